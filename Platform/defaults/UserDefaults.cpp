@@ -1,0 +1,257 @@
+#include "Platform/defaults/UserDefaults.h"
+
+#include "Platform/dispatch/SerialQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace orvel {
+
+namespace {
+
+const QString dateTag = QStringLiteral("$date");
+const QString dataTag = QStringLiteral("$data");
+
+QJsonValue toJson(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toLongLong();
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QDateTime:
+        return QJsonObject{{dateTag, value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+    case QMetaType::QByteArray:
+        return QJsonObject{{dataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
+    case QMetaType::QVariantList:
+    case QMetaType::QStringList: {
+        QJsonArray array;
+        for (const QVariant& item : value.toList())
+            array.append(toJson(item));
+        return array;
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject object;
+        const QVariantMap map = value.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it)
+            object.insert(it.key(), toJson(it.value()));
+        return object;
+    }
+    default:
+        qWarning("UserDefaults cannot store a value of type %s", value.typeName());
+        return QJsonValue::Null;
+    }
+}
+
+QVariant fromJson(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool();
+    case QJsonValue::Double: {
+        const double number = value.toDouble();
+        const qint64 whole = value.toInteger(std::numeric_limits<qint64>::min());
+        if (whole != std::numeric_limits<qint64>::min() && double(whole) == number)
+            return whole;
+        return number;
+    }
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Array: {
+        QVariantList list;
+        for (const QJsonValue& item : value.toArray())
+            list.append(fromJson(item));
+        return list;
+    }
+    case QJsonValue::Object: {
+        const QJsonObject object = value.toObject();
+        if (object.size() == 1 && object.contains(dateTag))
+            return QDateTime::fromString(object.value(dateTag).toString(), Qt::ISODateWithMs);
+        if (object.size() == 1 && object.contains(dataTag))
+            return QByteArray::fromBase64(object.value(dataTag).toString().toLatin1());
+        QVariantMap map;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            map.insert(it.key(), fromJson(it.value()));
+        return map;
+    }
+    default:
+        return {};
+    }
+}
+
+std::unique_ptr<UserDefaults>& standardInstance()
+{
+    static std::unique_ptr<UserDefaults> instance;
+    return instance;
+}
+
+std::mutex& standardMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(QString filePath, QObject* parent)
+    : QObject(parent), m_filePath(std::move(filePath)),
+      m_writer(std::make_unique<SerialQueue>(QStringLiteral("com.orvel.UserDefaults")))
+{
+    load();
+}
+
+UserDefaults::~UserDefaults()
+{
+    synchronize();
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    std::lock_guard lock(standardMutex());
+    auto& instance = standardInstance();
+    if (!instance)
+        instance = std::make_unique<UserDefaults>(standardFilePath());
+    return *instance;
+}
+
+QString UserDefaults::standardFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/orvel/settings.json");
+}
+
+void UserDefaults::resetStandard()
+{
+    std::unique_ptr<UserDefaults> previous;
+    {
+        std::lock_guard lock(standardMutex());
+        previous = std::move(standardInstance());
+    }
+}
+
+QVariant UserDefaults::object(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values.value(key);
+}
+
+bool UserDefaults::contains(const QString& key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values.contains(key);
+}
+
+QStringList UserDefaults::keys() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_values.keys();
+}
+
+void UserDefaults::setObject(const QString& key, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        removeObject(key);
+        return;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_values.insert(key, value);
+    }
+    scheduleWrite();
+    emit valueChanged(key);
+}
+
+void UserDefaults::removeObject(const QString& key)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_values.remove(key) == 0)
+            return;
+    }
+    scheduleWrite();
+    emit valueChanged(key);
+}
+
+void UserDefaults::synchronize()
+{
+    m_writer->sync([this] { writeFile(); });
+}
+
+void UserDefaults::load()
+{
+    QFile file(m_filePath);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("Cannot read the settings file %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        // Keep the unreadable file for the user instead of overwriting it.
+        const QString asideName = m_filePath + QStringLiteral(".corrupt");
+        QFile::remove(asideName);
+        QFile::rename(m_filePath, asideName);
+        qWarning("The settings file %s cannot be read (%s); it was moved to %s and the defaults apply",
+                 qPrintable(m_filePath), qPrintable(error.errorString()), qPrintable(asideName));
+        return;
+    }
+    const QJsonObject root = document.object();
+    for (auto it = root.begin(); it != root.end(); ++it)
+        m_values.insert(it.key(), fromJson(it.value()));
+}
+
+void UserDefaults::scheduleWrite()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_writeScheduled)
+            return;
+        m_writeScheduled = true;
+    }
+    m_writer->async([this] { writeFile(); });
+}
+
+void UserDefaults::writeFile()
+{
+    QJsonObject root;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_writeScheduled)
+            return;
+        m_writeScheduled = false;
+        for (auto it = m_values.begin(); it != m_values.end(); ++it)
+            root.insert(it.key(), toJson(it.value()));
+    }
+    const QFileInfo info(m_filePath);
+    QDir().mkpath(info.absolutePath());
+    QSaveFile file(m_filePath);
+    const bool written = file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
+        && file.commit();
+    if (!written) {
+        // The values stay in memory; the next write or synchronize() tries again.
+        qWarning("Cannot write the settings file %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
+        std::lock_guard lock(m_mutex);
+        m_writeScheduled = true;
+    }
+}
+
+} // namespace orvel

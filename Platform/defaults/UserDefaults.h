@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Platform/defaults/StoredValue.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace orvel {
+
+class SerialQueue;
+
+// The per-user key-value store of the application's preferences: one JSON file
+// (mode 0600, replaced atomically) and one in-memory picture of it, through
+// which every read and write goes, so that what one component writes all
+// others see at once. Values are Booleans, numbers, texts, dates, binary data,
+// and lists and dictionaries of these; dates and data keep their kind in the
+// file. Writes reach the disk shortly after, off the calling thread.
+class UserDefaults : public QObject {
+    Q_OBJECT
+public:
+    explicit UserDefaults(QString filePath, QObject* parent = nullptr);
+    ~UserDefaults() override;
+
+    // The application's store, $XDG_CONFIG_HOME/orvel/settings.json.
+    static UserDefaults& standard();
+    static QString standardFilePath();
+    // Writes the standard store and forgets it, so that the next standard()
+    // reads the file again as a new start of the program would.
+    static void resetStandard();
+
+    const QString& filePath() const { return m_filePath; }
+
+    // The stored value, or an invalid QVariant when the key holds nothing.
+    QVariant object(const QString& key) const;
+    bool contains(const QString& key) const;
+    QStringList keys() const;
+
+    template<class T>
+    std::optional<T> value(const QString& key) const
+    {
+        const QVariant stored = object(key);
+        if (!stored.isValid())
+            return std::nullopt;
+        return StoredValue<T>::read(stored);
+    }
+
+    template<class T>
+    void setValue(const QString& key, const T& value)
+    {
+        setObject(key, StoredValue<T>::write(value));
+    }
+
+    // An invalid or null QVariant removes the key.
+    void setObject(const QString& key, const QVariant& value);
+    void removeObject(const QString& key);
+
+    // Writes the pending changes now and waits for the file.
+    void synchronize();
+
+signals:
+    void valueChanged(const QString& key);
+
+private:
+    void load();
+    void scheduleWrite();
+    void writeFile();
+
+    const QString m_filePath;
+    mutable std::mutex m_mutex;
+    QVariantMap m_values;
+    bool m_writeScheduled = false;
+    std::unique_ptr<SerialQueue> m_writer;
+};
+
+} // namespace orvel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <type_traits>
+
+namespace orvel {
+
+// A labelled queue that runs its work one item at a time, in the order given,
+// on a thread of its own. The thread starts with the first item; destroying the
+// queue runs what is still queued, then joins the thread.
+class SerialQueue {
+public:
+    explicit SerialQueue(QString label);
+    ~SerialQueue();
+
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    const QString& label() const { return m_label; }
+
+    void async(std::function<void()> work);
+
+    // Runs the work on the queue and waits for it. Called from the queue's own
+    // thread, the work runs at once instead of waiting for itself.
+    template<class Work>
+    auto sync(Work&& work) -> std::invoke_result_t<Work>
+    {
+        using Value = std::invoke_result_t<Work>;
+        if (isCurrent())
+            return work();
+        std::mutex doneMutex;
+        std::condition_variable doneCondition;
+        bool done = false;
+        if constexpr (std::is_void_v<Value>) {
+            async([&] {
+                work();
+                std::lock_guard lock(doneMutex);
+                done = true;
+                doneCondition.notify_one();
+            });
+            std::unique_lock lock(doneMutex);
+            doneCondition.wait(lock, [&] { return done; });
+        } else {
+            std::optional<Value> result;
+            async([&] {
+                result.emplace(work());
+                std::lock_guard lock(doneMutex);
+                done = true;
+                doneCondition.notify_one();
+            });
+            std::unique_lock lock(doneMutex);
+            doneCondition.wait(lock, [&] { return done; });
+            return std::move(*result);
+        }
+    }
+
+    // Whether the caller runs on this queue.
+    bool isCurrent() const;
+
+    // The label of the queue the caller runs on, or an empty text.
+    static QString currentLabel();
+
+private:
+    void run();
+
+    const QString m_label;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    std::deque<std::function<void()>> m_work;
+    std::thread m_thread;
+    bool m_stopping = false;
+};
+
+} // namespace orvel

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "Platform/reactive/Publisher.h"
+
+#include <map>
+
+namespace orvel {
+
+namespace detail {
+
+// The subscribers of one subject. Delivery works on a snapshot taken under the
+// lock and calls the subscribers outside it, so a subscriber may subscribe,
+// cancel or send again while it is being called.
+template<class T>
+class SubscriberList {
+public:
+    using Receiver = std::function<void(const T&)>;
+
+    std::uint64_t add(Receiver receiver)
+    {
+        std::lock_guard lock(m_mutex);
+        const std::uint64_t id = ++m_lastId;
+        m_receivers.emplace(id, std::make_shared<Receiver>(std::move(receiver)));
+        return id;
+    }
+
+    void remove(std::uint64_t id)
+    {
+        std::lock_guard lock(m_mutex);
+        m_receivers.erase(id);
+    }
+
+    void deliver(const T& value) const
+    {
+        std::vector<std::pair<std::uint64_t, std::shared_ptr<Receiver>>> snapshot;
+        {
+            std::lock_guard lock(m_mutex);
+            snapshot.assign(m_receivers.begin(), m_receivers.end());
+        }
+        for (const auto& [id, receiver] : snapshot) {
+            if (isSubscribed(id))
+                (*receiver)(value);
+        }
+    }
+
+    bool isSubscribed(std::uint64_t id) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_receivers.count(id) != 0;
+    }
+
+    std::size_t count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_receivers.size();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::uint64_t m_lastId = 0;
+    std::map<std::uint64_t, std::shared_ptr<Receiver>> m_receivers;
+};
+
+template<class T>
+Cancellable subscription(const std::shared_ptr<SubscriberList<T>>& list, std::uint64_t id)
+{
+    return Cancellable([weakList = std::weak_ptr(list), id] {
+        if (auto owner = weakList.lock())
+            owner->remove(id);
+    });
+}
+
+} // namespace detail
+
+// A subject that passes every value sent to the subscribers of that moment.
+template<class T>
+class PassthroughSubject {
+public:
+    void send(const T& value) const { m_subscribers->deliver(value); }
+
+    [[nodiscard]] Cancellable sink(std::function<void(const T&)> receiver) const
+    {
+        return publisher().sink(std::move(receiver));
+    }
+
+    Publisher<T> publisher() const
+    {
+        return Publisher<T>([weakList = std::weak_ptr(m_subscribers)](auto receiver) {
+            auto list = weakList.lock();
+            if (!list)
+                return Cancellable();
+            return detail::subscription(list, list->add(std::move(receiver)));
+        });
+    }
+
+    std::size_t subscriberCount() const { return m_subscribers->count(); }
+
+private:
+    std::shared_ptr<detail::SubscriberList<T>> m_subscribers = std::make_shared<detail::SubscriberList<T>>();
+};
+
+// A subject that holds a current value: a new subscriber receives it at once,
+// and every value sent replaces it and reaches the subscribers.
+template<class T>
+class CurrentValueSubject {
+public:
+    explicit CurrentValueSubject(T initial = T()) : m_state(std::make_shared<State>(std::move(initial))) {}
+
+    T value() const
+    {
+        std::lock_guard lock(m_state->mutex);
+        return m_state->value;
+    }
+
+    void send(const T& value) const
+    {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->value = value;
+        }
+        m_state->subscribers.deliver(value);
+    }
+
+    // Changes the current value in one step and publishes the result.
+    template<class Change>
+    void mutate(Change&& change) const
+    {
+        T changed;
+        {
+            std::lock_guard lock(m_state->mutex);
+            change(m_state->value);
+            changed = m_state->value;
+        }
+        m_state->subscribers.deliver(changed);
+    }
+
+    [[nodiscard]] Cancellable sink(std::function<void(const T&)> receiver) const
+    {
+        return publisher().sink(std::move(receiver));
+    }
+
+    Publisher<T> publisher() const
+    {
+        return Publisher<T>([weakState = std::weak_ptr(m_state)](auto receiver) {
+            auto state = weakState.lock();
+            if (!state)
+                return Cancellable();
+            auto list = std::shared_ptr<detail::SubscriberList<T>>(state, &state->subscribers);
+            const std::uint64_t id = list->add(receiver);
+            receiver(T(stateValue(*state)));
+            return detail::subscription(list, id);
+        });
+    }
+
+private:
+    struct State {
+        explicit State(T initial) : value(std::move(initial)) {}
+        mutable std::mutex mutex;
+        T value;
+        detail::SubscriberList<T> subscribers;
+    };
+
+    static T stateValue(const State& state)
+    {
+        std::lock_guard lock(state.mutex);
+        return state.value;
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace orvel

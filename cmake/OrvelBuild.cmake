@@ -1,0 +1,44 @@
+# Shared build settings: compiler cache, warnings, sanitizers and the helpers
+# every library folder uses to declare its targets and tests.
+
+find_program(ORVEL_CCACHE ccache)
+if(ORVEL_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${ORVEL_CCACHE}")
+endif()
+
+if(ORVEL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(ORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference)
+
+# The headers nearly every file includes, compiled once per target.
+set(ORVEL_QT_PCH <QtCore/QtCore> <functional> <memory> <optional> <string> <vector>)
+
+# orvel_library(NAME SHARED|STATIC SOURCES ... LIBS ...)
+function(orvel_library name kind)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} ${kind} ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH})
+endfunction()
+
+# orvel_tests(NAME SOURCES ... LIBS ...): one GoogleTest executable per library
+# folder; every test runs as its own CTest case in a fresh process, so each
+# gets its own temporary home folder.
+function(orvel_tests name)
+    if(NOT ORVEL_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
+    target_link_libraries(${name} PRIVATE OrvelTestSupport ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH} <gtest/gtest.h>)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 120)
+endfunction()
