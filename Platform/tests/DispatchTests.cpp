@@ -1,0 +1,185 @@
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/dispatch/OperationQueue.h"
+#include "Platform/dispatch/SerialQueue.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <atomic>
+#include <numeric>
+#include <set>
+#include <future>
+#include <thread>
+
+using namespace orvel;
+
+TEST(SerialQueue, RunsWorkInOrderOnOneThreadOtherThanTheCaller)
+{
+    SerialQueue queue(QStringLiteral("com.orvel.TestQueue"));
+    std::vector<int> order;
+    std::set<std::thread::id> threads;
+    for (int i = 0; i < 100; ++i) {
+        queue.async([&, i] {
+            order.push_back(i);
+            threads.insert(std::this_thread::get_id());
+        });
+    }
+    queue.sync([] {});
+    std::vector<int> expected(100);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_NE(*threads.begin(), std::this_thread::get_id());
+}
+
+TEST(SerialQueue, SyncReturnsTheValueAndRunsInlineOnItsOwnQueue)
+{
+    SerialQueue queue(QStringLiteral("com.orvel.TestQueue"));
+    EXPECT_EQ(queue.sync([] { return 42; }), 42);
+    // A sync call from the queue's own work must not wait for itself.
+    const QString label = queue.sync([&] { return queue.sync([] { return SerialQueue::currentLabel(); }); });
+    EXPECT_EQ(label, QStringLiteral("com.orvel.TestQueue"));
+    EXPECT_TRUE(SerialQueue::currentLabel().isEmpty());
+    EXPECT_FALSE(queue.isCurrent());
+}
+
+TEST(SerialQueue, DestructionRunsWhatIsStillQueued)
+{
+    std::atomic<int> ran = 0;
+    {
+        SerialQueue queue(QStringLiteral("com.orvel.TestQueue"));
+        for (int i = 0; i < 10; ++i)
+            queue.async([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                ++ran;
+            });
+    }
+    EXPECT_EQ(ran, 10);
+}
+
+namespace {
+
+// Records how many operations run at once.
+struct ConcurrencyProbe {
+    std::atomic<int> running = 0;
+    std::atomic<int> highest = 0;
+
+    std::function<void()> work()
+    {
+        return [this] {
+            const int now = ++running;
+            int seen = highest;
+            while (now > seen && !highest.compare_exchange_weak(seen, now)) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            --running;
+        };
+    }
+};
+
+class ManualOperation : public Operation {
+public:
+    std::promise<void> started;
+    using Operation::finish;
+
+protected:
+    void main() override { started.set_value(); }
+    bool isAsynchronous() const override { return true; }
+};
+
+} // namespace
+
+class OperationQueueLimit : public ::testing::TestWithParam<int> {};
+
+TEST_P(OperationQueueLimit, NeverRunsMoreOperationsAtOnceThanItsLimit)
+{
+    const int limit = GetParam();
+    OperationQueue queue(limit);
+    ConcurrencyProbe probe;
+    for (int i = 0; i < 12; ++i)
+        queue.addOperation(probe.work());
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(probe.highest, limit);
+    EXPECT_EQ(queue.operationCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OperationQueueLimit, ::testing::Values(1, 3));
+
+TEST(OperationQueue, AnOperationCancelledBeforeItStartsFinishesWithoutRunning)
+{
+    OperationQueue queue(1);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    queue.addOperation([released] { released.wait(); });
+
+    std::atomic<bool> ran = false;
+    std::atomic<bool> completed = false;
+    auto waiting = std::make_shared<BlockOperation>([&] { ran = true; });
+    waiting->setCompletion([&] { completed = true; });
+    queue.addOperation(waiting);
+    waiting->cancel();
+    release.set_value();
+    queue.waitUntilAllOperationsAreFinished();
+
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(completed);
+    EXPECT_TRUE(waiting->isFinished());
+    EXPECT_TRUE(waiting->isCancelled());
+}
+
+TEST(OperationQueue, AnAsynchronousOperationHoldsItsPlaceUntilItFinishes)
+{
+    OperationQueue queue(1);
+    auto first = std::make_shared<ManualOperation>();
+    std::atomic<bool> secondRan = false;
+    queue.addOperation(first);
+    queue.addOperation([&] { secondRan = true; });
+
+    first->started.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(first->isExecuting());
+    EXPECT_FALSE(secondRan);
+    EXPECT_EQ(queue.operationCount(), 2);
+
+    first->finish();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(secondRan);
+    EXPECT_TRUE(first->isFinished());
+}
+
+TEST(MainQueue, AsyncAlwaysRunsOnALaterTurnOfTheMainThread)
+{
+    bool ran = false;
+    MainQueue::async([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return ran; }));
+
+    std::atomic<bool> onMain = false;
+    std::thread worker([&] { MainQueue::async([&] { onMain = MainQueue::isMainThread(); }); });
+    worker.join();
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return onMain.load(); }));
+}
+
+TEST(MainQueue, RunOnMainRunsAtOnceOnlyOnTheMainThread)
+{
+    bool ranInline = false;
+    MainQueue::runOnMain([&] { ranInline = true; });
+    EXPECT_TRUE(ranInline);
+
+    std::atomic<bool> ran = false;
+    std::thread worker([&] { MainQueue::runOnMain([&] { ran = MainQueue::isMainThread(); }); });
+    worker.join();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return ran.load(); }));
+}
+
+TEST(MainQueue, AsyncAfterWaitsForTheDelay)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 ranAfter = -1;
+    MainQueue::asyncAfter(std::chrono::milliseconds(100), [&] { ranAfter = clock.elapsed(); });
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return ranAfter >= 0; }));
+    EXPECT_GE(ranAfter, 100);
+}

@@ -1,0 +1,156 @@
+#include "Platform/defaults/UserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace orvel;
+
+namespace {
+
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath(QStringLiteral("config/orvel/settings.json")); }
+};
+
+} // namespace
+
+TEST_F(UserDefaultsTest, EveryKindOfValueSurvivesARestartWithItsKind)
+{
+    const QDateTime date = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 250), Qt::UTC);
+    const QVariantMap selection{{QStringLiteral("x"), 10}, {QStringLiteral("width"), 12.5}};
+    {
+        UserDefaults defaults(path());
+        defaults.setValue(QStringLiteral("flag"), true);
+        defaults.setValue(QStringLiteral("count"), 16);
+        defaults.setValue(QStringLiteral("quality"), 0.5);
+        defaults.setValue(QStringLiteral("name"), QStringLiteral("Helvetica Neue"));
+        defaults.setValue(QStringLiteral("firstSeen"), date);
+        defaults.setValue(QStringLiteral("blob"), QByteArray("\x00\x01\xff", 3));
+        defaults.setValue(QStringLiteral("latestSelection"), selection);
+        defaults.setValue(QStringLiteral("languages"), QStringList{QStringLiteral("eng"), QStringLiteral("deu")});
+    }
+    UserDefaults reopened(path());
+    EXPECT_EQ(reopened.value<bool>(QStringLiteral("flag")), true);
+    EXPECT_EQ(reopened.value<int>(QStringLiteral("count")), 16);
+    EXPECT_EQ(reopened.value<double>(QStringLiteral("quality")), 0.5);
+    EXPECT_EQ(reopened.value<QString>(QStringLiteral("name")), QStringLiteral("Helvetica Neue"));
+    EXPECT_EQ(reopened.value<QDateTime>(QStringLiteral("firstSeen")), date);
+    EXPECT_EQ(reopened.value<QByteArray>(QStringLiteral("blob")), QByteArray("\x00\x01\xff", 3));
+    EXPECT_EQ(reopened.value<QVariantMap>(QStringLiteral("latestSelection"))->value(QStringLiteral("width")).toDouble(), 12.5);
+    EXPECT_EQ(reopened.value<QStringList>(QStringLiteral("languages")), (QStringList{QStringLiteral("eng"), QStringLiteral("deu")}));
+}
+
+TEST_F(UserDefaultsTest, TheFileIsPrivateToTheUser)
+{
+    UserDefaults defaults(path());
+    defaults.setValue(QStringLiteral("flag"), true);
+    defaults.synchronize();
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAsideAndTheDefaultsApply)
+{
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{ \"flag\": tru");
+    file.close();
+
+    UserDefaults defaults(path());
+    EXPECT_FALSE(defaults.contains(QStringLiteral("flag")));
+    QFile aside(path() + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), QByteArray("{ \"flag\": tru"));
+}
+
+TEST_F(UserDefaultsTest, RemovingAKeyAndWritingNullBothLeaveNothingStored)
+{
+    UserDefaults defaults(path());
+    defaults.setValue(QStringLiteral("a"), 1);
+    defaults.setValue(QStringLiteral("b"), 2);
+    defaults.removeObject(QStringLiteral("a"));
+    defaults.setObject(QStringLiteral("b"), QVariant());
+    EXPECT_FALSE(defaults.contains(QStringLiteral("a")));
+    EXPECT_FALSE(defaults.contains(QStringLiteral("b")));
+    defaults.synchronize();
+    EXPECT_TRUE(UserDefaults(path()).keys().isEmpty());
+}
+
+TEST_F(UserDefaultsTest, EachChangeSignalsItsKey)
+{
+    UserDefaults defaults(path());
+    QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
+    defaults.setValue(QStringLiteral("gifFPS"), 16);
+    defaults.removeObject(QStringLiteral("gifFPS"));
+    defaults.removeObject(QStringLiteral("neverStored"));
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("gifFPS"));
+    EXPECT_EQ(spy.at(1).at(0).toString(), QStringLiteral("gifFPS"));
+}
+
+TEST(UserDefaultsStandard, LivesInTheUserConfigFolderAndRereadsAfterReset)
+{
+    EXPECT_EQ(UserDefaults::standardFilePath(), qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/orvel/settings.json"));
+    UserDefaults::standard().setValue(QStringLiteral("autoLogin"), true);
+    UserDefaults::resetStandard();
+    EXPECT_EQ(UserDefaults::standard().value<bool>(QStringLiteral("autoLogin")), true);
+}
+
+namespace {
+
+struct ConversionCase {
+    const char* description;
+    QVariant stored;
+    std::optional<bool> asBool;
+    std::optional<int> asInt;
+    std::optional<double> asDouble;
+    std::optional<QString> asText;
+};
+
+void PrintTo(const ConversionCase& conversion, std::ostream* out)
+{
+    *out << conversion.description;
+}
+
+class StoredValueConversion : public ::testing::TestWithParam<ConversionCase> {};
+
+} // namespace
+
+TEST_P(StoredValueConversion, ReadsOnlyValuesOfTheAskedKind)
+{
+    const ConversionCase& conversion = GetParam();
+    EXPECT_EQ(StoredValue<bool>::read(conversion.stored), conversion.asBool);
+    EXPECT_EQ(StoredValue<int>::read(conversion.stored), conversion.asInt);
+    EXPECT_EQ(StoredValue<double>::read(conversion.stored), conversion.asDouble);
+    EXPECT_EQ(StoredValue<QString>::read(conversion.stored), conversion.asText);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StoredValueConversion,
+    ::testing::Values(
+        ConversionCase{"true", QVariant(true), true, 1, 1.0, std::nullopt},
+        ConversionCase{"number 1", QVariant(qint64(1)), true, 1, 1.0, std::nullopt},
+        ConversionCase{"number 0", QVariant(qint64(0)), false, 0, 0.0, std::nullopt},
+        ConversionCase{"number 2", QVariant(qint64(2)), std::nullopt, 2, 2.0, std::nullopt},
+        ConversionCase{"fraction", QVariant(2.5), std::nullopt, std::nullopt, 2.5, std::nullopt},
+        ConversionCase{"whole double", QVariant(16.0), std::nullopt, 16, 16.0, std::nullopt},
+        ConversionCase{"too large for int", QVariant(qint64(1) << 40), std::nullopt, std::nullopt, double(qint64(1) << 40), std::nullopt},
+        ConversionCase{"text", QVariant(QStringLiteral("true")), std::nullopt, std::nullopt, std::nullopt, QStringLiteral("true")},
+        ConversionCase{"list", QVariant(QVariantList{1}), std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
+
+TEST(StoredValueList, ConvertsOnlyWhenEveryElementConverts)
+{
+    const QVariant mixed = QVariantList{QStringLiteral("eng"), 3};
+    EXPECT_FALSE(StoredValue<QStringList>::read(mixed).has_value());
+    const QVariant numbers = QVariantList{qint64(1), 2.0};
+    EXPECT_EQ(StoredValue<std::vector<int>>::read(numbers), (std::vector<int>{1, 2}));
+}
