@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <mutex>
+
+namespace orvel {
+
+// Writes finished log lines to standard error and appends them to a log file.
+// Each line reaches each destination in one write, under one lock shared by
+// every writer of the process, so lines from several threads never mix. The
+// file is opened (and its folder created) on the first line; when it cannot be
+// written the line still goes to standard error.
+class LogWriter {
+public:
+    explicit LogWriter(QString filePath);
+    ~LogWriter();
+
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    const QString& filePath() const { return m_filePath; }
+
+    // Writes the line followed by a line feed.
+    void write(const QString& line);
+
+    // The application's log, "orvel.log" in the internal folder.
+    static QString defaultFilePath();
+
+private:
+    bool ensureFileOpen();
+
+    const QString m_filePath;
+    int m_fileDescriptor = -1;
+};
+
+} // namespace orvel

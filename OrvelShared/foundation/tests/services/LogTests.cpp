@@ -1,0 +1,227 @@
+#include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
+#include "OrvelShared/foundation/logging/Log.h"
+#include "OrvelShared/foundation/logging/LogLineFormatter.h"
+#include "OrvelShared/foundation/tests/services/StandardErrorCapture.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <thread>
+#include <vector>
+
+using namespace orvel;
+
+namespace {
+
+const QByteArray redHeart("\xE2\x9D\xA4\xEF\xB8\x8F\x20");
+const QByteArray yellowHeart("\xF0\x9F\x92\x9B\x20");
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("ORVEL_DEBUG");
+        ServiceContainer::shared().removeAll();
+        ServiceContainer::shared().registerType<EnvironmentHelperService, EnvironmentHelperManager>(
+            QStringLiteral("environmentHelperService"));
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    QString logPath() const { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/orvel/orvel.log"); }
+};
+
+struct LineCase {
+    const char* name;
+    std::function<void(LogService&)> call;
+    QByteArray expected;
+};
+
+void PrintTo(const LineCase& lineCase, std::ostream* stream)
+{
+    *stream << lineCase.name;
+}
+
+class AcceptedLineTest : public LogTest, public ::testing::WithParamInterface<LineCase> {};
+
+} // namespace
+
+TEST_P(AcceptedLineTest, WritesTheExactLineToStandardErrorAndTheLogFile)
+{
+    shared::Log log;
+    orvel::testing::StandardErrorCapture standardError;
+    GetParam().call(log);
+    EXPECT_EQ(standardError.text(), GetParam().expected + '\n');
+    EXPECT_EQ(fileContents(logPath()), GetParam().expected + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
+    LineCase{"InfoWithoutDictionary",
+             [](LogService& log) { log.info(QStringLiteral("The app has been launched"), true, {}); },
+             yellowHeart + "The app has been launched, [:]"},
+    LineCase{"InfoWithTextNumberAndBoolean",
+             [](LogService& log) {
+                 log.info(QStringLiteral("track"), true,
+                          {{QStringLiteral("Monitor Count"), 2}, {QStringLiteral("Is Internal"), false},
+                           {QStringLiteral("Action Trigger"), QStringLiteral("Shortcut")}});
+             },
+             yellowHeart + R"(track, ["Action Trigger": "Shortcut", "Is Internal": false, "Monitor Count": 2])"},
+    LineCase{"ErrorValueWithDictionary",
+             [](LogService& log) {
+                 log.error(ErrorValue(QStringLiteral("Server error")),
+                           {{QStringLiteral("Error update profile"), QStringLiteral("Server error")}}, true, false);
+             },
+             redHeart + R"(Server error, ["Error update profile": "Server error"])"},
+    LineCase{"SendToRollbarChangesNothing",
+             [](LogService& log) { log.error(ErrorValue(QStringLiteral("Disk full")), {}, true, true); },
+             redHeart + "Disk full, [:]"},
+    LineCase{"TextInDictionaryIsEscaped",
+             [](LogService& log) {
+                 log.info(QStringLiteral("m"), true, {{QStringLiteral("say \"hi\""), QStringLiteral("a\\b\nc")}});
+             },
+             yellowHeart + R"(m, ["say \"hi\"": "a\\b\nc"])"},
+    LineCase{"DebugIsTheMessageAlone",
+             [](LogService& log) { log.debug(QStringLiteral("Select screen area event"), true); },
+             "Select screen area event"},
+    LineCase{"LineFeedsInAMessageAreWrittenVerbatim",
+             [](LogService& log) { log.debug(QStringLiteral("first\nsecond"), true); },
+             "first\nsecond"}),
+    [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
+
+TEST_F(LogTest, OutsideDebugModeOnlyCallsShownInReleaseModeAreWritten)
+{
+    shared::Log log;
+    orvel::testing::StandardErrorCapture standardError;
+    log.info(QStringLiteral("convenience info"));
+    log.info(QStringLiteral("convenience info"), {{QStringLiteral("k"), 1}});
+    log.error(ErrorValue(QStringLiteral("convenience error")));
+    log.error(ErrorValue(QStringLiteral("convenience error")), {{QStringLiteral("k"), 1}});
+    log.error(QStringLiteral("text error"));
+    log.debug(QStringLiteral("convenience debug"));
+    log.info(QStringLiteral("not in release"), false, {});
+    EXPECT_TRUE(standardError.text().isEmpty());
+    EXPECT_FALSE(QFile::exists(logPath()));
+}
+
+TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
+{
+    shared::Log log;
+    orvel::testing::StandardErrorCapture standardError;
+    log.error(QStringLiteral("before"));
+    qputenv("ORVEL_DEBUG", "1");
+    log.error(QStringLiteral("Handle error = boom"));
+    log.info(QStringLiteral("Process id: 7"));
+    log.debug(QStringLiteral("plain"));
+    const QByteArray expected = redHeart + "Error!. Handle error = boom\n" + yellowHeart + "Process id: 7, [:]\nplain\n";
+    EXPECT_EQ(standardError.text(), expected);
+    EXPECT_EQ(fileContents(logPath()), expected);
+}
+
+TEST_F(LogTest, TheLogKeepsTheHelperRegisteredWhenItWasMade)
+{
+    class AlwaysDebug : public EnvironmentHelperService {
+    public:
+        bool isDebug() const override { return true; }
+    };
+    shared::Log log;
+    ServiceContainer::shared().registerService<EnvironmentHelperService>(
+        QStringLiteral("environmentHelperService"), [] { return std::make_shared<AlwaysDebug>(); });
+    log.debug(QStringLiteral("not written"));
+    EXPECT_FALSE(QFile::exists(logPath()));
+}
+
+TEST_F(LogTest, LinesFromManyThreadsNeverMix)
+{
+    constexpr int threadCount = 8;
+    constexpr int linesPerThread = 100;
+    shared::Log log;
+    orvel::testing::StandardErrorCapture standardError;
+    std::vector<std::thread> threads;
+    for (int index = 0; index < threadCount; ++index) {
+        threads.emplace_back([&log, index] {
+            // Longer than a pipe's atomic write size.
+            const QString message = QString(6000, QChar(u'a' + index));
+            for (int line = 0; line < linesPerThread; ++line)
+                log.debug(message, true);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (const QByteArray& output : {standardError.text(), fileContents(logPath())}) {
+        QList<QByteArray> lines = output.split('\n');
+        ASSERT_EQ(lines.takeLast(), QByteArray());
+        ASSERT_EQ(lines.size(), threadCount * linesPerThread);
+        for (const QByteArray& line : lines) {
+            ASSERT_EQ(line.size(), 6000);
+            EXPECT_EQ(line.count(line.front()), 6000);
+        }
+    }
+}
+
+TEST_F(LogTest, AnUnwritableLogFileStillLeavesTheLineOnStandardError)
+{
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    shared::Log log(blocker.fileName() + QStringLiteral("/orvel.log"));
+    orvel::testing::StandardErrorCapture standardError;
+    log.info(QStringLiteral("still here"), true, {});
+    EXPECT_EQ(standardError.text(), yellowHeart + "still here, [:]\n");
+}
+
+TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("new/nested/orvel.log"));
+    shared::Log log(path);
+    log.debug(QStringLiteral("one"), true);
+    log.debug(QStringLiteral("two"), true);
+    EXPECT_EQ(fileContents(path), QByteArray("one\ntwo\n"));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+}
+
+TEST(LogLineFormatterTest, DescribesValuesOfEveryKind)
+{
+    struct Case {
+        QVariant value;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("text"), QStringLiteral("\"text\"")},
+        {QStringLiteral("tab\there\u0001"), QStringLiteral("\"tab\\there\\u{1}\"")},
+        {42, QStringLiteral("42")},
+        {qint64(-7), QStringLiteral("-7")},
+        {1.5, QStringLiteral("1.5")},
+        {2.0, QStringLiteral("2.0")},
+        {true, QStringLiteral("true")},
+        {QVariantList{1, QStringLiteral("b")}, QStringLiteral("[1, \"b\"]")},
+        {QVariantMap{}, QStringLiteral("[:]")},
+        {QVariantMap{{QStringLiteral("k"), 1}}, QStringLiteral("[\"k\": 1]")},
+        {QByteArray(3, 'x'), QStringLiteral("3 bytes")},
+        {QVariant(), QStringLiteral("nil")},
+    };
+    for (const Case& testCase : cases)
+        EXPECT_EQ(LogLineFormatter::valueText(testCase.value), testCase.expected) << testCase.expected.toStdString();
+}
+
+TEST(LogLineFormatterTest, TheReportLineIsTheRedHeartAndTheDescription)
+{
+    EXPECT_EQ(LogLineFormatter::errorReportLine(ErrorValue(QStringLiteral("Hot key refused"))).toUtf8(),
+              redHeart + "Hot key refused");
+}
