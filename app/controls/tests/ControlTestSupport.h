@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPalette>
+#include <QTest>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+namespace orvel::testing {
+
+// A top-level window for the controls under test, shown on the X server so
+// that input reaches it the way a user's does: through the window, to the
+// widget under the pointer.
+class HostWindow : public QWidget {
+public:
+    explicit HostWindow(QSize size = QSize(400, 300))
+    {
+        resize(size);
+    }
+
+    void showAndWait()
+    {
+        show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
+    }
+
+    QWindow* handle() const { return windowHandle(); }
+
+    // The colour painted at a point of the window.
+    QColor pixel(QPoint windowPoint) { return grab().toImage().pixelColor(windowPoint); }
+
+    void press(QPoint at) { QTest::mousePress(handle(), Qt::LeftButton, {}, at); }
+    void move(QPoint to) { QTest::mouseMove(handle(), to); }
+    void release(QPoint at) { QTest::mouseRelease(handle(), Qt::LeftButton, {}, at); }
+    void click(QPoint at) { QTest::mouseClick(handle(), Qt::LeftButton, {}, at); }
+};
+
+inline QPalette lightPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(236, 236, 236));
+    palette.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, QColor(20, 20, 20));
+    palette.setColor(QPalette::Button, QColor(240, 240, 240));
+    palette.setColor(QPalette::ButtonText, QColor(20, 20, 20));
+    return palette;
+}
+
+inline QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(40, 40, 42));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(28, 28, 30));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Button, QColor(58, 58, 60));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    return palette;
+}
+
+// Whether two colours differ by at most the tolerance in every channel
+// (antialiasing and blending round by a step or two).
+inline bool isNear(const QColor& actual, const QColor& expected, int tolerance = 2)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+} // namespace orvel::testing
+
+inline std::ostream& operator<<(std::ostream& stream, const QColor& color)
+{
+    return stream << "rgba(" << color.red() << ", " << color.green() << ", " << color.blue() << ", " << color.alpha() << ")";
+}
