@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace orvel {
+
+// The body of a section-title menu entry: a grey, 13-pixel label with 15-pixel
+// side margins in a row 25 pixels high. Clicks on it are taken and do nothing,
+// so the menu stays open.
+class MenuSectionTitle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int height = 25;
+    static constexpr int sideMargin = 15;
+    static constexpr int fontPixelSize = 13;
+
+    explicit MenuSectionTitle(const QString& text, QWidget* parent = nullptr);
+
+    QString text() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QLabel* m_label;
+};
+
+} // namespace orvel

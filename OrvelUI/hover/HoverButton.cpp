@@ -1,0 +1,10 @@
+#include "OrvelUI/hover/HoverButton.h"
+
+namespace orvel {
+
+HoverButton::HoverButton(QWidget* parent)
+    : HoverReporting(parent)
+{
+}
+
+} // namespace orvel

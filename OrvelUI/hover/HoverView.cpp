@@ -1,0 +1,10 @@
+#include "OrvelUI/hover/HoverView.h"
+
+namespace orvel {
+
+HoverView::HoverView(QWidget* parent)
+    : HoverReporting(parent)
+{
+}
+
+} // namespace orvel
