@@ -1,0 +1,58 @@
+#include "app/core/system/AlertsPresenter.h"
+
+#include "app/core/utilities/Strings.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace orvel {
+
+void AlertsPresenter::showError(const ErrorValue& error)
+{
+    assertMainThread("AlertsPresenter::showError");
+    runErrorAlert(error.description);
+}
+
+void AlertsPresenter::showError(const QString& message)
+{
+    if (MainQueue::isMainThread())
+        runErrorAlert(message);
+    else
+        MainQueue::async([message] { runErrorAlert(message); });
+}
+
+AlertResponse AlertsPresenter::showAlert(const QString& title, const std::optional<QString>& message,
+                                         const QString& firstButton, const QString& secondButton)
+{
+    assertMainThread("AlertsPresenter::showAlert");
+    QMessageBox alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setText(title);
+    if (message)
+        alert.setInformativeText(*message);
+    QPushButton* first = alert.addButton(firstButton, QMessageBox::AcceptRole);
+    QPushButton* second = alert.addButton(secondButton, QMessageBox::RejectRole);
+    alert.setDefaultButton(first);
+    // Closing the window or pressing Escape answers with the second button.
+    alert.setEscapeButton(second);
+    alert.exec();
+    return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
+}
+
+void AlertsPresenter::runErrorAlert(const QString& message)
+{
+    QMessageBox alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(Strings::text(QStringLiteral("alertspresenter_error_title")));
+    alert.setInformativeText(message);
+    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
+                                         QMessageBox::AcceptRole);
+    alert.setDefaultButton(close);
+    alert.setEscapeButton(close);
+    alert.exec();
+}
+
+} // namespace orvel

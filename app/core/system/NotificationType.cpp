@@ -1,0 +1,104 @@
+#include "app/core/system/NotificationType.h"
+
+#include "app/core/utilities/Strings.h"
+
+#include <array>
+
+namespace orvel {
+
+namespace {
+
+struct KindTexts {
+    NotificationType::Kind kind;
+    const char* titleKey;
+    const char* subtitleKey; // null: no subtitle
+    std::optional<ScreenCaptureAction> clickAction;
+};
+
+using Kind = NotificationType::Kind;
+
+constexpr std::array<KindTexts, 14> kindTexts{{
+    {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
+    {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
+     ScreenCaptureAction::openLink},
+    {Kind::convertingGIF, "usernotificationtitle_convertingGIF", nullptr, std::nullopt},
+    {Kind::uploadingScreenshot, "usernotificationtitle_linkReadyToPaste", "usernotificationsubtitle_uploadingScreenshot",
+     ScreenCaptureAction::show},
+    {Kind::uploadingGIF, "usernotificationtitle_linkReadyToPaste", "usernotificationsubtitle_uploadingGIF",
+     ScreenCaptureAction::show},
+    {Kind::uploadingScreencast, "usernotificationtitle_linkReadyToPaste", "usernotificationsubtitle_uploadingScreencast",
+     ScreenCaptureAction::show},
+    {Kind::uploadingOther, "usernotificationtitle_linkReadyToPaste", "usernotificationsubtitle_uploadingOther",
+     std::nullopt},
+    {Kind::uploaded, "usernotificationtitle_uploaded", nullptr, ScreenCaptureAction::openLink},
+    {Kind::share, "usernotificationtitle_share", "usernotificationsubtitle_share", ScreenCaptureAction::openLink},
+    {Kind::savedScreenshot, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedScreenshot",
+     ScreenCaptureAction::show},
+    {Kind::savedScreencast, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedScreencast",
+     ScreenCaptureAction::show},
+    {Kind::savedGIF, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedGIF", ScreenCaptureAction::show},
+    {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
+     std::nullopt},
+    {Kind::textNotRecognized, "usernotificationtitle_notRecognized", "usernotificationsubtitle_textNotRecognized",
+     std::nullopt},
+}};
+
+const KindTexts& textsOf(Kind kind)
+{
+    for (const KindTexts& texts : kindTexts) {
+        if (texts.kind == kind)
+            return texts;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+NotificationType::NotificationType(Kind kind, QString text, std::optional<QString> message)
+    : m_kind(kind), m_text(std::move(text)), m_message(std::move(message))
+{
+}
+
+NotificationType NotificationType::paste(QString text)
+{
+    return NotificationType(Kind::paste, std::move(text), std::nullopt);
+}
+
+NotificationType NotificationType::errorUploading(QString text, std::optional<QString> message)
+{
+    return NotificationType(Kind::errorUploading, std::move(text), std::move(message));
+}
+
+QString NotificationType::titleKey() const
+{
+    return QString::fromLatin1(textsOf(m_kind).titleKey);
+}
+
+std::optional<QString> NotificationType::subtitleKey() const
+{
+    const char* key = textsOf(m_kind).subtitleKey;
+    return key ? std::optional(QString::fromLatin1(key)) : std::nullopt;
+}
+
+QString NotificationType::title() const
+{
+    const QString title = Strings::text(titleKey());
+    if (m_kind == Kind::paste || m_kind == Kind::errorUploading)
+        return title.arg(m_text);
+    return title;
+}
+
+std::optional<QString> NotificationType::subtitle() const
+{
+    if (m_message)
+        return m_message;
+    const std::optional<QString> key = subtitleKey();
+    return key ? std::optional(Strings::text(*key)) : std::nullopt;
+}
+
+std::optional<ScreenCaptureAction> NotificationType::clickAction() const
+{
+    return textsOf(m_kind).clickAction;
+}
+
+} // namespace orvel

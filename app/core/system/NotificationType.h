@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/menubar/ScreenCaptureAction.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orvel {
+
+// The kinds of notification the application shows, with their texts and what
+// a click on them does.
+class NotificationType {
+public:
+    enum class Kind {
+        paste,
+        errorUploading,
+        convertingGIF,
+        uploadingScreenshot,
+        uploadingGIF,
+        uploadingScreencast,
+        uploadingOther,
+        uploaded,
+        share,
+        savedScreenshot,
+        savedScreencast,
+        savedGIF,
+        textRecognized,
+        textNotRecognized,
+    };
+
+    // A kind that carries no values.
+    NotificationType(Kind kind) : m_kind(kind) {} // NOLINT(implicit): reads as the enumeration's case
+
+    // "<text> copied" and the like: the title names the text.
+    static NotificationType paste(QString text);
+    // An upload failed; the title names the text, the message (when present)
+    // replaces the generic subtitle.
+    static NotificationType errorUploading(QString text, std::optional<QString> message = std::nullopt);
+
+    Kind kind() const { return m_kind; }
+
+    QString titleKey() const;
+    std::optional<QString> subtitleKey() const;
+
+    // The texts shown to the user.
+    QString title() const;
+    std::optional<QString> subtitle() const;
+
+    // What clicking a notification about a capture does with it.
+    std::optional<ScreenCaptureAction> clickAction() const;
+    // Only the end of an upload makes a sound.
+    bool hasSound() const { return m_kind == Kind::uploaded; }
+
+    bool operator==(const NotificationType&) const = default;
+
+private:
+    NotificationType(Kind kind, QString text, std::optional<QString> message);
+
+    Kind m_kind;
+    QString m_text;
+    std::optional<QString> m_message;
+};
+
+} // namespace orvel
