@@ -1,9 +1,10 @@
 #include "OrvelShared/foundation/logging/LogWriter.h"
 
+#include "OrvelShared/foundation/files/DirectoriesManager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -49,7 +50,10 @@ LogWriter::~LogWriter()
 
 QString LogWriter::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvel/orvel.log");
+    const DirectoriesService::FolderResult internal = DirectoriesManager().orvelInternalDirectory();
+    if (!internal)
+        return {};
+    return internal.value().toLocalFile() + QStringLiteral("/orvel.log");
 }
 
 void LogWriter::write(const QString& line)

@@ -24,7 +24,8 @@ public:
     // Writes the line followed by a line feed.
     void write(const QString& line);
 
-    // The application's log, "orvel.log" in the internal folder.
+    // "orvel.log" in the internal folder; empty when that has no name, and
+    // then lines go to standard error only.
     static QString defaultFilePath();
 
 private:

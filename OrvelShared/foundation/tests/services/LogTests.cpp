@@ -1,7 +1,7 @@
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "OrvelShared/foundation/logging/LogLineFormatter.h"
-#include "OrvelShared/foundation/tests/services/StandardErrorCapture.h"
+#include "OrvelShared/foundation/tests/services/OutputCapture.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -62,7 +62,7 @@ class AcceptedLineTest : public LogTest, public ::testing::WithParamInterface<Li
 TEST_P(AcceptedLineTest, WritesTheExactLineToStandardErrorAndTheLogFile)
 {
     shared::Log log;
-    orvel::testing::StandardErrorCapture standardError;
+    orvel::testing::OutputCapture standardError;
     GetParam().call(log);
     EXPECT_EQ(standardError.text(), GetParam().expected + '\n');
     EXPECT_EQ(fileContents(logPath()), GetParam().expected + '\n');
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
 TEST_F(LogTest, OutsideDebugModeOnlyCallsShownInReleaseModeAreWritten)
 {
     shared::Log log;
-    orvel::testing::StandardErrorCapture standardError;
+    orvel::testing::OutputCapture standardError;
     log.info(QStringLiteral("convenience info"));
     log.info(QStringLiteral("convenience info"), {{QStringLiteral("k"), 1}});
     log.error(ErrorValue(QStringLiteral("convenience error")));
@@ -119,7 +119,7 @@ TEST_F(LogTest, OutsideDebugModeOnlyCallsShownInReleaseModeAreWritten)
 TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
 {
     shared::Log log;
-    orvel::testing::StandardErrorCapture standardError;
+    orvel::testing::OutputCapture standardError;
     log.error(QStringLiteral("before"));
     qputenv("ORVEL_DEBUG", "1");
     log.error(QStringLiteral("Handle error = boom"));
@@ -148,7 +148,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverMix)
     constexpr int threadCount = 8;
     constexpr int linesPerThread = 100;
     shared::Log log;
-    orvel::testing::StandardErrorCapture standardError;
+    orvel::testing::OutputCapture standardError;
     std::vector<std::thread> threads;
     for (int index = 0; index < threadCount; ++index) {
         threads.emplace_back([&log, index] {
@@ -179,7 +179,7 @@ TEST_F(LogTest, AnUnwritableLogFileStillLeavesTheLineOnStandardError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     shared::Log log(blocker.fileName() + QStringLiteral("/orvel.log"));
-    orvel::testing::StandardErrorCapture standardError;
+    orvel::testing::OutputCapture standardError;
     log.info(QStringLiteral("still here"), true, {});
     EXPECT_EQ(standardError.text(), yellowHeart + "still here, [:]\n");
 }

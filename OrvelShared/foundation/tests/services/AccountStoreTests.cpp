@@ -1,0 +1,263 @@
+#include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
+#include "OrvelShared/foundation/logging/Log.h"
+#include "OrvelShared/foundation/tests/services/PrivateSessionBus.h"
+
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace orvel;
+
+namespace {
+
+const QString accountKey = QStringLiteral("key-7f3a9c-never-in-clear");
+
+QByteArray fileContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Every account store here talks to a session bus of its own. Logging is in
+// debug mode, so that every line any component could write reaches the log.
+class AccountStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning());
+        qputenv("ORVEL_DEBUG", "1");
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));
+        container.registerService<LogService>(QStringLiteral("logService"), [] { return std::make_shared<shared::Log>(); });
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    // As at the next launch: the defaults are read from their file again.
+    std::unique_ptr<UserAccountStore> restart(std::unique_ptr<UserAccountStore> store)
+    {
+        store->synchronize();
+        store.reset();
+        UserDefaults::resetStandard();
+        return std::make_unique<UserAccountStore>();
+    }
+
+    QString logFilePath() const { return shared::Log().filePath(); }
+
+    orvel::testing::PrivateSessionBus bus;
+};
+
+class SecretServiceAccountStoreTest : public AccountStoreTest {
+protected:
+    void SetUp() override
+    {
+        AccountStoreTest::SetUp();
+        if (!secrets.isRunning())
+            GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+    }
+
+    orvel::testing::SecretServiceDaemon secrets{bus};
+};
+
+} // namespace
+
+TEST_F(AccountStoreTest, AFreshInstallIsSignedOut)
+{
+    const UserAccountStore store;
+    EXPECT_FALSE(store.isLoggedIn());
+    EXPECT_EQ(store.authToken(), std::nullopt);
+    EXPECT_EQ(store.currentUser(), std::nullopt);
+    EXPECT_FALSE(store.finishedTutorial());
+}
+
+TEST_F(AccountStoreTest, TheKeySurvivesARestartInAPrivateFileAndNowhereElse)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    EXPECT_TRUE(store->isLoggedIn());
+    store->logout();
+    store->login(accountKey);
+    store = restart(std::move(store));
+
+    EXPECT_TRUE(store->isLoggedIn());
+    EXPECT_EQ(store->authToken(), accountKey);
+
+    const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
+    EXPECT_EQ(fileContents(keyFile), accountKey.toUtf8());
+    EXPECT_EQ(QFileInfo(keyFile).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions());
+    UserDefaults::standard().synchronize();
+    EXPECT_FALSE(fileContents(UserDefaults::standardFilePath()).contains(accountKey.toUtf8()));
+    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("access_token")));
+
+    const QByteArray log = fileContents(logFilePath());
+    EXPECT_FALSE(log.contains(accountKey.toUtf8()));
+    EXPECT_EQ(log.count("No Secret Service answers"), 1) << log.constData();
+}
+
+TEST_F(AccountStoreTest, LogoutForgetsKeyAndEmailButKeepsTheTutorialFlag)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    store->setEmail(QStringLiteral("ada@example.org"));
+    store->setFinishedTutorial(true);
+    store->logout();
+
+    EXPECT_FALSE(store->isLoggedIn());
+    EXPECT_EQ(store->currentUser(), std::nullopt);
+    EXPECT_FALSE(UserDefaults::standard().contains(QStringLiteral("email")));
+    EXPECT_TRUE(store->finishedTutorial());
+
+    store = restart(std::move(store));
+    EXPECT_FALSE(store->isLoggedIn());
+    EXPECT_TRUE(store->finishedTutorial());
+    EXPECT_FALSE(QFile::exists(UserAccountStore::defaultFallbackKeyFilePath()));
+}
+
+TEST_F(AccountStoreTest, AnUnauthorisedAnswerSignsOutButKeepsTheEmail)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    store->setEmail(QStringLiteral("ada@example.org"));
+
+    std::thread([] { NotificationCenter::defaultCenter().post(QStringLiteral("APIReceiveUnauthStatusCode")); }).join();
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return !store->isLoggedIn(); }));
+    EXPECT_EQ(store->currentUser(), User{QStringLiteral("ada@example.org")});
+
+    store = restart(std::move(store));
+    EXPECT_FALSE(store->isLoggedIn());
+    EXPECT_EQ(store->currentUser(), User{QStringLiteral("ada@example.org")});
+}
+
+TEST_F(AccountStoreTest, AStoreThatIsGoneIgnoresAQueuedUnauthorisedAnswer)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    std::thread([] { NotificationCenter::defaultCenter().post(QStringLiteral("APIReceiveUnauthStatusCode")); }).join();
+    store->synchronize();
+    store.reset();
+    orvel::testing::processEventsFor(std::chrono::milliseconds(50));
+
+    EXPECT_TRUE(UserAccountStore().isLoggedIn());
+}
+
+TEST_F(AccountStoreTest, AnEmptyKeyIsNoKey)
+{
+    UserAccountStore store;
+    store.login(QString());
+    EXPECT_FALSE(store.isLoggedIn());
+
+    store.login(accountKey);
+    store.login(QString());
+    EXPECT_EQ(store.authToken(), accountKey);
+
+    store.logout();
+    store.synchronize();
+    QFile emptyKeyFile(UserAccountStore::defaultFallbackKeyFilePath());
+    ASSERT_TRUE(emptyKeyFile.open(QIODevice::WriteOnly));
+    emptyKeyFile.close();
+    EXPECT_FALSE(UserAccountStore().isLoggedIn());
+}
+
+TEST_F(AccountStoreTest, AnEmailWithoutAKeyIsAKnownUserWhoIsSignedOut)
+{
+    UserAccountStore store;
+    store.setEmail(QStringLiteral("ada@example.org"));
+    EXPECT_FALSE(store.isLoggedIn());
+    EXPECT_EQ(store.currentUser(), User{QStringLiteral("ada@example.org")});
+}
+
+TEST_F(AccountStoreTest, OtherThreadsReadWholeKeysWhileTheMainThreadSignsInAndOut)
+{
+    UserAccountStore store;
+    const QString otherKey(512, QLatin1Char('k'));
+    std::atomic<bool> done = false;
+    std::atomic<int> unexpectedReads = 0;
+    std::vector<std::thread> readers;
+    for (int index = 0; index < 4; ++index) {
+        readers.emplace_back([&] {
+            while (!done) {
+                const std::optional<QString> key = store.authToken();
+                if (key && *key != accountKey && *key != otherKey)
+                    ++unexpectedReads;
+            }
+        });
+    }
+    for (int round = 0; round < 300; ++round) {
+        store.login(round % 2 ? accountKey : otherKey);
+        if (round % 3 == 0)
+            store.logout();
+    }
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(unexpectedReads, 0);
+}
+
+TEST(UserTest, InternalAddressesMatchTheDomainExactly)
+{
+    const QString domain = QStringLiteral(ORVEL_INTERNAL_MAIL_DOMAIN);
+    const std::vector<std::pair<QString, bool>> cases{
+        {QStringLiteral("ada@") + domain, true},
+        {QStringLiteral("ada@") + domain.toUpper(), false},
+        {domain, true},
+        {QStringLiteral("a@b@") + domain, true},
+        {QStringLiteral("ada@") + domain + QLatin1Char('@'), false},
+        {QStringLiteral("ada@example.org"), false},
+        {QString(), false},
+    };
+    for (const auto& [email, expected] : cases)
+        EXPECT_EQ(User{email}.isInternal(), expected) << email.toStdString();
+}
+
+TEST_F(SecretServiceAccountStoreTest, TheKeyLivesInTheSecretServiceAndLeavesNoFile)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    store = restart(std::move(store));
+
+    EXPECT_EQ(store->authToken(), accountKey);
+    EXPECT_FALSE(QFile::exists(UserAccountStore::defaultFallbackKeyFilePath()));
+    EXPECT_FALSE(fileContents(logFilePath()).contains("No Secret Service answers"));
+
+    store->logout();
+    store = restart(std::move(store));
+    EXPECT_FALSE(store->isLoggedIn());
+}
+
+TEST_F(SecretServiceAccountStoreTest, AKeyKeptInAFileMovesIntoTheSecretServiceAtTheNextSignIn)
+{
+    const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(QStringLiteral("first-key"));
+    store->synchronize();
+    {
+        // A key saved while no Secret Service answered is the newest one.
+        QDir().mkpath(QFileInfo(keyFile).absolutePath());
+        QFile file(keyFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("key-from-the-file");
+    }
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), QStringLiteral("key-from-the-file"));
+
+    store->login(accountKey);
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), accountKey);
+    EXPECT_FALSE(QFile::exists(keyFile));
+}
