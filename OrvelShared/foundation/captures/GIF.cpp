@@ -1,0 +1,10 @@
+#include "OrvelShared/foundation/captures/GIF.h"
+
+namespace orvel {
+
+QString GIF::modelName() const
+{
+    return QStringLiteral("GIF");
+}
+
+} // namespace orvel

@@ -1,0 +1,10 @@
+#include "OrvelShared/foundation/captures/OtherItem.h"
+
+namespace orvel {
+
+QString OtherItem::modelName() const
+{
+    return QStringLiteral("OtherItem");
+}
+
+} // namespace orvel

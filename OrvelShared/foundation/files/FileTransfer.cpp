@@ -1,0 +1,194 @@
+#include "OrvelShared/foundation/files/FileTransfer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvel::FileTransfer {
+
+namespace {
+
+using VoidResult = Result<void, FileSystemError>;
+
+constexpr qint64 chunkSize = 1024 * 1024;
+
+bool itemExists(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+QString quoted(const QString& path)
+{
+    return QStringLiteral("\"%1\"").arg(path);
+}
+
+VoidResult failure(int errorNumber, const QString& action)
+{
+    return VoidResult::failure(FileSystemError::fromErrno(errorNumber, action));
+}
+
+VoidResult failure(const QString& action, const QFileDevice& file)
+{
+    return VoidResult::failure(FileSystemError{QStringLiteral("%1: %2").arg(action, file.errorString())});
+}
+
+// Renames the item unless something lies at the destination already; 0 or
+// the errno value of the failure.
+int renameWithoutReplacing(const QString& from, const QString& to)
+{
+    const QByteArray fromPath = QFile::encodeName(from);
+    const QByteArray toPath = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without the no-replace flag: check, then rename.
+    if (itemExists(to))
+        return EEXIST;
+    return std::rename(fromPath.constData(), toPath.constData()) == 0 ? 0 : errno;
+}
+
+VoidResult publish(const QString& finished, const QString& destination)
+{
+    if (const int error = renameWithoutReplacing(finished, destination))
+        return failure(error, QStringLiteral("Can't write %1").arg(quoted(destination)));
+    return VoidResult::success();
+}
+
+VoidResult copyContents(QFile& source, QFileDevice& target)
+{
+    for (;;) {
+        const QByteArray chunk = source.read(chunkSize);
+        if (chunk.isEmpty()) {
+            if (source.error() != QFileDevice::NoError)
+                return failure(QStringLiteral("Can't read %1").arg(quoted(source.fileName())), source);
+            return VoidResult::success();
+        }
+        if (target.write(chunk) != chunk.size())
+            return failure(QStringLiteral("Can't write %1").arg(quoted(target.fileName())), target);
+    }
+}
+
+// Writes a copy of the source file at the path, which must be free.
+VoidResult writeCopy(const QString& source, const QString& path)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Can't open %1").arg(quoted(source)), input);
+    QFile output(path);
+    if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failure(QStringLiteral("Can't create %1").arg(quoted(path)), output);
+    output.setPermissions(input.permissions());
+    return copyContents(input, output);
+}
+
+// Copies everything inside the source folder into the existing target folder.
+VoidResult copyFolderContents(const QString& source, const QString& target)
+{
+    const QDir sourceFolder(source);
+    QDirIterator items(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+        const QFileInfo item(items.next());
+        const QString path = target + QLatin1Char('/') + sourceFolder.relativeFilePath(item.filePath());
+        if (item.isSymLink()) {
+            if (!QFile::link(item.symLinkTarget(), path))
+                return failure(errno, QStringLiteral("Can't create the link %1").arg(quoted(path)));
+        } else if (item.isDir()) {
+            if (!QDir().mkdir(path))
+                return failure(errno, QStringLiteral("Can't create %1").arg(quoted(path)));
+        } else if (const VoidResult copied = writeCopy(item.filePath(), path); !copied) {
+            return copied;
+        }
+    }
+    return VoidResult::success();
+}
+
+// The hidden name pattern of an item being written next to its destination.
+QString stagingTemplate(const QString& destination)
+{
+    const QFileInfo info(destination);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+VoidResult copyFolder(const QString& source, const QString& destination)
+{
+    QTemporaryDir staging(stagingTemplate(destination));
+    if (!staging.isValid())
+        return VoidResult::failure(FileSystemError{QStringLiteral("Can't write in %1: %2").arg(quoted(QFileInfo(destination).absolutePath()), staging.errorString())});
+    if (const VoidResult copied = copyFolderContents(source, staging.path()); !copied)
+        return copied;
+    const VoidResult published = publish(staging.path(), destination);
+    if (published)
+        staging.setAutoRemove(false);
+    return published;
+}
+
+bool removeItem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return QFile::remove(path);
+}
+
+} // namespace
+
+Result<void, FileSystemError> copyFile(const QString& source, const QString& destination)
+{
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists())
+        return failure(ENOENT, QStringLiteral("Can't copy %1").arg(quoted(source)));
+    if (sourceInfo.isDir())
+        return failure(EISDIR, QStringLiteral("Can't copy %1").arg(quoted(source)));
+    if (itemExists(destination))
+        return failure(EEXIST, QStringLiteral("Can't write %1").arg(quoted(destination)));
+
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Can't open %1").arg(quoted(source)), input);
+    QTemporaryFile staging(stagingTemplate(destination));
+    if (!staging.open())
+        return failure(QStringLiteral("Can't write in %1").arg(quoted(QFileInfo(destination).absolutePath())), staging);
+    if (const VoidResult copied = copyContents(input, staging); !copied)
+        return copied;
+    staging.setPermissions(input.permissions());
+    if (!staging.flush() || ::fdatasync(staging.handle()) != 0)
+        return failure(errno, QStringLiteral("Can't write %1").arg(quoted(staging.fileName())));
+    const VoidResult published = publish(staging.fileName(), destination);
+    if (published)
+        staging.setAutoRemove(false);
+    return published;
+}
+
+Result<void, FileSystemError> moveItem(const QString& source, const QString& destination)
+{
+    if (!itemExists(source))
+        return failure(ENOENT, QStringLiteral("Can't move %1").arg(quoted(source)));
+    const int renameError = renameWithoutReplacing(source, destination);
+    if (renameError == 0)
+        return VoidResult::success();
+    if (renameError != EXDEV)
+        return failure(renameError, QStringLiteral("Can't move %1 to %2").arg(quoted(source), quoted(destination)));
+
+    // Another file system: copy under a hidden name, publish, then remove the source.
+    const QFileInfo sourceInfo(source);
+    const bool isFolder = sourceInfo.isDir() && !sourceInfo.isSymLink();
+    if (const VoidResult copied = isFolder ? copyFolder(source, destination) : copyFile(source, destination); !copied)
+        return copied;
+    if (!removeItem(source))
+        return VoidResult::failure(FileSystemError{QStringLiteral("Moved %1 to %2 but can't remove the original").arg(quoted(source), quoted(destination))});
+    return VoidResult::success();
+}
+
+} // namespace orvel::FileTransfer

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "OrvelShared/foundation/files/FileSystemError.h"
+#include "Platform/core/Result.h"
+
+#include <QString>
+
+namespace orvel::FileTransfer {
+
+// Copies the file to the destination path, which must not exist yet. The copy
+// is written under a hidden temporary name in the destination folder and then
+// renamed into place, so readers of that folder never see half a file, and an
+// item that appears at the destination meanwhile is never replaced.
+Result<void, FileSystemError> copyFile(const QString& source, const QString& destination);
+
+// Moves the file or folder to the destination path, which must not exist yet.
+// Across file systems the item is copied as copyFile() does, then the source
+// is removed.
+Result<void, FileSystemError> moveItem(const QString& source, const QString& destination);
+
+} // namespace orvel::FileTransfer

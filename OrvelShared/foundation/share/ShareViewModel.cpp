@@ -1,0 +1,196 @@
+#include "OrvelShared/foundation/share/ShareViewModel.h"
+
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/files/FileTransfer.h"
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/dispatch/SerialQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace orvel {
+
+namespace {
+
+const QString linePrefix = QStringLiteral("Share extension: ");
+
+SerialQueue& shareQueue()
+{
+    static SerialQueue queue(QStringLiteral("com.orvel.ShareExtension"));
+    return queue;
+}
+
+bool isSupported(const ShareItemProvider& provider)
+{
+    return std::any_of(supportedDataTypes.begin(), supportedDataTypes.end(),
+                       [&](ShareDataType type) { return provider.hasItemConformingTo(type); });
+}
+
+} // namespace
+
+std::shared_ptr<ShareViewModel> ShareViewModel::create(std::weak_ptr<ShareView> view, FileStorage fileStorage,
+                                                       UniqueNamesGenerator uniqueNamesGenerator)
+{
+    return std::shared_ptr<ShareViewModel>(
+        new ShareViewModel(std::move(view), std::move(fileStorage), std::move(uniqueNamesGenerator)));
+}
+
+ShareViewModel::ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage,
+                               UniqueNamesGenerator uniqueNamesGenerator)
+    : m_view(std::move(view))
+    , m_fileStorage(std::move(fileStorage))
+    , m_uniqueNamesGenerator(std::move(uniqueNamesGenerator))
+    , m_stagingName(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
+
+std::weak_ptr<ShareView> ShareViewModel::view() const
+{
+    return m_view;
+}
+
+void ShareViewModel::setView(std::weak_ptr<ShareView> view)
+{
+    m_view = std::move(view);
+}
+
+void ShareViewModel::handleBeginRequest(const std::shared_ptr<ShareRequest>& request, std::function<void()> completion)
+{
+    if (request->inputItems().isEmpty()) {
+        printLine(linePrefix + QStringLiteral("Input items are not found"));
+        request->completeRequest();
+        return;
+    }
+    const QList<ShareItemProvider> providers = request->inputItems().constFirst().attachments;
+    if (providers.isEmpty()) {
+        printLine(linePrefix + QStringLiteral("Item providers are not found"));
+        request->completeRequest();
+        return;
+    }
+    shareQueue().async([self = shared_from_this(), providers, completion = std::move(completion)] {
+        self->load(providers);
+        MainQueue::async([weakSelf = std::weak_ptr<ShareViewModel>(self), completion] {
+            if (const std::shared_ptr<ShareViewModel> model = weakSelf.lock()) {
+                if (const std::shared_ptr<ShareView> view = model->m_view.lock())
+                    view->shareItemsDidLoad();
+            }
+            if (completion)
+                completion();
+        });
+    });
+}
+
+int ShareViewModel::shareItemsCount() const
+{
+    std::lock_guard lock(m_itemsMutex);
+    return int(m_shareItems.size());
+}
+
+ShareItem ShareViewModel::shareItem(int index) const
+{
+    std::lock_guard lock(m_itemsMutex);
+    return m_shareItems.at(index);
+}
+
+void ShareViewModel::handleSharePressed(const std::shared_ptr<ShareRequest>& request)
+{
+    if (!request)
+        return;
+    shareQueue().async([self = shared_from_this(), request] {
+        const std::optional<ShareFailure> failure = self->copyToExchangeFolder();
+        QDir(self->stagingFolder()).removeRecursively();
+        if (failure)
+            request->cancelRequest(*failure);
+        else
+            request->completeRequest();
+    });
+}
+
+void ShareViewModel::load(const QList<ShareItemProvider>& providers)
+{
+    for (int position = 0; position < providers.size(); ++position)
+        loadItem(providers.at(position), position);
+}
+
+void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
+{
+    if (!isSupported(provider))
+        return;
+    const std::optional<QUrl> source = provider.loadFileURL();
+    if (!source) {
+        printLine(QStringLiteral("Can't cast item's data to URL"));
+        return;
+    }
+    const Result<ShareItemURL, ShareFailure> staged = copyToStaging(*source, position);
+    if (!staged) {
+        printLine(linePrefix + localizedDescription(staged.error()));
+        return;
+    }
+    std::lock_guard lock(m_itemsMutex);
+    m_shareItems.append(staged.value());
+}
+
+Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& source, int position) const
+{
+    using Staged = Result<ShareItemURL, ShareFailure>;
+    const QString folder = stagingFolder();
+    if (folder.isEmpty())
+        return Staged::failure(ShareExtensionError::cantGetLocalCachesDirectoryURLs);
+    const QString itemFolder = folder + QLatin1Char('/') + QString::number(position);
+    if (!QDir().mkpath(itemFolder))
+        return Staged::failure(FileSystemError::fromErrno(errno, QStringLiteral("Can't create \"%1\"").arg(itemFolder)));
+    const QString destination = itemFolder + QLatin1Char('/') + source.fileName();
+    if (const Result<void, FileSystemError> copied = FileTransfer::copyFile(source.toLocalFile(), destination); !copied)
+        return Staged::failure(copied.error());
+    return Staged::success(ShareItemURL{QUrl::fromLocalFile(destination)});
+}
+
+std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
+{
+    const QList<ShareItem> loaded = items();
+    if (loaded.isEmpty())
+        return ShareExtensionError::urlToShareIsAbsent;
+    const std::optional<QUrl> library = m_fileStorage.sharedStorageLibrary();
+    if (!library)
+        return ShareExtensionError::cantGetSharedStorage;
+    const QString exchangeFolder = library->toLocalFile();
+    QDir().mkpath(exchangeFolder);
+    // A failed copy does not stop the others; the request ends with the first failure.
+    std::optional<ShareFailure> firstFailure;
+    for (const ShareItem& item : loaded) {
+        const auto* file = std::get_if<ShareItemURL>(&item);
+        if (!file)
+            continue;
+        const QUrl destination = QUrl::fromLocalFile(exchangeFolder + QLatin1Char('/')
+                                                     + m_uniqueNamesGenerator.uniqueLastPathComponentName(file->url));
+        printLine(QStringLiteral("Try to copy to ") + destination.toString(QUrl::FullyEncoded));
+        const Result<void, FileSystemError> copied = FileTransfer::copyFile(file->url.toLocalFile(), destination.toLocalFile());
+        if (!copied) {
+            printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
+            if (!firstFailure)
+                firstFailure = copied.error();
+        }
+    }
+    return firstFailure;
+}
+
+QList<ShareItem> ShareViewModel::items() const
+{
+    std::lock_guard lock(m_itemsMutex);
+    return m_shareItems;
+}
+
+QString ShareViewModel::stagingFolder() const
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return {};
+    return cache + QStringLiteral("/orvel/share/") + m_stagingName;
+}
+
+} // namespace orvel

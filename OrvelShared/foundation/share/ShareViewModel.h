@@ -1,0 +1,68 @@
+#pragma once
+
+#include "OrvelShared/foundation/captures/UniqueNamesGenerator.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/share/ShareItem.h"
+#include "OrvelShared/foundation/share/ShareRequest.h"
+#include "OrvelShared/foundation/share/ShareView.h"
+#include "Platform/core/Result.h"
+
+#include <QList>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace orvel {
+
+// Takes shared files into the exchange folder in two steps. Beginning a
+// request stages a copy of every shared file in a folder of this model's own
+// (each file in its own subfolder, so files of the same name never meet);
+// confirming copies the staged files into the exchange folder under unique
+// names, which the application collects from there, and removes the staged
+// copies. Both steps run on a background queue; the view and the request hear
+// back on the main thread.
+class ShareViewModel : public std::enable_shared_from_this<ShareViewModel> {
+public:
+    static std::shared_ptr<ShareViewModel> create(std::weak_ptr<ShareView> view = {}, FileStorage fileStorage = {},
+                                                  UniqueNamesGenerator uniqueNamesGenerator = UniqueNamesGenerator());
+
+    std::weak_ptr<ShareView> view() const;
+    void setView(std::weak_ptr<ShareView> view);
+
+    // Stages the files of the request's first input item in the background,
+    // then tells the view and calls the completion on the main thread. A
+    // request without input items or attachments is completed at once, and
+    // neither the view nor the completion hears of it.
+    void handleBeginRequest(const std::shared_ptr<ShareRequest>& request, std::function<void()> completion);
+
+    // Read these once loading has finished.
+    int shareItemsCount() const;
+    ShareItem shareItem(int index) const;
+
+    // Copies the staged files into the exchange folder and ends the request:
+    // cancelled when nothing was loaded, when there is no exchange folder, or
+    // with the error of a failed copy (the other files are still copied);
+    // completed otherwise. Without a request nothing happens.
+    void handleSharePressed(const std::shared_ptr<ShareRequest>& request);
+
+private:
+    ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage, UniqueNamesGenerator uniqueNamesGenerator);
+
+    void load(const QList<ShareItemProvider>& providers);
+    void loadItem(const ShareItemProvider& provider, int position);
+    Result<ShareItemURL, ShareFailure> copyToStaging(const QUrl& source, int position) const;
+    // The staged files into the exchange folder; the first failure, if any.
+    std::optional<ShareFailure> copyToExchangeFolder() const;
+    QList<ShareItem> items() const;
+    QString stagingFolder() const;
+
+    std::weak_ptr<ShareView> m_view;
+    const FileStorage m_fileStorage;
+    const UniqueNamesGenerator m_uniqueNamesGenerator;
+    const QString m_stagingName;
+    mutable std::mutex m_itemsMutex;
+    QList<ShareItem> m_shareItems;
+};
+
+} // namespace orvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace orvel::testing {
+
+// The test process's own home folder.
+QString homePath();
+
+// Writes the bytes to the path, making its folders first.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+void setModificationTime(const QString& path, const QDateTime& time);
+
+// The names in the folder, hidden ones included, sorted.
+QStringList folderEntries(const QString& path);
+
+// Writes a movie with the ffmpeg program; the arguments come between the
+// lavfi inputs and the output path.
+void makeMovie(const QString& path, const QStringList& arguments);
+
+// A small movie of the given length from ffmpeg's test pattern.
+void makeTestPatternMovie(const QString& path, double seconds, const QStringList& extraArguments = {});
+
+// Captures what the code under test prints to standard output.
+class StandardOutputCapture {
+public:
+    StandardOutputCapture();
+    ~StandardOutputCapture();
+
+    StandardOutputCapture(const StandardOutputCapture&) = delete;
+    StandardOutputCapture& operator=(const StandardOutputCapture&) = delete;
+
+    // Ends the capture and returns the text.
+    QString text();
+
+private:
+    bool m_capturing = true;
+    QString m_text;
+};
+
+} // namespace orvel::testing

@@ -1,0 +1,299 @@
+#include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/share/ShareIntake.h"
+#include "OrvelShared/foundation/share/ShareViewModel.h"
+#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::folderEntries;
+using testing::readFile;
+using testing::StandardOutputCapture;
+using testing::writeFile;
+
+class RecordingView : public ShareView {
+public:
+    void shareItemsDidLoad() override { ++loadedCalls; }
+
+    int loadedCalls = 0;
+};
+
+class ShareIntakeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeFile(source("holiday.mov"), "movie bytes");
+        writeFile(source("Screen Shot.png"), "picture bytes");
+        writeFile(source("README"), "no extension");
+    }
+
+    static QString source(const char* name) { return testing::homePath() + QStringLiteral("/Desktop/") + QString::fromUtf8(name); }
+    static QString inbox() { return FileStorage().sharedStorageLibrary()->toLocalFile(); }
+    static QString stagingRoot()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvel/share");
+    }
+
+    // Begins the request and waits until loading has finished; whether the
+    // completion was called.
+    bool begin(const std::shared_ptr<ShareViewModel>& model, const std::shared_ptr<ShareRequest>& request)
+    {
+        bool completed = false;
+        model->handleBeginRequest(request, [&] { completed = true; });
+        return orvel::testing::processEventsUntil([&] { return completed; });
+    }
+
+    static ShareRequest::Outcome confirm(const std::shared_ptr<ShareViewModel>& model, const std::shared_ptr<ShareRequest>& request)
+    {
+        std::optional<ShareRequest::Outcome> outcome;
+        request->setFinishedHandler([&](const ShareRequest::Outcome& finished) { outcome = finished; });
+        model->handleSharePressed(request);
+        EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+        return outcome.value_or(ShareRequest::Outcome{});
+    }
+
+    static QString stagedPath(const std::shared_ptr<ShareViewModel>& model, int index)
+    {
+        return std::get<ShareItemURL>(model->shareItem(index)).url.toLocalFile();
+    }
+
+    const std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
+};
+
+TEST_F(ShareIntakeTest, RequestWithoutInputItemsEndsAtOnce)
+{
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = std::make_shared<ShareRequest>(QList<ShareInputItem>{});
+    bool completionCalled = false;
+    StandardOutputCapture output;
+
+    model->handleBeginRequest(request, [&] { completionCalled = true; });
+    orvel::testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(output.text(), QStringLiteral("Share extension: Input items are not found\n"));
+    ASSERT_TRUE(request->outcome().has_value());
+    EXPECT_FALSE(request->outcome()->failure.has_value());
+    EXPECT_FALSE(completionCalled);
+    EXPECT_EQ(m_view->loadedCalls, 0);
+}
+
+TEST_F(ShareIntakeTest, RequestWithoutAttachmentsEndsAtOnce)
+{
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = ShareRequest::withFileReferences({});
+    bool completionCalled = false;
+    StandardOutputCapture output;
+
+    model->handleBeginRequest(request, [&] { completionCalled = true; });
+    orvel::testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(output.text(), QStringLiteral("Share extension: Item providers are not found\n"));
+    EXPECT_TRUE(request->outcome().has_value());
+    EXPECT_FALSE(completionCalled);
+    EXPECT_EQ(m_view->loadedCalls, 0);
+}
+
+TEST_F(ShareIntakeTest, LoadingStagesFilesInOrderAndSkipsText)
+{
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = std::make_shared<ShareRequest>(QList<ShareInputItem>{ShareInputItem{{
+        ShareItemProvider::fileReference(source("Screen Shot.png")),
+        ShareItemProvider::text(QStringLiteral("a snippet of text")),
+        ShareItemProvider::fileReference(QUrl::fromLocalFile(source("holiday.mov")).toString()),
+    }}});
+    StandardOutputCapture output;
+
+    ASSERT_TRUE(begin(model, request));
+
+    EXPECT_TRUE(output.text().isEmpty()) << output.text().toStdString();
+    EXPECT_EQ(m_view->loadedCalls, 1);
+    ASSERT_EQ(model->shareItemsCount(), 2);
+    EXPECT_EQ(QFileInfo(stagedPath(model, 0)).fileName(), QStringLiteral("Screen Shot.png"));
+    EXPECT_EQ(readFile(stagedPath(model, 0)), QByteArray("picture bytes"));
+    EXPECT_EQ(QFileInfo(stagedPath(model, 1)).fileName(), QStringLiteral("holiday.mov"));
+    EXPECT_TRUE(stagedPath(model, 0).startsWith(stagingRoot()));
+    EXPECT_FALSE(request->outcome().has_value());
+}
+
+TEST_F(ShareIntakeTest, ItemsThatCannotBeLoadedAreSkippedWithALine)
+{
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = ShareRequest::withFileReferences({
+        QStringLiteral("https://example.com/picture.png"),
+        source("missing.png"),
+        source("README"),
+    });
+    StandardOutputCapture output;
+
+    ASSERT_TRUE(begin(model, request));
+
+    const QStringList lines = output.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << output.text().toStdString();
+    EXPECT_EQ(lines.at(0), QStringLiteral("Can't cast item's data to URL"));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("Share extension: ")));
+    EXPECT_TRUE(lines.at(1).contains(QStringLiteral("missing.png")));
+    EXPECT_EQ(m_view->loadedCalls, 1);
+    ASSERT_EQ(model->shareItemsCount(), 1);
+    EXPECT_EQ(readFile(stagedPath(model, 0)), QByteArray("no extension"));
+}
+
+TEST_F(ShareIntakeTest, FilesOfTheSameNameAreStagedApart)
+{
+    writeFile(testing::homePath() + QStringLiteral("/a/shot.png"), "first");
+    writeFile(testing::homePath() + QStringLiteral("/b/shot.png"), "second");
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = ShareRequest::withFileReferences(
+        {testing::homePath() + QStringLiteral("/a/shot.png"), testing::homePath() + QStringLiteral("/b/shot.png")});
+
+    ASSERT_TRUE(begin(model, request));
+
+    ASSERT_EQ(model->shareItemsCount(), 2);
+    EXPECT_NE(stagedPath(model, 0), stagedPath(model, 1));
+    EXPECT_EQ(readFile(stagedPath(model, 0)), QByteArray("first"));
+    EXPECT_EQ(readFile(stagedPath(model, 1)), QByteArray("second"));
+}
+
+TEST_F(ShareIntakeTest, ViewThatIsGoneIsNotToldButTheCompletionIs)
+{
+    auto view = std::make_shared<RecordingView>();
+    const auto model = ShareViewModel::create(view);
+    view.reset();
+
+    EXPECT_TRUE(begin(model, ShareRequest::withFileReferences({source("holiday.mov")})));
+    EXPECT_EQ(model->shareItemsCount(), 1);
+}
+
+TEST_F(ShareIntakeTest, ConfirmingCopiesIntoTheExchangeFolderUnderUniqueNames)
+{
+    writeFile(testing::homePath() + QStringLiteral("/other/holiday.mov"), "another movie");
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = ShareRequest::withFileReferences(
+        {source("holiday.mov"), testing::homePath() + QStringLiteral("/other/holiday.mov"), source("README")});
+    ASSERT_TRUE(begin(model, request));
+    StandardOutputCapture output;
+
+    const ShareRequest::Outcome outcome = confirm(model, request);
+
+    EXPECT_FALSE(outcome.failure.has_value());
+    const QStringList names = folderEntries(inbox());
+    ASSERT_EQ(names.size(), 3) << names.join(QLatin1Char(',')).toStdString();
+    const QRegularExpression movieName(QStringLiteral("^holiday_\\d+\\.\\d+\\.mov$"));
+    const QRegularExpression plainName(QStringLiteral("^README_\\d+\\.\\d+\\.$"));
+    QByteArrayList movies;
+    for (const QString& name : names) {
+        if (movieName.match(name).hasMatch())
+            movies.append(readFile(inbox() + QLatin1Char('/') + name));
+        else
+            EXPECT_TRUE(plainName.match(name).hasMatch()) << name.toStdString();
+    }
+    std::sort(movies.begin(), movies.end());
+    EXPECT_EQ(movies, (QByteArrayList{"another movie", "movie bytes"}));
+    EXPECT_EQ(output.text().count(QStringLiteral("Try to copy to file://") + QUrl::fromLocalFile(inbox()).path()), 3)
+        << output.text().toStdString();
+    EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty());
+    EXPECT_EQ(FileStorage().sharedStorageFilesURLs().size(), 3);
+}
+
+TEST_F(ShareIntakeTest, ConfirmingNeverReplacesAFileInTheExchangeFolder)
+{
+    const auto fixedClock = [] { return std::chrono::system_clock::time_point(std::chrono::seconds(978307200 + 12)); };
+    writeFile(inbox() + QStringLiteral("/holiday_12.0.mov"), "waiting from before");
+    const auto model = ShareViewModel::create(m_view, FileStorage(), UniqueNamesGenerator(fixedClock));
+    const auto request = ShareRequest::withFileReferences({source("holiday.mov"), source("Screen Shot.png")});
+    ASSERT_TRUE(begin(model, request));
+    StandardOutputCapture output;
+
+    const ShareRequest::Outcome outcome = confirm(model, request);
+
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_TRUE(std::holds_alternative<FileSystemError>(*outcome.failure));
+    EXPECT_EQ(readFile(inbox() + QStringLiteral("/holiday_12.0.mov")), QByteArray("waiting from before"));
+    EXPECT_EQ(readFile(inbox() + QStringLiteral("/Screen Shot_12.0.png")), QByteArray("picture bytes"));
+    EXPECT_EQ(folderEntries(inbox()), (QStringList{QStringLiteral("Screen Shot_12.0.png"), QStringLiteral("holiday_12.0.mov")}));
+    EXPECT_TRUE(output.text().contains(QStringLiteral("\nError = ")));
+}
+
+TEST_F(ShareIntakeTest, ConfirmingWithNothingLoadedCancels)
+{
+    const auto model = ShareViewModel::create(m_view);
+    const auto request = ShareRequest::withFileReferences({QStringLiteral("https://example.com/a.png")});
+    ASSERT_TRUE(begin(model, request));
+
+    const ShareRequest::Outcome outcome = confirm(model, request);
+
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(localizedDescription(*outcome.failure), QStringLiteral("Item's URL is absent"));
+}
+
+TEST_F(ShareIntakeTest, ConfirmingOutsideTheApplicationGroupCancelsAndCopiesNothing)
+{
+    const auto model = ShareViewModel::create(m_view, FileStorage(QStringLiteral("OTHER.group")));
+    const auto request = ShareRequest::withFileReferences({source("holiday.mov")});
+    ASSERT_TRUE(begin(model, request));
+
+    const ShareRequest::Outcome outcome = confirm(model, request);
+
+    ASSERT_TRUE(outcome.failure.has_value());
+    EXPECT_EQ(localizedDescription(*outcome.failure), QStringLiteral("Can't get shared storage URL"));
+    EXPECT_FALSE(QFileInfo::exists(inbox()));
+}
+
+TEST_F(ShareIntakeTest, ConfirmingWithoutARequestDoesNothing)
+{
+    const auto model = ShareViewModel::create(m_view);
+    ASSERT_TRUE(begin(model, ShareRequest::withFileReferences({source("holiday.mov")})));
+
+    model->handleSharePressed(nullptr);
+    orvel::testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_FALSE(QFileInfo::exists(inbox()));
+}
+
+TEST(ShareErrors, MessagesAreFixed)
+{
+    EXPECT_EQ(localizedDescription(ShareExtensionError::urlToShareIsAbsent), QStringLiteral("Item's URL is absent"));
+    EXPECT_EQ(localizedDescription(ShareExtensionError::cantGetSharedStorage), QStringLiteral("Can't get shared storage URL"));
+    EXPECT_EQ(localizedDescription(ShareExtensionError::cantGetLocalCachesDirectoryURLs), QStringLiteral("Can't get local storage URL"));
+    EXPECT_EQ(localizedDescription(ShareExtensionError::cantGetImageData), QStringLiteral("Can't get image data"));
+}
+
+TEST_F(ShareIntakeTest, CommandLineIntakeSharesFilesEndToEnd)
+{
+    std::optional<ShareRequest::Outcome> outcome;
+
+    ShareIntake::share({source("Screen Shot.png"), QUrl::fromLocalFile(source("holiday.mov")).toString()},
+                       [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->failure.has_value());
+    const QList<QUrl> waiting = FileStorage().sharedStorageFilesURLs();
+    ASSERT_EQ(waiting.size(), 2);
+    QByteArrayList contents;
+    for (const QUrl& url : waiting)
+        contents.append(readFile(url.toLocalFile()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (QByteArrayList{"movie bytes", "picture bytes"}));
+    EXPECT_EQ(readFile(source("holiday.mov")), QByteArray("movie bytes"));
+}
+
+TEST_F(ShareIntakeTest, CommandLineIntakeReportsAFailure)
+{
+    std::optional<ShareRequest::Outcome> outcome;
+
+    ShareIntake::share({source("missing.png")}, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->failure.has_value());
+    EXPECT_EQ(localizedDescription(*outcome->failure), QStringLiteral("Item's URL is absent"));
+}
+
+} // namespace
+} // namespace orvel
