@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -36,9 +38,12 @@ std::optional<QString> HashGenerator::hashValue(const QUrl& fileURL)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Md5);
-    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    // Small files need no 1 MiB buffer; one byte more than the size lets the
+    // first read take the whole file and the next one see its end.
+    const qint64 bufferSize = std::clamp<qint64>(file.size() + 1, 64 * 1024, chunkSize);
+    QByteArray chunk(bufferSize, Qt::Uninitialized);
     for (;;) {
-        const qint64 count = file.read(chunk.data(), chunkSize);
+        const qint64 count = file.read(chunk.data(), bufferSize);
         if (count < 0) {
             printLine(QStringLiteral("Error reading file for md5 hash: %1. Error = %2")
                           .arg(fileURL.toString(QUrl::FullyEncoded), file.errorString()));

@@ -2,10 +2,10 @@
 
 #include "OrvelShared/foundation/captures/ScreenCapture.h"
 
-#include <QList>
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <memory>
 
 namespace orvel {
@@ -16,7 +16,7 @@ class ScreenCaptureHelperService {
 public:
     // The file format of a screenshot.
     enum class ImageFormat { png, jpeg };
-    static inline const QList<ImageFormat> allImageFormats{ImageFormat::png, ImageFormat::jpeg};
+    static constexpr std::array allImageFormats{ImageFormat::png, ImageFormat::jpeg};
 
     virtual ~ScreenCaptureHelperService() = default;
 

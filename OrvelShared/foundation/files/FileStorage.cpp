@@ -29,7 +29,7 @@ std::optional<FileSystemError> listingFailure(const QString& folder)
 
 std::optional<QUrl> FileStorage::sharedStorage() const
 {
-    if (m_sharedAppGroup != defaultAppGroup)
+    if (m_sharedAppGroup != defaultAppGroup())
         return std::nullopt;
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())

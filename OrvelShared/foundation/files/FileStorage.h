@@ -11,7 +11,7 @@ namespace orvel {
 // exchange folder is "inbox" there; other groups have no container here.
 class FileStorage : public FileStorageService {
 public:
-    static inline const QString defaultAppGroup = QStringLiteral("4QH2TN8RWX.OrvelShared");
+    static QString defaultAppGroup() { return QStringLiteral("4QH2TN8RWX.OrvelShared"); }
 
     FileStorage() = default;
     explicit FileStorage(QString sharedAppGroup) : m_sharedAppGroup(std::move(sharedAppGroup)) {}
@@ -24,7 +24,7 @@ public:
     QList<QUrl> sharedStorageFilesURLs() const override;
 
 private:
-    QString m_sharedAppGroup = defaultAppGroup;
+    QString m_sharedAppGroup = defaultAppGroup();
 };
 
 } // namespace orvel

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QList>
+#include <array>
 
 namespace orvel {
 
 // The kinds of shared data the intake takes.
 enum class ShareDataType { image, movie, fileURL };
 
-inline const QList<ShareDataType> supportedDataTypes{ShareDataType::image, ShareDataType::movie, ShareDataType::fileURL};
+inline constexpr std::array supportedDataTypes{ShareDataType::image, ShareDataType::movie, ShareDataType::fileURL};
 
 } // namespace orvel

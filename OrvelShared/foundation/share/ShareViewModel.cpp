@@ -6,7 +6,6 @@
 #include "Platform/dispatch/SerialQueue.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
 

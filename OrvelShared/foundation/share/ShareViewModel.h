@@ -27,6 +27,7 @@ public:
     static std::shared_ptr<ShareViewModel> create(std::weak_ptr<ShareView> view = {}, FileStorage fileStorage = {},
                                                   UniqueNamesGenerator uniqueNamesGenerator = UniqueNamesGenerator());
 
+    // The view is held weakly and used on the main thread only.
     std::weak_ptr<ShareView> view() const;
     void setView(std::weak_ptr<ShareView> view);
 
