@@ -1,9 +1,32 @@
 #include "app/controls/AppColors.h"
 
+#include "OrvelUI/appearance/Appearance.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QWidget>
+
 #include <algorithm>
 #include <array>
 
-namespace orvel::AppColors {
+namespace orvel {
+
+Appearance appearanceOf(const QPalette& palette)
+{
+    return isDarkPalette(palette) ? Appearance::dark : Appearance::light;
+}
+
+Appearance appearanceOf(const QWidget& widget)
+{
+    return appearanceOf(widget.palette());
+}
+
+Appearance currentAppearance()
+{
+    return appearanceOf(QGuiApplication::palette());
+}
+
+namespace AppColors {
 
 namespace {
 
@@ -119,4 +142,6 @@ QColor appYellowColor()
     return QColor(249, 213, 73);
 }
 
-} // namespace orvel::AppColors
+} // namespace AppColors
+
+} // namespace orvel

@@ -1,13 +1,23 @@
 #pragma once
 
-#include "app/controls/Appearance.h"
-
 #include <QColor>
 #include <QStringView>
 
 #include <optional>
 
+class QPalette;
+class QWidget;
+
 namespace orvel {
+
+// Light or dark look of the desktop, read from a palette: Qt 6.4 has no
+// colour-scheme query.
+enum class Appearance { light, dark };
+
+Appearance appearanceOf(const QPalette& palette);
+Appearance appearanceOf(const QWidget& widget);
+// The look of the application's palette.
+Appearance currentAppearance();
 
 // The application's shared colours. The named colours carry a light and a dark
 // variant and are resolved for a look (by default the application's); the

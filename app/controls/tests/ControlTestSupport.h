@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+
+#include "Platform/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +34,24 @@ public:
 
     // The colour painted at a point of the window.
     QColor pixel(QPoint windowPoint) { return grab().toImage().pixelColor(windowPoint); }
+
+    // Moves the real pointer over a point of the window and waits until the
+    // X server has told the widget there that the pointer is over it.
+    void hover(QPoint at)
+    {
+        QWidget* target = childAt(at);
+        if (!target)
+            target = this;
+        QCursor::setPos(mapToGlobal(at));
+        EXPECT_TRUE(processEventsUntil([target] { return target->underMouse(); })) << "the pointer did not arrive";
+    }
+
+    // Moves the real pointer off the window.
+    void hoverAway()
+    {
+        QCursor::setPos(mapToGlobal(QPoint(width() + 50, height() + 50)));
+        EXPECT_TRUE(processEventsUntil([this] { return !underMouse(); })) << "the pointer did not leave";
+    }
 
     void press(QPoint at) { QTest::mousePress(handle(), Qt::LeftButton, {}, at); }
     void move(QPoint to) { QTest::mouseMove(handle(), to); }
