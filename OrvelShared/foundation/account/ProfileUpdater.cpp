@@ -32,8 +32,8 @@ void ProfileUpdater::handle(const Result<ProfileResponse, APIError>& result, con
         if (store && store->authToken() == requestKey)
             store->setEmail(result.value().email);
     } else {
-        const QString description = result.error().localizedDescription();
-        m_logService->error(ErrorValue(description), {{QStringLiteral("Error update profile"), description}});
+        m_logService->error(result.error(),
+                            {{QStringLiteral("Error update profile"), result.error().localizedDescription()}});
     }
     if (completion)
         completion(result);

@@ -57,7 +57,7 @@ protected:
         return std::make_unique<UserAccountStore>();
     }
 
-    QString logFilePath() const { return shared::Log().filePath(); }
+    QString logFilePath() const { return LogWriter::defaultFilePath(); }
 
     orvel::testing::PrivateSessionBus bus;
 };

@@ -123,9 +123,10 @@ TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
     log.error(QStringLiteral("before"));
     qputenv("ORVEL_DEBUG", "1");
     log.error(QStringLiteral("Handle error = boom"));
-    log.info(QStringLiteral("Process id: 7"));
+    log.info(QStringLiteral("The app has been launched"));
     log.debug(QStringLiteral("plain"));
-    const QByteArray expected = redHeart + "Error!. Handle error = boom\n" + yellowHeart + "Process id: 7, [:]\nplain\n";
+    const QByteArray expected =
+        redHeart + "Error!. Handle error = boom\n" + yellowHeart + "The app has been launched, [:]\nplain\n";
     EXPECT_EQ(standardError.text(), expected);
     EXPECT_EQ(fileContents(logPath()), expected);
 }

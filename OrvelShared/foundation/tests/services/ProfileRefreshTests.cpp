@@ -66,7 +66,7 @@ protected:
 
     bool waitForCompletion() { return orvel::testing::processEventsUntil([this] { return outcome.has_value(); }, 10s); }
 
-    QByteArray logLines() const { return fileContents(shared::Log().filePath()); }
+    QByteArray logLines() const { return fileContents(LogWriter::defaultFilePath()); }
 
     QList<QByteArray> errorLines() const
     {
