@@ -1,0 +1,34 @@
+#include "Platform/hotkeys/GlobalKeyGrabber.h"
+
+#include "Platform/hotkeys/UnsupportedKeyGrabber.h"
+#include "Platform/hotkeys/X11KeyGrabber.h"
+
+#include <QGuiApplication>
+
+namespace orvel {
+
+QString KeyGrabError::description() const
+{
+    switch (kind) {
+    case Kind::heldByAnotherProgram:
+        return QStringLiteral("the key combination is held by another program");
+    case Kind::unknownKey:
+        return QStringLiteral("no key of this keyboard types the key");
+    case Kind::unsupportedDisplay:
+        return QStringLiteral("global hot keys are not supported on this display server");
+    case Kind::serverError:
+        break;
+    }
+    return QStringLiteral("the display server refused the key grab (error %1)").arg(serverErrorCode);
+}
+
+std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::createForDisplay()
+{
+    if (qGuiApp) {
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            return std::make_unique<X11KeyGrabber>(x11->connection());
+    }
+    return std::make_unique<UnsupportedKeyGrabber>();
+}
+
+} // namespace orvel

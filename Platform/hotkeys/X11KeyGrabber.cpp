@@ -1,0 +1,346 @@
+#include "Platform/hotkeys/X11KeyGrabber.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+namespace orvel {
+
+namespace {
+
+constexpr quint32 numLockKeysym = 0xff7f; // XK_Num_Lock
+constexpr std::uint8_t badAccess = 10;     // the X error of a grab another client holds
+// The modifier bits of a key event's state; the rest are buttons and the XKB group.
+constexpr std::uint16_t keyModifierBits = 0xff;
+
+std::uint16_t xModifiers(Qt::KeyboardModifiers modifiers)
+{
+    std::uint16_t mask = 0;
+    if (modifiers.testFlag(Qt::ShiftModifier))
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers.testFlag(Qt::ControlModifier))
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers.testFlag(Qt::AltModifier))
+        mask |= XCB_MOD_MASK_1;
+    if (modifiers.testFlag(Qt::MetaModifier))
+        mask |= XCB_MOD_MASK_4;
+    return mask;
+}
+
+xcb_window_t firstRootWindow(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+} // namespace
+
+X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, QObject* parent)
+    : GlobalKeyGrabber(parent)
+    , m_connection(connection)
+    , m_root(firstRootWindow(connection))
+    , m_keySymbols(xcb_key_symbols_alloc(connection))
+{
+    updateLockMasks();
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11KeyGrabber::~X11KeyGrabber()
+{
+    if (!connectionIsOpen()) {
+        // The connection closed with the application and took our grabs with
+        // it; the key table may still wait on a reply of that connection.
+        (void)m_keySymbols.release();
+        return;
+    }
+    for (const auto& [key, count] : m_physicalGrabs)
+        ungrabOnServer(key.first, key.second);
+    xcb_flush(m_connection);
+}
+
+Result<void, KeyGrabError> X11KeyGrabber::grab(const KeyChord& chord)
+{
+    assertMainThread("X11KeyGrabber::grab");
+    auto acquired = acquire(chord);
+    if (acquired.isFailure())
+        return Result<void, KeyGrabError>::failure(acquired.error());
+    m_grabs.push_back({chord, std::move(acquired).value()});
+    return Result<void, KeyGrabError>::success();
+}
+
+void X11KeyGrabber::ungrab(const KeyChord& chord)
+{
+    assertMainThread("X11KeyGrabber::ungrab");
+    const auto found = std::find_if(m_grabs.begin(), m_grabs.end(),
+                                    [&](const ChordGrab& grab) { return grab.chord == chord; });
+    if (found == m_grabs.end())
+        return;
+    const ChordGrab grab = *found;
+    m_grabs.erase(found);
+    release(grab);
+    if (isGrabbed(chord))
+        return;
+    for (auto& [keycode, chords] : m_heldKeys)
+        std::erase(chords, chord);
+}
+
+Result<std::vector<xcb_keycode_t>, KeyGrabError> X11KeyGrabber::acquire(const KeyChord& chord)
+{
+    using Acquired = Result<std::vector<xcb_keycode_t>, KeyGrabError>;
+    if (!connectionIsOpen())
+        return Acquired::failure({KeyGrabError::Kind::unsupportedDisplay});
+    std::vector<xcb_keycode_t> codes = keycodes(chord.keysym);
+    if (codes.empty())
+        return Acquired::failure({KeyGrabError::Kind::unknownKey});
+
+    const std::uint16_t modifiers = xModifiers(chord.modifiers);
+    std::vector<xcb_keycode_t> notYetGrabbed;
+    std::copy_if(codes.begin(), codes.end(), std::back_inserter(notYetGrabbed),
+                 [&](xcb_keycode_t code) { return !m_physicalGrabs.contains({code, modifiers}); });
+    if (auto grabbed = grabOnServer(notYetGrabbed, modifiers); grabbed.isFailure())
+        return Acquired::failure(grabbed.error());
+    for (xcb_keycode_t code : codes)
+        ++m_physicalGrabs[{code, modifiers}];
+    return Acquired::success(std::move(codes));
+}
+
+void X11KeyGrabber::release(const ChordGrab& grab)
+{
+    const std::uint16_t modifiers = xModifiers(grab.chord.modifiers);
+    for (xcb_keycode_t code : grab.keycodes) {
+        const auto counted = m_physicalGrabs.find({code, modifiers});
+        if (counted == m_physicalGrabs.end() || --counted->second > 0)
+            continue;
+        m_physicalGrabs.erase(counted);
+        if (connectionIsOpen())
+            ungrabOnServer(code, modifiers);
+    }
+    if (connectionIsOpen())
+        xcb_flush(m_connection);
+}
+
+Result<void, KeyGrabError> X11KeyGrabber::grabOnServer(const std::vector<xcb_keycode_t>& codes,
+                                                        std::uint16_t modifiers)
+{
+    // Send every request first and collect the answers after, in one round trip.
+    std::vector<xcb_void_cookie_t> cookies;
+    for (xcb_keycode_t code : codes) {
+        for (std::uint16_t locks : m_lockVariants) {
+            // Not owner_events: the press reaches the root window even while
+            // one of our own windows has the focus.
+            cookies.push_back(xcb_grab_key_checked(m_connection, 0, m_root, modifiers | locks, code,
+                                                   XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        }
+    }
+    std::optional<KeyGrabError> failure;
+    for (const xcb_void_cookie_t& cookie : cookies) {
+        xcb_generic_error_t* error = xcb_request_check(m_connection, cookie);
+        if (!error)
+            continue;
+        if (!failure) {
+            failure = error->error_code == badAccess
+                ? KeyGrabError{KeyGrabError::Kind::heldByAnotherProgram}
+                : KeyGrabError{KeyGrabError::Kind::serverError, error->error_code};
+        }
+        std::free(error);
+    }
+    if (!failure)
+        return Result<void, KeyGrabError>::success();
+
+    // A chord that works only with some lock keys would puzzle; give back
+    // what was granted. Ungrabbing never touches another client's grabs.
+    for (xcb_keycode_t code : codes)
+        ungrabOnServer(code, modifiers);
+    xcb_flush(m_connection);
+    return Result<void, KeyGrabError>::failure(*failure);
+}
+
+void X11KeyGrabber::ungrabOnServer(xcb_keycode_t keycode, std::uint16_t modifiers)
+{
+    for (std::uint16_t locks : m_lockVariants)
+        xcb_ungrab_key(m_connection, keycode, m_root, modifiers | locks);
+}
+
+bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    auto* event = static_cast<xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_KEY_PRESS:
+        return handleKeyPress(*reinterpret_cast<const xcb_key_press_event_t*>(event));
+    case XCB_KEY_RELEASE:
+        return handleKeyRelease(*reinterpret_cast<const xcb_key_release_event_t*>(event));
+    case XCB_MAPPING_NOTIFY:
+        // Qt keeps its own keyboard tables up to date from the same event.
+        handleMappingNotify(*reinterpret_cast<xcb_mapping_notify_event_t*>(event));
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool X11KeyGrabber::handleKeyPress(const xcb_key_press_event_t& event)
+{
+    if (event.event != m_root)
+        return false;
+    // Further presses of a held key are the keyboard's auto-repeat.
+    if (m_heldKeys.contains(event.detail))
+        return true;
+
+    const std::uint16_t modifiers = event.state & keyModifierBits & ~(XCB_MOD_MASK_LOCK | m_numLockMask);
+    std::vector<KeyChord> pressed;
+    for (const ChordGrab& grab : m_grabs) {
+        const bool matches = xModifiers(grab.chord.modifiers) == modifiers
+            && std::ranges::find(grab.keycodes, event.detail) != grab.keycodes.end();
+        if (matches && std::ranges::find(pressed, grab.chord) == pressed.end())
+            pressed.push_back(grab.chord);
+    }
+    if (pressed.empty())
+        return false;
+
+    m_heldKeys[event.detail] = pressed;
+    QPointer<X11KeyGrabber> alive(this);
+    for (const KeyChord& chord : pressed) {
+        // A receiver may ungrab chords, or even drop this grabber.
+        if (!alive)
+            break;
+        if (isGrabbed(chord))
+            emit keyPressed(chord);
+    }
+    return true;
+}
+
+bool X11KeyGrabber::handleKeyRelease(const xcb_key_release_event_t& event)
+{
+    if (event.event != m_root)
+        return false;
+    const auto held = m_heldKeys.find(event.detail);
+    if (held == m_heldKeys.end())
+        return false;
+    // Auto-repeat sends a release before every repeated press while the key
+    // stays down; only a key that is up now has really been released.
+    if (isKeyDown(event.detail))
+        return true;
+    const std::vector<KeyChord> released = held->second;
+    m_heldKeys.erase(held);
+
+    QPointer<X11KeyGrabber> alive(this);
+    for (const KeyChord& chord : released) {
+        if (!alive)
+            break;
+        if (isGrabbed(chord))
+            emit keyReleased(chord);
+    }
+    return true;
+}
+
+void X11KeyGrabber::handleMappingNotify(xcb_mapping_notify_event_t& event)
+{
+    if (event.request == XCB_MAPPING_POINTER)
+        return;
+    xcb_refresh_keyboard_mapping(m_keySymbols.get(), &event);
+    // Tools that remap keys send many changes in a row; renew once after them.
+    if (m_renewalScheduled)
+        return;
+    m_renewalScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_renewalScheduled = false;
+        renewGrabs();
+    });
+}
+
+void X11KeyGrabber::renewGrabs()
+{
+    if (!connectionIsOpen())
+        return;
+    for (const auto& [key, count] : m_physicalGrabs)
+        ungrabOnServer(key.first, key.second);
+    m_physicalGrabs.clear();
+    m_heldKeys.clear();
+    updateLockMasks();
+
+    std::vector<std::pair<KeyChord, KeyGrabError>> lost;
+    for (ChordGrab& grab : m_grabs) {
+        auto acquired = acquire(grab.chord);
+        if (acquired.isSuccess()) {
+            grab.keycodes = std::move(acquired).value();
+        } else {
+            // Kept without keys: a later mapping may bring the key back.
+            if (!grab.keycodes.empty())
+                lost.emplace_back(grab.chord, acquired.error());
+            grab.keycodes.clear();
+        }
+    }
+    xcb_flush(m_connection);
+    for (const auto& [chord, error] : lost)
+        emit grabLost(chord, error);
+}
+
+bool X11KeyGrabber::isGrabbed(const KeyChord& chord) const
+{
+    return std::ranges::any_of(m_grabs, [&](const ChordGrab& grab) { return grab.chord == chord; });
+}
+
+std::vector<xcb_keycode_t> X11KeyGrabber::keycodes(quint32 keysym) const
+{
+    std::vector<xcb_keycode_t> codes;
+    xcb_keycode_t* found = xcb_key_symbols_get_keycode(m_keySymbols.get(), keysym);
+    if (!found)
+        return codes;
+    for (const xcb_keycode_t* code = found; *code != XCB_NO_SYMBOL; ++code)
+        codes.push_back(*code);
+    std::free(found);
+    return codes;
+}
+
+void X11KeyGrabber::updateLockMasks()
+{
+    m_numLockMask = numLockMask();
+    m_lockVariants = {0, XCB_MOD_MASK_LOCK};
+    if (m_numLockMask != 0 && m_numLockMask != XCB_MOD_MASK_LOCK) {
+        m_lockVariants.push_back(m_numLockMask);
+        m_lockVariants.push_back(m_numLockMask | XCB_MOD_MASK_LOCK);
+    }
+}
+
+std::uint16_t X11KeyGrabber::numLockMask() const
+{
+    const std::vector<xcb_keycode_t> numLockKeys = keycodes(numLockKeysym);
+    if (numLockKeys.empty())
+        return 0;
+    std::unique_ptr<xcb_get_modifier_mapping_reply_t, decltype(&std::free)> mapping(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr), &std::free);
+    if (!mapping)
+        return 0;
+    const xcb_keycode_t* table = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int perModifier = mapping->keycodes_per_modifier;
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int column = 0; column < perModifier; ++column) {
+            if (std::ranges::find(numLockKeys, table[modifier * perModifier + column]) != numLockKeys.end())
+                return static_cast<std::uint16_t>(1u << modifier);
+        }
+    }
+    return 0;
+}
+
+bool X11KeyGrabber::isKeyDown(xcb_keycode_t keycode) const
+{
+    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
+        xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr), &std::free);
+    return keymap && (keymap->keys[keycode / 8] & (1u << (keycode % 8)));
+}
+
+bool X11KeyGrabber::connectionIsOpen() const
+{
+    // Qt closes its connection while the application object goes away; after
+    // that there is no application and the pointer must not be used.
+    return QCoreApplication::instance() && !xcb_connection_has_error(m_connection);
+}
+
+} // namespace orvel
