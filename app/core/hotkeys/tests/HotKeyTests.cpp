@@ -1,0 +1,403 @@
+#include "app/core/hotkeys/HotKey.h"
+#include "app/core/hotkeys/HotKeysController.h"
+#include "app/core/hotkeys/tests/OtherXClient.h"
+
+#include "OrvelShared/foundation/logging/LogWriter.h"
+#include "Platform/hotkeys/UnsupportedKeyGrabber.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace orvel;
+using orvel::testing::processEventsUntil;
+using orvel::tests::OtherXClient;
+
+namespace {
+
+const ModifierFlags commandShift = ModifierFlag::command | ModifierFlag::shift;
+// Command is the Ctrl key here.
+const std::vector<quint32> ctrlShift {XK_Control_L, XK_Shift_L};
+constexpr std::uint16_t ctrlShiftMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+// Where Xvfb's keyboard puts Num Lock.
+constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
+
+struct Calls {
+    int down = 0;
+    int up = 0;
+};
+
+QString logText()
+{
+    QFile log(LogWriter::defaultFilePath());
+    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+}
+
+// Hot keys on the test's X server, pressed by a second client through XTEST.
+class GlobalHotKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), nullptr) << "needs an X server";
+        ASSERT_TRUE(m_keyboard.isConnected());
+    }
+
+    void TearDown() override
+    {
+        // The X server outlives the test: leave its lock keys as they were.
+        const std::uint16_t state = m_keyboard.modifierState();
+        if (state & XCB_MOD_MASK_LOCK)
+            m_keyboard.tap(XK_Caps_Lock);
+        if (state & numLockMask)
+            m_keyboard.tap(XK_Num_Lock);
+    }
+
+    static std::unique_ptr<HotKey> makeHotKey(HotKeyChar key, ModifierFlags modifiers, Calls& calls)
+    {
+        return std::make_unique<HotKey>(key, modifiers, [&calls] { ++calls.down; }, [&calls] { ++calls.up; });
+    }
+
+    static bool waitForDown(const Calls& calls, int count)
+    {
+        return processEventsUntil([&] { return calls.down >= count; });
+    }
+
+    // Waits until every key sent so far has been handled: a hot key of its
+    // own, typed last, arrives after them.
+    void settle()
+    {
+        if (!m_sentinel)
+            m_sentinel = makeHotKey(HotKeyChar::f12, ModifierFlag::command | ModifierFlag::option, m_sentinelCalls);
+        const int before = m_sentinelCalls.down;
+        m_keyboard.type({XK_Control_L, XK_Alt_L}, XK_F12);
+        ASSERT_TRUE(waitForDown(m_sentinelCalls, before + 1));
+    }
+
+    OtherXClient m_keyboard;
+    std::unique_ptr<HotKey> m_sentinel;
+    Calls m_sentinelCalls;
+};
+
+TEST_F(GlobalHotKeyTest, GrabsTheCombinationOnTheRootWindowForEveryLockState)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    ASSERT_TRUE(HotKeysController::box(*hotKey)->grabbedChord);
+    for (std::uint16_t locks : {0, XCB_MOD_MASK_LOCK, numLockMask, XCB_MOD_MASK_LOCK | numLockMask}) {
+        const std::uint16_t modifiers = ctrlShiftMask | locks;
+        EXPECT_FALSE(m_keyboard.grab(XK_1, {modifiers})) << "another client got modifiers " << modifiers;
+    }
+    EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
+}
+
+TEST_F(GlobalHotKeyTest, PressRunsTheKeyDownCallbackAndReleaseTheKeyUpCallback)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    m_keyboard.press(XK_Control_L);
+    m_keyboard.press(XK_Shift_L);
+    m_keyboard.press(XK_1);
+    ASSERT_TRUE(waitForDown(calls, 1));
+    EXPECT_EQ(calls.up, 0);
+
+    m_keyboard.release(XK_1);
+    ASSERT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
+    m_keyboard.release(XK_Shift_L);
+    m_keyboard.release(XK_Control_L);
+    settle();
+    EXPECT_EQ(calls.down, 1);
+    EXPECT_EQ(calls.up, 1);
+}
+
+TEST_F(GlobalHotKeyTest, KeyUpArrivesWhenTheModifiersWentUpFirst)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    m_keyboard.press(XK_Control_L);
+    m_keyboard.press(XK_Shift_L);
+    m_keyboard.press(XK_1);
+    ASSERT_TRUE(waitForDown(calls, 1));
+    m_keyboard.release(XK_Shift_L);
+    m_keyboard.release(XK_Control_L);
+    m_keyboard.release(XK_1);
+
+    EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
+}
+
+TEST_F(GlobalHotKeyTest, OtherModifiersDoNotFireTheHotKey)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    m_keyboard.type({XK_Control_L}, XK_1);
+    m_keyboard.type({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_1);
+    m_keyboard.tap(XK_1);
+    settle();
+
+    EXPECT_EQ(calls.down, 0);
+}
+
+struct LockKeys {
+    const char* name;
+    std::vector<quint32> keysyms;
+    std::uint16_t state;
+};
+
+class LockKeyTest : public GlobalHotKeyTest, public ::testing::WithParamInterface<LockKeys> {};
+
+TEST_P(LockKeyTest, HotKeyStillFiresWithLockKeysOn)
+{
+    for (quint32 lockKey : GetParam().keysyms)
+        m_keyboard.tap(lockKey);
+    ASSERT_EQ(m_keyboard.modifierState() & (XCB_MOD_MASK_LOCK | numLockMask), GetParam().state);
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    m_keyboard.type(ctrlShift, XK_1);
+
+    EXPECT_TRUE(waitForDown(calls, 1));
+    EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(GlobalHotKey, LockKeyTest,
+                         ::testing::Values(LockKeys {"CapsLock", {XK_Caps_Lock}, XCB_MOD_MASK_LOCK},
+                                           LockKeys {"NumLock", {XK_Num_Lock}, numLockMask},
+                                           LockKeys {"Both", {XK_Caps_Lock, XK_Num_Lock},
+                                                     XCB_MOD_MASK_LOCK | numLockMask}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersStillWork)
+{
+    ASSERT_TRUE(m_keyboard.grab(XK_2, {ctrlShiftMask}));
+    Calls refused;
+    Calls working;
+    const auto refusedKey = makeHotKey(HotKeyChar::two, commandShift, refused);
+    const auto workingKey = makeHotKey(HotKeyChar::one, commandShift, working);
+
+    EXPECT_FALSE(HotKeysController::box(*refusedKey)->grabbedChord);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("HotKeysController error. OSStatus code: -9878"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ctrl+Shift+2"))) << log.toStdString();
+    // The lock-key variants the other program left free were given back.
+    EXPECT_TRUE(m_keyboard.grab(XK_2, {ctrlShiftMask | XCB_MOD_MASK_LOCK}));
+
+    m_keyboard.type(ctrlShift, XK_2);
+    m_keyboard.type(ctrlShift, XK_1);
+    EXPECT_TRUE(waitForDown(working, 1));
+    settle();
+    EXPECT_EQ(refused.down, 0);
+}
+
+struct RefusedRegistration {
+    const char* name;
+    std::function<std::unique_ptr<HotKey>(Calls&)> registerHotKey;
+    const char* statusLine;
+    const char* reason;
+};
+
+class RefusedRegistrationTest : public GlobalHotKeyTest,
+                                public ::testing::WithParamInterface<RefusedRegistration> {};
+
+TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndNeverFires)
+{
+    Calls calls;
+    const auto hotKey = GetParam().registerHotKey(calls);
+
+    EXPECT_FALSE(HotKeysController::box(*hotKey)->grabbedChord);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().statusLine))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(GetParam().reason))) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GlobalHotKey, RefusedRegistrationTest,
+    ::testing::Values(
+        RefusedRegistration {"KeyCodeOfNoKey",
+                             [](Calls& calls) {
+                                 return std::make_unique<HotKey>(10u, 0x300u, [&calls] { ++calls.down; });
+                             },
+                             "HotKeysController error. OSStatus code: -9879", "Ctrl+Shift+?"},
+        RefusedRegistration {"UnsupportedDisplayServer",
+                             [](Calls& calls) {
+                                 HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+                                 return std::make_unique<HotKey>(HotKeyChar::one, commandShift,
+                                                                 [&calls] { ++calls.down; });
+                             },
+                             "HotKeysController error. OSStatus code: -4",
+                             "not supported on this display server"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GlobalHotKeyTest, ReleasingTheHotKeyGivesTheCombinationBack)
+{
+    Calls calls;
+    auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+    const HotKeysController::HotKeyBox box = *HotKeysController::box(*hotKey);
+
+    hotKey.reset();
+    m_keyboard.type(ctrlShift, XK_1);
+    settle();
+
+    EXPECT_EQ(calls.down, 0);
+    EXPECT_EQ(HotKeysController::hotKey(box.carbonHotKeyID), nullptr);
+    EXPECT_FALSE(HotKeysController::handle(box.carbonHotKeyID, HotKeyEventKind::pressed));
+    EXPECT_TRUE(m_keyboard.grab(XK_1, {ctrlShiftMask, ctrlShiftMask | XCB_MOD_MASK_LOCK}));
+}
+
+TEST_F(GlobalHotKeyTest, SameCombinationRegisteredAgainSilencesTheEarlierHotKey)
+{
+    Calls earlierCalls;
+    Calls laterCalls;
+    auto earlier = makeHotKey(HotKeyChar::one, commandShift, earlierCalls);
+    const auto later = makeHotKey(HotKeyChar::one, commandShift, laterCalls);
+
+    EXPECT_FALSE(HotKeysController::box(*earlier));
+    m_keyboard.type(ctrlShift, XK_1);
+    ASSERT_TRUE(waitForDown(laterCalls, 1));
+
+    // Dropping the silenced hot key leaves the later one in place.
+    earlier.reset();
+    m_keyboard.type(ctrlShift, XK_1);
+    ASSERT_TRUE(waitForDown(laterCalls, 2));
+    settle();
+    EXPECT_EQ(earlierCalls.down, 0);
+    EXPECT_EQ(laterCalls.up, 2);
+}
+
+TEST_F(GlobalHotKeyTest, PausedHotKeyRunsNothingUntilResumed)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    hotKey->setPaused(true);
+    m_keyboard.type(ctrlShift, XK_1);
+    settle();
+    EXPECT_EQ(calls.down, 0);
+    EXPECT_EQ(calls.up, 0);
+
+    hotKey->setPaused(false);
+    m_keyboard.type(ctrlShift, XK_1);
+    EXPECT_TRUE(waitForDown(calls, 1));
+    EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
+}
+
+TEST_F(GlobalHotKeyTest, HeldKeyFiresOnceThoughTheKeyboardRepeatsIt)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+
+    m_keyboard.press(XK_Control_L);
+    m_keyboard.press(XK_Shift_L);
+    m_keyboard.press(XK_1);
+    ASSERT_TRUE(waitForDown(calls, 1));
+    // Longer than the server's auto-repeat delay.
+    orvel::testing::processEventsFor(std::chrono::milliseconds(1200));
+    m_keyboard.release(XK_1);
+    m_keyboard.release(XK_Shift_L);
+    m_keyboard.release(XK_Control_L);
+    settle();
+
+    EXPECT_EQ(calls.down, 1);
+    EXPECT_EQ(calls.up, 1);
+}
+
+TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+    const xcb_keycode_t spareKey = m_keyboard.unusedKeycode();
+    ASSERT_NE(spareKey, XCB_NO_SYMBOL);
+
+    m_keyboard.setKeysym(spareKey, XK_1);
+    settle();
+    m_keyboard.press(XK_Control_L);
+    m_keyboard.press(XK_Shift_L);
+    m_keyboard.pressKeycode(spareKey);
+    m_keyboard.releaseKeycode(spareKey);
+    m_keyboard.release(XK_Shift_L);
+    m_keyboard.release(XK_Control_L);
+    const bool fired = waitForDown(calls, 1);
+    m_keyboard.setKeysym(spareKey, 0);
+
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
+{
+    std::unique_ptr<HotKey> hotKey;
+    int presses = 0;
+    hotKey = std::make_unique<HotKey>(HotKeyChar::one, commandShift, [&] {
+        ++presses;
+        hotKey.reset();
+    });
+
+    m_keyboard.type(ctrlShift, XK_1);
+    ASSERT_TRUE(processEventsUntil([&] { return presses == 1; }));
+    m_keyboard.type(ctrlShift, XK_1);
+    settle();
+
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(hotKey, nullptr);
+}
+
+TEST(HotKeysControllerTest, IdentifiersStartAtOneAndAreNeverReused)
+{
+    HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+    const auto first = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
+    auto second = std::make_unique<HotKey>(HotKeyChar::b, ModifierFlag::command);
+    const auto third = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
+    second.reset();
+    const auto fourth = std::make_unique<HotKey>(HotKeyChar::c, ModifierFlag::command);
+
+    EXPECT_FALSE(HotKeysController::box(*first)) << "replaced by the third";
+    EXPECT_EQ(HotKeysController::box(*third)->carbonHotKeyID, 3u);
+    EXPECT_EQ(HotKeysController::box(*fourth)->carbonHotKeyID, 4u);
+    EXPECT_EQ(HotKeysController::hotKey(1), nullptr);
+    EXPECT_EQ(HotKeysController::hotKey(3), third.get());
+}
+
+struct Dispatch {
+    const char* name;
+    HotKeyEventKind kind;
+    bool withKeyUpCallback;
+    bool paused;
+    bool handled;
+    int down;
+    int up;
+};
+
+class HotKeyDispatchTest : public ::testing::TestWithParam<Dispatch> {};
+
+TEST_P(HotKeyDispatchTest, RunsOnlyTheCallbackOfTheEventKind)
+{
+    HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+    const Dispatch& row = GetParam();
+    Calls calls;
+    HotKey hotKey(HotKeyChar::one, commandShift, [&] { ++calls.down; });
+    if (row.withKeyUpCallback)
+        hotKey.setKeyUpHandler([&] { ++calls.up; });
+    hotKey.setPaused(row.paused);
+
+    EXPECT_EQ(HotKeysController::handle(HotKeysController::box(hotKey)->carbonHotKeyID, row.kind), row.handled);
+    EXPECT_EQ(calls.down, row.down);
+    EXPECT_EQ(calls.up, row.up);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HotKeysController, HotKeyDispatchTest,
+    ::testing::Values(Dispatch {"Pressed", HotKeyEventKind::pressed, true, false, true, 1, 0},
+                      Dispatch {"Released", HotKeyEventKind::released, true, false, true, 0, 1},
+                      Dispatch {"ReleasedWithoutKeyUpCallback", HotKeyEventKind::released, false, false, false, 0, 0},
+                      Dispatch {"PausedPressed", HotKeyEventKind::pressed, true, true, false, 0, 0},
+                      Dispatch {"PausedReleased", HotKeyEventKind::released, true, true, false, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
