@@ -28,8 +28,6 @@ public:
     // Waits until every save asked for so far is done.
     void synchronize() const;
 
-    const QString& fallbackFilePath() const { return m_fallbackFilePath; }
-
 private:
     std::optional<QString> loadOnQueue() const;
     void saveOnQueue(const QString& key);

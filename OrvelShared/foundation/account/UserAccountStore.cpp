@@ -27,10 +27,8 @@ QString toString(PropertyKeys key)
     return {};
 }
 
-UserAccountStore::UserAccountStore() : UserAccountStore(defaultFallbackKeyFilePath()) {}
-
-UserAccountStore::UserAccountStore(const QString& fallbackKeyFilePath)
-    : m_vault(std::make_shared<AccountKeyVault>(fallbackKeyFilePath, m_logService.get()))
+UserAccountStore::UserAccountStore()
+    : m_vault(std::make_shared<AccountKeyVault>(defaultFallbackKeyFilePath(), m_logService.get()))
     , m_authToken(m_vault->load())
     , m_self(std::make_shared<UserAccountStore*>(this))
 {

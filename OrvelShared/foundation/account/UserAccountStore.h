@@ -25,8 +25,6 @@ QString toString(PropertyKeys key);
 class UserAccountStore : public UserAccountStoreService {
 public:
     UserAccountStore();
-    // For tests: the file that holds the key when no Secret Service answers.
-    explicit UserAccountStore(const QString& fallbackKeyFilePath);
     ~UserAccountStore() override;
 
     bool isLoggedIn() const override;
@@ -44,6 +42,7 @@ public:
     // Waits until the key has reached its storage.
     void synchronize() const;
 
+    // The file that holds the key when no Secret Service answers.
     static QString defaultFallbackKeyFilePath();
 
 private:

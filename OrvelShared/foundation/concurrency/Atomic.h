@@ -20,8 +20,6 @@ public:
     Atomic(const Atomic&) = delete;
     Atomic& operator=(const Atomic&) = delete;
 
-    const QString& queueLabel() const { return m_queue.label(); }
-
     T get() const
     {
         return m_queue.sync([this] { return m_value; });

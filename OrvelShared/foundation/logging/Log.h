@@ -29,8 +29,6 @@ public:
     void info(const QString& message, bool showInReleaseMode, const QVariantMap& info) override;
     void debug(const QString& message, bool showInReleaseMode) override;
 
-    const QString& filePath() const { return m_writer.filePath(); }
-
 protected:
     bool accepts(bool showInReleaseMode) const;
     void write(const QString& line) { m_writer.write(line); }

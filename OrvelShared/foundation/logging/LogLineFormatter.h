@@ -25,6 +25,8 @@ public:
     // double quotes, numbers in decimal.
     static QString dictionaryText(const QVariantMap& info);
     static QString valueText(const QVariant& value);
+
+private:
     static QString quoted(const QString& text);
 };
 

@@ -19,8 +19,6 @@ public:
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
 
-    const QString& filePath() const { return m_filePath; }
-
     // Writes the line followed by a line feed.
     void write(const QString& line);
 
