@@ -36,16 +36,17 @@ DesktopNotificationsClient::DesktopNotificationsClient(const QDBusConnection& co
       m_ownerWatcher(serviceName, connection, QDBusServiceWatcher::WatchForOwnerChange, this)
 {
     connect(&m_ownerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
-            [this](const QString&, const QString&, const QString& newOwner) {
-                m_serverOwner = newOwner;
+            [this] {
                 m_bodyIsMarkup.reset();
                 emit serverChanged();
             });
-    requestServerOwner();
+    // Naming the service makes the bus deliver, and QtDBus accept, only the
+    // signals sent by the connection that owns the server's name.
+    // The argument types select the signals too: malformed ones are dropped.
     m_connection.connect(serviceName, objectPath, notificationsInterface, QStringLiteral("ActionInvoked"), this,
-                         SLOT(onActionInvoked(QDBusMessage)));
+                         SIGNAL(actionInvoked(uint,QString)));
     m_connection.connect(serviceName, objectPath, notificationsInterface, QStringLiteral("NotificationClosed"), this,
-                         SLOT(onNotificationClosed(QDBusMessage)));
+                         SIGNAL(notificationClosed(uint)));
 }
 
 void DesktopNotificationsClient::notify(const DesktopNotification& notification, Completion completion)
@@ -84,40 +85,6 @@ void DesktopNotificationsClient::send(const DesktopNotification& notification, c
         else
             completion(Result<uint, QString>::success(reply.value()));
     });
-}
-
-void DesktopNotificationsClient::requestServerOwner()
-{
-    const QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetNameOwner"))
-        << serviceName;
-    onReply<QDBusPendingReply<QString>>(m_connection, call, this, [this](const QDBusPendingReply<QString>& reply) {
-        // An owner change seen meanwhile is newer than this answer.
-        if (!m_serverOwner)
-            m_serverOwner = reply.isValid() ? reply.value() : QString();
-    });
-}
-
-bool DesktopNotificationsClient::isFromServer(const QDBusMessage& message) const
-{
-    return m_serverOwner && !m_serverOwner->isEmpty() && message.service() == *m_serverOwner;
-}
-
-void DesktopNotificationsClient::onActionInvoked(const QDBusMessage& message)
-{
-    const QVariantList arguments = message.arguments();
-    if (!isFromServer(message) || message.signature() != QLatin1String("us"))
-        return;
-    emit actionInvoked(arguments[0].toUInt(), arguments[1].toString());
-}
-
-void DesktopNotificationsClient::onNotificationClosed(const QDBusMessage& message)
-{
-    const QVariantList arguments = message.arguments();
-    if (!isFromServer(message) || message.signature() != QLatin1String("uu"))
-        return;
-    emit notificationClosed(arguments[0].toUInt());
 }
 
 } // namespace orvel

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QDBusMessage;
-
 namespace orvel {
 
 // What one desktop notification shows.
@@ -49,20 +47,11 @@ signals:
     // the former server mean nothing any more.
     void serverChanged();
 
-private slots:
-    void onActionInvoked(const QDBusMessage& message);
-    void onNotificationClosed(const QDBusMessage& message);
-
 private:
-    void requestServerOwner();
     void send(const DesktopNotification& notification, const Completion& completion);
-    bool isFromServer(const QDBusMessage& message) const;
 
     QDBusConnection m_connection;
     QDBusServiceWatcher m_ownerWatcher;
-    // The unique name of the server's connection; empty while nobody owns the
-    // name, none until the bus has told.
-    std::optional<QString> m_serverOwner;
     // Whether the server reads the body as markup, which must then be escaped.
     std::optional<bool> m_bodyIsMarkup;
 };

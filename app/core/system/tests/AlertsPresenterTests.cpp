@@ -1,0 +1,138 @@
+#include "app/core/system/AlertsPresenter.h"
+
+#include "app/core/utilities/Strings.h"
+
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace orvel;
+using namespace orvel::testing;
+
+namespace {
+
+// What an alert showed while it was open.
+struct SeenAlert {
+    QString text;
+    QString informativeText;
+    QStringList buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool onMainThread = false;
+};
+
+// Answers the next alert that opens, from inside its modal loop: records what
+// it shows, then presses the button at the index (or Escape when negative).
+class AlertAnswerer {
+public:
+    explicit AlertAnswerer(int buttonIndex) : m_buttonIndex(buttonIndex)
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { answerOpenAlert(); });
+        m_poll.start(10);
+    }
+
+    bool answered() const { return m_seen.has_value(); }
+    const SeenAlert& seen() const { return *m_seen; }
+
+private:
+    void answerOpenAlert()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        m_poll.stop();
+        SeenAlert seen{box->text(), box->informativeText(), {}, box->windowModality(),
+                       box->thread() == QCoreApplication::instance()->thread() && MainQueue::isMainThread()};
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons.append(button->text());
+        m_seen = seen;
+        if (m_buttonIndex < 0)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->buttons().at(m_buttonIndex)->click();
+    }
+
+    int m_buttonIndex;
+    QTimer m_poll;
+    std::optional<SeenAlert> m_seen;
+};
+
+QString errorTitle()
+{
+    return Strings::text(QStringLiteral("alertspresenter_error_title"));
+}
+
+QString closeTitle()
+{
+    return Strings::text(QStringLiteral("alertspresenter_close_btn_title"));
+}
+
+TEST(AlertsPresenterTest, ErrorMessageFromAWorkerThreadReturnsAtOnceAndShowsOnTheMainThread)
+{
+    AlertsPresenter presenter;
+    AlertAnswerer answerer(0);
+    std::thread worker([&] { presenter.showError(QStringLiteral("Upload failed: disk full")); });
+    worker.join();
+    EXPECT_FALSE(answerer.answered()) << "the alert must wait for the main thread";
+
+    ASSERT_TRUE(processEventsUntil([&] { return answerer.answered(); }));
+    processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
+    const SeenAlert& seen = answerer.seen();
+    EXPECT_TRUE(seen.onMainThread);
+    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.text, errorTitle());
+    EXPECT_NE(seen.text, QStringLiteral("alertspresenter_error_title"));
+    EXPECT_EQ(seen.informativeText, QStringLiteral("Upload failed: disk full"));
+    EXPECT_EQ(seen.buttons, QStringList{closeTitle()});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(AlertsPresenterTest, ErrorWithAnEmptyDescriptionShowsOnlyTheTitle)
+{
+    AlertsPresenter presenter;
+    AlertAnswerer answerer(0);
+    presenter.showError(ErrorValue(QString()));
+
+    ASSERT_TRUE(answerer.answered());
+    EXPECT_EQ(answerer.seen().text, errorTitle());
+    EXPECT_EQ(answerer.seen().informativeText, QString());
+}
+
+TEST(AlertsPresenterTest, QuestionReturnsTheResponseOfTheButtonPressed)
+{
+    const struct {
+        std::optional<QString> message;
+        int pressed; // button index, or -1 for Escape
+        AlertResponse expected;
+    } cases[] = {
+        {QStringLiteral("All custom shortcuts will be lost."), 0, AlertResponse::firstButton},
+        {QStringLiteral("All custom shortcuts will be lost."), 1, AlertResponse::secondButton},
+        {std::nullopt, 1, AlertResponse::secondButton},
+        {std::nullopt, -1, AlertResponse::secondButton},
+    };
+    AlertsPresenter presenter;
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.pressed);
+        AlertAnswerer answerer(testCase.pressed);
+        const AlertResponse response = presenter.showAlert(QStringLiteral("Restore default shortcuts?"), testCase.message,
+                                                           QStringLiteral("Restore"), QStringLiteral("Cancel"));
+        ASSERT_TRUE(answerer.answered());
+        EXPECT_EQ(response, testCase.expected);
+        EXPECT_EQ(static_cast<int>(response), testCase.expected == AlertResponse::firstButton ? 1000 : 1001);
+        EXPECT_EQ(answerer.seen().text, QStringLiteral("Restore default shortcuts?"));
+        EXPECT_EQ(answerer.seen().informativeText, testCase.message.value_or(QString()));
+        EXPECT_EQ(answerer.seen().buttons, (QStringList{QStringLiteral("Restore"), QStringLiteral("Cancel")}));
+    }
+}
+
+} // namespace

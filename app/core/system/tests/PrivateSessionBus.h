@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace orvel::testing {
+
+// A D-Bus session bus of the test's own (dbus-daemon), so that parallel tests
+// never meet on one bus and a notification server can be started and stopped
+// at will. The bus ends with the object.
+class PrivateSessionBus {
+public:
+    PrivateSessionBus();
+    ~PrivateSessionBus();
+
+    PrivateSessionBus(const PrivateSessionBus&) = delete;
+    PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
+
+    bool isRunning() const { return !m_address.isEmpty(); }
+    const QString& address() const { return m_address; }
+
+    // A new connection to the bus, under a name unique in this process.
+    QDBusConnection connect(const QString& name);
+    // The environment of a child process that should use this bus.
+    QProcessEnvironment environment() const;
+
+    // Runs the event loop until the name has an owner (or has none).
+    bool waitForOwner(const QString& name, bool owned = true);
+
+private:
+    QTemporaryDir m_configDirectory;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+    std::optional<QDBusConnection> m_probe;
+};
+
+} // namespace orvel::testing
