@@ -12,7 +12,7 @@ MenuSectionTitle::MenuSectionTitle(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_label(new QLabel(text, this))
 {
-    setFixedHeight(height);
+    setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     m_label->setTextFormat(Qt::PlainText);

@@ -14,7 +14,7 @@ class MenuSectionTitle : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int height = 25;
+    static constexpr int rowHeight = 25;
     static constexpr int sideMargin = 15;
     static constexpr int fontPixelSize = 13;
 

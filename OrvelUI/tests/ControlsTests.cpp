@@ -1,0 +1,242 @@
+#include "OrvelUI/appearance/Appearance.h"
+#include "OrvelUI/appearance/ViewAnimation.h"
+#include "OrvelUI/controls/ControlFactory.h"
+#include "OrvelUI/controls/MenuSectionTitle.h"
+#include "OrvelUI/controls/StackView.h"
+
+#include "TestWidgets.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+using orvel::testing::showAndExpose;
+
+namespace {
+
+struct Countdown : MenuItemObject<Countdown>
+{
+    QString title() const { return name; }
+
+    QString name;
+    int seconds = 0;
+};
+
+QPalette paletteWithWindow(const QColor& window)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, window);
+    return palette;
+}
+
+} // namespace
+
+TEST(StackView, ArrangesItsViewsInOrderWithTheSpacing)
+{
+    std::unique_ptr<StackView> column(StackView::vertical(3, {}));
+    EXPECT_EQ(column->orientation(), Qt::Vertical);
+    EXPECT_EQ(column->spacing(), 3);
+
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    std::unique_ptr<StackView> row(StackView::horizontal(7, {first, second}));
+    EXPECT_EQ(row->orientation(), Qt::Horizontal);
+    EXPECT_EQ(row->arrangedSubviews(), (QList<QWidget*>{first, second}));
+
+    row->resize(row->sizeHint());
+    showAndExpose(*row);
+    EXPECT_EQ(first->x(), 0) << "no margins";
+    EXPECT_EQ(second->x(), first->geometry().right() + 1 + 7);
+}
+
+TEST(LabelTextField, ShowsMarkupLiterally)
+{
+    std::unique_ptr<QLabel> label(labelTextField(QStringLiteral("<b>name</b>.png")));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>name</b>.png"));
+}
+
+class SectionTitleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_menu.addAction(itemForTitle(QStringLiteral("me@example.com"), &m_menu));
+        m_menu.addAction(QStringLiteral("Quit"));
+        QObject::connect(&m_menu, &QMenu::triggered, [this] { ++m_triggered; });
+        m_menu.popup(QPoint(200, 200));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_menu));
+        m_title = m_menu.findChild<MenuSectionTitle*>();
+        ASSERT_NE(m_title, nullptr);
+    }
+
+    QMenu m_menu;
+    MenuSectionTitle* m_title = nullptr;
+    int m_triggered = 0;
+};
+
+TEST_F(SectionTitleTest, ShowsAGreyTitleRowInTheMenu)
+{
+    EXPECT_EQ(m_title->text(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(m_title->height(), MenuSectionTitle::rowHeight);
+    EXPECT_EQ(m_title->width(), m_menu.contentsRect().width()) << "the row spans the menu";
+    const auto* label = m_title->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->x(), MenuSectionTitle::sideMargin);
+    EXPECT_EQ(m_title->width() - label->geometry().right() - 1, MenuSectionTitle::sideMargin);
+    EXPECT_EQ(label->font().pixelSize(), MenuSectionTitle::fontPixelSize);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), systemGrayColor);
+}
+
+TEST_F(SectionTitleTest, ClickingTheTitleDoesNothingAndKeepsTheMenuOpen)
+{
+    QTest::mouseClick(m_title, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_menu.isVisible());
+    EXPECT_EQ(m_triggered, 0);
+}
+
+TEST(PopupButton, HoldsTheEntriesInOrderAndHandsTheChosenValueToItsAction)
+{
+    QList<QVariant> chosen;
+    const PopupAction action = [&chosen](const QVariant& value) { chosen.append(value); };
+    const QList<Countdown> values{{{}, QStringLiteral("3 seconds"), 3}, {{}, QStringLiteral("5 seconds"), 5}};
+
+    std::unique_ptr<QComboBox> button(popupButton(menuItems(values, action)));
+    ASSERT_EQ(button->count(), 2);
+    EXPECT_EQ(button->itemText(0), QStringLiteral("3 seconds"));
+    EXPECT_EQ(button->itemText(1), QStringLiteral("5 seconds"));
+
+    showAndExpose(*button);
+    button->setFocus();
+    QTest::keyClick(button.get(), Qt::Key_Down);
+
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen.first().value<Countdown>().seconds, 5);
+    EXPECT_EQ(button->currentData().value<Countdown>().seconds, 5);
+}
+
+TEST(PopupButton, TextEntriesRepresentTheirTextAndEmptyListsGiveEmptyButtons)
+{
+    const QList<PopupItem> items = menuItems(QStringList{QStringLiteral("PNG"), QStringLiteral("JPEG")}, {});
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1].representedObject, QVariant(QStringLiteral("JPEG")));
+
+    EXPECT_TRUE(menuItems(QList<Countdown>{}, {}).isEmpty());
+    std::unique_ptr<QComboBox> empty(popupButton({}));
+    EXPECT_EQ(empty->count(), 0);
+}
+
+TEST(MenuItemObject, ValuesWithTheSameTitleAreEqual)
+{
+    EXPECT_EQ((Countdown{{}, QStringLiteral("Off"), 0}), (Countdown{{}, QStringLiteral("Off"), 10}));
+    EXPECT_NE((Countdown{{}, QStringLiteral("Off"), 0}), (Countdown{{}, QStringLiteral("On"), 0}));
+}
+
+TEST(TransparentWindow, IsAFramelessWindowShowingOnlyItsContent)
+{
+    auto* content = new QLabel(QStringLiteral("content"));
+    const QRect frame(120, 140, 220, 90);
+    std::unique_ptr<QWidget> window(transparentWindow(frame, content));
+
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::NoDropShadowWindowHint));
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+
+    showAndExpose(*window);
+    EXPECT_EQ(window->geometry(), frame);
+    EXPECT_EQ(content->parentWidget(), window.get());
+    EXPECT_EQ(content->geometry(), QRect(QPoint(0, 0), frame.size()));
+}
+
+TEST(Appearance, IsDarkWhenTheInheritedWindowColourIsDark)
+{
+    struct Case { const char* name; QColor window; bool dark; };
+    const Case cases[] = {
+        {"light", QColor(236, 236, 236), false},
+        {"dark", QColor(43, 43, 43), true},
+        {"mid grey just below the middle", QColor(127, 127, 127), true},
+        {"mid grey at the middle", QColor(128, 128, 128), false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QWidget window;
+        auto* child = new QWidget(new QWidget(&window));
+        window.setPalette(paletteWithWindow(test.window));
+        EXPECT_EQ(isDarkAppearance(*child), test.dark);
+    }
+}
+
+TEST(Appearance, OnePercentBackgroundIsBarelyVisible)
+{
+    QWidget window;
+    window.setPalette(paletteWithWindow(Qt::white));
+    window.setAutoFillBackground(true);
+    window.resize(40, 40);
+    auto* view = new QWidget(&window);
+    view->setGeometry(10, 10, 20, 20);
+    addOnePercentColorBackground(*view);
+    showAndExpose(window);
+
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(2, 2), QColor(Qt::white));
+    const QColor covered = picture.pixelColor(20, 20);
+    EXPECT_LT(covered.red(), 255);
+    EXPECT_GE(covered.red(), 251);
+}
+
+TEST(ViewAnimation, EasesInAndOutByDefaultOverOneSecond)
+{
+    EXPECT_EQ(ViewAnimation::defaultAnimationDuration, 1000ms);
+    const QEasingCurve curve = ViewAnimation::defaultAnimationTimingFunction();
+    EXPECT_NEAR(curve.valueForProgress(0.25), 0.1292, 0.002);
+    EXPECT_NEAR(curve.valueForProgress(0.5), 0.5, 0.002);
+    EXPECT_NEAR(curve.valueForProgress(0.75), 0.8708, 0.002);
+}
+
+TEST(ViewAnimation, AnimatesEveryChangeToItsEndAndThenCompletesOnce)
+{
+    QWidget window;
+    window.resize(300, 100);
+    auto* first = new QWidget(&window);
+    auto* second = new QWidget(&window);
+    int completions = 0;
+    int callbacks = 0;
+
+    QAbstractAnimation* group = ViewAnimation::animate(
+        50ms, QEasingCurve(QEasingCurve::Linear),
+        [&](ViewAnimation::AnimationContext& context) {
+            ++callbacks;
+            context.animate(first, "pos", QPoint(100, 10));
+            context.animate(second, "pos", QPoint(20, 60));
+        },
+        [&completions] { ++completions; });
+
+    EXPECT_EQ(callbacks, 1) << "the animations are set up before animate returns";
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->duration(), 50);
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return completions > 0; }));
+    EXPECT_EQ(first->pos(), QPoint(100, 10));
+    EXPECT_EQ(second->pos(), QPoint(20, 60));
+    orvel::testing::processEventsFor(20ms);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST(ViewAnimation, WithoutChangesCompletesOneTurnLater)
+{
+    int completions = 0;
+    EXPECT_EQ(ViewAnimation::animate(ViewAnimation::defaultAnimationDuration,
+                                     ViewAnimation::defaultAnimationTimingFunction(),
+                                     [](ViewAnimation::AnimationContext&) {}, [&completions] { ++completions; }),
+              nullptr);
+    EXPECT_EQ(completions, 0);
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return completions == 1; }));
+}

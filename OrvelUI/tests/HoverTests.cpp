@@ -1,0 +1,133 @@
+#include "OrvelUI/hover/DropdownButton.h"
+#include "OrvelUI/hover/HoverButton.h"
+#include "OrvelUI/hover/HoverView.h"
+
+#include "TestWidgets.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::filledImage;
+using orvel::testing::showAndExpose;
+
+namespace {
+
+template <class Control>
+class HoverTest : public ::testing::Test
+{
+protected:
+    using Report = std::pair<Control*, bool>;
+
+    void SetUp() override
+    {
+        m_window.resize(200, 120);
+        m_control = new Control(&m_window);
+        m_control->setGeometry(50, 40, 60, 30);
+        showAndExpose(m_window);
+    }
+
+    void recordReports()
+    {
+        m_control->setOnHover([this](Control& control, bool isHovered) { m_reports.push_back({&control, isHovered}); });
+    }
+
+    void crossControl()
+    {
+        QTest::mouseMove(&m_window, QPoint(5, 5));
+        QTest::mouseMove(&m_window, m_control->geometry().center());
+        QTest::mouseMove(&m_window, QPoint(5, 5));
+    }
+
+    QWidget m_window;
+    Control* m_control = nullptr;
+    std::vector<Report> m_reports;
+};
+
+using HoverControls = ::testing::Types<HoverButton, HoverView>;
+TYPED_TEST_SUITE(HoverTest, HoverControls);
+
+} // namespace
+
+TYPED_TEST(HoverTest, ReportsEnteringThenLeavingOnceEachWithItself)
+{
+    this->recordReports();
+    this->crossControl();
+    using Reports = std::vector<typename TestFixture::Report>;
+    EXPECT_EQ(this->m_reports, (Reports{{this->m_control, true}, {this->m_control, false}}));
+}
+
+TYPED_TEST(HoverTest, ACallbackSetLaterTakesEffectAtTheNextCrossing)
+{
+    this->crossControl();
+    this->recordReports();
+    EXPECT_TRUE(this->m_reports.empty());
+    this->crossControl();
+    ASSERT_EQ(this->m_reports.size(), 2u);
+    EXPECT_TRUE(this->m_reports.front().second);
+}
+
+class DropdownButtonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QPalette palette = m_window.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        m_window.setPalette(palette);
+        m_window.setAutoFillBackground(true);
+        m_window.resize(120, 60);
+        m_button = new DropdownButton(QPixmap::fromImage(filledImage(QSize(10, 10), Qt::red)), &m_window);
+        m_button->setGeometry(0, 0, 40, 20);
+        showAndExpose(m_window);
+    }
+
+    QColor imageCentre() { return m_window.grab().toImage().pixelColor(18, 10); }
+
+    QWidget m_window;
+    DropdownButton* m_button = nullptr;
+};
+
+TEST_F(DropdownButtonTest, FiresOnceWhenReleasedInside)
+{
+    QSignalSpy clicks(m_button, &QAbstractButton::clicked);
+    QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(clicks.count(), 0) << "nothing fires on the press";
+    QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(22, 12));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(DropdownButtonTest, ReleasedOutsideFiresNothingAndShowsTheImageFullyAgain)
+{
+    QSignalSpy clicks(m_button, &QAbstractButton::clicked);
+    QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(m_button, QPoint(80, 40));
+    QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(80, 40));
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_FALSE(m_button->isDown());
+    EXPECT_EQ(imageCentre(), QColor(Qt::red));
+}
+
+TEST_F(DropdownButtonTest, DimsTheImageToHalfWhilePressed)
+{
+    QTest::mousePress(m_button, Qt::LeftButton, {}, QPoint(20, 10));
+    const QColor pressed = imageCentre();
+    EXPECT_EQ(pressed.red(), 255);
+    EXPECT_NEAR(pressed.green(), 128, 2) << "half red over white";
+    QTest::mouseRelease(m_button, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(imageCentre(), QColor(Qt::red));
+}
+
+TEST_F(DropdownButtonTest, ShowsTheImageTwoPixelsLeftOfCentre)
+{
+    // A 10 × 10 image in a 40 × 20 button: columns 13 to 22, rows 5 to 14.
+    const QImage picture = m_window.grab().toImage();
+    struct Probe { QPoint point; bool red; };
+    for (const Probe& probe : {Probe{{12, 10}, false}, Probe{{13, 10}, true}, Probe{{22, 10}, true},
+                               Probe{{23, 10}, false}, Probe{{18, 4}, false}, Probe{{18, 5}, true},
+                               Probe{{18, 14}, true}, Probe{{18, 15}, false}}) {
+        SCOPED_TRACE(QStringLiteral("(%1, %2)").arg(probe.point.x()).arg(probe.point.y()).toStdString());
+        EXPECT_EQ(picture.pixelColor(probe.point) == QColor(Qt::red), probe.red);
+    }
+}
