@@ -27,8 +27,11 @@ std::optional<QByteArray> pngData(const QImage& image)
 // Writes the data as a new file in the folder; the error's text on failure.
 std::optional<QString> writeFile(const QString& filePath, const QByteArray& data)
 {
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
-        return QStringLiteral("cannot create the folder %1").arg(QFileInfo(filePath).absolutePath());
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create the folder %1").arg(folder);
+    // The thumbnails show the user's captures: nobody else may read them.
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return file.errorString();

@@ -128,6 +128,8 @@ TEST_F(DesktopHideIconsTest, HideThenShowInOneTurnEndsVisible)
     EXPECT_TRUE(manager.coverWindows().empty());
 }
 
+// The test session's X server runs no window manager, so the windows are the
+// root's own children and the cover's place is the application's doing.
 TEST_F(DesktopHideIconsTest, CoverLiesDirectlyAboveTheDesktopWindowAndBelowNormalWindows)
 {
     FakeDesktopWindow desktop;

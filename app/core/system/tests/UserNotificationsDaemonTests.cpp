@@ -15,6 +15,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -151,6 +152,8 @@ TEST_F(DunstNotificationsTest, SavedScreenshotReachesTheServerWithItsTextsAndThu
     ASSERT_FALSE(attachment.isNull()) << "no PNG at " << imagePath.toStdString();
     EXPECT_EQ(attachment.size(), QSize(44, 44));
     EXPECT_EQ(attachment.pixelColor(20, 20), FakeThumbnails::thumbnailColor);
+    const QFile::Permissions folderPermissions = QFileInfo(NotificationAttachments::folderPath()).permissions();
+    EXPECT_FALSE(folderPermissions & (QFile::ReadGroup | QFile::ReadOther)) << "thumbnails of captures are private";
 }
 
 TEST_F(DunstNotificationsTest, OnlyTheUploadedNotificationAsksForASound)
