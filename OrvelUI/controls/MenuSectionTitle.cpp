@@ -39,9 +39,4 @@ void MenuSectionTitle::mousePressEvent(QMouseEvent* event)
     event->accept();
 }
 
-void MenuSectionTitle::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
 } // namespace orvel

@@ -7,8 +7,8 @@ class QLabel;
 namespace orvel {
 
 // The body of a section-title menu entry: a grey, 13-pixel label with 15-pixel
-// side margins in a row 25 pixels high. Clicks on it are taken and do nothing,
-// so the menu stays open.
+// side margins in a row 25 pixels high. Presses on it are taken and do
+// nothing, so the menu neither triggers an entry nor closes.
 class MenuSectionTitle : public QWidget
 {
     Q_OBJECT
@@ -24,7 +24,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QLabel* m_label;

@@ -146,23 +146,24 @@ protected:
         m_inner = new ExtendedScrollView(outerContent);
         m_inner->setGeometry(10, 10, 200, 200);
         auto* innerContent = new QWidget;
-        innerContent->setFixedSize(180, 1000);
+        // Narrower than the viewport, which shows bare to its right.
+        innerContent->setFixedSize(100, 1000);
         m_inner->setWidget(innerContent);
         m_outer->setWidget(outerContent);
         showAndExpose(m_window);
     }
 
-    // A wheel turn down, delivered as the window delivers one from the
-    // mouse: to the widget under the point, and up to its parents while
-    // they ignore it.
+    // A wheel turn down over the point, handed to the window as the window
+    // system hands it over; the window passes it to the widget under the
+    // point and up to its parents while they ignore it.
     void scrollDown(QWidget& over, QPoint point)
     {
-        QWidget* target = over.childAt(point) ? over.childAt(point) : &over;
-        const QPoint local = target->mapFrom(&over, point);
-        QWheelEvent wheel(local, target->mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        QWindow* window = m_window.windowHandle();
+        const QPoint local = window->mapFromGlobal(over.mapToGlobal(point));
+        QWheelEvent wheel(local, over.mapToGlobal(point), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
         QSpontaneKeyEvent::setSpontaneous(&wheel);
-        qApp->notify(target, &wheel);
+        qApp->notify(window, &wheel);
     }
 
     QWidget m_window;
@@ -182,8 +183,10 @@ TEST_F(ExtendedScrollViewTest, ScrollsWhileEnabled)
 TEST_F(ExtendedScrollViewTest, WhileDisabledNeitherItNorAnEnclosingScrollAreaScrolls)
 {
     m_inner->setScrollingEnabled(false);
+    const QPoint overContent(50, 50);
+    const QPoint overBareViewport(150, 50);
     const QPoint overScrollBar = m_inner->verticalScrollBar()->geometry().center();
-    for (const QPoint& point : {QPoint(50, 50), overScrollBar}) {
+    for (const QPoint& point : {overContent, overBareViewport, overScrollBar}) {
         scrollDown(*m_inner, point);
         EXPECT_EQ(m_inner->verticalScrollBar()->value(), 0);
         EXPECT_EQ(m_outer->verticalScrollBar()->value(), 0);
