@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/testing/EventLoop.h"
+
 #include <QColor>
 #include <QCursor>
 #include <QImage>
@@ -7,8 +9,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
-#include "Platform/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,8 @@ public:
         QWidget* target = childAt(at);
         if (!target)
             target = this;
+        // Other tests' windows may share the X server; this one goes on top.
+        raise();
         QCursor::setPos(mapToGlobal(at));
         EXPECT_TRUE(processEventsUntil([target] { return target->underMouse(); })) << "the pointer did not arrive";
     }
