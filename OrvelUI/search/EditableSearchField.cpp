@@ -3,7 +3,8 @@
 #include <QAction>
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace orvel {
 
@@ -44,28 +45,24 @@ EditableSearchField::EditableSearchField(QWidget* parent)
 void EditableSearchField::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::PaletteChange:
+    if (event->type() == QEvent::PaletteChange)
         updateSearchIcon();
-        break;
-    case QEvent::FontChange:
-    case QEvent::StyleChange:
+    else if (event->type() == QEvent::StyleChange)
         placeText();
-        break;
-    default:
-        break;
-    }
 }
 
 void EditableSearchField::placeText()
 {
-    // The style decides where the text would sit; the margins move it from
-    // there to textTop, and keep the same room below it.
+    // A top-aligned line edit starts its text line one pixel (its inner
+    // margin) below the top of the contents rectangle its style gives it,
+    // plus the top text margin; that margin moves the line to textTop, and
+    // the same room is kept below it.
+    constexpr int lineEditInnerMargin = 1;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const int contentsTop = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).top();
+    const int shift = textTop - contentsTop - lineEditInnerMargin;
     QMargins margins = textMargins();
-    margins.setTop(0);
-    margins.setBottom(0);
-    setTextMargins(margins);
-    const int shift = textTop - cursorRect().top();
     margins.setTop(shift);
     margins.setBottom(shift);
     setTextMargins(margins);
