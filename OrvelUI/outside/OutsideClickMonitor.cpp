@@ -7,6 +7,18 @@
 
 namespace orvel {
 
+namespace {
+
+// Whether the press landed on the view: in the view's window, within the
+// view's rectangle on the screen.
+bool isInside(const QPointer<QWidget>& view, const QWidget& pressedWindow, QPoint globalPosition)
+{
+    return view && view->isVisible() && view->window() == &pressedWindow
+           && QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(globalPosition);
+}
+
+} // namespace
+
 OutsideClickMonitor::OutsideClickMonitor(QWidget& view, const QList<QWidget*>& ignoredViews)
     : m_view(&view)
 {
@@ -42,13 +54,6 @@ bool OutsideClickMonitor::eventFilter(QObject* watched, QEvent* event)
     if (!inside)
         m_view->hide();
     return false;
-}
-
-bool OutsideClickMonitor::isInside(const QPointer<QWidget>& view, const QWidget& pressedWindow,
-                                   QPoint globalPosition) const
-{
-    return view && view->isVisible() && view->window() == &pressedWindow
-           && QRect(view->mapToGlobal(QPoint(0, 0)), view->size()).contains(globalPosition);
 }
 
 } // namespace orvel

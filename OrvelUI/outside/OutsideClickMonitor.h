@@ -26,8 +26,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool isInside(const QPointer<QWidget>& view, const QWidget& pressedWindow, QPoint globalPosition) const;
-
     QPointer<QWidget> m_view;
     QList<QPointer<QWidget>> m_ignoredViews;
 };
