@@ -27,18 +27,23 @@ function(orvel_library name kind)
     target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH})
 endfunction()
 
-# orvel_tests(NAME SOURCES ... LIBS ...): one GoogleTest executable per library
-# folder; every test runs as its own CTest case in a fresh process, so each
-# gets its own temporary home folder.
+# orvel_tests(NAME [INPUT] SOURCES ... LIBS ...): one GoogleTest executable per
+# library folder; every test runs as its own CTest case in a fresh process, so
+# each gets its own temporary home folder. INPUT marks tests that move the real
+# pointer or type on the shared X server: they never run at the same time.
 function(orvel_tests name)
     if(NOT ORVEL_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "INPUT" "" "SOURCES;LIBS" ${ARGN})
+    set(lock)
+    if(ARG_INPUT)
+        set(lock RESOURCE_LOCK x11-input)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PRIVATE OrvelTestSupport ${ARG_LIBS})
     target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH} <gtest/gtest.h>)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES TIMEOUT 120)
+        PROPERTIES TIMEOUT 120 ${lock})
 endfunction()
