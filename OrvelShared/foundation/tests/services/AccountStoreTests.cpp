@@ -1,7 +1,7 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
-#include "OrvelShared/foundation/tests/services/PrivateSessionBus.h"
+#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
+        bus.makeSessionBus();
         qputenv("ORVEL_DEBUG", "1");
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();

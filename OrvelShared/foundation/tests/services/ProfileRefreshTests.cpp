@@ -4,7 +4,7 @@
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "OrvelShared/foundation/tests/services/LoopbackHttpServer.h"
-#include "OrvelShared/foundation/tests/services/PrivateSessionBus.h"
+#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
+        bus.makeSessionBus();
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));

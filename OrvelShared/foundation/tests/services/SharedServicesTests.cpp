@@ -9,7 +9,7 @@
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "OrvelShared/foundation/tests/services/OutputCapture.h"
-#include "OrvelShared/foundation/tests/services/PrivateSessionBus.h"
+#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
+        bus.makeSessionBus();
         ServiceContainer::shared().removeAll();
         registerSharedServices();
     }

@@ -5,7 +5,7 @@
 #include "app/core/system/UserNotificationsManager.h"
 #include "app/core/system/tests/NotificationBusMonitor.h"
 #include "app/core/system/tests/NotificationFakes.h"
-#include "app/core/system/tests/PrivateSessionBus.h"
+#include "Platform/testing/PrivateSessionBus.h"
 #include "app/core/utilities/Strings.h"
 
 #include "Platform/testing/EventLoop.h"

@@ -6,7 +6,7 @@
 #include "app/core/system/UserNotificationsManager.h"
 #include "app/core/system/tests/FakeNotificationServer.h"
 #include "app/core/system/tests/NotificationFakes.h"
-#include "app/core/system/tests/PrivateSessionBus.h"
+#include "Platform/testing/PrivateSessionBus.h"
 
 #include "Platform/testing/EventLoop.h"
 

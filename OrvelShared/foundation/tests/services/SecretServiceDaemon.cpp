@@ -1,4 +1,4 @@
-#include "OrvelShared/foundation/tests/services/PrivateSessionBus.h"
+#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
 
 #include "Platform/testing/EventLoop.h"
 
@@ -10,48 +10,6 @@
 #include <chrono>
 
 namespace orvel::testing {
-
-namespace {
-
-const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-} // namespace
-
-PrivateSessionBus::PrivateSessionBus()
-{
-    const QString configurationPath = m_folder.filePath(QStringLiteral("bus.conf"));
-    QFile configuration(configurationPath);
-    if (!configuration.open(QIODevice::WriteOnly))
-        return;
-    configuration.write(QString::fromLatin1(busConfiguration).arg(m_folder.path()).toUtf8());
-    configuration.close();
-
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   {QStringLiteral("--config-file=") + configurationPath, QStringLiteral("--nofork"),
-                    QStringLiteral("--print-address=1")});
-    if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead())
-        return;
-    m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
-}
-
-PrivateSessionBus::~PrivateSessionBus()
-{
-    m_daemon.terminate();
-    m_daemon.waitForFinished();
-}
 
 SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
 {

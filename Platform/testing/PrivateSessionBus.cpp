@@ -1,4 +1,4 @@
-#include "app/core/system/tests/PrivateSessionBus.h"
+#include "Platform/testing/PrivateSessionBus.h"
 
 #include "Platform/testing/EventLoop.h"
 
@@ -53,6 +53,11 @@ PrivateSessionBus::~PrivateSessionBus()
         QDBusConnection::disconnectFromBus(name);
     m_daemon.terminate();
     m_daemon.waitForFinished();
+}
+
+void PrivateSessionBus::makeSessionBus() const
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
 }
 
 QDBusConnection PrivateSessionBus::connect(const QString& name)

@@ -24,6 +24,10 @@ public:
     bool isRunning() const { return !m_address.isEmpty(); }
     const QString& address() const { return m_address; }
 
+    // Makes this bus the process's session bus (QDBusConnection::sessionBus()
+    // and libraries that look for it), as long as nothing connected earlier.
+    void makeSessionBus() const;
+
     // A new connection to the bus, under a name unique in this process.
     QDBusConnection connect(const QString& name);
     // The environment of a child process that should use this bus.
