@@ -73,9 +73,9 @@ protected:
     void settle()
     {
         if (!m_sentinel)
-            m_sentinel = makeHotKey(HotKeyChar::f12, ModifierFlag::command | ModifierFlag::option, m_sentinelCalls);
+            m_sentinel = makeHotKey(HotKeyChar::f12, commandShift, m_sentinelCalls);
         const int before = m_sentinelCalls.down;
-        m_keyboard.type({XK_Control_L, XK_Alt_L}, XK_F12);
+        m_keyboard.type(ctrlShift, XK_F12);
         ASSERT_TRUE(waitForDown(m_sentinelCalls, before + 1));
     }
 
@@ -90,7 +90,8 @@ TEST_F(GlobalHotKeyTest, GrabsTheCombinationOnTheRootWindowForEveryLockState)
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
     ASSERT_TRUE(HotKeysController::box(*hotKey)->grabbedChord);
-    for (std::uint16_t locks : {0, XCB_MOD_MASK_LOCK, numLockMask, XCB_MOD_MASK_LOCK | numLockMask}) {
+    for (std::uint16_t locks : std::initializer_list<std::uint16_t> {0, XCB_MOD_MASK_LOCK, numLockMask,
+                                                                      XCB_MOD_MASK_LOCK | numLockMask}) {
         const std::uint16_t modifiers = ctrlShiftMask | locks;
         EXPECT_FALSE(m_keyboard.grab(XK_1, {modifiers})) << "another client got modifiers " << modifiers;
     }
@@ -173,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(GlobalHotKey, LockKeyTest,
                                            LockKeys {"NumLock", {XK_Num_Lock}, numLockMask},
                                            LockKeys {"Both", {XK_Caps_Lock, XK_Num_Lock},
                                                      XCB_MOD_MASK_LOCK | numLockMask}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersStillWork)
 {
@@ -199,7 +200,7 @@ TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersSt
 
 struct RefusedRegistration {
     const char* name;
-    std::function<std::unique_ptr<HotKey>(Calls&)> registerHotKey;
+    std::function<std::unique_ptr<HotKey>()> registerHotKey;
     const char* statusLine;
     const char* reason;
 };
@@ -207,10 +208,9 @@ struct RefusedRegistration {
 class RefusedRegistrationTest : public GlobalHotKeyTest,
                                 public ::testing::WithParamInterface<RefusedRegistration> {};
 
-TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndNeverFires)
+TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndReason)
 {
-    Calls calls;
-    const auto hotKey = GetParam().registerHotKey(calls);
+    const auto hotKey = GetParam().registerHotKey();
 
     EXPECT_FALSE(HotKeysController::box(*hotKey)->grabbedChord);
     const QString log = logText();
@@ -221,20 +221,16 @@ TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndNeverFires)
 INSTANTIATE_TEST_SUITE_P(
     GlobalHotKey, RefusedRegistrationTest,
     ::testing::Values(
-        RefusedRegistration {"KeyCodeOfNoKey",
-                             [](Calls& calls) {
-                                 return std::make_unique<HotKey>(10u, 0x300u, [&calls] { ++calls.down; });
-                             },
+        RefusedRegistration {"KeyCodeOfNoKey", [] { return std::make_unique<HotKey>(10u, 0x300u); },
                              "HotKeysController error. OSStatus code: -9879", "Ctrl+Shift+?"},
         RefusedRegistration {"UnsupportedDisplayServer",
-                             [](Calls& calls) {
+                             [] {
                                  HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
-                                 return std::make_unique<HotKey>(HotKeyChar::one, commandShift,
-                                                                 [&calls] { ++calls.down; });
+                                 return std::make_unique<HotKey>(HotKeyChar::one, commandShift);
                              },
                              "HotKeysController error. OSStatus code: -4",
                              "not supported on this display server"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GlobalHotKeyTest, ReleasingTheHotKeyGivesTheCombinationBack)
 {
@@ -335,8 +331,9 @@ TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
     std::unique_ptr<HotKey> hotKey;
     int presses = 0;
     hotKey = std::make_unique<HotKey>(HotKeyChar::one, commandShift, [&] {
-        ++presses;
         hotKey.reset();
+        // Still running after its hot key, and the callback's own storage, are gone.
+        ++presses;
     });
 
     m_keyboard.type(ctrlShift, XK_1);
@@ -398,6 +395,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Dispatch {"ReleasedWithoutKeyUpCallback", HotKeyEventKind::released, false, false, false, 0, 0},
                       Dispatch {"PausedPressed", HotKeyEventKind::pressed, true, true, false, 0, 0},
                       Dispatch {"PausedReleased", HotKeyEventKind::released, true, true, false, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 } // namespace
