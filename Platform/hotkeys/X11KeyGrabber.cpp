@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdlib>
@@ -245,14 +244,8 @@ void X11KeyGrabber::handleMappingNotify(xcb_mapping_notify_event_t& event)
     if (event.request == XCB_MAPPING_POINTER)
         return;
     xcb_refresh_keyboard_mapping(m_keySymbols.get(), &event);
-    // Tools that remap keys send many changes in a row; renew once after them.
-    if (m_renewalScheduled)
-        return;
-    m_renewalScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_renewalScheduled = false;
-        renewGrabs();
-    });
+    // At once, so that the key events after the change meet the new grabs.
+    renewGrabs();
 }
 
 void X11KeyGrabber::renewGrabs()

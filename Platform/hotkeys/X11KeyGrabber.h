@@ -77,7 +77,6 @@ private:
     std::map<PhysicalKey, int> m_physicalGrabs;
     // Keys whose press was delivered, with the chords that fired, until they go up.
     std::map<xcb_keycode_t, std::vector<KeyChord>> m_heldKeys;
-    bool m_renewalScheduled = false;
 };
 
 } // namespace orvel

@@ -326,6 +326,23 @@ TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
     EXPECT_TRUE(fired);
 }
 
+TEST_F(GlobalHotKeyTest, RenewalRefusedAfterAMappingChangeIsReported)
+{
+    Calls calls;
+    const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
+    const xcb_keycode_t spareKey = m_keyboard.unusedKeycode();
+    ASSERT_NE(spareKey, XCB_NO_SYMBOL);
+    ASSERT_TRUE(m_keyboard.grabKeycode(spareKey, ctrlShiftMask));
+
+    m_keyboard.setKeysym(spareKey, XK_1);
+    settle();
+    m_keyboard.setKeysym(spareKey, 0);
+
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("HotKeysController error. OSStatus code: -9878"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Ctrl+Shift+1"))) << log.toStdString();
+}
+
 TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
 {
     std::unique_ptr<HotKey> hotKey;

@@ -81,13 +81,16 @@ void OtherXClient::tap(quint32 keysym)
 bool OtherXClient::grab(quint32 keysym, const std::vector<std::uint16_t>& modifierMasks)
 {
     bool granted = true;
-    for (std::uint16_t modifiers : modifierMasks) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, keycode(keysym),
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (auto error = own(xcb_request_check(m_connection, cookie)))
-            granted = false;
-    }
+    for (std::uint16_t modifiers : modifierMasks)
+        granted = grabKeycode(keycode(keysym), modifiers) && granted;
     return granted;
+}
+
+bool OtherXClient::grabKeycode(xcb_keycode_t code, std::uint16_t modifiers)
+{
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, code,
+                                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    return !own(xcb_request_check(m_connection, cookie));
 }
 
 std::uint16_t OtherXClient::modifierState()

@@ -34,6 +34,7 @@ public:
     // Grabs the key with every given X modifier mask, as a hot-key program
     // would; answers whether the server granted every grab.
     bool grab(quint32 keysym, const std::vector<std::uint16_t>& modifierMasks);
+    bool grabKeycode(xcb_keycode_t keycode, std::uint16_t modifiers);
 
     // The modifier and lock bits the server holds now.
     std::uint16_t modifierState();
