@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Platform/instance/SingleInstance.h"
+
+#include <QLocalServer>
+
+#include <chrono>
+
+class QLocalSocket;
+
+namespace orvel {
+
+// The single-instance channel as a local socket in the user's runtime folder
+// ($XDG_RUNTIME_DIR/<name>.socket). The folder must belong to the user and be
+// closed to everyone else, and the socket itself is made for the user only;
+// the primary instance also checks that each peer runs as the same user.
+// Deciding who is primary happens under a lock file, so two starts at the same
+// moment never both become primary.
+//
+// A start's arguments travel as one length-prefixed QDataStream frame and are
+// answered with one byte once the primary has taken them.
+class LocalSocketInstance final : public SingleInstance {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds replyTimeout{3000};
+
+    explicit LocalSocketInstance(QString name, QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                                 QObject* parent = nullptr);
+    ~LocalSocketInstance() override;
+
+    Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
+
+    QString socketPath() const;
+
+private:
+    Result<void, SingleInstanceError> checkRuntimeFolder() const;
+    bool forward(const QStringList& arguments) const;
+    Result<void, SingleInstanceError> listen();
+    void acceptConnection();
+    void readFrame(QLocalSocket* socket);
+
+    const QString m_name;
+    const QString m_runtimeFolder;
+    QLocalServer m_server;
+};
+
+} // namespace orvel

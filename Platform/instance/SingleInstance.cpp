@@ -1,0 +1,19 @@
+#include "Platform/instance/SingleInstance.h"
+
+namespace orvel {
+
+QString SingleInstanceError::description() const
+{
+    switch (kind) {
+    case Kind::noRuntimeFolder:
+        return QStringLiteral("No runtime folder for the single-instance channel: %1").arg(detail);
+    case Kind::unsafeRuntimeFolder:
+        return QStringLiteral("The runtime folder is open to other users, so no single-instance channel is made there: %1")
+            .arg(detail);
+    case Kind::channelFailed:
+        return QStringLiteral("The single-instance channel failed: %1").arg(detail);
+    }
+    return detail;
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+namespace orvel {
+
+// Why the single-instance channel could not be set up.
+struct SingleInstanceError {
+    enum class Kind {
+        // XDG_RUNTIME_DIR is not set or names no folder.
+        noRuntimeFolder,
+        // The runtime folder belongs to someone else or others may enter it.
+        unsafeRuntimeFolder,
+        // The channel's socket or lock could not be made.
+        channelFailed,
+    };
+
+    Kind kind = Kind::channelFailed;
+    QString detail;
+
+    QString description() const;
+};
+
+// Keeps one instance of the program per user: the first start owns a channel
+// that only the same user can reach, and a later start hands its arguments to
+// it and leaves. Lives on the main thread, where its signal arrives.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Role {
+        // No other instance runs; this one now receives the later starts.
+        primary,
+        // Another instance runs and has taken the arguments.
+        secondary,
+    };
+
+    ~SingleInstance() override = default;
+
+    // Becomes the primary instance, or hands the arguments to the running one.
+    virtual Result<Role, SingleInstanceError> start(const QStringList& arguments) = 0;
+
+signals:
+    // The primary instance received the arguments of a later start.
+    void argumentsReceived(const QStringList& arguments);
+
+protected:
+    using QObject::QObject;
+};
+
+} // namespace orvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QPointer>
+#include <QStackedLayout>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+
+namespace orvel {
+
+// The popover of the status item: a frameless tool window (no taskbar entry,
+// and no pointer grab, so it stays up under a question it asks) placed under
+// the tray icon, or at the top right of the screen under the pointer when
+// there is no tray or the tray does not tell where the icon is. It closes when
+// it loses the focus, unless its owner says no, and on Escape. Files dropped
+// on it go to its drop handler, as the tray icon itself takes no drops.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize defaultSize{320, 420};
+    static constexpr int margin = 6;
+
+    explicit PopoverWindow(QWidget* parent = nullptr);
+
+    // Shows the widget, which the popover adopts the first time.
+    void setContent(QWidget* content);
+    QWidget* content() const;
+
+    bool isShown() const { return isVisible(); }
+    // Shows the popover next to the anchor (the tray icon's geometry, or an
+    // empty rectangle), fading in when animated.
+    void showRelativeTo(const QRect& anchor, bool animated);
+    void closePopover();
+
+    void setShouldCloseHandler(std::function<bool()> handler) { m_shouldClose = std::move(handler); }
+    void setDropHandler(std::function<void(const QList<QUrl>&)> handler) { m_dropHandler = std::move(handler); }
+
+    // Where the popover's top-left corner goes: centred under (or, for an icon
+    // in the lower half of its screen, over) the anchor and kept a margin
+    // inside the screen; at the top right of the screen without an anchor.
+    static QPoint position(const QSize& size, const QRect& anchor, const QRect& screenGeometry,
+                           const QRect& availableGeometry);
+
+signals:
+    void shown();
+    void closed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void closeIfAllowed();
+
+    QStackedLayout* m_stack;
+    std::function<bool()> m_shouldClose;
+    std::function<void(const QList<QUrl>&)> m_dropHandler;
+};
+
+} // namespace orvel

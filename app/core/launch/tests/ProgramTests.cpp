@@ -1,0 +1,242 @@
+#include "app/core/launch/AppDelegate.h"
+#include "app/core/launch/ApplicationServices.h"
+#include "app/core/launch/AutoLogin.h"
+#include "app/core/launch/LaunchArguments.h"
+#include "app/core/launch/statusitem/PopoverWindow.h"
+#include "app/core/launch/tests/DesktopSession.h"
+#include "app/core/launch/tests/LaunchFakes.h"
+#include "app/core/launch/tests/LoopbackApiServer.h"
+#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
+
+#include "app/menubar/MenuBarViewController.h"
+
+#include "OrvelShared/foundation/SharedServices.h"
+#include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/instance/LocalSocketInstance.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace orvel {
+namespace {
+
+using testing::processEventsUntil;
+
+const QString orvelProgram = QStringLiteral(ORVEL_EXECUTABLE);
+
+// The real program in a desktop session of the test, its output collected.
+class OrvelProcess {
+public:
+    OrvelProcess(const tests::DesktopSession& session, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = session.environment();
+        environment.insert(QStringLiteral("ORVEL_DEBUG"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
+        m_process.start(orvelProgram, arguments);
+    }
+    ~OrvelProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool waitForOutput(const QString& text)
+    {
+        return processEventsUntil([&] { return output().contains(text); }, std::chrono::seconds(30));
+    }
+    // Waits for the end; the exit code, or -1 when it crashed or still runs.
+    int waitForExit()
+    {
+        processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
+        m_output += m_process.readAll();
+        if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+    void terminate() { ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM); }
+    QString output() const { return QString::fromUtf8(m_output); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+bool sanitizerClean(const QString& output)
+{
+    return !output.contains(QStringLiteral("AddressSanitizer")) && !output.contains(QStringLiteral("runtime error:"))
+        && !output.contains(QStringLiteral("LeakSanitizer"));
+}
+
+std::optional<bool> storedAutoLogin()
+{
+    UserDefaults::resetStandard();
+    return UserDefaults::standard().value<bool>(QString::fromLatin1(AutoLogin::autoLoginKey));
+}
+
+TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
+{
+    tests::DesktopSession session;
+    ASSERT_TRUE(session.isRunning());
+    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    EXPECT_TRUE(processEventsUntil([&] { return session.trayHoldsAnIcon(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty());
+
+    QProcess later;
+    later.setProcessEnvironment(session.environment());
+    later.start(orvelProgram, {});
+    ASSERT_TRUE(later.waitForFinished(10000));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(processEventsUntil([&] { return !session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+                                   std::chrono::seconds(10)));
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0);
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
+{
+    tests::DesktopSession session(tests::DesktopSession::Parts::serverOnly);
+    ASSERT_TRUE(session.isRunning());
+    const QString entry = AutoLogin::defaultEntryPath();
+    {
+        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_EQ(storedAutoLogin(), true);
+
+    UserDefaults::standard().setValue(QString::fromLatin1(AutoLogin::autoLoginKey), false);
+    UserDefaults::resetStandard();
+    QFile::remove(entry);
+    {
+        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched")));
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(storedAutoLogin(), false);
+}
+
+TEST(Program, QuittingFromThePopoverEndsTheProgramCleanly)
+{
+    tests::DesktopSession session;
+    ASSERT_TRUE(session.isRunning());
+    OrvelProcess orvel(session);
+    ASSERT_TRUE(processEventsUntil([&] { return !session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+                                   std::chrono::seconds(30)))
+        << qPrintable(orvel.output());
+    const QString popover = session.visibleWindows(QStringLiteral("^Orvel$")).constFirst();
+    session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), popover});
+    session.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), popover,
+                                            QStringLiteral("alt+q")});
+
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    EXPECT_TRUE(orvel.output().contains(QStringLiteral("track Quit App")));
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// The running instance is this test process, with the desktop's Secret
+// Service on a bus of its own; the browser's callback comes as a later start
+// of the real program.
+class BrowserCallbackTest : public ::testing::Test {
+protected:
+    BrowserCallbackTest() { m_bus.makeSessionBus(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_secrets.isRunning());
+        qputenv("ORVEL_BASE_API_URL", m_api.baseURL().toUtf8());
+        ServiceContainer::shared().removeAll();
+        registerSharedServices();
+        registerApplicationServices();
+        AppDelegate::replaceFrameworkServices();
+        // Key grabs are not what this test is about, and other tests hold them.
+        ServiceContainer::shared().registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"),
+                                                                          std::make_shared<tests::FakeGlobalHotKeys>());
+
+        m_delegate = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(m_instance.start({}));
+        QObject::connect(&m_instance, &SingleInstance::argumentsReceived, m_delegate.get(),
+                         [this](const QStringList& arguments) {
+                             m_delegate->handleArguments(LaunchArguments::parse(arguments, QDir::rootPath()));
+                             ++m_handOvers;
+                         });
+        m_delegate->applicationDidFinishLaunching(LaunchArguments::parse({QStringLiteral("--autostart")}, {}));
+    }
+    void TearDown() override
+    {
+        m_delegate.reset();
+        ServiceContainer::shared().removeAll();
+    }
+
+    // The browser opens "orvel://setup?key=<key>", which starts the program.
+    void callBack(const QString& key)
+    {
+        const int handOvers = m_handOvers;
+        QProcess browserStart;
+        browserStart.setProcessEnvironment(m_session.environment());
+        browserStart.start(orvelProgram, {QStringLiteral("orvel://setup?key=") + key});
+        ASSERT_TRUE(processEventsUntil([&] { return browserStart.state() == QProcess::NotRunning; },
+                                       std::chrono::seconds(30)));
+        ASSERT_EQ(browserStart.exitCode(), 0) << browserStart.readAll().toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
+    }
+
+    UserAccountStoreService& userStore()
+    {
+        return *ServiceContainer::shared().resolve<UserAccountStoreService>(QStringLiteral("userAccountStoreService"));
+    }
+
+    testing::PrivateSessionBus m_bus;
+    testing::SecretServiceDaemon m_secrets{m_bus};
+    tests::DesktopSession m_session{tests::DesktopSession::Parts::serverOnly};
+    tests::LoopbackApiServer m_api{R"({"email": "ana@example.org"})"};
+    LocalSocketInstance m_instance{QStringLiteral("orvel"), m_session.runtimeFolder()};
+    std::unique_ptr<AppDelegate> m_delegate;
+    tests::OpenedPages m_pages;
+    int m_handOvers = 0;
+};
+
+TEST_F(BrowserCallbackTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
+{
+    callBack(QStringLiteral("abc"));
+    EXPECT_FALSE(userStore().isLoggedIn());
+
+    m_delegate->appDelegateService().openLoginPage();
+    callBack(QString());
+    EXPECT_FALSE(userStore().isLoggedIn());
+    EXPECT_TRUE(m_api.requests().isEmpty());
+
+    callBack(QStringLiteral("abc"));
+    EXPECT_EQ(userStore().authToken(), QStringLiteral("abc"));
+    ASSERT_TRUE(processEventsUntil([&] { return !m_api.requests().isEmpty(); }));
+    EXPECT_EQ(m_api.requests().constFirst().method, "GET");
+    EXPECT_EQ(m_api.requests().constFirst().path, "/api/v1/profile/me");
+    EXPECT_EQ(m_api.requests().constFirst().headers.value("authorization"), "ApiKey abc");
+    EXPECT_TRUE(processEventsUntil([&] { return userStore().currentUser() == User{QStringLiteral("ana@example.org")}; }));
+    PopoverWindow& popover = m_delegate->appDelegateService().popover();
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(popover.content()), nullptr);
+
+    // The key reached the account store's storage: a new store finds it.
+    dynamic_cast<UserAccountStore&>(userStore()).synchronize();
+    EXPECT_EQ(UserAccountStore().authToken(), QStringLiteral("abc"));
+}
+
+} // namespace
+} // namespace orvel

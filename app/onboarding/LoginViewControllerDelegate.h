@@ -1,0 +1,14 @@
+#pragma once
+
+namespace orvel {
+
+// The sign-in view's actions. Main thread.
+class LoginViewControllerDelegate {
+public:
+    virtual ~LoginViewControllerDelegate() = default;
+
+    virtual void signInPressed() = 0;
+    virtual void privacyPressed() = 0;
+};
+
+} // namespace orvel
