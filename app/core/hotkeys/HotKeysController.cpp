@@ -2,7 +2,7 @@
 
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/hotkeys/HotKeysControllerError.h"
-#include "app/core/utilities/Log.h"
+#include "app/core/Log.h"
 
 #include "Platform/dispatch/MainQueue.h"
 

@@ -153,6 +153,11 @@ struct LockKeys {
     std::uint16_t state;
 };
 
+void PrintTo(const LockKeys& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class LockKeyTest : public GlobalHotKeyTest, public ::testing::WithParamInterface<LockKeys> {};
 
 TEST_P(LockKeyTest, HotKeyStillFiresWithLockKeysOn)
@@ -204,6 +209,11 @@ struct RefusedRegistration {
     const char* statusLine;
     const char* reason;
 };
+
+void PrintTo(const RefusedRegistration& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class RefusedRegistrationTest : public GlobalHotKeyTest,
                                 public ::testing::WithParamInterface<RefusedRegistration> {};
@@ -387,6 +397,11 @@ struct Dispatch {
     int down;
     int up;
 };
+
+void PrintTo(const Dispatch& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class HotKeyDispatchTest : public ::testing::TestWithParam<Dispatch> {};
 
