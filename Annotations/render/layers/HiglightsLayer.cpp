@@ -1,0 +1,99 @@
+#include "Annotations/render/layers/HiglightsLayer.h"
+
+#include <QPolygonF>
+
+namespace orvel {
+
+namespace {
+
+// How far inside its edges a highlight stays bright.
+constexpr qreal brightInset = 4;
+
+QColor dimmingColor()
+{
+    return QColor::fromRgbF(0, 0, 0, 0.5F);
+}
+
+} // namespace
+
+HiglightsLayer::HiglightsLayer() : m_maskLayer(std::make_unique<ShapeLayer>())
+{
+    m_maskLayer->setFillRule(Qt::OddEvenFill);
+    setMask(m_maskLayer.get());
+    setBackgroundColor(dimmingColor());
+}
+
+void HiglightsLayer::insertArea(const HiglightRectArea& area)
+{
+    m_rectAreas.insert(area.id, area);
+    rectAreasDidChange();
+}
+
+bool HiglightsLayer::removeArea(const QString& id)
+{
+    if (!m_rectAreas.remove(id))
+        return false;
+    rectAreasDidChange();
+    return true;
+}
+
+std::optional<HiglightRectArea> HiglightsLayer::area(const QString& id) const
+{
+    const auto found = m_rectAreas.constFind(id);
+    if (found == m_rectAreas.cend())
+        return std::nullopt;
+    return *found;
+}
+
+std::vector<HiglightRectArea> HiglightsLayer::rectAreas() const
+{
+    return {m_rectAreas.cbegin(), m_rectAreas.cend()};
+}
+
+std::vector<QRectF> HiglightsLayer::rects() const
+{
+    std::vector<QRectF> rects;
+    for (const HiglightRectArea& area : m_rectAreas)
+        rects.push_back(area.rect);
+    return rects;
+}
+
+// The bright parts are the union of the shrunk rectangles, so where two
+// highlights overlap the canvas stays bright instead of being dimmed again.
+void HiglightsLayer::updateMask(const std::vector<QRectF>& rects)
+{
+    QPainterPath bright;
+    for (const QRectF& rect : rects) {
+        QPainterPath shrunk;
+        shrunk.addPolygon(QPolygonF{
+            QPointF(rect.left() + brightInset, rect.top() + brightInset),
+            QPointF(rect.right() - brightInset, rect.top() + brightInset),
+            QPointF(rect.right() - brightInset, rect.bottom() - brightInset),
+            QPointF(rect.left() + brightInset, rect.bottom() - brightInset),
+        });
+        shrunk.closeSubpath();
+        bright = bright.united(shrunk);
+    }
+    QPainterPath dimmed;
+    dimmed.addRect(frame());
+    m_maskLayer->setPath(dimmed.subtracted(bright));
+}
+
+// The mask spans the frame, so it follows a new frame.
+void HiglightsLayer::layoutSublayers()
+{
+    if (!m_rectAreas.isEmpty())
+        updateMask(rects());
+}
+
+void HiglightsLayer::rectAreasDidChange()
+{
+    if (m_rectAreas.isEmpty()) {
+        setBackgroundColor(Qt::transparent);
+        return;
+    }
+    setBackgroundColor(dimmingColor());
+    updateMask(rects());
+}
+
+} // namespace orvel

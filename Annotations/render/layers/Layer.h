@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QRectF>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace orvel {
+
+// A retained drawing node: a frame, a background, a border, contents and
+// sublayers stacked by z position, optionally seen through a mask. Layers of
+// one tree share the canvas's coordinates, so a sublayer's frame and a shape's
+// path are given in the same points as the models. Layers live on the main
+// thread.
+class Layer {
+public:
+    Layer() = default;
+    Layer(const Layer&) = delete;
+    Layer& operator=(const Layer&) = delete;
+    virtual ~Layer();
+
+    QRectF frame() const { return m_frame; }
+    // A changed frame lays the layer out again before it is next painted.
+    void setFrame(const QRectF& frame);
+
+    qreal zPosition() const { return m_zPosition; }
+    void setZPosition(qreal zPosition) { m_zPosition = zPosition; }
+
+    // An invalid colour paints no background.
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor& color) { m_backgroundColor = color; }
+
+    qreal borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(qreal width) { m_borderWidth = width; }
+    QColor borderColor() const { return m_borderColor; }
+    void setBorderColor(const QColor& color) { m_borderColor = color; }
+
+    qreal cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(qreal radius) { m_cornerRadius = radius; }
+
+    // Clips the contents and the sublayers to the (rounded) frame.
+    bool masksToBounds() const { return m_masksToBounds; }
+    void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+
+    // An image stretched over the frame.
+    QImage contents() const { return m_contents; }
+    void setContents(const QImage& contents) { m_contents = contents; }
+
+    // The layer is painted only where the mask layer paints, weighted by its
+    // alpha, and never outside its own frame. The mask is owned elsewhere
+    // (usually by the masked layer itself).
+    Layer* mask() const { return m_mask; }
+    void setMask(Layer* mask);
+
+    Layer* superlayer() const { return m_superlayer; }
+    std::vector<Layer*> sublayers() const;
+    Layer* addSublayer(std::unique_ptr<Layer> sublayer);
+    std::unique_ptr<Layer> removeFromSuperlayer();
+    void removeAllSublayers();
+
+    void setNeedsLayout() { m_needsLayout = true; }
+    // Lays out this layer, when it asked for it, and then its sublayers and mask.
+    void layoutIfNeeded();
+
+    // Asks the owner of the tree to paint it again; animations call it.
+    void setNeedsDisplay() const;
+    // Where a root layer forwards requests for display.
+    void setDisplayRequestHandler(std::function<void()> handler) { m_displayRequest = std::move(handler); }
+
+    // Paints the layer with its sublayers, through its mask, after laying out
+    // whatever asked for it.
+    void paint(QPainter& painter);
+
+protected:
+    // Draws what the layer itself shows between its background and its
+    // sublayers; by default the contents image.
+    virtual void drawContents(QPainter& painter) const;
+    // Adjusts the layer to a new frame.
+    virtual void layoutSublayers() {}
+
+private:
+    void paintUnmasked(QPainter& painter);
+    void paintMasked(QPainter& painter);
+    QPainterPath boundsPath() const;
+
+    QRectF m_frame;
+    qreal m_zPosition = 0;
+    QColor m_backgroundColor;
+    qreal m_borderWidth = 0;
+    QColor m_borderColor = Qt::black;
+    qreal m_cornerRadius = 0;
+    bool m_masksToBounds = false;
+    QImage m_contents;
+    Layer* m_mask = nullptr;
+    Layer* m_maskedLayer = nullptr;
+    Layer* m_superlayer = nullptr;
+    std::vector<std::unique_ptr<Layer>> m_sublayers;
+    bool m_needsLayout = false;
+    std::function<void()> m_displayRequest;
+};
+
+} // namespace orvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Annotations/render/layers/Layer.h"
+
+#include <QFont>
+#include <QString>
+
+namespace orvel {
+
+// A layer that shows one line of text at the top of its frame.
+class TextLayer : public Layer {
+public:
+    QString string() const { return m_string; }
+    void setString(const QString& string) { m_string = string; }
+
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font) { m_font = font; }
+
+    // In canvas points.
+    qreal fontSize() const { return m_fontSize; }
+    void setFontSize(qreal size) { m_fontSize = size; }
+
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment) { m_alignment = alignment; }
+
+    QColor foregroundColor() const { return m_foregroundColor; }
+    void setForegroundColor(const QColor& color) { m_foregroundColor = color; }
+
+protected:
+    void drawContents(QPainter& painter) const override;
+
+private:
+    QString m_string;
+    QFont m_font;
+    qreal m_fontSize = 36;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    QColor m_foregroundColor = Qt::white;
+};
+
+} // namespace orvel
