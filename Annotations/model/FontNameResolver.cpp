@@ -17,16 +17,22 @@ struct FontStyle {
     bool italic = false;
 };
 
-// A family name reduced to what PostScript names keep of it: lower case,
-// without spaces, hyphens and the foundry suffix Qt adds to duplicates.
-QString normalizedFamily(QString name)
+// A family name without the foundry Qt appends when several foundries offer
+// the family ("Nimbus Sans [urw]"); fontconfig picks among them.
+QString withoutFoundry(const QString& family)
 {
-    const qsizetype foundry = name.indexOf(QLatin1String(" ["));
-    if (foundry >= 0)
-        name.truncate(foundry);
-    name.remove(QLatin1Char(' '));
-    name.remove(QLatin1Char('-'));
-    return name.toLower();
+    const qsizetype foundry = family.indexOf(QLatin1String(" ["));
+    return foundry < 0 ? family : family.left(foundry);
+}
+
+// A family name reduced to what PostScript names keep of it: lower case,
+// without spaces and hyphens.
+QString normalizedFamily(const QString& name)
+{
+    QString normalized = withoutFoundry(name);
+    normalized.remove(QLatin1Char(' '));
+    normalized.remove(QLatin1Char('-'));
+    return normalized.toLower();
 }
 
 // Installed families that stand in for common families of other systems, with
@@ -112,7 +118,7 @@ std::optional<FontStyle> parseStyle(QStringView text)
 std::optional<QString> installedFamily(const QString& familyName)
 {
     QHash<QString, QString> installed;
-    for (const QString& family : QFontDatabase::families())
+    for (const QString& family : FontNameResolver::installedFamilies())
         installed.insert(normalizedFamily(family), family);
     const QString key = normalizedFamily(familyName);
     if (const auto found = installed.constFind(key); found != installed.constEnd())
@@ -178,10 +184,19 @@ std::optional<QFont> FontNameResolver::font(const QString& name, double pointSiz
     return std::nullopt;
 }
 
+QStringList FontNameResolver::installedFamilies()
+{
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        families.append(withoutFoundry(family));
+    families.removeDuplicates();
+    return families;
+}
+
 QString FontNameResolver::postScriptName(const QFont& font)
 {
     const QFontInfo info(font);
-    QString family = info.family();
+    QString family = withoutFoundry(info.family());
     family.remove(QLatin1Char(' '));
     const QString style = styleName(info.weight(), info.italic());
     return style.isEmpty() ? family : family + QLatin1Char('-') + style;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -17,6 +18,10 @@ public:
     // The installed font for the name at the point size, or nothing when no
     // installed family answers to it.
     static std::optional<QFont> font(const QString& name, double pointSize);
+
+    // The installed families, each once, without the foundries Qt appends
+    // when several offer a family.
+    static QStringList installedFamilies();
 
     // The PostScript-style name of a font: its family without spaces, then,
     // unless the font is regular, a hyphen and the style ("DejaVuSans-Bold").

@@ -19,12 +19,12 @@ struct Text {
 
     QString id = newModelId();
     double zPosition = defaultZPosition;
-    TextParams style;
+    TextParams style{};
     // Whether the canvas shows the text with its legibility effect.
     bool legibilityEffectEnabled = false;
-    QString text;
-    AnnotationPoint origin;
-    AnnotationPoint to;
+    QString text{};
+    AnnotationPoint origin{};
+    AnnotationPoint to{};
     // Carried with the text and coded; nothing in the model decides on it.
     bool displayEmojiPicker = false;
 

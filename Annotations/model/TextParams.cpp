@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvel {
 
 namespace {
@@ -18,6 +21,14 @@ double uniform(double low, double high)
         if (value < high)
             return value;
     }
+}
+
+// The size a font engine can set for the requested one.
+double fontPointSize(double requested)
+{
+    if (std::isnan(requested))
+        return TextParams::defaultFontSize;
+    return std::clamp(requested, TextParams::minimumFontSize, TextParams::maximumFontSize);
 }
 
 QFont systemFont(double pointSize)
@@ -66,7 +77,7 @@ TextParams TextParams::defaultFont()
 TextParams TextParams::randomFont()
 {
     TextParams style;
-    const QStringList families = QFontDatabase::families();
+    const QStringList families = FontNameResolver::installedFamilies();
     if (!families.isEmpty())
         style.fontName = families.at(QRandomGenerator::global()->bounded(families.size()));
     style.fontSize = uniform(20, 40);
@@ -83,7 +94,7 @@ TextParams TextParams::randomFont()
 TextAttributes TextParams::attributes() const
 {
     TextAttributes attributes;
-    const double size = fontSize.value_or(defaultFontSize);
+    const double size = fontPointSize(fontSize.value_or(TextParams::defaultFontSize));
     std::optional<QFont> named;
     if (fontName)
         named = FontNameResolver::font(*fontName, size);

@@ -13,6 +13,8 @@ namespace orvel {
 // means the style does not set it.
 struct TextParams {
     static constexpr double defaultFontSize = 30.0;
+    static constexpr double minimumFontSize = 1.0;
+    static constexpr double maximumFontSize = 4096.0;
 
     std::optional<QString> fontName;       // a PostScript-style name, e.g. "HelveticaNeue-Bold"
     std::optional<double> fontSize;        // point size
@@ -36,7 +38,9 @@ struct TextParams {
 
     // The text attributes this style yields, built afresh on every call. The
     // font is the named one at `fontSize` (30 when absent), or the system font
-    // at that size when no installed font has the name.
+    // at that size when no installed font has the name. Sizes the font engines
+    // cannot set (zero, negative, astronomically large) are brought into
+    // [minimumFontSize, maximumFontSize]; the style keeps its own value.
     TextAttributes attributes() const;
 
     // The style read back from text attributes: the font's PostScript-style

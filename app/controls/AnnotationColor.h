@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/ModelColor.h"
+#include "Annotations/model/ModelColor.h"
 
 #include "app/core/hotkeys/HotKeyChar.h"
 

@@ -119,6 +119,6 @@ TEST(AnnotationColor, IsAPlainValueComparedByIdColourAndKey)
     for (const AnnotationColor& variant : variants)
         EXPECT_NE(variant, orange);
 
-    copy.color.a = 0.25;
-    EXPECT_EQ(orange.color.a, 1.0) << "a copy owns its colour";
+    copy.color = ModelColor{1.0, 0.5, 0.0, 0.25};
+    EXPECT_EQ(orange.color.alpha(), 1.0) << "a copy owns its colour";
 }
