@@ -1,0 +1,305 @@
+#include "Annotations/render/canvas/PainterCanvas.h"
+#include "Annotations/render/layers/CanvasShapeLayer.h"
+#include "Annotations/render/layers/ControlKnob.h"
+#include "Annotations/render/layers/LegibilityControlButton.h"
+#include "Annotations/render/layers/NumberLayer.h"
+#include "Annotations/render/layers/TextAnnotationLayer.h"
+#include "Annotations/render/renderer/Renderer.h"
+#include "Annotations/render/selection/TextControlsCreator.h"
+#include "Annotations/tests/model/TestFonts.h"
+#include "Annotations/tests/model/TestPrinters.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QSignalSpy>
+
+namespace orvel {
+namespace {
+
+class PainterCanvasTest : public ::testing::Test {
+protected:
+    PainterCanvasTest() { renderer.setCanvasView(&canvas); }
+
+    // The canvas painted over a white image of its size.
+    QImage painted()
+    {
+        QImage image(canvas.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        canvas.paint(painter);
+        return image;
+    }
+
+    Knob knob(const QString& id, const QRectF& frame)
+    {
+        return {id, frame, Qt::white, Qt::red};
+    }
+
+    PainterCanvas canvas{QSizeF(400, 300)};
+    Renderer renderer;
+};
+
+TEST_F(PainterCanvasTest, ObfuscationsShowTheirFillExactlyInsideTheirBox)
+{
+    renderer.updateObfuscation(QColor(Qt::blue));
+    renderer.render(RenderedModel{Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {100, 100}, {200, 150}},
+                                  std::nullopt});
+    const QImage image = painted();
+
+    EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(150, 125), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(199, 149), QColor(Qt::blue));
+    // No outline of any colour around the box.
+    for (const QPoint outside : {QPoint(99, 125), QPoint(200, 125), QPoint(150, 99), QPoint(150, 150)})
+        EXPECT_EQ(image.pixelColor(outside), QColor(Qt::white));
+}
+
+TEST_F(PainterCanvasTest, AnArrowIsFilledWithoutAHairlineAroundIt)
+{
+    // Length 90 and line width 4: a shaft 6 points wide, from y 97 to 103.
+    renderer.render(RenderedModel{Arrow{"A", ModelColor(0, 0, 1, 1), 0, 4, {50, 100}, {140, 100}}, std::nullopt});
+    const QImage image = painted();
+
+    EXPECT_EQ(image.pixelColor(80, 97), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(80, 102), QColor(Qt::blue));
+    EXPECT_EQ(image.pixelColor(80, 96), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(80, 103), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(49, 100), QColor(Qt::white));
+}
+
+TEST_F(PainterCanvasTest, AHighlightDimsTheCanvasAroundIt)
+{
+    renderer.render(RenderedModel{Rect{RectModelType::highlight, "H", ModelColors::yellow, 0, 5, {110, 60}, {10, 10}},
+                                  std::nullopt});
+    const QImage image = painted();
+
+    EXPECT_EQ(canvas.highlightsLayer()->area("H")->rect, QRectF(10, 10, 100, 50));
+    EXPECT_EQ(canvas.drawable("H"), nullptr);
+    EXPECT_EQ(image.pixelColor(14, 14), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(105, 55), QColor(Qt::white));
+    EXPECT_NEAR(image.pixelColor(13, 30).red(), 128, 1);
+    EXPECT_NEAR(image.pixelColor(300, 200).red(), 128, 1);
+}
+
+TEST_F(PainterCanvasTest, ARectangleFollowsItsKindToTheRightPlace)
+{
+    Rect rect{RectModelType::regular, "R", ModelColors::orange, 2, 5, {10, 10}, {60, 60}};
+    renderer.render(RenderedModel{rect, std::nullopt});
+    auto* shape = dynamic_cast<CanvasShapeLayer*>(canvas.drawable("R"));
+    ASSERT_NE(shape, nullptr);
+    EXPECT_NE(shape->superlayer(), canvas.obfuscateLayer()->maskLayer());
+    EXPECT_EQ(shape->zPosition(), 2);
+
+    rect.rectType = RectModelType::obfuscate;
+    renderer.render(RenderedModel{rect, std::nullopt});
+    EXPECT_EQ(canvas.drawable("R"), shape);
+    EXPECT_EQ(shape->superlayer(), canvas.obfuscateLayer()->maskLayer());
+
+    rect.rectType = RectModelType::highlight;
+    renderer.render(RenderedModel{rect, std::nullopt});
+    EXPECT_EQ(canvas.drawable("R"), nullptr);
+    EXPECT_TRUE(canvas.highlightsLayer()->area("R").has_value());
+
+    rect.rectType = RectModelType::regular;
+    renderer.render(RenderedModel{rect, std::nullopt});
+    EXPECT_NE(canvas.drawable("R"), nullptr);
+    EXPECT_FALSE(canvas.highlightsLayer()->area("R").has_value());
+}
+
+TEST_F(PainterCanvasTest, ABadgeShowsItsNumberInItsBox)
+{
+    renderer.render(RenderedModel{Number{"N", ModelColor(0, 0, 1, 1), 0, {10, 10}, {40, 70}, 12}, std::nullopt});
+    auto* badge = dynamic_cast<NumberLayer*>(canvas.drawable("N"));
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->textLayer()->string(), "12");
+    EXPECT_EQ(badge->textLayer()->frame(), QRectF(10, 10, 30, 60));
+    EXPECT_EQ(badge->textLayer()->fontSize(), 36);
+    EXPECT_EQ(badge->textLayer()->foregroundColor(), QColor(Qt::white));
+
+    renderer.render(RenderedModel{Number{"N", ModelColor(0, 0, 1, 1), 0, {10, 10}, {50, 50}, 13}, std::nullopt});
+    EXPECT_EQ(canvas.drawable("N"), badge);
+    EXPECT_EQ(badge->textLayer()->string(), "13");
+}
+
+TEST_F(PainterCanvasTest, SelectionDrawablesAreUpdatedInPlaceByIdAndClearedByAnEmptyList)
+{
+    canvas.renderSelectionDrawables({knob("K_0", QRectF(0, 0, 10, 10))});
+    canvas.renderSelectionDrawables({knob("K_0", QRectF(20, 20, 12, 12))});
+    ASSERT_EQ(canvas.selectionDrawables().size(), 1);
+    auto* layer = dynamic_cast<ControlKnob*>(canvas.selectionDrawable("K_0"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->frame(), QRectF(20, 20, 12, 12));
+    EXPECT_EQ(layer->backgroundColor(), QColor(Qt::red));
+    EXPECT_EQ(layer->borderWidth(), 1);
+    EXPECT_EQ(layer->zPosition(), 2);
+
+    canvas.renderSelectionDrawables({knob("K_1", QRectF(0, 0, 10, 10))});
+    EXPECT_EQ(canvas.selectionDrawables().size(), 2);
+    canvas.removeSelectionDrawables({knob("K_0", {}), knob("unknown", {})});
+    EXPECT_EQ(canvas.selectionDrawables().size(), 1);
+    canvas.renderSelectionDrawables({});
+    EXPECT_TRUE(canvas.selectionDrawables().isEmpty());
+    EXPECT_EQ(painted(), [] {
+        QImage white(400, 300, QImage::Format_ARGB32_Premultiplied);
+        white.fill(Qt::white);
+        return white;
+    }());
+}
+
+TEST_F(PainterCanvasTest, ATextBorderIsAnUnfilledOutline)
+{
+    QPainterPath box;
+    box.addRect(50, 50, 100, 60);
+    canvas.renderSelectionDrawables({Border{"T_10", 2, Qt::black, box}});
+    const QImage image = painted();
+    EXPECT_EQ(image.pixelColor(100, 80), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(50, 80), QColor(Qt::black));
+}
+
+TEST_F(PainterCanvasTest, SelectionButtonsReportPressesByTheirId)
+{
+    const Text text{.id = "T", .legibilityEffectEnabled = true, .origin = {100, 100}, .to = {200, 130}};
+    QSignalSpy legibility(&canvas, &PainterCanvas::legibilityButtonPressed);
+    QSignalSpy emoji(&canvas, &PainterCanvas::emojiButtonPressed);
+    renderer.updateSelection(text, true);
+    renderer.beginTextEditing(text, true);
+
+    auto* toggle = dynamic_cast<LegibilityControlButton*>(canvas.selectionDrawable("T_20"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->isOn());
+    const QPointF toggleCentre = TextControlsCreator::legibilityControl(text).frameRect.center();
+    const QPointF emojiCentre = TextControlsCreator::emojiControl(text).frameRect.center();
+    ASSERT_EQ(canvas.buttonAt(toggleCentre), toggle);
+    canvas.buttonAt(toggleCentre)->press();
+    canvas.buttonAt(emojiCentre)->press();
+    EXPECT_EQ(canvas.buttonAt(QPointF(150, 115)), nullptr);
+
+    ASSERT_EQ(legibility.count(), 1);
+    EXPECT_EQ(legibility.at(0).at(0).toString(), "T_20");
+    ASSERT_EQ(emoji.count(), 1);
+    EXPECT_EQ(emoji.at(0).at(0).toString(), "T_30");
+}
+
+TEST_F(PainterCanvasTest, ASelectedPenCrawlsUntilItIsDeselected)
+{
+    const Pen pen{"P", ModelColors::orange, 0, {{10, 10}, {200, 10}}, 3};
+    renderer.render(RenderedModel{pen, std::nullopt});
+    auto* shape = dynamic_cast<CanvasShapeLayer*>(canvas.drawable("P"));
+    ASSERT_NE(shape, nullptr);
+
+    QSignalSpy repaints(&canvas, &PainterCanvas::needsDisplay);
+    renderer.updateSelection(pen, true);
+    EXPECT_EQ(shape->animationKeys(), QStringList{"P"});
+    EXPECT_TRUE(testing::processEventsUntil([&] { return repaints.count() > 2; }));
+
+    renderer.updateSelection(pen, false);
+    EXPECT_TRUE(shape->animationKeys().isEmpty());
+    EXPECT_FALSE(shape->lineDashPattern().has_value());
+}
+
+TEST_F(PainterCanvasTest, AnImageFillBecomesAPatternOfItsColoursWhenReady)
+{
+    QImage red(50, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QSignalSpy repaints(&canvas, &PainterCanvas::needsDisplay);
+    renderer.updateObfuscation(red);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !canvas.obfuscateLayer()->contents().isNull(); }));
+
+    const QImage pattern = canvas.obfuscateLayer()->contents();
+    EXPECT_EQ(pattern.size(), QSize(400, 300));
+    EXPECT_EQ(pattern.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(pattern.pixelColor(399, 299), QColor(Qt::red));
+    EXPECT_GE(repaints.count(), 1);
+}
+
+TEST_F(PainterCanvasTest, AColourGivenAfterAnImageWinsOverItsPattern)
+{
+    QImage red(50, 50, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    renderer.updateObfuscation(red);
+    renderer.updateObfuscation(QColor(Qt::green));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(canvas.obfuscateLayer()->contents().pixelColor(10, 10), QColor(Qt::green));
+}
+
+TEST_F(PainterCanvasTest, RemovingTakesAwayOneOrEveryDrawable)
+{
+    renderer.render(std::vector<AnnotationModel>{
+        Arrow{"A", ModelColors::green, 0, 5, {10, 10}, {80, 80}},
+        Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {100, 100}, {200, 150}},
+        Rect{RectModelType::highlight, "H", ModelColors::orange, 0, 5, {10, 100}, {60, 150}},
+        Text{.id = "T", .text = "Hi", .origin = {200, 20}, .to = {260, 50}},
+    });
+    canvas.renderSelectionDrawables({knob("A_0", QRectF(5, 5, 10, 10))});
+    EXPECT_NE(canvas.drawable("T"), nullptr);
+
+    renderer.removeDrawable("O");
+    renderer.removeDrawable("H");
+    renderer.removeDrawable("unknown");
+    EXPECT_EQ(canvas.drawable("O"), nullptr);
+    EXPECT_TRUE(canvas.highlightsLayer()->rectAreas().empty());
+    EXPECT_NE(canvas.drawable("A"), nullptr);
+
+    renderer.removeAll();
+    EXPECT_EQ(canvas.drawable("A"), nullptr);
+    EXPECT_EQ(canvas.drawable("T"), nullptr);
+    EXPECT_TRUE(canvas.selectionDrawables().isEmpty());
+}
+
+// Draws one of everything over a striped picture and saves it next to the
+// test program for a look.
+TEST_F(PainterCanvasTest, SampleScene)
+{
+    ASSERT_TRUE(testing::loadTestFonts());
+    canvas.setSize(QSizeF(640, 420));
+    QImage background(640, 420, QImage::Format_RGB32);
+    {
+        QPainter painter(&background);
+        for (int stripe = 0; stripe < 640; stripe += 40)
+            painter.fillRect(stripe, 0, 40, 420, stripe % 80 == 0 ? QColor(70, 130, 180) : QColor(240, 230, 200));
+    }
+    renderer.updateObfuscation(background);
+
+    TextParams style = TextParams::defaultFont();
+    style.fontName = testing::testFontFamily;
+    style.foregroundColor = ModelColors::violet;
+    style.shadowColor = ModelColor(0, 0, 0, 0.6);
+    style.shadowOffsetX = 2;
+    style.shadowOffsetY = -2;
+    style.shadowBlur = 3;
+    const Text text{.id = "T", .style = style, .text = "Look here", .origin = {360, 40}, .to = {560, 80}};
+    const Rect regular{RectModelType::regular, "R", ModelColors::orange, 1, 5, {40, 40}, {220, 160}};
+    renderer.render(std::vector<AnnotationModel>{
+        Arrow{"A", ModelColors::green, 2, 5, {260, 260}, {130, 110}},
+        Number{"N", ModelColors::fuschia, 3, {260, 200}, {300, 240}, 7},
+        Pen{"P", ModelColors::yellow, 4, {{340, 150}, {380, 190}, {420, 170}, {470, 230}}, 5},
+        regular,
+        Rect{RectModelType::obfuscate, "O", ModelColors::orange, 5, 5, {400, 280}, {600, 380}},
+        Rect{RectModelType::highlight, "H", ModelColors::orange, 6, 5, {40, 220}, {240, 380}},
+        text,
+    });
+    renderer.render(RenderedModel{text, TextRenderingType::newModel});
+    renderer.updateSelection(regular, true);
+    renderer.beginTextEditing(text, true);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !canvas.obfuscateLayer()->contents().isNull(); }));
+
+    QImage scene = background.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&scene);
+        canvas.paint(painter);
+    }
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/annotation-sample-scene.png");
+    ASSERT_TRUE(scene.save(path));
+    std::cout << "Sample scene: " << path.toStdString() << std::endl;
+
+    // The badge's disc behind its white digits, the orange knob of the
+    // rectangle's top-left corner.
+    EXPECT_EQ(scene.pixelColor(264, 220), toQColor(ModelColors::fuschia));
+    EXPECT_EQ(scene.pixelColor(40, 40).toRgb(), QColor(255, 76, 0));
+}
+
+} // namespace
+} // namespace orvel
