@@ -191,11 +191,13 @@ void PainterCanvas::removeSelectionDrawable(const QString& id)
 
 void PainterCanvas::setCursor(CanvasCursor cursor)
 {
+    assertMainThread("PainterCanvas::setCursor");
     m_cursor = cursor;
 }
 
 void PainterCanvas::showEmojiPicker(const QString& id)
 {
+    assertMainThread("PainterCanvas::showEmojiPicker");
     if (dynamic_cast<TextAnnotationLayer*>(findLayer(id)))
         emit emojiPickerRequested(id);
 }

@@ -32,9 +32,4 @@ void DrawableModelsSet::removeAll()
     m_drawables.clear();
 }
 
-std::vector<DrawableElement*> DrawableModelsSet::drawables() const
-{
-    return {m_drawables.cbegin(), m_drawables.cend()};
-}
-
 } // namespace orvel

@@ -23,7 +23,6 @@ public:
     DrawableElement* remove(const QString& id);
     void removeAll();
 
-    std::vector<DrawableElement*> drawables() const;
     qsizetype size() const { return m_drawables.size(); }
     bool isEmpty() const { return m_drawables.isEmpty(); }
 

@@ -12,7 +12,8 @@ constexpr qreal defaultNumberFontSize = 20;
 
 QFont numberFont()
 {
-    if (const std::optional<QFont> font = FontNameResolver::font(QStringLiteral("Helvetica-Bold"), defaultNumberFontSize))
+    const std::optional<QFont> font = FontNameResolver::font(QStringLiteral("Helvetica-Bold"), defaultNumberFontSize);
+    if (font)
         return *font;
     QFont fallback = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     fallback.setBold(true);

@@ -42,7 +42,9 @@ void ShapeLayer::animateDash(const PenSelectionDash& dash)
     animation->setStartValue(qreal(dash.fromValue));
     animation->setEndValue(qreal(dash.toValue));
     animation->setDuration(int(dash.duration * 1000));
-    animation->setLoopCount(dash.repeatCount < float(std::numeric_limits<int>::max()) ? int(dash.repeatCount) : -1);
+    // A repeat count beyond any loop count repeats without end.
+    const bool endless = dash.repeatCount >= float(std::numeric_limits<int>::max());
+    animation->setLoopCount(endless ? -1 : int(dash.repeatCount));
     QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(), [this](const QVariant& phase) {
         m_lineDashPhase = phase.toReal();
         setNeedsDisplay();

@@ -56,13 +56,13 @@ public:
     void removeAnimation(const QString& key);
     QStringList animationKeys() const;
 
-    // The pen that strokes the path, or none when nothing is stroked.
-    std::optional<QPen> strokePen() const;
-
 protected:
     void drawContents(QPainter& painter) const override;
 
 private:
+    // The pen that strokes the path, or none when nothing is stroked.
+    std::optional<QPen> strokePen() const;
+
     QPainterPath m_path;
     qreal m_lineWidth = 1;
     std::optional<QColor> m_strokeColor;

@@ -7,9 +7,12 @@ namespace orvel {
 ArrowKnobPair ArrowKnobsCreator::knobs(const Arrow& arrow)
 {
     const QColor border = SelectionColors::knobWhite();
+    const auto knob = [&](const char* suffix, const AnnotationPoint& point) {
+        return Knob::around(arrow.id + QLatin1String(suffix), point.toPointF(), Knob::size, border);
+    };
     return {{
-        {ArrowKnobType::from, Knob::around(arrow.id + QStringLiteral("_0"), arrow.origin.toPointF(), Knob::size, border)},
-        {ArrowKnobType::to, Knob::around(arrow.id + QStringLiteral("_1"), arrow.to.toPointF(), Knob::size, border)},
+        {ArrowKnobType::from, knob("_0", arrow.origin)},
+        {ArrowKnobType::to, knob("_1", arrow.to)},
     }};
 }
 

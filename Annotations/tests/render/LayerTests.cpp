@@ -3,8 +3,8 @@
 #include "Annotations/render/layers/HiglightsLayer.h"
 #include "Annotations/render/layers/NumberTextLayer.h"
 #include "Annotations/render/layers/ObfuscateRendererHelper.h"
+#include "Annotations/render/layers/SelectionDrawablesFactory.h"
 #include "Annotations/render/layers/ShapeLayer.h"
-#include "Annotations/render/layers/CanvasShapeLayer.h"
 #include "Annotations/tests/model/TestPrinters.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -159,6 +159,36 @@ TEST(DrawableModelsSetTest, HoldsOneDrawablePerIdAndFindsItByIdAlone)
     EXPECT_EQ(set.find("a"), nullptr);
     EXPECT_TRUE(set.insert(&second));
     EXPECT_EQ(set.find("a"), &second);
+}
+
+TEST(SelectionDrawablesFactoryTest, MakesDecorationsWithTheirIdsStackingAndActions)
+{
+    QObject canvas;
+    const auto knob = SelectionDrawablesFactory::knobLayer("T_0");
+    const auto border = SelectionDrawablesFactory::borderLayer("T_10");
+    const auto legibility = SelectionDrawablesFactory::legibilityButton("T_20", &canvas);
+    const auto emoji = SelectionDrawablesFactory::emojiButton("T_30", &canvas);
+
+    EXPECT_EQ(knob->id(), "T_0");
+    EXPECT_EQ(border->id(), "T_10");
+    EXPECT_GT(knob->zPosition(), border->zPosition());
+    EXPECT_EQ(border->zPosition(), 1);
+    EXPECT_EQ(legibility->id(), "T_20");
+    EXPECT_EQ(legibility->frame(), QRectF());
+    EXPECT_EQ(legibility->target(), &canvas);
+    EXPECT_EQ(legibility->action(), "legibilityButtonPressed");
+    EXPECT_EQ(emoji->id(), "T_30");
+    EXPECT_EQ(emoji->target(), &canvas);
+    EXPECT_EQ(emoji->action(), "emojiButtonPressed");
+}
+
+TEST(SelectionDrawablesFactoryTest, AButtonWhoseTargetIsGoneDoesNothingWhenPressed)
+{
+    auto canvas = std::make_unique<QObject>();
+    const auto button = SelectionDrawablesFactory::emojiButton("T_30", canvas.get());
+    canvas.reset();
+    EXPECT_EQ(button->target(), nullptr);
+    button->press();
 }
 
 class HighlightsLayerTest : public ::testing::Test {

@@ -45,8 +45,8 @@ protected:
 TEST_F(PainterCanvasTest, ObfuscationsShowTheirFillExactlyInsideTheirBox)
 {
     renderer.updateObfuscation(QColor(Qt::blue));
-    renderer.render(RenderedModel{Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {100, 100}, {200, 150}},
-                                  std::nullopt});
+    const Rect obfuscation{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {100, 100}, {200, 150}};
+    renderer.render(RenderedModel{obfuscation, std::nullopt});
     const QImage image = painted();
 
     EXPECT_EQ(image.pixelColor(100, 100), QColor(Qt::blue));
@@ -72,8 +72,8 @@ TEST_F(PainterCanvasTest, AnArrowIsFilledWithoutAHairlineAroundIt)
 
 TEST_F(PainterCanvasTest, AHighlightDimsTheCanvasAroundIt)
 {
-    renderer.render(RenderedModel{Rect{RectModelType::highlight, "H", ModelColors::yellow, 0, 5, {110, 60}, {10, 10}},
-                                  std::nullopt});
+    const Rect highlight{RectModelType::highlight, "H", ModelColors::yellow, 0, 5, {110, 60}, {10, 10}};
+    renderer.render(RenderedModel{highlight, std::nullopt});
     const QImage image = painted();
 
     EXPECT_EQ(canvas.highlightsLayer()->area("H")->rect, QRectF(10, 10, 100, 50));
@@ -181,6 +181,30 @@ TEST_F(PainterCanvasTest, SelectionButtonsReportPressesByTheirId)
     EXPECT_EQ(legibility.at(0).at(0).toString(), "T_20");
     ASSERT_EQ(emoji.count(), 1);
     EXPECT_EQ(emoji.at(0).at(0).toString(), "T_30");
+}
+
+TEST_F(PainterCanvasTest, ATextIsPaintedInItsRenderFrameAndMayAskForTheEmojiPicker)
+{
+    TextParams style;
+    style.fontSize = 30;
+    const Text text{.id = "T", .zPosition = 4, .style = style, .text = "Hi", .origin = {10.5, 20}, .to = {80, 50}};
+    QSignalSpy pickerRequests(&canvas, &PainterCanvas::emojiPickerRequested);
+    renderer.render(RenderedModel{text, std::nullopt});
+
+    auto* layer = dynamic_cast<TextAnnotationLayer*>(canvas.drawable("T"));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->text(), "Hi");
+    EXPECT_EQ(layer->frame(), text.renderFrame());
+    EXPECT_EQ(layer->zPosition(), 4);
+    EXPECT_FALSE(renderer.beginTextEditing(text, false).has_value());
+
+    renderer.showEmojiPicker("unknown");
+    renderer.showEmojiPicker("T");
+    ASSERT_EQ(pickerRequests.count(), 1);
+    EXPECT_EQ(pickerRequests.at(0).at(0).toString(), "T");
+
+    renderer.setCursor(CanvasCursor::text);
+    EXPECT_EQ(canvas.cursor(), CanvasCursor::text);
 }
 
 TEST_F(PainterCanvasTest, ASelectedPenCrawlsUntilItIsDeselected)
