@@ -121,11 +121,11 @@ std::optional<QString> installedFamily(const QString& familyName)
     for (const QString& family : FontNameResolver::installedFamilies())
         installed.insert(normalizedFamily(family), family);
     const QString key = normalizedFamily(familyName);
-    if (const auto found = installed.constFind(key); found != installed.constEnd())
-        return *found;
-    for (const QString& standIn : standIns().value(key)) {
-        if (const auto found = installed.constFind(normalizedFamily(standIn)); found != installed.constEnd())
-            return *found;
+    const QStringList candidates = QStringList{key} + standIns().value(key);
+    for (const QString& candidate : candidates) {
+        const QString family = installed.value(normalizedFamily(candidate));
+        if (!family.isEmpty())
+            return family;
     }
     return std::nullopt;
 }

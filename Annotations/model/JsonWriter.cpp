@@ -92,7 +92,7 @@ void JsonWriter::writeNumber(double value)
         fail(QStringLiteral("%1: %2 is not a finite number, which JSON cannot hold").arg(path()).arg(value));
         return;
     }
-    m_text += QString::number(value, 'g', QLocale::FloatingPointShortest).toLatin1();
+    m_text += QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void JsonWriter::writeInteger(qint64 value)
@@ -163,7 +163,7 @@ QString JsonWriter::path() const
     QString path;
     for (const Level& level : m_levels) {
         if (level.isObject)
-            path += (path.isEmpty() ? QString() : QStringLiteral(".")) + level.key;
+            path += (path.isEmpty() ? QString() : QStringLiteral(".")) + QString(level.key);
         else
             path += QStringLiteral("[%1]").arg(level.count - 1);
     }

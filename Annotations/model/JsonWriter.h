@@ -84,7 +84,7 @@ private:
     struct Level {
         bool isObject = false;
         int count = 0;
-        QString key;
+        QLatin1StringView key;
     };
 
     QByteArray m_text;

@@ -159,15 +159,21 @@ TEST_F(JSONSerializerTest, ATextWithoutEndPointEndsAtItsMeasuredSize)
 TEST_F(JSONSerializerTest, ReadsFilesOnTheCallersThreadAndInTheBackground)
 {
     const std::vector<AnnotationModel> models{Number::Mocks::mock(), Pen::Mocks::mock()};
-    const QUrl url = writeFile(QStringLiteral("annotations.json"), JSONSerializer::serializeToSortedData(models).value());
+    const std::pair<QUrl, size_t> files[] = {
+        {writeFile(QStringLiteral("figures.json"), JSONSerializer::serializeToSortedData(models).value()), 2},
+        // Texts without an end point are measured on the reading thread.
+        {writeFile(QStringLiteral("texts.json"), textDocument), 3},
+    };
+    for (const auto& [url, count] : files) {
+        const JSONSerializer::DeserializationResult direct = JSONSerializer::deserializeFromFile(url);
+        ASSERT_TRUE(direct.isSuccess());
+        EXPECT_EQ(direct.value().models().size(), count);
 
-    const JSONSerializer::DeserializationResult direct = JSONSerializer::deserializeFromFile(url);
-    ASSERT_TRUE(direct.isSuccess());
-    EXPECT_EQ(direct.value().models().at(0).id(), models[1].id());
-
-    const JSONSerializer::DeserializationResult background = readInBackground(url);
-    ASSERT_TRUE(background.isSuccess());
-    EXPECT_EQ(background.value().models(), direct.value().models());
+        const JSONSerializer::DeserializationResult background = readInBackground(url);
+        ASSERT_TRUE(background.isSuccess());
+        EXPECT_EQ(background.value().models(), direct.value().models());
+    }
+    EXPECT_EQ(JSONSerializer::deserializeFromFile(files[0].first).value().models().at(0).id(), models[1].id());
 }
 
 TEST_F(JSONSerializerTest, FileFailuresKeepTheirKindAndReason)
