@@ -6,30 +6,49 @@
 #
 #   bench/startup.sh [path/to/orvel] [runs]
 set -euo pipefail
-# A session bus of its own, so that the icon goes to this tray and not to a
-# tray of the desktop the script was started from.
-if [ -z "${ORVEL_BENCH_SESSION:-}" ]; then
-    export ORVEL_BENCH_SESSION=1
-    exec dbus-run-session -- "$0" "$@"
-fi
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/app/orvel}")
 runs=${2:-5}
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 
-work=$(mktemp -d /tmp/orvel-bench.XXXXXX)
-chmod 700 "$work"
+# First pass: a home and a session bus of the run's own (no service is started
+# on demand, so no keyring or tray of the user's desktop joins in), then the
+# measurement runs inside that bus.
+if [ -z "${ORVEL_BENCH_WORK:-}" ]; then
+    work=$(mktemp -d /tmp/orvel-bench.XXXXXX)
+    chmod 700 "$work"
+    cat >"$work/session.conf" <<'CONFIG'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+    export ORVEL_BENCH_WORK="$work" HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    status=0
+    dbus-run-session --config-file="$work/session.conf" -- "$0" "$program" "$runs" || status=$?
+    rm -rf "$work"
+    exit "$status"
+fi
+
+work=$ORVEL_BENCH_WORK
 helpers=()
 cleanup() {
     for pid in "${helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
-    rm -rf "$work"
 }
 trap cleanup EXIT
 
-export HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 helpers+=($!)

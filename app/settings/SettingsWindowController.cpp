@@ -10,9 +10,9 @@ namespace orvel {
 
 SettingsWindowController::SettingsWindowController() : QWidget(nullptr, Qt::Window)
 {
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowTitle(Strings::text(QStringLiteral("main_settings_window_title")));
-    resize(defaultContentSize);
+    // Titled and closable, not resizable.
+    setFixedSize(defaultContentSize);
     auto* placeholder = new QLabel(tr("The settings are coming soon."), this);
     placeholder->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);

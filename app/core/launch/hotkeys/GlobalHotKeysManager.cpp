@@ -3,11 +3,10 @@
 #include "app/core/utilities/Strings.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 
 #include <QCursor>
 #include <QScreen>
-
-#include <cstdio>
 
 namespace orvel {
 
@@ -81,8 +80,7 @@ void GlobalHotKeysManager::toggleMenuBarPressed()
 
 void GlobalHotKeysManager::selectScreenAreaPressed() const
 {
-    std::fputs("Select screen area event\n", stdout);
-    std::fflush(stdout);
+    printLine(QStringLiteral("Select screen area event"));
     runTapEvent(TapEvent::selectScreenArea);
 }
 

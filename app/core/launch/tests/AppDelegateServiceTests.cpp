@@ -488,4 +488,3 @@ TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)
 
 } // namespace
 } // namespace orvel
-

@@ -108,7 +108,7 @@ QStringList DesktopSession::visibleWindows(const QString& namePattern) const
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-bool DesktopSession::trayHoldsAnIcon() const
+std::optional<QPoint> DesktopSession::trayIconCenter() const
 {
     // The tray's panel (class "panel" "trayer") holds each embedded icon as a
     // window of its own further down its branch of the tree.
@@ -126,11 +126,16 @@ bool DesktopSession::trayHoldsAnIcon() const
             const qsizetype indent = indentation.match(line).capturedLength(1);
             if (indent <= trayIndent)
                 break;
-            if (line.contains(QStringLiteral("orvel"), Qt::CaseInsensitive))
-                return true;
+            // 0x600006 "Orvel": ("orvel" "orvel")  22x22+0+0  +1257+1
+            static const QRegularExpression icon(
+                QStringLiteral(R"(\("orvel" "orvel"\)\s+(\d+)x(\d+)\S*\s+\+(-?\d+)\+(-?\d+))"));
+            const QRegularExpressionMatch match = icon.match(line);
+            if (match.hasMatch())
+                return QPoint(match.captured(3).toInt() + match.captured(1).toInt() / 2,
+                              match.captured(4).toInt() + match.captured(2).toInt() / 2);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace orvel::tests

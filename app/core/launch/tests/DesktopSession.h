@@ -3,12 +3,14 @@
 #include "Platform/testing/PrivateSessionBus.h"
 
 #include <QProcess>
+#include <QPoint>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvel::tests {
@@ -37,8 +39,10 @@ public:
                 std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
     // The ids of the windows of the given name that are on screen now.
     QStringList visibleWindows(const QString& namePattern) const;
-    // Whether the tray holds an icon (an embedded window) now.
-    bool trayHoldsAnIcon() const;
+    // Whether the tray holds Orvel's icon (an embedded window) now.
+    bool trayHoldsAnIcon() const { return trayIconCenter().has_value(); }
+    // The middle of Orvel's icon in the tray, in screen coordinates.
+    std::optional<QPoint> trayIconCenter() const;
 
 private:
     std::unique_ptr<QProcess> startHelper(const QString& program, const QStringList& arguments);

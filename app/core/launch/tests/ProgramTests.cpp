@@ -63,6 +63,11 @@ public:
             return -1;
         return m_process.exitCode();
     }
+    bool hasEnded(std::chrono::milliseconds wait)
+    {
+        processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, wait);
+        return m_process.state() == QProcess::NotRunning;
+    }
     void terminate() { ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM); }
     QString output() const { return QString::fromUtf8(m_output); }
 
@@ -132,19 +137,37 @@ TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
     EXPECT_EQ(storedAutoLogin(), false);
 }
 
-TEST(Program, QuittingFromThePopoverEndsTheProgramCleanly)
+TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
 {
     tests::DesktopSession session;
     ASSERT_TRUE(session.isRunning());
-    OrvelProcess orvel(session);
-    ASSERT_TRUE(processEventsUntil([&] { return !session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    std::optional<QPoint> icon;
+    ASSERT_TRUE(processEventsUntil([&] { return (icon = session.trayIconCenter()).has_value(); },
                                    std::chrono::seconds(30)))
         << qPrintable(orvel.output());
-    const QString popover = session.visibleWindows(QStringLiteral("^Orvel$")).constFirst();
-    session.run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), popover});
-    session.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"), popover,
-                                            QStringLiteral("alt+q")});
 
+    // A right click opens the icon's menu (a window of its own next to the
+    // icon's); "q" picks "Quit Orvel". Under load a click may come too early,
+    // so it is tried a few times.
+    const auto orvelWindows = [&] { return session.run(QStringLiteral("xdotool"),
+                                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--class"), QStringLiteral("orvel")})
+                                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              .size(); };
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        icon = session.trayIconCenter();
+        ASSERT_TRUE(icon);
+        const qsizetype before = orvelWindows();
+        session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon->x()),
+                                                QString::number(icon->y()), QStringLiteral("click"), QStringLiteral("3")});
+        if (!processEventsUntil([&] { return orvelWindows() > before; }, std::chrono::seconds(5)))
+            continue;
+        session.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("q")});
+        ended = orvel.hasEnded(std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(ended) << qPrintable(orvel.output());
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
     EXPECT_TRUE(orvel.output().contains(QStringLiteral("track Quit App")));
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
