@@ -5,9 +5,10 @@
 #include "app/core/launch/NotificationNames.h"
 #include "app/core/launch/SignInCallback.h"
 
+#include "app/core/AppDirectoriesManager.h"
+
 #include "OrvelShared/cloud/APIManager.h"
 #include "OrvelShared/cloud/APISettings.h"
-#include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -37,7 +38,7 @@ void AppDelegate::replaceFrameworkServices()
     container.registerService<APISettingsService>(QStringLiteral("apiSettingsService"), [] {
         return std::make_shared<APISettings>(AppConstants::contentHost());
     });
-    container.registerType<DirectoriesService, DirectoriesManager>(QStringLiteral("directoriesService"));
+    container.registerType<DirectoriesService, AppDirectoriesManager>(QStringLiteral("directoriesService"));
 }
 
 void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments)

@@ -5,7 +5,10 @@
 #include "app/core/launch/NotificationNames.h"
 #include "app/core/launch/statusitem/PopoverWindow.h"
 #include "app/core/launch/statusitem/StatusItem.h"
+#include "app/core/launch/hotkeys/GlobalHotKeysManager.h"
 #include "app/core/launch/tests/LaunchFakes.h"
+
+#include "app/core/hotkeys/tests/OtherXClient.h"
 
 #include "app/annotationtools/ImageSocialEditorWindowController.h"
 #include "app/menubar/MenuBarViewController.h"
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +58,8 @@ protected:
         container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
-        container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"), m_hotKeys);
+        if (!usesTheDesktopsHotKeys())
+            container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"), m_hotKeys);
         container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
         container.registerInstance<ProfileUpdateService>(QStringLiteral("profileUpdateService"), m_profileUpdates);
 
@@ -80,6 +86,8 @@ protected:
         m_service.reset();
         ServiceContainer::shared().removeAll();
     }
+
+    virtual bool usesTheDesktopsHotKeys() const { return false; }
 
     tests::FakeScreenCaptureScene& scene()
     {
@@ -181,6 +189,36 @@ TEST_F(LaunchServiceTest, TerminationTracksTheQuit)
 {
     m_service->applicationWillTerminate();
     EXPECT_EQ(m_analytics->count(ActionType::quitApp), 1);
+}
+
+// The real hot keys of the test session's X server, typed through XTEST.
+class GlobalHotKeysLaunchTest : public LaunchServiceTest {
+protected:
+    bool usesTheDesktopsHotKeys() const override { return true; }
+
+    tests::OtherXClient m_keyboard;
+};
+
+TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAreaSelection)
+{
+    ASSERT_TRUE(m_keyboard.isConnected());
+    signIn();
+    m_service->launch(true);
+
+    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_1);
+    ASSERT_TRUE(processEventsUntil([&] { return tool().pendingScreenshot != nullptr; }));
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::screenshotAreaIsBeingSelected);
+    EXPECT_EQ(m_analytics->trigger(ActionType::selectScreenArea), QStringLiteral("Shortcut"));
+
+    // Changed shortcuts take effect when the settings say so.
+    const auto hotKeySettings =
+        ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::f7, ModifierFlag::command | ModifierFlag::shift),
+                                ShortcutKey::selectShortcut);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
+    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_F7);
+    EXPECT_TRUE(processEventsUntil([&] { return tool().requestedParams.size() == 2; }));
 }
 
 // MARK: - Popover
