@@ -89,14 +89,14 @@ protected:
         return bytes;
     }
 
-    static void checkReaderOn(const QByteArray& input)
+    void checkReaderOn(const QByteArray& input)
     {
         const JSONSerializer::DeserializationResult first = JSONSerializer::deserializeFromSortedData(input);
         if (first.isFailure()) {
             ASSERT_EQ(first.error().kind, SerializerError::Kind::decoding) << input.toStdString();
             return;
         }
-        ++s_documentsRead;
+        ++m_documentsRead;
         const Result<QByteArray, SerializerError> rewritten =
             JSONSerializer::serializeToSortedData(first.value().models());
         ASSERT_TRUE(rewritten.isSuccess()) << input.toStdString();
@@ -105,7 +105,7 @@ protected:
         ASSERT_EQ(second.value().models(), first.value().models()) << input.toStdString();
     }
 
-    static inline int s_documentsRead = 0;
+    int m_documentsRead = 0;
 };
 
 TEST_F(DocumentFuzzTest, StructurallyMutatedDocumentsReadOrFailCleanly)
@@ -123,7 +123,7 @@ TEST_F(DocumentFuzzTest, StructurallyMutatedDocumentsReadOrFailCleanly)
         if (::testing::Test::HasFatalFailure())
             return;
     }
-    EXPECT_GT(s_documentsRead, 20) << "too few mutations kept the document readable to test writing it again";
+    EXPECT_GT(m_documentsRead, 20) << "too few mutations kept the document readable to test writing it again";
 }
 
 TEST_F(DocumentFuzzTest, ByteMutationsAndNoiseReadOrFailCleanly)
