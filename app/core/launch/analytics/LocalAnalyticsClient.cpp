@@ -86,6 +86,9 @@ void LocalAnalyticsClient::append(const QJsonArray& records) const
         qWarning("Analytics: cannot write %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
         return;
     }
+    // The events name the person's identity: for their eyes only.
+    if (file.size() == 0)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray lines;
     for (const QJsonValue& record : records)
         lines += QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact) + '\n';

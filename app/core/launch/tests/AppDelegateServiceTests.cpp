@@ -16,11 +16,14 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -272,6 +275,25 @@ TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
     scene().currentState = ScreenCaptureState::paused;
     m_service->togglePopoverPressed();
     EXPECT_FALSE(m_service->popover().isShown());
+}
+
+TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverGoToTheLibrarysInbox)
+{
+    m_service->showPopover();
+    const QUrl dropped = temporaryScreenshot();
+    QMimeData data;
+    data.setUrls({dropped, QUrl(QStringLiteral("https://example.org/remote.png"))});
+    // A drag comes in first, then it is dropped.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_service->popover(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_service->popover(), &drop);
+
+    const FileStorage storage;
+    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }))
+        << qPrintable(m_log->lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(QFile::exists(dropped.toLocalFile()));
 }
 
 TEST_F(LaunchServiceTest, ThePopoverSitsUnderTheTrayIconOrAtTheTopRightWithoutOne)

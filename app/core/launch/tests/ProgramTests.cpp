@@ -12,6 +12,7 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
@@ -174,11 +175,11 @@ TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
 }
 
 // The running instance is this test process, with the desktop's Secret
-// Service on a bus of its own; the browser's callback comes as a later start
-// of the real program.
-class BrowserCallbackTest : public ::testing::Test {
+// Service on a bus of its own; the browser's callback and shared files come
+// as later starts of the real program.
+class RunningInstanceTest : public ::testing::Test {
 protected:
-    BrowserCallbackTest() { m_bus.makeSessionBus(); }
+    RunningInstanceTest() { m_bus.makeSessionBus(); }
 
     void SetUp() override
     {
@@ -207,18 +208,22 @@ protected:
         ServiceContainer::shared().removeAll();
     }
 
-    // The browser opens "orvel://setup?key=<key>", which starts the program.
-    void callBack(const QString& key)
+    // Starts the program again, as the browser or the file manager would.
+    void startAgain(const QStringList& arguments, const QString& folder = QDir::homePath())
     {
         const int handOvers = m_handOvers;
-        QProcess browserStart;
-        browserStart.setProcessEnvironment(m_session.environment());
-        browserStart.start(orvelProgram, {QStringLiteral("orvel://setup?key=") + key});
-        ASSERT_TRUE(processEventsUntil([&] { return browserStart.state() == QProcess::NotRunning; },
+        QProcess laterStart;
+        laterStart.setProcessEnvironment(m_session.environment());
+        laterStart.setWorkingDirectory(folder);
+        laterStart.start(orvelProgram, arguments);
+        ASSERT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
                                        std::chrono::seconds(30)));
-        ASSERT_EQ(browserStart.exitCode(), 0) << browserStart.readAll().toStdString();
+        ASSERT_EQ(laterStart.exitCode(), 0) << laterStart.readAll().toStdString();
         ASSERT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
     }
+
+    // The browser opens "orvel://setup?key=<key>", which starts the program.
+    void callBack(const QString& key) { startAgain({QStringLiteral("orvel://setup?key=") + key}); }
 
     UserAccountStoreService& userStore()
     {
@@ -235,7 +240,7 @@ protected:
     int m_handOvers = 0;
 };
 
-TEST_F(BrowserCallbackTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
+TEST_F(RunningInstanceTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
 {
     callBack(QStringLiteral("abc"));
     EXPECT_FALSE(userStore().isLoggedIn());
@@ -259,6 +264,23 @@ TEST_F(BrowserCallbackTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
     // The key reached the account store's storage: a new store finds it.
     dynamic_cast<UserAccountStore&>(userStore()).synchronize();
     EXPECT_EQ(UserAccountStore().authToken(), QStringLiteral("abc"));
+}
+
+TEST_F(RunningInstanceTest, FilesSharedFromALaterStartReachTheLibrarysInbox)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Desktop"));
+    QDir().mkpath(folder);
+    QFile shared(QDir(folder).filePath(QStringLiteral("holiday.png")));
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.write("not really a picture");
+    shared.close();
+
+    startAgain({QStringLiteral("--share"), QStringLiteral("holiday.png")}, folder);
+
+    const FileStorage storage;
+    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }));
+    EXPECT_TRUE(storage.sharedStorageFilesURLs().constFirst().fileName().startsWith(QStringLiteral("holiday")));
+    EXPECT_TRUE(QFile::exists(shared.fileName())) << "sharing copies, it never moves the original";
 }
 
 } // namespace
