@@ -4,6 +4,7 @@ namespace orvel {
 
 std::optional<ScreenshotData> ScreenshotTaker::takeFullScreenScreenshot(QScreen*, int)
 {
+    m_logService->info(QStringLiteral("The full-screen capture is not available yet"), true, {});
     return std::nullopt;
 }
 

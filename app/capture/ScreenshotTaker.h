@@ -2,6 +2,9 @@
 
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+
 #include <optional>
 
 class QScreen;
@@ -10,7 +13,8 @@ namespace orvel {
 
 // Takes screenshots of whole displays and writes them as image files.
 //
-// Until the capture scene lands it takes none: each call gives no screenshot.
+// Until the capture scene lands it takes none: each call gives no screenshot
+// and says so in the log.
 class ScreenshotTaker {
 public:
     ScreenshotTaker() = default;
@@ -22,6 +26,9 @@ public:
     // Captures the screen's display, its pixels divided by the divisor, and
     // writes it as "Screen Shot <date>" in the stored image format.
     virtual std::optional<ScreenshotData> takeFullScreenScreenshot(QScreen* screen, int dpiDivisor);
+
+private:
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
 };
 
 } // namespace orvel

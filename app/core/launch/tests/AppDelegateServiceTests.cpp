@@ -456,6 +456,9 @@ TEST_F(LaunchServiceTest, SettingsOpenOnceAtATimeAndEveryOpeningCounts)
     EXPECT_EQ(m_analytics->count(ActionType::openSettings), 2);
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(first->size(), SettingsWindowController::defaultContentSize);
+    EXPECT_FALSE(first->windowFlags().testFlag(Qt::Tool)) << "an ordinary window, with a taskbar entry";
+    EXPECT_EQ(ServiceContainer::shared().resolve<DockService>(QStringLiteral("dockService"))->activationPolicy(),
+              DockService::ActivationPolicy::regular);
 
     first->close();
     EXPECT_EQ(m_service->settingsWindow(), nullptr);
