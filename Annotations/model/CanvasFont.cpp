@@ -1,4 +1,4 @@
-#include "Annotations/render/layers/CanvasFont.h"
+#include "Annotations/model/CanvasFont.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,7 @@
 #include "Annotations/model/TextLayoutHelper.h"
 
+#include "Annotations/model/CanvasFont.h"
+
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -13,7 +15,8 @@ QSizeF TextLayoutHelper::textFrame(const QString& text, const TextAttributes& at
     QString measured = measureLetterWhenBlank && text.trimmed().isEmpty() ? QStringLiteral("a") : text;
     measured.replace(QLatin1Char('\n'), QChar::LineSeparator);
 
-    QTextLayout layout(measured, attributes.font);
+    // Measured in canvas points, as the canvas draws it.
+    QTextLayout layout(measured, canvasFont(attributes.font, attributes.font.pointSizeF()));
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);

@@ -1,6 +1,6 @@
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 
-#include "Annotations/render/layers/CanvasFont.h"
+#include "Annotations/model/CanvasFont.h"
 #include "Annotations/render/layers/ImageBlur.h"
 
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 #include "Annotations/render/layers/TextLayer.h"
 
-#include "Annotations/render/layers/CanvasFont.h"
+#include "Annotations/model/CanvasFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,3 +1,4 @@
+#include "Annotations/model/CanvasFont.h"
 #include "Annotations/model/FontNameResolver.h"
 #include "Annotations/model/TextLayoutHelper.h"
 #include "Annotations/model/TextParams.h"
@@ -232,13 +233,16 @@ protected:
     }
 };
 
-TEST_F(TextLayoutTest, OneLineTakesItsAdvanceAndTheLineHeight)
+TEST_F(TextLayoutTest, OneLineTakesItsAdvanceAndTheLineHeightInCanvasPoints)
 {
     const TextAttributes attributes = attributesOf("DejaVuSans", 20);
-    const QFontMetricsF metrics(attributes.font);
+    const QFontMetricsF metrics(canvasFont(attributes.font, 20));
     const QSizeF size = TextLayoutHelper::textFrame(QStringLiteral("Hello"), attributes, true);
     EXPECT_NEAR(size.width(), metrics.horizontalAdvance(QStringLiteral("Hello")), 1);
     EXPECT_NEAR(size.height(), metrics.height(), 1);
+    // A 20-point font is about 20 canvas units tall whatever the screen's resolution.
+    EXPECT_GT(size.height(), 20);
+    EXPECT_LT(size.height(), 26);
 }
 
 TEST_F(TextLayoutTest, LinesStackAndTheWidestLineSetsTheWidth)
