@@ -30,7 +30,8 @@ endfunction()
 # orvel_tests(NAME [INPUT] SOURCES ... LIBS ...): one GoogleTest executable per
 # library folder; every test runs as its own CTest case in a fresh process, so
 # each gets its own temporary home folder. INPUT marks tests that move the real
-# pointer or type on the shared X server: they never run at the same time.
+# pointer, type, or read the window stacking of the shared X server: they never
+# run at the same time.
 function(orvel_tests name)
     if(NOT ORVEL_BUILD_TESTS)
         return()

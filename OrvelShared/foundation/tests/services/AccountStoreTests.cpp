@@ -1,7 +1,7 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
-#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
+#include "Platform/testing/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"

@@ -4,7 +4,7 @@
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "OrvelShared/foundation/tests/services/LoopbackHttpServer.h"
-#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
+#include "Platform/testing/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/hotkeys/HotKeysController.h"
-#include "app/core/hotkeys/tests/OtherXClient.h"
+#include "Platform/testing/OtherXClient.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/hotkeys/UnsupportedKeyGrabber.h"
@@ -17,7 +17,7 @@
 
 using namespace orvel;
 using orvel::testing::processEventsUntil;
-using orvel::tests::OtherXClient;
+using orvel::testing::OtherXClient;
 
 namespace {
 

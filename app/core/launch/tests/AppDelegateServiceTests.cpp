@@ -8,7 +8,7 @@
 #include "app/core/launch/hotkeys/GlobalHotKeysManager.h"
 #include "app/core/launch/tests/LaunchFakes.h"
 
-#include "app/core/hotkeys/tests/OtherXClient.h"
+#include "Platform/testing/OtherXClient.h"
 
 #include "app/annotationtools/ImageSocialEditorWindowController.h"
 #include "app/menubar/MenuBarViewController.h"
@@ -199,7 +199,7 @@ class GlobalHotKeysLaunchTest : public LaunchServiceTest {
 protected:
     bool usesTheDesktopsHotKeys() const override { return true; }
 
-    tests::OtherXClient m_keyboard;
+    testing::OtherXClient m_keyboard;
 };
 
 TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAreaSelection)

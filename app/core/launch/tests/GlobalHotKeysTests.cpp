@@ -4,7 +4,7 @@
 
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/HotKeysController.h"
-#include "app/core/hotkeys/tests/OtherXClient.h"
+#include "Platform/testing/OtherXClient.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/sharing/PasteboardHelper.h"
@@ -202,7 +202,7 @@ TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureDoesNothing)
 // Typed on the X server: the default shortcuts are grabbed on the root window.
 class GlobalHotKeysKeyboardTest : public GlobalHotKeysTest {
 protected:
-    tests::OtherXClient m_keyboard;
+    testing::OtherXClient m_keyboard;
 };
 
 TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherProgramHoldsAnotherShortcut)

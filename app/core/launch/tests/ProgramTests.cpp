@@ -6,7 +6,7 @@
 #include "app/core/launch/tests/DesktopSession.h"
 #include "app/core/launch/tests/LaunchFakes.h"
 #include "app/core/launch/tests/LoopbackApiServer.h"
-#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
+#include "Platform/testing/SecretServiceDaemon.h"
 
 #include "app/menubar/MenuBarViewController.h"
 

@@ -1,4 +1,4 @@
-#include "OrvelShared/foundation/tests/services/SecretServiceDaemon.h"
+#include "Platform/testing/SecretServiceDaemon.h"
 
 #include "Platform/testing/EventLoop.h"
 

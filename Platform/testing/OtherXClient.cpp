@@ -1,11 +1,11 @@
-#include "app/core/hotkeys/tests/OtherXClient.h"
+#include "Platform/testing/OtherXClient.h"
 
 #include <xcb/xtest.h>
 
 #include <cstdlib>
 #include <memory>
 
-namespace orvel::tests {
+namespace orvel::testing {
 
 namespace {
 
@@ -140,4 +140,4 @@ void OtherXClient::fakeKey(std::uint8_t type, xcb_keycode_t code)
     xcb_flush(m_connection);
 }
 
-} // namespace orvel::tests
+} // namespace orvel::testing

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace orvel::tests {
+namespace orvel::testing {
 
 // A second client of the test's X server, standing in for the person at the
 // keyboard (it types through the XTEST extension) and for other programs (it
@@ -56,4 +56,4 @@ private:
     xcb_key_symbols_t* m_keySymbols = nullptr;
 };
 
-} // namespace orvel::tests
+} // namespace orvel::testing
