@@ -1,0 +1,47 @@
+#include "Platform/display/X11Connection.h"
+
+#include <cstdlib>
+
+namespace orvel {
+
+X11Connection::X11Connection()
+{
+    int screenNumber = 0;
+    m_connection = xcb_connect(nullptr, &screenNumber);
+    if (xcb_connection_has_error(m_connection))
+        return;
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
+    for (int index = 0; screens.rem > 0 && index < screenNumber; ++index)
+        xcb_screen_next(&screens);
+    m_screen = screens.rem > 0 ? screens.data : nullptr;
+}
+
+X11Connection::~X11Connection()
+{
+    // Also the connection of a failed xcb_connect() must be disconnected.
+    xcb_disconnect(m_connection);
+}
+
+bool X11Connection::isOpen() const
+{
+    return m_screen && !xcb_connection_has_error(m_connection);
+}
+
+xcb_atom_t X11Connection::atom(const QByteArray& name) const
+{
+    std::lock_guard lock(m_atomsMutex);
+    if (const auto known = m_atoms.find(name); known != m_atoms.end())
+        return known->second;
+    if (!isOpen())
+        return XCB_ATOM_NONE;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    if (atom != XCB_ATOM_NONE)
+        m_atoms.emplace(name, atom);
+    return atom;
+}
+
+} // namespace orvel

@@ -1,0 +1,169 @@
+#include "Platform/grab/X11ScreenGrabber.h"
+
+#include <xcb/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace orvel {
+
+namespace {
+
+using GrabResult = Result<QImage, ScreenGrabError>;
+
+GrabResult failure(ScreenGrabError::Kind kind)
+{
+    return GrabResult::failure(ScreenGrabError{kind});
+}
+
+const xcb_visualtype_t* rootVisual(const xcb_screen_t& screen)
+{
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
+        for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem > 0;
+             xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen.root_visual)
+                return visuals.data;
+        }
+    }
+    return nullptr;
+}
+
+int bitsPerPixel(const xcb_setup_t& setup, std::uint8_t depth)
+{
+    for (xcb_format_iterator_t formats = xcb_setup_pixmap_formats_iterator(&setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data->bits_per_pixel;
+    }
+    return 0;
+}
+
+// The Qt format whose memory layout is that of the server's Z pixmaps.
+std::optional<QImage::Format> imageFormat(xcb_connection_t* connection, const xcb_screen_t& screen)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_visualtype_t* visual = rootVisual(screen);
+    if (!visual || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return std::nullopt;
+    const int bits = bitsPerPixel(*setup, screen.root_depth);
+    if (bits == 32 && visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff)
+        return QImage::Format_RGB32;
+    if (bits == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0 && visual->blue_mask == 0x1f)
+        return QImage::Format_RGB16;
+    return std::nullopt;
+}
+
+// The server pads each line of a Z pixmap to 32 bits, as Qt does its images.
+int bytesPerLine(int width, QImage::Format format)
+{
+    const int bytesPerPixel = format == QImage::Format_RGB16 ? 2 : 4;
+    return (width * bytesPerPixel + 3) & ~3;
+}
+
+bool hasSharedMemory(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!extension || !extension->present)
+        return false;
+    xcb_shm_query_version_reply_t* version
+        = xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr);
+    std::free(version);
+    return version != nullptr;
+}
+
+} // namespace
+
+X11ScreenGrabber::X11ScreenGrabber()
+{
+    if (!m_connection.isOpen())
+        return;
+    m_format = imageFormat(m_connection.get(), *m_connection.screen());
+    m_sharedMemory = hasSharedMemory(m_connection.get());
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grab(const QRect& nativeRect)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_connection.isOpen())
+        return failure(ScreenGrabError::Kind::unsupportedDisplay);
+    if (!m_format)
+        return failure(ScreenGrabError::Kind::unsupportedPixelFormat);
+    const xcb_screen_t& screen = *m_connection.screen();
+    const QRect area = nativeRect.intersected(QRect(0, 0, screen.width_in_pixels, screen.height_in_pixels));
+    if (area.isEmpty())
+        return failure(ScreenGrabError::Kind::outsideScreen);
+    return m_sharedMemory ? grabShared(area) : grabInReply(area);
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grabShared(const QRect& area)
+{
+    xcb_connection_t* connection = m_connection.get();
+    const int lineBytes = bytesPerLine(area.width(), *m_format);
+    const std::size_t size = static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(area.height());
+    const int segmentId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segmentId < 0)
+        return grabInReply(area);
+    void* memory = shmat(segmentId, nullptr, 0);
+    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    xcb_generic_error_t* attachError
+        = memory == reinterpret_cast<void*>(-1)
+        ? nullptr
+        : xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(segmentId), 0));
+    // Marked for removal once both sides have attached: the memory goes with
+    // the last detach, also when this process dies.
+    shmctl(segmentId, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1))
+        return grabInReply(area);
+    if (attachError) {
+        // A server on another machine cannot see this machine's memory.
+        std::free(attachError);
+        shmdt(memory);
+        m_sharedMemory = false;
+        return grabInReply(area);
+    }
+
+    xcb_generic_error_t* error = nullptr;
+    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
+        connection,
+        xcb_shm_get_image(connection, m_connection.root(), static_cast<std::int16_t>(area.x()),
+                          static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+        &error);
+    xcb_shm_detach(connection, segment);
+    xcb_flush(connection);
+    std::free(error);
+    if (!reply) {
+        shmdt(memory);
+        return failure(ScreenGrabError::Kind::serverError);
+    }
+    std::free(reply);
+    return GrabResult::success(QImage(static_cast<uchar*>(memory), area.width(), area.height(), lineBytes,
+                                      *m_format, [](void* pixels) { shmdt(pixels); }, memory));
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grabInReply(const QRect& area)
+{
+    xcb_connection_t* connection = m_connection.get();
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection.root(), static_cast<std::int16_t>(area.x()),
+                      static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                      static_cast<std::uint16_t>(area.height()), ~0u),
+        &error);
+    std::free(error);
+    if (!reply)
+        return failure(ScreenGrabError::Kind::serverError);
+    QImage image(area.size(), *m_format);
+    const int lineBytes = bytesPerLine(area.width(), *m_format);
+    const std::uint8_t* pixels = xcb_get_image_data(reply);
+    for (int line = 0; line < area.height(); ++line)
+        std::memcpy(image.scanLine(line), pixels + static_cast<std::ptrdiff_t>(line) * lineBytes, static_cast<std::size_t>(lineBytes));
+    std::free(reply);
+    return GrabResult::success(std::move(image));
+}
+
+} // namespace orvel

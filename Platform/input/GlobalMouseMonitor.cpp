@@ -1,0 +1,27 @@
+#include "Platform/input/GlobalMouseMonitor.h"
+
+#include "Platform/input/X11MouseMonitor.h"
+
+namespace orvel {
+
+QString GlobalMouseMonitorError::description() const
+{
+    switch (kind) {
+    case Kind::unsupportedDisplay:
+        return QStringLiteral("watching the mouse is not supported on this display server");
+    case Kind::noInputExtension:
+        return QStringLiteral("the X server lacks the X Input extension 2.1 or later");
+    case Kind::selectionRefused:
+        return QStringLiteral("the X server refused to report raw mouse events");
+    }
+    return {};
+}
+
+std::unique_ptr<GlobalMouseMonitor> GlobalMouseMonitor::createForDisplay()
+{
+    // Without an X server the monitor's own connection fails, and with it
+    // every start, as unsupportedDisplay.
+    return std::make_unique<X11MouseMonitor>();
+}
+
+} // namespace orvel
