@@ -1,82 +1,70 @@
 #pragma once
 
-#include "OrvelShared/foundation/logging/LogService.h"
-#include "Platform/container/ServiceContainer.h"
+#include "Screenshots/Screenshot.h"
+#include "Screenshots/ScreenshotTools.h"
+
 #include "Platform/core/Result.h"
 
-#include <QMetaType>
-#include <QRectF>
-#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
 
-namespace Screenshots {
-
-// What the screenshot tool wrote for an area: the temporary image file and the
-// rectangle that was selected, when the tool reports one.
-struct Screenshot {
-    QUrl url;
-    std::optional<QRectF> rect;
-
-    bool operator==(const Screenshot&) const = default;
-};
-
-} // namespace Screenshots
-
-struct ScreenshotParams {
-    // The rectangle the selection starts with.
-    std::optional<QRectF> selectionRect;
-};
-
-enum class ScreenshotError {
-    terminationStatusNotZero,
-    screenshotDirectoryIsInvalid,
-    userCancelled,
-    // This build has no screenshot tool yet.
-    toolUnavailable,
-};
-
-QString localizedDescription(ScreenshotError error);
-
-// Drives the desktop's screenshot tool for an interactive area or window
-// selection. The tool runs off the main thread; each completion runs exactly
-// once, on the main thread.
+// Captures with the desktop's screenshot tool: an area the user drags out
+// (or one the caller knows), or a window the user picks. The tool writes a
+// PNG into the screenshot folder; nothing here removes it, the caller does.
 //
-// Until the tool itself lands, every capture ends at once with
-// toolUnavailable (or no window), after one log line.
+// Used from the main thread. Each capture runs the tool on a thread of its
+// own; its completion runs exactly once, on the main thread and never inside
+// the call; a runner destroyed before that thread started never calls back.
+// Several captures may overlap.
 class ScreenshotCLI {
 public:
     using ScreenshotCompletion = std::function<void(Result<Screenshots::Screenshot, ScreenshotError>)>;
     using WindowCompletion = std::function<void(std::optional<QUrl>)>;
 
-    ScreenshotCLI() = default;
-    virtual ~ScreenshotCLI() = default;
+    explicit ScreenshotCLI(Screenshots::ScreenshotTools tools = {});
+    virtual ~ScreenshotCLI();
 
     ScreenshotCLI(const ScreenshotCLI&) = delete;
     ScreenshotCLI& operator=(const ScreenshotCLI&) = delete;
 
-    // Read by the next capture: play the capture sound; keep the window shadow.
+    // The folder the tool writes into: "$XDG_CACHE_HOME/orvel" unless set.
+    // Fixed on the first read; a folder set (none included) is kept.
+    std::optional<QUrl> screenshotDirectory();
+    void setScreenshotDirectory(std::optional<QUrl> directory);
+
+    // Read when a capture starts: the shutter sound; the window's shadow.
     bool soundEnabled() const { return m_soundEnabled; }
     void setSoundEnabled(bool enabled) { m_soundEnabled = enabled; }
     bool windowShadowEnabled() const { return m_windowShadowEnabled; }
     void setWindowShadowEnabled(bool enabled) { m_windowShadowEnabled = enabled; }
 
+    // Without a rectangle the user drags out the area. The result names the
+    // file and the captured rectangle.
     virtual void createScreenshot(const std::optional<ScreenshotParams>& params, ScreenshotCompletion completion);
+    // Gives the URL of the file, which is missing when the user cancelled,
+    // or none when the tool failed.
     virtual void captureWindow(WindowCompletion completion);
 
-    // X11 asks no permission for reading input events, so nothing is requested.
+    // X11 asks no permission for watching the mouse, so nothing is requested.
     static void requestNeededPermissions() {}
 
 private:
-    Injected<LogService> m_logService{QStringLiteral("logService")};
+    // "Screen Shot <UUID>.png" and "Window capture <UUID>.png" in the folder.
+    std::optional<QUrl> makeScreenshotFileURL();
+    std::optional<QUrl> makeWindowCaptureFileURL();
+    std::optional<QUrl> makeFileURL(const QString& prefix);
+
+    Screenshots::ScreenshotTools m_tools;
+    std::optional<std::optional<QUrl>> m_screenshotDirectory;
     bool m_soundEnabled = true;
     bool m_windowShadowEnabled = true;
+    // Watched by the capture threads: gone means the runner is gone.
+    std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
 };
 
 } // namespace orvel
-
-Q_DECLARE_METATYPE(orvel::Screenshots::Screenshot)

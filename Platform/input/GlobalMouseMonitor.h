@@ -26,6 +26,9 @@ struct GlobalMouseEvent {
     Type type = Type::mouseMoved;
     // Where the pointer is, in Qt's global coordinates.
     QPoint position;
+    // The same place in the display server's device pixels, the coordinates
+    // of other programs such as screenshot tools.
+    QPoint nativePosition;
     // The display server's clock: only differences between events mean something.
     std::chrono::milliseconds timestamp{0};
 

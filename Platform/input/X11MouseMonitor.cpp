@@ -174,7 +174,7 @@ void X11MouseMonitor::deliver(const NativeEvent& event, quint64 generation)
 {
     if (generation != m_generation)
         return;
-    emit mouseEvent({event.type, ScreenCoordinates::toLogical(event.nativePosition),
+    emit mouseEvent({event.type, ScreenCoordinates::toLogical(event.nativePosition), event.nativePosition,
                      std::chrono::milliseconds(event.time)});
 }
 

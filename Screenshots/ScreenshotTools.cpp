@@ -1,0 +1,45 @@
+#include "Screenshots/ScreenshotTools.h"
+
+#include <QProcess>
+
+namespace orvel::Screenshots {
+
+ToolInvocation ScreenshotTools::selectArea() const
+{
+    return {selector, {QStringLiteral("-f"), QStringLiteral("%c %x %y %w %h")}};
+}
+
+ToolInvocation ScreenshotTools::selectWindow() const
+{
+    return {selector, {QStringLiteral("-t"), QStringLiteral("9999999"), QStringLiteral("-f"), QStringLiteral("%c %i")}};
+}
+
+ToolInvocation ScreenshotTools::grabArea(const QRect& area, const QString& filePath) const
+{
+    const QString geometry
+        = QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y());
+    return {grabber, {QStringLiteral("-u"), QStringLiteral("-g"), geometry, filePath}};
+}
+
+ToolInvocation ScreenshotTools::grabWindow(quint32 windowId, const QString& filePath) const
+{
+    return {grabber, {QStringLiteral("-u"), QStringLiteral("-i"), QString::number(windowId), filePath}};
+}
+
+ToolRun ScreenshotTools::run(const ToolInvocation& invocation)
+{
+    QProcess process;
+    process.start(invocation.program, invocation.arguments);
+    if (!process.waitForStarted(-1))
+        return {};
+    // Waiting reads both pipes while the program runs.
+    process.waitForFinished(-1);
+    ToolRun result;
+    result.started = true;
+    result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.standardOutput = process.readAllStandardOutput();
+    result.standardError = process.readAllStandardError();
+    return result;
+}
+
+} // namespace orvel::Screenshots

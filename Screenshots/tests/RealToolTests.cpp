@@ -1,0 +1,98 @@
+#include "XInput.h"
+
+#include "Screenshots/ScreenshotCLI.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QImage>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using AreaResult = Result<Screenshots::Screenshot, ScreenshotError>;
+
+// A plain coloured window of this test, placed without a window manager.
+std::unique_ptr<QWidget> showColouredWindow(const QRect& frame, const QColor& colour)
+{
+    auto window = std::make_unique<QWidget>(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    window->setAutoFillBackground(true);
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, colour);
+    window->setPalette(palette);
+    window->setGeometry(frame);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    return window;
+}
+
+bool isFilledWith(const QImage& image, const QColor& colour)
+{
+    for (const QPoint point : {QPoint(0, 0), QPoint(image.width() - 1, image.height() - 1),
+                               QPoint(image.width() / 2, image.height() / 2)}) {
+        if (image.pixelColor(point) != colour)
+            return false;
+    }
+    return true;
+}
+
+// slop and maim themselves, driven by the X server's own pointer.
+TEST(ScreenshotToolOnTheDesktop, AnAreaDraggedOutIsWrittenAndReported)
+{
+    const auto window = showColouredWindow(QRect(100, 100, 300, 200), Qt::red);
+    ScreenshotCLI runner;
+    std::optional<AreaResult> result;
+    runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+
+    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
+    tests::XInput::drag({150, 150}, {250, 230});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+
+    ASSERT_TRUE(result->isSuccess()) << localizedDescription(result->error()).toStdString();
+    const std::optional<QRectF> rect = result->value().rect;
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->topLeft(), QPointF(150, 150));
+    // The selector counts the pixel under the pointer's end in.
+    EXPECT_NEAR(rect->width(), 100, 1);
+    EXPECT_NEAR(rect->height(), 80, 1);
+    const QImage image(result->value().url.toLocalFile());
+    EXPECT_EQ(image.size(), rect->size().toSize());
+    EXPECT_TRUE(isFilledWith(image, Qt::red));
+}
+
+TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
+{
+    ScreenshotCLI runner;
+    std::optional<AreaResult> result;
+    runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+
+    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
+    tests::XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
+}
+
+TEST(ScreenshotToolOnTheDesktop, APickedWindowIsWrittenWhole)
+{
+    const auto window = showColouredWindow(QRect(500, 300, 240, 160), Qt::blue);
+    ScreenshotCLI runner;
+    std::optional<std::optional<QUrl>> result;
+    runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
+
+    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
+    tests::XInput::click({620, 380});
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+
+    ASSERT_TRUE(result->has_value());
+    const QImage image(result->value().toLocalFile());
+    EXPECT_EQ(image.size(), QSize(240, 160));
+    EXPECT_TRUE(isFilledWith(image, Qt::blue));
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,184 @@
+#include "StubTools.h"
+
+#include "Screenshots/ScreenshotCLI.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using AreaResult = Result<Screenshots::Screenshot, ScreenshotError>;
+
+class ScreenshotCLITest : public ::testing::Test {
+protected:
+    // Starts an area capture and waits for its one completion.
+    AreaResult captureArea(const std::optional<QRectF>& given = std::nullopt)
+    {
+        std::optional<AreaResult> result;
+        int calls = 0;
+        m_runner.createScreenshot(given ? std::optional(ScreenshotParams{given}) : std::nullopt,
+                                  [&](const AreaResult& received) {
+                                      ++calls;
+                                      result = received;
+                                  });
+        EXPECT_EQ(calls, 0) << "the completion ran inside the call";
+        EXPECT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        testing::processEventsFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(calls, 1);
+        return result.value_or(AreaResult::failure(ScreenshotError::userCancelled));
+    }
+
+    std::optional<QUrl> captureWindow()
+    {
+        std::optional<std::optional<QUrl>> result;
+        m_runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
+        EXPECT_FALSE(result.has_value()) << "the completion ran inside the call";
+        EXPECT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        return result.value_or(std::nullopt);
+    }
+
+    static QString cacheFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvel");
+    }
+
+    tests::StubTools m_tools;
+    ScreenshotCLI m_runner;
+};
+
+TEST_F(ScreenshotCLITest, AGivenRectangleIsGrabbedAsTheToolSeesItAndReportedIntegral)
+{
+    const AreaResult result = captureArea(QRectF(10.7, 20.2, 300.9, 200.5));
+
+    ASSERT_TRUE(result.isSuccess()) << localizedDescription(result.error()).toStdString();
+    const Screenshots::Screenshot& shot = result.value();
+    EXPECT_EQ(shot.rect, QRectF(10, 20, 302, 201));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")), std::nullopt);
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")),
+              (QStringList{QStringLiteral("-u"), QStringLiteral("-g"), QStringLiteral("300x200+10+20"),
+                           shot.url.toLocalFile()}));
+
+    const QFileInfo file(shot.url.toLocalFile());
+    EXPECT_EQ(file.absolutePath(), cacheFolder());
+    static const QRegularExpression name(
+        QStringLiteral("^Screen Shot [0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"));
+    EXPECT_TRUE(name.match(file.fileName()).hasMatch()) << file.fileName().toStdString();
+    EXPECT_EQ(QImage(file.filePath()).size(), QSize(4, 3));
+}
+
+TEST_F(ScreenshotCLITest, AnInteractiveAreaGrabsWhatTheSelectorReports)
+{
+    m_tools.setSelector(QStringLiteral("0 110 120 300 200"));
+
+    const AreaResult first = captureArea();
+    const AreaResult second = captureArea();
+
+    ASSERT_TRUE(first.isSuccess());
+    EXPECT_EQ(first.value().rect, QRectF(110, 120, 300, 200));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")),
+              (QStringList{QStringLiteral("-f"), QStringLiteral("%c %x %y %w %h")}));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")),
+              (QStringList{QStringLiteral("-u"), QStringLiteral("-g"), QStringLiteral("300x200+110+120"),
+                           second.value().url.toLocalFile()}));
+    EXPECT_NE(first.value().url, second.value().url);
+}
+
+struct FailureCase {
+    const char* name;
+    QString selectorOutput;
+    int selectorStatus;
+    QString selectorNotice;
+    bool grabberWritesFile;
+    int grabberStatus;
+    ScreenshotError error;
+    bool grabberRuns;
+    std::string printed;
+};
+
+TEST_F(ScreenshotCLITest, FailuresOfEitherProgramBecomeTheirErrors)
+{
+    const QString cancelNotice = QStringLiteral("Selection was cancelled by keystroke or right-click.");
+    const FailureCase cases[] = {
+        {"cancelled by key", {}, 1, cancelNotice, true, 0, ScreenshotError::userCancelled, false, ""},
+        {"selector fails", QStringLiteral("oops"), 4, {}, true, 0,
+         ScreenshotError::terminationStatusNotZero(4, "oops"), false, "Error: task.terminationStatus != 0\n"},
+        {"grabber fails", QStringLiteral("0 1 2 30 40"), 0, {}, false, 3,
+         ScreenshotError::terminationStatusNotZero(3, "partial"), true, "Error: task.terminationStatus != 0\n"},
+        {"no file written", QStringLiteral("0 1 2 30 40"), 0, {}, false, 0, ScreenshotError::userCancelled, true, ""},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_tools.folder().filePath(QStringLiteral("maim.args")));
+        m_tools.setSelector(c.selectorOutput, c.selectorStatus, c.selectorNotice);
+        m_tools.setGrabber(c.grabberWritesFile, c.grabberStatus, QStringLiteral("partial"));
+
+        ::testing::internal::CaptureStdout();
+        const AreaResult result = captureArea();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.printed);
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error(), c.error);
+        EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")).has_value(), c.grabberRuns);
+    }
+}
+
+TEST_F(ScreenshotCLITest, AMissingProgramIsNamed)
+{
+    ScreenshotCLI runner({QStringLiteral("slop"), QStringLiteral("/nonexistent/maim")});
+    std::optional<AreaResult> result;
+    runner.createScreenshot(ScreenshotParams{QRectF(0, 0, 5, 5)}, [&](const AreaResult& r) { result = r; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->error(), ScreenshotError::toolDidNotStart(QStringLiteral("/nonexistent/maim")));
+}
+
+TEST_F(ScreenshotCLITest, WithoutAFolderBothCapturesFailLater)
+{
+    m_runner.setScreenshotDirectory(std::nullopt);
+
+    const AreaResult area = captureArea(QRectF(0, 0, 5, 5));
+    EXPECT_EQ(area.error(), ScreenshotError::screenshotDirectoryIsInvalid);
+    EXPECT_EQ(captureWindow(), std::nullopt);
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")), std::nullopt);
+}
+
+TEST_F(ScreenshotCLITest, AWindowIsPickedThenGrabbedIntoItsOwnFile)
+{
+    m_tools.setSelector(QStringLiteral("0 2097196"));
+
+    const std::optional<QUrl> url = captureWindow();
+
+    ASSERT_TRUE(url);
+    EXPECT_TRUE(QFileInfo(url->toLocalFile()).fileName().startsWith(QStringLiteral("Window capture ")));
+    EXPECT_TRUE(QFileInfo::exists(url->toLocalFile()));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")),
+              (QStringList{QStringLiteral("-t"), QStringLiteral("9999999"), QStringLiteral("-f"),
+                           QStringLiteral("%c %i")}));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")),
+              (QStringList{QStringLiteral("-u"), QStringLiteral("-i"), QStringLiteral("2097196"),
+                           url->toLocalFile()}));
+}
+
+TEST_F(ScreenshotCLITest, ACancelledWindowChoiceGivesTheURLOfNoFileAndAFailureNone)
+{
+    m_tools.setSelector({}, 1, QStringLiteral("Selection was cancelled by keystroke or right-click."));
+    const std::optional<QUrl> cancelled = captureWindow();
+    ASSERT_TRUE(cancelled);
+    EXPECT_FALSE(QFileInfo::exists(cancelled->toLocalFile()));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")), std::nullopt);
+
+    m_tools.setSelector(QStringLiteral("0 2097196"));
+    m_tools.setGrabber(false, 2);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(captureWindow(), std::nullopt);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Error: task.terminationStatus != 0\n");
+}
+
+} // namespace
+} // namespace orvel

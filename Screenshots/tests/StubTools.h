@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDir>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace orvel::tests {
+
+// Stand-ins for the screenshot tool's two programs, "slop" and "maim", as
+// shell scripts in a folder put first on PATH. Each run records its
+// arguments; what it prints, writes and how it ends is set per test.
+class StubTools {
+public:
+    StubTools();
+
+    // The selector prints the text to standard output, the notice to
+    // standard error, and ends with the status.
+    void setSelector(const QString& output, int status = 0, const QString& notice = {});
+    // The grabber writes a small PNG to its last argument when asked, prints
+    // the text and ends with the status.
+    void setGrabber(bool writesFile, int status = 0, const QString& output = {});
+
+    // The arguments of the program's last run, none when it did not run.
+    std::optional<QStringList> lastArguments(const QString& program) const;
+
+    const QDir& folder() const { return m_folder; }
+
+private:
+    void writeScript(const QString& program, const QString& body);
+
+    QDir m_folder;
+};
+
+} // namespace orvel::tests
