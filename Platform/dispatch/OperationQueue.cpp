@@ -63,6 +63,7 @@ struct OperationQueue::State {
     std::condition_variable allFinished;
     std::deque<std::shared_ptr<Operation>> waiting;
     std::vector<std::shared_ptr<Operation>> running;
+    bool suspended = false;
 };
 
 OperationQueue::OperationQueue(int maxConcurrent, QString name)
@@ -132,12 +133,28 @@ void OperationQueue::waitUntilAllOperationsAreFinished()
     });
 }
 
+void OperationQueue::setSuspended(bool suspended)
+{
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->suspended = suspended;
+    }
+    if (!suspended)
+        startReadyOperations(m_state);
+}
+
+bool OperationQueue::isSuspended() const
+{
+    std::lock_guard lock(m_state->mutex);
+    return m_state->suspended;
+}
+
 void OperationQueue::startReadyOperations(const std::shared_ptr<State>& state)
 {
     std::vector<std::shared_ptr<Operation>> toStart;
     {
         std::lock_guard lock(state->mutex);
-        while (!state->waiting.empty() && int(state->running.size()) < state->maxConcurrent) {
+        while (!state->suspended && !state->waiting.empty() && int(state->running.size()) < state->maxConcurrent) {
             std::shared_ptr<Operation> operation = std::move(state->waiting.front());
             state->waiting.pop_front();
             state->running.push_back(operation);

@@ -82,6 +82,11 @@ public:
     void cancelAllOperations();
     void waitUntilAllOperationsAreFinished();
 
+    // A suspended queue starts no further operations; the running ones go on.
+    // Resuming starts what waits.
+    void setSuspended(bool suspended);
+    bool isSuspended() const;
+
 private:
     struct State;
     static void startReadyOperations(const std::shared_ptr<State>& state);

@@ -148,6 +148,28 @@ TEST(OperationQueue, AnAsynchronousOperationHoldsItsPlaceUntilItFinishes)
     EXPECT_TRUE(first->isFinished());
 }
 
+TEST(OperationQueue, ASuspendedQueueLetsTheRunningOperationFinishAndStartsTheRestOnResume)
+{
+    OperationQueue queue(1);
+    auto running = std::make_shared<ManualOperation>();
+    std::atomic<int> laterRuns = 0;
+    queue.addOperation(running);
+    running->started.get_future().wait();
+    queue.setSuspended(true);
+    queue.addOperation([&] { ++laterRuns; });
+    queue.addOperation([&] { ++laterRuns; });
+
+    running->finish();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(queue.isSuspended());
+    EXPECT_EQ(laterRuns, 0);
+    EXPECT_EQ(queue.operationCount(), 2);
+
+    queue.setSuspended(false);
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_EQ(laterRuns, 2);
+}
+
 TEST(MainQueue, AsyncAlwaysRunsOnALaterTurnOfTheMainThread)
 {
     bool ran = false;
