@@ -2,13 +2,14 @@
 
 namespace orvel {
 
-// Takes images and files from the clipboard into the library. Its operations
-// come with the capture library.
+// Takes what the user pastes into the capture list into the library.
 class PasteboardInputService {
 public:
     virtual ~PasteboardInputService() = default;
-};
 
-class PasteboardInputManager final : public PasteboardInputService {};
+    // Imports the files or the image on the clipboard. A paste within a second
+    // of the last one taken is ignored. Main thread.
+    virtual void pasteFromPasteboard() = 0;
+};
 
 } // namespace orvel

@@ -1,19 +1,276 @@
 #include "app/library/ScreenCaptureStore.h"
 
+#include "app/core/settings/ImageFormat.h"
+#include "app/library/LibraryFolderWriter.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/ShareStatesService.h"
+
 #include "OrvelShared/foundation/captures/GIF.h"
 #include "OrvelShared/foundation/captures/OtherItem.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/extensions/UrlExtensions.h"
+#include "Platform/dispatch/MainQueue.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
 
 namespace orvel {
 
+namespace {
+
+bool isAccessProblem(int errorNumber)
+{
+    return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+}
+
+// Creates the folder with the missing folders above it; 0 or the errno value.
+int createFolder(const QString& path)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
+    return error.value();
+}
+
+FileSystemError creationError(int errorNumber, const QString& path)
+{
+    return FileSystemError::fromErrno(errorNumber, QStringLiteral("Can't create \"%1\"").arg(path));
+}
+
+// The visible entries of the folder, files and subfolders alike, without
+// descending into the subfolders. An unreadable folder lists as empty.
+QSet<QUrl> visibleEntries(const QString& folder)
+{
+    QSet<QUrl> urls;
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot);
+    while (entries.hasNext())
+        urls.insert(QUrl::fromLocalFile(entries.next()));
+    return urls;
+}
+
+QByteArray encodedImage(const QImage& image, const QByteArray& format)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(image))
+        return {};
+    return data;
+}
+
+} // namespace
+
+ScreenCaptureStore::ScreenCaptureStore()
+{
+    m_queue.async([this] { reload(ScreenCaptureUpdateType::Kind::newItems); });
+}
+
+ScreenCaptureStore::~ScreenCaptureStore()
+{
+    m_stopping = true;
+    m_queue.sync([this] { m_directoryWatcher.reset(); });
+}
+
+void ScreenCaptureStore::setShareService(std::weak_ptr<ShareService> shareService)
+{
+    std::lock_guard lock(m_shareServiceMutex);
+    m_shareService = std::move(shareService);
+}
+
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::libraryFolderURL() const
+{
+    const DirectoriesService::FolderResult folder = m_directoriesService->orvelUserFilesDirectory();
+    if (!folder)
+        return folder;
+    const QString path = folder.value().toLocalFile();
+    if (const int error = createFolder(path))
+        return FileResult::failure(creationError(error, path));
+    return folder;
+}
+
+void ScreenCaptureStore::libraryFolderDidChange()
+{
+    m_queue.async([this] {
+        onMain([this] { m_directoryWillChange.send({}); });
+        reload(ScreenCaptureUpdateType::Kind::directoryChanged);
+    });
+}
+
+void ScreenCaptureStore::reload(ScreenCaptureUpdateType::Kind scanKind)
+{
+    if (m_stopping)
+        return;
+    const Result<QUrl, FolderProblem> folder = prepareFolders();
+    if (!folder) {
+        report(folder.error());
+        return;
+    }
+    scan(folder.value(), scanKind);
+}
+
+Result<QUrl, ScreenCaptureStore::FolderProblem> ScreenCaptureStore::prepareFolders()
+{
+    using Prepared = Result<QUrl, FolderProblem>;
+    const DirectoriesService::FolderResult library = m_directoriesService->orvelUserFilesDirectory();
+    if (!library)
+        return Prepared::failure({QString(), library.error(), false});
+    const QString path = library.value().toLocalFile();
+    if (const int error = createFolder(path))
+        return Prepared::failure({path, creationError(error, path), isAccessProblem(error)});
+    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return Prepared::failure(
+            {path, FileSystemError::fromErrno(error, QStringLiteral("Can't write in \"%1\"").arg(path)), isAccessProblem(error)});
+    }
+    replaceWatcher(library.value());
+
+    const DirectoriesService::FolderResult internal = m_directoriesService->orvelInternalDirectory();
+    if (!internal)
+        return Prepared::failure({QString(), internal.error(), false});
+    const QString internalPath = internal.value().toLocalFile();
+    if (const int error = createFolder(internalPath))
+        return Prepared::failure({internalPath, creationError(error, internalPath), isAccessProblem(error)});
+    return Prepared::success(library.value());
+}
+
+void ScreenCaptureStore::replaceWatcher(const QUrl& folder)
+{
+    m_directoryWatcher.reset();
+    auto watcher = std::make_unique<DirectoryWatcher>(
+        folder,
+        [this](const DirectoryWatcher::ChangeSet& changes) {
+            m_queue.async([this, changes] { onMain([this, changes] { apply(changes); }); });
+        },
+        [this] { m_queue.async([this] { reload(ScreenCaptureUpdateType::Kind::newItems); }); });
+    if (const Result<void, FileSystemError> started = watcher->start(); !started) {
+        m_logService->error(started.error());
+        return;
+    }
+    m_directoryWatcher = std::move(watcher);
+}
+
+void ScreenCaptureStore::scan(const QUrl& folder, ScreenCaptureUpdateType::Kind kind)
+{
+    ScreenCaptureURLsGroup group{visibleEntries(folder.toLocalFile()), {kind, {}, {}}};
+    onMain([this, group = std::move(group)] { m_urlsGroup.send(group); });
+}
+
+void ScreenCaptureStore::report(const FolderProblem& problem)
+{
+    m_logService->error(problem.error);
+    onMain([this, problem] {
+        if (problem.accessDenied)
+            m_accessAlert.present(problem.folder, problem.error.localizedDescription(), [this] { libraryFolderDidChange(); });
+        else
+            m_alertsPresenter->showError(problem.error.localizedDescription());
+    });
+}
+
+void ScreenCaptureStore::onMain(std::function<void()> work) const
+{
+    MainQueue::async([alive = std::weak_ptr(m_lifetime), work = std::move(work)] {
+        if (alive.lock())
+            work();
+    });
+}
+
+void ScreenCaptureStore::apply(const DirectoryWatcher::ChangeSet& changes)
+{
+    m_urlsGroup.mutate([&](ScreenCaptureURLsGroup& group) {
+        for (const QUrl& url : changes.removed)
+            group.urls.remove(url);
+        for (const QUrl& url : changes.added)
+            group.urls.insert(url);
+        group.latestUpdate = ScreenCaptureUpdateType::itemsAddedRemoved(changes.added, changes.removed);
+    });
+}
+
+std::optional<ScreenCaptureItemModel> ScreenCaptureStore::itemModel(const QUrl& fileURL) const
+{
+    if (!m_urlsGroup.value().urls.contains(fileURL))
+        return std::nullopt;
+    const std::shared_ptr<ScreenCapture> capture = screenCapture(fileURL);
+    ScreenCaptureItemModel model{capture, m_shareStatesService->state(*capture), std::nullopt};
+    if (model.state == ShareState::uploading) {
+        if (const std::optional<ProgressModel> progress = m_shareStatesService->progress(*model.screenCapture))
+            model.progressText = progressText(progress->fileSize, progress->progress);
+    }
+    return model;
+}
+
+void ScreenCaptureStore::deleteItems(const QList<QUrl>& fileURLs)
+{
+    // Resolved here, so that deletions still queued when the store goes can finish.
+    m_settings.get();
+    m_queue.async([this, fileURLs] {
+        for (const QUrl& url : fileURLs)
+            deleteItem(url);
+    });
+}
+
+void ScreenCaptureStore::deleteItem(const QUrl& fileURL) const
+{
+    const QString path = fileURL.toLocalFile();
+    const QFileInfo item(path);
+    bool deleted = false;
+    if (m_settings->trashMenuBarItems().get())
+        deleted = QFile::moveToTrash(path);
+    else if (item.isDir() && !item.isSymLink())
+        deleted = QDir(path).removeRecursively();
+    else
+        deleted = QFile::remove(path);
+    if (!deleted)
+        m_logService->error(QStringLiteral("Can't delete \"%1\"").arg(path));
+}
+
+void ScreenCaptureStore::deleteFromCloud(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    std::shared_ptr<ShareService> shareService;
+    {
+        std::lock_guard lock(m_shareServiceMutex);
+        shareService = m_shareService.lock();
+    }
+    if (shareService)
+        shareService->deleteCapture(screenCapture);
+}
+
+void ScreenCaptureStore::stateDidChange(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState state)
+{
+    onMain([this, update = ScreenCaptureItemUpdate{screenCapture, state}] { sendItemUpdate(update); });
+}
+
+void ScreenCaptureStore::progressDidChange(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes,
+                                           double fraction)
+{
+    const ScreenCaptureItemUpdate update{screenCapture, ProgressText{progressText(totalBytes, fraction)}};
+    onMain([this, update] { sendItemUpdate(update); });
+}
+
+void ScreenCaptureStore::sendItemUpdate(const ScreenCaptureItemUpdate& update)
+{
+    m_itemDidUpdated.send({update, m_urlsGroup.value().urls});
+}
+
+QString ScreenCaptureStore::progressText(qint64 totalBytes, double fraction)
+{
+    const double totalMegabytes = double(totalBytes) / 1024.0 / 1024.0;
+    return QString::asprintf("\u2191 %.01fMB of %.01fMB", fraction * totalMegabytes, totalMegabytes);
+}
+
 std::shared_ptr<ScreenCapture> ScreenCaptureStore::screenCapture(const QUrl& fileURL) const
 {
-    // The library only ever writes these three extensions in lower case, so
-    // the comparison is exact.
-    const QString extension = QFileInfo(fileURL.path()).suffix();
+    const QString extension = pathExtension(fileURL);
     if (extension == QLatin1String("png"))
         return std::make_shared<Screenshot>(fileURL);
     if (extension == QLatin1String("mp4"))
@@ -21,6 +278,62 @@ std::shared_ptr<ScreenCapture> ScreenCaptureStore::screenCapture(const QUrl& fil
     if (extension == QLatin1String("gif"))
         return std::make_shared<GIF>(fileURL);
     return std::make_shared<OtherItem>(fileURL);
+}
+
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::copyIntoLibrary(const QUrl& fileURL)
+{
+    const FileResult folder = libraryFolderURL();
+    FileResult copied = folder ? LibraryFolderWriter(folder.value()).copy(fileURL, QFileInfo(fileURL.toLocalFile()).fileName())
+                               : folder;
+    if (!copied)
+        printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
+    return copied;
+}
+
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::moveIntoLibrary(const QUrl& fileURL)
+{
+    const FileResult folder = libraryFolderURL();
+    if (!folder)
+        return folder;
+    return LibraryFolderWriter(folder.value()).move(fileURL, QFileInfo(fileURL.toLocalFile()).fileName());
+}
+
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::writeIntoLibrary(const QByteArray& data, const QString& fileName)
+{
+    const FileResult folder = libraryFolderURL();
+    if (!folder)
+        return folder;
+    return LibraryFolderWriter(folder.value()).write(data, fileName);
+}
+
+std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageURL)
+{
+    const FileResult folder = libraryFolderURL();
+    if (!folder) {
+        m_logService->error(folder.error());
+        return std::nullopt;
+    }
+    const bool jpeg = ImageFormats::fromString(pathExtension(imageURL)) == ImageFormat::jpeg;
+    const QByteArray format = jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png");
+    const QString fileName = m_screencaptureHelper->fileName(QStringLiteral("Screen Shot"), QString::fromLatin1(format));
+    const LibraryFolderWriter writer(folder.value());
+    const QString path = imageURL.toLocalFile();
+
+    // A file named for one format but holding another is written anew, so
+    // that the name tells the truth about the content.
+    FileResult copied = FileResult::failure({QStringLiteral("\"%1\" isn't an image").arg(path)});
+    if (QImageReader::imageFormat(path) == format) {
+        copied = writer.copy(imageURL, fileName);
+    } else if (const QImage image(path); !image.isNull()) {
+        const QByteArray data = encodedImage(image, format);
+        if (!data.isEmpty())
+            copied = writer.write(data, fileName);
+    }
+    if (!copied) {
+        m_logService->error(copied.error());
+        return std::nullopt;
+    }
+    return copied.value();
 }
 
 } // namespace orvel

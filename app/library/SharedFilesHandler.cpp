@@ -1,15 +1,50 @@
 #include "app/library/SharedFilesHandler.h"
 
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QDir>
+#include <QFile>
+
 namespace orvel {
+
+SharedFilesHandler::~SharedFilesHandler()
+{
+    // No report may reach the queue once it is being drained.
+    m_directoryWatcher.reset();
+}
 
 void SharedFilesHandler::importPendingFiles()
 {
-    m_logService->debug(QStringLiteral("The capture library is not available yet: shared files stay in the exchange folder"));
+    m_queue.async([this] { importFiles(); });
+}
+
+void SharedFilesHandler::importFiles()
+{
+    const QList<QUrl> files = m_fileStorageService->sharedStorageFilesURLs();
+    for (const QUrl& file : files) {
+        if (m_screenCapturesManager.handleSharedFile(file))
+            QFile::remove(file.toLocalFile());
+    }
 }
 
 void SharedFilesHandler::startWatching()
 {
-    m_logService->debug(QStringLiteral("The capture library is not available yet: the exchange folder is not watched"));
+    assertMainThread("SharedFilesHandler::startWatching");
+    const std::optional<QUrl> folder = m_fileStorageService->sharedStorageLibrary();
+    if (!folder)
+        return;
+    m_directoryWatcher.reset();
+    QDir().mkpath(folder->toLocalFile());
+    auto watcher = std::make_unique<DirectoryWatcher>(
+        *folder,
+        [this](const DirectoryWatcher::ChangeSet& changes) {
+            // The intake's own deletions come as removals only.
+            if (!changes.added.isEmpty())
+                importPendingFiles();
+        },
+        [this] { importPendingFiles(); });
+    if (watcher->start())
+        m_directoryWatcher = std::move(watcher);
 }
 
 } // namespace orvel

@@ -1,29 +1,43 @@
 #pragma once
 
-#include "OrvelShared/foundation/logging/LogService.h"
+#include "app/library/DirectoryWatcher.h"
+#include "app/library/ScreenCapturesManager.h"
+
+#include "OrvelShared/foundation/files/FileStorageService.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/dispatch/SerialQueue.h"
+
+#include <memory>
 
 namespace orvel {
 
 // Takes files that other programs shared with Orvel (they wait in the exchange
 // folder) into the capture library: those already waiting, then each one as it
-// arrives.
-//
-// Until the capture library lands, the files stay in the exchange folder and
-// both steps only say so in the log.
+// arrives. A file leaves the exchange folder only once its copy is in the
+// library; one that could not be taken in waits there for the next intake.
 class SharedFilesHandler {
 public:
     SharedFilesHandler() = default;
-    virtual ~SharedFilesHandler() = default;
+    virtual ~SharedFilesHandler();
 
     SharedFilesHandler(const SharedFilesHandler&) = delete;
     SharedFilesHandler& operator=(const SharedFilesHandler&) = delete;
 
+    // Takes in what waits in the exchange folder, one file at a time on the
+    // handler's queue. Returns at once.
     virtual void importPendingFiles();
+    // Watches the exchange folder (created when missing) and takes files in as
+    // they arrive. Main thread.
     virtual void startWatching();
 
 private:
-    Injected<LogService> m_logService{QStringLiteral("logService")};
+    void importFiles();
+
+    Injected<FileStorageService> m_fileStorageService{QStringLiteral("fileStorageService")};
+    ScreenCapturesManager m_screenCapturesManager;
+    std::unique_ptr<DirectoryWatcher> m_directoryWatcher;
+    // Last, so that it finishes its work before the members above go.
+    SerialQueue m_queue{QStringLiteral("com.fernwoodworks.SharedFilesHandler")};
 };
 
 } // namespace orvel

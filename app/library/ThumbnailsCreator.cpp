@@ -2,32 +2,104 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QImageReader>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace orvel {
 
-void ThumbnailsCreator::thumbnailForFileWithFallback(const QUrl& fileURL, const QSizeF& size, qreal scale,
-                                                     Completion completion)
+namespace {
+
+// Thumbnails decode in parallel, but not so many at once that the list's
+// scrolling starves the rest of the desktop.
+constexpr int parallelRequests = 2;
+
+QIcon kindIcon(const QString& filePath)
 {
-    const QSize pixelSize = (size * scale).toSize();
-    m_queue.async([path = fileURL.toLocalFile(), pixelSize, completion = std::move(completion)] {
-        Result<QImage, ThumbnailError> thumbnail = decode(path, pixelSize);
-        MainQueue::async([completion, thumbnail = std::move(thumbnail)] { completion(thumbnail); });
-    });
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(filePath);
+    for (const QString& name : {type.iconName(), type.genericIconName()}) {
+        if (QIcon icon = QIcon::fromTheme(name); !icon.isNull())
+            return icon;
+    }
+    return QFileIconProvider().icon(QFileInfo(filePath));
 }
 
-Result<QImage, ThumbnailError> ThumbnailsCreator::decode(const QString& path, const QSize& pixelSize)
+// A plain sheet with a folded corner, for desktops without an icon theme.
+void paintGenericSheet(QPainter& painter, const QRectF& area)
 {
-    QImageReader reader(path);
-    if (!reader.canRead())
-        return Result<QImage, ThumbnailError>::failure({QStringLiteral("No thumbnail for %1").arg(path)});
-    const QSize fullSize = reader.size();
-    if (fullSize.isValid() && !pixelSize.isEmpty())
-        reader.setScaledSize(fullSize.scaled(pixelSize, Qt::KeepAspectRatio));
-    QImage image = reader.read();
-    if (image.isNull())
-        return Result<QImage, ThumbnailError>::failure({reader.errorString()});
-    return Result<QImage, ThumbnailError>::success(std::move(image));
+    const qreal width = area.height() * 0.78;
+    const QRectF sheet(area.center().x() - width / 2, area.top(), width, area.height());
+    const qreal fold = width * 0.3;
+    QPainterPath outline;
+    outline.moveTo(sheet.topLeft());
+    outline.lineTo(sheet.right() - fold, sheet.top());
+    outline.lineTo(sheet.right(), sheet.top() + fold);
+    outline.lineTo(sheet.bottomRight());
+    outline.lineTo(sheet.bottomLeft());
+    outline.closeSubpath();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x80, 0x80, 0x80), std::max(1.0, area.height() / 48)));
+    painter.setBrush(QColor(0xf4, 0xf4, 0xf4));
+    painter.drawPath(outline);
+}
+
+} // namespace
+
+ThumbnailsCreator::ThumbnailsCreator()
+{
+    m_pool.setMaxThreadCount(parallelRequests);
+}
+
+ThumbnailsCreator::~ThumbnailsCreator()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+ThumbnailRequest ThumbnailsCreator::thumbnailForFileWithFallback(const QUrl& fileURL, const QSizeF& size, qreal scale,
+                                                                 Completion completion)
+{
+    ThumbnailRequest request;
+    const QSize pixelSize = (size * scale).toSize().expandedTo(QSize(1, 1));
+    m_pool.start([this, alive = std::weak_ptr(m_lifetime), request, pixelSize, path = fileURL.toLocalFile(),
+                  completion = std::move(completion)] {
+        const Result<QImage, ThumbnailCreatorNewError> picture =
+            m_backingCreator.generateThumbnail(path, pixelSize, request);
+        MainQueue::async([alive, request, pixelSize, path, completion, picture] {
+            if (!alive.lock())
+                return;
+            if (request.isCancelled())
+                completion(Result<QImage, ThumbnailError>::failure(ThumbnailError::imageGenerationCancelled()));
+            else if (picture)
+                completion(Result<QImage, ThumbnailError>::success(picture.value()));
+            else
+                completion(Result<QImage, ThumbnailError>::success(fileIcon(path, pixelSize)));
+        });
+    });
+    return request;
+}
+
+void ThumbnailsCreator::cancel(const ThumbnailRequest& request)
+{
+    request.cancel();
+}
+
+QImage ThumbnailsCreator::fileIcon(const QString& filePath, const QSize& pixelSize)
+{
+    assertMainThread("ThumbnailsCreator::fileIcon");
+    QImage picture(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    const int side = std::min(pixelSize.width(), pixelSize.height());
+    const QRect square((pixelSize.width() - side) / 2, (pixelSize.height() - side) / 2, side, side);
+    QPainter painter(&picture);
+    if (const QIcon icon = kindIcon(filePath); !icon.isNull())
+        icon.paint(&painter, square);
+    else
+        paintGenericSheet(painter, square);
+    return picture;
 }
 
 } // namespace orvel

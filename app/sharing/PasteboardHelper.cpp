@@ -1,7 +1,10 @@
 #include "app/sharing/PasteboardHelper.h"
 
+#include "Platform/dispatch/MainQueue.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace orvel {
 
@@ -9,6 +12,23 @@ void PasteboardHelper::copy(const QImage& image)
 {
     QGuiApplication::clipboard()->setImage(image);
     m_analytics->trackEvent(ActionType::copyScreenshot);
+}
+
+bool PasteboardHelper::copy(const QList<QUrl>& fileURLs)
+{
+    assertMainThread("PasteboardHelper::copy");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return false;
+    auto* content = new QMimeData;
+    content->setUrls(fileURLs);
+    // GNOME-style file managers read files to paste from their own type.
+    QByteArray copiedFiles = QByteArrayLiteral("copy");
+    for (const QUrl& url : fileURLs)
+        copiedFiles += '\n' + url.toEncoded();
+    content->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFiles);
+    clipboard->setMimeData(content);
+    return clipboard->mimeData() && clipboard->mimeData()->hasUrls();
 }
 
 } // namespace orvel

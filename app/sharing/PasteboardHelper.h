@@ -7,10 +7,12 @@
 
 namespace orvel {
 
-// Copies images to the clipboard and reports each copy to the analytics.
+// Copies images and files to the clipboard; each image copy is reported to
+// the analytics.
 class PasteboardHelper final : public PasteboardHelperService {
 public:
     void copy(const QImage& image) override;
+    bool copy(const QList<QUrl>& fileURLs) override;
 
 private:
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};

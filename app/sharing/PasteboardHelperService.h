@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QUrl>
 
 namespace orvel {
 
@@ -11,6 +13,9 @@ public:
 
     // Replaces the clipboard's content with the image. Main thread.
     virtual void copy(const QImage& image) = 0;
+    // Replaces the clipboard's content with the files, so that file managers
+    // paste them as files. Returns whether the clipboard took them. Main thread.
+    virtual bool copy(const QList<QUrl>& fileURLs) = 0;
 };
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "app/sharing/ShareStatesService.h"
 
+#include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
@@ -19,23 +20,50 @@ public:
     virtual void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) = 0;
     // Queues an upload of the screenshot and returns at once.
     virtual void uploadScreenshot(const Screenshot& screenshot) = 0;
+    // Queues an upload of the capture by its kind and returns at once.
+    virtual void share(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
+    // Queues an upload of the recording with its preview picture and web page.
+    virtual void uploadScreencast(const Screencast& screencast) = 0;
+    // Queues the deletion of the capture's uploaded copy.
+    virtual void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
+    // Cancels the running upload of the file. A service that runs no uploads
+    // has none to cancel.
+    virtual void cancelUpload(const QUrl& fileURL) { Q_UNUSED(fileURL) }
+    // Asks the server whether the capture is uploaded and records the state
+    // it finds: uploaded, or notUploaded when the server refuses (403). A
+    // service without a server finds nothing.
+    virtual void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) { Q_UNUSED(screenCapture) }
 };
 
-// Until uploads land, an upload request is only named in the log.
+// Until uploads land, a request is only named in the log.
 class ShareManager final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) override
     {
         m_shareStates = std::move(shareStates);
     }
-    void uploadScreenshot(const Screenshot& screenshot) override
+    void uploadScreenshot(const Screenshot& screenshot) override { stayLocal(screenshot); }
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(*screenCapture); }
+    void uploadScreencast(const Screencast& screencast) override { stayLocal(screencast); }
+    void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override
     {
-        m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local")
-                               .arg(screenshot.fileURL().toLocalFile()),
+        m_logService->info(QStringLiteral("Uploads are not available yet: no uploaded copy of %1 to delete")
+                               .arg(screenCapture->fileURL().toLocalFile()),
                            true, {});
+    }
+    void cancelUpload(const QUrl& fileURL) override
+    {
+        m_logService->info(QStringLiteral("No upload of %1 to cancel").arg(fileURL.toLocalFile()), true, {});
     }
 
 private:
+    void stayLocal(const ScreenCapture& screenCapture)
+    {
+        m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local")
+                               .arg(screenCapture.fileURL().toLocalFile()),
+                           true, {});
+    }
+
     Injected<LogService> m_logService{QStringLiteral("logService")};
     std::weak_ptr<ShareStatesService> m_shareStates;
 };

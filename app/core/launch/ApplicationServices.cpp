@@ -21,7 +21,7 @@
 #include "app/gif/GIFConverterFlowService.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/library/OCRItemsService.h"
-#include "app/library/PasteboardInputService.h"
+#include "app/library/PasteboardInputManager.h"
 #include "app/library/ScreenCaptureStore.h"
 #include "app/library/TextRecognizerService.h"
 #include "app/library/ThumbnailsCreator.h"

@@ -42,6 +42,9 @@ class RecordingShare final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
     void uploadScreenshot(const Screenshot& screenshot) override { uploads.append(screenshot.fileURL()); }
+    void share(const std::shared_ptr<ScreenCapture>&) override {}
+    void uploadScreencast(const Screencast&) override {}
+    void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}
     QList<QUrl> uploads;
 };
 

@@ -12,6 +12,7 @@
 #include "app/menubar/ScreenCaptureActions.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/PrivateSessionBus.h"
 
@@ -68,6 +69,7 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<tests::RecordingLog>());
+        container.registerType<DirectoriesService, DirectoriesManager>(QStringLiteral("directoriesService"));
         container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
         container.registerService<ScreenCaptureActionsService>(QStringLiteral("screenCaptureActionsService"), [orvelBus] {
             return std::make_shared<ScreenCaptureActions>(orvelBus);

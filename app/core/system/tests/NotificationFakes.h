@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/library/AppScreenCaptureHelper.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/ThumbnailsService.h"
 #include "app/menubar/ScreenCaptureActionsService.h"
@@ -8,6 +8,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/reactive/Subject.h"
 
 #include <QColor>
 #include <QList>
@@ -26,8 +27,8 @@ public:
 
     static inline const QColor thumbnailColor{0x20, 0x80, 0xd0};
 
-    void thumbnailForFileWithFallback(const QUrl& fileURL, const QSizeF& size, qreal scale,
-                                      Completion completion) override
+    ThumbnailRequest thumbnailForFileWithFallback(const QUrl& fileURL, const QSizeF& size, qreal scale,
+                                                  Completion completion) override
     {
         requests.append({fileURL, size, scale});
         QImage thumbnail((size * scale).toSize(), QImage::Format_ARGB32);
@@ -37,19 +38,45 @@ public:
             completion(failing ? Result<QImage, ThumbnailError>::failure({QStringLiteral("no preview")})
                                : Result<QImage, ThumbnailError>::success(thumbnail));
         });
+        return {};
     }
+    void cancel(const ThumbnailRequest&) override {}
 
     QList<Request> requests;
     bool fails = false;
 };
 
-// Every file is a screenshot.
+// Every file is a screenshot; the library is empty and takes no files.
 class FakeScreenCaptureStore : public ScreenCaptureStoreService {
 public:
     std::shared_ptr<ScreenCapture> screenCapture(const QUrl& fileURL) const override
     {
         return std::make_shared<Screenshot>(fileURL);
     }
+
+    ScreenCaptureURLsGroup screenCaptureURLsGroup() const override { return m_urlsGroup.value(); }
+    Publisher<ScreenCaptureURLsGroup> screenCaptureURLsGroupPublisher() const override { return m_urlsGroup.publisher(); }
+    Publisher<ScreenCaptureItemEvent> itemDidUpdatedPublisher() const override { return m_itemEvents.publisher(); }
+    Publisher<std::monostate> directoryWillChangePublisher() const override { return m_directoryChanges.publisher(); }
+    void setShareService(std::weak_ptr<ShareService>) override {}
+    FileResult libraryFolderURL() const override { return refused(); }
+    void libraryFolderDidChange() override {}
+    std::optional<ScreenCaptureItemModel> itemModel(const QUrl&) const override { return std::nullopt; }
+    void deleteItems(const QList<QUrl>&) override {}
+    void deleteFromCloud(const std::shared_ptr<ScreenCapture>&) override {}
+    void stateDidChange(const std::shared_ptr<ScreenCapture>&, ShareState) override {}
+    void progressDidChange(const std::shared_ptr<ScreenCapture>&, qint64, double) override {}
+    FileResult copyIntoLibrary(const QUrl&) override { return refused(); }
+    FileResult moveIntoLibrary(const QUrl&) override { return refused(); }
+    FileResult writeIntoLibrary(const QByteArray&, const QString&) override { return refused(); }
+    std::optional<QUrl> copyImageIntoLibrary(const QUrl&) override { return std::nullopt; }
+
+private:
+    static FileResult refused() { return FileResult::failure({QStringLiteral("no library in this test")}); }
+
+    CurrentValueSubject<ScreenCaptureURLsGroup> m_urlsGroup;
+    PassthroughSubject<ScreenCaptureItemEvent> m_itemEvents;
+    PassthroughSubject<std::monostate> m_directoryChanges;
 };
 
 // Records the actions it is asked to perform.
@@ -74,7 +101,7 @@ public:
 };
 
 // The pointer is on the given screen, or on none.
-class FakeScreenCaptureHelper : public AppScreenCaptureHelperService {
+class FakeScreenCaptureHelper : public AppScreenCaptureHelper {
 public:
     QScreen* screen(const QPoint&) const override { return screenUnderPointer; }
 

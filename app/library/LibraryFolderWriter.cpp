@@ -1,0 +1,83 @@
+#include "app/library/LibraryFolderWriter.h"
+
+#include "app/library/FreeFileName.h"
+
+#include "OrvelShared/foundation/files/FileTransfer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace orvel {
+
+namespace {
+
+// How often a name taken by someone else meanwhile is followed by another try.
+constexpr int maximumAttempts = 100;
+
+bool itemExists(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+Result<void, FileSystemError> touchModificationDate(const QString& path)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, {0, UTIME_NOW}};
+    if (::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) != 0)
+        return Result<void, FileSystemError>::failure(
+            FileSystemError::fromErrno(errno, QStringLiteral("Can't set the date of \"%1\"").arg(path)));
+    return Result<void, FileSystemError>::success();
+}
+
+} // namespace
+
+LibraryFolderWriter::FileResult LibraryFolderWriter::copy(const QUrl& source, const QString& fileName) const
+{
+    const QString sourcePath = source.toLocalFile();
+    return place(fileName, [&](const QString& destination) { return FileTransfer::copyFile(sourcePath, destination); });
+}
+
+LibraryFolderWriter::FileResult LibraryFolderWriter::move(const QUrl& source, const QString& fileName) const
+{
+    const QString sourcePath = source.toLocalFile();
+    return place(fileName, [&](const QString& destination) { return FileTransfer::moveItem(sourcePath, destination); });
+}
+
+LibraryFolderWriter::FileResult LibraryFolderWriter::write(const QByteArray& data, const QString& fileName) const
+{
+    QTemporaryFile staging(QDir(m_folder.toLocalFile()).filePath(QStringLiteral(".%1.XXXXXX").arg(fileName)));
+    if (!staging.open())
+        return FileResult::failure({QStringLiteral("Can't write in \"%1\": %2").arg(m_folder.toLocalFile(), staging.errorString())});
+    if (staging.write(data) != data.size() || !staging.flush() || ::fdatasync(staging.handle()) != 0)
+        return FileResult::failure({QStringLiteral("Can't write \"%1\": %2").arg(staging.fileName(), staging.errorString())});
+    const QString stagedPath = staging.fileName();
+    FileResult placed = place(fileName, [&](const QString& destination) { return FileTransfer::moveItem(stagedPath, destination); });
+    if (placed)
+        staging.setAutoRemove(false);
+    return placed;
+}
+
+LibraryFolderWriter::FileResult LibraryFolderWriter::place(const QString& fileName, const Transfer& transfer) const
+{
+    for (int attempt = 1;; ++attempt) {
+        const QUrl destination = FreeFileName::freeFileURL(m_folder, fileName);
+        const QString path = destination.toLocalFile();
+        const Result<void, FileSystemError> transferred = transfer(path);
+        if (transferred) {
+            if (const Result<void, FileSystemError> touched = touchModificationDate(path); !touched)
+                return FileResult::failure(touched.error());
+            return FileResult::success(destination);
+        }
+        // Only a name that someone else took since it was found free is worth another try.
+        if (!itemExists(path) || attempt == maximumAttempts)
+            return FileResult::failure(transferred.error());
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,69 @@
+#include "app/library/ThumbnailsCreatorNew.h"
+
+#include "app/library/FreedesktopThumbnailCache.h"
+#include "app/library/MovieFrameReader.h"
+
+#include <QImageReader>
+#include <QMimeDatabase>
+
+namespace orvel {
+
+namespace {
+
+QImage fitted(QImage image, const QSize& box)
+{
+    if (image.width() <= box.width() && image.height() <= box.height())
+        return image;
+    return image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<QImage> imageThumbnail(const QString& filePath, const QSize& box)
+{
+    QImageReader reader(filePath);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    // Decoding straight at the small size saves reading the whole picture.
+    const QSize fullSize = reader.size();
+    if (fullSize.isValid() && (fullSize.width() > box.width() || fullSize.height() > box.height()))
+        reader.setScaledSize(fullSize.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return fitted(image, box);
+}
+
+} // namespace
+
+Result<QImage, ThumbnailCreatorNewError> ThumbnailsCreatorNew::generateThumbnail(const QString& filePath,
+                                                                                 const QSize& pixelSize,
+                                                                                 const ThumbnailRequest& request) const
+{
+    using Thumbnail = Result<QImage, ThumbnailCreatorNewError>;
+    if (request.isCancelled())
+        return Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled);
+    const std::optional<FreedesktopThumbnailCache::Flavor> flavor = FreedesktopThumbnailCache::flavor(pixelSize);
+    const bool cached = flavor && !FreedesktopThumbnailCache::isInsideCache(filePath);
+
+    std::optional<QImage> picture = cached ? FreedesktopThumbnailCache::load(filePath, *flavor) : std::nullopt;
+    if (!picture) {
+        const int edge = flavor ? FreedesktopThumbnailCache::edge(*flavor) : 0;
+        picture = render(filePath, flavor ? QSize(edge, edge) : pixelSize);
+        if (picture && cached)
+            FreedesktopThumbnailCache::store(filePath, *flavor, *picture);
+    }
+    if (request.isCancelled())
+        return Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled);
+    if (!picture)
+        return Thumbnail::failure(ThumbnailCreatorNewError::noImage);
+    return Thumbnail::success(fitted(*picture, pixelSize));
+}
+
+std::optional<QImage> ThumbnailsCreatorNew::render(const QString& filePath, const QSize& box)
+{
+    if (QMimeDatabase().mimeTypeForFile(filePath).name().startsWith(QLatin1String("video/")))
+        return MovieFrameReader(filePath).frame(0, box);
+    return imageThumbnail(filePath, box);
+}
+
+} // namespace orvel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/library/ThumbnailsService.h"
+
+#include <QSize>
+
+namespace orvel {
+
+// Why the back end made no picture.
+enum class ThumbnailCreatorNewError {
+    // The request was cancelled before the picture was ready.
+    imageGenerationCancelled,
+    // The file is of no kind that has a picture, or it can't be read.
+    noImage,
+};
+
+// The thumbnail back end: images decoded at the size needed, GIFs by their
+// first frame, movies by their first frame through FFmpeg. Sizes up to 256
+// pixels go through the desktop's thumbnail cache. Works on the caller's
+// thread; any thread.
+class ThumbnailsCreatorNew {
+public:
+    Result<QImage, ThumbnailCreatorNewError> generateThumbnail(const QString& filePath, const QSize& pixelSize,
+                                                               const ThumbnailRequest& request) const;
+
+private:
+    // The picture of the file fitting inside the box, never enlarged.
+    static std::optional<QImage> render(const QString& filePath, const QSize& box);
+};
+
+} // namespace orvel

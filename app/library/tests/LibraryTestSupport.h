@@ -1,0 +1,289 @@
+#pragma once
+
+#include "app/core/AppDirectoriesManager.h"
+#include "app/core/settings/Settings.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/UserNotificationsService.h"
+#include "app/library/AppScreenCaptureHelper.h"
+#include "app/library/ScreenCaptureStore.h"
+#include "app/sharing/PasteboardHelper.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/ShareStatesService.h"
+
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace orvel::testing {
+
+// Keeps every line; the store logs from its own queue.
+class RecordingLog final : public LogService {
+public:
+    void error(const ErrorValue& value, const QVariantMap&, bool, bool) override { record(errorLines, value.description); }
+    void error(const QString& message) override { record(errorLines, message); }
+    void info(const QString& message, bool, const QVariantMap&) override { record(lines, message); }
+    void debug(const QString& message, bool) override { record(lines, message); }
+    using LogService::debug;
+    using LogService::error;
+    using LogService::info;
+
+    QStringList errors() const { return copy(errorLines); }
+    QStringList debugLines() const { return copy(lines); }
+
+private:
+    void record(QStringList& list, const QString& line)
+    {
+        std::lock_guard lock(m_mutex);
+        list.append(line);
+    }
+    QStringList copy(const QStringList& list) const
+    {
+        std::lock_guard lock(m_mutex);
+        return list;
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList lines;
+    QStringList errorLines;
+};
+
+// Records the alerts instead of showing them; questions get the set answer.
+class FakeAlertsPresenter final : public AlertsPresenterService {
+public:
+    void showError(const ErrorValue& error) override { errors.append(error.description); }
+    void showError(const QString& message) override
+    {
+        // Called from any thread, like the real one, which hops to the main thread.
+        MainQueue::runOnMain([this, message] { errors.append(message); });
+    }
+    AlertResponse showAlert(const QString& title, const std::optional<QString>& message, const QString&,
+                            const QString&) override
+    {
+        questions.append(title + QLatin1Char('\n') + message.value_or(QString()));
+        return answer;
+    }
+
+    QStringList errors;
+    QStringList questions;
+    AlertResponse answer = AlertResponse::secondButton;
+};
+
+class FakeUserAccountStore final : public UserAccountStoreService {
+public:
+    bool isLoggedIn() const override { return signedIn; }
+    std::optional<User> currentUser() const override { return std::nullopt; }
+    bool finishedTutorial() const override { return true; }
+    void setFinishedTutorial(bool) override {}
+    std::optional<QString> authToken() const override { return std::nullopt; }
+    void login(const QString&) override { signedIn = true; }
+    void logout() override { signedIn = false; }
+
+    std::atomic_bool signedIn = false;
+};
+
+// Records what it was asked to upload or delete; calls come from any thread.
+class RecordingShareService final : public ShareService {
+public:
+    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
+    void uploadScreenshot(const Screenshot& screenshot) override { record(QStringLiteral("uploadScreenshot"), screenshot); }
+    void share(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("share"), *capture); }
+    void uploadScreencast(const Screencast& screencast) override { record(QStringLiteral("uploadScreencast"), screencast); }
+    void deleteCapture(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("delete"), *capture); }
+
+    // "share /path/file.png" and the like, in order.
+    QStringList requests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+
+private:
+    void record(const QString& what, const ScreenCapture& capture)
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.append(what + QLatin1Char(' ') + capture.fileURL().toLocalFile());
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_requests;
+};
+
+// Share states and progress set by the test; records every state set.
+class FakeShareStates final : public ShareStatesService {
+public:
+    void setDelegate(std::weak_ptr<ScreenCaptureStoreService>) override {}
+    ShareState state(const ScreenCapture& capture) const override
+    {
+        std::lock_guard lock(m_mutex);
+        return states.value(capture.fileURL().toLocalFile(), ShareState::unknown);
+    }
+    std::optional<ProgressModel> progress(const ScreenCapture& capture) const override
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = progresses.constFind(capture.fileURL().toLocalFile());
+        return found == progresses.constEnd() ? std::nullopt : std::optional(*found);
+    }
+    void setState(ShareState state, const std::shared_ptr<ScreenCapture>& capture) override
+    {
+        std::lock_guard lock(m_mutex);
+        states.insert(capture->fileURL().toLocalFile(), state);
+    }
+
+    mutable std::mutex m_mutex;
+    QHash<QString, ShareState> states;
+    QHash<QString, ProgressModel> progresses;
+};
+
+class RecordingNotifications final : public UserNotificationsService {
+public:
+    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture> capture) override
+    {
+        shown.append({type, capture ? capture->fileURL() : QUrl()});
+    }
+    QList<std::pair<NotificationType, QUrl>> shown;
+};
+
+// The services the library uses, registered in the container: real folders,
+// settings, naming, clipboard and exchange folder in the test's own home;
+// recording stand-ins for logging, alerts, accounts, uploads and notifications.
+struct LibraryServices {
+    LibraryServices()
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerInstance<LogService>(QStringLiteral("logService"), log);
+        container.registerInstance<SettingsService>(QStringLiteral("settingsService"), settings);
+        container.registerType<DirectoriesService, AppDirectoriesManager>(QStringLiteral("directoriesService"));
+        container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
+            QStringLiteral("screenCaptureHelperService"));
+        container.registerInstance<ShareStatesService>(QStringLiteral("shareStatesService"), shareStates);
+        container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), alerts);
+        container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), account);
+        container.registerInstance<ShareService>(QStringLiteral("shareService"), shareService);
+        container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), notifications);
+        container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+        container.registerType<FileStorageService, FileStorage>(QStringLiteral("fileStorageService"));
+        container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
+    }
+    ~LibraryServices()
+    {
+        ServiceContainer::shared().removeAll();
+        UserDefaults::resetStandard();
+    }
+
+    // The default library folder of the test's home.
+    static QString libraryFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation) + QStringLiteral("/Orvel");
+    }
+    static QString internalFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvel");
+    }
+
+    std::shared_ptr<ScreenCaptureStoreService> store() const
+    {
+        return ServiceContainer::shared().resolve<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"));
+    }
+
+    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
+    std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+    std::shared_ptr<FakeShareStates> shareStates = std::make_shared<FakeShareStates>();
+    std::shared_ptr<FakeAlertsPresenter> alerts = std::make_shared<FakeAlertsPresenter>();
+    std::shared_ptr<FakeUserAccountStore> account = std::make_shared<FakeUserAccountStore>();
+    std::shared_ptr<RecordingShareService> shareService = std::make_shared<RecordingShareService>();
+    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+};
+
+inline QString fileIn(const QString& folder, const QString& name)
+{
+    return QDir(folder).filePath(name);
+}
+
+inline void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << qPrintable(path);
+    file.write(content);
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The visible entries of the folder, by name.
+inline QStringList entryNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every entry of the folder, hidden ones too, by name.
+inline QStringList allEntryNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+inline QImage filledImage(const QSize& size, const QColor& color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+// Runs the ffmpeg command with the arguments; the test fails when it does.
+inline void runFFmpeg(QStringList arguments)
+{
+    arguments.prepend(QStringLiteral("-loglevel"));
+    arguments.insert(1, QStringLiteral("error"));
+    arguments.prepend(QStringLiteral("-y"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000)) << "ffmpeg did not finish";
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().constData();
+}
+
+// A movie of one colour per second, in the order given, 64 by 48 pixels.
+inline void makeMovie(const QString& path, const QStringList& colors)
+{
+    QStringList arguments;
+    QString graph;
+    for (int index = 0; index < colors.size(); ++index) {
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("color=c=%1:s=64x48:r=10:d=1").arg(colors[index]);
+        graph += QStringLiteral("[%1:v]").arg(index);
+    }
+    // A GIF gets a palette of its own colours, a movie the usual pixel format.
+    graph += QStringLiteral("concat=n=%1:v=1").arg(colors.size())
+        + (path.endsWith(QStringLiteral(".gif")) ? QStringLiteral(",split[a][b];[a]palettegen[p];[b][p]paletteuse[out]")
+                                                  : QStringLiteral(",format=yuv420p[out]"));
+    arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-map") << QStringLiteral("[out]") << path;
+    runFFmpeg(arguments);
+}
+
+// Whether the colour is near the expected one (video coding shifts colours a little).
+inline bool isNear(const QColor& actual, const QColor& expected, int tolerance = 40)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace orvel::testing

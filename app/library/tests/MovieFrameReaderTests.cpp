@@ -1,0 +1,94 @@
+#include "app/library/MovieFrameReader.h"
+
+#include "app/library/tests/LibraryTestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// A movie that is red for its first second, green for the second and blue for the third.
+class MovieFrameReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        testing::makeMovie(m_movie, {QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue")});
+    }
+
+    static QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+    QTemporaryDir m_folder;
+    QString m_movie = m_folder.filePath(QStringLiteral("colours.mp4"));
+};
+
+TEST_F(MovieFrameReaderTest, ReadsThePictureShownAtEachTimeInAnyOrder)
+{
+    MovieFrameReader reader(m_movie);
+    ASSERT_TRUE(reader.isValid());
+    ASSERT_TRUE(reader.durationSeconds());
+    EXPECT_NEAR(*reader.durationSeconds(), 3.0, 0.2);
+
+    const std::vector<std::pair<double, QColor>> expected{
+        {2.5, Qt::blue}, {0.0, Qt::red}, {1.05, Qt::green}, {0.95, Qt::red}, {-1.0, Qt::red}, {10.0, Qt::blue},
+    };
+    for (const auto& [seconds, color] : expected) {
+        const std::optional<QImage> frame = reader.frame(seconds);
+        ASSERT_TRUE(frame) << seconds;
+        EXPECT_EQ(frame->size(), QSize(64, 48));
+        EXPECT_TRUE(testing::isNear(centre(*frame), color)) << seconds << " s: " << qPrintable(centre(*frame).name());
+    }
+}
+
+TEST_F(MovieFrameReaderTest, ScalesLargerPicturesDownToFitKeepingTheirProportions)
+{
+    MovieFrameReader reader(m_movie);
+    const std::optional<QImage> frame = reader.frame(0, QSize(32, 32));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(32, 24));
+    EXPECT_EQ(reader.frame(0, QSize(640, 640))->size(), QSize(64, 48));
+}
+
+TEST_F(MovieFrameReaderTest, TurnsThePictureAsTheMovieAsksLikeFFmpegDoes)
+{
+    // Red on the left, blue on the right; stored turned by a quarter.
+    const QString upright = m_folder.filePath(QStringLiteral("halves.mp4"));
+    testing::runFFmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("color=c=red:s=64x48:r=10:d=1[a];color=c=blue:s=32x48:r=10:d=1[b];"
+                                       "[a][b]overlay=x=32"),
+                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), upright});
+    const QString turned = m_folder.filePath(QStringLiteral("turned.mp4"));
+    testing::runFFmpeg({QStringLiteral("-i"), upright, QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90"),
+                        QStringLiteral("-c"), QStringLiteral("copy"), turned});
+    const QString shownByFFmpeg = m_folder.filePath(QStringLiteral("shown.png"));
+    testing::runFFmpeg({QStringLiteral("-i"), turned, QStringLiteral("-frames:v"), QStringLiteral("1"), shownByFFmpeg});
+    const QImage expected(shownByFFmpeg);
+
+    MovieFrameReader reader(turned);
+    const std::optional<QImage> frame = reader.frame(0);
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->size(), QSize(48, 64));
+    ASSERT_EQ(expected.size(), frame->size());
+    for (const QPoint point : {QPoint(24, 8), QPoint(24, 56), QPoint(8, 32), QPoint(40, 32)})
+        EXPECT_TRUE(testing::isNear(frame->pixelColor(point), expected.pixelColor(point)))
+            << point.x() << "," << point.y() << ": " << qPrintable(frame->pixelColor(point).name()) << " vs "
+            << qPrintable(expected.pixelColor(point).name());
+    EXPECT_EQ(reader.frame(0, QSize(24, 24))->size(), QSize(18, 24));
+}
+
+TEST(MovieFrameReaderFileTest, FilesThatAreNoMoviesGiveNoFrames)
+{
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("notes.mp4"));
+    testing::writeFile(text, "no movie here");
+
+    for (const QString& path : {text, folder.filePath(QStringLiteral("missing.mp4"))}) {
+        MovieFrameReader reader(path);
+        EXPECT_EQ(reader.frame(0), std::nullopt) << qPrintable(path);
+    }
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,148 @@
+#include "app/library/FreedesktopThumbnailCache.h"
+#include "app/library/ThumbnailsCreator.h"
+
+#include "app/library/tests/LibraryTestSupport.h"
+
+#include "OrvelShared/foundation/captures/HashGenerator.h"
+
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using Thumbnail = Result<QImage, ThumbnailError>;
+
+class ThumbnailsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
+
+    QString picture(const QString& name, const QSize& size, const QColor& color)
+    {
+        const QString path = m_folder.filePath(name);
+        EXPECT_TRUE(testing::filledImage(size, color).save(path));
+        return path;
+    }
+
+    // Asks for a 64 by 48 point thumbnail at scale 2 and waits for its completion.
+    Thumbnail thumbnail(const QString& path)
+    {
+        std::optional<Thumbnail> answer;
+        m_creator.thumbnailForFileWithFallback(QUrl::fromLocalFile(path), QSizeF(64, 48), 2, [&](Thumbnail result) {
+            EXPECT_TRUE(MainQueue::isMainThread());
+            answer = std::move(result);
+        });
+        EXPECT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Thumbnail::failure({QStringLiteral("no answer")}));
+    }
+
+    static QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+    ThumbnailsCreator m_creator;
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ThumbnailsTest, ImagesGiveTheirPictureFittedIntoTheSize)
+{
+    const Thumbnail result = thumbnail(picture(QStringLiteral("wide.png"), QSize(800, 200), Qt::red));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result.value().size(), QSize(128, 32));
+    EXPECT_EQ(centre(result.value()), QColor(Qt::red));
+
+    const Thumbnail small = thumbnail(picture(QStringLiteral("small.png"), QSize(10, 20), Qt::blue));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small.value().size(), QSize(10, 20));
+}
+
+TEST_F(ThumbnailsTest, MoviesAndGifsGiveTheirFirstFrame)
+{
+    const QString movie = m_folder.filePath(QStringLiteral("clip.mp4"));
+    testing::makeMovie(movie, {QStringLiteral("lime"), QStringLiteral("red")});
+    const QString gif = m_folder.filePath(QStringLiteral("anim.gif"));
+    testing::makeMovie(gif, {QStringLiteral("blue"), QStringLiteral("red")});
+
+    for (const auto& [path, color] : {std::pair(movie, QColor(Qt::green)), std::pair(gif, QColor(Qt::blue))}) {
+        const Thumbnail result = thumbnail(path);
+        ASSERT_TRUE(result) << qPrintable(path);
+        EXPECT_EQ(result.value().size(), QSize(64, 48)) << qPrintable(path);
+        EXPECT_TRUE(testing::isNear(centre(result.value()), color)) << qPrintable(centre(result.value()).name());
+    }
+}
+
+TEST_F(ThumbnailsTest, FilesWithoutAPictureGetAnIconOfTheRequestedSize)
+{
+    const QString notes = m_folder.filePath(QStringLiteral("notes.xyz"));
+    testing::writeFile(notes, "plain words");
+    const QString broken = m_folder.filePath(QStringLiteral("broken.png"));
+    testing::writeFile(broken, "not really a picture");
+
+    for (const QString& path : {notes, broken, m_folder.filePath(QStringLiteral("missing.png"))}) {
+        const Thumbnail result = thumbnail(path);
+        ASSERT_TRUE(result) << qPrintable(path);
+        EXPECT_EQ(result.value().size(), QSize(128, 96));
+        EXPECT_NE(result.value().pixelColor(64, 48).alpha(), 0) << "an icon is drawn in the middle";
+    }
+}
+
+TEST_F(ThumbnailsTest, ACancelledRequestReportsItsCancellationNotAnIcon)
+{
+    const QString notes = m_folder.filePath(QStringLiteral("notes.xyz"));
+    testing::writeFile(notes, "plain words");
+    std::optional<Thumbnail> answer;
+    const ThumbnailRequest request =
+        m_creator.thumbnailForFileWithFallback(QUrl::fromLocalFile(notes), QSizeF(64, 48), 2, [&](Thumbnail result) {
+            EXPECT_TRUE(MainQueue::isMainThread());
+            answer = std::move(result);
+        });
+    m_creator.cancel(request);
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(*answer, Thumbnail::failure(ThumbnailError::imageGenerationCancelled()));
+}
+
+TEST_F(ThumbnailsTest, ThumbnailsAreSharedWithTheDesktopsCache)
+{
+    const QString path = picture(QStringLiteral("Screen Shot 1.png"), QSize(640, 480), Qt::red);
+    const QString uri = QStringLiteral("file://") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"));
+    const QString cached = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+        + QStringLiteral("/thumbnails/normal/") + HashGenerator::md5(uri) + QStringLiteral(".png");
+
+    ASSERT_TRUE(thumbnail(path));
+
+    const QImage stored(cached);
+    ASSERT_FALSE(stored.isNull()) << qPrintable(cached);
+    EXPECT_EQ(stored.text(QStringLiteral("Thumb::URI")), uri);
+    EXPECT_EQ(stored.text(QStringLiteral("Thumb::MTime")), QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch()));
+    EXPECT_EQ(stored.size(), QSize(128, 96));
+    EXPECT_EQ(QFileInfo(cached).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+
+    // A thumbnail another program left for the same file and time is used as it is.
+    QImage foreign = testing::filledImage(QSize(128, 96), Qt::blue);
+    foreign.setText(QStringLiteral("Thumb::URI"), uri);
+    foreign.setText(QStringLiteral("Thumb::MTime"), stored.text(QStringLiteral("Thumb::MTime")));
+    ASSERT_TRUE(foreign.save(cached));
+    EXPECT_EQ(centre(thumbnail(path).value()), QColor(Qt::blue));
+
+    // Once the file changes, that thumbnail is stale and made again.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(centre(thumbnail(path).value()), QColor(Qt::red));
+}
+
+TEST(FreedesktopThumbnailCacheTest, SizesChooseTheSmallestFlavorThatCoversThem)
+{
+    using Flavor = FreedesktopThumbnailCache::Flavor;
+    EXPECT_EQ(FreedesktopThumbnailCache::flavor(QSize(128, 96)), Flavor::normal);
+    EXPECT_EQ(FreedesktopThumbnailCache::flavor(QSize(96, 129)), Flavor::large);
+    EXPECT_EQ(FreedesktopThumbnailCache::flavor(QSize(256, 256)), Flavor::large);
+    EXPECT_EQ(FreedesktopThumbnailCache::flavor(QSize(257, 10)), std::nullopt);
+}
+
+} // namespace
+} // namespace orvel
