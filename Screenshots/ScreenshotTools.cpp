@@ -2,6 +2,9 @@
 
 #include <QProcess>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace orvel::Screenshots {
 
 ToolInvocation ScreenshotTools::selectArea() const
@@ -29,6 +32,9 @@ ToolInvocation ScreenshotTools::grabWindow(quint32 windowId, const QString& file
 ToolRun ScreenshotTools::run(const ToolInvocation& invocation)
 {
     QProcess process;
+    // A selector left running would keep the pointer and the keyboard from
+    // everyone: the tool ends with this program.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process.start(invocation.program, invocation.arguments);
     if (!process.waitForStarted(-1))
         return {};

@@ -65,7 +65,7 @@ TEST(MouseEventsHandler, ReportsEachButtonOnceAndStartsAfreshOnASecondStart)
     ASSERT_TRUE(handler.start([&](const MouseEventsResult& result) { second.push_back(result); }).isSuccess());
 
     tests::XInput::click({40, 50}, 3);
-    tests::XInput::xdotool({QStringLiteral("click"), QStringLiteral("2")});
+    tests::XInput::click({50, 60}, 2);
     tests::XInput::click({60, 70}, 1);
     ASSERT_TRUE(testing::processEventsUntil([&] { return second.size() >= 4; }));
     testing::processEventsFor(std::chrono::milliseconds(100));

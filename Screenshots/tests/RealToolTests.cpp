@@ -71,8 +71,13 @@ TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
     runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
 
     ASSERT_TRUE(tests::XInput::waitForPointerGrab());
-    tests::XInput::key(QStringLiteral("Escape"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+    // The selector takes the keyboard a moment after the pointer.
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            tests::XInput::key(QStringLiteral("Escape"));
+            return result.has_value();
+        },
+        std::chrono::seconds(15)));
     ASSERT_TRUE(result->isFailure());
     EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
 }
@@ -85,8 +90,12 @@ TEST(ScreenshotToolOnTheDesktop, APickedWindowIsWrittenWhole)
     runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
 
     ASSERT_TRUE(tests::XInput::waitForPointerGrab());
-    tests::XInput::click({620, 380});
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            tests::XInput::click({620, 380});
+            return result.has_value();
+        },
+        std::chrono::seconds(15)));
 
     ASSERT_TRUE(result->has_value());
     const QImage image(result->value().toLocalFile());

@@ -7,6 +7,7 @@
 #include <QProcess>
 
 #include <xcb/xcb.h>
+#include <xcb/xtest.h>
 
 #include <cstdlib>
 
@@ -17,60 +18,76 @@ namespace {
 // Long enough for a program that watches the pointer to see each step.
 constexpr std::chrono::milliseconds settle{60};
 
-QString number(int value)
+xcb_connection_t* connection()
 {
-    return QString::number(value);
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
+}
+
+// Sends one faked input event and waits until the server has handled it.
+void fake(std::uint8_t type, std::uint8_t detail, const QPoint& position = {})
+{
+    xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE,
+                        static_cast<std::int16_t>(position.x()), static_cast<std::int16_t>(position.y()), 0);
+    std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
+    testing::processEventsFor(settle);
 }
 
 } // namespace
 
-void xdotool(const QStringList& arguments)
-{
-    QProcess::execute(QStringLiteral("xdotool"), arguments);
-    testing::processEventsFor(settle);
-}
-
 void moveTo(const QPoint& point)
 {
-    xdotool({QStringLiteral("mousemove"), number(point.x()), number(point.y())});
+    fake(XCB_MOTION_NOTIFY, 0, point);
+}
+
+void press(int button)
+{
+    fake(XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button));
+}
+
+void release(int button)
+{
+    fake(XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button));
 }
 
 void drag(const QPoint& from, const QPoint& to, int button)
 {
     moveTo(from);
-    xdotool({QStringLiteral("mousedown"), number(button)});
+    press(button);
     constexpr int steps = 4;
     for (int step = 1; step <= steps; ++step)
         moveTo(from + (to - from) * step / steps);
-    xdotool({QStringLiteral("mouseup"), number(button)});
+    release(button);
 }
 
 void click(const QPoint& at, int button)
 {
     moveTo(at);
-    xdotool({QStringLiteral("mousedown"), number(button)});
-    xdotool({QStringLiteral("mouseup"), number(button)});
+    press(button);
+    release(button);
 }
 
 void key(const QString& name)
 {
-    xdotool({QStringLiteral("key"), name});
+    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+    testing::processEventsFor(settle);
 }
 
 bool pointerHeldByAnotherProgram()
 {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11->connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
-        connection,
-        xcb_grab_pointer(connection, 0, root, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+        connection(),
+        xcb_grab_pointer(connection(), 0, root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                          XCB_CURRENT_TIME),
         nullptr);
     const bool held = reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
     if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
-        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+        xcb_ungrab_pointer(connection(), XCB_CURRENT_TIME);
+    xcb_flush(connection());
     std::free(reply);
     return held;
 }

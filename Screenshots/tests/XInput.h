@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QPoint>
+#include <QString>
 #include <QStringList>
 
 #include <chrono>
 
 namespace orvel::tests {
 
-// Input on the test session's X server, typed by xdotool through XTest: it
-// reaches the server as if a person had used the mouse and keyboard.
+// Input on the test's X server, sent through the XTEST extension: it reaches
+// the server as a person's mouse and keyboard would, raw input events
+// included.
 namespace XInput {
 
-// Runs xdotool with the arguments and waits for it.
-void xdotool(const QStringList& arguments);
 void moveTo(const QPoint& point);
+void press(int button);
+void release(int button);
 // Presses the button at one point, moves in a few steps, releases at the other.
 void drag(const QPoint& from, const QPoint& to, int button = 1);
 void click(const QPoint& at, int button = 1);
+// Types the key named as xdotool names keys ("Escape").
 void key(const QString& name);
 
 // Whether another program holds the pointer (as a screenshot tool does while

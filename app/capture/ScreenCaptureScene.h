@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture/ScreenshotData.h"
 #include "app/core/settings/CaptureInputTypes.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -17,13 +18,6 @@ class QScreen;
 namespace orvel {
 
 enum class ScreenCaptureState { hidden, selection, recording, paused };
-
-// A screenshot handed to the capture scene.
-struct ScreenshotData {
-    QImage image;
-    std::optional<QRectF> rect;
-    std::optional<QUrl> fileUrl;
-};
 
 // The selection overlay, the recording controls and what follows a capture.
 // Main thread.

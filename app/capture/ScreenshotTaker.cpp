@@ -1,11 +1,219 @@
 #include "app/capture/ScreenshotTaker.h"
 
+#include "app/library/LibraryFolderWriter.h"
+
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/display/ScreenCoordinates.h"
+#include "Platform/grab/ScreenGrabber.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QScreen>
+
+#include <cmath>
+
 namespace orvel {
 
-std::optional<ScreenshotData> ScreenshotTaker::takeFullScreenScreenshot(QScreen*, int)
+namespace {
+
+constexpr qreal metresPerInch = 0.0254;
+
+using ScreenshotResult = ScreenshotTaker::ScreenshotResult;
+
+ScreenshotResult failure(ScreenshotTakerError::Kind kind, const QString& description)
 {
-    m_logService->info(QStringLiteral("The full-screen capture is not available yet"), true, {});
-    return std::nullopt;
+    return ScreenshotResult::failure({kind, description});
+}
+
+ScreenshotResult noScreen()
+{
+    return failure(ScreenshotTakerError::Kind::noScreen, QStringLiteral("There is no screen to capture"));
+}
+
+QString extension(ImageFormat format)
+{
+    return format == ImageFormat::jpeg ? QStringLiteral("jpeg") : QStringLiteral("png");
+}
+
+int dotsPerMetre(qreal dotsPerInch)
+{
+    return static_cast<int>(std::lround(dotsPerInch / metresPerInch));
+}
+
+} // namespace
+
+// Everything the queue needs to finish one capture, read on the main thread.
+struct ScreenshotTaker::WriteRequest {
+    QImage image;
+    QRectF rect;
+    int dpiDivisor = 1;
+    std::optional<ImageDPI> dpi;
+    std::optional<QUrl> fileURL;
+    ImageFormat format = ImageFormat::png;
+    double jpegQuality = 0.5;
+};
+
+ScreenshotTaker::ScreenshotTaker() : ScreenshotTaker(ScreenGrabber::createForDisplay()) {}
+
+ScreenshotTaker::ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber)
+    : m_grabber(std::move(grabber))
+    , m_queue(std::make_unique<SerialQueue>(QStringLiteral("com.orvel.ScreenshotWriter")))
+{
+}
+
+ScreenshotTaker::~ScreenshotTaker() = default;
+
+int ScreenshotTaker::dpiDivisor(const QScreen& screen) const
+{
+    if (m_inputSettings->screenshotQuality() == ScreenshotSize::large)
+        return 1;
+    return qMax(1, static_cast<int>(screen.devicePixelRatio()));
+}
+
+void ScreenshotTaker::captureRect(QScreen* screen, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                                  const std::optional<QUrl>& fileURL, const QRectF& rect, Completion completion)
+{
+    assertMainThread("ScreenshotTaker::captureRect");
+    if (!screen)
+        return deliver(std::move(completion), noScreen());
+    Result<QImage, ScreenshotTakerError> pixels = grab(*screen, rect);
+    if (pixels.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(pixels.error()));
+    finish({std::move(pixels).value(), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
+            m_inputSettings->jpegQuality()},
+           std::move(completion));
+}
+
+void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
+                                     Completion completion)
+{
+    assertMainThread("ScreenshotTaker::saveScreenshot");
+    QScreen* screen = m_screenCaptureHelper->primaryScreen();
+    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
+    if (!screen)
+        return deliver(std::move(completion), noScreen());
+    if (fileURL.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
+    captureRect(screen, dpiDivisor, dpi, fileURL.value(), rect, std::move(completion));
+}
+
+void ScreenshotTaker::copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion)
+{
+    saveScreenshot(dpiDivisor, dpi, rect,
+                   [pasteboard = m_pasteboardHelper.get(), completion = std::move(completion)](ScreenshotResult result) {
+                       if (result)
+                           pasteboard->copy(result.value().image);
+                       completion(std::move(result));
+                   });
+}
+
+void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion)
+{
+    assertMainThread("ScreenshotTaker::takeFullScreenScreenshot");
+    if (!screen)
+        return deliver(std::move(completion), noScreen());
+    const QRectF frame = screen->geometry();
+    Result<QImage, ScreenshotTakerError> pixels = grab(*screen, frame);
+    if (pixels.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(pixels.error()));
+    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
+    if (fileURL.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
+    finish({std::move(pixels).value(), frame, dpiDivisor, std::nullopt, fileURL.value(), m_inputSettings->imageFormat(),
+            m_inputSettings->jpegQuality()},
+           std::move(completion));
+}
+
+QImage ScreenshotTaker::downscale(const QImage& image, int n)
+{
+    if (n < 2)
+        return image;
+    return image.scaled(image.width() / n, image.height() / n, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+Result<QUrl, ScreenshotTakerError> ScreenshotTaker::libraryFileURL() const
+{
+    const DirectoriesService::FolderResult folder = m_directoriesService->orvelUserFilesDirectory();
+    if (folder.isFailure()) {
+        m_logService->error(folder.error());
+        return Result<QUrl, ScreenshotTakerError>::failure(
+            {ScreenshotTakerError::Kind::libraryFolder, folder.error().localizedDescription()});
+    }
+    const QString name = m_screenCaptureHelper->fileName(QStringLiteral("Screen Shot"),
+                                                         extension(m_inputSettings->imageFormat()));
+    return Result<QUrl, ScreenshotTakerError>::success(
+        QUrl::fromLocalFile(QDir(folder.value().toLocalFile()).filePath(name)));
+}
+
+Result<QImage, ScreenshotTakerError> ScreenshotTaker::grab(QScreen& screen, const QRectF& rect) const
+{
+    const QRect native = ScreenCoordinates::toNative(rect.toAlignedRect(), screen);
+    Result<QImage, ScreenGrabError> pixels = m_grabber->grab(native);
+    if (pixels.isFailure())
+        return Result<QImage, ScreenshotTakerError>::failure(
+            {ScreenshotTakerError::Kind::grab, pixels.error().description()});
+    return Result<QImage, ScreenshotTakerError>::success(std::move(pixels).value());
+}
+
+void ScreenshotTaker::finish(WriteRequest request, Completion completion)
+{
+    m_queue->async([request = std::move(request), completion = std::move(completion),
+                    lifetime = std::weak_ptr(m_lifetime)]() mutable {
+        ScreenshotResult result = write(request);
+        MainQueue::async([completion = std::move(completion), result = std::move(result), lifetime] {
+            if (lifetime.lock())
+                completion(result);
+        });
+    });
+}
+
+void ScreenshotTaker::deliver(Completion completion, ScreenshotResult result) const
+{
+    MainQueue::async([completion = std::move(completion), result = std::move(result),
+                      lifetime = std::weak_ptr(m_lifetime)] {
+        if (lifetime.lock())
+            completion(result);
+    });
+}
+
+ScreenshotTaker::ScreenshotResult ScreenshotTaker::write(const WriteRequest& request)
+{
+    QImage image = downscale(request.image, request.dpiDivisor);
+    // The image's size in points is the rectangle's, divided by the divisor.
+    const qreal pointWidth = request.rect.width() / qMax(1, request.dpiDivisor);
+    if (pointWidth > 0)
+        image.setDevicePixelRatio(image.width() / pointWidth);
+    if (!request.fileURL)
+        return ScreenshotResult::success({image, request.rect, std::nullopt});
+
+    QImage tagged = image;
+    if (request.dpi) {
+        tagged.setDotsPerMeterX(dotsPerMetre(request.dpi->width));
+        tagged.setDotsPerMeterY(dotsPerMetre(request.dpi->height));
+    } else {
+        // No resolution: Qt leaves the tag out for a resolution that is not positive.
+        tagged.setDotsPerMeterX(-1);
+        tagged.setDotsPerMeterY(-1);
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, request.format == ImageFormat::jpeg ? "jpeg" : "png");
+    if (request.format == ImageFormat::jpeg)
+        writer.setQuality(static_cast<int>(std::lround(request.jpegQuality * 100)));
+    if (!writer.write(tagged))
+        return failure(ScreenshotTakerError::Kind::write,
+                       QStringLiteral("Can't encode the screenshot: %1").arg(writer.errorString()));
+
+    const QFileInfo target(request.fileURL->toLocalFile());
+    QDir().mkpath(target.absolutePath());
+    const LibraryFolderWriter::FileResult written
+        = LibraryFolderWriter(QUrl::fromLocalFile(target.absolutePath())).write(encoded, target.fileName());
+    if (written.isFailure())
+        return failure(ScreenshotTakerError::Kind::write, written.error().localizedDescription());
+    return ScreenshotResult::success({image, request.rect, written.value()});
 }
 
 } // namespace orvel

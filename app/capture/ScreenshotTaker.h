@@ -1,34 +1,107 @@
 #pragma once
 
-#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenshotData.h"
+#include "app/capture/ScreenshotHelper.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/sharing/PasteboardHelperService.h"
 
+#include "OrvelShared/foundation/files/DirectoriesService.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/core/Result.h"
+#include "Platform/dispatch/SerialQueue.h"
 
+#include <QRectF>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QScreen;
 
 namespace orvel {
 
-// Takes screenshots of whole displays and writes them as image files.
+class ScreenGrabber;
+
+struct ScreenshotTakerError {
+    enum class Kind {
+        noScreen,
+        libraryFolder,
+        grab,
+        write,
+    };
+
+    Kind kind = Kind::grab;
+    // What failed, for people.
+    QString description;
+
+    QString localizedDescription() const { return description; }
+};
+
+// Captures screen pixels itself (not through the screenshot tool), reduces
+// them as the screenshot-size setting asks and writes them into the library
+// as PNG or JPEG tagged with their resolution.
 //
-// Until the capture scene lands it takes none: each call gives no screenshot
-// and says so in the log.
+// The pixels are read at the call, on the main thread, so whatever is on
+// screen then is captured (hide this program's windows first). Reducing,
+// encoding and writing happen on a queue of the taker's; the completion runs
+// on the main thread, unless the taker is gone by then. A file is never replaced: a name already taken gets
+// the next free numbered name. A failed write is a failure, never a result.
 class ScreenshotTaker {
 public:
-    ScreenshotTaker() = default;
-    virtual ~ScreenshotTaker() = default;
+    using ScreenshotResult = Result<ScreenshotData, ScreenshotTakerError>;
+    using Completion = std::function<void(ScreenshotResult)>;
+
+    ScreenshotTaker();
+    explicit ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber);
+    virtual ~ScreenshotTaker();
 
     ScreenshotTaker(const ScreenshotTaker&) = delete;
     ScreenshotTaker& operator=(const ScreenshotTaker&) = delete;
 
-    // Captures the screen's display, its pixels divided by the divisor, and
-    // writes it as "Screen Shot <date>" in the stored image format.
-    virtual std::optional<ScreenshotData> takeFullScreenScreenshot(QScreen* screen, int dpiDivisor);
+    // How much a capture of the screen is reduced for a file or an editor:
+    // not at all for "large", else by the device pixel ratio, truncated.
+    int dpiDivisor(const QScreen& screen) const;
+
+    // The rectangle (Qt's global coordinates) of the screen's pixels, reduced
+    // by the divisor, written to the file when one is given with the DPI
+    // when one is given. The result holds the rectangle and the file written.
+    virtual void captureRect(QScreen* screen, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                             const std::optional<QUrl>& fileURL, const QRectF& rect, Completion completion);
+    // captureRect() of the primary screen into "Screen Shot <date>.<png|jpeg>"
+    // in the library folder.
+    virtual void saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
+                                Completion completion);
+    // saveScreenshot(), then the image (not the file) onto the clipboard.
+    virtual void copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion);
+    // The whole screen into a library file without a resolution tag.
+    virtual void takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion);
+
+    // The image at 1/n of its pixel size; the image itself for n below 2.
+    static QImage downscale(const QImage& image, int n);
 
 private:
+    struct WriteRequest;
+
+    // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
+    Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
+    Result<QImage, ScreenshotTakerError> grab(QScreen& screen, const QRectF& rect) const;
+    void finish(WriteRequest request, Completion completion);
+    // Runs the completion one turn later on the main thread, while the taker lives.
+    void deliver(Completion completion, ScreenshotResult result) const;
+    static ScreenshotResult write(const WriteRequest& request);
+
+    std::shared_ptr<ScreenGrabber> m_grabber;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    LazyInjected<DirectoriesService> m_directoriesService{QStringLiteral("directoriesService")};
+    LazyInjected<PasteboardHelperService> m_pasteboardHelper{QStringLiteral("pasteboardHelperService")};
+    LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    ScreenshotHelper m_screenshotHelper;
+    std::unique_ptr<SerialQueue> m_queue;
+    std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
 };
 
 } // namespace orvel

@@ -1,10 +1,131 @@
 #include "app/capture/WindowPickerManager.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/dispatch/MainQueue.h"
+
+
 namespace orvel {
 
-void WindowPickerManager::startListening(PickCompletion)
+namespace {
+
+constexpr std::uint32_t escapeKeyCode = 53;
+
+QString describe(const QRect& frame)
 {
-    m_logService->info(QStringLiteral("The window picker is not available yet"), true, {});
+    return QStringLiteral("(%1, %2, %3, %4)").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+}
+
+} // namespace
+
+WindowPickerManager::WindowPickerManager() = default;
+
+WindowPickerManager::WindowPickerManager(std::shared_ptr<const WindowList> windowList,
+                                         std::unique_ptr<GlobalMouseMonitor> monitor)
+    : m_windowList(std::move(windowList))
+    , m_globalEventsMonitor(std::move(monitor))
+{
+}
+
+WindowPickerManager::~WindowPickerManager()
+{
+    if (m_globalEventsMonitor)
+        m_globalEventsMonitor->stop();
+}
+
+void WindowPickerManager::startListening(PickCompletion completion)
+{
+    assertMainThread("WindowPickerManager::startListening");
+    stopListening();
+    GlobalMouseMonitor& monitor = globalEventsMonitor();
+    const auto started = monitor.start(GlobalMouseMonitor::Events::buttonsAndMotion);
+    if (started.isFailure()) {
+        printLine(QStringLiteral("Can't pick a window: ") + started.error().description());
+        return;
+    }
+    m_monitorConnection = connect(&monitor, &GlobalMouseMonitor::mouseEvent, this,
+                                  [this, completion = std::move(completion)](const GlobalMouseEvent& event) {
+                                      // Moves without a button, and left clicks.
+                                      if (event.type == GlobalMouseEvent::Type::mouseMoved
+                                          || event.type == GlobalMouseEvent::Type::leftMouseUp)
+                                          highlightWindowUnderMouse(event, completion);
+                                  });
+    setListeningState(ListeningState::listening);
+}
+
+void WindowPickerManager::stopListening()
+{
+    assertMainThread("WindowPickerManager::stopListening");
+    setListeningState(ListeningState::notListening);
+    disconnect(m_monitorConnection);
+    if (m_globalEventsMonitor)
+        m_globalEventsMonitor->stop();
+    closeHighlight();
+}
+
+void WindowPickerManager::setListeningState(ListeningState state)
+{
+    m_listeningState = state;
+    updateEscHotKey();
+}
+
+void WindowPickerManager::updateEscHotKey()
+{
+    if (m_listeningState == ListeningState::notListening) {
+        m_escHotKey.reset();
+        return;
+    }
+    m_escHotKey = std::make_unique<HotKey>(escapeKeyCode, 0, [weakSelf = QPointer(this)] {
+        if (weakSelf)
+            weakSelf->stopListening();
+    });
+}
+
+void WindowPickerManager::highlightWindowUnderMouse(const GlobalMouseEvent& event, const PickCompletion& completion)
+{
+    if (m_listeningState != ListeningState::listening)
+        return;
+    const std::optional<SystemWindow> window = windowPicker().window(event.position);
+    if (window)
+        showHighlight(*window);
+    else
+        closeHighlight();
+    if (event.type == GlobalMouseEvent::Type::leftMouseUp) {
+        closeHighlight();
+        completion(window);
+    }
+}
+
+void WindowPickerManager::showHighlight(const SystemWindow& window)
+{
+    // One outline follows the pointer; it is placed anew only when the
+    // window under the pointer changes.
+    if (m_highlightWindowController && m_highlightedFrame == window.frame)
+        return;
+    if (!m_highlightWindowController)
+        m_highlightWindowController = HighlightControllerAssembler::assemble();
+    printLine(QStringLiteral("System window frame = ") + describe(window.frame));
+    m_highlightedFrame = window.frame;
+    m_highlightWindowController->showWindow(window.frame);
+}
+
+void WindowPickerManager::closeHighlight()
+{
+    m_highlightWindowController.reset();
+    m_highlightedFrame.reset();
+}
+
+GlobalMouseMonitor& WindowPickerManager::globalEventsMonitor()
+{
+    if (!m_globalEventsMonitor)
+        m_globalEventsMonitor = GlobalMouseMonitor::createForDisplay();
+    return *m_globalEventsMonitor;
+}
+
+const WindowPicker& WindowPickerManager::windowPicker()
+{
+    if (!m_windowPicker)
+        m_windowPicker.emplace(m_windowList ? m_windowList : WindowList::createForDisplay());
+    return *m_windowPicker;
 }
 
 } // namespace orvel

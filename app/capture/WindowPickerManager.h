@@ -1,48 +1,65 @@
 #pragma once
 
-#include "OrvelShared/foundation/logging/LogService.h"
-#include "Platform/container/ServiceContainer.h"
+#include "app/capture/HighlightWindowController.h"
+#include "app/capture/WindowPicker.h"
+#include "app/core/hotkeys/HotKey.h"
 
-#include <QRect>
-#include <QString>
+#include "Platform/input/GlobalMouseMonitor.h"
+
+#include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
 
-// A window found on screen.
-struct SystemWindow {
-    QRect frame;
-    QString title;
-};
+// Lets people pick a window by pointing at it: while it listens, the window
+// under the pointer is outlined, a left click picks the window under the
+// pointer (or none, on the desktop), and Escape, taken from the whole
+// desktop meanwhile, stops without picking. The picker keeps listening after
+// a pick until its handler stops it. Main thread.
+class WindowPickerManager : public QObject {
+    Q_OBJECT
 
-// Lets people pick a window on screen by pointing at it: the window under the
-// pointer is highlighted, and a left click picks it; Escape ends the picking.
-// Main thread.
-//
-// Until the picker lands, starting only logs that it is not available yet and
-// the picker keeps not listening.
-class WindowPickerManager {
 public:
     enum class ListeningState { listening, notListening };
     using PickCompletion = std::function<void(std::optional<SystemWindow>)>;
 
-    WindowPickerManager() = default;
-    virtual ~WindowPickerManager() = default;
+    WindowPickerManager();
+    WindowPickerManager(std::shared_ptr<const WindowList> windowList, std::unique_ptr<GlobalMouseMonitor> monitor);
+    ~WindowPickerManager() override;
 
-    WindowPickerManager(const WindowPickerManager&) = delete;
-    WindowPickerManager& operator=(const WindowPickerManager&) = delete;
+    virtual ListeningState listeningState() const { return m_listeningState; }
 
-    virtual ListeningState listeningState() const { return ListeningState::notListening; }
-
-    // Stops any earlier picking, then follows the pointer until a window is
-    // picked (or none) and reports it to the completion.
+    // Ends an earlier listening period first; the handler hears of every
+    // click until listening stops.
     virtual void startListening(PickCompletion completion);
-    virtual void stopListening() {}
+    // Removes the monitor, the Escape key and the outline; the handler is
+    // not called.
+    virtual void stopListening();
+
+    // The outline on screen, if any.
+    HighlightWindowController* highlightWindowController() const { return m_highlightWindowController.get(); }
 
 private:
-    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    void setListeningState(ListeningState state);
+    void updateEscHotKey();
+    // Outlines the window under the pointer; a click reports it.
+    void highlightWindowUnderMouse(const GlobalMouseEvent& event, const PickCompletion& completion);
+    void showHighlight(const SystemWindow& window);
+    void closeHighlight();
+    GlobalMouseMonitor& globalEventsMonitor();
+    const WindowPicker& windowPicker();
+
+    std::shared_ptr<const WindowList> m_windowList;
+    std::optional<WindowPicker> m_windowPicker;
+    std::unique_ptr<GlobalMouseMonitor> m_globalEventsMonitor;
+    QMetaObject::Connection m_monitorConnection;
+    std::unique_ptr<HotKey> m_escHotKey;
+    std::unique_ptr<HighlightWindowController> m_highlightWindowController;
+    std::optional<QRect> m_highlightedFrame;
+    ListeningState m_listeningState = ListeningState::notListening;
 };
 
 } // namespace orvel

@@ -91,16 +91,24 @@ void GlobalHotKeysManager::captureFullScreen()
         return;
     const bool large = m_inputSettings.get() && m_inputSettings->screenshotQuality() == ScreenshotSize::large;
     const int dpiDivisor = large ? 1 : qMax(1, qRound(screen->devicePixelRatio()));
-    const std::optional<ScreenshotData> data = m_screenshotTaker->takeFullScreenScreenshot(screen, dpiDivisor);
-    if (!data || !data->fileUrl)
-        return;
+    // The taker owned here calls back only while it lives.
+    m_screenshotTaker->takeFullScreenScreenshot(screen, dpiDivisor,
+                                                [this](const ScreenshotTaker::ScreenshotResult& result) {
+                                                    if (result.isFailure())
+                                                        m_logService->error(result.error());
+                                                    else if (result.value().fileUrl)
+                                                        didCaptureFullScreen(result.value());
+                                                });
+}
 
-    const auto screenshot = std::make_shared<Screenshot>(*data->fileUrl);
+void GlobalHotKeysManager::didCaptureFullScreen(const ScreenshotData& data)
+{
+    const auto screenshot = std::make_shared<Screenshot>(*data.fileUrl);
     if (m_userStore->isLoggedIn()) {
         m_shareService->uploadScreenshot(*screenshot);
         return;
     }
-    m_pasteboardHelper->copy(data->image);
+    m_pasteboardHelper->copy(data.image);
     QString title = Strings::text(QStringLiteral("title_screenshot"));
     if (!title.isEmpty())
         title[0] = title[0].toUpper();

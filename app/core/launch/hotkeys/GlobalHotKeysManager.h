@@ -52,6 +52,7 @@ private:
     void toggleMenuBarPressed();
     void selectScreenAreaPressed() const;
     void captureFullScreen();
+    void didCaptureFullScreen(const ScreenshotData& data);
 
     Injected<HotKeySettingsService> m_settings{QStringLiteral("hotkeySettingsService")};
     Injected<AppScreenCaptureHelperService> m_screencaptureHelper{QStringLiteral("screenCaptureHelperService")};
@@ -60,6 +61,7 @@ private:
     Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
     Injected<UserNotificationsService> m_userNotificationsService{QStringLiteral("userNotificationsService")};
     LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
 
     std::map<ShortcutKey, std::unique_ptr<HotKey>> m_hotKeys;

@@ -51,10 +51,11 @@ public:
 class FixedScreenshotTaker final : public ScreenshotTaker {
 public:
     explicit FixedScreenshotTaker(std::optional<ScreenshotData> data) : m_data(std::move(data)) {}
-    std::optional<ScreenshotData> takeFullScreenScreenshot(QScreen*, int divisor) override
+    void takeFullScreenScreenshot(QScreen*, int divisor, Completion completion) override
     {
         divisors.push_back(divisor);
-        return m_data;
+        completion(m_data ? ScreenshotResult::success(*m_data)
+                          : ScreenshotResult::failure({ScreenshotTakerError::Kind::grab, QStringLiteral("no pixels")}));
     }
     std::vector<int> divisors;
 
@@ -200,6 +201,7 @@ TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureDoesNothing)
     manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler()();
     EXPECT_TRUE(m_notifications->shown.empty());
     EXPECT_EQ(m_analytics->count(ActionType::copyScreenshot), 0);
+    EXPECT_TRUE(m_log->contains(QStringLiteral("no pixels")));
 }
 
 // Typed on the X server: the default shortcuts are grabbed on the root window.

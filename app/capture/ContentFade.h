@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointer>
+
+class QGraphicsOpacityEffect;
+class QWidget;
+
+namespace orvel {
+
+// Fades a view's content out and in, the window around it staying where it
+// is: each change of the hidden state animates the opacity to 0 or 1 over
+// the default animation duration; setting the state it has does nothing.
+class ContentFade {
+public:
+    explicit ContentFade(QWidget& view);
+
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool hidden);
+    // 1 while shown, 0 once hidden, in between while fading.
+    qreal opacity() const;
+
+private:
+    QPointer<QGraphicsOpacityEffect> m_effect;
+    bool m_hidden = false;
+};
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#include "app/capture/SatelliteWindow.h"
+
+#include "OrvelUI/controls/ControlFactory.h"
+#include "Platform/display/Compositing.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace orvel {
+
+namespace {
+
+// Keeps a window cut to what its content paints.
+class ShapeKeeper final : public QObject {
+public:
+    ShapeKeeper(QWidget& window, SatelliteWindow::PaintedRegion paintedRegion)
+        : QObject(&window)
+        , m_window(window)
+        , m_paintedRegion(std::move(paintedRegion))
+    {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+            WindowShape::cutTo(m_window, m_paintedRegion(m_window.size()));
+        return false;
+    }
+
+private:
+    QWidget& m_window;
+    SatelliteWindow::PaintedRegion m_paintedRegion;
+};
+
+} // namespace
+
+void WindowShape::cutTo(QWidget& window, const QRegion& region)
+{
+    // An empty mask would mean no mask, the whole window: a point outside
+    // the window stands for nothing.
+    window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+QWidget* SatelliteWindow::make(QWidget* contentView, PaintedRegion paintedRegion)
+{
+    QWidget* window = transparentWindow(QRect(), contentView);
+    window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    if (!Compositing::isActive())
+        new ShapeKeeper(*window, std::move(paintedRegion));
+    return window;
+}
+
+} // namespace orvel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+
+#include <functional>
+
+class QWidget;
+
+namespace orvel {
+
+namespace WindowShape {
+
+// Cuts the window to the region of its own coordinates; an empty region
+// leaves nothing of the window to see.
+void cutTo(QWidget& window, const QRegion& region);
+
+} // namespace WindowShape
+
+namespace SatelliteWindow {
+
+// What of a window of that size its content paints.
+using PaintedRegion = std::function<QRegion(const QSize& windowSize)>;
+
+// The small windows the capture scene shows around a selection (header, size
+// control, toolbars) are made alike: frameless, without shadow or background
+// of their own, kept above other windows, out of the taskbar. The window
+// takes the content view and fills with it; it is not shown yet. Without a
+// compositing manager, transparent parts would come out black, so the window
+// is then cut to the painted region whenever it is resized.
+QWidget* make(QWidget* contentView, PaintedRegion paintedRegion);
+
+} // namespace SatelliteWindow
+
+} // namespace orvel

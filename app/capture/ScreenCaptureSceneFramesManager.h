@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/capture/SelectionViewFrameValidator.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QScreen>
+
+#include <optional>
+
+namespace orvel {
+
+// Where the windows around a selection go on its screen, in Qt's global
+// coordinates (y grows downwards).
+struct SelectionLayout {
+    static constexpr qreal headerHeight = 28;
+    static constexpr qreal headerMinimumWidth = 27;
+    static constexpr QSizeF bottomToolbarSize{630, 68};
+    static constexpr QSizeF embeddedToolbarSize{85, 585};
+    static constexpr QSizeF undoRedoSize{80, 40};
+    static constexpr QSizeF sizeControlSize{28, 28};
+    static constexpr QSizeF ocrToolbarSize{27, 27};
+
+    QRectF selection;
+    QRectF screen;
+
+    // 8 points above the selection, at its left edge, as wide as it (27 at least).
+    QRectF selectionHeaderFrame() const;
+    // Centred 4 points below the selection, moved sideways onto the screen.
+    QRectF bottomToolbarFrame() const;
+    // At the screen's right edge, 10 points in, centred vertically.
+    QRectF embeddedToolbarFrame() const;
+    // Inside the selection's top right corner, 10 points from the right, 5 from the top.
+    QRectF undoRedoFrame() const;
+    // Inside the selection's top right corner, 5 points from both edges.
+    QRectF sizeControlFrame() const;
+    // Inside the selection's bottom right corner, 7 points from both edges.
+    QRectF ocrToolbarFrame() const;
+
+    // Whether the bottom toolbar would hang below the screen or the header
+    // rise above it: then both give way to the embedded toolbar.
+    bool shouldEmbedToolbar() const;
+    // Whether the undo and redo buttons fit: the selection is more than twice
+    // their window's width and height.
+    bool canShowUndoRedo() const;
+
+    // Whether the frame lies wholly on the screen; touching edges count.
+    bool isInsideScreen(const QRectF& frame) const;
+    // The frame moved onto the screen, its size kept. The left and bottom
+    // edges go first, then what still sticks out beyond the right and top
+    // edges as the frame was given: a frame larger than the screen keeps to
+    // the left and hangs over the bottom.
+    QRectF movedInsideScreen(const QRectF& frame) const;
+};
+
+// The capture scene's one frames manager: the selection (captureFrame) and
+// its screen, the selection before the last change, and the layout of the
+// windows around the selection. It keeps the selection overlay's selection
+// on that screen. Owns no windows; main thread.
+class ScreenCaptureSceneFramesManager final : public SelectionViewFrameValidator {
+public:
+    QScreen* selectedScreen() const { return m_selectedScreen; }
+    void setSelectedScreen(QScreen* screen) { m_selectedScreen = screen; }
+    // The frame of the selected screen; empty without one.
+    QRectF mainFrame() const;
+
+    QRectF captureFrame() const { return m_captureFrame; }
+    // Remembers the frame it replaces unless that was the whole screen, so
+    // that leaving the full-screen preset finds the selection before it.
+    void setCaptureFrame(const QRectF& frame);
+    std::optional<QRectF> lastCaptureFrame() const { return m_lastCaptureFrame; }
+
+    // The layout of the current selection on its screen.
+    SelectionLayout layout() const { return {m_captureFrame, mainFrame()}; }
+
+    bool isFrameInsideScreen(const QRectF& frame) const override;
+    QRectF frameMovedInsideScreen(const QRectF& frame) const override;
+
+private:
+    QPointer<QScreen> m_selectedScreen;
+    QRectF m_captureFrame;
+    std::optional<QRectF> m_lastCaptureFrame;
+};
+
+} // namespace orvel

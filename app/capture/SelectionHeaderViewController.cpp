@@ -1,0 +1,62 @@
+#include "app/capture/SelectionHeaderViewController.h"
+
+#include "app/capture/SatelliteWindow.h"
+
+#include "OrvelUI/appearance/Appearance.h"
+
+#include <QPushButton>
+
+namespace orvel {
+
+SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : QWidget(parent), m_fade(*this)
+{
+    // Read once: the header keeps the button it was made with.
+    if (m_settings->afterSelectionAction() != AfterSelectionAction::showSelectedArea)
+        return;
+    m_pinButton = new QPushButton(this);
+    m_pinButton->setFlat(true);
+    m_pinButton->setIcon(QIcon(QStringLiteral(":/capture/pin_icon.png")));
+    m_pinButton->setIconSize(pinButtonSize);
+    m_pinButton->setGeometry(pinButtonFrame(size()));
+    addOnePercentColorBackground(*m_pinButton);
+    connect(m_pinButton, &QPushButton::clicked, this, &SelectionHeaderViewController::pinButtonPressed);
+}
+
+QRect SelectionHeaderViewController::pinButtonFrame(const QSize& headerSize)
+{
+    return QRect(QPoint(headerSize.width() - pinButtonSize.width(), (headerSize.height() - pinButtonSize.height()) / 2),
+                 pinButtonSize);
+}
+
+void SelectionHeaderViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pinButton)
+        m_pinButton->setGeometry(pinButtonFrame(size()));
+}
+
+void SelectionHeaderViewController::pinButtonPressed()
+{
+    if (SelectionHeaderViewControllerDelegate* delegate = m_delegate.get())
+        delegate->pinButtonPressed();
+}
+
+std::unique_ptr<SelectionHeaderWindowController> SelectionHeaderWindowController::make()
+{
+    return std::unique_ptr<SelectionHeaderWindowController>(new SelectionHeaderWindowController);
+}
+
+SelectionHeaderWindowController::SelectionHeaderWindowController()
+    : m_content(new SelectionHeaderViewController)
+    , m_window(SatelliteWindow::make(m_content, [hasPin = m_content->pinButton() != nullptr](const QSize& size) {
+        return hasPin ? QRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
+    }))
+{
+}
+
+SelectionHeaderWindowController::~SelectionHeaderWindowController()
+{
+    delete m_window;
+}
+
+} // namespace orvel

@@ -1,0 +1,199 @@
+#include "app/capture/SelectionWindowController.h"
+
+#include "app/controls/AppColors.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QScreen>
+#include <QWindow>
+
+namespace orvel {
+
+SelectionView* SelectionWindowControllerAssembler::makeWindow(QScreen& screen)
+{
+    auto* window = new SelectionView(screen.geometry());
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setAttribute(Qt::WA_TranslucentBackground);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setScreen(&screen);
+    window->setGeometry(screen.geometry());
+    return window;
+}
+
+SelectionWindowController::SelectionWindowController(SelectionView* window, std::unique_ptr<MouseEventsMonitor> monitor)
+    : m_window(window)
+    , m_mouseEventsMonitor(std::move(monitor))
+{
+    m_window->setDelegate(this);
+}
+
+SelectionWindowController::~SelectionWindowController()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void SelectionWindowController::showWindow()
+{
+    assertMainThread("SelectionWindowController::showWindow");
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void SelectionWindowController::setSelection(std::weak_ptr<const SelectionViewFrameValidator> frameValidator,
+                                             bool notifyDelegate, const std::optional<QImage>& image,
+                                             InitialImageMode imageMode, const QRectF& rect)
+{
+    assertMainThread("SelectionWindowController::setSelection");
+    m_window->setFrameValidator(std::move(frameValidator));
+    m_window->updateSelection(rect, notifyDelegate, true, image, imageMode);
+}
+
+void SelectionWindowController::animateSelection(const QRectF& rect, std::chrono::milliseconds duration,
+                                                 std::function<void()> completion)
+{
+    assertMainThread("SelectionWindowController::animateSelection");
+    if (SelectionDelegate* delegate = m_selectionDelegate.get())
+        delegate->selectionWillAnimate(rect, duration, QEasingCurve::InQuad);
+    m_window->updateSelectionPaths(rect, true, std::move(completion));
+}
+
+void SelectionWindowController::startMouseHighlighting()
+{
+    assertMainThread("SelectionWindowController::startMouseHighlighting");
+    if (!m_needHighlightMouseDuringRecording)
+        return;
+    m_mouseEventsCancellable = m_mouseEventsMonitor->mouseEventsSubject().sink(
+        [weakSelf = QPointer(this)](const MouseEvent& event) {
+            if (weakSelf)
+                weakSelf->handleMouseEvent(event);
+        });
+    m_mouseEventsMonitor->start();
+}
+
+void SelectionWindowController::stopMouseHighlighting()
+{
+    assertMainThread("SelectionWindowController::stopMouseHighlighting");
+    m_mouseEventsMonitor->stop();
+    m_window->removeMouseCircle();
+}
+
+void SelectionWindowController::handleMouseEvent(const MouseEvent& event)
+{
+    if (!m_window)
+        return;
+    // Events of other programs' windows carry screen locations.
+    const QPointF location = event.window ? event.window->mapToGlobal(event.locationInWindow) : event.locationInWindow;
+    const QPointF inView = m_window->mapFromGlobal(location);
+    switch (event.type) {
+    case MouseEventType::leftMouseDown:
+    case MouseEventType::leftMouseDragged:
+    case MouseEventType::rightMouseDown:
+    case MouseEventType::rightMouseDragged: {
+        const bool left = event.type == MouseEventType::leftMouseDown || event.type == MouseEventType::leftMouseDragged;
+        const QColor colour = left ? QColor(Qt::black) : AppColors::appGreenColor();
+        if (m_window->mouseCircle())
+            m_window->updateMouseCircle(inView, colour);
+        else
+            m_window->addMouseCircle(inView, colour);
+        break;
+    }
+    case MouseEventType::leftMouseUp:
+    case MouseEventType::rightMouseUp:
+        m_window->removeMouseCircle();
+        break;
+    case MouseEventType::mouseMoved:
+        break;
+    }
+}
+
+void SelectionWindowController::selectionViewDidReceiveMouseDown()
+{
+    if (SelectionDelegate* delegate = m_selectionDelegate.get())
+        delegate->selectionDidReceiveMouseDown();
+}
+
+void SelectionWindowController::selectionViewDidChangeFrame(const QRectF& frame)
+{
+    if (SelectionDelegate* delegate = m_selectionDelegate.get())
+        delegate->selectionDidChangeFrame(frame);
+}
+
+void SelectionWindowController::selectionViewDidReceiveDoubleClick()
+{
+    if (SelectionDelegate* delegate = m_selectionDelegate.get())
+        delegate->selectionDidReceiveDoubleClick();
+}
+
+void SelectionWindowController::timerBeforeRecordingWillStart(int)
+{
+    prepareForRecording();
+}
+
+void SelectionWindowController::screencastWillStart(const QRectF&)
+{
+    prepareForRecording();
+}
+
+void SelectionWindowController::screencastDidFailToStart(const ErrorValue&)
+{
+    hideBorder();
+}
+
+void SelectionWindowController::screencastDidStart()
+{
+    showBorder(AppColors::appOrangeColor());
+    startMouseHighlighting();
+}
+
+void SelectionWindowController::screencastDidFinish(const QUrl&, bool)
+{
+    hideBorder();
+    stopMouseHighlighting();
+}
+
+void SelectionWindowController::screencastDidPause()
+{
+    showBorder(AppColors::appGreenColor());
+    stopMouseHighlighting();
+}
+
+void SelectionWindowController::screencastDidResume()
+{
+    screencastDidStart();
+}
+
+void SelectionWindowController::screencastDidStop(const std::optional<ErrorValue>&)
+{
+    hideBorder();
+    stopMouseHighlighting();
+}
+
+void SelectionWindowController::addToSelectionView(QWidget* view)
+{
+    view->setParent(m_window);
+    view->show();
+}
+
+void SelectionWindowController::prepareForRecording()
+{
+    m_window->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Clicks pass through the window to the programs being recorded.
+    if (QWindow* handle = m_window->windowHandle())
+        handle->setFlag(Qt::WindowTransparentForInput);
+    m_window->removeKnobs();
+}
+
+void SelectionWindowController::showBorder(const QColor& colour)
+{
+    m_window->setBorderColor(colour);
+    m_window->setBorderHidden(false);
+}
+
+void SelectionWindowController::hideBorder()
+{
+    m_window->setBorderHidden(true);
+}
+
+} // namespace orvel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace orvel::tests {
+
+// Runs one test of this test program again in a process of its own, with the
+// environment given: for tests that need the application started otherwise
+// (another scale, another X server). The test is named with the prefix
+// DISABLED_, so that it runs only this way.
+struct ChildTest {
+    bool passed = false;
+    QString output;
+
+    static ChildTest run(const QString& fullTestName, const QProcessEnvironment& environment);
+};
+
+} // namespace orvel::tests

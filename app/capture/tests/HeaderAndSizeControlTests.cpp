@@ -1,0 +1,151 @@
+#include "app/capture/SelectionHeaderViewController.h"
+#include "app/capture/SizeControlViewController.h"
+#include "app/core/settings/Settings.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+class RecordingScene final : public QObject,
+                             public SelectionHeaderViewControllerDelegate,
+                             public SizeControlDelegate {
+    Q_OBJECT
+
+public:
+    void pinButtonPressed() override { ++pins; }
+    void sizeControlDidSelectPreset(SelectionPresetType preset) override { presets.push_back(preset); }
+
+    int pins = 0;
+    std::vector<SelectionPresetType> presets;
+};
+
+class SatelliteWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerService<SettingsService>(QStringLiteral("settingsService"),
+                                                   [] { return std::make_shared<Settings>(); });
+        container.registerInstance<SelectionPresetService>(QStringLiteral("selectionPresetsService"), m_presets);
+        m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    std::shared_ptr<SelectionPresetsManager> m_presets = std::make_shared<SelectionPresetsManager>();
+    std::shared_ptr<SettingsService> m_settings;
+    RecordingScene m_scene;
+};
+
+TEST_F(SatelliteWindowsTest, ThePinButtonIsThereOnlyWhenTheSelectionIsShownAfterwards)
+{
+    m_settings->setAfterSelectionAction(AfterSelectionAction::pinSelection);
+    const auto withoutPin = SelectionHeaderWindowController::make();
+    EXPECT_EQ(withoutPin->contentViewController()->pinButton(), nullptr);
+
+    m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
+    const auto header = SelectionHeaderWindowController::make();
+    header->contentViewController()->setDelegate(&m_scene);
+    header->window()->setGeometry(QRect(100, 64, 400, 28));
+    header->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(header->window()));
+
+    QPushButton* pin = header->contentViewController()->pinButton();
+    ASSERT_NE(pin, nullptr);
+    EXPECT_EQ(pin->size(), SelectionHeaderViewController::pinButtonSize);
+    // At the right end, in the middle of the strip.
+    EXPECT_EQ(pin->geometry().right(), 399);
+    EXPECT_EQ(pin->geometry().center().y(), 13);
+    EXPECT_EQ(header->window()->mask(), QRegion(pin->geometry())) << "cut to the button without a compositor";
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_EQ(m_scene.pins, 1);
+}
+
+TEST_F(SatelliteWindowsTest, ThePinReachesNoDelegateThatIsGone)
+{
+    const auto header = SelectionHeaderWindowController::make();
+    {
+        RecordingScene shortLived;
+        header->contentViewController()->setDelegate(&shortLived);
+    }
+    QTest::mouseClick(header->contentViewController()->pinButton(), Qt::LeftButton);
+    SUCCEED();
+}
+
+TEST_F(SatelliteWindowsTest, TheContentFadesOnlyWhenItsStateChanges)
+{
+    const auto header = SelectionHeaderWindowController::make();
+    ContentFade& fade = header->contentViewController()->fade();
+    fade.setHidden(false);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(fade.opacity(), 1);
+
+    fade.setHidden(true);
+    EXPECT_TRUE(fade.isHidden());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return fade.opacity() < 1; }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return fade.opacity() == 0; }));
+    fade.setHidden(false);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return fade.opacity() == 1; }));
+}
+
+TEST_F(SatelliteWindowsTest, TheSizeControlOffersThePresetsWithTheCurrentOneChecked)
+{
+    m_presets->setCurrentPresetType(SelectionPresetType::p_1_1);
+    const auto sizeControl = SizeControlWindowController::make();
+    SizeControlViewController* control = sizeControl->contentViewController();
+    control->setDelegate(&m_scene);
+    sizeControl->window()->setGeometry(QRect(467, 105, 28, 28));
+    sizeControl->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sizeControl->window()));
+    EXPECT_EQ(sizeControl->window()->size(), QSize(28, 28));
+    EXPECT_EQ(sizeControl->window()->mask(), QRegion(0, 2, 28, 24)) << "cut to the plate without a compositor";
+
+    QTest::mouseClick(control->sizeControlButton(), Qt::LeftButton);
+    QMenu* menu = control->openMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Presets"));
+    QStringList titles;
+    QStringList checked;
+    for (const QAction* item : menu->actions()) {
+        titles.append(item->text());
+        if (item->isChecked())
+            checked.append(item->text());
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Freeform"), QStringLiteral("Fullscreen"),
+                                   QStringLiteral("9:16 - TikTok/Instagram Stories"),
+                                   QStringLiteral("1:1 - Instagram Post"), QStringLiteral("16:9 - Youtube Video")}));
+    EXPECT_EQ(checked, QStringList{QStringLiteral("1:1 - Instagram Post")});
+
+    ::testing::internal::CaptureStdout();
+    menu->actions().at(2)->trigger();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Preset selected = p_9_16\n");
+    EXPECT_EQ(m_scene.presets, std::vector{SelectionPresetType::p_9_16});
+    menu->close();
+}
+
+TEST_F(SatelliteWindowsTest, ADisabledSizeControlOpensNoMenu)
+{
+    const auto sizeControl = SizeControlWindowController::make();
+    SizeControlViewController* control = sizeControl->contentViewController();
+    control->setSizeControlEnabled(false);
+    QTest::mouseClick(control->sizeControlButton(), Qt::LeftButton);
+    EXPECT_EQ(control->openMenu(), nullptr);
+
+    control->setSizeControlEnabled(true);
+    QTest::mouseClick(control->sizeControlButton(), Qt::LeftButton);
+    ASSERT_NE(control->openMenu(), nullptr);
+    control->openMenu()->close();
+}
+
+} // namespace
+} // namespace orvel
+
+#include "HeaderAndSizeControlTests.moc"

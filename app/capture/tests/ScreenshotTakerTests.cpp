@@ -1,0 +1,264 @@
+#include "CaptureFakes.h"
+#include "ChildTest.h"
+
+#include "app/capture/ScreenshotTaker.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/library/AppScreenCaptureHelper.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using ScreenshotResult = ScreenshotTaker::ScreenshotResult;
+
+// What identify reads from a file.
+struct ImageFileInfo {
+    QSize size;
+    // Dots per inch; none when the file carries no resolution.
+    std::optional<QSizeF> resolution;
+    QString format;
+    int quality = 0;
+};
+
+ImageFileInfo identify(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h %x %y %m %Q %U"), path});
+    process.waitForFinished();
+    const QStringList fields = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char(' '));
+    if (fields.size() != 7)
+        return {};
+    // PNG files count dots per centimetre, JPEG files per inch; a file
+    // without a resolution leaves its units undefined.
+    const QString& units = fields.at(6);
+    const qreal perInch = units == QLatin1String("PixelsPerCentimeter") ? 2.54 : 1;
+    const bool tagged = units != QLatin1String("Undefined");
+    return {QSize(fields.at(0).toInt(), fields.at(1).toInt()),
+            tagged ? std::optional(QSizeF(fields.at(2).toDouble(), fields.at(3).toDouble()) * perInch) : std::nullopt,
+            fields.at(4), fields.at(5).toInt()};
+}
+
+void expectResolution(const ImageFileInfo& file, qreal dotsPerInch)
+{
+    ASSERT_TRUE(file.resolution);
+    // The file stores dots per metre, rounded.
+    EXPECT_NEAR(file.resolution->width(), dotsPerInch, 0.05);
+    EXPECT_NEAR(file.resolution->height(), dotsPerInch, 0.05);
+}
+
+// The taker over the real settings, names and screen of the test's X server;
+// the library folder and the log are the test's.
+class ScreenshotTakerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        container.registerInstance<DirectoriesService>(QStringLiteral("directoriesService"), m_directories);
+        container.registerInstance<PasteboardHelperService>(QStringLiteral("pasteboardHelperService"), m_pasteboard);
+        container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+        // Every name is made in the same second.
+        container.registerService<AppScreenCaptureHelperService>(QStringLiteral("screenCaptureHelperService"), [] {
+            return std::make_shared<AppScreenCaptureHelper>(
+                [] { return QDateTime(QDate(2024, 3, 5), QTime(16, 7, 9)); });
+        });
+        m_settings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
+        QDir().mkpath(m_directories->library);
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    ScreenshotResult wait(const std::function<void(ScreenshotTaker::Completion)>& start)
+    {
+        std::optional<ScreenshotResult> result;
+        start([&](const ScreenshotResult& received) { result = received; });
+        EXPECT_FALSE(result.has_value()) << "the completion ran inside the call";
+        EXPECT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        return result.value_or(ScreenshotResult::failure({}));
+    }
+
+    QString libraryFile(const QString& name) const { return QDir(m_directories->library).filePath(name); }
+
+    QScreen* screen() const { return QGuiApplication::primaryScreen(); }
+
+    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
+    std::shared_ptr<tests::FixedDirectories> m_directories = std::make_shared<tests::FixedDirectories>();
+    std::shared_ptr<tests::RecordingPasteboard> m_pasteboard = std::make_shared<tests::RecordingPasteboard>();
+    std::shared_ptr<InputSettingsService> m_settings;
+    ScreenshotTaker m_taker;
+};
+
+TEST_F(ScreenshotTakerTest, SavesThePixelsAsAPNGTaggedWithTheScreensResolutionUnderFreeNames)
+{
+    const auto window = tests::showColouredWindow(QRect(100, 120, 160, 90), Qt::red);
+    const ImageDPI dpi = ScreenshotHelper().dpi(*screen(), 1);
+    const QRectF rect(110, 130, 120, 60);
+
+    const ScreenshotResult first = wait([&](auto done) { m_taker.saveScreenshot(1, dpi, rect, done); });
+    const ScreenshotResult second = wait([&](auto done) { m_taker.saveScreenshot(1, dpi, rect, done); });
+
+    ASSERT_TRUE(first.isSuccess()) << first.error().description.toStdString();
+    ASSERT_TRUE(second.isSuccess()) << second.error().description.toStdString();
+    EXPECT_EQ(first.value().rect, rect);
+    EXPECT_EQ(first.value().fileUrl, QUrl::fromLocalFile(libraryFile(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM.png"))));
+    EXPECT_EQ(second.value().fileUrl, QUrl::fromLocalFile(libraryFile(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM_(1).png"))));
+    EXPECT_TRUE(tests::isFilledWith(first.value().image, Qt::red));
+    const ImageFileInfo file = identify(first.value().fileUrl->toLocalFile());
+    EXPECT_EQ(file.size, QSize(120, 60));
+    EXPECT_EQ(file.format, QStringLiteral("PNG"));
+    expectResolution(file, dpi.width);
+    EXPECT_TRUE(tests::isFilledWith(QImage(second.value().fileUrl->toLocalFile()), Qt::red));
+    EXPECT_EQ(QDir(m_directories->library).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(ScreenshotTakerTest, WritesAJPEGOfTheChosenQuality)
+{
+    m_settings->setImageFormat(ImageFormat::jpeg);
+    m_settings->setJpegQuality(0.3);
+    const ScreenshotResult result
+        = wait([&](auto done) { m_taker.saveScreenshot(1, ImageDPI{144, 144}, QRectF(0, 0, 64, 48), done); });
+
+    ASSERT_TRUE(result.isSuccess());
+    const QString path = result.value().fileUrl->toLocalFile();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM.jpeg")));
+    const ImageFileInfo file = identify(path);
+    EXPECT_EQ(file.format, QStringLiteral("JPEG"));
+    EXPECT_EQ(file.quality, 30);
+    expectResolution(file, 144);
+}
+
+TEST_F(ScreenshotTakerTest, TheWholeScreenIsWrittenWithoutAResolution)
+{
+    const ScreenshotResult result = wait([&](auto done) { m_taker.takeFullScreenScreenshot(screen(), 1, done); });
+
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.value().rect, QRectF(screen()->geometry()));
+    const ImageFileInfo file = identify(result.value().fileUrl->toLocalFile());
+    EXPECT_EQ(file.size, screen()->geometry().size());
+    EXPECT_EQ(file.resolution, std::nullopt);
+}
+
+TEST_F(ScreenshotTakerTest, ACaptureWithoutAFileWritesNothingAndACopyGoesToTheClipboard)
+{
+    const auto window = tests::showColouredWindow(QRect(300, 300, 50, 40), Qt::blue);
+    const ScreenshotResult pinned
+        = wait([&](auto done) { m_taker.captureRect(screen(), 1, std::nullopt, std::nullopt, QRectF(300, 300, 50, 40), done); });
+    ASSERT_TRUE(pinned.isSuccess());
+    EXPECT_EQ(pinned.value().fileUrl, std::nullopt);
+    EXPECT_TRUE(tests::isFilledWith(pinned.value().image, Qt::blue));
+    EXPECT_TRUE(QDir(m_directories->library).isEmpty());
+
+    const ScreenshotResult copied
+        = wait([&](auto done) { m_taker.copyScreenshot(1, QRectF(300, 300, 50, 40), ImageDPI{96, 96}, done); });
+    ASSERT_TRUE(copied.isSuccess());
+    ASSERT_EQ(m_pasteboard->images.size(), 1u);
+    EXPECT_TRUE(tests::isFilledWith(m_pasteboard->images.front(), Qt::blue));
+}
+
+TEST_F(ScreenshotTakerTest, AFailedWriteIsAFailureAndLeavesNoFile)
+{
+    // A file where the library folder should be: nothing can be written in it.
+    m_directories->library = QDir::home().filePath(QStringLiteral("not-a-folder"));
+    QFile blocker(m_directories->library);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const ScreenshotResult unwritable
+        = wait([&](auto done) { m_taker.saveScreenshot(1, std::nullopt, QRectF(0, 0, 20, 20), done); });
+    ASSERT_TRUE(unwritable.isFailure());
+    EXPECT_EQ(unwritable.error().kind, ScreenshotTakerError::Kind::write);
+    EXPECT_EQ(QFileInfo(m_directories->library).size(), 0);
+
+    m_directories->failure = FileSystemError{QStringLiteral("No library here")};
+    const ScreenshotResult noFolder = wait([&](auto done) { m_taker.copyScreenshot(1, QRectF(0, 0, 20, 20), ImageDPI{96, 96}, done); });
+    ASSERT_TRUE(noFolder.isFailure());
+    EXPECT_EQ(noFolder.error().kind, ScreenshotTakerError::Kind::libraryFolder);
+    EXPECT_TRUE(m_log->lines.contains(QStringLiteral("No library here")));
+    EXPECT_TRUE(m_pasteboard->images.empty());
+}
+
+TEST(ScreenshotTakerDivisor, AReducedCaptureKeepsItsPointSize)
+{
+    QImage image(200, 100, QImage::Format_RGB32);
+    EXPECT_EQ(ScreenshotTaker::downscale(image, 2).size(), QSize(100, 50));
+    EXPECT_EQ(ScreenshotTaker::downscale(image, 3).size(), QSize(66, 33));
+    EXPECT_EQ(ScreenshotTaker::downscale(image, 1).size(), QSize(200, 100));
+    EXPECT_EQ(ScreenshotTaker::downscale(image, 0).size(), QSize(200, 100));
+}
+
+struct DpiCase {
+    ScreenMetrics metrics;
+    int divisor;
+    ImageDPI dpi;
+};
+
+TEST(ScreenshotHelper, TheResolutionIsDividedWithThePixelsAlsoWhenMeasured)
+{
+    const ScreenMetrics retina{QSizeF(192, 192), QSizeF(1440, 900), QSizeF(286, 179), 2};
+    const ScreenMetrics measured{std::nullopt, QSizeF(1440, 900), QSizeF(381, 238.125), 1};
+    const ScreenMetrics unknown{std::nullopt, QSizeF(1440, 900), QSizeF(), 2};
+    const DpiCase cases[] = {
+        {retina, 1, {192, 192}},
+        {retina, 2, {96, 96}},
+        {measured, 1, {96, 96}},
+        {measured, 2, {48, 48}},
+        {unknown, 1, {144, 144}},
+        {unknown, 2, {72, 72}},
+    };
+    for (const DpiCase& c : cases) {
+        const ImageDPI dpi = ScreenshotHelper::dpi(c.metrics, c.divisor);
+        EXPECT_DOUBLE_EQ(dpi.width, c.dpi.width);
+        EXPECT_DOUBLE_EQ(dpi.height, c.dpi.height);
+    }
+}
+
+// On a screen of twice the density, "large" keeps every pixel and the full
+// resolution, "medium" halves both.
+TEST_F(ScreenshotTakerTest, DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution)
+{
+    ASSERT_DOUBLE_EQ(screen()->devicePixelRatio(), 2);
+    const auto window = tests::showColouredWindow(QRect(20, 20, 200, 100), Qt::green);
+    const QRectF rect(30, 30, 100, 50);
+    const ScreenshotHelper helper;
+
+    m_settings->setScreenshotQuality(ScreenshotSize::large);
+    const int largeDivisor = m_taker.dpiDivisor(*screen());
+    const ScreenshotResult large = wait(
+        [&](auto done) { m_taker.saveScreenshot(largeDivisor, helper.dpi(*screen(), largeDivisor), rect, done); });
+    m_settings->setScreenshotQuality(ScreenshotSize::medium);
+    const int mediumDivisor = m_taker.dpiDivisor(*screen());
+    const ScreenshotResult medium = wait(
+        [&](auto done) { m_taker.saveScreenshot(mediumDivisor, helper.dpi(*screen(), mediumDivisor), rect, done); });
+
+    ASSERT_TRUE(large.isSuccess() && medium.isSuccess());
+    EXPECT_EQ(largeDivisor, 1);
+    EXPECT_EQ(mediumDivisor, 2);
+    const qreal dpi = screen()->logicalDotsPerInchX() * 2;
+    const ImageFileInfo largeFile = identify(large.value().fileUrl->toLocalFile());
+    EXPECT_EQ(largeFile.size, QSize(200, 100));
+    expectResolution(largeFile, dpi);
+    const ImageFileInfo mediumFile = identify(medium.value().fileUrl->toLocalFile());
+    EXPECT_EQ(mediumFile.size, QSize(100, 50));
+    expectResolution(mediumFile, dpi / 2);
+    EXPECT_TRUE(tests::isFilledWith(QImage(medium.value().fileUrl->toLocalFile()), Qt::green));
+}
+
+TEST(ScreenshotTakerOnADoubleDensityScreen, MediumHalvesPixelsAndResolution)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("ScreenshotTakerTest.DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution"), environment);
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+} // namespace
+} // namespace orvel

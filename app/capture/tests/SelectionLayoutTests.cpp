@@ -1,0 +1,117 @@
+#include "app/capture/ScreenCaptureSceneFramesManager.h"
+
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+const QRectF screen(0, 0, 1440, 900);
+
+SelectionLayout layoutOf(const QRectF& selection)
+{
+    return {selection, screen};
+}
+
+struct FrameCase {
+    const char* name;
+    QRectF selection;
+    QRectF (SelectionLayout::*frame)() const;
+    QRectF expected;
+};
+
+TEST(SelectionLayout, WindowsAroundTheSelectionOnA1440By900Screen)
+{
+    const FrameCase cases[] = {
+        {"header above", {100, 300, 400, 200}, &SelectionLayout::selectionHeaderFrame, {100, 264, 400, 28}},
+        {"narrow header", {100, 300, 20, 200}, &SelectionLayout::selectionHeaderFrame, {100, 264, 27, 28}},
+        {"bottom toolbar centred", {400, 300, 400, 200}, &SelectionLayout::bottomToolbarFrame, {285, 504, 630, 68}},
+        {"bottom toolbar at the left edge", {50, 300, 100, 100}, &SelectionLayout::bottomToolbarFrame,
+         {0, 404, 630, 68}},
+        {"bottom toolbar at the right edge", {1300, 300, 100, 100}, &SelectionLayout::bottomToolbarFrame,
+         {810, 404, 630, 68}},
+        {"embedded toolbar", {100, 300, 400, 200}, &SelectionLayout::embeddedToolbarFrame, {1345, 157.5, 85, 585}},
+        {"undo and redo", {100, 300, 400, 200}, &SelectionLayout::undoRedoFrame, {410, 305, 80, 40}},
+        {"size control", {100, 300, 400, 200}, &SelectionLayout::sizeControlFrame, {467, 305, 28, 28}},
+        {"text recognition toolbar", {100, 300, 400, 200}, &SelectionLayout::ocrToolbarFrame, {466, 466, 27, 27}},
+    };
+    for (const FrameCase& c : cases)
+        EXPECT_EQ((layoutOf(c.selection).*c.frame)(), c.expected) << c.name;
+}
+
+struct EmbedCase {
+    QRectF selection;
+    bool embed;
+};
+
+TEST(SelectionLayout, TheToolbarIsEmbeddedWhereTheBottomOneOrTheHeaderWouldLeaveTheScreen)
+{
+    const EmbedCase cases[] = {
+        {{100, 100, 400, 400}, false},
+        {{100, 100, 400, 728}, false}, // the toolbar ends exactly at the bottom
+        {{100, 100, 400, 729}, true},  // less than 72 points below the selection
+        {{100, 36, 400, 400}, false},  // the header starts exactly at the top
+        {{100, 35, 400, 400}, true},
+        {screen, true},
+    };
+    for (const EmbedCase& c : cases)
+        EXPECT_EQ(layoutOf(c.selection).shouldEmbedToolbar(), c.embed) << c.selection.y() << " " << c.selection.height();
+}
+
+TEST(SelectionLayout, UndoAndRedoShowOnlyInSelectionsTwiceTheirSize)
+{
+    EXPECT_FALSE(layoutOf({0, 0, 160, 100}).canShowUndoRedo());
+    EXPECT_FALSE(layoutOf({0, 0, 200, 80}).canShowUndoRedo());
+    EXPECT_TRUE(layoutOf({0, 0, 161, 81}).canShowUndoRedo());
+}
+
+struct MoveCase {
+    const char* name;
+    QRectF frame;
+    QRectF moved;
+    bool fits;
+};
+
+TEST(SelectionLayout, FramesAreMovedBackOntoTheScreenWithTheirSize)
+{
+    const SelectionLayout layout = layoutOf({});
+    const MoveCase cases[] = {
+        {"inside", {10, 20, 100, 50}, {10, 20, 100, 50}, true},
+        {"over the right edge", {1370, 20, 100, 50}, {1340, 20, 100, 50}, true},
+        {"over the left edge", {-40, 20, 100, 50}, {0, 20, 100, 50}, true},
+        {"over the top edge", {10, -15, 100, 50}, {10, 0, 100, 50}, true},
+        {"over the bottom edge", {10, 880, 100, 50}, {10, 850, 100, 50}, true},
+        // Keeps to no edge: hangs over the left and the bottom.
+        {"larger than the screen", {-10, -10, 1500, 1000}, {-50, -90, 1500, 1000}, false},
+    };
+    for (const MoveCase& c : cases) {
+        EXPECT_EQ(layout.movedInsideScreen(c.frame), c.moved) << c.name;
+        EXPECT_EQ(layout.isInsideScreen(c.moved), c.fits) << c.name;
+    }
+    EXPECT_TRUE(layout.isInsideScreen(screen));
+    EXPECT_FALSE(layout.isInsideScreen({1341, 0, 100, 50}));
+}
+
+TEST(ScreenCaptureSceneFramesManager, RemembersTheSelectionBeforeTheFullScreen)
+{
+    ScreenCaptureSceneFramesManager manager;
+    QScreen* primary = QGuiApplication::primaryScreen();
+    manager.setSelectedScreen(primary);
+    EXPECT_EQ(manager.mainFrame(), QRectF(primary->geometry()));
+
+    const QRectF selection(100, 100, 300, 200);
+    manager.setCaptureFrame(selection);
+    manager.setCaptureFrame(manager.mainFrame());
+    EXPECT_EQ(manager.lastCaptureFrame(), selection);
+    manager.setCaptureFrame(QRectF(5, 5, 50, 50));
+    EXPECT_EQ(manager.lastCaptureFrame(), selection);
+    EXPECT_EQ(manager.layout().selection, QRectF(5, 5, 50, 50));
+    // As the overlay's validator it keeps frames on the selected screen.
+    const QRectF screenFrame = manager.mainFrame();
+    EXPECT_EQ(manager.frameMovedInsideScreen(QRectF(screenFrame.right() - 10, 0, 40, 40)).right(), screenFrame.right());
+    EXPECT_FALSE(manager.isFrameInsideScreen(QRectF(-1, 0, 40, 40)));
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,170 @@
+#include "../../../Screenshots/tests/XInput.h"
+#include "CaptureFakes.h"
+#include "ChildTest.h"
+#include "PrivateDesktop.h"
+
+#include "app/capture/WindowPickerManager.h"
+
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/OtherXClient.h"
+
+#include <QProcess>
+#include <QTest>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// Windows of another program, named by their titles.
+class OtherProgramWindows {
+public:
+    explicit OtherProgramWindows(QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+        : m_environment(std::move(environment))
+    {
+    }
+    ~OtherProgramWindows()
+    {
+        for (const auto& program : m_programs) {
+            program->kill();
+            program->waitForFinished(3000);
+        }
+    }
+
+    void open(const QString& title, const QRect& frame)
+    {
+        auto program = std::make_unique<QProcess>();
+        program->setProcessEnvironment(m_environment);
+        program->setStandardErrorFile(QProcess::nullDevice());
+        program->start(QStringLiteral("xmessage"),
+                       {QStringLiteral("-geometry"),
+                        QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y()),
+                        QStringLiteral("-title"), title, title});
+        program->waitForStarted();
+        m_programs.push_back(std::move(program));
+    }
+
+private:
+    QProcessEnvironment m_environment;
+    std::vector<std::unique_ptr<QProcess>> m_programs;
+};
+
+std::optional<SystemWindow> named(const std::vector<SystemWindow>& windows, const QString& title)
+{
+    const auto found = std::find_if(windows.begin(), windows.end(),
+                                    [&](const SystemWindow& window) { return window.windowName == title; });
+    return found == windows.end() ? std::nullopt : std::optional(*found);
+}
+
+std::ptrdiff_t placeOf(const std::vector<SystemWindow>& windows, const QString& title)
+{
+    return std::find_if(windows.begin(), windows.end(),
+                        [&](const SystemWindow& window) { return window.windowName == title; })
+        - windows.begin();
+}
+
+bool bothShown(const WindowPicker& picker)
+{
+    return testing::processEventsUntil([&] {
+        const std::vector<SystemWindow> windows = picker.onScreenWindows();
+        return named(windows, QStringLiteral("PickerBack")) && named(windows, QStringLiteral("PickerFront"));
+    });
+}
+
+// The shared test display has no window manager: the top-level windows are
+// the root window's children.
+TEST(WindowPicker, WithoutAWindowManagerFindsTheFrontWindowUnderAPoint)
+{
+    OtherProgramWindows others;
+    others.open(QStringLiteral("PickerBack"), QRect(1500, 700, 200, 120));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [] { return named(WindowPicker().onScreenWindows(), QStringLiteral("PickerBack")).has_value(); }));
+    others.open(QStringLiteral("PickerFront"), QRect(1600, 760, 200, 120));
+    const auto ours = tests::showColouredWindow(QRect(1720, 900, 100, 60), Qt::gray);
+    const WindowPicker picker;
+    ASSERT_TRUE(bothShown(picker));
+
+    const std::vector<SystemWindow> windows = picker.onScreenWindows();
+    EXPECT_LT(placeOf(windows, QStringLiteral("PickerFront")), placeOf(windows, QStringLiteral("PickerBack")));
+    const SystemWindow front = *named(windows, QStringLiteral("PickerFront"));
+    EXPECT_EQ(front.frame.topLeft(), QPoint(1600, 760));
+    EXPECT_GE(front.frame.width(), 200);
+    EXPECT_EQ(front.windowOwnerName, QStringLiteral("Xmessage"));
+    EXPECT_EQ(front.windowLayer, 0);
+
+    EXPECT_EQ(picker.window({1650, 800})->windowName, QStringLiteral("PickerFront"));
+    EXPECT_EQ(picker.window({1520, 720})->windowName, QStringLiteral("PickerBack"));
+    // This program's own windows are never picked.
+    const std::optional<SystemWindow> underOurs = picker.window({1750, 920});
+    EXPECT_TRUE(!underOurs || underOurs->windowNumber != ours->winId());
+}
+
+// Inside a desktop of its own with a window manager (see below).
+TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
+{
+    const WindowPicker picker;
+    ASSERT_TRUE(bothShown(picker));
+    const std::vector<SystemWindow> windows = picker.onScreenWindows();
+    const SystemWindow front = *named(windows, QStringLiteral("PickerFront"));
+    const SystemWindow back = *named(windows, QStringLiteral("PickerBack"));
+    EXPECT_LT(placeOf(windows, QStringLiteral("PickerFront")), placeOf(windows, QStringLiteral("PickerBack")));
+    // The window manager's frame (title bar and borders) belongs to the window.
+    EXPECT_EQ(front.frame.topLeft(), QPoint(450, 300));
+    EXPECT_GT(front.frame.height(), 200);
+    EXPECT_GT(front.frame.width(), 300);
+
+    WindowPickerManager manager;
+    std::vector<std::optional<SystemWindow>> picked;
+    manager.startListening([&](const std::optional<SystemWindow>& window) { picked.push_back(window); });
+    EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
+    const auto outlined = [&](const QRect& frame) {
+        return testing::processEventsUntil([&] {
+            const HighlightWindowController* highlight = manager.highlightWindowController();
+            return highlight && highlight->window()->isVisible() && highlight->window()->geometry() == frame;
+        });
+    };
+
+    tests::XInput::moveTo(front.frame.center());
+    EXPECT_TRUE(outlined(front.frame));
+    tests::XInput::moveTo(QPoint(back.frame.left() + 10, back.frame.top() + 10));
+    EXPECT_TRUE(outlined(back.frame));
+    tests::XInput::moveTo(QPoint(1200, 750));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
+
+    tests::XInput::click(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return picked.size() == 1; }));
+    ASSERT_TRUE(picked.front());
+    EXPECT_EQ(picked.front()->frame, front.frame);
+    EXPECT_EQ(manager.highlightWindowController(), nullptr);
+    EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
+
+    testing::OtherXClient keyboard;
+    keyboard.tap(XK_Escape);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return manager.listeningState() == WindowPickerManager::ListeningState::notListening; }));
+    EXPECT_EQ(picked.size(), 1u);
+    tests::XInput::click(front.frame.center());
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(picked.size(), 1u);
+    // Escape belongs to other programs again.
+    EXPECT_TRUE(keyboard.grab(XK_Escape, {0}));
+}
+
+TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowManager)
+{
+    tests::PrivateDesktop desktop(QSize(1280, 800));
+    ASSERT_TRUE(desktop.isRunning());
+    OtherProgramWindows others(desktop.environment());
+    others.open(QStringLiteral("PickerBack"), QRect(300, 200, 300, 200));
+    testing::processEventsFor(std::chrono::milliseconds(500));
+    others.open(QStringLiteral("PickerFront"), QRect(450, 300, 300, 200));
+
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"), desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+} // namespace
+} // namespace orvel
