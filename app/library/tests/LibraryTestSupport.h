@@ -184,6 +184,9 @@ struct LibraryServices {
     ~LibraryServices()
     {
         ServiceContainer::shared().removeAll();
+        // The next test of the same process starts with the default library.
+        settings->orvelUserFilesDirectory().set(std::nullopt);
+        settings->trashMenuBarItems().set(true);
         UserDefaults::resetStandard();
     }
 

@@ -294,13 +294,11 @@ TEST_F(ScreenCaptureStoreTest, ALibraryFolderThatCantBeMadeIsReportedAndKeepsThe
     EXPECT_EQ(m_pictures.size(), 1);
 }
 
-TEST_F(ScreenCaptureStoreTest, AnUnwritableLibraryOffersAnotherFolderAndListsTheChosenOne)
+TEST_F(ScreenCaptureStoreTest, AnUnwritableLibraryOffersToChooseAnotherFolder)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser may write everywhere";
     QTemporaryDir locked;
-    QTemporaryDir chosen;
-    testing::writeFile(fileIn(chosen.path(), QStringLiteral("there.png")), "t");
     ASSERT_TRUE(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString library = fileIn(locked.path(), QStringLiteral("Captures"));
     m_services.settings->orvelUserFilesDirectory().set(library);
