@@ -34,18 +34,6 @@ bool isAccessProblem(int errorNumber)
     return errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
 }
 
-// Creates the folder with the missing folders above it; 0 or the errno value.
-int createFolder(const QString& path)
-{
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), error);
-    return error.value();
-}
-
-FileSystemError creationError(int errorNumber, const QString& path)
-{
-    return FileSystemError::fromErrno(errorNumber, QStringLiteral("Can't create \"%1\"").arg(path));
-}
 
 // The visible entries of the folder, files and subfolders alike, without
 // descending into the subfolders. An unreadable folder lists as empty.
@@ -88,14 +76,28 @@ void ScreenCaptureStore::setShareService(std::weak_ptr<ShareService> shareServic
     m_shareService = std::move(shareService);
 }
 
+std::optional<ScreenCaptureStore::FolderProblem> ScreenCaptureStore::makeUsableFolder(const QString& path)
+{
+    std::error_code created;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(path).toStdString()), created);
+    if (created)
+        return FolderProblem{path, FileSystemError::fromErrno(created.value(), QStringLiteral("Can't create \"%1\"").arg(path)),
+                             isAccessProblem(created.value())};
+    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0) {
+        const int error = errno;
+        return FolderProblem{path, FileSystemError::fromErrno(error, QStringLiteral("Can't write in \"%1\"").arg(path)),
+                             isAccessProblem(error)};
+    }
+    return std::nullopt;
+}
+
 ScreenCaptureStoreService::FileResult ScreenCaptureStore::libraryFolderURL() const
 {
     const DirectoriesService::FolderResult folder = m_directoriesService->orvelUserFilesDirectory();
     if (!folder)
         return folder;
-    const QString path = folder.value().toLocalFile();
-    if (const int error = createFolder(path))
-        return FileResult::failure(creationError(error, path));
+    if (const std::optional<FolderProblem> problem = makeUsableFolder(folder.value().toLocalFile()))
+        return FileResult::failure(problem->error);
     return folder;
 }
 
@@ -125,22 +127,15 @@ Result<QUrl, ScreenCaptureStore::FolderProblem> ScreenCaptureStore::prepareFolde
     const DirectoriesService::FolderResult library = m_directoriesService->orvelUserFilesDirectory();
     if (!library)
         return Prepared::failure({QString(), library.error(), false});
-    const QString path = library.value().toLocalFile();
-    if (const int error = createFolder(path))
-        return Prepared::failure({path, creationError(error, path), isAccessProblem(error)});
-    if (::access(QFile::encodeName(path).constData(), W_OK | X_OK) != 0) {
-        const int error = errno;
-        return Prepared::failure(
-            {path, FileSystemError::fromErrno(error, QStringLiteral("Can't write in \"%1\"").arg(path)), isAccessProblem(error)});
-    }
+    if (const std::optional<FolderProblem> problem = makeUsableFolder(library.value().toLocalFile()))
+        return Prepared::failure(*problem);
     replaceWatcher(library.value());
 
     const DirectoriesService::FolderResult internal = m_directoriesService->orvelInternalDirectory();
     if (!internal)
         return Prepared::failure({QString(), internal.error(), false});
-    const QString internalPath = internal.value().toLocalFile();
-    if (const int error = createFolder(internalPath))
-        return Prepared::failure({internalPath, creationError(error, internalPath), isAccessProblem(error)});
+    if (const std::optional<FolderProblem> problem = makeUsableFolder(internal.value().toLocalFile()))
+        return Prepared::failure(*problem);
     return Prepared::success(library.value());
 }
 

@@ -66,6 +66,9 @@ private:
         bool accessDenied = false;
     };
 
+    // Creates the folder when missing; the problem when it can't be made or written in.
+    static std::optional<FolderProblem> makeUsableFolder(const QString& path);
+
     // On the store's queue.
     void reload(ScreenCaptureUpdateType::Kind scanKind);
     Result<QUrl, FolderProblem> prepareFolders();
