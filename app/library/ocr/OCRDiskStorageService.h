@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/library/ocr/OCRItem.h"
+
+#include "Platform/core/Result.h"
+
+#include <functional>
+
+namespace orvel {
+
+// Reads and writes the OCR index file.
+class OCRDiskStorageService {
+public:
+    using LoadResult = Result<OCRItemSet, QString>;
+    using SaveResult = Result<void, QString>;
+
+    virtual ~OCRDiskStorageService() = default;
+
+    // The items in the file, or why there are none; on a background queue.
+    virtual void load(std::function<void(const LoadResult&)> completion) = 0;
+    // Replaces the file's items by these; on a background queue.
+    virtual void save(const OCRItemSet& items, std::function<void(const SaveResult&)> completion) = 0;
+    // Deletes the file; a missing file is no error.
+    virtual void remove(std::function<void()> completion) = 0;
+};
+
+} // namespace orvel

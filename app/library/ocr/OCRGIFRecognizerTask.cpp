@@ -1,0 +1,64 @@
+#include "app/library/ocr/OCRGIFRecognizerTask.h"
+
+#include "app/library/ocr/FrameSampling.h"
+#include "app/library/ocr/ProcessQueue.h"
+
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+
+#include <QImageReader>
+
+namespace orvel {
+
+OCRGIFRecognizerTask::OCRGIFRecognizerTask(std::shared_ptr<TextRecognizerService> textRecognitionService)
+    : m_textRecognitionService(std::move(textRecognitionService))
+{
+}
+
+void OCRGIFRecognizerTask::recognizeText(const QUrl& fileURL, Completion completion)
+{
+    processQueue(QStringLiteral("com.orvel.OCRGIFRecognizerQueue"), QueuePriority::background)
+        .async([weakSelf = weak_from_this(), fileURL, completion = std::move(completion)] {
+            if (const auto self = weakSelf.lock())
+                self->recognize(fileURL, completion);
+        });
+}
+
+void OCRGIFRecognizerTask::cancel()
+{
+    auto executing = OCRVideoRecognizerTaskState::executing;
+    m_state.compare_exchange_strong(executing, OCRVideoRecognizerTaskState::cancelled);
+}
+
+void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& completion)
+{
+    m_state = OCRVideoRecognizerTaskState::executing;
+    QImageReader reader(fileURL.toLocalFile());
+    if (!reader.canRead()) {
+        m_state = OCRVideoRecognizerTaskState::failed;
+        completion(RecognitionOutcome::failure(OCRGIFRecognizerError::cantOpenGifFile));
+        return;
+    }
+
+    QString text;
+    int nextFrame = 0;
+    for (const int index : FrameSampling::gifFrameIndices(reader.imageCount())) {
+        printLine(QStringLiteral("GIF i = %1").arg(index));
+        if (m_state == OCRVideoRecognizerTaskState::cancelled) {
+            printLine(QStringLiteral("OCRGIF: Cancelled"));
+            break;
+        }
+        QImage frame;
+        while (nextFrame <= index) {
+            frame = reader.read();
+            ++nextFrame;
+        }
+        if (frame.isNull())
+            continue;
+        if (const TextRecognitionResult result = m_textRecognitionService->recognizeText(frame); result.isSuccess())
+            text += QLatin1Char('\n') + result.value();
+    }
+    m_state = OCRVideoRecognizerTaskState::completed;
+    completion(RecognitionOutcome::success(text));
+}
+
+} // namespace orvel

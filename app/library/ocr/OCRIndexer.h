@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/core/settings/SettingsService.h"
+#include "app/core/utilities/OperationQueueTasks.h"
+#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/TextRecognizerService.h"
+#include "app/library/ocr/OCRRecognitionTask.h"
+#include "app/library/ocr/OCRStorageService.h"
+
+#include "Platform/reactive/Cancellable.h"
+
+#include <QList>
+#include <QUrl>
+
+#include <memory>
+
+namespace orvel {
+
+// Picks the library files whose text is not stored yet, newest first, and
+// recognises them one at a time on two queues: images, then movies and GIFs,
+// whose queue waits while images are queued. Stores each outcome, an empty
+// text for a failure, so that a file is recognised once. Its selection and
+// storing run on the "com.orvel.OCRItemsManagerQueue" queue.
+class OCRIndexer final : public OCRRecognitionTextTaskDelegate, public std::enable_shared_from_this<OCRIndexer> {
+public:
+    struct Services {
+        std::shared_ptr<TextRecognizerService> textRecognizer;
+        std::shared_ptr<SettingsService> settings;
+        std::shared_ptr<AppScreenCaptureHelperService> screenCaptureHelper;
+    };
+
+    OCRIndexer(std::shared_ptr<OCRStorageService> storage, Services services,
+               CurrentValueSubject<std::optional<QUrl>> latestItemRecognized);
+
+    // Follows the library's pictures, each with the items read from the index
+    // file; nothing is chosen before the file is read.
+    void start(const Publisher<ScreenCaptureURLsGroup>& library);
+
+    const CurrentValueSubject<OperationQueueTaskSet>& imageTasks() const { return m_imagesRecognitionQueue.tasks(); }
+    const CurrentValueSubject<OperationQueueTaskSet>& movieTasks() const { return m_videoRecognitionQueue.tasks(); }
+
+    void recognitionTaskDidFinish(const RecognitionOutcome& outcome, const QUrl& url,
+                                  const QString& urlHashValue) override;
+    void recognitionTaskDidCancel(const QUrl& url) override;
+    void recognitionTaskWillDeinit(const QString& taskId) override;
+
+    // The candidates of a picture, newest first by content modification.
+    static QList<QUrl> candidates(const ScreenCaptureURLsGroup& group);
+
+private:
+    void libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded);
+    void selectAndEnqueue(const QList<QUrl>& candidates);
+    int enqueue(const QList<QUrl>& files, OperationQueueTasks& queue);
+    std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
+
+    const std::shared_ptr<OCRStorageService> m_storage;
+    const Services m_services;
+    const CurrentValueSubject<std::optional<QUrl>> m_latestItemRecognized;
+    bool m_restoredFromFile = false;
+    OperationQueueTasks m_imagesRecognitionQueue;
+    OperationQueueTasks m_videoRecognitionQueue;
+    CancellableSet m_cancellables;
+};
+
+} // namespace orvel

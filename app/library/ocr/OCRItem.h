@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace orvel {
+
+// The recognised text of one library file. Items are the same when their
+// content hash and place are: the text takes no part, so storing an item
+// again replaces its text.
+struct OCRItem {
+    // The lower-case hexadecimal MD5 digest of the file's bytes.
+    QString id;
+    QUrl url;
+    // Empty when recognition failed or found nothing.
+    QString recognizedText;
+
+    bool operator==(const OCRItem& other) const { return id == other.id && url == other.url; }
+
+    // {"id", "url", "recognizedText"}, the URL as its percent-encoded text.
+    QJsonObject toJson() const;
+    // Nothing unless the object has the three members, all strings, and a
+    // valid absolute URL.
+    static std::optional<OCRItem> fromJson(const QJsonObject& object);
+};
+
+inline size_t qHash(const OCRItem& item, size_t seed = 0)
+{
+    return qHashMulti(seed, item.id, item.url);
+}
+
+using OCRItemSet = QSet<OCRItem>;
+
+namespace OCRItemCoding {
+
+QByteArray encode(const OCRItemSet& items);
+// Nothing when the data is not one array of valid items; the first of two
+// equal items wins.
+std::optional<OCRItemSet> decode(const QByteArray& data);
+
+} // namespace OCRItemCoding
+
+} // namespace orvel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Platform/dispatch/SerialQueue.h"
+
+#include <QString>
+
+namespace orvel {
+
+enum class QueuePriority { normal, background };
+
+// The serial queue of the label, made on first use and kept for the whole run.
+// Objects whose queued work holds them weakly run on one: that work may end up
+// holding the last reference, and a queue cannot be destroyed from its own
+// thread. It is never joined, so quitting never waits for a recognition. A
+// background queue runs at the lowest processor priority.
+SerialQueue& processQueue(const QString& label, QueuePriority priority = QueuePriority::normal);
+
+} // namespace orvel

@@ -1,0 +1,201 @@
+#include "app/library/ocr/OCRRecognitionMovieTask.h"
+#include "app/library/ocr/OCRRecognitionTextTask.h"
+#include "app/library/ocr/TextRecognizer.h"
+#include "app/library/ocr/tests/OcrTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace orvel;
+using namespace orvel::testing;
+
+namespace {
+
+// Records every call, from whichever thread makes it.
+class RecordingDelegate final : public OCRRecognitionTextTaskDelegate {
+public:
+    void recognitionTaskDidFinish(const RecognitionOutcome& outcome, const QUrl& url, const QString& hash) override
+    {
+        record(QStringLiteral("finish %1 %2 %3")
+                   .arg(url.fileName(), hash,
+                        outcome.isSuccess() ? QStringLiteral("text:") + outcome.value()
+                                            : QStringLiteral("error:") + outcome.error().description));
+    }
+    void recognitionTaskDidCancel(const QUrl& url) override { record(QStringLiteral("cancel ") + url.fileName()); }
+    void recognitionTaskWillDeinit(const QString& taskId) override { record(QStringLiteral("deinit ") + taskId); }
+
+    QStringList calls() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    bool waitForCalls(int count) const
+    {
+        return processEventsUntil([&] { return calls().size() >= count; }, std::chrono::seconds(30));
+    }
+
+private:
+    void record(const QString& call)
+    {
+        std::lock_guard lock(m_mutex);
+        m_calls.append(call);
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_calls;
+};
+
+// A movie recogniser the test finishes by hand.
+class ManualMovieTask final : public OCRMovieTask {
+public:
+    void recognizeText(const QUrl&, Completion completion) override { pending.set_value(std::move(completion)); }
+    void cancel() override { ++cancels; }
+
+    std::promise<Completion> pending;
+    std::atomic<int> cancels = 0;
+};
+
+class OCRRecognitionTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer::shared().registerInstance<SettingsService>(QStringLiteral("settingsService"), m_settings);
+        ASSERT_TRUE(m_folder.isValid());
+    }
+    void TearDown() override
+    {
+        ServiceContainer::shared().removeAll();
+        UserDefaults::resetStandard();
+    }
+
+    QUrl fileURL(const QString& name) const { return QUrl::fromLocalFile(m_folder.filePath(name)); }
+
+    std::shared_ptr<OCRRecognitionTextTask> textTask(const QString& name,
+                                                     std::shared_ptr<TextRecognizerService> recognizer = nullptr)
+    {
+        auto task = std::make_shared<OCRRecognitionTextTask>(fileURL(name), QStringLiteral("hash-") + name,
+                                                             recognizer ? recognizer : m_recognizer);
+        task->setDelegate(m_delegate);
+        return task;
+    }
+
+    std::shared_ptr<Settings> m_settings = std::make_shared<Settings>();
+    std::shared_ptr<TextRecognizer> m_recognizer = std::make_shared<TextRecognizer>();
+    std::shared_ptr<RecordingDelegate> m_delegate = std::make_shared<RecordingDelegate>();
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(OCRRecognitionTaskTest, AnImageFileEndsWithItsTextAndTheOperationIsReleasedOnce)
+{
+    ASSERT_TRUE(renderedText({QStringLiteral("Release notes")}).save(m_folder.filePath(QStringLiteral("shot.png"))));
+    auto task = textTask(QStringLiteral("shot.png"));
+    const QString taskId = task->taskId();
+    EXPECT_EQ(taskId, taskId.toUpper());
+    EXPECT_EQ(taskId.size(), 36);
+    {
+        OperationQueue queue(1);
+        queue.addOperation(std::move(task));
+        queue.waitUntilAllOperationsAreFinished();
+    }
+
+    ASSERT_TRUE(m_delegate->waitForCalls(2));
+    EXPECT_EQ(m_delegate->calls(), (QStringList{QStringLiteral("finish shot.png hash-shot.png text:Release notes\n"),
+                                                QStringLiteral("deinit ") + taskId}));
+}
+
+TEST_F(OCRRecognitionTaskTest, FilesThatAreNoImagesEndWithTheirErrors)
+{
+    writeFile(m_folder.filePath(QStringLiteral("notes.png")), "these are words, not pixels");
+    OperationQueue queue(1);
+    queue.addOperation(textTask(QStringLiteral("notes.png")));
+    queue.waitUntilAllOperationsAreFinished();
+
+    ASSERT_TRUE(m_delegate->waitForCalls(1));
+    EXPECT_EQ(m_delegate->calls().first(),
+              QStringLiteral("finish notes.png hash-notes.png error:File of %1 isn't image")
+                  .arg(fileURL(QStringLiteral("notes.png")).toString()));
+}
+
+TEST_F(OCRRecognitionTaskTest, CancellingBeforeTheStartTellsTheCancelOnceAndNoOutcome)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    recognizer->hold();
+    ASSERT_TRUE(filledImage(QSize(8, 8), Qt::red).save(m_folder.filePath(QStringLiteral("first.png"))));
+    ASSERT_TRUE(filledImage(QSize(8, 8), Qt::blue).save(m_folder.filePath(QStringLiteral("second.png"))));
+    OperationQueue queue(1);
+    queue.addOperation(textTask(QStringLiteral("first.png"), recognizer));
+    auto waiting = textTask(QStringLiteral("second.png"), recognizer);
+    const QString waitingId = waiting->taskId();
+    queue.addOperation(waiting);
+    ASSERT_TRUE(recognizer->waitForStarted(1));
+    ::testing::internal::CaptureStdout();
+
+    waiting->cancel();
+    waiting.reset();
+    recognizer->release();
+    queue.waitUntilAllOperationsAreFinished();
+
+    ASSERT_TRUE(m_delegate->waitForCalls(4));
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "OCR Task for second.png might have already been cancelled\n");
+    const QStringList calls = m_delegate->calls();
+    EXPECT_EQ(calls.count(QStringLiteral("cancel second.png")), 1);
+    EXPECT_EQ(calls.filter(QStringLiteral("finish second.png")).size(), 0);
+    EXPECT_EQ(calls.count(QStringLiteral("deinit ") + waitingId), 1);
+    EXPECT_EQ(calls.filter(QStringLiteral("finish first.png")).size(), 1);
+    EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#ff0000")});
+}
+
+TEST_F(OCRRecognitionTaskTest, CancellingARunningImageStopsTheEngineAndTheQueueMovesOn)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    recognizer->hold();
+    ASSERT_TRUE(filledImage(QSize(8, 8), Qt::red).save(m_folder.filePath(QStringLiteral("slow.png"))));
+    OperationQueue queue(1);
+    auto running = textTask(QStringLiteral("slow.png"), recognizer);
+    queue.addOperation(running);
+    ASSERT_TRUE(recognizer->waitForStarted(1));
+    ::testing::internal::CaptureStdout();
+
+    running->cancel();
+    queue.waitUntilAllOperationsAreFinished();
+    running.reset();
+
+    ASSERT_TRUE(m_delegate->waitForCalls(2));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "OCR Task (OCR callback) for slow.png might have already been cancelled\n");
+    EXPECT_EQ(m_delegate->calls().first(), QStringLiteral("cancel slow.png"));
+    EXPECT_EQ(m_delegate->calls().filter(QStringLiteral("finish")).size(), 0);
+}
+
+TEST_F(OCRRecognitionTaskTest, AMovieOperationRunsUntilItsRecognizerAnswersAndALateAnswerAfterACancelIsDropped)
+{
+    const auto finished = std::make_shared<ManualMovieTask>();
+    const auto cancelled = std::make_shared<ManualMovieTask>();
+    auto first = std::make_shared<OCRRecognitionMovieTask>(fileURL(QStringLiteral("a.mp4")), QStringLiteral("ha"), finished);
+    auto second = std::make_shared<OCRRecognitionMovieTask>(fileURL(QStringLiteral("b.gif")), QStringLiteral("hb"), cancelled);
+    first->setDelegate(m_delegate);
+    second->setDelegate(m_delegate);
+    OperationQueue queue(1);
+    queue.addOperation(first);
+    queue.addOperation(second);
+
+    OCRMovieTask::Completion firstCompletion = finished->pending.get_future().get();
+    EXPECT_TRUE(first->isExecuting());
+    firstCompletion(RecognitionOutcome::success(QStringLiteral("\nslide\n")));
+    OCRMovieTask::Completion secondCompletion = cancelled->pending.get_future().get();
+    ::testing::internal::CaptureStdout();
+    second->cancel();
+    queue.waitUntilAllOperationsAreFinished();
+    secondCompletion(RecognitionOutcome::success(QStringLiteral("late")));
+
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "OCR Video Task (OCR callback) for b.gif might have already been cancelled\n");
+    EXPECT_EQ(cancelled->cancels, 1);
+    const QStringList calls = m_delegate->calls();
+    EXPECT_EQ(calls.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish a.mp4 ha text:\nslide\n")});
+    EXPECT_EQ(calls.count(QStringLiteral("cancel b.gif")), 1);
+}

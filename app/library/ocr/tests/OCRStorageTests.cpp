@@ -1,0 +1,211 @@
+#include "app/library/ocr/OCRDiskStorage.h"
+#include "app/library/ocr/OCRStorage.h"
+#include "app/library/ocr/tests/OcrTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace orvel;
+using namespace orvel::testing;
+
+namespace {
+
+// The storage over a real index file in the test's own home.
+class OCRStorageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        ASSERT_TRUE(m_folder.isValid());
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    QString indexPath() const { return m_folder.filePath(QStringLiteral("ocr_menu_items_data.json")); }
+
+    std::shared_ptr<OCRDiskStorage> makeDiskStorage() const
+    {
+        return std::make_shared<OCRDiskStorage>(QUrl::fromLocalFile(indexPath()));
+    }
+
+    static OCRDiskStorageService::LoadResult load(OCRDiskStorageService& disk)
+    {
+        std::promise<OCRDiskStorageService::LoadResult> loaded;
+        disk.load([&loaded](const OCRDiskStorageService::LoadResult& result) { loaded.set_value(result); });
+        return loaded.get_future().get();
+    }
+
+    // Waits until every write queued so far is done.
+    static void drain(OCRDiskStorageService& disk) { load(disk); }
+
+    static QJsonArray fileItems(const QString& path)
+    {
+        return QJsonDocument::fromJson(readFile(path)).array();
+    }
+
+    QTemporaryDir m_folder;
+    std::shared_ptr<RecordingLog> m_log = std::make_shared<RecordingLog>();
+};
+
+OCRItem item(const QString& id, const QString& path, const QString& text)
+{
+    return OCRItem{id, QUrl::fromLocalFile(path), text};
+}
+
+} // namespace
+
+TEST_F(OCRStorageTest, WritesTheArrayOfItemsAndReadsTextsBackUnchanged)
+{
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    const QString text = QStringLiteral("Line \"one\"\nback\\slash — Grüße 漢字\n");
+    storage.update(item(QStringLiteral("0cc175b9c0f1b6a831c399e269772661"), QStringLiteral("/pics/Screen Shot.png"), text));
+    drain(*disk);
+
+    const QByteArray written = readFile(indexPath());
+    EXPECT_TRUE(written.contains(R"("url":"file:///pics/Screen%20Shot.png")")) << written.constData();
+    const QJsonArray array = fileItems(indexPath());
+    ASSERT_EQ(array.size(), 1);
+    EXPECT_EQ(array[0].toObject().keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("recognizedText"), QStringLiteral("url")}));
+    EXPECT_EQ(QFile::permissions(indexPath()), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                                   QFileDevice::WriteUser);
+
+    const OCRDiskStorageService::LoadResult reloaded = load(*makeDiskStorage());
+    ASSERT_TRUE(reloaded.isSuccess());
+    ASSERT_EQ(reloaded.value().size(), 1);
+    EXPECT_EQ(reloaded.value().begin()->recognizedText, text);
+}
+
+TEST_F(OCRStorageTest, ReadsEscapedSlashesAndKeepsTheFirstOfTwoEqualItems)
+{
+    writeFile(indexPath(), R"([{"id":"a1","url":"file:\/\/\/pics\/one.png","recognizedText":"first"},)"
+                           R"({"id":"a1","url":"file:///pics/one.png","recognizedText":"second"},)"
+                           R"({"id":"a1","url":"file:///elsewhere/one.png","recognizedText":"copy"}])");
+
+    const OCRDiskStorageService::LoadResult result = load(*makeDiskStorage());
+
+    ASSERT_TRUE(result.isSuccess());
+    ASSERT_EQ(result.value().size(), 2);
+    const auto found = result.value().constFind(item(QStringLiteral("a1"), QStringLiteral("/pics/one.png"), {}));
+    ASSERT_NE(found, result.value().constEnd());
+    EXPECT_EQ(found->recognizedText, QStringLiteral("first"));
+}
+
+namespace {
+
+struct BrokenIndex {
+    const char* name;
+    QByteArray content;
+};
+
+class OCRStorageBrokenIndex : public OCRStorageTest, public ::testing::WithParamInterface<BrokenIndex> {};
+
+} // namespace
+
+TEST_P(OCRStorageBrokenIndex, IsSetAsideAndReportedAndReadsAsNoItems)
+{
+    writeFile(indexPath(), GetParam().content);
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+
+    std::promise<OCRItemSet> loaded;
+    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
+
+    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+    EXPECT_FALSE(QFile::exists(indexPath()));
+    EXPECT_EQ(readFile(indexPath() + QStringLiteral(".corrupt")), GetParam().content);
+    ASSERT_EQ(m_log->errors().size(), 1);
+    EXPECT_TRUE(m_log->errors().first().contains(QStringLiteral(".corrupt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contents, OCRStorageBrokenIndex,
+    ::testing::Values(BrokenIndex{"TruncatedWrite", R"([{"id":"a1","url":"file:///p.png","recogn)"},
+                      BrokenIndex{"MissingText", R"([{"id":"a1","url":"file:///p.png"}])"},
+                      BrokenIndex{"NumberForText", R"([{"id":"a1","url":"file:///p.png","recognizedText":7}])"},
+                      BrokenIndex{"RelativeURL", R"([{"id":"a1","url":"p.png","recognizedText":""}])"},
+                      BrokenIndex{"NotAnArray", R"({"id":"a1"})"}),
+    [](const ::testing::TestParamInfo<BrokenIndex>& sample) { return std::string(sample.param.name); });
+
+TEST_F(OCRStorageTest, AMissingFileReadsAsNoItemsWithoutAReport)
+{
+    OCRStorage storage(makeDiskStorage());
+    std::promise<OCRItemSet> loaded;
+    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
+
+    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+    EXPECT_TRUE(m_log->errors().isEmpty());
+}
+
+TEST_F(OCRStorageTest, StoringTheSameFileAgainReplacesItsTextAndOtherPlacesAreOtherItems)
+{
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("old")));
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("new")));
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/copy of a.png"), QStringLiteral("new")));
+    drain(*disk);
+
+    const OCRItemSet items = storage.allItems().value();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
+              QStringLiteral("new"));
+    EXPECT_EQ(fileItems(indexPath()).size(), 2);
+}
+
+TEST_F(OCRStorageTest, TheFileIsReadOnceAndItemsStoredSinceKeepTheirTexts)
+{
+    writeFile(indexPath(), R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"},)"
+                           R"({"id":"h2","url":"file:///pics/b.png","recognizedText":"kept"}])");
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    std::promise<OCRItemSet> loaded;
+    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
+    // Stored while the file is being read.
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("newer")));
+    storage.restore(loaded.get_future().get());
+    writeFile(indexPath(), "[]");
+    std::promise<OCRItemSet> again;
+    const Cancellable second = storage.loadItemsFuture().sink([&again](const OCRItemSet& items) { again.set_value(items); });
+
+    const OCRItemSet items = storage.allItems().value();
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
+              QStringLiteral("newer"));
+    EXPECT_EQ(again.get_future().get().size(), 2);
+}
+
+TEST_F(OCRStorageTest, AfterTheFileIsDeletedTheNextChangeWritesEveryItemInMemory)
+{
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+    std::promise<void> removed;
+    disk->remove([&removed] { removed.set_value(); });
+    removed.get_future().wait();
+    EXPECT_FALSE(QFile::exists(indexPath()));
+
+    storage.update(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), QStringLiteral("b")));
+    drain(*disk);
+
+    EXPECT_EQ(fileItems(indexPath()).size(), 2);
+}
+
+TEST_F(OCRStorageTest, RemovingItemsWritesTheRest)
+{
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+    storage.update(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), QStringLiteral("b")));
+
+    storage.remove([](const OCRItem& candidate) { return candidate.id == QStringLiteral("h1"); });
+    drain(*disk);
+
+    const QJsonArray array = fileItems(indexPath());
+    ASSERT_EQ(array.size(), 1);
+    EXPECT_EQ(array[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("h2"));
+}

@@ -1,0 +1,100 @@
+#include "app/library/ocr/tests/OcrTestSupport.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+
+#include <chrono>
+
+namespace orvel::testing {
+
+QImage renderedText(const QStringList& lines, int pixelSize, int width)
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        return QFontDatabase::applicationFontFamilies(id).value(0);
+    }();
+    const int lineHeight = pixelSize * 2;
+    QImage image(width, lineHeight * int(lines.size() + 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    for (qsizetype index = 0; index < lines.size(); ++index)
+        painter.drawText(pixelSize, lineHeight * int(index + 1), lines[index]);
+    return image;
+}
+
+void writeAnimation(const QString& path, const QList<QImage>& frames, int framesPerSecond)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (qsizetype index = 0; index < frames.size(); ++index)
+        ASSERT_TRUE(frames[index].save(folder.filePath(QStringLiteral("frame%1.png").arg(index, 3, 10, QLatin1Char('0')))));
+    QStringList arguments{QStringLiteral("-framerate"), QString::number(framesPerSecond), QStringLiteral("-i"),
+                          folder.filePath(QStringLiteral("frame%03d.png"))};
+    if (!path.endsWith(QStringLiteral(".gif")))
+        arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
+    arguments << path;
+    runFFmpeg(arguments);
+}
+
+TextRecognitionResult ScriptedRecognizer::recognizeText(const QImage& image, TextRecognitionRequest& request)
+{
+    int index = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        index = m_started++;
+    }
+    m_changed.notify_all();
+    if (onRecognize)
+        onRecognize(index);
+    {
+        // A cancel does not wake the wait: it is looked at every few milliseconds.
+        std::unique_lock lock(m_mutex);
+        while (m_holding && !request.isCancelled())
+            m_changed.wait_for(lock, std::chrono::milliseconds(5));
+    }
+    if (request.isCancelled())
+        return TextRecognitionResult::failure(TextRecognizerError::recognizeTextRequestError(QStringLiteral("cancelled")));
+    const QString answer = image.pixelColor(0, 0).name();
+    std::lock_guard lock(m_mutex);
+    m_answers.append(answer);
+    return TextRecognitionResult::success(answer + QLatin1Char('\n'));
+}
+
+void ScriptedRecognizer::hold()
+{
+    std::lock_guard lock(m_mutex);
+    m_holding = true;
+}
+
+void ScriptedRecognizer::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+    }
+    m_changed.notify_all();
+}
+
+bool ScriptedRecognizer::waitForStarted(int count)
+{
+    // The main thread's events go on meanwhile: the library publishes there.
+    return processEventsUntil([&] { return startedCount() >= count; }, std::chrono::seconds(20));
+}
+
+int ScriptedRecognizer::startedCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_started;
+}
+
+QStringList ScriptedRecognizer::answers() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answers;
+}
+
+} // namespace orvel::testing

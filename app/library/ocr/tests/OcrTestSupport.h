@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/core/tests/TestPrinters.h"
+#include "app/library/TextRecognizerService.h"
+#include "app/library/tests/LibraryTestSupport.h"
+
+#include <QImage>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace orvel::testing {
+
+// Lines of black DejaVu Sans on white, large enough to read without doubt.
+QImage renderedText(const QStringList& lines, int pixelSize = 36, int width = 900);
+
+// Writes the pictures as a GIF of 15 frames per second (or a movie of
+// framesPerSecond for other extensions) with the ffmpeg command.
+void writeAnimation(const QString& path, const QList<QImage>& frames, int framesPerSecond = 15);
+
+// A recogniser whose answer is the colour of the picture's first pixel
+// ("#ff0000"), each followed by a line feed; it records every answer and can
+// hold every recognition until released.
+class ScriptedRecognizer final : public TextRecognizerService {
+public:
+    TextRecognitionResult recognizeText(const QImage& image, TextRecognitionRequest& request) override;
+    using TextRecognizerService::recognizeText;
+    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
+    QString defaultRecognitionLanguage() const override { return QStringLiteral("eng"); }
+    QStringList supportedRecognitionLanguages() const override { return {QStringLiteral("eng")}; }
+    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
+
+    // Recognitions wait until released; a cancelled one fails at once.
+    void hold();
+    void release();
+    // Runs the main thread's events until the number of recognitions begun
+    // reaches the count.
+    bool waitForStarted(int count);
+    int startedCount() const;
+    QStringList answers() const;
+    // Runs on the recognising thread at the start of every recognition.
+    std::function<void(int index)> onRecognize;
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    int m_started = 0;
+    QStringList m_answers;
+};
+
+} // namespace orvel::testing
