@@ -4,6 +4,7 @@
 #include "Platform/display/Compositing.h"
 
 #include <QEvent>
+#include <QPainterPath>
 #include <QWidget>
 
 namespace orvel {
@@ -41,6 +42,18 @@ void WindowShape::cutTo(QWidget& window, const QRegion& region)
     // An empty mask would mean no mask, the whole window: a point outside
     // the window stands for nothing.
     window.setMask(region.isEmpty() ? QRegion(-1, -1, 1, 1) : region);
+}
+
+QColor SatelliteWindow::plateColour(bool darkAppearance)
+{
+    return darkAppearance ? QColor(40, 40, 40, 200) : QColor(246, 246, 246, 200);
+}
+
+QRegion SatelliteWindow::plateRegion(const QRect& plate)
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(plate, plateRadius, plateRadius);
+    return QRegion(rounded.toFillPolygon().toPolygon());
 }
 
 QWidget* SatelliteWindow::make(QWidget* contentView, PaintedRegion paintedRegion)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRegion>
 #include <QSize>
 
@@ -18,6 +19,13 @@ void cutTo(QWidget& window, const QRegion& region);
 } // namespace WindowShape
 
 namespace SatelliteWindow {
+
+// The plate the small controls stand on: without a blurred backdrop to
+// borrow from, a rounded rectangle of the look's colour, slightly translucent.
+inline constexpr qreal plateRadius = 4;
+QColor plateColour(bool darkAppearance);
+// The pixels of a plate in that rectangle, corners cut round.
+QRegion plateRegion(const QRect& plate);
 
 // What of a window of that size its content paints.
 using PaintedRegion = std::function<QRegion(const QSize& windowSize)>;

@@ -18,7 +18,9 @@ SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : 
     m_pinButton->setIcon(QIcon(QStringLiteral(":/capture/pin_icon.png")));
     m_pinButton->setIconSize(pinButtonSize);
     m_pinButton->setGeometry(pinButtonFrame(size()));
-    addOnePercentColorBackground(*m_pinButton);
+    m_pinButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: %1px; background: %2; }")
+                                   .arg(SatelliteWindow::plateRadius)
+                                   .arg(SatelliteWindow::plateColour(isDarkAppearance(*this)).name(QColor::HexArgb)));
     connect(m_pinButton, &QPushButton::clicked, this, &SelectionHeaderViewController::pinButtonPressed);
 }
 
@@ -49,7 +51,7 @@ std::unique_ptr<SelectionHeaderWindowController> SelectionHeaderWindowController
 SelectionHeaderWindowController::SelectionHeaderWindowController()
     : m_content(new SelectionHeaderViewController)
     , m_window(SatelliteWindow::make(m_content, [hasPin = m_content->pinButton() != nullptr](const QSize& size) {
-        return hasPin ? QRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
+        return hasPin ? SatelliteWindow::plateRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
     }))
 {
 }

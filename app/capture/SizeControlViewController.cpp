@@ -8,7 +8,6 @@
 #include "OrvelUI/images/ImageTint.h"
 
 #include <QCursor>
-#include <QGraphicsDropShadowEffect>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -17,12 +16,25 @@ namespace orvel {
 
 namespace {
 
-constexpr qreal backgroundRadius = 4;
-
 QRect centred(const QSize& size, const QRect& bounds)
 {
     return QRect(bounds.topLeft() + QPoint((bounds.width() - size.width()) / 2, (bounds.height() - size.height()) / 2),
                  size);
+}
+
+// The symbol over a faint black shadow around it. (A graphics effect would
+// not draw inside a view that fades through an effect of its own.)
+QPixmap withShadow(const QPixmap& symbol)
+{
+    const QPixmap shadow = tint(symbol, QColor::fromRgbF(0, 0, 0, 0.2f));
+    QPixmap result(symbol.size());
+    result.setDevicePixelRatio(symbol.devicePixelRatio());
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+        painter.drawPixmap(offset, shadow);
+    painter.drawPixmap(0, 0, symbol);
+    return result;
 }
 
 } // namespace
@@ -37,14 +49,10 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
     addOnePercentColorBackground(*m_sizeControlButton);
     // The symbol's colour is chosen once, for the look the control is made in.
     const QColor symbolColour = isDarkAppearance(*this) ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.8f);
-    m_sizeControlButton->setIcon(tint(QIcon(QStringLiteral(":/capture/aspectratio.fill.png")), symbolColour));
+    const QPixmap symbol = QIcon(QStringLiteral(":/capture/aspectratio.fill.png")).pixmap(buttonSize, devicePixelRatioF());
+    m_sizeControlButton->setIcon(QIcon(withShadow(tint(symbol, symbolColour))));
     m_sizeControlButton->setIconSize(buttonSize);
     m_sizeControlButton->setGeometry(centred(buttonSize, rect()));
-    auto* shadow = new QGraphicsDropShadowEffect(m_sizeControlButton);
-    shadow->setColor(QColor::fromRgbF(0, 0, 0, 0.2f));
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(2.5);
-    m_sizeControlButton->setGraphicsEffect(shadow);
     connect(m_sizeControlButton, &QPushButton::clicked, this, &SizeControlViewController::handleSizeButton);
     m_presetsMenuManager.setSelectedPresetAction(
         [weakSelf = QPointer(this)](SelectionPresetType preset) {
@@ -65,12 +73,11 @@ void SizeControlViewController::setSizeControlEnabled(bool enabled)
 
 void SizeControlViewController::paintEvent(QPaintEvent*)
 {
-    // In place of a blurred backdrop: a translucent plate of the look's colour.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(isDarkAppearance(*this) ? QColor(40, 40, 40, 200) : QColor(246, 246, 246, 200));
-    painter.drawRoundedRect(backgroundFrame(size()), backgroundRadius, backgroundRadius);
+    painter.setBrush(SatelliteWindow::plateColour(isDarkAppearance(*this)));
+    painter.drawRoundedRect(backgroundFrame(size()), SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
 }
 
 QRect SizeControlViewController::backgroundFrame(const QSize& viewSize)
@@ -102,7 +109,7 @@ std::unique_ptr<SizeControlWindowController> SizeControlWindowController::make()
 SizeControlWindowController::SizeControlWindowController()
     : m_content(new SizeControlViewController)
     , m_window(SatelliteWindow::make(m_content, [](const QSize& size) {
-        return QRegion(SizeControlViewController::backgroundFrame(size));
+        return SatelliteWindow::plateRegion(SizeControlViewController::backgroundFrame(size));
     }))
 {
 }

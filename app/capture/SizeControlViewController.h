@@ -7,12 +7,12 @@
 
 #include "Platform/container/ServiceContainer.h"
 
+#include <QMenu>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
-class QMenu;
 class QPushButton;
 
 namespace orvel {

@@ -64,7 +64,9 @@ TEST_F(SatelliteWindowsTest, ThePinButtonIsThereOnlyWhenTheSelectionIsShownAfter
     // At the right end, in the middle of the strip.
     EXPECT_EQ(pin->geometry().right(), 399);
     EXPECT_EQ(pin->geometry().center().y(), 13);
-    EXPECT_EQ(header->window()->mask(), QRegion(pin->geometry())) << "cut to the button without a compositor";
+    // Without a compositor the window is cut to the button's rounded plate.
+    EXPECT_EQ(header->window()->mask().boundingRect(), pin->geometry());
+    EXPECT_FALSE(header->window()->mask().contains(pin->geometry().topLeft()));
     QTest::mouseClick(pin, Qt::LeftButton);
     EXPECT_EQ(m_scene.pins, 1);
 }
@@ -106,7 +108,9 @@ TEST_F(SatelliteWindowsTest, TheSizeControlOffersThePresetsWithTheCurrentOneChec
     sizeControl->window()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sizeControl->window()));
     EXPECT_EQ(sizeControl->window()->size(), QSize(28, 28));
-    EXPECT_EQ(sizeControl->window()->mask(), QRegion(0, 2, 28, 24)) << "cut to the plate without a compositor";
+    EXPECT_EQ(sizeControl->window()->mask().boundingRect(), QRect(0, 2, 28, 24));
+    EXPECT_TRUE(sizeControl->window()->mask().contains(QPoint(14, 14)));
+    EXPECT_FALSE(sizeControl->window()->mask().contains(QPoint(0, 2)));
 
     QTest::mouseClick(control->sizeControlButton(), Qt::LeftButton);
     QMenu* menu = control->openMenu();
