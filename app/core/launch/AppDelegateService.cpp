@@ -79,6 +79,7 @@ void AppDelegateService::launch(bool startedAtLogin)
 
 void AppDelegateService::wireServiceDelegates()
 {
+    m_screenCaptureStore->setShareService(m_shareService.get());
     m_shareStatesService->setDelegate(m_screenCaptureStore.get());
     m_shareService->setShareStatesService(m_shareStatesService.get());
     m_inputSettings->setAnalytics(m_analytics.get());
