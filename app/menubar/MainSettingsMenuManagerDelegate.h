@@ -2,8 +2,7 @@
 
 namespace orvel {
 
-// The actions of the menu-bar window's settings menu that its owner performs.
-// Main thread.
+// Carries out the application-level commands of the gear menu. Main thread.
 class MainSettingsMenuManagerDelegate {
 public:
     virtual ~MainSettingsMenuManagerDelegate() = default;

@@ -1,57 +1,567 @@
 #include "app/menubar/MenuBarViewController.h"
 
-#include <QApplication>
+#include "app/controls/AppColors.h"
+#include "app/menubar/CaptureListView.h"
+#include "app/menubar/ListShortcuts.h"
+#include "app/menubar/MenuBarImages.h"
+#include "app/menubar/MenuModeSelectionView.h"
+#include "app/onboarding/TutorialViews.h"
+#include "app/sharing/SharingServicePicker.h"
+
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelUI/buttons/ButtonFactory.h"
+#include "OrvelUI/controls/ControlFactory.h"
+#include "OrvelUI/hover/HoverButton.h"
+#include "OrvelUI/search/EditableSearchField.h"
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QCursor>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QToolButton>
+#include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace orvel {
 
-MenuBarViewController::MenuBarViewController(std::shared_ptr<MenuBarViewModel> viewModel, QWidget* parent)
-    : QWidget(parent), m_viewModel(std::move(viewModel))
+namespace {
+
+// The thumbnail cache's budget, in kilobytes of pixels.
+constexpr int thumbnailCacheKilobytes = 64 * 1024;
+constexpr int selectionButtonSide = 24;
+constexpr int searchFieldHeight = 29;
+
+QString thumbnailKey(const QUrl& fileURL)
 {
-    setObjectName(QStringLiteral("menuBarView"));
-    auto* placeholder = new QLabel(tr("Your captures will appear here."), this);
-    placeholder->setObjectName(QStringLiteral("captureListPlaceholder"));
-    placeholder->setAlignment(Qt::AlignCenter);
-    placeholder->setWordWrap(true);
-
-    auto* settingsButton = new QToolButton(this);
-    settingsButton->setObjectName(QStringLiteral("settingsMenuButton"));
-    settingsButton->setText(tr("Menu"));
-    settingsButton->setPopupMode(QToolButton::InstantPopup);
-    buildSettingsMenu();
-    settingsButton->setMenu(m_settingsMenu);
-
-    auto* bottomBar = new QHBoxLayout;
-    bottomBar->addStretch();
-    bottomBar->addWidget(settingsButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(placeholder, 1);
-    layout->addLayout(bottomBar);
+    const QDateTime modified = QFileInfo(fileURL.toLocalFile()).lastModified();
+    return fileURL.toString() + QLatin1Char('#') + QString::number(modified.toMSecsSinceEpoch());
 }
 
-void MenuBarViewController::buildSettingsMenu()
+int kilobytes(const QPixmap& pixmap)
 {
-    m_settingsMenu = new QMenu(this);
-    m_settingsMenu->setObjectName(QStringLiteral("settingsMenu"));
-    const auto forward = [this](const QString& title, void (MainSettingsMenuManagerDelegate::*action)()) {
-        m_settingsMenu->addAction(title, this, [this, action] {
-            if (MainSettingsMenuManagerDelegate* delegate = m_settingsMenuDelegate.get())
-                (delegate->*action)();
+    return qMax(1, int(qint64(pixmap.width()) * pixmap.height() * 4 / 1024));
+}
+
+} // namespace
+
+MenuBarViewController::MenuBarViewController(std::shared_ptr<MenuBarViewModel> viewModel,
+                                             std::unique_ptr<TutorialManager> tutorialManager,
+                                             std::unique_ptr<MenuBarSharingServiceManager> sharingServicesManager,
+                                             QWidget* parent)
+    : QWidget(parent),
+      m_viewModel(std::move(viewModel)),
+      m_tutorialManager(std::move(tutorialManager)),
+      m_sharingServicesManager(std::move(sharingServicesManager))
+{
+    assertMainThread("MenuBarViewController::MenuBarViewController");
+    setObjectName(QStringLiteral("menuBarView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(contentSize);
+    m_thumbnails.setMaxCost(thumbnailCacheKilobytes);
+    m_viewModel->setPresentingWindow(this);
+    setupViews();
+    setupLayout();
+    setupBindings();
+}
+
+MenuBarViewController::~MenuBarViewController()
+{
+    // The subscriptions go before the views they write to.
+    m_cancellables.clear();
+}
+
+// MARK: - Views
+
+HoverButton* MenuBarViewController::makeSelectionButton(const QString& imageName,
+                                                       void (MenuBarViewController::*action)())
+{
+    const QSize iconSize(20, 20);
+    HoverButton* button = defaultSquaredButton<HoverButton>(menuBarBitmapImage(imageName, iconSize), AppColors::appTextColor(),
+                                                            [this, action] { (this->*action)(); }, this);
+    button->setObjectName(imageName);
+    button->setFixedSize(selectionButtonSide, selectionButtonSide);
+    button->setIconSize(iconSize);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setOnHover([](HoverButton& hovered, bool isHovered) {
+        // A disabled button keeps its look.
+        if (!hovered.isEnabled())
+            return;
+        if (isHovered) {
+            auto* fade = new QGraphicsOpacityEffect(&hovered);
+            fade->setOpacity(0.7);
+            hovered.setGraphicsEffect(fade);
+        } else {
+            hovered.setGraphicsEffect(nullptr);
+        }
+    });
+    return button;
+}
+
+void MenuBarViewController::setupViews()
+{
+    m_settingsButton = defaultTypedButton<HoverButton>(menuBarImage(QStringLiteral("ic-settings")),
+                                                       [this] { didSelectSettings(); }, this);
+    m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    m_settingsButton->setFixedSize(25, 25);
+    m_settingsButton->setIconSize(QSize(22, 22));
+    m_settingsButton->setFocusPolicy(Qt::NoFocus);
+    m_settingsButton->setOnHover([](HoverButton& button, bool isHovered) {
+        button.setIcon(menuBarImage(isHovered ? QStringLiteral("ic-settings_highlighted_light")
+                                              : QStringLiteral("ic-settings")));
+    });
+
+    m_modeSelectionView = new MenuModeSelectionView(
+        [this] {
+            const MenuBarViewControllerDelegate* delegate = m_delegate.get();
+            return delegate && delegate->isRecordingScreencast();
+        },
+        this);
+    m_modeSelectionView->setDelegate(this);
+
+    m_editButton = makeSelectionButton(QStringLiteral("menu_bar_edit"), &MenuBarViewController::didSelectEditOnMenuBar);
+    m_moreButton = makeSelectionButton(QStringLiteral("menu_bar_more"), &MenuBarViewController::didSelectMoreOnMenuBar);
+    m_shareButton = makeSelectionButton(QStringLiteral("menu_bar_share"), &MenuBarViewController::didSelectShareOnMenuBar);
+    m_buttonsStackView = new QWidget(this);
+    m_buttonsStackView->setObjectName(QStringLiteral("buttonsStackView"));
+    auto* buttons = new QHBoxLayout(m_buttonsStackView);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(5);
+    buttons->addWidget(m_editButton);
+    buttons->addSpacing(3 - 5);
+    buttons->addWidget(m_moreButton);
+    buttons->addWidget(m_shareButton);
+
+    m_searchFieldWrapper = new QWidget(this);
+    m_searchFieldWrapper->setObjectName(QStringLiteral("searchFieldWrapper"));
+    m_searchField = new EditableSearchField(m_searchFieldWrapper);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setFixedHeight(searchFieldHeight);
+    m_searchField->setFrame(false);
+    // The rounded well behind the field is its background.
+    QPalette searchPalette = m_searchField->palette();
+    searchPalette.setColor(QPalette::Base, Qt::transparent);
+    m_searchField->setPalette(searchPalette);
+    auto* wrapper = new QVBoxLayout(m_searchFieldWrapper);
+    wrapper->setContentsMargins(0, 0, 0, 0);
+    wrapper->addWidget(m_searchField);
+    m_searchField->installEventFilter(this);
+
+    m_statusTextField = labelTextField(QStringLiteral("Recognized: "), this);
+    m_statusTextField->setObjectName(QStringLiteral("statusTextField"));
+    QFont statusFont = m_statusTextField->font();
+    statusFont.setPixelSize(10);
+    m_statusTextField->setFont(statusFont);
+    QPalette statusPalette = m_statusTextField->palette();
+    statusPalette.setColor(QPalette::WindowText, QColor(142, 142, 147));
+    m_statusTextField->setPalette(statusPalette);
+    m_statusTextField->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_collectionView = new CaptureListView(m_listModel, this);
+    m_listModel.setCellFiller([this](int row, MenuBarItemCell& cell) { fillCell(row, cell); });
+    m_listModel.setDragData([this](const QUrl& fileURL) { return m_dragProvider.mimeData(fileURL); });
+    m_collectionView->setItemMenuProvider([this](const QModelIndex& index) -> QMenu* {
+        const MenuBarItemCell* cell = m_listModel.cell(index.row());
+        m_shownMenu = cell ? cell->actionMenu() : nullptr;
+        return m_shownMenu && !m_shownMenu->isEmpty() ? m_shownMenu.get() : nullptr;
+    });
+    connect(m_collectionView, &CaptureListView::cellClicked, this, [this](int row, Qt::KeyboardModifiers modifiers) {
+        m_keyboardModifiers = modifiers;
+        if (MenuBarItemCell* cell = m_listModel.cell(row))
+            cell->click();
+    });
+    connect(m_collectionView, &CaptureListView::actionButtonPressed, this, [this](int row) {
+        if (MenuBarItemCell* cell = m_listModel.cell(row))
+            cell->pressActionButton();
+    });
+    connect(m_collectionView, &CaptureListView::shareButtonPressed, this, [this](int row, const QRect& buttonRect) {
+        m_shareAnchor = m_collectionView->viewport()->mapToGlobal(buttonRect.topLeft());
+        if (MenuBarItemCell* cell = m_listModel.cell(row))
+            cell->pressShareButton();
+    });
+
+    m_tutorialView = new TutorialView(m_collectionView->viewport());
+    m_activeTutorialView = new ActivateTutorialView(m_collectionView->viewport());
+    m_tutorialView->hide();
+    m_activeTutorialView->hide();
+    updateButtonTints();
+}
+
+void MenuBarViewController::setupLayout()
+{
+    const int width = contentSize.width();
+    m_collectionView->setGeometry(0, listTop, width, contentSize.height() - listTop);
+    m_settingsButton->move(width - 10 - m_settingsButton->width(), 7);
+    const QSize modeSize = m_modeSelectionView->sizeHint();
+    m_modeSelectionView->setGeometry((width - modeSize.width()) / 2, 10, modeSize.width(), modeSize.height());
+    m_buttonsStackView->adjustSize();
+    const int rowCentre = m_modeSelectionView->geometry().bottom() + 1 + 18 + searchFieldHeight / 2;
+    m_buttonsStackView->move(9, rowCentre - m_buttonsStackView->height() / 2);
+    const int searchLeft = m_buttonsStackView->geometry().right() + 1 + 9;
+    m_searchFieldWrapper->setGeometry(searchLeft, rowCentre - searchFieldHeight / 2, width - 9 - searchLeft,
+                                      searchFieldHeight);
+    const QRect search = m_searchFieldWrapper->geometry();
+    m_statusTextField->setGeometry(search.left(), search.bottom() + 1 + 2, search.width(),
+                                   m_statusTextField->sizeHint().height());
+}
+
+void MenuBarViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const QRect viewport = m_collectionView->viewport()->rect();
+    m_tutorialView->setGeometry(viewport);
+    m_activeTutorialView->setGeometry(viewport);
+}
+
+// MARK: - Subscriptions
+
+void MenuBarViewController::setupBindings()
+{
+    MenuBarViewModel& model = *m_viewModel;
+    m_cancellables += model.visibleItems().sink([this](const QList<QUrl>& items) {
+        printLine(QStringLiteral("Reload collection view data"));
+        updateBackgroundView();
+        m_listModel.reload(items);
+    });
+    m_cancellables += model.itemUpdate().publisher().receiveOnMain().sink(
+        [this](const MenuBarItemUpdateViewModel& update) { applyItemUpdate(update); });
+    m_cancellables += model.shareActionItemUpdate().sink([this](const QList<QUrl>& fileURLs) {
+        showSharingServicePicker(fileURLs, m_shareButton->mapToGlobal(QPoint(0, m_shareButton->height())));
+    });
+    const Publisher<QUrl> sharedLocally = m_sharingServicesManager->localShareActionExecuted().publisher().map(
+        [](const LocalServiceAction& action) { return action.screenCapture->fileURL(); });
+    m_cancellables += merge(sharedLocally, model.screenCaptureActionExecuted().publisher())
+                          .receiveOnMain()
+                          .sink([this](const QUrl&) {
+                              if (MenuBarViewControllerDelegate* delegate = m_delegate.get())
+                                  delegate->closePopover();
+                          });
+    m_cancellables += model.captureModeUpdate().sink([this](CaptureModeType) {
+        if (MenuBarViewControllerDelegate* delegate = m_delegate.get())
+            delegate->selectScreenAreaFromMenu();
+    });
+    m_cancellables += m_tutorialManager->tutorialStateChange().publisher().receiveOnMain().sink(
+        [this](TutorialStateChange change) {
+            updateBackgroundView();
+            MenuBarViewControllerDelegate* delegate = m_delegate.get();
+            if (change == TutorialStateChange::started && delegate)
+                delegate->showPopover();
         });
+    m_cancellables += model.statusString().publisher().receiveOnMain().sink(
+        [this](const QString& status) { m_statusTextField->setText(status); });
+    m_cancellables += model.searchEnabled().sink([this](bool enabled) {
+        m_searchField->setEnabled(enabled);
+        if (!enabled)
+            m_searchField->clear();
+    });
+    m_cancellables += model.visibleItems().sink(
+        [this](const QList<QUrl>& items) { m_collectionView->setDisableScroll(items.isEmpty()); });
+    m_cancellables += model.selectedItemsUpdate().sink(
+        [this](const QList<SelectionItemUpdate>& updates) { applySelectionUpdates(updates); });
+    m_cancellables += model.selectedItems().sink([this](const QSet<QUrl>& selection) {
+        m_editButton->setEnabled(selection.size() == 1);
+        m_moreButton->setEnabled(!selection.isEmpty());
+        m_shareButton->setEnabled(!selection.isEmpty());
+        for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton}) {
+            if (!button->isEnabled())
+                button->setGraphicsEffect(nullptr);
+        }
+    });
+    m_cancellables += model.moreContextMenuFired().sink(
+        [this](const std::shared_ptr<ActionMenu>& menu) { showMoreMenu(menu); });
+
+    connect(m_searchField, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_viewModel->searchString().send(text); });
+}
+
+void MenuBarViewController::applyItemUpdate(const MenuBarItemUpdateViewModel& update)
+{
+    // The cell that shows the capture now: positions may have moved since.
+    MenuBarItemCell* cell = m_listModel.filledCell(update.fileURL());
+    if (!cell)
+        return;
+    std::visit(
+        [cell](const auto& change) {
+            using Change = std::decay_t<decltype(change)>;
+            if constexpr (std::is_same_v<Change, MenuBarItemUpdateType::ShareState>) {
+                cell->setActionState(change.state);
+                cell->setActionMenu(change.menu);
+            } else if constexpr (std::is_same_v<Change, MenuBarItemUpdateType::ProgressText>) {
+                cell->setProgressText(change.text);
+            } else {
+                cell->setDurationText(change.text);
+            }
+        },
+        update.updateType.value);
+}
+
+void MenuBarViewController::applySelectionUpdates(const QList<SelectionItemUpdate>& updates)
+{
+    for (const SelectionItemUpdate& update : updates) {
+        const QUrl url = m_listModel.fileURLs().value(update.indexPath);
+        if (MenuBarItemCell* cell = m_listModel.filledCell(url))
+            cell->setSelected(update.updateType == SelectionItemUpdateType::selected);
+    }
+}
+
+// MARK: - Cells
+
+void MenuBarViewController::fillCell(int row, MenuBarItemCell& cell)
+{
+    const std::optional<MenuBarItemViewModel> item = m_viewModel->cellViewModel(row);
+    if (!item)
+        return;
+    const QUrl url = item->screenCapture->fileURL();
+    const QString key = thumbnailKey(url);
+    if (const QPixmap* cached = m_thumbnails.object(key)) {
+        cell.setThumbnail(*cached);
+    } else {
+        const MenuBarItemDelegate::Layout parts = MenuBarItemDelegate::layout(m_collectionView->cellRect(row));
+        const QScreen* screen = screenUnderPointer();
+        cell.thumbnailLoaded = [this, key](const QPixmap& thumbnail) {
+            m_thumbnails.insert(key, new QPixmap(thumbnail), kilobytes(thumbnail));
+        };
+        cell.loadThumbnail(m_thumbnailService.get(), url, parts.thumbnail.size(),
+                           screen ? screen->devicePixelRatio() : 2.0);
+    }
+    cell.setActionState(item->actionState);
+    cell.setProgressText(item->progressText);
+    cell.setDurationText(item->itemDescriptionText);
+    cell.setActionMenu(item->actionMenu);
+    cell.setDateText(item->dateText());
+
+    const QPointer<MenuBarViewController> weakSelf(this);
+    cell.actionButtonPressed = [weakSelf, item = *item](MenuBarItemActionState state) {
+        if (weakSelf)
+            weakSelf->m_viewModel->actionButtonPressed(item, state);
     };
-    forward(tr("Settings…"), &MainSettingsMenuManagerDelegate::settingsPressed);
-    forward(tr("Capture previous selection"), &MainSettingsMenuManagerDelegate::capturePreviousSelectionPressed);
-    forward(tr("Capture window"), &MainSettingsMenuManagerDelegate::captureWindowPressed);
-    forward(tr("Record window"), &MainSettingsMenuManagerDelegate::recordWindowPressed);
-    forward(tr("Pictures decorator"), &MainSettingsMenuManagerDelegate::socialImageEditorPressed);
-    m_settingsMenu->addSeparator();
-    forward(tr("Log out"), &MainSettingsMenuManagerDelegate::logoutPressed);
-    m_settingsMenu->addAction(tr("&Quit Orvel"), qApp, &QApplication::quit);
+    cell.shareButtonPressed = [weakSelf, url] {
+        if (weakSelf)
+            weakSelf->showSharingServicePicker({url}, weakSelf->m_shareAnchor);
+    };
+    cell.singleClickPerformed = [weakSelf, capture = item->screenCapture, url] {
+        if (weakSelf)
+            weakSelf->clickCell(capture, url);
+    };
+    cell.setSelected(m_viewModel->isItemSelected(row));
+    m_viewModel->checkRemoteShareState(*item);
+}
+
+void MenuBarViewController::clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL)
+{
+    // The cell's position at the time of the click.
+    const std::optional<int> row = m_listModel.row(fileURL);
+    if (!row)
+        return;
+    m_viewModel->didSelectItem(capture, *row, clickModifier());
+    makeListFirstResponder();
+}
+
+ItemClickModifier MenuBarViewController::clickModifier() const
+{
+    if (m_keyboardModifiers.testFlag(Qt::ShiftModifier))
+        return ItemClickModifier::shift;
+    if (m_keyboardModifiers.testFlag(Qt::ControlModifier))
+        return ItemClickModifier::command;
+    return ItemClickModifier::none;
+}
+
+void MenuBarViewController::updateBackgroundView()
+{
+    QWidget* background = nullptr;
+    if (m_tutorialManager->isTutorialPending()) {
+        background = m_tutorialManager->showsActivateTutorial() ? static_cast<QWidget*>(m_activeTutorialView)
+                                                                : m_tutorialView;
+    } else if (m_tutorialManager->isLibraryEmpty()) {
+        m_activeTutorialView->exitTutorialButton()->hide();
+        background = m_activeTutorialView;
+    }
+    m_tutorialView->setVisible(background == m_tutorialView);
+    m_activeTutorialView->setVisible(background == m_activeTutorialView);
+}
+
+QWidget* MenuBarViewController::backgroundView() const
+{
+    if (m_tutorialView->isVisibleTo(m_collectionView))
+        return m_tutorialView;
+    if (m_activeTutorialView->isVisibleTo(m_collectionView))
+        return m_activeTutorialView;
+    return nullptr;
+}
+
+std::optional<int> MenuBarViewController::hoveredItemIndexPath() const
+{
+    const QPoint location = QCursor::pos() - window()->geometry().topLeft();
+    printLine(QStringLiteral("location in window = (%1, %2)").arg(location.x()).arg(location.y()));
+    return m_collectionView->hoveredRow();
+}
+
+QScreen* MenuBarViewController::screenUnderPointer() const
+{
+    return m_screencaptureHelper->screen(QCursor::pos());
+}
+
+// MARK: - Actions
+
+void MenuBarViewController::didSelectSettings()
+{
+    m_viewModel->router().showMainSettingsMenu(m_settingsButton);
+}
+
+void MenuBarViewController::didSelectEditOnMenuBar()
+{
+    m_viewModel->editSelectedItems(screenUnderPointer());
+}
+
+void MenuBarViewController::didSelectMoreOnMenuBar()
+{
+    m_viewModel->moreButtonPressed();
+}
+
+void MenuBarViewController::didSelectShareOnMenuBar()
+{
+    m_viewModel->shareSelectedItems();
+}
+
+void MenuBarViewController::modeSelectionView(AnyModeSelectionView&, CaptureModeType mode)
+{
+    m_viewModel->selectCaptureMode(mode);
+}
+
+void MenuBarViewController::showMoreMenu(const std::shared_ptr<ActionMenu>& menu)
+{
+    m_shownMenu = menu;
+    menu->popup(m_moreButton->mapToGlobal(QPoint(0, m_moreButton->height())));
+}
+
+void MenuBarViewController::showSharingServicePicker(const QList<QUrl>& fileURLs, const QPoint& globalAnchor)
+{
+    auto* picker = new SharingServicePicker(fileURLs, m_viewModel->isSignedIn(), this);
+    picker->setDelegate(m_sharingServicesManager.get());
+    // Chosen entries run before the menu goes.
+    connect(picker, &QMenu::aboutToHide, picker, &QObject::deleteLater);
+    picker->popup(globalAnchor);
+}
+
+void MenuBarViewController::makeListFirstResponder()
+{
+    if (QWidget* popover = window(); popover != this || isWindow()) {
+        popover->raise();
+        popover->activateWindow();
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+// MARK: - Events
+
+void MenuBarViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_modeSelectionView->graphicsEffect()) {
+        auto* shadow = new QGraphicsDropShadowEffect(m_modeSelectionView);
+        shadow->setColor(QColor(0, 0, 0, 128));
+        shadow->setOffset(0, 2);
+        shadow->setBlurRadius(4);
+        m_modeSelectionView->setGraphicsEffect(shadow);
+    }
+    m_modeSelectionView->refreshFromScene();
+    makeListFirstResponder();
+    m_keyboardModifiers = QGuiApplication::queryKeyboardModifiers();
+}
+
+void MenuBarViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_viewModel->exitSelectionMode();
+}
+
+void MenuBarViewController::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    makeListFirstResponder();
+    m_viewModel->exitSelectionMode();
+}
+
+void MenuBarViewController::keyPressEvent(QKeyEvent* event)
+{
+    const std::optional<KeyCombo> combo = ListShortcuts::keyCombo(*event);
+    const std::optional<ShortcutKey> shortcut = combo ? ListShortcuts::match(*m_hotKeysSettingsService, *combo)
+                                                      : std::nullopt;
+    if (!shortcut) {
+        if (event->key() != Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        // Escape leaves selection mode; outside it, the popover closes.
+        const bool selecting = m_viewModel->selectionMode().value();
+        if (event->modifiers() == Qt::NoModifier)
+            m_viewModel->exitSelectionMode();
+        event->setAccepted(selecting);
+        return;
+    }
+    QScreen* screen = screenUnderPointer();
+    switch (*shortcut) {
+    case ShortcutKey::editHoveredItem:
+        m_viewModel->performHoveredItemAction(HoveredItemAction::edit, hoveredItemIndexPath(), screen);
+        break;
+    case ShortcutKey::copyHoveredItem:
+        m_viewModel->performHoveredItemAction(HoveredItemAction::copy, hoveredItemIndexPath(), screen);
+        break;
+    case ShortcutKey::deleteHoveredItem:
+        m_viewModel->performHoveredItemAction(HoveredItemAction::delete_, hoveredItemIndexPath(), screen);
+        break;
+    case ShortcutKey::selectHoveredItem:
+        m_viewModel->performHoveredItemAction(HoveredItemAction::select, hoveredItemIndexPath(), screen);
+        break;
+    case ShortcutKey::selectAllVisibleItems:
+        m_viewModel->selectAllVisibleItems();
+        break;
+    case ShortcutKey::deleteSelectedItems:
+        m_viewModel->deleteSelectedItems(this);
+        break;
+    case ShortcutKey::pasteFromPasteboardToItems:
+        m_viewModel->pasteFromPasteboard();
+        break;
+    default:
+        break;
+    }
+    event->accept();
+}
+
+bool MenuBarViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchField && event->type() == QEvent::FocusIn)
+        m_viewModel->searchActivated();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MenuBarViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateButtonTints();
+}
+
+void MenuBarViewController::updateButtonTints()
+{
+    const std::optional<QColor> color = AppColors::appTextColor(appearanceOf(*this));
+    for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton})
+        updateImageTintColor(*button, color);
+}
+
+void MenuBarViewController::paintEvent(QPaintEvent*)
+{
+    // The search field sits in a rounded, slightly darker well.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().color(QPalette::Base));
+    painter.drawRoundedRect(QRectF(m_searchFieldWrapper->geometry()), 9, 9);
 }
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/menubar/MenuAction.h"
+
 #include <QString>
 
 #include <array>
@@ -62,5 +64,26 @@ inline std::optional<ScreenCaptureAction> screenCaptureActionFromString(const QS
     }
     return std::nullopt;
 }
+
+// The localisation key of the action's title for that many captures: the
+// "_plural" form for any count but one where the action has one.
+QString titleKey(ScreenCaptureAction action, int itemsCount);
+
+// The bare letter that chooses the action in an open menu: c, d and e.
+std::optional<QChar> keyEquivalent(ScreenCaptureAction action);
+
+// A capture action as an entry of an ActionMenu.
+class ScreenCaptureMenuAction final : public MenuAction {
+public:
+    explicit ScreenCaptureMenuAction(ScreenCaptureAction action) : m_action(action) {}
+
+    ScreenCaptureAction action() const { return m_action; }
+
+    QString title(int itemsCount) const override;
+    std::optional<QChar> keyEquivalent() const override { return orvel::keyEquivalent(m_action); }
+
+private:
+    ScreenCaptureAction m_action;
+};
 
 } // namespace orvel

@@ -1,38 +1,88 @@
 #include "app/menubar/ScreenCaptureActions.h"
 
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QClipboard>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 namespace orvel {
+
+namespace {
+
+QList<QUrl> fileURLs(const QList<std::shared_ptr<ScreenCapture>>& captures)
+{
+    QList<QUrl> urls;
+    for (const std::shared_ptr<ScreenCapture>& capture : captures)
+        urls.append(capture->fileURL());
+    return urls;
+}
+
+} // namespace
 
 ScreenCaptureActions::ScreenCaptureActions(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 Result<void, ScreenCaptureActionError> ScreenCaptureActions::perform(
     ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures)
 {
-    QList<QUrl> fileURLs;
-    for (const std::shared_ptr<ScreenCapture>& capture : captures)
-        fileURLs.append(capture->fileURL());
-
+    assertMainThread("ScreenCaptureActions::perform");
+    using Outcome = Result<void, ScreenCaptureActionError>;
     switch (action) {
     case ScreenCaptureAction::open:
-        open(fileURLs);
-        return Result<void, ScreenCaptureActionError>::success();
+        open(fileURLs(captures));
+        return Outcome::success();
     case ScreenCaptureAction::show:
-        show(fileURLs);
-        return Result<void, ScreenCaptureActionError>::success();
-    default:
-        return Result<void, ScreenCaptureActionError>::failure(
-            {QStringLiteral("The action %1 is not available yet").arg(toString(action))});
+        show(fileURLs(captures));
+        return Outcome::success();
+    case ScreenCaptureAction::copy:
+        copyFiles(captures);
+        return Outcome::success();
+    case ScreenCaptureAction::copyLink:
+        return copyLinks(captures);
+    case ScreenCaptureAction::openLink: {
+        Outcome copied = copyLinks(captures);
+        if (copied)
+            open(shareURLs(captures));
+        return copied;
     }
+    case ScreenCaptureAction::delete_:
+        m_screenCaptureStoreService->deleteItems(fileURLs(captures));
+        return Outcome::success();
+    case ScreenCaptureAction::deleteFromS3:
+    case ScreenCaptureAction::cancelUpload:
+    case ScreenCaptureAction::uploadAgain:
+    case ScreenCaptureAction::trim:
+    case ScreenCaptureAction::editImage:
+    case ScreenCaptureAction::convertToGIF:
+        handOver(action, captures);
+        return Outcome::success();
+    }
+    Q_UNREACHABLE();
+    return Outcome::success();
 }
 
-void ScreenCaptureActions::open(const QList<QUrl>& fileURLs)
+QList<QUrl> ScreenCaptureActions::shareURLs(const QList<std::shared_ptr<ScreenCapture>>& captures) const
 {
-    for (const QUrl& fileURL : fileURLs)
-        QDesktopServices::openUrl(fileURL);
+    QList<QUrl> links;
+    for (const std::shared_ptr<ScreenCapture>& capture : captures) {
+        if (const std::optional<QUrl> link = m_shareURLHelperService->generateShareURL(*capture))
+            links.append(*link);
+    }
+    return links;
+}
+
+void ScreenCaptureActions::copyFiles(const QList<std::shared_ptr<ScreenCapture>>& captures)
+{
+    m_pasteBoardHelpers->copy(fileURLs(captures));
+}
+
+void ScreenCaptureActions::open(const QList<QUrl>& urls)
+{
+    for (const QUrl& url : urls)
+        QDesktopServices::openUrl(url);
 }
 
 void ScreenCaptureActions::show(const QList<QUrl>& fileURLs)
@@ -53,8 +103,43 @@ void ScreenCaptureActions::show(const QList<QUrl>& fileURLs)
         if (!watcher->isError())
             return;
         // No file manager offers the interface: open the folders instead.
-        for (const QUrl& fileURL : fileURLs)
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath()));
+        QList<QUrl> folders;
+        for (const QUrl& fileURL : fileURLs) {
+            const QUrl folder = QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
+            if (!folders.contains(folder))
+                folders.append(folder);
+        }
+        open(folders);
+    });
+}
+
+Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(
+    const QList<std::shared_ptr<ScreenCapture>>& captures)
+{
+    using Outcome = Result<void, ScreenCaptureActionError>;
+    const QList<QUrl> links = shareURLs(captures);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (links.isEmpty() || !clipboard)
+        return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
+    QStringList texts;
+    for (const QUrl& link : links)
+        texts.append(link.toString(QUrl::FullyEncoded));
+    // One link per line: chat and mail programs paste them as separate links.
+    const QString text = texts.join(QLatin1Char('\n'));
+    clipboard->setText(text);
+    if (clipboard->text() != text)
+        return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
+    return Outcome::success();
+}
+
+void ScreenCaptureActions::handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures)
+{
+    if (!delegate())
+        return;
+    // The delegate never runs inside perform(), and may go away before its turn.
+    MainQueue::async([delegate = weakDelegate(), action, captures] {
+        if (ScreenCaptureActionsDelegate* receiver = delegate.get())
+            receiver->screenCaptureActions(action, captures);
     });
 }
 

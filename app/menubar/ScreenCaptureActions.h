@@ -1,14 +1,20 @@
 #pragma once
 
+#include "app/library/ScreenCaptureStoreService.h"
 #include "app/menubar/ScreenCaptureActionsService.h"
+#include "app/sharing/PasteboardHelperService.h"
+
+#include "OrvelShared/cloud/ShareURLHelperService.h"
+#include "Platform/container/ServiceContainer.h"
 
 #include <QDBusConnection>
 
 namespace orvel {
 
-// Opens capture files with their applications and reveals them in the file
+// Opens capture files with their applications, reveals them in the file
 // manager (org.freedesktop.FileManager1, or the folder itself where no file
-// manager answers). The other actions come with the capture list.
+// manager answers), copies the files or their share links, and deletes them
+// through the library.
 class ScreenCaptureActions final : public ScreenCaptureActionsService {
 public:
     explicit ScreenCaptureActions(QDBusConnection bus = QDBusConnection::sessionBus());
@@ -16,10 +22,20 @@ public:
     Result<void, ScreenCaptureActionError> perform(ScreenCaptureAction action,
                                                    const QList<std::shared_ptr<ScreenCapture>>& captures) override;
 
-private:
-    static void open(const QList<QUrl>& fileURLs);
-    void show(const QList<QUrl>& fileURLs);
+    // The captures' share links, in order; captures without one are skipped.
+    QList<QUrl> shareURLs(const QList<std::shared_ptr<ScreenCapture>>& captures) const;
+    // Replaces the clipboard's content with the capture files.
+    void copyFiles(const QList<std::shared_ptr<ScreenCapture>>& captures);
 
+private:
+    static void open(const QList<QUrl>& urls);
+    void show(const QList<QUrl>& fileURLs);
+    Result<void, ScreenCaptureActionError> copyLinks(const QList<std::shared_ptr<ScreenCapture>>& captures);
+    void handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures);
+
+    LazyInjected<PasteboardHelperService> m_pasteBoardHelpers{QStringLiteral("pasteboardHelperService")};
+    LazyInjected<ShareURLHelperService> m_shareURLHelperService{QStringLiteral("shareURLHelperService")};
+    LazyInjected<ScreenCaptureStoreService> m_screenCaptureStoreService{QStringLiteral("screenCaptureStoreService")};
     QDBusConnection m_bus;
 };
 

@@ -1,33 +1,31 @@
 #pragma once
 
-#include <QPointer>
-#include <QSystemTrayIcon>
+#include <QString>
+
+#include <optional>
+
+class QSystemTrayIcon;
 
 namespace orvel {
 
-// The application's status item (its tray icon), for the parts of the
-// application that show progress on it. Main thread only.
+// The text shown on the application's status item (its tray icon): the
+// upload progress, or the recording time, which suppresses the progress
+// while it shows. Main thread.
 class StatusItemService {
 public:
     virtual ~StatusItemService() = default;
 
+    // Takes the status item over; its icon at this moment is the idle picture.
+    virtual void setup(QSystemTrayIcon* statusItem) = 0;
     virtual QSystemTrayIcon* statusItem() const = 0;
-    virtual void setStatusItem(QSystemTrayIcon* statusItem) = 0;
-    // The icon's width when it shows nothing but the image.
-    virtual int statusBarDefaultWidth() const = 0;
-    virtual void setStatusBarDefaultWidth(int width) = 0;
-};
 
-class StatusItemManager final : public StatusItemService {
-public:
-    QSystemTrayIcon* statusItem() const override { return m_statusItem; }
-    void setStatusItem(QSystemTrayIcon* statusItem) override { m_statusItem = statusItem; }
-    int statusBarDefaultWidth() const override { return m_statusBarDefaultWidth; }
-    void setStatusBarDefaultWidth(int width) override { m_statusBarDefaultWidth = width; }
+    // While true, progress texts are not shown; turning it on clears a shown one.
+    virtual bool ignoreProgressUpdates() const = 0;
+    virtual void setIgnoreProgressUpdates(bool ignore) = 0;
 
-private:
-    QPointer<QSystemTrayIcon> m_statusItem;
-    int m_statusBarDefaultWidth = 0;
+    // Shows the text (none: nothing) on a later turn of the main queue, so
+    // that it lands after a reset made in the same turn.
+    virtual void setTitle(const std::optional<QString>& title) = 0;
 };
 
 } // namespace orvel

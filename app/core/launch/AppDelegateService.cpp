@@ -52,8 +52,7 @@ void AppDelegateService::launch(bool startedAtLogin)
     assertMainThread("AppDelegateService::launch");
     wireServiceDelegates();
     setupStatusItemButton();
-    m_statusItemService->setStatusItem(&statusItem().trayIcon());
-    m_statusItemService->setStatusBarDefaultWidth(statusItem().length());
+    m_statusItemService->setup(&statusItem().trayIcon());
     m_settings->migrateIfNeeded();
     m_hotKeySettings->writeInitialShortcutsIfNeeded();
     m_hotKeyService->registerHotKeys();
@@ -243,9 +242,10 @@ PopoverWindow& AppDelegateService::popover()
         m_popover = std::make_unique<PopoverWindow>();
         m_popover->setShouldCloseHandler([this] { return popoverShouldClose(); });
         m_popover->setDropHandler([this](const QList<QUrl>& urls) { m_parts.dragDropService->takeDroppedFiles(urls); });
-        if (m_userStore->isLoggedIn())
-            m_popover->setContent(&menuBar);
-        else
+        // The popover owns the list from the start, also while the sign-in
+        // view shows.
+        m_popover->setContent(&menuBar);
+        if (!m_userStore->isLoggedIn())
             m_popover->setContent(&loginViewController());
     }
     return *m_popover;
@@ -254,7 +254,8 @@ PopoverWindow& AppDelegateService::popover()
 MenuBarViewController& AppDelegateService::menuBarController()
 {
     if (!m_menuBarController)
-        m_menuBarController = MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), this).release();
+        m_menuBarController =
+            MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), this, this).release();
     return *m_menuBarController;
 }
 
@@ -563,9 +564,12 @@ void AppDelegateService::openPrivacyPage()
 
 // MARK: - Delegates of the menu-bar window and the sign-in view
 
-void AppDelegateService::tutorialDidStart()
+bool AppDelegateService::isRecordingScreencast() const
 {
-    showPopover();
+    if (!m_screenshotController)
+        return false;
+    const ScreenCaptureState state = m_screenshotController->state();
+    return state == ScreenCaptureState::recording || state == ScreenCaptureState::paused;
 }
 
 void AppDelegateService::settingsPressed()

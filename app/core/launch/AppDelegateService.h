@@ -89,8 +89,8 @@ public:
     void togglePopoverPressed();
     void toggleMenuBarShortcutAction();
     void togglePopover(bool fromShortcut);
-    void showPopover();
-    void closePopover();
+    void showPopover() override;
+    void closePopover() override;
     bool popoverShouldClose() const;
     void logout();
 
@@ -110,9 +110,9 @@ public:
     void openLoginPage();
     void openPrivacyPage();
 
-    // MenuBarViewControllerDelegate
+    // MenuBarViewControllerDelegate (with showPopover and closePopover above)
     void selectScreenAreaFromMenu() override;
-    void tutorialDidStart() override;
+    bool isRecordingScreencast() const override;
     // MainSettingsMenuManagerDelegate
     void settingsPressed() override;
     void capturePreviousSelectionPressed() override;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/menubar/CaptureListModel.h"
+#include "app/menubar/MenuBarItemDelegate.h"
+
+#include "OrvelUI/views/CollectionView.h"
+
+#include <QPersistentModelIndex>
+#include <QTimer>
+
+namespace orvel {
+
+// The two-column list of captures. The view has no selection of its own:
+// the cells report clicks, presses of their buttons and the pointer over
+// their action button, and a press-and-move on a thumbnail drags the capture
+// out as a file (a copy, never a move). Keys go on to the window around it.
+class CaptureListView : public CollectionView {
+    Q_OBJECT
+
+public:
+    // Cells further than this many rows out of sight are dropped.
+    static constexpr int keptRowsOutOfSight = 24;
+
+    CaptureListView(CaptureListModel& model, QWidget* parent = nullptr);
+
+    CaptureListModel& listModel() { return m_model; }
+    MenuBarItemDelegate& itemDelegate() { return m_delegate; }
+
+    // Where the row's cell is, in viewport coordinates.
+    QRect cellRect(int row) const;
+    // The row of the cell under the point (viewport coordinates), if any.
+    std::optional<int> rowAt(const QPoint& point) const;
+    // The row under the mouse pointer, wherever it is.
+    std::optional<int> hoveredRow() const;
+
+    // While set, the wheel does not scroll the list (an empty list).
+    void setDisableScroll(bool disable) { m_disableScroll = disable; }
+    bool disableScroll() const { return m_disableScroll; }
+
+    // Starts or stops repainting the spinning cells, as cells need.
+    void updateRotation();
+
+signals:
+    // A plain click on a thumbnail, with the click's modifiers.
+    void cellClicked(int row, Qt::KeyboardModifiers modifiers);
+    void actionButtonPressed(int row);
+    void shareButtonPressed(int row, const QRect& buttonRect);
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void rowsInserted(const QModelIndex& parent, int start, int end) override;
+    void reset() override;
+
+private:
+    enum class Part { none, thumbnail, actionButton, shareButton };
+
+    Part partAt(int row, const QPoint& point) const;
+    void setHoveredActionButton(std::optional<int> row);
+    void startDragging(int row);
+    MenuBarItemCell* filledCell(int row) const;
+    void dropFarCells();
+
+    CaptureListModel& m_model;
+    MenuBarItemDelegate m_delegate;
+    std::optional<int> m_hoveredActionButton;
+    std::optional<int> m_pressedRow;
+    Part m_pressedPart = Part::none;
+    QPoint m_pressPosition;
+    bool m_disableScroll = false;
+    QTimer m_rotationTimer;
+    QTimer m_dropTimer;
+};
+
+} // namespace orvel

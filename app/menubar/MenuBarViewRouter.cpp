@@ -1,0 +1,130 @@
+#include "app/menubar/MenuBarViewRouter.h"
+
+#include "app/core/utilities/Strings.h"
+#include "app/gif/GIFConversionSettingsView.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+namespace {
+
+// The window of a GIF conversion: it owns itself and goes when it closes.
+class GIFConversionSettingsWindow final : public QWidget, public MiniaturizableWindowController {
+public:
+    explicit GIFConversionSettingsWindow(GIFConversionSettingsView* view)
+    {
+        setObjectName(QStringLiteral("gifConversionSettingsWindow"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle(QStringLiteral("Convert to GIF"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        resize(340, 115);
+    }
+
+    QWidget* window() override { return this; }
+};
+
+} // namespace
+
+MenuBarViewRouter::MenuBarViewRouter() = default;
+
+MenuBarViewRouter::~MenuBarViewRouter()
+{
+    if (m_videoEditorWindowController)
+        m_videoEditorWindowController->setResultCallback({});
+}
+
+void MenuBarViewRouter::showDeleteConfirmation(int count, QWidget* window, bool moveToTrash,
+                                               std::function<void(bool)> completion)
+{
+    assertMainThread("MenuBarViewRouter::showDeleteConfirmation");
+    m_modalWindowPresented.send(true);
+    auto* alert = new QMessageBox(window);
+    alert->setObjectName(QStringLiteral("deleteConfirmation"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(Strings::text(QStringLiteral("menubar_r_delete_selected")));
+    alert->setInformativeText(Strings::text(moveToTrash ? QStringLiteral("menubar_r_move_to_trash_selected_confirmation")
+                                                        : QStringLiteral("menubar_r_delete_selected_confirmation"))
+                                  .arg(count));
+    alert->addButton(Strings::text(QStringLiteral("menubar_r_cancel_btn")), QMessageBox::RejectRole);
+    QPushButton* confirm = alert->addButton(Strings::text(QStringLiteral("menubar_r_confirm_btn")),
+                                            QMessageBox::DestructiveRole);
+    alert->setDefaultButton(confirm);
+    connect(alert, &QMessageBox::finished, this, [this, alert, confirm, completion = std::move(completion)] {
+        const bool confirmed = alert->clickedButton() == confirm;
+        completion(confirmed);
+        m_modalWindowPresented.send(false);
+    });
+    // A sheet of the popover: window-modal, and the popover keeps running.
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->open();
+}
+
+void MenuBarViewRouter::showMainSettingsMenu(QWidget* from)
+{
+    assertMainThread("MenuBarViewRouter::showMainSettingsMenu");
+    QMenu* menu = m_mainSettingsManager.makeMenu();
+    if (!from) {
+        delete menu;
+        m_alertsPresenterService->showError(Strings::text(QStringLiteral("menubar_vc_error_cantOpenMainMenu")));
+        return;
+    }
+    // Chosen entries run before the menu goes.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(from->mapToGlobal(QPoint(0, from->height())));
+}
+
+void MenuBarViewRouter::showError(const ErrorValue& error)
+{
+    m_alertsPresenterService->showError(error.description);
+}
+
+void MenuBarViewRouter::openImageEditor(const QUrl& url, QScreen* screen)
+{
+    m_imageEditorService->openEditor(url, std::nullopt, screen, ImageEditorMode::editExistingImage, {});
+}
+
+void MenuBarViewRouter::openVideoEditor(const QUrl& url)
+{
+    assertMainThread("MenuBarViewRouter::openVideoEditor");
+    if (m_videoEditorWindowController) {
+        m_videoEditorWindowController->setResultCallback({});
+        m_videoEditorWindowController->close();
+    }
+    const QPointer<MenuBarViewRouter> weakSelf(this);
+    VideoEditorWindowController* controller = VideoEditorWindowController::make(url, VideoEditorOptions{}, {});
+    const QPointer<VideoEditorWindowController> weakController(controller);
+    controller->setResultCallback([weakSelf, weakController](const VideoEditorResult& result) {
+        if (weakSelf && weakController)
+            weakSelf->m_videoEditorResultHandler.handle(result, weakController);
+    });
+    m_videoEditorWindowController = controller;
+    controller->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+}
+
+void MenuBarViewRouter::openGIFConversion(const QUrl& url)
+{
+    assertMainThread("MenuBarViewRouter::openGIFConversion");
+    auto* view = new GIFConversionSettingsView(m_inputSettingsService->gifFPS(), m_inputSettingsService->gifDownscale());
+    auto* window = new GIFConversionSettingsWindow(view);
+    const QPointer<MenuBarViewRouter> weakSelf(this);
+    const QPointer<QWidget> weakWindow(window);
+    view->setConvertPressedCompletion([weakSelf, weakWindow, url](int fps, int downscale) {
+        if (!weakSelf)
+            return;
+        if (weakWindow)
+            weakWindow->close();
+        weakSelf->m_gifConverterFlowService->convertVideoToGIF(url, GIFConversionMode::newScreencast, fps, downscale);
+    });
+    window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+}
+
+} // namespace orvel

@@ -1,0 +1,427 @@
+#include "app/menubar/CaptureListView.h"
+#include "app/menubar/MenuBarSceneAssembler.h"
+#include "app/menubar/MenuModeSelectionView.h"
+#include "app/menubar/tests/MenuBarTestEnvironment.h"
+
+#include "app/core/hotkeys/HotKeySettingsService.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/core/settings/SettingsService.h"
+#include "app/core/utilities/Strings.h"
+#include "app/onboarding/TutorialViews.h"
+
+#include "OrvelUI/hover/HoverButton.h"
+#include "OrvelUI/search/EditableSearchField.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::processEventsUntil;
+
+// The launch service as the window sees it.
+class RecordingWindowDelegate : public QObject,
+                                public MenuBarViewControllerDelegate,
+                                public MainSettingsMenuManagerDelegate {
+public:
+    void closePopover() override { ++closes; }
+    void selectScreenAreaFromMenu() override { ++areaSelections; }
+    void showPopover() override { ++shows; }
+    bool isRecordingScreencast() const override { return recording; }
+    void settingsPressed() override {}
+    void capturePreviousSelectionPressed() override {}
+    void captureWindowPressed() override {}
+    void recordWindowPressed() override {}
+    void socialImageEditorPressed() override {}
+    void logoutPressed() override {}
+
+    int closes = 0;
+    int areaSelections = 0;
+    int shows = 0;
+    bool recording = false;
+};
+
+// The window over a library of real files, shown on the test's X server.
+class MenuBarViewControllerTest : public tests::MenuBarTestEnvironment {
+protected:
+    void TearDown() override
+    {
+        m_controller.reset();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+        MenuBarTestEnvironment::TearDown();
+    }
+
+    void SetUp() override
+    {
+        MenuBarTestEnvironment::SetUp();
+        // The list's shortcuts, as the application writes them at its start.
+        ServiceContainer::shared()
+            .resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
+            ->writeInitialShortcutsIfNeeded();
+    }
+
+    MenuBarViewController& show(const QList<QUrl>& files)
+    {
+        setLibrary(files);
+        m_controller = MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), &m_delegate, &m_delegate);
+        m_controller->move(200, 100);
+        m_controller->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+        EXPECT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == files.size(); }));
+        processEvents();
+        return *m_controller;
+    }
+
+    QList<QUrl> library(int count)
+    {
+        QList<QUrl> files;
+        for (int index = 0; index < count; ++index)
+            files.append(makeCapture(QStringLiteral("Shot %1.png").arg(index), index));
+        return files;
+    }
+
+    CaptureListView& list() const { return m_controller->collectionView(); }
+    QRect cellRect(int row) const { return list().cellRect(row); }
+    MenuBarItemDelegate::Layout cellParts(int row) const { return MenuBarItemDelegate::layout(cellRect(row)); }
+    MenuBarItemCell* cell(const QUrl& url) const { return list().listModel().filledCell(url); }
+    void clickCell(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, cellParts(row).thumbnail.center() - QPoint(0, 30));
+        processEvents();
+    }
+    // Puts the real pointer over the cell, as the keyboard commands read it.
+    void pointAt(int row) const
+    {
+        QCursor::setPos(list().viewport()->mapToGlobal(cellRect(row).center()));
+        processEventsUntil([&] { return list().hoveredRow() == row; });
+    }
+    void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
+    {
+        QTest::keyClick(m_controller.get(), Qt::Key(key), modifiers);
+        processEvents();
+    }
+    static void processEvents() { testing::processEventsFor(std::chrono::milliseconds(30)); }
+    SettingsService& settings() const
+    {
+        return *ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
+    }
+    static QMessageBox* confirmation(QWidget& window) { return window.findChild<QMessageBox*>(QStringLiteral("deleteConfirmation")); }
+
+    RecordingWindowDelegate m_delegate;
+    std::unique_ptr<MenuBarViewController> m_controller;
+};
+
+// MARK: - Layout and painting
+
+TEST_F(MenuBarViewControllerTest, TheListFillsTheLowerPartInTwoColumns)
+{
+    MenuBarViewController& window = show(library(5));
+    EXPECT_EQ(window.size(), QSize(350, 520));
+    EXPECT_EQ(list().geometry(), QRect(0, 120, 350, 400));
+    EXPECT_EQ(window.settingsButton().geometry(), QRect(315, 7, 25, 25));
+    EXPECT_EQ(window.modeSelectionView().geometry(), QRect(85, 10, 180, 50));
+    EXPECT_EQ(cellRect(0).height(), 184);
+    EXPECT_EQ(cellRect(0).top(), cellRect(1).top()) << "two cells per row";
+    EXPECT_EQ(cellRect(2).top() - cellRect(0).bottom() - 1, 9);
+    EXPECT_EQ(cellRect(0).topLeft(), QPoint(9, 9));
+    EXPECT_NEAR(cellRect(1).left() - cellRect(0).right() - 1, 9, 1);
+    EXPECT_NEAR(cellRect(1).right() + 1, list().viewport()->width() - 9, 2);
+    EXPECT_EQ(cellRect(0).width(), cellRect(1).width());
+    EXPECT_EQ(window.statusTextField().text(), QString());
+    EXPECT_GE(window.searchField().geometry().height(), 29);
+}
+
+TEST_F(MenuBarViewControllerTest, OnlyTheCellsOnScreenAreFilledAndThumbnailsComeAtCellSize)
+{
+    show(library(60));
+    const int filled = list().listModel().filledCellCount();
+    EXPECT_GT(filled, 3);
+    EXPECT_LT(filled, 20);
+    ASSERT_FALSE(thumbnails->pending.empty());
+    EXPECT_EQ(thumbnails->pending.front().size.height(), cellParts(0).thumbnail.height());
+    EXPECT_NEAR(thumbnails->pending.front().size.width(), cellParts(0).thumbnail.width(), 8);
+
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    thumbnails->deliverAll(picture);
+    ASSERT_TRUE(processEventsUntil([&] { return !cell(list().listModel().fileURLs().constFirst())->thumbnail().isNull(); }));
+    const QImage painted = list().viewport()->grab().toImage();
+    const QColor centre = painted.pixelColor(cellParts(0).thumbnail.center() * painted.devicePixelRatio());
+    EXPECT_GT(centre.green(), 150);
+    EXPECT_LT(centre.red(), 80);
+}
+
+// MARK: - Selection and clicks
+
+TEST_F(MenuBarViewControllerTest, SelectionButtonsFollowTheNumberOfSelectedCaptures)
+{
+    MenuBarViewController& window = show(library(3));
+    const auto enabled = [&] {
+        return std::tuple(window.editButton().isEnabled(), window.moreButton().isEnabled(),
+                          window.shareButton().isEnabled());
+    };
+    EXPECT_EQ(enabled(), std::tuple(false, false, false));
+    clickCell(0, Qt::ControlModifier);
+    EXPECT_EQ(enabled(), std::tuple(true, true, true));
+    EXPECT_TRUE(cell(list().listModel().fileURLs().at(0))->isSelected());
+    clickCell(1, Qt::ControlModifier);
+    EXPECT_EQ(enabled(), std::tuple(false, true, true));
+
+    // A click on the window's background ends selection mode.
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+    EXPECT_EQ(enabled(), std::tuple(false, false, false));
+    EXPECT_FALSE(cell(list().listModel().fileURLs().at(0))->isSelected());
+}
+
+TEST_F(MenuBarViewControllerTest, APlainClickCopiesTheLinkAndClosesThePopover)
+{
+    const QList<QUrl> files = library(3);
+    show(files);
+    store->states.insert(files.at(1), ShareState::uploaded);
+    clickCell(1);
+    ASSERT_TRUE(processEventsUntil([&] { return m_delegate.closes == 1; }));
+    EXPECT_EQ(notifications->shown.size(), 1);
+    EXPECT_TRUE(list().hasFocus() || m_controller->hasFocus());
+}
+
+TEST_F(MenuBarViewControllerTest, ShiftClickSelectsARange)
+{
+    const QList<QUrl> files = library(6);
+    show(files);
+    clickCell(1, Qt::ControlModifier);
+    clickCell(4, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(m_controller->viewModel().selectedItems().value(),
+              (QSet<QUrl>{files.at(1), files.at(2), files.at(3), files.at(4)}));
+}
+
+// MARK: - Cells and their buttons
+
+TEST_F(MenuBarViewControllerTest, AnUploadingCellSpinsShowsCancelUnderThePointerAndCancelsOnPress)
+{
+    const QList<QUrl> files = library(2);
+    store->states.insert(files.at(0), ShareState::uploading);
+    show(files);
+    MenuBarItemCell* uploading = cell(files.at(0));
+    ASSERT_NE(uploading, nullptr);
+    EXPECT_TRUE(uploading->isRotating());
+    EXPECT_TRUE(list().listModel().hasRotatingCell());
+
+    const QPoint button = cellParts(0).actionButton.center();
+    QTest::mouseMove(list().viewport(), button);
+    processEvents();
+    EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::cancel);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    EXPECT_EQ(shareService->cancelled, QList<QUrl>{files.at(0)});
+    QTest::mouseMove(list().viewport(), cellParts(0).thumbnail.topLeft() + QPoint(20, 20));
+    processEvents();
+    EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::uploading);
+}
+
+TEST_F(MenuBarViewControllerTest, AnUpdateReachesTheCellOfItsCaptureAfterTheListMoved)
+{
+    const QList<QUrl> files = library(3);
+    show(files);
+    // The update is queued for the main queue; a new capture arrives first
+    // and moves every cell down one place.
+    store->sendUpdate(files.at(1), ProgressText{QStringLiteral("↑ 1.0MB of 4.0MB")});
+    const QUrl arrived = makeCapture(QStringLiteral("Arrived.png"), -1);
+    setLibrary(files + QList<QUrl>{arrived});
+    processEvents();
+    list().viewport()->repaint();
+    ASSERT_NE(cell(files.at(1)), nullptr);
+    EXPECT_EQ(cell(files.at(1))->progressText(), QStringLiteral("↑ 1.0MB of 4.0MB"));
+    EXPECT_FALSE(cell(arrived)->progressText());
+    EXPECT_FALSE(cell(files.at(0))->progressText());
+}
+
+TEST_F(MenuBarViewControllerTest, TheShareButtonOffersTheDesktopsShareActions)
+{
+    const QList<QUrl> files = library(2);
+    show(files);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, cellParts(1).shareButton.center());
+    auto* picker = m_controller->findChild<SharingServicePicker*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->fileURLs(), QList<QUrl>{files.at(1)});
+    ASSERT_NE(picker->action(LocalSharingService::copyLink), nullptr);
+    picker->action(LocalSharingService::open)->trigger();
+    EXPECT_EQ(opened->urls, QList<QUrl>{files.at(1)});
+    ASSERT_TRUE(processEventsUntil([&] { return m_delegate.closes == 1; }));
+}
+
+TEST_F(MenuBarViewControllerTest, ACellsContextMenuIsItsActionsMenu)
+{
+    const QList<QUrl> files = library(1);
+    store->states.insert(files.at(0), ShareState::uploaded);
+    show(files);
+    const std::shared_ptr<ActionMenu>& menu = cell(files.at(0))->actionMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->menuActions().size(), 6);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, cellRect(0).center(), list().viewport()->mapToGlobal(cellRect(0).center()));
+    QCoreApplication::sendEvent(list().viewport(), &event);
+    ASSERT_TRUE(processEventsUntil([&] { return menu->isVisible(); }));
+    menu->close();
+}
+
+// MARK: - Dragging
+
+TEST_F(MenuBarViewControllerTest, ADraggedCaptureCarriesItsLibraryFileForCopying)
+{
+    const QList<QUrl> files = library(2);
+    show(files);
+    CaptureListModel& model = list().listModel();
+    EXPECT_EQ(model.supportedDragActions(), Qt::CopyAction);
+    std::unique_ptr<QMimeData> data(model.mimeData({model.index(1)}));
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->urls(), QList<QUrl>{files.at(1)});
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + files.at(1).toEncoded());
+
+    store->forgotten.insert(files.at(0));
+    EXPECT_EQ(model.mimeData({model.index(0)}), nullptr);
+    EXPECT_EQ(model.mimeData({model.index(7)}), nullptr);
+}
+
+// MARK: - Keyboard
+
+TEST_F(MenuBarViewControllerTest, KeysActOnTheCaptureUnderThePointer)
+{
+    const QList<QUrl> files{makeCapture(QStringLiteral("Shot.png"), 0), makeCapture(QStringLiteral("Cast.mp4"), 1)};
+    MenuBarViewController& window = show(files);
+    window.activateWindow();
+    pointAt(0);
+    type(Qt::Key_E);
+    ASSERT_EQ(imageEditor->opened.size(), 1u);
+    EXPECT_EQ(imageEditor->opened.front().url, files.at(0));
+
+    type(Qt::Key_Space);
+    EXPECT_EQ(window.viewModel().selectedItems().value(), QSet<QUrl>{files.at(0)});
+    EXPECT_FALSE(window.viewModel().selectionMode().value());
+
+    pointAt(1);
+    type(Qt::Key_D);
+    EXPECT_EQ(store->deleted, QList<QUrl>{files.at(1)});
+
+    // Away from the cells nothing happens.
+    QCursor::setPos(window.mapToGlobal(QPoint(5, 5)));
+    processEvents();
+    type(Qt::Key_E);
+    EXPECT_EQ(imageEditor->opened.size(), 1u);
+}
+
+TEST_F(MenuBarViewControllerTest, CtrlDDeletesFiveAtOnceAndAsksWithSix)
+{
+    const QList<QUrl> files = library(6);
+    MenuBarViewController& window = show(files);
+    type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(window.viewModel().selectionMode().value());
+    EXPECT_EQ(window.viewModel().selectedItems().value().size(), 6);
+    type(Qt::Key_D, Qt::ControlModifier);
+    QMessageBox* question = confirmation(window);
+    ASSERT_NE(question, nullptr);
+    EXPECT_FALSE(window.shouldClosePopover());
+    question->reject();
+    processEvents();
+    EXPECT_TRUE(store->deleted.isEmpty());
+    EXPECT_TRUE(window.shouldClosePopover());
+
+    clickCell(0, Qt::ControlModifier);
+    EXPECT_EQ(window.viewModel().selectedItems().value().size(), 5);
+    type(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(store->deleted.size(), 5);
+
+    type(Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(window.viewModel().selectionMode().value());
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(window.viewModel().selectionMode().value());
+
+    type(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(pasteboardInput->pastes, 1);
+}
+
+// MARK: - Search, status, modes and the background
+
+TEST_F(MenuBarViewControllerTest, TheSearchFieldNarrowsTheListAndFollowsTheRecognitionSetting)
+{
+    const QList<QUrl> files = library(3);
+    ocr->recognize(files.at(2), QStringLiteral("INVOICE total"));
+    MenuBarViewController& window = show(files);
+    window.activateWindow();
+    QTest::mouseClick(&window.searchField(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return !analytics->events.empty(); }));
+    EXPECT_EQ(analytics->events.back().event, ActionType::searchBarActivated);
+    QTest::keyClicks(&window.searchField(), QStringLiteral("invoice"));
+    ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 1; }));
+    EXPECT_EQ(list().listModel().fileURLs(), QList<QUrl>{files.at(2)});
+
+    ocr->status.send({4, 1});
+    ASSERT_TRUE(processEventsUntil([&] { return window.statusTextField().text() == QStringLiteral("Indexing 5 items"); }));
+
+    settings().enableOCRFeature().set(false);
+    ASSERT_TRUE(processEventsUntil([&] { return !window.searchField().isEnabled(); }));
+    EXPECT_TRUE(window.searchField().text().isEmpty());
+    EXPECT_EQ(list().model()->rowCount(), 3);
+}
+
+TEST_F(MenuBarViewControllerTest, AModeButtonStoresTheModeAndStartsTheAreaSelection)
+{
+    MenuBarViewController& window = show(library(1));
+    QTest::mouseClick(window.modeSelectionView().button(MenuModeSelectionView::ButtonType::gif), Qt::LeftButton);
+    EXPECT_EQ(ServiceContainer::shared().resolve<InputSettingsService>(QStringLiteral("inputSettingsService"))->captureModeType(),
+              CaptureModeType::gif);
+    EXPECT_EQ(m_delegate.areaSelections, 1);
+}
+
+TEST_F(MenuBarViewControllerTest, TheModeButtonsStartFromTheRecordingState)
+{
+    m_delegate.recording = true;
+    MenuBarViewController& window = show(library(1));
+    for (const HoverButton* button : window.modeSelectionView().allButtons())
+        EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(MenuBarViewControllerTest, AnEmptyLibraryShowsTheTutorialAndDoesNotScroll)
+{
+    account->tutorialFinished = false;
+    MenuBarViewController& window = show({});
+    // The camera may be used here, so the pending tutorial can start at once.
+    auto* pending = qobject_cast<ActivateTutorialView*>(window.backgroundView());
+    ASSERT_NE(pending, nullptr);
+    EXPECT_TRUE(pending->exitTutorialButton()->isVisibleTo(pending));
+    EXPECT_TRUE(list().disableScroll());
+
+    account->tutorialFinished = true;
+    setLibrary({makeCapture(QStringLiteral("a.png"))});
+    EXPECT_EQ(window.backgroundView(), nullptr);
+    setLibrary({});
+    auto* activate = qobject_cast<ActivateTutorialView*>(window.backgroundView());
+    ASSERT_NE(activate, nullptr);
+    EXPECT_FALSE(activate->exitTutorialButton()->isVisibleTo(activate));
+}
+
+TEST_F(MenuBarViewControllerTest, TheGearButtonOpensTheMainMenu)
+{
+    MenuBarViewController& window = show(library(1));
+    QTest::mouseClick(&window.settingsButton(), Qt::LeftButton);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->objectName() == QStringLiteral("mainSettingsMenu"))
+                menu = qobject_cast<QMenu*>(widget);
+        return menu != nullptr;
+    }));
+    EXPECT_FALSE(hotKeys->enabled);
+    menu->close();
+    EXPECT_TRUE(hotKeys->enabled);
+}
+
+} // namespace
+} // namespace orvel
