@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/editor/ImageEditorService.h"
+
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 
@@ -16,18 +19,20 @@ class CaptureWindowsService {
 public:
     virtual ~CaptureWindowsService() = default;
 
-    // Opens the captured window's file in the image editor, on the screen
-    // given (or the screen under the pointer); reports a missing file itself.
+    // Opens the captured window's file in the image editor on the screen (or
+    // where the editor chooses without one). No URL is an error shown to the
+    // user; a missing file means the user cancelled, which is only logged.
     virtual void handleCapturedWindow(const std::optional<QUrl>& fileURL, QScreen* screen) = 0;
 };
 
-// Until the image editor lands, the capture is only named in the log.
 class CaptureWindowsManager final : public CaptureWindowsService {
 public:
     void handleCapturedWindow(const std::optional<QUrl>& fileURL, QScreen* screen) override;
 
 private:
     Injected<LogService> m_logService{QStringLiteral("logService")};
+    LazyInjected<AlertsPresenterService> m_alertPresenterService{QStringLiteral("alertsPresenterService")};
+    LazyInjected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
 };
 
 } // namespace orvel

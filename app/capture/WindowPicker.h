@@ -16,8 +16,8 @@ namespace orvel {
 struct SystemWindow {
     // With the window manager's frame, in Qt's global coordinates.
     QRect frame;
-    std::optional<QString> windowName;
-    std::optional<QString> windowOwnerName;
+    std::optional<QString> windowName = std::nullopt;
+    std::optional<QString> windowOwnerName = std::nullopt;
     quint32 windowNumber = 0;
     // 0 for ordinary application windows; raised windows (docks, panels,
     // menus, windows kept above the others) have 1.
