@@ -31,6 +31,22 @@ struct MenuCase {
     QList<ScreenCaptureAction> actions;
 };
 
+// "png_uploaded_signedIn_item", "png_gif_error_signedIn_selection", ...
+std::string menuCaseName(const ::testing::TestParamInfo<MenuCase>& info)
+{
+    const MenuCase& menuCase = info.param;
+    QStringList parts;
+    for (const QString& file : menuCase.files)
+        parts.append(file.section(QLatin1Char('.'), -1));
+    if (parts.isEmpty())
+        parts.append(QStringLiteral("none"));
+    for (ShareState state : menuCase.states)
+        parts.append(rawValue(state));
+    parts.append(menuCase.signedIn ? QStringLiteral("signedIn") : QStringLiteral("signedOut"));
+    parts.append(menuCase.selectionMenu ? QStringLiteral("selection") : QStringLiteral("item"));
+    return parts.join(QLatin1Char('_')).toStdString() + "_" + std::to_string(info.index);
+}
+
 class ActionsMenuTest : public tests::MenuBarTestEnvironment, public ::testing::WithParamInterface<MenuCase> {
 protected:
     QList<ActionsMenuCreator::CaptureAndState> captures(const QStringList& files, const QList<ShareState>& states) const
@@ -77,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{{"a.png", "b.gif"}, {ShareState::uploading}, true, true, {show, delete_, cancelUpload}},
         MenuCase{{"a.png", "b.gif"}, {ShareState::error}, true, true, {show, delete_, uploadAgain}},
         MenuCase{{"a.png", "b.gif"}, {ShareState::preparingForUploading}, true, true, {show, delete_}},
-        MenuCase{{}, {ShareState::unknown}, true, false, {}}));
+        MenuCase{{}, {ShareState::unknown}, true, false, {}}),
+    menuCaseName);
 
 TEST_F(ActionsMenuTest, TitlesUseThePluralKeysForSeveralCapturesAndShowTheBareKeyLetters)
 {

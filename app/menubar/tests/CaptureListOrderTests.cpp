@@ -87,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SearchCase{"INVOICE no", {"invoice"}},
                       SearchCase{"paid ", {}},
                       SearchCase{"due", {"invoice"}},
-                      SearchCase{"draft", {}}));
+                      SearchCase{"draft", {}}),
+    [](const ::testing::TestParamInfo<SearchCase>& search) { return "search_" + std::to_string(search.index); });
 
 } // namespace
 } // namespace orvel

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(States, MenuBarItemCellButtonTest,
                                            ButtonCase{State::uploadAgain, "state_upload_again_icon", true, false, true},
                                            ButtonCase{State::uploaded, "", false, false, false},
                                            ButtonCase{State::unknown, "", true, false, false},
-                                           ButtonCase{State::signedOut, "", true, false, true}));
+                                           ButtonCase{State::signedOut, "", true, false, true}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& button) {
+                             return rawValue(button.param.state).toStdString();
+                         });
 
 TEST(MenuBarItemCell, ANewCellOffersUploadAgainAndTheSameStateTwiceChangesNothing)
 {

@@ -19,7 +19,8 @@ class PopoverWindow : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize defaultSize{320, 420};
+    // The menu-bar window's 350 x 520 and the one-pixel border around it.
+    static constexpr QSize defaultSize{352, 522};
     static constexpr int margin = 6;
 
     explicit PopoverWindow(QWidget* parent = nullptr);
