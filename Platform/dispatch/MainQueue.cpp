@@ -10,23 +10,27 @@ namespace orvel {
 
 namespace {
 
+// The main thread's event loop runs while the application object exists. Work
+// that a background thread finishes after it is gone (at exit) has nowhere to
+// run and is dropped.
 QObject* mainContext()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    Q_ASSERT_X(app, "MainQueue", "the application object must exist before work is queued");
-    return app;
+    return QCoreApplication::instance();
 }
 
 } // namespace
 
 void MainQueue::async(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(mainContext(), std::move(work), Qt::QueuedConnection);
+    if (QObject* context = mainContext())
+        QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
 }
 
 void MainQueue::asyncAfter(std::chrono::milliseconds delay, std::function<void()> work)
 {
     QObject* context = mainContext();
+    if (!context)
+        return;
     QMetaObject::invokeMethod(context, [context, delay, work = std::move(work)]() mutable {
         QTimer::singleShot(delay, context, std::move(work));
     }, Qt::QueuedConnection);

@@ -7,6 +7,7 @@ namespace orvel {
 
 // The Qt GUI thread is the main thread: every window, view and controller lives
 // there, and results of background work come back to it through MainQueue.
+// Work queued once the application object is gone (at exit) is dropped.
 namespace MainQueue {
 
 // Runs the work on the main thread, always one queued turn later, even when
