@@ -31,12 +31,14 @@ endfunction()
 # library folder; every test runs as its own CTest case in a fresh process, so
 # each gets its own temporary home folder. INPUT marks tests that move the real
 # pointer, type, or read the window stacking of the shared X server: they never
-# run at the same time.
+# run at the same time. SERIAL <regex> runs the matching tests alone, for the
+# few that need a quiet machine and an uncovered screen (real desktop tools,
+# keyboard auto-repeat).
 function(orvel_tests name)
     if(NOT ORVEL_BUILD_TESTS)
         return()
     endif()
-    cmake_parse_arguments(ARG "INPUT" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "INPUT" "SERIAL" "SOURCES;LIBS" ${ARGN})
     set(lock)
     if(ARG_INPUT)
         set(lock RESOURCE_LOCK x11-input)
@@ -47,4 +49,14 @@ function(orvel_tests name)
     target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH} <gtest/gtest.h>)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 ${lock})
+    if(ARG_SERIAL)
+        set(serial_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_serial.cmake")
+        file(WRITE "${serial_file}"
+            "foreach(serial_test IN LISTS ${name}_TESTS)\n"
+            "    if(serial_test MATCHES \"${ARG_SERIAL}\")\n"
+            "        set_tests_properties(\${serial_test} PROPERTIES RUN_SERIAL TRUE)\n"
+            "    endif()\n"
+            "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_file}")
+    endif()
 endfunction()
