@@ -27,7 +27,8 @@ ModelColor annotationModelColor(const QColor& color)
 {
     if (!color.isValid())
         return ModelColors::zero;
-    const QColor rgb = color.spec() == QColor::Rgb || color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
+    // Extended RGB keeps the components of any colour model, beyond 0...1 too.
+    const QColor rgb = color.toExtendedRgb();
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
