@@ -14,8 +14,28 @@ endif()
 set(ORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wnull-dereference)
 
-# The headers nearly every file includes, compiled once per target.
+# The headers nearly every file includes, compiled once for the whole build:
+# every library reuses one precompiled header and every test executable another,
+# which keeps a sanitizer build a few gigabytes smaller and saves a compile of
+# the Qt headers per target.
 set(ORVEL_QT_PCH <QtCore/QtCore> <functional> <memory> <optional> <string> <vector>)
+
+# orvel_precompiled_headers(): the two targets whose headers the others reuse.
+# Called once Qt and GoogleTest are found.
+function(orvel_precompiled_headers)
+    set(source "${PROJECT_BINARY_DIR}/orvel_pch.cpp")
+    file(CONFIGURE OUTPUT "${source}" CONTENT "// Owns the shared precompiled header.\n")
+    add_library(OrvelPch OBJECT "${source}")
+    target_compile_options(OrvelPch PRIVATE ${ORVEL_WARNINGS})
+    target_link_libraries(OrvelPch PRIVATE Qt6::Core)
+    target_precompile_headers(OrvelPch PRIVATE ${ORVEL_QT_PCH})
+    if(ORVEL_BUILD_TESTS)
+        add_library(OrvelTestPch OBJECT "${source}")
+        target_compile_options(OrvelTestPch PRIVATE ${ORVEL_WARNINGS})
+        target_link_libraries(OrvelTestPch PRIVATE Qt6::Core GTest::gtest)
+        target_precompile_headers(OrvelTestPch PRIVATE ${ORVEL_QT_PCH} <gtest/gtest.h>)
+    endif()
+endfunction()
 
 # orvel_library(NAME SHARED|STATIC SOURCES ... LIBS ...)
 function(orvel_library name kind)
@@ -24,7 +44,7 @@ function(orvel_library name kind)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH})
+    target_precompile_headers(${name} REUSE_FROM OrvelPch)
 endfunction()
 
 # orvel_tests(NAME [INPUT] SOURCES ... LIBS ...): one GoogleTest executable per
@@ -46,7 +66,7 @@ function(orvel_tests name)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PRIVATE OrvelTestSupport ${ARG_LIBS})
-    target_precompile_headers(${name} PRIVATE ${ORVEL_QT_PCH} <gtest/gtest.h>)
+    target_precompile_headers(${name} REUSE_FROM OrvelTestPch)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 ${lock})
     if(ARG_SERIAL)
