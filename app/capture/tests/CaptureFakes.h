@@ -60,10 +60,4 @@ public:
     std::vector<QImage> images;
 };
 
-// A window of one colour, placed without a window manager and shown.
-std::unique_ptr<QWidget> showColouredWindow(const QRect& frame, const QColor& colour);
-
-// Whether the corners and the middle of the image have the colour.
-bool isFilledWith(const QImage& image, const QColor& colour);
-
 } // namespace orvel::tests

@@ -5,6 +5,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 
+#include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QDir>
@@ -99,7 +100,7 @@ protected:
 
 TEST_F(ScreenshotTakerTest, SavesThePixelsAsAPNGTaggedWithTheScreensResolutionUnderFreeNames)
 {
-    const auto window = tests::showColouredWindow(QRect(100, 120, 160, 90), Qt::red);
+    const auto window = testing::showColouredWindow(QRect(100, 120, 160, 90), Qt::red);
     const ImageDPI dpi = ScreenshotHelper().dpi(*screen(), 1);
     const QRectF rect(110, 130, 120, 60);
 
@@ -111,12 +112,12 @@ TEST_F(ScreenshotTakerTest, SavesThePixelsAsAPNGTaggedWithTheScreensResolutionUn
     EXPECT_EQ(first.value().rect, rect);
     EXPECT_EQ(first.value().fileUrl, QUrl::fromLocalFile(libraryFile(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM.png"))));
     EXPECT_EQ(second.value().fileUrl, QUrl::fromLocalFile(libraryFile(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM_(1).png"))));
-    EXPECT_TRUE(tests::isFilledWith(first.value().image, Qt::red));
+    EXPECT_TRUE(testing::isFilledWith(first.value().image, Qt::red));
     const ImageFileInfo file = identify(first.value().fileUrl->toLocalFile());
     EXPECT_EQ(file.size, QSize(120, 60));
     EXPECT_EQ(file.format, QStringLiteral("PNG"));
     expectResolution(file, dpi.width);
-    EXPECT_TRUE(tests::isFilledWith(QImage(second.value().fileUrl->toLocalFile()), Qt::red));
+    EXPECT_TRUE(testing::isFilledWith(QImage(second.value().fileUrl->toLocalFile()), Qt::red));
     EXPECT_EQ(QDir(m_directories->library).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
@@ -149,19 +150,19 @@ TEST_F(ScreenshotTakerTest, TheWholeScreenIsWrittenWithoutAResolution)
 
 TEST_F(ScreenshotTakerTest, ACaptureWithoutAFileWritesNothingAndACopyGoesToTheClipboard)
 {
-    const auto window = tests::showColouredWindow(QRect(300, 300, 50, 40), Qt::blue);
+    const auto window = testing::showColouredWindow(QRect(300, 300, 50, 40), Qt::blue);
     const ScreenshotResult pinned
         = wait([&](auto done) { m_taker.captureRect(screen(), 1, std::nullopt, std::nullopt, QRectF(300, 300, 50, 40), done); });
     ASSERT_TRUE(pinned.isSuccess());
     EXPECT_EQ(pinned.value().fileUrl, std::nullopt);
-    EXPECT_TRUE(tests::isFilledWith(pinned.value().image, Qt::blue));
+    EXPECT_TRUE(testing::isFilledWith(pinned.value().image, Qt::blue));
     EXPECT_TRUE(QDir(m_directories->library).isEmpty());
 
     const ScreenshotResult copied
         = wait([&](auto done) { m_taker.copyScreenshot(1, QRectF(300, 300, 50, 40), ImageDPI{96, 96}, done); });
     ASSERT_TRUE(copied.isSuccess());
     ASSERT_EQ(m_pasteboard->images.size(), 1u);
-    EXPECT_TRUE(tests::isFilledWith(m_pasteboard->images.front(), Qt::blue));
+    EXPECT_TRUE(testing::isFilledWith(m_pasteboard->images.front(), Qt::blue));
 }
 
 TEST_F(ScreenshotTakerTest, AFailedWriteIsAFailureAndLeavesNoFile)
@@ -225,7 +226,7 @@ TEST(ScreenshotHelper, TheResolutionIsDividedWithThePixelsAlsoWhenMeasured)
 TEST_F(ScreenshotTakerTest, DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution)
 {
     ASSERT_DOUBLE_EQ(screen()->devicePixelRatio(), 2);
-    const auto window = tests::showColouredWindow(QRect(20, 20, 200, 100), Qt::green);
+    const auto window = testing::showColouredWindow(QRect(20, 20, 200, 100), Qt::green);
     const QRectF rect(30, 30, 100, 50);
     const ScreenshotHelper helper;
 
@@ -248,7 +249,7 @@ TEST_F(ScreenshotTakerTest, DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAnd
     const ImageFileInfo mediumFile = identify(medium.value().fileUrl->toLocalFile());
     EXPECT_EQ(mediumFile.size, QSize(100, 50));
     expectResolution(mediumFile, dpi / 2);
-    EXPECT_TRUE(tests::isFilledWith(QImage(medium.value().fileUrl->toLocalFile()), Qt::green));
+    EXPECT_TRUE(testing::isFilledWith(QImage(medium.value().fileUrl->toLocalFile()), Qt::green));
 }
 
 TEST(ScreenshotTakerOnADoubleDensityScreen, MediumHalvesPixelsAndResolution)

@@ -5,6 +5,7 @@
 
 #include "app/capture/WindowPickerManager.h"
 
+#include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
 
@@ -82,7 +83,7 @@ TEST(WindowPicker, WithoutAWindowManagerFindsTheFrontWindowUnderAPoint)
     ASSERT_TRUE(testing::processEventsUntil(
         [] { return named(WindowPicker().onScreenWindows(), QStringLiteral("PickerBack")).has_value(); }));
     others.open(QStringLiteral("PickerFront"), QRect(1600, 760, 200, 120));
-    const auto ours = tests::showColouredWindow(QRect(1720, 900, 100, 60), Qt::gray);
+    const auto ours = testing::showColouredWindow(QRect(1720, 900, 100, 60), Qt::gray);
     const WindowPicker picker;
     ASSERT_TRUE(bothShown(picker));
 

@@ -1,10 +1,12 @@
-#include "CaptureFakes.h"
+#include "Platform/testing/ColouredWindows.h"
 
 #include "Platform/testing/EventLoop.h"
 
 #include <QTest>
 
-namespace orvel::tests {
+#include <gtest/gtest.h>
+
+namespace orvel::testing {
 
 std::unique_ptr<QWidget> showColouredWindow(const QRect& frame, const QColor& colour)
 {
@@ -16,7 +18,8 @@ std::unique_ptr<QWidget> showColouredWindow(const QRect& frame, const QColor& co
     window->setGeometry(frame);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    testing::processEventsFor(std::chrono::milliseconds(150));
+    // The X server paints the window's background a moment after it maps.
+    processEventsFor(std::chrono::milliseconds(200));
     return window;
 }
 
@@ -30,4 +33,4 @@ bool isFilledWith(const QImage& image, const QColor& colour)
     return true;
 }
 
-} // namespace orvel::tests
+} // namespace orvel::testing
