@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/system/NotificationType.h"
 #include "app/sharing/ShareStatesService.h"
 
 #include "OrvelShared/foundation/captures/Screencast.h"
@@ -8,6 +9,7 @@
 #include "Platform/container/ServiceContainer.h"
 
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -18,8 +20,13 @@ public:
 
     // Held weakly.
     virtual void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) = 0;
-    // Queues an upload of the screenshot and returns at once.
-    virtual void uploadScreenshot(const Screenshot& screenshot) = 0;
+    // Queues an upload of the screenshot and returns at once. The upload may
+    // carry another file name than the file's; the notification, when given,
+    // tells the user that the upload started.
+    virtual void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
+                                  const std::optional<NotificationType>& notification) = 0;
+    // An upload under the file's own name, without a notification.
+    void uploadScreenshot(const Screenshot& screenshot) { uploadScreenshot(screenshot, std::nullopt, std::nullopt); }
     // Queues an upload of the capture by its kind and returns at once.
     virtual void share(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
     // Queues an upload of the recording with its preview picture and web page.
@@ -42,7 +49,11 @@ public:
     {
         m_shareStates = std::move(shareStates);
     }
-    void uploadScreenshot(const Screenshot& screenshot) override { stayLocal(screenshot); }
+    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
+                          const std::optional<NotificationType>&) override
+    {
+        stayLocal(screenshot);
+    }
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(*screenCapture); }
     void uploadScreencast(const Screencast& screencast) override { stayLocal(screencast); }
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override

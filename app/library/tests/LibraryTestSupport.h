@@ -101,7 +101,11 @@ public:
 class RecordingShareService final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot& screenshot) override { record(QStringLiteral("uploadScreenshot"), screenshot); }
+    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
+                          const std::optional<NotificationType>&) override
+    {
+        record(QStringLiteral("uploadScreenshot"), screenshot);
+    }
     void share(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("share"), *capture); }
     void uploadScreencast(const Screencast& screencast) override { record(QStringLiteral("uploadScreencast"), screencast); }
     void deleteCapture(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("delete"), *capture); }

@@ -199,7 +199,7 @@ private:
 class RecordingShareService final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot&) override {}
+    void uploadScreenshot(const Screenshot&, const std::optional<QString>&, const std::optional<NotificationType>&) override {}
     void share(const std::shared_ptr<ScreenCapture>& capture) override { shared.append(capture->fileURL()); }
     void uploadScreencast(const Screencast&) override {}
     void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}

@@ -41,7 +41,11 @@ public:
 class RecordingShare final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot& screenshot) override { uploads.append(screenshot.fileURL()); }
+    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
+                          const std::optional<NotificationType>&) override
+    {
+        uploads.append(screenshot.fileURL());
+    }
     void share(const std::shared_ptr<ScreenCapture>&) override {}
     void uploadScreencast(const Screencast&) override {}
     void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}
