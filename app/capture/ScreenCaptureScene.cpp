@@ -1,32 +1,223 @@
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/core/AnalyticsService.h"
+#include "app/core/hotkeys/WindowShortcut.h"
+#include "app/core/launch/NotificationNames.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/core/settings/SettingsService.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/DesktopHideIconsService.h"
+#include "app/editor/ImageEditorService.h"
+#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/library/ScreenCapturesManager.h"
+#include "app/library/ocr/OCRToolbarWindowController.h"
+#include "app/library/ocr/TextRecognitionFlowManager.h"
+#include "app/onboarding/DevicePermissionService.h"
+#include "app/recording/CaptureDevicesService.h"
+#include "app/recording/ScreenRecorderHotKeys.h"
+#include "app/recording/ScreencastScene.h"
+#include "app/recording/TimerBeforeRecordingManager.h"
+#include "app/sharing/ShareService.h"
+
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/extensions/StringExtensions.h"
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/notifications/NotificationCenter.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace orvel {
 
-void ScreenCaptureScene::didTakeScreenshot(const ScreenshotData&)
+QString errorDescription(ScreenCaptureSceneError error)
 {
-    reportUnavailable("didTakeScreenshot");
+    return QStringLiteral("ScreenCaptureSceneError: ") + camelCaseToWords(rawValue(error));
 }
 
-void ScreenCaptureScene::startAreaSelection(const QSizeF&)
+ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screenshotTaker)
+    : m_textRecognitionFlowManager(std::make_unique<TextRecognitionFlowManager>()),
+      m_screenshotTaker(std::move(screenshotTaker)),
+      m_framesManager(std::make_shared<ScreenCaptureSceneFramesManager>()),
+      m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
+      m_screencastScene(std::make_unique<ScreencastScene>()),
+      m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
+      m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>())
 {
-    reportUnavailable("startAreaSelection");
+    m_screencastScene->addEventsHandler(this);
 }
 
-void ScreenCaptureScene::startSelection(QScreen*, const std::optional<QImage>&, const std::optional<CaptureModeType>&,
-                                        const QRectF&)
+ScreenCaptureScene::~ScreenCaptureScene() = default;
+
+void ScreenCaptureScene::setState(ScreenCaptureState state)
 {
-    reportUnavailable("startSelection");
+    assertMainThread("ScreenCaptureScene::setState");
+    const ScreenCaptureState previous = std::exchange(m_state, state);
+    stateDidChange(previous);
 }
 
-void ScreenCaptureScene::stopScreencast()
+void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
 {
-    reportUnavailable("stopScreencast");
+    switch (m_state) {
+    case ScreenCaptureState::recording:
+        if (previous == ScreenCaptureState::paused)
+            m_screencastScene->resume();
+        else if (previous != ScreenCaptureState::recording)
+            MainQueue::async([scene = QPointer(this)] {
+                if (scene)
+                    scene->startRecording();
+            });
+        break;
+    case ScreenCaptureState::paused:
+        m_screencastScene->pause();
+        break;
+    case ScreenCaptureState::hidden:
+        m_settings->saveLatestSelection(m_framesManager->captureFrame());
+        closeAllWindows();
+        if (m_settings->hideCursorButtonsBeforeCapture().get())
+            m_desktopService->showIcons();
+        break;
+    case ScreenCaptureState::selection:
+        break;
+    }
+    NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::recording
+                                                 ? NotificationNames::screencastStarted
+                                                 : NotificationNames::screencastStopped);
 }
 
-void ScreenCaptureScene::reportUnavailable(const char* entryPoint)
+QScreen* ScreenCaptureScene::screenUnderMouse() const
 {
-    m_logService->info(QStringLiteral("The capture scene is not available yet (%1)").arg(QLatin1String(entryPoint)),
-                       true, {});
+    return m_screenCaptureHelper->screen(QCursor::pos());
+}
+
+void ScreenCaptureScene::didTakeScreenshot(const ScreenshotData& data)
+{
+    didTakeScreenshot(CapturedScreenshot{data.image.isNull() ? std::nullopt : std::optional<QImage>(data.image),
+                                         data.rect, std::nullopt, 0, ScreenshotTrigger::cli});
+}
+
+void ScreenCaptureScene::didTakeScreenshot(const CapturedScreenshot& capture)
+{
+    assertMainThread("ScreenCaptureScene::didTakeScreenshot");
+    AnalyticsProperties properties{
+        {ActionProperty::screenCaptureCmdRetries, qint64(capture.retries)},
+        {ActionProperty::screenshotTrigger, camelCaseToWords(rawValue(capture.trigger))},
+    };
+    if (capture.error)
+        properties[ActionProperty::error] = capture.error->description;
+
+    const auto dropCapture = [&](ScreenCaptureSceneError error) {
+        m_logService->error(ErrorValue(errorDescription(error)));
+        properties[ActionProperty::error] = errorDescription(error);
+        m_analyticsService->track(ActionType::annotate, properties);
+        setState(ScreenCaptureState::hidden);
+    };
+    QScreen* screen = screenUnderMouse();
+    if (!screen)
+        return dropCapture(ScreenCaptureSceneError::noCurrentScreen);
+    if (QGuiApplication::screens().isEmpty())
+        return dropCapture(ScreenCaptureSceneError::noMainScreen);
+
+    const std::optional<QRectF> rect = imageRect(capture, *screen);
+    if (!rect)
+        return setState(ScreenCaptureState::hidden);
+
+    const bool opensEditor = (m_settings->afterSelectionAction() != AfterSelectionAction::showSelectedArea
+                              && m_inputSettings->captureModeType() == CaptureModeType::screenshot)
+        || m_state == ScreenCaptureState::recording;
+    if (opensEditor && capture.image) {
+        m_imageEditorService->openEditor(ImageEditorInputImageSource::image(*capture.image), rect->toAlignedRect(),
+                                         screen, ImageEditorMode::captureScreenshot,
+                                         ImageEditorOptions{std::nullopt, std::nullopt, properties});
+        if (m_state != ScreenCaptureState::recording)
+            setState(ScreenCaptureState::hidden);
+        return;
+    }
+    properties[ActionProperty::width] = rect->width();
+    properties[ActionProperty::height] = rect->height();
+    m_anotateProperties = properties;
+    showSelection(screen, capture.image, InitialImageMode::part, *rect);
+    setState(ScreenCaptureState::selection);
+}
+
+std::optional<QRectF> ScreenCaptureScene::imageRect(const CapturedScreenshot& capture, const QScreen& screen)
+{
+    if (capture.rect)
+        return capture.rect;
+    if (!capture.image)
+        return std::nullopt;
+    const QSizeF size = QSizeF(capture.image->size()) / screen.devicePixelRatio();
+    const QRectF frame = screen.geometry();
+    return QRectF(frame.topLeft() + QPointF((frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2),
+                  size);
+}
+
+void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
+{
+    assertMainThread("ScreenCaptureScene::startAreaSelection");
+    QScreen* screen = screenUnderMouse();
+    if (!screen)
+        return;
+    const QPointF mouse = QCursor::pos();
+    const QRectF rect = m_settings->latestSelection().value_or(
+        QRectF(mouse - QPointF(size.width() / 2, size.height() / 2), size));
+    // The frozen background stays in memory: nobody asked for a file of it.
+    QPointer<ScreenCaptureScene> scene(this);
+    m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
+                                   [scene, screen = QPointer<QScreen>(screen), rect](
+                                       ScreenshotTaker::ScreenshotResult result) {
+                                       if (!scene || !screen || !result)
+                                           return;
+                                       scene->showSelection(screen, result.value().image, InitialImageMode::full,
+                                                            rect);
+                                       scene->setState(ScreenCaptureState::selection);
+                                   });
+}
+
+void ScreenCaptureScene::startSelection(QScreen* screen, const std::optional<QImage>& frozenImage,
+                                        const std::optional<CaptureModeType>& mode, const QRectF& selectionRect)
+{
+    assertMainThread("ScreenCaptureScene::startSelection");
+    if (mode)
+        m_inputSettings->setCaptureMode(*mode);
+    showSelection(screen, frozenImage, InitialImageMode::part, selectionRect);
+    setState(ScreenCaptureState::selection);
+}
+
+void ScreenCaptureScene::togglePause()
+{
+    setState(m_state == ScreenCaptureState::paused ? ScreenCaptureState::recording : ScreenCaptureState::paused);
+}
+
+void ScreenCaptureScene::handleEscapeKey()
+{
+    if (m_isEditingText) {
+        if (m_annotationWindowController)
+            m_annotationWindowController->contentViewController()->deselectAnnotations();
+        return;
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::didSelectEscapeHotKey);
+    setState(ScreenCaptureState::hidden);
+}
+
+AnnotationMode ScreenCaptureScene::annotationMode()
+{
+    if (!m_annotationMode)
+        m_annotationMode = m_settings->defaultAnnotationMode();
+    return *m_annotationMode;
+}
+
+void ScreenCaptureScene::setAnnotationMode(AnnotationMode mode)
+{
+    m_annotationMode = mode;
+}
+
+void ScreenCaptureScene::setAnnotationModeEnabled(bool enabled)
+{
+    const bool previous = std::exchange(m_isAnnotationModeEnabled, enabled);
+    annotationModeEnabledDidChange(previous);
 }
 
 } // namespace orvel

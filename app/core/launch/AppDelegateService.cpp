@@ -400,7 +400,7 @@ void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot&
     deleteTemporaryScreenshot(screenshot.url);
     if (image.isNull())
         return;
-    screenshotController().didTakeScreenshot({image, screenshot.rect, std::nullopt});
+    screenshotController().didTakeScreenshot(ScreenshotData{image, screenshot.rect, std::nullopt});
     if (screenshot.rect) {
         m_previousSelectionService->setPreviousSelectionRect(QRectF(screenshot.rect->toAlignedRect()));
         m_previousSelectionService->setPreviousSelectionScreen(nullptr);

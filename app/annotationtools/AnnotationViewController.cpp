@@ -1,0 +1,71 @@
+#include "app/annotationtools/AnnotationViewController.h"
+
+#include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/core/hotkeys/WindowShortcut.h"
+
+namespace orvel {
+
+AnnotationViewController::AnnotationViewController(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+AnnotationViewController::~AnnotationViewController() = default;
+
+void AnnotationViewController::reloadAnnotationColors()
+{
+    if (!m_selectedColor && !m_annotationColors.empty())
+        m_selectedColor = m_annotationColors.front();
+    if (AnnotationViewControllerDelegate* delegate = m_delegate.get()) {
+        delegate->annotationColorsDidChange(m_annotationColors);
+        if (m_selectedColor)
+            delegate->selectedAnnotationColorDidChange(*m_selectedColor);
+    }
+}
+
+void AnnotationViewController::selectColor(int index)
+{
+    if (index < 0 || std::size_t(index) >= m_annotationColors.size())
+        return;
+    m_selectedColor = m_annotationColors[std::size_t(index)];
+    if (AnnotationViewControllerDelegate* delegate = m_delegate.get())
+        delegate->selectedAnnotationColorDidChange(*m_selectedColor);
+}
+
+void AnnotationViewController::deselectAnnotations()
+{
+    if (!std::exchange(m_isEditingText, false))
+        return;
+    if (AnnotationViewControllerDelegate* delegate = m_delegate.get())
+        delegate->textEditingDidEnd();
+}
+
+std::optional<QRectF> AnnotationViewController::windowFrame() const
+{
+    const QWidget* topLevel = window();
+    if (!topLevel || !topLevel->isWindow())
+        return std::nullopt;
+    return QRectF(topLevel->geometry());
+}
+
+void AnnotationViewController::setUndoRedoView(UndoRedoViewController* view)
+{
+    m_undoRedoView = view;
+}
+
+void AnnotationViewController::registerHotKeys()
+{
+    unregisterHotKeys();
+    for (const AnnotationColor& colour : m_annotationColors) {
+        const int index = colour.id;
+        m_hotKeys.push_back(std::make_unique<WindowShortcut>(KeyCombo(colour.hotkey, ModifierFlags{}),
+                                                             [this, index] { selectColor(index); }));
+    }
+}
+
+void AnnotationViewController::unregisterHotKeys()
+{
+    m_hotKeys.clear();
+}
+
+} // namespace orvel
