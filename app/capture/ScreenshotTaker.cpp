@@ -101,12 +101,33 @@ void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDP
 
 void ScreenshotTaker::copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion)
 {
-    saveScreenshot(dpiDivisor, dpi, rect,
-                   [pasteboard = m_pasteboardHelper.get(), completion = std::move(completion)](ScreenshotResult result) {
-                       if (result)
-                           pasteboard->copy(result.value().image);
-                       completion(std::move(result));
-                   });
+    saveScreenshot(dpiDivisor, dpi, rect, copyingToClipboard(std::move(completion)));
+}
+
+void ScreenshotTaker::saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                                const QRectF& rect, Completion completion)
+{
+    assertMainThread("ScreenshotTaker::saveImage");
+    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
+    if (fileURL.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
+    finish({image, rect, dpiDivisor, dpi, fileURL.value(), m_inputSettings->imageFormat(), m_inputSettings->jpegQuality()},
+           std::move(completion));
+}
+
+void ScreenshotTaker::copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
+                                Completion completion)
+{
+    saveImage(image, dpiDivisor, dpi, rect, copyingToClipboard(std::move(completion)));
+}
+
+ScreenshotTaker::Completion ScreenshotTaker::copyingToClipboard(Completion completion)
+{
+    return [pasteboard = m_pasteboardHelper.get(), completion = std::move(completion)](ScreenshotResult result) {
+        if (result)
+            pasteboard->copy(result.value().image);
+        completion(std::move(result));
+    };
 }
 
 void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion)

@@ -76,6 +76,12 @@ public:
                                 Completion completion);
     // saveScreenshot(), then the image (not the file) onto the clipboard.
     virtual void copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion);
+    // As saveScreenshot() and copyScreenshot(), for pixels taken elsewhere:
+    // the image holds the rectangle's device pixels, unreduced.
+    virtual void saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
+                           Completion completion);
+    virtual void copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
+                           Completion completion);
     // The whole screen into a library file without a resolution tag.
     virtual void takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion);
 
@@ -88,6 +94,8 @@ private:
     // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
     Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
     Result<QImage, ScreenshotTakerError> grab(QScreen& screen, const QRectF& rect) const;
+    // The completion, after a success has put its image on the clipboard.
+    Completion copyingToClipboard(Completion completion);
     void finish(WriteRequest request, Completion completion);
     // Runs the completion one turn later on the main thread, while the taker lives.
     void deliver(Completion completion, ScreenshotResult result) const;

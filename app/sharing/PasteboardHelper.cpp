@@ -1,5 +1,7 @@
 #include "app/sharing/PasteboardHelper.h"
 
+#include "app/core/utilities/LatencyMarks.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QClipboard>
@@ -10,8 +12,12 @@ namespace orvel {
 
 void PasteboardHelper::copy(const QImage& image)
 {
-    QGuiApplication::clipboard()->setImage(image);
-    m_analytics->trackEvent(ActionType::copyScreenshot);
+    // The clipboard belongs to the main thread; a copy asked for elsewhere goes there.
+    MainQueue::runOnMain([image, analytics = m_analytics.get()] {
+        QGuiApplication::clipboard()->setImage(image);
+        LatencyMarks::mark(LatencyMarks::imageOnClipboard);
+        analytics->trackEvent(ActionType::copyScreenshot);
+    });
 }
 
 bool PasteboardHelper::copy(const QList<QUrl>& fileURLs)

@@ -8,7 +8,8 @@
 namespace orvel {
 
 // Copies images and files to the clipboard; each image copy is reported to
-// the analytics.
+// the analytics. An image copied from another thread reaches the clipboard
+// on the main thread.
 class PasteboardHelper final : public PasteboardHelperService {
 public:
     void copy(const QImage& image) override;

@@ -49,10 +49,15 @@ public:
     {
         m_shareStates = std::move(shareStates);
     }
+    // Names the notification an upload would show, so that the hand-over can be followed in the log.
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
-                          const std::optional<NotificationType>&) override
+                          const std::optional<NotificationType>& notification) override
     {
-        stayLocal(screenshot);
+        if (!notification)
+            return stayLocal(screenshot);
+        m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local, no %2 notification")
+                               .arg(screenshot.fileURL().toLocalFile(), notification->subtitleKey().value_or(notification->titleKey())),
+                           true, {});
     }
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(*screenCapture); }
     void uploadScreencast(const Screencast& screencast) override { stayLocal(screencast); }

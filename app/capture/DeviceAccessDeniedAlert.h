@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/core/settings/CaptureInputTypes.h"
+
+#include <QString>
+
+namespace orvel {
+
+// Tells the user that this program may not open the camera or the
+// microphone, and how to allow it on Linux: the device's rights or the
+// "video" or "audio" group. The texts are not translated.
+struct DeviceAccessDeniedAlert {
+    QString messageText;
+    QString informativeText;
+    QString buttonTitle;
+
+    static DeviceAccessDeniedAlert forDevice(CaptureDeviceType type);
+
+    // Shows it as an application-modal message box and returns once it is closed. Main thread.
+    void run() const;
+};
+
+} // namespace orvel

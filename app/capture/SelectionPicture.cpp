@@ -1,0 +1,38 @@
+#include "app/capture/SelectionPicture.h"
+
+#include "app/annotationtools/AnnotationViewController.h"
+#include "app/capture/SelectionView.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace orvel::SelectionPicture {
+
+std::optional<QImage> frozenPicture(SelectionView& overlay, const QRectF& rect)
+{
+    if (!overlay.showsInitialImage())
+        return std::nullopt;
+    // The overlay draws the frozen picture undimmed inside the selection and
+    // its outline outside, so its own rendering of the area is the picture.
+    const QRect area(overlay.mapFromGlobal(rect.topLeft().toPoint()), rect.size().toSize());
+    return overlay.grab(area).toImage();
+}
+
+QImage annotationLayer(const AnnotationViewController& annotations, const QSizeF& size, qreal devicePixelRatio)
+{
+    QImage transparent((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    transparent.setDevicePixelRatio(devicePixelRatio);
+    transparent.fill(Qt::transparent);
+    return annotations.render(transparent);
+}
+
+QImage compose(const QImage& picture, const QImage& layer)
+{
+    QImage composed = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&composed);
+    painter.drawImage(QRectF(QPointF(0, 0), composed.deviceIndependentSize()), layer);
+    painter.end();
+    return picture.hasAlphaChannel() ? composed : composed.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace orvel::SelectionPicture
