@@ -32,6 +32,17 @@ void AnnotationViewController::selectColor(int index)
         delegate->selectedAnnotationColorDidChange(*m_selectedColor);
 }
 
+void AnnotationViewController::annotationModeSelected(AnnotationMode mode)
+{
+    if (AnnotationViewControllerDelegate* delegate = m_delegate.get())
+        delegate->selectAnnotationMode(mode);
+}
+
+void AnnotationViewController::annotationColorSelected(const AnnotationColor& color)
+{
+    selectColor(color.id);
+}
+
 void AnnotationViewController::deselectAnnotations()
 {
     if (!std::exchange(m_isEditingText, false))

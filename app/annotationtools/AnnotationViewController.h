@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
+#include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/controls/AnnotationColor.h"
 #include "app/controls/WeakDelegate.h"
@@ -25,7 +26,9 @@ class WindowShortcut;
 // with the selected one, the current tool, the tool keys, and the picture of
 // the selected area. It draws no annotations yet, so the canvas is empty and
 // a rendering is the picture itself. Main thread.
-class AnnotationViewController final : public QWidget, public UndoRedoViewControllerDelegate {
+class AnnotationViewController final : public QWidget,
+                                       public UndoRedoViewControllerDelegate,
+                                       public AnnotationsFloatingViewDelegate {
     Q_OBJECT
 
 public:
@@ -77,6 +80,10 @@ public:
     // Whether undo or redo was used since the last read.
     OneGetValue<bool>& undoAnalyticsTapped() { return m_undoAnalyticsTapped; }
     OneGetValue<bool>& redoAnalyticsTapped() { return m_redoAnalyticsTapped; }
+
+    // AnnotationsFloatingViewDelegate: a tool or a colour of a toolbar's palette.
+    void annotationModeSelected(AnnotationMode mode) override;
+    void annotationColorSelected(const AnnotationColor& color) override;
 
     // The colour keys (1 to 5) work while they are registered.
     void registerHotKeys();

@@ -31,7 +31,7 @@
 #include "app/onboarding/DevicePermissionService.h"
 #include "app/onboarding/OnboardingService.h"
 #include "app/onboarding/PermissionsHelperService.h"
-#include "app/recording/CaptureDevicesService.h"
+#include "app/recording/CaptureDevicesManager.h"
 #include "app/sharing/PasteboardHelper.h"
 #include "app/sharing/QuentaActionsService.h"
 #include "app/sharing/ShareService.h"

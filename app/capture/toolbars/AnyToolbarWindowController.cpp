@@ -1,0 +1,23 @@
+#include "app/capture/toolbars/AnyToolbarWindowController.h"
+
+#include "app/capture/SatelliteWindow.h"
+#include "app/capture/toolbars/AnyToolbarViewController.h"
+
+#include <QWidget>
+
+namespace orvel {
+
+AnyToolbarWindowController::AnyToolbarWindowController(AnyToolbarViewController* content)
+    : m_content(content)
+    , m_window(SatelliteWindow::make(content, [toolbar = QPointer(content)](const QSize&) {
+        return toolbar ? toolbar->paintedRegion() : QRegion();
+    }))
+{
+}
+
+AnyToolbarWindowController::~AnyToolbarWindowController()
+{
+    delete m_window;
+}
+
+} // namespace orvel

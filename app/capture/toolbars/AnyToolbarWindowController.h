@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace orvel {
+
+class AnyToolbarViewController;
+
+// A capture toolbar's window: a satellite window (frameless, above the other
+// windows, out of the taskbar) that fills with the toolbar and is cut to its
+// painted controls when no compositor blends it. Not shown at first; closed
+// with its controller.
+class AnyToolbarWindowController : public QObject {
+    Q_OBJECT
+
+public:
+    ~AnyToolbarWindowController() override;
+
+    QWidget* window() const { return m_window; }
+
+protected:
+    explicit AnyToolbarWindowController(AnyToolbarViewController* content);
+
+    AnyToolbarViewController* content() const { return m_content; }
+
+private:
+    QPointer<AnyToolbarViewController> m_content;
+    QPointer<QWidget> m_window;
+};
+
+} // namespace orvel
