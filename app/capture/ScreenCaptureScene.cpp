@@ -1,5 +1,9 @@
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/core/AnalyticsService.h"
@@ -41,6 +45,7 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
     : m_textRecognitionFlowManager(std::make_unique<TextRecognitionFlowManager>()),
       m_screenshotTaker(std::move(screenshotTaker)),
       m_framesManager(std::make_shared<ScreenCaptureSceneFramesManager>()),
+      m_toolbarsManager(std::make_unique<ScreenCaptureSceneToolbarsManager>()),
       m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
       m_screencastScene(std::make_unique<ScreencastScene>()),
       m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
@@ -75,6 +80,8 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         break;
     case ScreenCaptureState::hidden:
         m_settings->saveLatestSelection(m_framesManager->captureFrame());
+        if (m_toolbarWindowController)
+            m_toolbarWindowController->viewController()->unregisterHotKeys();
         closeAllWindows();
         if (m_settings->hideCursorButtonsBeforeCapture().get())
             m_desktopService->showIcons();

@@ -11,12 +11,16 @@
 #include "app/capture/SelectionView.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/capture/SizeControlViewController.h"
+#include "app/capture/toolbars/EmbeddedToolbarViewControllerDelegate.h"
+#include "app/capture/toolbars/RecordButtonViewControllerDelegate.h"
+#include "app/capture/toolbars/ToolbarDelegate.h"
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
 #include "app/controls/AnnotationColor.h"
 #include "app/core/launch/analytics/ActionProperty.h"
 #include "app/core/settings/CaptureDevice.h"
 #include "app/core/settings/CaptureInputTypes.h"
 #include "app/core/settings/SettingsTypes.h"
+#include "app/onboarding/DevicePermissionService.h"
 #include "app/recording/ScreencastEventsHandler.h"
 #include "app/recording/WebcamScene.h"
 
@@ -47,7 +51,7 @@ class AnnotationViewController;
 class AnnotationWindowController;
 class CaptureDevicesService;
 class DesktopHideIconsService;
-class DevicePermissionService;
+class EmbeddedToolbarWindowController;
 class DirectoriesService;
 class GIFConverterFlowService;
 class ImageEditorService;
@@ -56,16 +60,17 @@ class OCRToolbarWindowController;
 class ScreenCapturesManager;
 class ScreencastScene;
 class ScreenRecorderHotKeys;
+class ScreenCaptureSceneToolbarsManager;
 class SettingsService;
 class ShareService;
 class StatusItemService;
 class TextRecognitionFlowManager;
 class TimerBeforeRecordingManager;
+class ToolbarWindowController;
 class UndoRedoWindowController;
 class UserAccountStoreService;
 class UserNotificationsService;
 class WindowShortcut;
-class CaptureSettingsAction;
 class AppScreenCaptureHelperService;
 
 enum class ScreenCaptureState { hidden, selection, recording, paused };
@@ -119,9 +124,13 @@ class ScreenCaptureScene : public QObject,
                            public SelectionDelegate,
                            public SizeControlDelegate,
                            public SelectionHeaderViewControllerDelegate,
+                           public RecordButtonViewControllerDelegate,
+                           public ToolbarDelegate,
+                           public EmbeddedToolbarViewControllerDelegate,
                            public AnnotationWindowControllerDelegate,
                            public AnnotationViewControllerDelegate,
                            public AnnotationMenuDelegate,
+                           public DevicePermissionServiceDelegate,
                            public WebcamSceneDelegate,
                            public ScreencastEventsHandler {
     Q_OBJECT
@@ -215,6 +224,12 @@ public:
     {
         return m_selectionHeaderWindowController.get();
     }
+    EmbeddedToolbarWindowController* embeddedToolbarWindowController() const
+    {
+        return m_embeddedToolbarWindowController.get();
+    }
+    ToolbarWindowController* toolbarWindowController() const { return m_toolbarWindowController.get(); }
+    ScreenCaptureSceneToolbarsManager& toolbarsManager() const { return *m_toolbarsManager; }
     UndoRedoWindowController* undoRedoWindowController() const { return m_undoRedoWindowController.get(); }
     SizeControlWindowController* sizeControlWindowController() const { return m_sizeControlWindowController.get(); }
     OCRToolbarWindowController* ocrToolbarWindowController() const { return m_ocrToolbarWindowController.get(); }
@@ -274,21 +289,26 @@ public:
     void pinButtonPressed() override { pinSelection(ActionTrigger::buttonClick); }
 
     // RecordButtonViewControllerDelegate
-    void recordButtonPressed();
-    void pauseButtonPressed() { togglePause(); }
-    void cancelTimerBeforeRecording();
+    void recordButtonPressed() override;
+    void pauseButtonPressed() override { togglePause(); }
+    void cancelTimerBeforeRecording() override;
 
     // --- Capture modes, input devices and permissions ------------------------
 
     // ToolbarDelegate
-    void selectCaptureMode(CaptureModeType mode);
-    void toggleInputDevice(CaptureDeviceType type);
+    void selectCaptureMode(CaptureModeType mode) override;
+    void toggleInputDevice(CaptureDeviceType type) override;
     // ScreenCaptureSettingsMenuDelegate
-    void performCaptureSettingsAction(const CaptureSettingsAction& action);
+    void performCaptureSettingsAction(const CaptureSettingsAction& action) override;
 
     void selectInputDevice(const std::optional<CaptureDevice>& device, CaptureDeviceType type);
 
     // DevicePermissionServiceDelegate
+    void devicePermissionRequestDidStart() override { lowerWindowLevels(); }
+    void devicePermissionDidResolve(CaptureDeviceType type, bool granted) override
+    {
+        handleDevicePermission(type, granted);
+    }
     void lowerWindowLevels();
     void handleDevicePermission(CaptureDeviceType type, bool granted);
 
@@ -360,6 +380,8 @@ private:
     std::unique_ptr<SelectionWindowController> m_selectionController;
     std::unique_ptr<AnnotationWindowController> m_annotationWindowController;
     std::unique_ptr<SelectionHeaderWindowController> m_selectionHeaderWindowController;
+    std::unique_ptr<EmbeddedToolbarWindowController> m_embeddedToolbarWindowController;
+    std::unique_ptr<ToolbarWindowController> m_toolbarWindowController;
     std::unique_ptr<UndoRedoWindowController> m_undoRedoWindowController;
     std::unique_ptr<SizeControlWindowController> m_sizeControlWindowController;
     std::unique_ptr<OCRToolbarWindowController> m_ocrToolbarWindowController;
@@ -367,6 +389,7 @@ private:
     std::unique_ptr<WindowShortcut> m_escHotKey;
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
     std::shared_ptr<ScreenCaptureSceneFramesManager> m_framesManager;
+    std::unique_ptr<ScreenCaptureSceneToolbarsManager> m_toolbarsManager;
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;
     ScreenCaptureSceneOptions m_options;
     Cancellable m_ocrButtonCancellable;
@@ -380,6 +403,23 @@ private:
     std::unique_ptr<TimerBeforeRecordingManager> m_timerBeforeRecordingManager;
 
     // Screenshot actions and capture inputs: members
+    using PictureResult = Result<QImage, ScreenshotTakerError>;
+    using PictureCompletion = std::function<void(PictureResult)>;
+
+    // The user chose what to do with the selection: the action runs once the
+    // scene's controls are off the screen.
+    void confirmSelection(ScreenshotAction action);
+    // The selected area as the user sees it, annotations included, without
+    // the scene's controls, in full device pixels; on a later turn of the
+    // main queue, while the scene lives.
+    void takeSelectionPicture(const QRectF& rect, PictureCompletion completion);
+    // Tells the user why the screenshot they asked for was not saved.
+    void reportScreenshotFailure(const ScreenshotTakerError& error);
+    // Lowers the scene's windows to the normal level (false), so that an
+    // alert can come to the front, or raises them above other windows again.
+    void setFloating(bool floating);
+    // Both toolbars mark the current annotation tool.
+    void showAnnotationModeInToolbars();
 };
 
 } // namespace orvel

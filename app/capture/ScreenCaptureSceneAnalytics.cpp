@@ -1,12 +1,117 @@
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/core/AnalyticsService.h"
+#include "app/core/settings/CaptureSettingKey.h"
+#include "app/core/settings/InputSettingsService.h"
+
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/extensions/StringExtensions.h"
+#include "Platform/defaults/UserDefaults.h"
+
 namespace orvel {
 
-AnalyticsProperties ScreenCaptureScene::shareAnalyticsProperties(AnnotationViewController&) { return {}; }
-AnalyticsProperties ScreenCaptureScene::pinAnalyticsProperties(AnnotationViewController&, bool) { return {}; }
-AnalyticsProperties ScreenCaptureScene::annotationAnalyticsProperties() { return {}; }
-AnalyticsProperties ScreenCaptureScene::screencastAnalyticsProperties(qint64) { return {}; }
-void ScreenCaptureScene::trackShareScreenshot(const std::optional<QString>&, ActionTrigger, AnnotationViewController&) {}
-void ScreenCaptureScene::insertCanvasProperties(AnalyticsProperties&, AnnotationViewController&) {}
+namespace {
+
+QString actionTriggerWords(ActionTrigger trigger)
+{
+    return camelCaseToWords(trigger == ActionTrigger::shortcut ? QStringLiteral("shortcut")
+                                                               : QStringLiteral("buttonClick"));
+}
+
+// The stored format in capitals; anything but "gif" counts as MP4.
+QString screencastType()
+{
+    const std::optional<QString> stored = UserDefaults::standard().value<QString>(QStringLiteral("videoFormat"));
+    return stored == QStringLiteral("gif") ? QStringLiteral("GIF") : QStringLiteral("MP4");
+}
+
+// The title of the stored quality; anything unknown counts as medium.
+QString screencastQuality()
+{
+    const std::optional<QString> stored = UserDefaults::standard().value<QString>(QStringLiteral("videoQuality"));
+    if (stored == QStringLiteral("low"))
+        return QCoreApplication::translate("VideoQuality", "video_quality_low");
+    if (stored == QStringLiteral("high"))
+        return QCoreApplication::translate("VideoQuality", "video_quality_high");
+    return QCoreApplication::translate("VideoQuality", "video_quality_medium");
+}
+
+} // namespace
+
+void ScreenCaptureScene::insertCanvasProperties(AnalyticsProperties& properties,
+                                                AnnotationViewController& annotationViewController)
+{
+    const QList<qint64> colours = annotationViewController.analyticsColorTypes();
+    properties[ActionProperty::annotations] = annotationViewController.analyticsAnnotationTypes();
+    properties[ActionProperty::colorSelection] = colours;
+    properties[ActionProperty::colorSelectionCount] = qint64(colours.size());
+    properties[ActionProperty::undoUsed] = annotationViewController.undoAnalyticsTapped().value().value_or(false);
+    properties[ActionProperty::redoUsed] = annotationViewController.redoAnalyticsTapped().value().value_or(false);
+}
+
+AnalyticsProperties ScreenCaptureScene::shareAnalyticsProperties(AnnotationViewController& annotationViewController)
+{
+    const QRectF frame = m_framesManager->captureFrame();
+    AnalyticsProperties properties{
+        {ActionProperty::shareMethod,
+         m_userStore->isLoggedIn() ? QStringLiteral("default") : QStringLiteral("clipboard")},
+        {ActionProperty::width, frame.width()},
+        {ActionProperty::height, frame.height()},
+    };
+    insertCanvasProperties(properties, annotationViewController);
+    return properties;
+}
+
+AnalyticsProperties ScreenCaptureScene::pinAnalyticsProperties(AnnotationViewController& annotationViewController,
+                                                               bool viaShortcut)
+{
+    const QRectF frame = m_framesManager->captureFrame();
+    AnalyticsProperties properties{
+        {ActionProperty::actionTrigger,
+         actionTriggerWords(viaShortcut ? ActionTrigger::shortcut : ActionTrigger::buttonClick)},
+        {ActionProperty::width, frame.width()},
+        {ActionProperty::height, frame.height()},
+    };
+    insertCanvasProperties(properties, annotationViewController);
+    return properties;
+}
+
+AnalyticsProperties ScreenCaptureScene::annotationAnalyticsProperties()
+{
+    if (!m_annotationWindowController)
+        return {};
+    const QRectF frame = m_framesManager->captureFrame();
+    AnalyticsProperties properties{
+        {ActionProperty::width, frame.width()},
+        {ActionProperty::height, frame.height()},
+        {ActionProperty::isCameraEnabled, m_inputSettings->videoInputDevice().has_value()},
+        {ActionProperty::isMicrophoneEnabled, m_inputSettings->audioInputDevice().has_value()},
+        {ActionProperty::screencastType, screencastType()},
+        {ActionProperty::screencastQuality, screencastQuality()},
+    };
+    insertCanvasProperties(properties, *m_annotationWindowController->contentViewController());
+    return properties;
+}
+
+AnalyticsProperties ScreenCaptureScene::screencastAnalyticsProperties(qint64 lengthSeconds)
+{
+    AnalyticsProperties properties = annotationAnalyticsProperties();
+    properties[ActionProperty::screencastLength] = lengthSeconds;
+    return properties;
+}
+
+void ScreenCaptureScene::trackShareScreenshot(const std::optional<QString>& shareMethod, ActionTrigger trigger,
+                                              AnnotationViewController& annotationViewController)
+{
+    AnalyticsProperties properties = shareAnalyticsProperties(annotationViewController);
+    properties[ActionProperty::actionTrigger] = actionTriggerWords(trigger);
+    properties[ActionProperty::screenshotSize] = m_inputSettings->screenshotQuality() == ScreenshotSize::large
+        ? QStringLiteral("Retina")
+        : QStringLiteral("Regular");
+    if (shareMethod)
+        properties[ActionProperty::shareMethod] = *shareMethod;
+    m_analyticsService->track(ActionType::shareScreenshot, properties);
+}
 
 } // namespace orvel

@@ -1,16 +1,83 @@
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
+#include "app/core/AnalyticsService.h"
+#include "app/core/hotkeys/WindowShortcut.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/recording/ScreencastScene.h"
+#include "app/recording/TimerBeforeRecordingManager.h"
+
 namespace orvel {
 
-void ScreenCaptureScene::startScreencast(const QString&) {}
-void ScreenCaptureScene::stopScreencast() {}
-void ScreenCaptureScene::beginRecording(const QString&) {}
-void ScreenCaptureScene::startRecording() {}
-void ScreenCaptureScene::startCountdownBeforeRecording(int) {}
-void ScreenCaptureScene::endRecordingScene() {}
-void ScreenCaptureScene::cancelTimerBeforeRecording() {}
-void ScreenCaptureScene::screencastWillStart(const QRectF&) {}
-void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue&) {}
-void ScreenCaptureScene::screencastDidStop(const std::optional<ErrorValue>&) {}
+void ScreenCaptureScene::startScreencast(const QString& source)
+{
+    beginRecording(source);
+}
+
+void ScreenCaptureScene::beginRecording(const QString& source)
+{
+    AnalyticsProperties properties = annotationAnalyticsProperties();
+    properties[ActionProperty::actionTrigger] = source;
+    m_analyticsService->track(ActionType::startRecording, properties);
+    setState(ScreenCaptureState::recording);
+}
+
+void ScreenCaptureScene::startRecording()
+{
+    if (m_state != ScreenCaptureState::recording)
+        return;
+    m_toolbarsManager->setRecordButtonLoading(true);
+    m_screencastScene->startRecording(m_framesManager->captureFrame());
+}
+
+void ScreenCaptureScene::stopScreencast()
+{
+    if (m_state != ScreenCaptureState::recording && m_state != ScreenCaptureState::paused)
+        return;
+    m_screencastScene->stopRecording();
+    m_analyticsService->track(ActionType::stopRecording, screencastAnalyticsProperties(0));
+    endRecordingScene();
+}
+
+void ScreenCaptureScene::startCountdownBeforeRecording(int seconds)
+{
+    Q_UNUSED(seconds)
+    closeSelectionHeaderAndSizeControl();
+    if (m_selectionController)
+        m_selectionController->removeInitialImage(false);
+}
+
+void ScreenCaptureScene::cancelTimerBeforeRecording()
+{
+    m_timerBeforeRecordingManager->cancel();
+    endRecordingScene();
+}
+
+void ScreenCaptureScene::endRecordingScene()
+{
+    setState(ScreenCaptureState::hidden);
+}
+
+void ScreenCaptureScene::screencastWillStart(const QRectF& rect)
+{
+    closeSelectionHeaderAndSizeControl();
+    if (m_selectionController)
+        m_selectionController->removeInitialImage(false);
+    m_escHotKey.reset();
+    m_toolbarsManager->screencastWillStart(rect);
+}
+
+void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue& error)
+{
+    m_toolbarsManager->screencastDidFailToStart(error);
+    m_alertsPresenter->showError(error.description);
+    endRecordingScene();
+}
+
+void ScreenCaptureScene::screencastDidStop(const std::optional<ErrorValue>& error)
+{
+    m_toolbarsManager->screencastDidStop(error);
+    endRecordingScene();
+}
 
 } // namespace orvel

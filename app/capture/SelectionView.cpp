@@ -5,6 +5,7 @@
 #include "app/capture/SelectionGeometry.h"
 #include "app/capture/SelectionPresets.h"
 #include "app/controls/AppColors.h"
+#include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -214,6 +215,10 @@ void SelectionView::removeMouseCircle()
 
 void SelectionView::paintEvent(QPaintEvent*)
 {
+    // Each capture makes its own overlay, so its first paint is the moment
+    // the user first sees the capture.
+    if (!std::exchange(m_hasPainted, true))
+        LatencyMarks::mark(LatencyMarks::overlayFirstPaint);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_mouseCircle) {

@@ -135,6 +135,7 @@ private:
     QRectF m_outlineRect;
     QColor m_borderColour;
     bool m_borderHidden = true;
+    bool m_hasPainted = false;
     std::optional<MouseCircle> m_mouseCircle;
     QPointer<QVariantAnimation> m_pathAnimation;
     const bool m_compositing;

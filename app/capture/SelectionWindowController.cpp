@@ -176,12 +176,22 @@ void SelectionWindowController::addToSelectionView(QWidget* view)
     view->show();
 }
 
+void SelectionWindowController::setIgnoresMouseEvents(bool ignores)
+{
+    m_window->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    if (QWindow* handle = m_window->windowHandle())
+        handle->setFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+bool SelectionWindowController::ignoresMouseEvents() const
+{
+    return m_window->testAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
 void SelectionWindowController::prepareForRecording()
 {
-    m_window->setAttribute(Qt::WA_TransparentForMouseEvents);
     // Clicks pass through the window to the programs being recorded.
-    if (QWindow* handle = m_window->windowHandle())
-        handle->setFlag(Qt::WindowTransparentForInput);
+    setIgnoresMouseEvents(true);
     m_window->removeKnobs();
 }
 

@@ -64,6 +64,9 @@ public:
     void removeInitialImage(bool onlyIfFull) { m_window->removeInitialImage(onlyIfFull); }
     void addKnobs() { m_window->addKnobs(); }
     void removeKnobs() { m_window->removeKnobs(); }
+    // While annotating, clicks go through the overlay to the annotation layer.
+    void setIgnoresMouseEvents(bool ignores);
+    bool ignoresMouseEvents() const;
     // Tells the scene first, then animates the view (with its own timing).
     void animateSelection(const QRectF& rect, std::chrono::milliseconds duration, std::function<void()> completion);
 

@@ -3,6 +3,7 @@
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/hotkeys/HotKeysControllerError.h"
 #include "app/core/Log.h"
+#include "app/core/utilities/LatencyMarks.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -150,6 +151,10 @@ void HotKeysController::dispatch(const KeyChord& chord, HotKeyEventKind kind)
         if (box.grabbedChord == chord)
             identifiers.push_back(identifier);
     }
+    // The earliest moment the program knows of the press: where the time a
+    // capture takes from the user's key begins.
+    if (kind == HotKeyEventKind::pressed && !identifiers.empty())
+        LatencyMarks::mark(LatencyMarks::hotKeyPressed);
     for (std::uint32_t identifier : identifiers)
         handle(identifier, kind);
 }

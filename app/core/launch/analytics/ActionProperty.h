@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <map>
@@ -96,9 +97,9 @@ struct RawValues<ActionProperty> {
     }};
 };
 
-// A property's value: a number, a text, a Boolean, a date, or an error, which
-// is sent as its localised description.
-using AnalyticsValue = std::variant<bool, qint64, double, QString, QDateTime, ErrorValue>;
+// A property's value: a number, a text, a Boolean, a date, a list of texts or
+// of numbers, or an error, which is sent as its localised description.
+using AnalyticsValue = std::variant<bool, qint64, double, QString, QDateTime, ErrorValue, QStringList, QList<qint64>>;
 using AnalyticsProperties = std::map<ActionProperty, AnalyticsValue>;
 
 } // namespace orvel

@@ -6,6 +6,7 @@
 #include "app/core/launch/tests/DesktopSession.h"
 #include "app/core/launch/tests/LaunchFakes.h"
 #include "app/core/launch/tests/LoopbackApiServer.h"
+#include "app/core/launch/tests/OrvelProcess.h"
 #include "Platform/testing/SecretServiceDaemon.h"
 
 #include "app/menubar/MenuBarViewController.h"
@@ -22,66 +23,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 namespace orvel {
 namespace {
 
 using testing::processEventsUntil;
 
-const QString orvelProgram = QStringLiteral(ORVEL_EXECUTABLE);
+using tests::OrvelProcess;
+using tests::sanitizerClean;
 
-// The real program in a desktop session of the test, its output collected.
-class OrvelProcess {
-public:
-    OrvelProcess(const tests::DesktopSession& session, const QStringList& arguments = {})
-    {
-        QProcessEnvironment environment = session.environment();
-        environment.insert(QStringLiteral("ORVEL_DEBUG"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-        m_process.start(orvelProgram, arguments);
-    }
-    ~OrvelProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool waitForOutput(const QString& text)
-    {
-        return processEventsUntil([&] { return output().contains(text); }, std::chrono::seconds(30));
-    }
-    // Waits for the end; the exit code, or -1 when it crashed or still runs.
-    int waitForExit()
-    {
-        processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
-        m_output += m_process.readAll();
-        if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-    bool hasEnded(std::chrono::milliseconds wait)
-    {
-        processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, wait);
-        return m_process.state() == QProcess::NotRunning;
-    }
-    void terminate() { ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM); }
-    QString output() const { return QString::fromUtf8(m_output); }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
-
-bool sanitizerClean(const QString& output)
-{
-    return !output.contains(QStringLiteral("AddressSanitizer")) && !output.contains(QStringLiteral("runtime error:"))
-        && !output.contains(QStringLiteral("LeakSanitizer"));
-}
+const QString orvelProgram = tests::orvelProgram();
 
 std::optional<bool> storedAutoLogin()
 {

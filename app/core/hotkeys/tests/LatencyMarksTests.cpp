@@ -1,0 +1,147 @@
+#include "app/core/hotkeys/HotKey.h"
+#include "app/core/utilities/LatencyMarks.h"
+#include "Platform/testing/OtherXClient.h"
+
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using orvel::testing::OtherXClient;
+using orvel::testing::processEventsUntil;
+
+namespace {
+
+// The debug lines the marks write, each with whether it is kept in release mode.
+class DebugLinesLog final : public LogService {
+public:
+    using LogService::debug;
+    using LogService::error;
+    using LogService::info;
+
+    void error(const ErrorValue&, const QVariantMap&, bool, bool) override {}
+    void error(const QString&) override {}
+    void info(const QString&, bool, const QVariantMap&) override {}
+    void debug(const QString& message, bool showInReleaseMode) override
+    {
+        lines.append(message);
+        allShownInRelease = allShownInRelease && showInReleaseMode;
+    }
+
+    QStringList lines;
+    bool allShownInRelease = true;
+};
+
+struct ParsedMark {
+    QString milestone;
+    qint64 msecsSinceEpoch = 0;
+};
+
+// Reads a line the way bench/screenshot-latency.sh does: three words, the
+// last a whole number.
+std::optional<ParsedMark> parse(const QString& line)
+{
+    static const QRegularExpression format(QStringLiteral(R"(^latency (\w+) (\d+)$)"));
+    const QRegularExpressionMatch match = format.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return ParsedMark{match.captured(1), match.captured(2).toLongLong()};
+}
+
+// Each test runs in a process of its own, so the marks read ORVEL_DEBUG as the
+// fixture leaves it.
+class LatencyMarksTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("ORVEL_DEBUG", "1");
+        ServiceContainer::shared().removeAll();
+        ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), m_log);
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    std::shared_ptr<DebugLinesLog> m_log = std::make_shared<DebugLinesLog>();
+};
+
+TEST_F(LatencyMarksTest, EachMilestoneIsOneLineWithTheWallClockTimeThatAScriptCanRead)
+{
+    for (const char* milestone : {LatencyMarks::hotKeyPressed, LatencyMarks::overlayFirstPaint,
+                                  LatencyMarks::selectionConfirmed, LatencyMarks::imageOnClipboard}) {
+        m_log->lines.clear();
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        LatencyMarks::mark(milestone);
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+
+        ASSERT_EQ(m_log->lines.size(), 1) << milestone;
+        const std::optional<ParsedMark> parsed = parse(m_log->lines.constFirst());
+        ASSERT_TRUE(parsed) << qPrintable(m_log->lines.constFirst());
+        EXPECT_EQ(parsed->milestone, QLatin1String(milestone));
+        EXPECT_GE(parsed->msecsSinceEpoch, before);
+        EXPECT_LE(parsed->msecsSinceEpoch, after);
+    }
+    EXPECT_TRUE(m_log->allShownInRelease) << "a release build is what gets measured";
+
+    // Times before 2001 (fewer digits) and far ahead read back unchanged.
+    for (const qint64 time : {qint64(0), qint64(999'999'999'999), qint64(1'765'000'000'123), qint64(99'999'999'999'999)}) {
+        const std::optional<ParsedMark> parsed = parse(LatencyMarks::line(LatencyMarks::imageOnClipboard, time));
+        ASSERT_TRUE(parsed) << time;
+        EXPECT_EQ(parsed->msecsSinceEpoch, time);
+    }
+}
+
+TEST_F(LatencyMarksTest, AMarkWithoutALogServiceIsDropped)
+{
+    ServiceContainer::shared().removeAll();
+    LatencyMarks::mark(LatencyMarks::hotKeyPressed);
+    EXPECT_TRUE(m_log->lines.isEmpty());
+}
+
+TEST(LatencyMarksOff, NothingIsWrittenWithoutDebugging)
+{
+    qunsetenv("ORVEL_DEBUG");
+    ServiceContainer::shared().removeAll();
+    const auto log = std::make_shared<DebugLinesLog>();
+    ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), log);
+
+    LatencyMarks::mark(LatencyMarks::hotKeyPressed);
+
+    EXPECT_TRUE(log->lines.isEmpty());
+    ServiceContainer::shared().removeAll();
+}
+
+// A desktop-wide hot key typed on the X server: the press is marked before its
+// callback runs, so the measured time includes everything the key starts; the
+// release is not marked.
+TEST_F(LatencyMarksTest, AGlobalHotKeyPressIsMarkedBeforeItsCallbackRuns)
+{
+    OtherXClient keyboard;
+    ASSERT_TRUE(keyboard.isConnected());
+    qsizetype linesWhenCalled = -1;
+    qint64 calledAt = 0;
+    int releases = 0;
+    const HotKey hotKey(HotKeyChar::seven, ModifierFlag::command | ModifierFlag::shift,
+                        [&] {
+                            linesWhenCalled = m_log->lines.size();
+                            calledAt = QDateTime::currentMSecsSinceEpoch();
+                        },
+                        [&] { ++releases; });
+
+    keyboard.type({XK_Control_L, XK_Shift_L}, XK_7);
+    ASSERT_TRUE(processEventsUntil([&] { return releases == 1; }));
+
+    ASSERT_EQ(linesWhenCalled, 1) << qPrintable(m_log->lines.join(QLatin1Char('\n')));
+    ASSERT_EQ(m_log->lines.size(), 1) << qPrintable(m_log->lines.join(QLatin1Char('\n')));
+    const std::optional<ParsedMark> parsed = parse(m_log->lines.constFirst());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->milestone, QLatin1String(LatencyMarks::hotKeyPressed));
+    EXPECT_LE(parsed->msecsSinceEpoch, calledAt);
+}
+
+} // namespace
