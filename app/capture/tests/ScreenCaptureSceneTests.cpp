@@ -1,0 +1,388 @@
+#include "app/capture/ScreenCaptureScene.h"
+
+#include "app/capture/tests/CaptureFakes.h"
+#include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/core/AnalyticsService.h"
+#include "app/core/launch/NotificationNames.h"
+#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/core/settings/Settings.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/DesktopHideIconsService.h"
+#include "app/core/system/UserNotificationsService.h"
+#include "app/editor/ImageEditorService.h"
+#include "app/library/AppScreenCaptureHelper.h"
+#include "app/library/TextRecognizerService.h"
+#include "app/recording/ScreencastScene.h"
+
+#include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// The properties as plain values, errors as their descriptions.
+QVariantMap plain(const AnalyticsProperties& properties)
+{
+    QVariantMap values;
+    for (const auto& [key, value] : properties) {
+        values.insert(rawValue(key), std::visit(
+                                         [](const auto& alternative) -> QVariant {
+                                             if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ErrorValue>)
+                                                 return alternative.description;
+                                             else
+                                                 return QVariant::fromValue(alternative);
+                                         },
+                                         value));
+    }
+    return values;
+}
+
+class RecordingAnalytics final : public AnalyticsService {
+public:
+    void track(ActionType event, const AnalyticsProperties& properties) override
+    {
+        events.push_back({event, properties});
+    }
+    void registerSuperProperties() override {}
+    void identify(const QString&) override {}
+
+    std::vector<std::pair<ActionType, AnalyticsProperties>> events;
+};
+
+class QuietAlerts final : public AlertsPresenterService {
+public:
+    void showError(const ErrorValue& error) override { messages.append(error.description); }
+    void showError(const QString& message) override { messages.append(message); }
+    AlertResponse showAlert(const QString& title, const std::optional<QString>&, const QString&,
+                            const QString&) override
+    {
+        messages.append(title);
+        return AlertResponse::firstButton;
+    }
+
+    QStringList messages;
+};
+
+class CountingDesktop final : public DesktopHideIconsService {
+public:
+    void hideIcons() override { hidden = true; }
+    void showIcons() override { hidden = false; ++shown; }
+    bool iconsHidden() const override { return hidden; }
+
+    bool hidden = false;
+    int shown = 0;
+};
+
+class RecordingEditor final : public ImageEditorService {
+public:
+    void openEditor(const QUrl&, const std::optional<QRect>&, QScreen*, ImageEditorMode, const ImageEditorOptions&) override
+    {
+    }
+    void openImageEditor(const QImage&, const std::optional<QRect>& frame, QScreen*, ImageEditorMode mode,
+                         const ImageEditorOptions&) override
+    {
+        opened.push_back({frame, mode});
+    }
+    void resignEditorWindows() override {}
+    bool enableBecomeKeyEvents() const override { return true; }
+    void setEnableBecomeKeyEvents(bool) override {}
+
+    std::vector<std::pair<std::optional<QRect>, ImageEditorMode>> opened;
+};
+
+// These tests recognise no text.
+class NoTextRecognizer final : public TextRecognizerService {
+public:
+    TextRecognitionResult recognizeText(const QImage&, TextRecognitionRequest&) override
+    {
+        return TextRecognitionResult::success(QString());
+    }
+    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
+    QString defaultRecognitionLanguage() const override { return {}; }
+    QStringList supportedRecognitionLanguages() const override { return {}; }
+    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
+};
+
+class SilentNotifications final : public UserNotificationsService {
+public:
+    void showNotification(const NotificationType&, std::shared_ptr<ScreenCapture>) override {}
+};
+
+class ScreenCaptureSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerService<SettingsService>(QStringLiteral("settingsService"),
+                                                   [] { return std::make_shared<Settings>(); });
+        container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+        container.registerType<SelectionPresetService, SelectionPresetsManager>(QStringLiteral("selectionPresetsService"));
+        container.registerType<DevicePermissionService, DevicePermissionManager>(QStringLiteral("devicePermissionService"));
+        container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
+            QStringLiteral("screenCaptureHelperService"));
+        container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
+        container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
+        container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"), m_desktop);
+        container.registerInstance<ImageEditorService>(QStringLiteral("imageEditorService"), m_editor);
+        container.registerType<TextRecognizerService, NoTextRecognizer>(QStringLiteral("textRecognizerService"));
+        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        container.registerType<UserNotificationsService, SilentNotifications>(QStringLiteral("userNotificationsService"));
+        m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
+        m_inputSettings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
+        m_presets = container.resolve<SelectionPresetService>(QStringLiteral("selectionPresetsService"));
+        m_scene = std::make_unique<ScreenCaptureScene>();
+        for (const QString& name : {NotificationNames::screencastStarted, NotificationNames::screencastStopped})
+            m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
+                name, [this, name](const Notification&) { m_posted.append(name); }));
+    }
+    void TearDown() override
+    {
+        m_scene.reset();
+        ServiceContainer::shared().removeAll();
+    }
+
+    QScreen& screen() const { return *QGuiApplication::primaryScreen(); }
+    QRectF screenFrame() const { return screen().geometry(); }
+    // Opens the overlay over the rectangle, with the pointer on its screen.
+    void showSelection(const QRectF& rect)
+    {
+        QCursor::setPos(screenFrame().center().toPoint());
+        m_scene->startSelection(&screen(), std::nullopt, std::nullopt, rect);
+    }
+
+    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
+    std::shared_ptr<RecordingAnalytics> m_analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<QuietAlerts> m_alerts = std::make_shared<QuietAlerts>();
+    std::shared_ptr<CountingDesktop> m_desktop = std::make_shared<CountingDesktop>();
+    std::shared_ptr<RecordingEditor> m_editor = std::make_shared<RecordingEditor>();
+    std::shared_ptr<SettingsService> m_settings;
+    std::shared_ptr<InputSettingsService> m_inputSettings;
+    std::shared_ptr<SelectionPresetService> m_presets;
+    std::unique_ptr<ScreenCaptureScene> m_scene;
+    std::vector<Cancellable> m_observers;
+    QStringList m_posted;
+};
+
+struct Transition {
+    ScreenCaptureState from;
+    ScreenCaptureState to;
+    QString notification;
+    int resumes;
+    int pauses;
+};
+
+TEST_F(ScreenCaptureSceneTest, EachAssignmentPostsOneNotificationAndOnlyPausedToRecordingResumes)
+{
+    using S = ScreenCaptureState;
+    const QString started = NotificationNames::screencastStarted;
+    const QString stopped = NotificationNames::screencastStopped;
+    const std::vector<Transition> table = {
+        {S::hidden, S::hidden, stopped, 0, 0},       {S::hidden, S::selection, stopped, 0, 0},
+        {S::selection, S::recording, started, 0, 0}, {S::hidden, S::recording, started, 0, 0},
+        {S::recording, S::paused, stopped, 0, 1},    {S::paused, S::recording, started, 1, 0},
+        {S::selection, S::paused, stopped, 0, 1},    {S::paused, S::paused, stopped, 0, 1},
+        {S::recording, S::hidden, stopped, 0, 0},    {S::paused, S::hidden, stopped, 0, 0},
+    };
+    for (const Transition& row : table) {
+        m_scene = std::make_unique<ScreenCaptureScene>();
+        m_scene->setState(row.from);
+        m_posted.clear();
+        const int resumes = m_scene->screencastScene().resumeCount();
+        const int pauses = m_scene->screencastScene().pauseCount();
+
+        m_scene->setState(row.to);
+
+        SCOPED_TRACE(int(row.from) * 10 + int(row.to));
+        EXPECT_EQ(m_posted, QStringList{row.notification});
+        EXPECT_EQ(m_scene->state(), row.to);
+        EXPECT_EQ(m_scene->screencastScene().resumeCount() - resumes, row.resumes);
+        EXPECT_EQ(m_scene->screencastScene().pauseCount() - pauses, row.pauses);
+    }
+}
+
+TEST_F(ScreenCaptureSceneTest, HiddenStoresTheLatestSelectionEvenWhenAlreadyHidden)
+{
+    for (const QRectF& frame : {QRectF(10, 20, 300, 200), QRectF(40, 50, 60, 70)}) {
+        m_scene->framesManager().setCaptureFrame(frame);
+        m_scene->setState(ScreenCaptureState::hidden);
+        EXPECT_EQ(m_settings->latestSelection(), frame);
+    }
+}
+
+TEST_F(ScreenCaptureSceneTest, TogglePauseAlternatesOnlyBetweenPausedAndRecording)
+{
+    m_scene->setState(ScreenCaptureState::selection);
+    m_scene->togglePause();
+    EXPECT_EQ(m_scene->state(), ScreenCaptureState::paused);
+    m_scene->togglePause();
+    EXPECT_EQ(m_scene->state(), ScreenCaptureState::recording);
+    EXPECT_EQ(m_scene->screencastScene().resumeCount(), 1);
+}
+
+struct EditorRoad {
+    AfterSelectionAction afterSelection;
+    CaptureModeType mode;
+    ScreenCaptureState state;
+    bool opensEditor;
+    ScreenCaptureState stateAfter;
+};
+
+TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWhileRecording)
+{
+    using S = ScreenCaptureState;
+    const AfterSelectionAction show = AfterSelectionAction::showSelectedArea;
+    const AfterSelectionAction pin = AfterSelectionAction::pinSelection;
+    const std::vector<EditorRoad> table = {
+        {pin, CaptureModeType::screenshot, S::hidden, true, S::hidden},
+        {pin, CaptureModeType::screencast, S::hidden, false, S::selection},
+        {pin, CaptureModeType::gif, S::hidden, false, S::selection},
+        {show, CaptureModeType::screenshot, S::hidden, false, S::selection},
+        {show, CaptureModeType::screenshot, S::recording, true, S::recording},
+        {show, CaptureModeType::screenshot, S::paused, false, S::selection},
+        {pin, CaptureModeType::screenshot, S::paused, true, S::hidden},
+    };
+    const QRectF rect(screenFrame().topLeft() + QPointF(100, 50), QSizeF(200, 80));
+    for (const EditorRoad& row : table) {
+        m_scene = std::make_unique<ScreenCaptureScene>();
+        m_editor->opened.clear();
+        m_settings->setAfterSelectionAction(row.afterSelection);
+        m_inputSettings->setCaptureMode(row.mode);
+        m_scene->setState(row.state);
+        QCursor::setPos(screenFrame().center().toPoint());
+        QImage image(200, 80, QImage::Format_RGB32);
+        image.fill(Qt::red);
+
+        m_scene->didTakeScreenshot(CapturedScreenshot{image, rect, std::nullopt, 2, ScreenshotTrigger::cli});
+
+        SCOPED_TRACE(int(row.afterSelection) * 100 + int(row.mode) * 10 + int(row.state));
+        ASSERT_EQ(m_editor->opened.size(), row.opensEditor ? 1U : 0U);
+        if (row.opensEditor) {
+            EXPECT_EQ(m_editor->opened.front().first, rect.toRect());
+            EXPECT_EQ(m_editor->opened.front().second, ImageEditorMode::captureScreenshot);
+        }
+        EXPECT_EQ(m_scene->state(), row.stateAfter);
+        m_scene->setState(S::hidden);
+    }
+}
+
+TEST_F(ScreenCaptureSceneTest, TheOverlayRoadKeepsTheCaptureAnalyticsForTheFirstAnnotation)
+{
+    const QRectF rect(screenFrame().topLeft() + QPointF(100, 50), QSizeF(200, 80));
+    QCursor::setPos(screenFrame().center().toPoint());
+    m_scene->didTakeScreenshot(
+        CapturedScreenshot{std::nullopt, rect, ErrorValue(QStringLiteral("slow tool")), 3, ScreenshotTrigger::cli});
+
+    ASSERT_TRUE(m_scene->anotateProperties());
+    const AnalyticsProperties expected{
+        {ActionProperty::screenCaptureCmdRetries, qint64(3)},
+        {ActionProperty::screenshotTrigger, QStringLiteral("Cli")},
+        {ActionProperty::error, QStringLiteral("slow tool")},
+        {ActionProperty::width, 200.0},
+        {ActionProperty::height, 80.0},
+    };
+    EXPECT_EQ(plain(*m_scene->anotateProperties()), plain(expected));
+    EXPECT_TRUE(m_analytics->events.empty());
+
+    m_scene->setAnnotationModeEnabled(true);
+    m_scene->setAnnotationModeEnabled(false);
+    m_scene->setAnnotationModeEnabled(true);
+    ASSERT_EQ(m_analytics->events.size(), 2U);
+    EXPECT_EQ(m_analytics->events.front().first, ActionType::annotate);
+    EXPECT_EQ(plain(m_analytics->events.front().second), plain(expected));
+}
+
+TEST_F(ScreenCaptureSceneTest, ACaptureWithoutRectangleIsCentredAtItsSizeInPoints)
+{
+    CapturedScreenshot capture;
+    capture.image = QImage(QSize(400, 300), QImage::Format_RGB32);
+    const qreal ratio = screen().devicePixelRatio();
+    const QSizeF size(400 / ratio, 300 / ratio);
+    const QRectF expected(screenFrame().center() - QPointF(size.width() / 2, size.height() / 2), size);
+    EXPECT_EQ(ScreenCaptureScene::imageRect(capture, screen()), expected);
+    EXPECT_EQ(ScreenCaptureScene::imageRect(CapturedScreenshot{}, screen()), std::nullopt);
+}
+
+struct EmbeddingCase {
+    const char* name;
+    // Distance of the selection's bottom from the screen's bottom, or of its
+    // top from the screen's top, in points.
+    bool nearBottom;
+    qreal distance;
+    bool embeds;
+};
+
+TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsHeaderAndBottomToolbarForTheVerticalToolbar)
+{
+    const std::vector<EmbeddingCase> table = {
+        {"bottom toolbar fits", true, 72, false},
+        {"bottom toolbar would hang below", true, 71, true},
+        {"header fits", false, 36, false},
+        {"header would rise above", false, 35, true},
+    };
+    for (const EmbeddingCase& row : table) {
+        SCOPED_TRACE(row.name);
+        const QRectF frame = screenFrame();
+        const qreal height = 200;
+        const qreal top = row.nearBottom ? frame.bottom() + 1 - row.distance - height : frame.top() + row.distance;
+        showSelection(QRectF(frame.left() + 100, top, 300, height));
+
+        EXPECT_EQ(m_scene->shouldEmbedToolbar(), row.embeds);
+        EXPECT_EQ(m_scene->toolbarWindowController()->viewController()->isHidden(), row.embeds);
+        EXPECT_EQ(m_scene->selectionHeaderWindowController()->contentViewController()->fade().isHidden(), row.embeds);
+        EXPECT_EQ(m_scene->embeddedToolbarWindowController()->viewController()->isHidden(), !row.embeds);
+        m_scene->setState(ScreenCaptureState::hidden);
+        EXPECT_EQ(m_scene->selectionController(), nullptr);
+    }
+}
+
+TEST_F(ScreenCaptureSceneTest, TheFullScreenPresetTogglesBackAndEscapeWaitsForTheAnimation)
+{
+    const QRectF selection(screenFrame().topLeft() + QPointF(100, 100), QSizeF(300, 200));
+    showSelection(selection);
+    ASSERT_TRUE(m_scene->hasEscapeKey());
+
+    m_scene->sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
+    EXPECT_FALSE(m_scene->hasEscapeKey());
+    EXPECT_EQ(m_scene->framesManager().captureFrame(), screenFrame());
+    EXPECT_EQ(m_settings->latestSelection(), selection);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+
+    m_scene->sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
+    EXPECT_EQ(m_scene->framesManager().captureFrame(), selection);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+    EXPECT_EQ(m_scene->state(), ScreenCaptureState::selection);
+}
+
+TEST_F(ScreenCaptureSceneTest, DoubleClickSwapsTheSelectionWithTheLatestOne)
+{
+    const QRectF remembered(screenFrame().topLeft() + QPointF(50, 60), QSizeF(320, 180));
+    const QRectF selection(screenFrame().topLeft() + QPointF(200, 200), QSizeF(300, 200));
+    m_settings->saveLatestSelection(remembered);
+    m_presets->setKeptPresetType(SelectionPresetType::p_16_9);
+    showSelection(selection);
+    m_scene->framesManager().setCaptureFrame(selection);
+
+    m_scene->selectionDidReceiveDoubleClick();
+    EXPECT_EQ(m_scene->framesManager().captureFrame(), remembered);
+    EXPECT_EQ(m_settings->latestSelection(), selection);
+    EXPECT_EQ(m_presets->currentPresetType(), SelectionPresetType::p_16_9);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+
+    m_scene->selectionDidReceiveDoubleClick();
+    EXPECT_EQ(m_scene->framesManager().captureFrame(), selection);
+    EXPECT_EQ(m_settings->latestSelection(), remembered);
+    EXPECT_EQ(m_presets->currentPresetType(), SelectionPresetType::freeform);
+}
+
+} // namespace
+} // namespace orvel
