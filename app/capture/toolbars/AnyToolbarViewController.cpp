@@ -18,7 +18,6 @@
 
 #include <QAbstractAnimation>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QPainterPath>
 #include <QPushButton>
@@ -184,11 +183,7 @@ QWidget* AnyToolbarViewController::makeShutterSlot()
 
 void AnyToolbarViewController::applyShadows()
 {
-    auto* shadow = new QGraphicsDropShadowEffect(recordButton());
-    shadow->setColor(QColor(0, 0, 0, int(0.6 * 255)));
-    shadow->setOffset(0, 0);
-    shadow->setBlurRadius(2 * 1.5);
-    recordButton()->setGraphicsEffect(shadow);
+    recordButton()->setShadow(QColor::fromRgbF(0, 0, 0, 0.6f), 1.5);
 }
 
 void AnyToolbarViewController::connectColorPicker()

@@ -6,6 +6,7 @@
 #include "OrvelUI/layout/ViewLayout.h"
 
 #include <QPainter>
+#include <QtMath>
 #include <QProgressBar>
 
 namespace orvel {
@@ -24,6 +25,8 @@ LoadingButton::LoadingButton(QWidget* parent)
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
+    // Fills the place its owner gives it; the picture keeps its proportions.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setupLoadingIndicator();
     setImageName(shutterImage);
 }
@@ -74,6 +77,13 @@ void LoadingButton::setImageName(const QString& name)
     update();
 }
 
+void LoadingButton::setShadow(const QColor& color, qreal radius)
+{
+    m_shadowColor = color;
+    m_shadowRadius = radius;
+    update();
+}
+
 QSize LoadingButton::sizeHint() const
 {
     return ToolbarImages::naturalSize(m_imageName);
@@ -83,8 +93,23 @@ void LoadingButton::paintEvent(QPaintEvent*)
 {
     // Only the picture, as large as the button allows, centred.
     QPainter painter(this);
-    const QSize side = ToolbarImages::naturalSize(m_imageName).scaled(size(), Qt::KeepAspectRatio);
+    const qreal inset = m_shadowColor.isValid() ? m_shadowRadius : 0;
+    const QSize side = ToolbarImages::naturalSize(m_imageName).scaled(size() - 2 * QSize(qCeil(inset), qCeil(inset)),
+                                                                     Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - side.width()) / 2, (height() - side.height()) / 2), side);
+    if (m_shadowColor.isValid()) {
+        // Rings fading outwards, drawn by the button itself: a shadow effect
+        // inside the toolbar's own fade effect would not be painted.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        for (int step = 3; step >= 1; --step) {
+            QColor ring = m_shadowColor;
+            ring.setAlphaF(m_shadowColor.alphaF() / 3);
+            painter.setBrush(ring);
+            const qreal grow = inset * step / 3.0;
+            painter.drawEllipse(QRectF(target).adjusted(-grow, -grow, grow, grow));
+        }
+    }
     painter.setOpacity(isEnabled() ? 1.0 : 0.5);
     painter.drawPixmap(target, ToolbarImages::icon(m_imageName, side).pixmap(side));
 }

@@ -34,6 +34,11 @@ public:
     const QString& imageName() const { return m_imageName; }
     void setImageName(const QString& name);
 
+    // A soft ring of the colour around the round picture, that wide; none
+    // while the colour is invalid.
+    void setShadow(const QColor& color, qreal radius);
+    const QColor& shadowColor() const { return m_shadowColor; }
+
     QSize sizeHint() const override;
 
 protected:
@@ -46,6 +51,8 @@ private:
     LoadingButtonState m_buttonState = LoadingButtonState::notLoading;
     QProgressBar* m_loadingIndicator;
     QString m_imageName;
+    QColor m_shadowColor;
+    qreal m_shadowRadius = 0;
 };
 
 } // namespace orvel
