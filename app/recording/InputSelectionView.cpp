@@ -135,4 +135,14 @@ QSize InputSelectionView::sizeHint() const
     return layout()->sizeHint();
 }
 
+void InputSelectionView::paintEvent(QPaintEvent*)
+{
+    // The controls stand on a dark plate, like the other toolbar groups.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(30, 30, 30, 230));
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
 } // namespace orvel

@@ -26,6 +26,7 @@ public:
     static constexpr int dropdownWidth = 14;
     static constexpr int spacing = 8;
     static constexpr qreal disabledOpacity = 0.3;
+    static constexpr qreal cornerRadius = 16;
 
     explicit InputSelectionView(bool isHorizontalLayout, QWidget* parent = nullptr);
 
@@ -49,6 +50,9 @@ public:
     bool isControlEnabled(Control control) const { return m_parts[control].enabled; }
 
     QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     struct Part {

@@ -433,7 +433,7 @@ QRegion AnyToolbarViewController::paintedRegion() const
     QRegion region;
     region += controlRegion(m_annotationsView, *this, AnnotationsFloatingView::cornerRadius);
     region += controlRegion(m_modeSelectionView, *this, ModeSelectionView::cornerRadius);
-    region += controlRegion(m_inputSelectionView, *this, ModeSelectionView::cornerRadius);
+    region += controlRegion(m_inputSelectionView, *this, InputSelectionView::cornerRadius);
     region += controlRegion(m_recordButton, *this, m_recordButton ? m_recordButton->width() / 2.0 : 0);
     region += controlRegion(m_pauseResumeButton, *this, pauseButtonSize.width() / 2.0);
     return region;
