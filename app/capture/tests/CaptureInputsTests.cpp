@@ -1,0 +1,342 @@
+#include "SceneActionsFixture.h"
+
+#include "app/capture/DeviceAccessDeniedAlert.h"
+#include "app/capture/toolbars/BottomToolbarViewController.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/library/ocr/OCRToolbarWindowController.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace orvel {
+namespace {
+
+const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
+const CaptureDevice microphone{QStringLiteral("alsa_input.test"), QStringLiteral("Test Microphone")};
+
+std::optional<QString> storedString(const QString& key)
+{
+    return UserDefaults::standard().value<QString>(key);
+}
+
+std::optional<bool> storedFlag(const QString& key)
+{
+    return UserDefaults::standard().value<bool>(key);
+}
+
+bool showsTextButton(const OCRToolbarWindowController& toolbar)
+{
+    return !toolbar.contentViewController()->ocrTextButton()->isHidden();
+}
+
+// --- Device permissions --------------------------------------------------------
+
+class PermissionDelegate final : public QObject, public DevicePermissionServiceDelegate {
+public:
+    void devicePermissionRequestDidStart() override { ++requests; }
+    void devicePermissionDidResolve(CaptureDeviceType type, bool granted) override
+    {
+        answers.emplace_back(type, granted);
+    }
+
+    int requests = 0;
+    std::vector<std::pair<CaptureDeviceType, bool>> answers;
+};
+
+struct PermissionCase {
+    const char* name;
+    std::optional<QString> storedCamera;
+    bool nodeAccessible;
+    CaptureDeviceType type;
+    bool granted;
+};
+
+// Each test runs in a process of its own, with empty user defaults.
+class DevicePermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(DevicePermissionTest, DeniesOnlyACameraNodeThisUserMayNotOpen)
+{
+    const PermissionCase& permission = GetParam();
+    if (permission.storedCamera)
+        UserDefaults::standard().setValue(QStringLiteral("videoInput"), *permission.storedCamera);
+    QStringList checkedNodes;
+    DevicePermissionManager manager([&](const QString& path) {
+        checkedNodes.append(path);
+        return permission.nodeAccessible;
+    });
+    PermissionDelegate delegate;
+    manager.setDelegate(&delegate);
+
+    EXPECT_EQ(manager.checkAccess(permission.type), permission.granted);
+    EXPECT_EQ(manager.authorizationStatus(permission.type),
+              permission.granted ? DeviceAuthorizationStatus::authorized : DeviceAuthorizationStatus::denied);
+
+    // The delegate hears the same answer, never within the call.
+    EXPECT_TRUE(delegate.answers.empty());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !delegate.answers.empty(); }));
+    EXPECT_EQ(delegate.answers, (std::vector<std::pair<CaptureDeviceType, bool>>{{permission.type, permission.granted}}));
+    EXPECT_EQ(delegate.requests, 0);
+    if (permission.type == CaptureDeviceType::audio || !permission.storedCamera
+        || !permission.storedCamera->startsWith(u'/')) {
+        EXPECT_TRUE(checkedNodes.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureInputs, DevicePermissionTest,
+    ::testing::Values(
+        PermissionCase{"noCameraChosen", std::nullopt, false, CaptureDeviceType::video, true},
+        PermissionCase{"openableNode", QStringLiteral("/dev/video7"), true, CaptureDeviceType::video, true},
+        PermissionCase{"nodeWithoutRights", QStringLiteral("/dev/video7"), false, CaptureDeviceType::video, false},
+        // An identifier that is no path names no node to ask about.
+        PermissionCase{"identifierWithoutNode", QStringLiteral("usb-0c45-camera"), false, CaptureDeviceType::video, true},
+        // The sound server decides about microphones.
+        PermissionCase{"microphone", QStringLiteral("/dev/video7"), false, CaptureDeviceType::audio, true}),
+    [](const ::testing::TestParamInfo<PermissionCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST(DevicePermission, AMissingNodeIsNoMatterOfRightsAndAGoneDelegateHearsNothing)
+{
+    UserDefaults::standard().setValue(QStringLiteral("videoInput"), QStringLiteral("/dev/no-such-video-node"));
+    DevicePermissionManager manager;
+    auto delegate = std::make_unique<PermissionDelegate>();
+    manager.setDelegate(delegate.get());
+
+    EXPECT_TRUE(manager.checkAccess(CaptureDeviceType::video));
+    delegate.reset();
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(manager.delegate(), nullptr);
+}
+
+TEST(DeviceAccessDeniedAlert, NamesTheDeviceThreeTimesAndItsLinuxGroup)
+{
+    const struct {
+        CaptureDeviceType type;
+        QString name;
+        QString group;
+    } cases[] = {
+        {CaptureDeviceType::video, QStringLiteral("Camera"), QStringLiteral("\"video\" group")},
+        {CaptureDeviceType::audio, QStringLiteral("Microphone"), QStringLiteral("\"audio\" group")},
+    };
+    for (const auto& device : cases) {
+        SCOPED_TRACE(device.name.toStdString());
+        const DeviceAccessDeniedAlert alert = DeviceAccessDeniedAlert::forDevice(device.type);
+        EXPECT_TRUE(alert.messageText.startsWith(QStringLiteral("Enable %1 access").arg(device.name)));
+        EXPECT_EQ((alert.messageText + alert.informativeText).count(device.name), 3);
+        EXPECT_TRUE(alert.informativeText.contains(device.group));
+        EXPECT_FALSE((alert.messageText + alert.informativeText).contains(QStringLiteral("System Preferences")));
+        EXPECT_EQ(alert.buttonTitle, QStringLiteral("Ok"));
+    }
+}
+
+// --- The scene's modes and inputs -----------------------------------------------
+
+using CaptureInputsTest = tests::SceneActionsTest;
+
+struct ModeCase {
+    const char* name;
+    std::optional<CaptureModeType> stored;
+    CaptureModeType chosen;
+    const char* storedMode;
+    const char* videoFormat;
+};
+
+class CaptureModeTest : public CaptureInputsTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(CaptureModeTest, StoresTheModeWithItsRecordingFormat)
+{
+    const ModeCase& mode = GetParam();
+    if (mode.stored)
+        inputSettings->setCaptureMode(*mode.stored);
+    // A format of the user's own, which only a new recording mode replaces.
+    UserDefaults::standard().setValue(QStringLiteral("videoFormat"), QStringLiteral("gif"));
+
+    scene->selectCaptureMode(mode.chosen);
+
+    EXPECT_EQ(storedString(QStringLiteral("captureModeType")), QString::fromLatin1(mode.storedMode));
+    EXPECT_EQ(storedString(QStringLiteral("videoFormat")), QString::fromLatin1(mode.videoFormat));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureInputs, CaptureModeTest,
+    ::testing::Values(ModeCase{"screencast", std::nullopt, CaptureModeType::screencast, "screencast", "mp4"},
+                      ModeCase{"gif", CaptureModeType::screencast, CaptureModeType::gif, "gif", "gif"},
+                      ModeCase{"backToScreenshot", CaptureModeType::gif, CaptureModeType::screenshot, "screenshot", "gif"},
+                      // The mode already stored changes nothing, not even the format.
+                      ModeCase{"sameMode", CaptureModeType::screencast, CaptureModeType::screencast, "screencast", "gif"}),
+    [](const ::testing::TestParamInfo<ModeCase>& testCase) { return std::string(testCase.param.name); });
+
+// How the selection was started: over a frozen picture of the whole screen,
+// or of exactly the selected area.
+struct FrozenPictureCase {
+    const char* name;
+    bool wholeScreen;
+    // Whether a recording mode keeps the frozen picture.
+    bool keptWhileRecording;
+};
+
+class RecordingModeTest : public CaptureInputsTest, public ::testing::WithParamInterface<FrozenPictureCase> {};
+
+TEST_P(RecordingModeTest, DropsAWholeScreenPictureAndTheTextButton)
+{
+    const QRectF rect(200, 150, 300, 200);
+    if (GetParam().wholeScreen) {
+        UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
+                                           QVariantMap{{QStringLiteral("x"), rect.x()}, {QStringLiteral("y"), rect.y()},
+                                                       {QStringLiteral("width"), rect.width()},
+                                                       {QStringLiteral("height"), rect.height()}});
+        QCursor::setPos(screen().geometry().center());
+        scene->startAreaSelection(QSizeF(500, 200));
+        // The screen is grabbed on a later turn.
+        waitFor([&] { return scene->selectionController() != nullptr; });
+    } else {
+        showSelection(rect);
+    }
+    ASSERT_NE(scene->selectionController(), nullptr);
+    ASSERT_NE(scene->ocrToolbarWindowController(), nullptr);
+    SelectionView& overlay = *scene->selectionController()->selectionView();
+    ASSERT_TRUE(overlay.showsInitialImage());
+    EXPECT_TRUE(showsTextButton(*scene->ocrToolbarWindowController()));
+
+    scene->selectCaptureMode(CaptureModeType::screencast);
+    EXPECT_EQ(overlay.showsInitialImage(), GetParam().keptWhileRecording);
+    EXPECT_FALSE(showsTextButton(*scene->ocrToolbarWindowController()));
+
+    scene->selectCaptureMode(CaptureModeType::screenshot);
+    EXPECT_TRUE(showsTextButton(*scene->ocrToolbarWindowController()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptureInputs, RecordingModeTest,
+                         ::testing::Values(FrozenPictureCase{"wholeScreen", true, false},
+                                           FrozenPictureCase{"selectedArea", false, true}),
+                         [](const ::testing::TestParamInfo<FrozenPictureCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
+
+struct ToggleCase {
+    const char* name;
+    CaptureDeviceType type;
+    std::vector<CaptureDevice> attached;
+    std::optional<QString> stored;
+    // The stored identifier afterwards.
+    std::optional<QString> storedAfter;
+    bool cleared;
+    const char* alert; // none: no alert
+};
+
+class ToggleInputTest : public CaptureInputsTest, public ::testing::WithParamInterface<ToggleCase> {};
+
+TEST_P(ToggleInputTest, TurnsTheChosenDeviceOffOrTheDefaultOneOn)
+{
+    const ToggleCase& toggle = GetParam();
+    devices->attached[toggle.type] = toggle.attached;
+    if (toggle.stored)
+        inputSettings->setDeviceID(*toggle.stored, toggle.type);
+    const QString key = toggle.type == CaptureDeviceType::video ? QStringLiteral("videoInput") : QStringLiteral("audioInput");
+
+    scene->toggleInputDevice(toggle.type);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_EQ(storedString(key), toggle.storedAfter);
+    EXPECT_EQ(storedFlag(QStringLiteral("cleared_") + key).value_or(false), toggle.cleared);
+    EXPECT_EQ(alerts->errors, toggle.alert ? QStringList{QString::fromLatin1(toggle.alert)} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureInputs, ToggleInputTest,
+    ::testing::Values(
+        ToggleCase{"cameraOff", CaptureDeviceType::video, {camera}, camera.uniqueID, std::nullopt, true, nullptr},
+        ToggleCase{"cameraOn", CaptureDeviceType::video, {camera}, std::nullopt, camera.uniqueID, false, nullptr},
+        ToggleCase{"microphoneOn", CaptureDeviceType::audio, {microphone}, std::nullopt, microphone.uniqueID, false,
+                   nullptr},
+        ToggleCase{"noCamera", CaptureDeviceType::video, {}, std::nullopt, std::nullopt, false,
+                   "Video input device is not found"},
+        // A camera chosen once but unplugged reads as none: the toggle looks for a default.
+        ToggleCase{"unpluggedCamera", CaptureDeviceType::video, {}, camera.uniqueID, camera.uniqueID, false,
+                   "Video input device is not found"},
+        ToggleCase{"noMicrophone", CaptureDeviceType::audio, {}, std::nullopt, std::nullopt, false,
+                   "Audio input device is not found"}),
+    [](const ::testing::TestParamInfo<ToggleCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(CaptureInputsTest, SettingsMenuActionsStoreTheirChoice)
+{
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+
+    scene->performCaptureSettingsAction(CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::large));
+    scene->performCaptureSettingsAction(CaptureSettingsAction::selectVideoFormat(VideoFormat::gif));
+    scene->performCaptureSettingsAction(CaptureSettingsAction::selectVideoQuality(VideoQuality::high));
+    scene->performCaptureSettingsAction(CaptureSettingsAction::selectInput(microphone, CaptureDeviceType::audio));
+
+    EXPECT_EQ(storedString(QStringLiteral("screenshotQuality")), QStringLiteral("large"));
+    EXPECT_EQ(storedString(QStringLiteral("videoFormat")), QStringLiteral("gif"));
+    EXPECT_EQ(storedString(QStringLiteral("videoQuality")), QStringLiteral("high"));
+    EXPECT_EQ(storedString(QStringLiteral("audioInput")), microphone.uniqueID);
+}
+
+// The denied alert is the real modal message box; the test reads and closes it.
+TEST_F(CaptureInputsTest, ADeniedCameraIsTurnedOffBehindAnAlertAboveTheLoweredWindows)
+{
+    devices->attached[CaptureDeviceType::video] = {camera};
+    inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
+    QString shownText;
+    std::optional<bool> floatingWhileShown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = alert->text();
+            floatingWhileShown = scene->isFloating();
+            alert->buttons().front()->click();
+        }
+    });
+    closer.start(20);
+
+    scene->handleDevicePermission(CaptureDeviceType::video, false);
+
+    EXPECT_EQ(shownText, DeviceAccessDeniedAlert::forDevice(CaptureDeviceType::video).messageText);
+    EXPECT_EQ(floatingWhileShown, false);
+    EXPECT_TRUE(scene->isFloating());
+    EXPECT_EQ(storedString(QStringLiteral("videoInput")), std::nullopt);
+    EXPECT_EQ(storedFlag(QStringLiteral("cleared_videoInput")), true);
+}
+
+TEST_F(CaptureInputsTest, PermissionPromptsLowerTheWindowsUntilTheAnswer)
+{
+    scene->devicePermissionRequestDidStart();
+    EXPECT_FALSE(scene->isFloating());
+
+    scene->handleDevicePermission(CaptureDeviceType::audio, true);
+    EXPECT_TRUE(scene->isFloating());
+}
+
+TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
+{
+    ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
+        ->writeInitialShortcutsIfNeeded();
+    showSelection(QRectF(200, 150, 300, 200));
+    ASSERT_NE(scene->toolbarWindowController(), nullptr);
+    BottomToolbarViewController* toolbar = scene->toolbarWindowController()->viewController();
+    QWidget* window = scene->toolbarWindowController()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_FALSE(toolbar->hotkeys().empty());
+
+    scene->textEditingDidBegin();
+    EXPECT_TRUE(scene->isEditingText());
+    EXPECT_TRUE(toolbar->hotkeys().empty());
+    QTest::keyClick(window, Qt::Key_V);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(inputSettings->captureModeType(), CaptureModeType::screenshot);
+
+    scene->textEditingDidEnd();
+    EXPECT_FALSE(scene->isEditingText());
+    EXPECT_FALSE(toolbar->hotkeys().empty());
+    QTest::keyClick(window, Qt::Key_V);
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return inputSettings->captureModeType() == CaptureModeType::screencast; }));
+}
+
+} // namespace
+} // namespace orvel

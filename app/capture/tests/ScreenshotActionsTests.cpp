@@ -1,0 +1,258 @@
+#include "SceneActionsFixture.h"
+
+#include "app/core/launch/NotificationNames.h"
+
+#include "Platform/notifications/NotificationCenter.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+
+namespace orvel {
+namespace {
+
+using tests::libraryFiles;
+
+const QString screenshotName = QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM.png");
+const QRectF selection(220, 150, 160, 100);
+
+// The picture holds the selection's frozen picture: its left half red, its right half blue.
+void expectSelectedPixels(const QImage& picture, qreal devicePixelRatio)
+{
+    ASSERT_EQ(picture.size(), (selection.size() * devicePixelRatio).toSize());
+    const int y = picture.height() / 2;
+    EXPECT_EQ(picture.pixelColor(int(10 * devicePixelRatio), y), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(int(70 * devicePixelRatio), y), QColor(Qt::red));
+    EXPECT_EQ(picture.pixelColor(int(90 * devicePixelRatio), y), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(picture.width() - 1, picture.height() - 1), QColor(Qt::blue));
+}
+
+// The property's text; none when it is missing or no text.
+std::optional<QString> text(const AnalyticsProperties& properties, ActionProperty key)
+{
+    const auto found = properties.find(key);
+    if (found == properties.end())
+        return std::nullopt;
+    const auto* value = std::get_if<QString>(&found->second);
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+class ScreenshotActionsTest : public tests::SceneActionsTest {
+protected:
+    void SetUp() override
+    {
+        SceneActionsTest::SetUp();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    }
+
+    QString libraryFile(const QString& name) const { return QDir(directories->library).filePath(name); }
+
+    // The shareScreenshot events sent.
+    std::vector<AnalyticsProperties> shareEvents() const
+    {
+        std::vector<AnalyticsProperties> found;
+        for (const auto& [event, properties] : analytics->events) {
+            if (event == ActionType::shareScreenshot)
+                found.push_back(properties);
+        }
+        return found;
+    }
+};
+
+// How the user confirms a screenshot, and what follows for a signed-in or
+// signed-out user.
+struct ConfirmCase {
+    const char* name;
+    bool signedIn;
+    bool byCopyShortcut;
+    bool uploaded;
+    const char* shareMethod;
+    const char* actionTrigger;
+};
+
+class ConfirmedScreenshotTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<ConfirmCase> {};
+
+TEST_P(ConfirmedScreenshotTest, SavesTheSelectedPixelsThenUploadsOrCopiesTheImage)
+{
+    const ConfirmCase& confirm = GetParam();
+    account->signedIn = confirm.signedIn;
+    showSelection(selection);
+    ASSERT_EQ(scene->state(), ScreenCaptureState::selection);
+
+    if (confirm.byCopyShortcut)
+        scene->copyScreenshotByShortcut();
+    else
+        scene->recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !share->uploads.empty() || !notifications->shown.empty(); }));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    // One file, under the capture name, with the selected pixels of the frozen picture.
+    ASSERT_EQ(libraryFiles(*directories), QStringList{screenshotName});
+    const QUrl fileURL = QUrl::fromLocalFile(libraryFile(screenshotName));
+    expectSelectedPixels(QImage(fileURL.toLocalFile()), 1);
+
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    if (confirm.uploaded) {
+        ASSERT_EQ(share->uploads.size(), 1U);
+        EXPECT_EQ(share->uploads.front().fileURL, fileURL);
+        EXPECT_EQ(share->uploads.front().fileName, std::nullopt);
+        ASSERT_TRUE(share->uploads.front().notification);
+        EXPECT_EQ(share->uploads.front().notification->kind(), NotificationType::Kind::uploadingScreenshot);
+        // The share service puts the link on the clipboard, the scene nothing.
+        EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+        EXPECT_TRUE(notifications->shown.empty());
+    } else {
+        EXPECT_TRUE(share->uploads.empty());
+        // The image itself, not the file.
+        EXPECT_TRUE(clipboard->hasImage());
+        EXPECT_FALSE(clipboard->hasUrls());
+        expectSelectedPixels(QGuiApplication::clipboard()->image(), 1);
+        ASSERT_EQ(notifications->shown.size(), 1U);
+        EXPECT_EQ(notifications->shown.front().first, NotificationType::paste(QStringLiteral("Screenshot")));
+        EXPECT_EQ(notifications->shown.front().second, fileURL);
+    }
+
+    const std::vector<AnalyticsProperties> events = shareEvents();
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(text(events.front(), ActionProperty::shareMethod), QString::fromLatin1(confirm.shareMethod));
+    EXPECT_EQ(text(events.front(), ActionProperty::actionTrigger), QString::fromLatin1(confirm.actionTrigger));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotActions, ConfirmedScreenshotTest,
+    ::testing::Values(ConfirmCase{"signedOutShutter", false, false, false, "clipboard", "Button Click"},
+                      ConfirmCase{"signedInShutter", true, false, true, "default", "Button Click"},
+                      ConfirmCase{"signedInCopyShortcut", true, true, false, "clipboard", "Shortcut"},
+                      ConfirmCase{"signedOutCopyShortcut", false, true, false, "clipboard", "Shortcut"}),
+    [](const ::testing::TestParamInfo<ConfirmCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
+{
+    showSelection(selection);
+
+    scene->shareSelection();
+
+    // The action runs 0.1 s later: nothing is written within the call.
+    EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+    EXPECT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
+}
+
+TEST_F(ScreenshotActionsTest, RecognisingTextWritesNoFileAndUsesEveryPixel)
+{
+    showSelection(selection);
+
+    scene->recognizeTextInSelection();
+
+    ASSERT_TRUE(waitFor([&] { return !recognizer->images().empty(); }));
+    expectSelectedPixels(recognizer->images().front(), screen().devicePixelRatio());
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QStringLiteral("Recognised\n"); }));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+    EXPECT_TRUE(shareEvents().empty());
+}
+
+TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAFile)
+{
+    showSelection(selection);
+
+    scene->pinSelection(ActionTrigger::shortcut);
+
+    ASSERT_TRUE(waitFor([&] { return !editor->opened.empty(); }));
+    const tests::RecordingImageEditor::Opened& opened = editor->opened.front();
+    EXPECT_EQ(opened.mode, ImageEditorMode::pinnedWindow);
+    EXPECT_EQ(opened.windowFrame, selection.toAlignedRect());
+    EXPECT_EQ(opened.screen, &screen());
+    expectSelectedPixels(opened.image, screen().devicePixelRatio());
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+    ASSERT_FALSE(analytics->events.empty());
+    EXPECT_EQ(analytics->events.back().first, ActionType::pinScreenshotWindow);
+}
+
+// A screenshot that can't be saved is reported, and nothing claims it was taken.
+struct SaveFailureCase {
+    const char* name;
+    bool signedIn;
+    // Breaks the library folder of the fixture.
+    std::function<void(tests::FixedDirectories&)> breakLibrary;
+    const char* reason;
+};
+
+class FailedScreenshotTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
+{
+    account->signedIn = GetParam().signedIn;
+    GetParam().breakLibrary(*directories);
+    showSelection(selection);
+
+    scene->recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+    ASSERT_EQ(alerts->errors.size(), 1);
+    EXPECT_TRUE(alerts->errors.front().startsWith(QStringLiteral("The screenshot was not saved: ")));
+    EXPECT_TRUE(alerts->errors.front().contains(QString::fromLatin1(GetParam().reason)))
+        << alerts->errors.front().toStdString();
+    EXPECT_TRUE(share->uploads.empty());
+    EXPECT_TRUE(notifications->shown.empty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotActions, FailedScreenshotTest,
+    ::testing::Values(
+        SaveFailureCase{"noLibraryFolder", false,
+                        [](tests::FixedDirectories& directories) {
+                            directories.failure = FileSystemError{QStringLiteral("The Pictures folder is gone")};
+                        },
+                        "The Pictures folder is gone"},
+        // The library's place is taken by a file, so nothing can be written in it.
+        SaveFailureCase{"libraryIsAFile", true,
+                        [](tests::FixedDirectories& directories) {
+                            directories.library = QDir::home().filePath(QStringLiteral("occupied"));
+                            QFile file(directories.library);
+                            file.open(QIODevice::WriteOnly);
+                        },
+                        "occupied"}),
+    [](const ::testing::TestParamInfo<SaveFailureCase>& testCase) { return std::string(testCase.param.name); });
+
+// Without the annotation window the actions have no selection to act on.
+struct MissingWindowCase {
+    const char* name;
+    std::function<void(ScreenCaptureScene&)> act;
+    const char* logged;
+};
+
+class MissingAnnotationWindowTest : public ScreenshotActionsTest,
+                                    public ::testing::WithParamInterface<MissingWindowCase> {};
+
+TEST_P(MissingAnnotationWindowTest, LogsTheSceneErrorAndLeavesTheStateAlone)
+{
+    int stateNotifications = 0;
+    const Cancellable observer = NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::screencastStopped, [&](const Notification&) { ++stateNotifications; });
+
+    GetParam().act(*scene);
+    testing::processEventsFor(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(log->lines.contains(QString::fromLatin1(GetParam().logged))) << log->lines.join(u'\n').toStdString();
+    EXPECT_EQ(stateNotifications, 0);
+    EXPECT_TRUE(editor->opened.empty());
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotActions, MissingAnnotationWindowTest,
+    ::testing::Values(
+        MissingWindowCase{"action", [](ScreenCaptureScene& scene) { scene.performScreenshotAction(ScreenshotAction::share); },
+                          "ScreenCaptureSceneError: Undefined Property"},
+        MissingWindowCase{"shutter", [](ScreenCaptureScene& scene) { scene.recordButtonPressed(); },
+                          "ScreenCaptureSceneError: Annotation Window Controller Nil"},
+        MissingWindowCase{"pin", [](ScreenCaptureScene& scene) { scene.pinSelection(ActionTrigger::buttonClick); },
+                          "ScreenCaptureSceneError: Annotation Window Controller Nil"}),
+    [](const ::testing::TestParamInfo<MissingWindowCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace orvel
