@@ -420,6 +420,9 @@ private:
     void setFloating(bool floating);
     // Both toolbars mark the current annotation tool.
     void showAnnotationModeInToolbars();
+
+    // Denied-access alerts on screen; the windows stay lowered while there is one.
+    int m_deviceAlertsShown = 0;
 };
 
 } // namespace orvel

@@ -116,7 +116,9 @@ void ScreenCaptureScene::lowerWindowLevels()
 void ScreenCaptureScene::handleDevicePermission(CaptureDeviceType type, bool granted)
 {
     assertMainThread("ScreenCaptureScene::handleDevicePermission");
-    setFloating(true);
+    // An answer that arrives while an alert is up leaves the windows under it.
+    if (m_deviceAlertsShown == 0)
+        setFloating(true);
     if (granted) {
         if (type == CaptureDeviceType::video) {
             if (const std::optional<CaptureDevice> camera = m_inputSettings->videoInputDevice(); camera && m_webcamScene)
@@ -126,11 +128,13 @@ void ScreenCaptureScene::handleDevicePermission(CaptureDeviceType type, bool gra
     }
     // Our windows stay on top of everything else; the alert must not end up under them.
     const QPointer scene(this);
+    ++m_deviceAlertsShown;
     setFloating(false);
     DeviceAccessDeniedAlert::forDevice(type).run();
     if (!scene)
         return;
-    setFloating(true);
+    if (--m_deviceAlertsShown == 0)
+        setFloating(true);
     selectInputDevice(std::nullopt, type);
     if (type == CaptureDeviceType::video && m_webcamScene)
         m_webcamScene->hideWebcam();

@@ -276,31 +276,50 @@ TEST_F(CaptureInputsTest, SettingsMenuActionsStoreTheirChoice)
     EXPECT_EQ(storedString(QStringLiteral("audioInput")), microphone.uniqueID);
 }
 
+class DeniedDeviceTest : public CaptureInputsTest, public ::testing::WithParamInterface<CaptureDeviceType> {};
+
 // The denied alert is the real modal message box; the test reads and closes it.
-TEST_F(CaptureInputsTest, ADeniedCameraIsTurnedOffBehindAnAlertAboveTheLoweredWindows)
+TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
 {
-    devices->attached[CaptureDeviceType::video] = {camera};
-    inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
+    const CaptureDeviceType type = GetParam();
+    const CaptureDevice& device = type == CaptureDeviceType::video ? camera : microphone;
+    const QString key = type == CaptureDeviceType::video ? QStringLiteral("videoInput") : QStringLiteral("audioInput");
+    devices->attached[type] = {device};
+    inputSettings->setDeviceID(device.uniqueID, type);
+    showSelection(QRectF(200, 150, 300, 200));
+    QWidget* overlay = scene->selectionController()->selectionView();
+    ASSERT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QString shownText;
     std::optional<bool> floatingWhileShown;
+    std::optional<bool> overlayOnTopWhileShown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownText = alert->text();
+            shownText = alert->text() + alert->informativeText();
             floatingWhileShown = scene->isFloating();
+            overlayOnTopWhileShown = overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             alert->buttons().front()->click();
         }
     });
     closer.start(20);
 
-    scene->handleDevicePermission(CaptureDeviceType::video, false);
+    scene->handleDevicePermission(type, false);
 
-    EXPECT_EQ(shownText, DeviceAccessDeniedAlert::forDevice(CaptureDeviceType::video).messageText);
+    const DeviceAccessDeniedAlert expected = DeviceAccessDeniedAlert::forDevice(type);
+    EXPECT_EQ(shownText, expected.messageText + expected.informativeText);
     EXPECT_EQ(floatingWhileShown, false);
+    EXPECT_EQ(overlayOnTopWhileShown, false);
     EXPECT_TRUE(scene->isFloating());
-    EXPECT_EQ(storedString(QStringLiteral("videoInput")), std::nullopt);
-    EXPECT_EQ(storedFlag(QStringLiteral("cleared_videoInput")), true);
+    EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(storedString(key), std::nullopt);
+    EXPECT_EQ(storedFlag(QStringLiteral("cleared_") + key), true);
 }
+
+INSTANTIATE_TEST_SUITE_P(CaptureInputs, DeniedDeviceTest,
+                         ::testing::Values(CaptureDeviceType::video, CaptureDeviceType::audio),
+                         [](const ::testing::TestParamInfo<CaptureDeviceType>& testCase) {
+                             return std::string(testCase.param == CaptureDeviceType::video ? "camera" : "microphone");
+                         });
 
 TEST_F(CaptureInputsTest, PermissionPromptsLowerTheWindowsUntilTheAnswer)
 {
