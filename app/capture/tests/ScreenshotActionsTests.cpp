@@ -3,6 +3,7 @@
 #include "app/core/launch/NotificationNames.h"
 
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/ColouredWindows.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -137,6 +138,85 @@ TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
     EXPECT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
 }
+
+// Without a frozen picture the selection shows the live screen: the scene's
+// own windows go before the screen is read.
+TEST_F(ScreenshotActionsTest, OverTheLiveScreenTheScreenIsReadWithoutTheScenesWindows)
+{
+    const auto window = testing::showColouredWindow(QRect(100, 100, 400, 300), Qt::green);
+    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+    ASSERT_NE(scene->selectionController(), nullptr);
+    ASSERT_FALSE(scene->selectionController()->selectionView()->showsInitialImage());
+
+    scene->recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
+    const QImage saved(libraryFile(screenshotName));
+    EXPECT_EQ(saved.size(), selection.size().toSize());
+    EXPECT_TRUE(testing::isFilledWith(saved, Qt::green));
+}
+
+// The marks an outside script reads to time the road from the click to the clipboard.
+TEST_F(ScreenshotActionsTest, WhileDebuggingTheLogMarksTheConfirmationAndTheImageOnTheClipboard)
+{
+    qputenv("ORVEL_DEBUG", "1");
+    showSelection(selection);
+
+    scene->recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
+    const auto markAt = [&](const QString& milestone) {
+        for (qsizetype i = 0; i < log->lines.size(); ++i) {
+            if (log->lines.at(i).startsWith(QStringLiteral("latency ") + milestone + u' '))
+                return i;
+        }
+        return qsizetype(-1);
+    };
+    const qsizetype confirmed = markAt(QStringLiteral("selectionConfirmed"));
+    const qsizetype copied = markAt(QStringLiteral("imageOnClipboard"));
+    ASSERT_GE(confirmed, 0) << log->lines.join(u'\n').toStdString();
+    EXPECT_GT(copied, confirmed);
+}
+
+// The shutter and the capture key of a recording mode start a recording
+// instead of taking a screenshot; with one running, the shutter stops it.
+struct RecordingTriggerCase {
+    const char* name;
+    CaptureModeType mode;
+    bool byCaptureKey;
+    const char* actionTrigger;
+};
+
+class RecordingTriggerTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<RecordingTriggerCase> {};
+
+TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
+{
+    inputSettings->setCaptureMode(GetParam().mode);
+    showSelection(selection);
+
+    if (GetParam().byCaptureKey)
+        scene->captureButtonPressed();
+    else
+        scene->recordButtonPressed();
+
+    ASSERT_FALSE(analytics->events.empty());
+    EXPECT_EQ(analytics->events.back().first, ActionType::startRecording);
+    EXPECT_EQ(text(analytics->events.back().second, ActionProperty::actionTrigger),
+              QString::fromLatin1(GetParam().actionTrigger));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+    EXPECT_TRUE(shareEvents().empty());
+
+    scene->recordButtonPressed();
+    EXPECT_EQ(analytics->events.back().first, ActionType::stopRecording);
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotActions, RecordingTriggerTest,
+    ::testing::Values(RecordingTriggerCase{"gifByCaptureKey", CaptureModeType::gif, true, "Shortcut"},
+                      RecordingTriggerCase{"screencastByShutter", CaptureModeType::screencast, false, "Button Click"}),
+    [](const ::testing::TestParamInfo<RecordingTriggerCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(ScreenshotActionsTest, RecognisingTextWritesNoFileAndUsesEveryPixel)
 {
