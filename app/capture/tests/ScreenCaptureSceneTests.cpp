@@ -333,7 +333,8 @@ TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsHeaderAndBottomToolbarFo
         SCOPED_TRACE(row.name);
         const QRectF frame = screenFrame();
         const qreal height = 200;
-        const qreal top = row.nearBottom ? frame.bottom() + 1 - row.distance - height : frame.top() + row.distance;
+        // QRectF::bottom() is the edge itself: y + height.
+        const qreal top = row.nearBottom ? frame.bottom() - row.distance - height : frame.top() + row.distance;
         showSelection(QRectF(frame.left() + 100, top, 300, height));
 
         EXPECT_EQ(m_scene->shouldEmbedToolbar(), row.embeds);
