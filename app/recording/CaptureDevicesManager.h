@@ -15,10 +15,6 @@ public:
     void devices(CaptureDeviceType type, DevicesCompletion completion) override;
     void defaultDevice(CaptureDeviceType type, DeviceCompletion completion) override;
 
-    // Read at once on the calling thread.
-    static std::vector<CaptureDevice> attachedDevices(CaptureDeviceType type);
-    static std::optional<CaptureDevice> systemDefaultDevice(CaptureDeviceType type);
-
 private:
     SerialQueue m_queue;
 };
