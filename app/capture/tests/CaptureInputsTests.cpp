@@ -342,12 +342,18 @@ TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_FALSE(toolbar->hotkeys().empty());
 
+    devices->attached[CaptureDeviceType::video] = {camera};
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+
     scene->textEditingDidBegin();
     EXPECT_TRUE(scene->isEditingText());
     EXPECT_TRUE(toolbar->hotkeys().empty());
-    QTest::keyClick(window, Qt::Key_V);
+    for (const Qt::Key key : {Qt::Key_V, Qt::Key_G, Qt::Key_W, Qt::Key_M})
+        QTest::keyClick(window, key);
     testing::processEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(inputSettings->captureModeType(), CaptureModeType::screenshot);
+    EXPECT_EQ(storedString(QStringLiteral("videoInput")), std::nullopt);
+    EXPECT_EQ(storedString(QStringLiteral("audioInput")), std::nullopt);
 
     scene->textEditingDidEnd();
     EXPECT_FALSE(scene->isEditingText());
