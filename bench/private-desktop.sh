@@ -1,0 +1,73 @@
+# shellcheck shell=bash
+# Sourced by the benchmark scripts: runs a script on a desktop of its own, so
+# that nothing of the user's (home, keyring, tray, clipboard) takes part.
+
+# private_desktop_enter SCRIPT ARGS...: in the first pass, makes a work folder
+# with a home and a runtime folder and runs SCRIPT again with ARGS inside a
+# session bus of its own (no service is started on demand, so no keyring or
+# tray of the user's desktop joins in), then ends with that run's status and
+# removes the folder. In the second pass it returns with $work set to the
+# folder and the XDG folders inside the home.
+private_desktop_enter() {
+    if [ -n "${ORVEL_BENCH_WORK:-}" ]; then
+        work=$ORVEL_BENCH_WORK
+        export QT_QPA_PLATFORM=xcb
+        export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+        export XDG_PICTURES_DIR="$HOME/Pictures"
+        return 0
+    fi
+    local folder
+    folder=$(mktemp -d /tmp/orvel-bench.XXXXXX)
+    chmod 700 "$folder"
+    cat >"$folder/session.conf" <<'CONFIG'
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONFIG
+    export ORVEL_BENCH_WORK="$folder" HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    local status=0
+    dbus-run-session --config-file="$folder/session.conf" -- "$@" || status=$?
+    rm -rf "$folder"
+    exit "$status"
+}
+
+# The processes to end when the script ends; scripts add their own.
+bench_helpers=()
+bench_cleanup() {
+    for pid in "${bench_helpers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+}
+trap bench_cleanup EXIT
+
+# private_desktop_start WIDTHxHEIGHT: an X server (Xvfb) of that size with
+# openbox and the trayer tray, and DISPLAY set to it. With ORVEL_BENCH_DISPLAY
+# set (":0"), that X server is used as it is instead.
+private_desktop_start() {
+    if [ -n "${ORVEL_BENCH_DISPLAY:-}" ]; then
+        export DISPLAY=$ORVEL_BENCH_DISPLAY
+        return 0
+    fi
+    Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+    bench_helpers+=($!)
+    for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+    DISPLAY=":$(head -n1 "$work/display")"
+    export DISPLAY
+    openbox --sm-disable >/dev/null 2>&1 &
+    bench_helpers+=($!)
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true >/dev/null 2>&1 &
+    bench_helpers+=($!)
+    until xwininfo -root -tree 2>/dev/null | grep -q '("trayer" "Trayer")'; do sleep 0.05; done
+}
+
+now_ms() { date +%s%3N; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
