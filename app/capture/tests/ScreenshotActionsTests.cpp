@@ -6,6 +6,7 @@
 #include "Platform/testing/ColouredWindows.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QFile>
 #include <QMimeData>
 
@@ -154,6 +155,38 @@ TEST_F(ScreenshotActionsTest, OverTheLiveScreenTheScreenIsReadWithoutTheScenesWi
     const QImage saved(libraryFile(screenshotName));
     EXPECT_EQ(saved.size(), selection.size().toSize());
     EXPECT_TRUE(testing::isFilledWith(saved, Qt::green));
+}
+
+// The application's own area selection freezes the whole screen; the file
+// holds the screen under the selection, and none of the overlay's border or
+// dimming around it.
+TEST_F(ScreenshotActionsTest, AnAreaSelectionSavesTheFrozenScreenWithoutTheOverlaysMarks)
+{
+    const auto window = testing::showColouredWindow(QRect(100, 100, 400, 300), Qt::green);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
+                                       QVariantMap{{QStringLiteral("x"), selection.x()}, {QStringLiteral("y"), selection.y()},
+                                                   {QStringLiteral("width"), selection.width()},
+                                                   {QStringLiteral("height"), selection.height()}});
+    QCursor::setPos(screen().geometry().center());
+    scene->startAreaSelection(QSizeF(500, 200));
+    ASSERT_TRUE(waitFor([&] { return scene->selectionController() != nullptr; }));
+    ASSERT_TRUE(scene->selectionController()->selectionView()->showsInitialImage());
+    // Nothing is saved for the frozen picture itself.
+    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
+
+    scene->recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
+    ASSERT_EQ(libraryFiles(*directories), QStringList{screenshotName});
+    const QImage saved(libraryFile(screenshotName));
+    ASSERT_EQ(saved.size(), selection.size().toSize());
+    int otherPixels = 0;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int x = 0; x < saved.width(); ++x)
+            otherPixels += saved.pixelColor(x, y) != QColor(Qt::green);
+    }
+    EXPECT_EQ(otherPixels, 0);
 }
 
 // The marks an outside script reads to time the road from the click to the clipboard.
