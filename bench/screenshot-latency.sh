@@ -12,7 +12,8 @@
 # (ORVEL_DEBUG=1: hot key seen, overlay painted, selection confirmed, image on
 # the clipboard), and from outside as for flameshot: the overlay window mapped
 # after the key, and the clipboard offering image/png after the click, both
-# polled with xdotool and xclip (a few milliseconds of polling each).
+# polled with xdotool and xclip (each poll costs 10-30 ms, so these times are
+# coarser and a little longer than the marks).
 # Runs on a private Xvfb with openbox; ORVEL_BENCH_DISPLAY=:0 uses that X
 # server instead (the screen's size must then be known to xdpyinfo).
 set -euo pipefail
