@@ -56,6 +56,20 @@ std::optional<QImage::Format> imageFormat(xcb_connection_t* connection, const xc
     return std::nullopt;
 }
 
+// The server leaves the unused top byte of a 32-bit pixel at zero, while Qt
+// takes the top byte of an RGB32 pixel for opaque white's 0xff: left at zero,
+// every copy into an image with alpha would come out fully transparent.
+void makeOpaque(QImage& image)
+{
+    if (image.format() != QImage::Format_RGB32)
+        return;
+    for (int line = 0; line < image.height(); ++line) {
+        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(line));
+        for (const QRgb* end = pixel + image.width(); pixel != end; ++pixel)
+            *pixel |= 0xff000000u;
+    }
+}
+
 // The server pads each line of a Z pixmap to 32 bits, as Qt does its images.
 int bytesPerLine(int width, QImage::Format format)
 {
@@ -140,8 +154,10 @@ Result<QImage, ScreenGrabError> X11ScreenGrabber::grabShared(const QRect& area)
         return failure(ScreenGrabError::Kind::serverError);
     }
     std::free(reply);
-    return GrabResult::success(QImage(static_cast<uchar*>(memory), area.width(), area.height(), lineBytes,
-                                      *m_format, [](void* pixels) { shmdt(pixels); }, memory));
+    QImage image(static_cast<uchar*>(memory), area.width(), area.height(), lineBytes, *m_format,
+                 [](void* pixels) { shmdt(pixels); }, memory);
+    makeOpaque(image);
+    return GrabResult::success(std::move(image));
 }
 
 Result<QImage, ScreenGrabError> X11ScreenGrabber::grabInReply(const QRect& area)
@@ -163,6 +179,7 @@ Result<QImage, ScreenGrabError> X11ScreenGrabber::grabInReply(const QRect& area)
     for (int line = 0; line < area.height(); ++line)
         std::memcpy(image.scanLine(line), pixels + static_cast<std::ptrdiff_t>(line) * lineBytes, static_cast<std::size_t>(lineBytes));
     std::free(reply);
+    makeOpaque(image);
     return GrabResult::success(std::move(image));
 }
 
