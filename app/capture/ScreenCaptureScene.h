@@ -350,6 +350,8 @@ private:
     void annotationModeEnabledDidChange(bool previous);
     // The size of a frozen image shown at its own size, when its aspect
     // ratio differs from the selection's.
+    // The selection overlay's window, which every companion window belongs to.
+    QWidget* overlayWindow() const;
     std::optional<QSizeF> initialImageRect(const std::optional<QImage>& image, InitialImageMode imageMode,
                                            const QScreen& screen, const QRectF& rect) const;
     // Escape leaves the capture while the key exists.

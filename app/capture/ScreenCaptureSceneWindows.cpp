@@ -33,21 +33,35 @@ constexpr std::uint32_t escapeKeyCode = 53;
 // What finishAnnotation() waits for the controls to leave the screen.
 constexpr std::chrono::milliseconds controlsRemovalDelay{100};
 
-void showInFront(QWidget* window)
+// Companion windows belong to the overlay: a window manager that raises the
+// overlay when it is clicked keeps them above it. Set before the window maps,
+// which is when the window manager reads it.
+void belongToOverlay(QWidget* window, QWidget* overlay)
 {
+    if (!overlay || window == overlay)
+        return;
+    window->winId();
+    overlay->winId();
+    window->windowHandle()->setTransientParent(overlay->windowHandle());
+}
+
+void showInFront(QWidget* window, QWidget* overlay)
+{
+    belongToOverlay(window, overlay);
     window->show();
     window->raise();
 }
 
 // Windows are kept above other programs' windows while the scene floats, and
 // are ordinary windows while a question of the system has to come first.
-void keepAboveOthers(QWidget* window, bool floating)
+void keepAboveOthers(QWidget* window, QWidget* overlay, bool floating)
 {
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floating)
         return;
     const bool wasVisible = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    // A change of flags hides the window.
+    // A change of flags hides the window and can give it a new native window.
+    belongToOverlay(window, overlay);
     if (wasVisible)
         window->show();
 }
@@ -142,7 +156,7 @@ void ScreenCaptureScene::showAnnotationWindow()
     viewController->setDelegate(this);
     viewController->setAnnotationMenuDelegate(this);
     viewController->reloadAnnotationColors();
-    m_annotationWindowController->window()->show();
+    showInFront(m_annotationWindowController->window(), overlayWindow());
 }
 
 void ScreenCaptureScene::showBottomToolbar()
@@ -157,21 +171,21 @@ void ScreenCaptureScene::showBottomToolbar()
         toolbar->setAnnotationToolDelegate(m_annotationWindowController->contentViewController());
     else
         toolbar->setAnnotationToolDelegate(nullptr);
-    showInFront(m_toolbarWindowController->window());
+    showInFront(m_toolbarWindowController->window(), overlayWindow());
     m_toolbarWindowController->window()->activateWindow();
 }
 
 void ScreenCaptureScene::showSelectionHeader()
 {
     m_selectionHeaderWindowController = SelectionHeaderWindowController::make();
-    showInFront(m_selectionHeaderWindowController->window());
+    showInFront(m_selectionHeaderWindowController->window(), overlayWindow());
     m_selectionHeaderWindowController->contentViewController()->setDelegate(this);
 }
 
 void ScreenCaptureScene::showEmbeddedToolbar()
 {
     m_embeddedToolbarWindowController = EmbeddedToolbarWindowController::make();
-    showInFront(m_embeddedToolbarWindowController->window());
+    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow());
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
     toolbar->setModesDelegate(this);
@@ -187,14 +201,14 @@ void ScreenCaptureScene::showEmbeddedToolbar()
 void ScreenCaptureScene::showSizeControl()
 {
     m_sizeControlWindowController = SizeControlWindowController::make();
-    showInFront(m_sizeControlWindowController->window());
+    showInFront(m_sizeControlWindowController->window(), overlayWindow());
     m_sizeControlWindowController->contentViewController()->setDelegate(this);
 }
 
 void ScreenCaptureScene::showOCRToolbar()
 {
     m_ocrToolbarWindowController = OCRToolbarWindowController::make();
-    showInFront(m_ocrToolbarWindowController->window());
+    showInFront(m_ocrToolbarWindowController->window(), overlayWindow());
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
     m_ocrButtonCancellable = m_ocrToolbarWindowController->contentViewController()->ocrButtonPressed().sink(
@@ -210,7 +224,7 @@ void ScreenCaptureScene::showOCRToolbar()
 void ScreenCaptureScene::showUndoRedoWindow()
 {
     m_undoRedoWindowController = UndoRedoWindowController::make();
-    showInFront(m_undoRedoWindowController->window());
+    showInFront(m_undoRedoWindowController->window(), overlayWindow());
 }
 
 void ScreenCaptureScene::showWebcamScene()
@@ -282,6 +296,11 @@ bool ScreenCaptureScene::canShowUndoRedo(const QRectF& rect) const
     return SelectionLayout{rect, m_framesManager->mainFrame()}.canShowUndoRedo();
 }
 
+QWidget* ScreenCaptureScene::overlayWindow() const
+{
+    return m_selectionController ? m_selectionController->selectionView() : nullptr;
+}
+
 void ScreenCaptureScene::applyWindowLevels()
 {
     // Raised from the lowest level to the highest: the overlay and the
@@ -299,7 +318,7 @@ void ScreenCaptureScene::applyWindowLevels()
     for (QWidget* window : levels) {
         if (!window)
             continue;
-        keepAboveOthers(window, m_isFloating);
+        keepAboveOthers(window, overlayWindow(), m_isFloating);
         if (m_isFloating)
             window->raise();
     }
