@@ -212,7 +212,8 @@ public:
     // Raises the windows in level order, kept above others while floating.
     void applyWindowLevels();
     // Ends annotating, takes the scene's controls off the selection and runs
-    // the action 0.1 s later, unless the scene is gone by then.
+    // the action 0.1 s later (at once over a frozen picture of the screen),
+    // unless the scene is gone by then.
     void finishAnnotation(std::function<void()> action);
     // With a device, whether its access is not denied; without one (video)
     // the camera overlay hides and the answer is true.

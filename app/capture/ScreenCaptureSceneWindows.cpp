@@ -379,7 +379,11 @@ void ScreenCaptureScene::finishAnnotation(std::function<void()> action)
     m_embeddedToolbarWindowController.reset();
     m_ocrButtonCancellable.cancel();
     m_ocrToolbarWindowController.reset();
-    QTimer::singleShot(controlsRemovalDelay, this, std::move(action));
+    // The wait lets the screen lose the controls before a live grab; a frozen
+    // picture is read from the overlay itself and needs none.
+    const bool picturesFrozenScreen = m_selectionController && m_selectionController->selectionView()->showsInitialImage();
+    QTimer::singleShot(picturesFrozenScreen ? std::chrono::milliseconds(0) : controlsRemovalDelay, this,
+                       std::move(action));
 }
 
 void ScreenCaptureScene::closeSelectionHeaderAndSizeControl()

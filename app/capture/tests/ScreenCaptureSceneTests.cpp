@@ -387,3 +387,29 @@ TEST_F(ScreenCaptureSceneTest, DoubleClickSwapsTheSelectionWithTheLatestOne)
 
 } // namespace
 } // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Over the live screen the action waits until the controls are off it; over a
+// frozen picture, which is read from the overlay, it runs at once.
+TEST_F(ScreenCaptureSceneTest, ActionsWaitForTheControlsToLeaveOnlyOverTheLiveScreen)
+{
+    const QRectF rect(screenFrame().topLeft() + QPointF(100, 100), QSizeF(300, 200));
+    for (const bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen picture" : "live screen");
+        QCursor::setPos(screenFrame().center().toPoint());
+        QImage picture(screenFrame().size().toSize(), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        m_scene->startSelection(&screen(), frozen ? std::optional(picture) : std::nullopt, std::nullopt, rect);
+        bool ran = false;
+        m_scene->finishAnnotation([&] { ran = true; });
+        testing::processEventsFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(ran, frozen);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return ran; }, std::chrono::seconds(2)));
+        m_scene->setState(ScreenCaptureState::hidden);
+    }
+}
+
+} // namespace
+} // namespace orvel
