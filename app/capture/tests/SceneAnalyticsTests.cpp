@@ -1,0 +1,187 @@
+#include "SceneActionsFixture.h"
+
+#include "app/annotationtools/AnnotationViewController.h"
+#include "app/annotationtools/AnnotationWindowController.h"
+
+#include <QDebug>
+
+namespace orvel {
+namespace {
+
+const QRectF selection(220, 150, 160, 100);
+
+// The properties as plain values, so that whole events compare at once.
+QVariantMap plain(const AnalyticsProperties& properties)
+{
+    QVariantMap values;
+    for (const auto& [key, value] : properties) {
+        values.insert(rawValue(key), std::visit(
+                                         [](const auto& alternative) -> QVariant {
+                                             if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ErrorValue>)
+                                                 return alternative.description;
+                                             else
+                                                 return QVariant::fromValue(alternative);
+                                         },
+                                         value));
+    }
+    return values;
+}
+
+std::string described(const QVariantMap& values)
+{
+    QString text;
+    QDebug(&text) << values;
+    return text.toStdString();
+}
+
+// What every event of a capture without marks says about the canvas, for
+// the selection of the fixture.
+QVariantMap untouchedCanvas()
+{
+    return {
+        {QStringLiteral("width"), 160.0},
+        {QStringLiteral("height"), 100.0},
+        {QStringLiteral("annotations"), QStringList()},
+        {QStringLiteral("colorSelection"), QVariant::fromValue(QList<qint64>())},
+        {QStringLiteral("colorSelectionCount"), qint64(0)},
+        {QStringLiteral("undoUsed"), false},
+        {QStringLiteral("redoUsed"), false},
+    };
+}
+
+class SceneAnalyticsTest : public tests::SceneActionsTest {
+protected:
+    std::vector<QVariantMap> sent(ActionType type) const
+    {
+        std::vector<QVariantMap> found;
+        for (const auto& [event, properties] : analytics->events) {
+            if (event == type)
+                found.push_back(plain(properties));
+        }
+        return found;
+    }
+
+    AnnotationViewController& annotations() const
+    {
+        return *scene->annotationWindowController()->contentViewController();
+    }
+};
+
+// The shutter and the copy key report the screenshot they share, with the
+// size the user keeps screenshots at.
+struct ShareEventCase {
+    const char* name;
+    bool signedIn;
+    bool byCopyShortcut;
+    // The stored "screenshotQuality"; none when nothing is stored.
+    std::optional<QString> storedQuality;
+    const char* shareMethod;
+    const char* actionTrigger;
+    const char* screenshotSize;
+};
+
+class ShareEventTest : public SceneAnalyticsTest, public ::testing::WithParamInterface<ShareEventCase> {};
+
+TEST_P(ShareEventTest, ReportsHowAndAtWhatSizeTheScreenshotWasShared)
+{
+    const ShareEventCase& row = GetParam();
+    account->signedIn = row.signedIn;
+    if (row.storedQuality)
+        UserDefaults::standard().setValue(QStringLiteral("screenshotQuality"), *row.storedQuality);
+    showSelection(selection);
+
+    if (row.byCopyShortcut)
+        scene->copyScreenshotByShortcut();
+    else
+        scene->recordButtonPressed();
+
+    QVariantMap expected = untouchedCanvas();
+    expected.insert(QStringLiteral("shareMethod"), QString::fromLatin1(row.shareMethod));
+    expected.insert(QStringLiteral("actionTrigger"), QString::fromLatin1(row.actionTrigger));
+    expected.insert(QStringLiteral("screenshotSize"), QString::fromLatin1(row.screenshotSize));
+    const std::vector<QVariantMap> events = sent(ActionType::shareScreenshot);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events.front(), expected) << described(events.front());
+    // Sent once, on the press: the action that follows sends nothing more.
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+    EXPECT_EQ(sent(ActionType::shareScreenshot).size(), 1U);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAnalytics, ShareEventTest,
+    ::testing::Values(
+        ShareEventCase{"signedOutShutterLarge", false, false, QStringLiteral("large"), "clipboard", "Button Click", "Retina"},
+        ShareEventCase{"signedInShutterMedium", true, false, QStringLiteral("medium"), "default", "Button Click", "Regular"},
+        ShareEventCase{"signedInShutterNothingStored", true, false, std::nullopt, "default", "Button Click", "Regular"},
+        ShareEventCase{"signedInCopyKeyLarge", true, true, QStringLiteral("large"), "clipboard", "Shortcut", "Retina"},
+        ShareEventCase{"signedOutCopyKeyUnknownSize", false, true, QStringLiteral("huge"), "clipboard", "Shortcut",
+                       "Regular"}),
+    [](const ::testing::TestParamInfo<ShareEventCase>& testCase) { return std::string(testCase.param.name); });
+
+// A pin reports how it was asked for, from the header's button or the pin key.
+struct PinEventCase {
+    const char* name;
+    void (*pin)(ScreenCaptureScene&);
+    const char* actionTrigger;
+};
+
+class PinEventTest : public SceneAnalyticsTest, public ::testing::WithParamInterface<PinEventCase> {};
+
+TEST_P(PinEventTest, ReportsTheTriggerAndTheSelectionAsWords)
+{
+    showSelection(selection);
+
+    GetParam().pin(*scene);
+
+    QVariantMap expected = untouchedCanvas();
+    expected.insert(QStringLiteral("actionTrigger"), QString::fromLatin1(GetParam().actionTrigger));
+    const std::vector<QVariantMap> events = sent(ActionType::pinScreenshotWindow);
+    ASSERT_EQ(events.size(), 1U);
+    EXPECT_EQ(events.front(), expected) << described(events.front());
+    EXPECT_TRUE(sent(ActionType::shareScreenshot).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAnalytics, PinEventTest,
+    ::testing::Values(PinEventCase{"headerButton", [](ScreenCaptureScene& scene) { scene.pinButtonPressed(); },
+                                   "Button Click"},
+                      PinEventCase{"pinKey", [](ScreenCaptureScene& scene) { scene.pinSelectionByShortcut(); },
+                                   "Shortcut"}),
+    [](const ::testing::TestParamInfo<PinEventCase>& testCase) { return std::string(testCase.param.name); });
+
+// Undo and redo are reported by the first event after they were used, and
+// by no later one.
+TEST_F(SceneAnalyticsTest, UndoAndRedoAreReportedOnceByTheNextEvent)
+{
+    struct Step {
+        bool undo;
+        bool redo;
+    };
+    const std::vector<Step> steps = {{false, false}, {true, false}, {false, false}, {false, true}, {true, true},
+                                     {false, false}};
+    showSelection(selection);
+
+    for (const Step& step : steps) {
+        if (step.undo)
+            annotations().undo();
+        if (step.redo)
+            annotations().redo();
+        scene->trackShareScreenshot(std::nullopt, ActionTrigger::buttonClick, annotations());
+    }
+
+    const std::vector<QVariantMap> events = sent(ActionType::shareScreenshot);
+    ASSERT_EQ(events.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].value(QStringLiteral("undoUsed")), QVariant(steps[i].undo));
+        EXPECT_EQ(events[i].value(QStringLiteral("redoUsed")), QVariant(steps[i].redo));
+    }
+    // The pin's properties read the same flags.
+    annotations().redo();
+    const QVariantMap pin = plain(scene->pinAnalyticsProperties(annotations(), false));
+    EXPECT_EQ(pin.value(QStringLiteral("undoUsed")), QVariant(false));
+    EXPECT_EQ(pin.value(QStringLiteral("redoUsed")), QVariant(true));
+}
+
+} // namespace
+} // namespace orvel
