@@ -48,6 +48,7 @@ namespace orvel {
 class AlertsPresenterService;
 class AnalyticsService;
 class AnnotationViewController;
+class AnyToolbarViewController;
 class AnnotationWindowController;
 class CaptureDevicesService;
 class DesktopHideIconsService;
@@ -349,14 +350,17 @@ public:
 private:
     void stateDidChange(ScreenCaptureState previous);
     void annotationModeEnabledDidChange(bool previous);
-    // The size of a frozen image shown at its own size, when its aspect
-    // ratio differs from the selection's.
     // The selection overlay's window, which every companion window belongs to.
     QWidget* overlayWindow() const;
+    // The size of a frozen image shown at its own size, when its aspect
+    // ratio differs from the selection's; none for an empty selection.
     std::optional<QSizeF> initialImageRect(const std::optional<QImage>& image, InitialImageMode imageMode,
                                            const QScreen& screen, const QRectF& rect) const;
     // Escape leaves the capture while the key exists.
     void registerEscapeKey();
+    // The scene drives the toolbar's modes, shutter and settings, its tools
+    // act on the annotation layer, and it offers the default colours.
+    void wireToolbar(AnyToolbarViewController& toolbar);
     // The screen whose frame holds the mouse pointer.
     QScreen* screenUnderMouse() const;
     // Width, height, annotations, colours, undo and redo of the capture on screen.

@@ -135,8 +135,11 @@ std::optional<QSizeF> ScreenCaptureScene::initialImageRect(const std::optional<Q
     if (!m_settings->experimentalDisplaySupport().get() || !image || imageMode != InitialImageMode::part)
         return std::nullopt;
     const QRect integral = rect.toAlignedRect();
-    if (AspectRatioCalculator::aspectRatio(integral.width(), integral.height())
-        == AspectRatioCalculator::aspectRatio(image->width(), image->height()))
+    const std::optional<AspectRatio> selectionRatio = AspectRatioCalculator::aspectRatio(integral.width(),
+                                                                                         integral.height());
+    const std::optional<AspectRatio> imageRatio = AspectRatioCalculator::aspectRatio(image->width(), image->height());
+    // A click without a drag selects nothing, which has no ratio to differ from.
+    if (!selectionRatio || !imageRatio || *selectionRatio == *imageRatio)
         return std::nullopt;
     return QSizeF(image->size()) / screen.devicePixelRatio();
 }
@@ -162,15 +165,7 @@ void ScreenCaptureScene::showAnnotationWindow()
 void ScreenCaptureScene::showBottomToolbar()
 {
     m_toolbarWindowController = ToolbarWindowController::make();
-    BottomToolbarViewController* toolbar = m_toolbarWindowController->viewController();
-    toolbar->setModesDelegate(this);
-    toolbar->setRecordButtonDelegate(this);
-    toolbar->setDelegate(this);
-    toolbar->setAnnotationColors(AnnotationColorsHelper::defaultColors());
-    if (m_annotationWindowController)
-        toolbar->setAnnotationToolDelegate(m_annotationWindowController->contentViewController());
-    else
-        toolbar->setAnnotationToolDelegate(nullptr);
+    wireToolbar(*m_toolbarWindowController->viewController());
     showInFront(m_toolbarWindowController->window(), overlayWindow());
     m_toolbarWindowController->window()->activateWindow();
 }
@@ -188,14 +183,19 @@ void ScreenCaptureScene::showEmbeddedToolbar()
     showInFront(m_embeddedToolbarWindowController->window(), overlayWindow());
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
-    toolbar->setModesDelegate(this);
-    toolbar->setRecordButtonDelegate(this);
-    toolbar->setDelegate(this);
-    toolbar->setAnnotationColors(AnnotationColorsHelper::defaultColors());
+    wireToolbar(*toolbar);
+}
+
+void ScreenCaptureScene::wireToolbar(AnyToolbarViewController& toolbar)
+{
+    toolbar.setModesDelegate(this);
+    toolbar.setRecordButtonDelegate(this);
+    toolbar.setDelegate(this);
+    toolbar.setAnnotationColors(AnnotationColorsHelper::defaultColors());
     if (m_annotationWindowController)
-        toolbar->setAnnotationToolDelegate(m_annotationWindowController->contentViewController());
+        toolbar.setAnnotationToolDelegate(m_annotationWindowController->contentViewController());
     else
-        toolbar->setAnnotationToolDelegate(nullptr);
+        toolbar.setAnnotationToolDelegate(nullptr);
 }
 
 void ScreenCaptureScene::showSizeControl()
