@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/sharing/PasteboardHelperService.h"
+#include "app/testing/RecordingLog.h"
 
 #include "OrvelShared/foundation/files/DirectoriesService.h"
-#include "OrvelShared/foundation/logging/LogService.h"
 
 #include <QColor>
 #include <QDir>
@@ -15,25 +15,6 @@
 #include <vector>
 
 namespace orvel::tests {
-
-class RecordingLog final : public LogService {
-public:
-    using LogService::debug;
-    using LogService::error;
-    using LogService::info;
-
-    void error(const ErrorValue& value, const QVariantMap&, bool, bool) override { lines.append(value.description); }
-    void error(const QString& message) override { lines.append(message); }
-    void info(const QString& message, bool, const QVariantMap&) override { lines.append(message); }
-    void debug(const QString& message, bool showInReleaseMode) override
-    {
-        lines.append(message);
-        releaseLines.append(showInReleaseMode);
-    }
-
-    QStringList lines;
-    QList<bool> releaseLines;
-};
 
 // The library folder is a folder of the test's home, or fails as set.
 class FixedDirectories final : public DirectoriesService {

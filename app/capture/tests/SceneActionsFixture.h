@@ -3,15 +3,16 @@
 #include "CaptureFakes.h"
 
 #include "app/capture/ScreenCaptureScene.h"
-#include "app/core/AnalyticsService.h"
 #include "app/core/settings/InputSettings.h"
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/core/system/DesktopHideIconsService.h"
-#include "app/core/system/UserNotificationsService.h"
-#include "app/editor/ImageEditorService.h"
 #include "app/library/TextRecognizerService.h"
-#include "app/recording/CaptureDevicesService.h"
-#include "app/sharing/ShareService.h"
+#include "app/testing/FakeCaptureDevices.h"
+#include "app/testing/FakeDesktopIcons.h"
+#include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingImageEditor.h"
+#include "app/testing/RecordingNotifications.h"
+#include "app/testing/RecordingShareService.h"
 
 #include "app/capture/SelectionPresetService.h"
 #include "app/core/hotkeys/HotKeySettings.h"
@@ -20,7 +21,6 @@
 #include "app/onboarding/DevicePermissionService.h"
 #include "app/sharing/PasteboardHelper.h"
 
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
@@ -41,121 +41,11 @@
 
 namespace orvel::tests {
 
-class SwitchableAccountStore final : public UserAccountStoreService {
-public:
-    bool isLoggedIn() const override { return signedIn; }
-    std::optional<User> currentUser() const override { return std::nullopt; }
-    bool finishedTutorial() const override { return true; }
-    void setFinishedTutorial(bool) override {}
-    std::optional<QString> authToken() const override { return std::nullopt; }
-    void login(const QString&) override { signedIn = true; }
-    void logout() override { signedIn = false; }
-
-    bool signedIn = false;
-};
-
-class RecordingShareService final : public ShareService {
-public:
-    struct Upload {
-        QUrl fileURL;
-        std::optional<QString> fileName;
-        std::optional<NotificationType> notification;
-    };
-
-    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
-                          const std::optional<NotificationType>& notification) override
-    {
-        uploads.push_back({screenshot.fileURL(), fileName, notification});
-    }
-    void share(const std::shared_ptr<ScreenCapture>&) override {}
-    void uploadScreencast(const Screencast&) override {}
-    void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}
-
-    std::vector<Upload> uploads;
-};
-
-class RecordingNotifications final : public UserNotificationsService {
-public:
-    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture> screenCapture) override
-    {
-        shown.emplace_back(type, screenCapture ? screenCapture->fileURL() : QUrl());
-    }
-
-    std::vector<std::pair<NotificationType, QUrl>> shown;
-};
-
-class RecordingImageEditor final : public ImageEditorService {
-public:
-    struct Opened {
-        QImage image;
-        std::optional<QRect> windowFrame;
-        QScreen* screen = nullptr;
-        ImageEditorMode mode = ImageEditorMode::editExistingImage;
-    };
-
-    void openEditor(const QUrl&, const std::optional<QRect>&, QScreen*, ImageEditorMode,
-                    const ImageEditorOptions&) override
-    {
-    }
-    void openImageEditor(const QImage& image, const std::optional<QRect>& windowFrame, QScreen* screen,
-                         ImageEditorMode mode, const ImageEditorOptions&) override
-    {
-        opened.push_back({image, windowFrame, screen, mode});
-    }
-    void resignEditorWindows() override {}
-    bool enableBecomeKeyEvents() const override { return true; }
-    void setEnableBecomeKeyEvents(bool) override {}
-
-    std::vector<Opened> opened;
-};
-
-class RecordingAlerts final : public AlertsPresenterService {
-public:
-    void showError(const ErrorValue& error) override { errors.append(error.description); }
-    void showError(const QString& message) override { errors.append(message); }
-    AlertResponse showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&) override
-    {
-        return AlertResponse::secondButton;
-    }
-
-    QStringList errors;
-};
-
-class RecordingAnalytics final : public AnalyticsService {
-public:
-    void track(ActionType event, const AnalyticsProperties& properties) override
-    {
-        events.emplace_back(event, properties);
-    }
-    void registerSuperProperties() override {}
-    void identify(const QString&) override {}
-
-    std::vector<std::pair<ActionType, AnalyticsProperties>> events;
-};
-
-// The cameras and microphones the test attaches; the default is the first.
-class FakeCaptureDevices final : public CaptureDevicesService {
-public:
-    void devices(CaptureDeviceType type, DevicesCompletion completion) override
-    {
-        MainQueue::async([list = attached[type], completion = std::move(completion)] { completion(list); });
-    }
-    void defaultDevice(CaptureDeviceType type, DeviceCompletion completion) override
-    {
-        const std::vector<CaptureDevice>& list = attached[type];
-        MainQueue::async([device = list.empty() ? std::nullopt : std::optional(list.front()),
-                          completion = std::move(completion)] { completion(device); });
-    }
-
-    std::map<CaptureDeviceType, std::vector<CaptureDevice>> attached;
-};
-
 // The real input settings over the standard user defaults, except that a
 // stored device is attached when the test's devices list has it.
 class AttachedDevicesInputSettings final : public InputSettingsService {
 public:
-    explicit AttachedDevicesInputSettings(std::shared_ptr<FakeCaptureDevices> devices) : m_devices(std::move(devices)) {}
+    explicit AttachedDevicesInputSettings(std::shared_ptr<testing::FakeCaptureDevices> devices) : m_devices(std::move(devices)) {}
 
     void setAnalytics(std::weak_ptr<AnalyticsService> analytics) override { m_settings.setAnalytics(std::move(analytics)); }
     CaptureModeType captureModeType() const override { return m_settings.captureModeType(); }
@@ -191,7 +81,7 @@ public:
 
 private:
     InputSettings m_settings;
-    std::shared_ptr<FakeCaptureDevices> m_devices;
+    std::shared_ptr<testing::FakeCaptureDevices> m_devices;
 };
 
 // Remembers the pictures it was given (from the recognition queue) and finds
@@ -218,13 +108,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     std::vector<QImage> m_images;
-};
-
-class StillDesktopIcons final : public DesktopHideIconsService {
-public:
-    void hideIcons() override {}
-    void showIcons() override {}
-    bool iconsHidden() const override { return false; }
 };
 
 // The files in the library folder, by name.
@@ -266,7 +149,7 @@ protected:
         });
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"),
-                                                            std::make_shared<StillDesktopIcons>());
+                                                            std::make_shared<testing::FakeDesktopIcons>());
         QDir().mkpath(directories->library);
         scene = std::make_unique<ScreenCaptureScene>();
     }
@@ -295,16 +178,16 @@ protected:
         return testing::processEventsUntil(condition, std::chrono::seconds(5));
     }
 
-    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
+    std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<FixedDirectories> directories = std::make_shared<FixedDirectories>();
-    std::shared_ptr<FakeCaptureDevices> devices = std::make_shared<FakeCaptureDevices>();
+    std::shared_ptr<testing::FakeCaptureDevices> devices = std::make_shared<testing::FakeCaptureDevices>();
     std::shared_ptr<AttachedDevicesInputSettings> inputSettings = std::make_shared<AttachedDevicesInputSettings>(devices);
-    std::shared_ptr<SwitchableAccountStore> account = std::make_shared<SwitchableAccountStore>();
-    std::shared_ptr<RecordingShareService> share = std::make_shared<RecordingShareService>();
-    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
-    std::shared_ptr<RecordingImageEditor> editor = std::make_shared<RecordingImageEditor>();
-    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<testing::FakeUserAccountStore> account = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingShareService> share = std::make_shared<testing::RecordingShareService>();
+    std::shared_ptr<testing::RecordingNotifications> notifications = std::make_shared<testing::RecordingNotifications>();
+    std::shared_ptr<testing::RecordingImageEditor> editor = std::make_shared<testing::RecordingImageEditor>();
+    std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
     std::shared_ptr<RecordingRecognizer> recognizer = std::make_shared<RecordingRecognizer>();
     bool deviceNodeAccessible = true;
     std::unique_ptr<ScreenCaptureScene> scene;

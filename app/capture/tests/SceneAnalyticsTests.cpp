@@ -10,23 +10,6 @@ namespace {
 
 const QRectF selection(220, 150, 160, 100);
 
-// The properties as plain values, so that whole events compare at once.
-QVariantMap plain(const AnalyticsProperties& properties)
-{
-    QVariantMap values;
-    for (const auto& [key, value] : properties) {
-        values.insert(rawValue(key), std::visit(
-                                         [](const auto& alternative) -> QVariant {
-                                             if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ErrorValue>)
-                                                 return alternative.description;
-                                             else
-                                                 return QVariant::fromValue(alternative);
-                                         },
-                                         value));
-    }
-    return values;
-}
-
 std::string described(const QVariantMap& values)
 {
     QString text;
@@ -56,7 +39,7 @@ protected:
         std::vector<QVariantMap> found;
         for (const auto& [event, properties] : analytics->events) {
             if (event == type)
-                found.push_back(plain(properties));
+                found.push_back(testing::plainProperties(properties));
         }
         return found;
     }
@@ -85,7 +68,7 @@ class ShareEventTest : public SceneAnalyticsTest, public ::testing::WithParamInt
 TEST_P(ShareEventTest, ReportsHowAndAtWhatSizeTheScreenshotWasShared)
 {
     const ShareEventCase& row = GetParam();
-    account->signedIn = row.signedIn;
+    account->setSignedIn(row.signedIn);
     if (row.storedQuality)
         UserDefaults::standard().setValue(QStringLiteral("screenshotQuality"), *row.storedQuality);
     showSelection(selection);
@@ -178,7 +161,7 @@ TEST_F(SceneAnalyticsTest, UndoAndRedoAreReportedOnceByTheNextEvent)
     }
     // The pin's properties read the same flags.
     annotations().redo();
-    const QVariantMap pin = plain(scene->pinAnalyticsProperties(annotations(), false));
+    const QVariantMap pin = testing::plainProperties(scene->pinAnalyticsProperties(annotations(), false));
     EXPECT_EQ(pin.value(QStringLiteral("undoUsed")), QVariant(false));
     EXPECT_EQ(pin.value(QStringLiteral("redoUsed")), QVariant(true));
 }

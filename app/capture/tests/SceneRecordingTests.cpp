@@ -162,11 +162,11 @@ TEST_P(PinStateTest, HidesTheSceneUnlessARecordingRuns)
 
     scene->pinSelection(ActionTrigger::buttonClick);
 
-    ASSERT_TRUE(waitFor([&] { return !editor->opened.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !editor->openedPictures.empty(); }));
     testing::processEventsFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(editor->opened.size(), 1U);
-    EXPECT_EQ(editor->opened.front().mode, ImageEditorMode::pinnedWindow);
-    EXPECT_EQ(editor->opened.front().windowFrame, selection.toAlignedRect());
+    EXPECT_EQ(editor->openedPictures.size(), 1U);
+    EXPECT_EQ(editor->openedPictures.front().mode, ImageEditorMode::pinnedWindow);
+    EXPECT_EQ(editor->openedPictures.front().windowFrame, selection.toAlignedRect());
     if (row.recording) {
         EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
         EXPECT_TRUE(posted.isEmpty());

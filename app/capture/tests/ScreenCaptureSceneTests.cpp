@@ -3,18 +3,18 @@
 #include "app/capture/tests/CaptureFakes.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/AnalyticsService.h"
 #include "app/core/launch/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/core/system/DesktopHideIconsService.h"
-#include "app/core/system/UserNotificationsService.h"
-#include "app/editor/ImageEditorService.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/library/TextRecognizerService.h"
 #include "app/recording/ScreencastScene.h"
+#include "app/testing/FakeDesktopIcons.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingImageEditor.h"
+#include "app/testing/RecordingNotifications.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
@@ -27,76 +27,6 @@
 
 namespace orvel {
 namespace {
-
-// The properties as plain values, errors as their descriptions.
-QVariantMap plain(const AnalyticsProperties& properties)
-{
-    QVariantMap values;
-    for (const auto& [key, value] : properties) {
-        values.insert(rawValue(key), std::visit(
-                                         [](const auto& alternative) -> QVariant {
-                                             if constexpr (std::is_same_v<std::decay_t<decltype(alternative)>, ErrorValue>)
-                                                 return alternative.description;
-                                             else
-                                                 return QVariant::fromValue(alternative);
-                                         },
-                                         value));
-    }
-    return values;
-}
-
-class RecordingAnalytics final : public AnalyticsService {
-public:
-    void track(ActionType event, const AnalyticsProperties& properties) override
-    {
-        events.push_back({event, properties});
-    }
-    void registerSuperProperties() override {}
-    void identify(const QString&) override {}
-
-    std::vector<std::pair<ActionType, AnalyticsProperties>> events;
-};
-
-class QuietAlerts final : public AlertsPresenterService {
-public:
-    void showError(const ErrorValue& error) override { messages.append(error.description); }
-    void showError(const QString& message) override { messages.append(message); }
-    AlertResponse showAlert(const QString& title, const std::optional<QString>&, const QString&,
-                            const QString&) override
-    {
-        messages.append(title);
-        return AlertResponse::firstButton;
-    }
-
-    QStringList messages;
-};
-
-class CountingDesktop final : public DesktopHideIconsService {
-public:
-    void hideIcons() override { hidden = true; }
-    void showIcons() override { hidden = false; ++shown; }
-    bool iconsHidden() const override { return hidden; }
-
-    bool hidden = false;
-    int shown = 0;
-};
-
-class RecordingEditor final : public ImageEditorService {
-public:
-    void openEditor(const QUrl&, const std::optional<QRect>&, QScreen*, ImageEditorMode, const ImageEditorOptions&) override
-    {
-    }
-    void openImageEditor(const QImage&, const std::optional<QRect>& frame, QScreen*, ImageEditorMode mode,
-                         const ImageEditorOptions&) override
-    {
-        opened.push_back({frame, mode});
-    }
-    void resignEditorWindows() override {}
-    bool enableBecomeKeyEvents() const override { return true; }
-    void setEnableBecomeKeyEvents(bool) override {}
-
-    std::vector<std::pair<std::optional<QRect>, ImageEditorMode>> opened;
-};
 
 // These tests recognise no text.
 class NoTextRecognizer final : public TextRecognizerService {
@@ -111,17 +41,13 @@ public:
     QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
 };
 
-class SilentNotifications final : public UserNotificationsService {
-public:
-    void showNotification(const NotificationType&, std::shared_ptr<ScreenCapture>) override {}
-};
-
 class ScreenCaptureSceneTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
+        m_alerts->answer = AlertResponse::firstButton;
         container.registerService<SettingsService>(QStringLiteral("settingsService"),
                                                    [] { return std::make_shared<Settings>(); });
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
@@ -136,7 +62,7 @@ protected:
         container.registerInstance<ImageEditorService>(QStringLiteral("imageEditorService"), m_editor);
         container.registerType<TextRecognizerService, NoTextRecognizer>(QStringLiteral("textRecognizerService"));
         container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-        container.registerType<UserNotificationsService, SilentNotifications>(QStringLiteral("userNotificationsService"));
+        container.registerType<UserNotificationsService, testing::RecordingNotifications>(QStringLiteral("userNotificationsService"));
         m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
         m_inputSettings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
         m_presets = container.resolve<SelectionPresetService>(QStringLiteral("selectionPresetsService"));
@@ -160,11 +86,11 @@ protected:
         m_scene->startSelection(&screen(), std::nullopt, std::nullopt, rect);
     }
 
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
-    std::shared_ptr<RecordingAnalytics> m_analytics = std::make_shared<RecordingAnalytics>();
-    std::shared_ptr<QuietAlerts> m_alerts = std::make_shared<QuietAlerts>();
-    std::shared_ptr<CountingDesktop> m_desktop = std::make_shared<CountingDesktop>();
-    std::shared_ptr<RecordingEditor> m_editor = std::make_shared<RecordingEditor>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<testing::FakeDesktopIcons> m_desktop = std::make_shared<testing::FakeDesktopIcons>();
+    std::shared_ptr<testing::RecordingImageEditor> m_editor = std::make_shared<testing::RecordingImageEditor>();
     std::shared_ptr<SettingsService> m_settings;
     std::shared_ptr<InputSettingsService> m_inputSettings;
     std::shared_ptr<SelectionPresetService> m_presets;
@@ -254,7 +180,7 @@ TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWh
     const QRectF rect(screenFrame().topLeft() + QPointF(100, 50), QSizeF(200, 80));
     for (const EditorRoad& row : table) {
         m_scene = std::make_unique<ScreenCaptureScene>();
-        m_editor->opened.clear();
+        m_editor->openedPictures.clear();
         m_settings->setAfterSelectionAction(row.afterSelection);
         m_inputSettings->setCaptureMode(row.mode);
         m_scene->setState(row.state);
@@ -265,10 +191,10 @@ TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWh
         m_scene->didTakeScreenshot(CapturedScreenshot{image, rect, std::nullopt, 2, ScreenshotTrigger::cli});
 
         SCOPED_TRACE(int(row.afterSelection) * 100 + int(row.mode) * 10 + int(row.state));
-        ASSERT_EQ(m_editor->opened.size(), row.opensEditor ? 1U : 0U);
+        ASSERT_EQ(m_editor->openedPictures.size(), row.opensEditor ? 1U : 0U);
         if (row.opensEditor) {
-            EXPECT_EQ(m_editor->opened.front().first, rect.toRect());
-            EXPECT_EQ(m_editor->opened.front().second, ImageEditorMode::captureScreenshot);
+            EXPECT_EQ(m_editor->openedPictures.front().windowFrame, rect.toRect());
+            EXPECT_EQ(m_editor->openedPictures.front().mode, ImageEditorMode::captureScreenshot);
         }
         EXPECT_EQ(m_scene->state(), row.stateAfter);
         m_scene->setState(S::hidden);
@@ -290,15 +216,15 @@ TEST_F(ScreenCaptureSceneTest, TheOverlayRoadKeepsTheCaptureAnalyticsForTheFirst
         {ActionProperty::width, 200.0},
         {ActionProperty::height, 80.0},
     };
-    EXPECT_EQ(plain(*m_scene->anotateProperties()), plain(expected));
+    EXPECT_EQ(testing::plainProperties(*m_scene->anotateProperties()), testing::plainProperties(expected));
     EXPECT_TRUE(m_analytics->events.empty());
 
     m_scene->setAnnotationModeEnabled(true);
     m_scene->setAnnotationModeEnabled(false);
     m_scene->setAnnotationModeEnabled(true);
     ASSERT_EQ(m_analytics->events.size(), 2U);
-    EXPECT_EQ(m_analytics->events.front().first, ActionType::annotate);
-    EXPECT_EQ(plain(m_analytics->events.front().second), plain(expected));
+    EXPECT_EQ(m_analytics->events.front().event, ActionType::annotate);
+    EXPECT_EQ(testing::plainProperties(m_analytics->events.front().properties), testing::plainProperties(expected));
 }
 
 TEST_F(ScreenCaptureSceneTest, ACaptureWithoutRectangleIsCentredAtItsSizeInPoints)

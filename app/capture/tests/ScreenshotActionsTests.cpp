@@ -77,7 +77,7 @@ class ConfirmedScreenshotTest : public ScreenshotActionsTest, public ::testing::
 TEST_P(ConfirmedScreenshotTest, SavesTheSelectedPixelsThenUploadsOrCopiesTheImage)
 {
     const ConfirmCase& confirm = GetParam();
-    account->signedIn = confirm.signedIn;
+    account->setSignedIn(confirm.signedIn);
     showSelection(selection);
     ASSERT_EQ(scene->state(), ScreenCaptureState::selection);
 
@@ -86,7 +86,7 @@ TEST_P(ConfirmedScreenshotTest, SavesTheSelectedPixelsThenUploadsOrCopiesTheImag
     else
         scene->recordButtonPressed();
 
-    ASSERT_TRUE(waitFor([&] { return !share->uploads.empty() || !notifications->shown.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return !share->uploads().empty() || !notifications->shown.empty(); }));
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     // One file, under the capture name, with the selected pixels of the frozen picture.
     ASSERT_EQ(libraryFiles(*directories), QStringList{screenshotName});
@@ -95,21 +95,21 @@ TEST_P(ConfirmedScreenshotTest, SavesTheSelectedPixelsThenUploadsOrCopiesTheImag
 
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
     if (confirm.uploaded) {
-        ASSERT_EQ(share->uploads.size(), 1U);
-        EXPECT_EQ(share->uploads.front().fileURL, fileURL);
-        EXPECT_EQ(share->uploads.front().fileName, std::nullopt);
-        ASSERT_TRUE(share->uploads.front().notification);
-        EXPECT_EQ(share->uploads.front().notification->kind(), NotificationType::Kind::uploadingScreenshot);
+        ASSERT_EQ(share->uploads().size(), 1U);
+        EXPECT_EQ(share->uploads().front().fileURL, fileURL);
+        EXPECT_EQ(share->uploads().front().fileName, std::nullopt);
+        ASSERT_TRUE(share->uploads().front().notification);
+        EXPECT_EQ(share->uploads().front().notification->kind(), NotificationType::Kind::uploadingScreenshot);
         // The share service puts the link on the clipboard, the scene nothing.
         EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
         EXPECT_TRUE(notifications->shown.empty());
     } else {
-        EXPECT_TRUE(share->uploads.empty());
+        EXPECT_TRUE(share->uploads().empty());
         // The image itself, not the file.
         EXPECT_TRUE(clipboard->hasImage());
         EXPECT_FALSE(clipboard->hasUrls());
         expectSelectedPixels(QGuiApplication::clipboard()->image(), 1);
-        ASSERT_EQ(notifications->shown.size(), 1U);
+        ASSERT_EQ(notifications->shown.size(), 1);
         EXPECT_EQ(notifications->shown.front().first, NotificationType::paste(QStringLiteral("Screenshot")));
         EXPECT_EQ(notifications->shown.front().second, fileURL);
     }
@@ -199,15 +199,15 @@ TEST_F(ScreenshotActionsTest, WhileDebuggingTheLogMarksTheConfirmationAndTheImag
 
     ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
     const auto markAt = [&](const QString& milestone) {
-        for (qsizetype i = 0; i < log->lines.size(); ++i) {
-            if (log->lines.at(i).startsWith(QStringLiteral("latency ") + milestone + u' '))
+        for (qsizetype i = 0; i < log->lines().size(); ++i) {
+            if (log->lines().at(i).startsWith(QStringLiteral("latency ") + milestone + u' '))
                 return i;
         }
         return qsizetype(-1);
     };
     const qsizetype confirmed = markAt(QStringLiteral("selectionConfirmed"));
     const qsizetype copied = markAt(QStringLiteral("imageOnClipboard"));
-    ASSERT_GE(confirmed, 0) << log->lines.join(u'\n').toStdString();
+    ASSERT_GE(confirmed, 0) << log->lines().join(u'\n').toStdString();
     EXPECT_GT(copied, confirmed);
 }
 
@@ -233,14 +233,14 @@ TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
         scene->recordButtonPressed();
 
     ASSERT_FALSE(analytics->events.empty());
-    EXPECT_EQ(analytics->events.back().first, ActionType::startRecording);
-    EXPECT_EQ(text(analytics->events.back().second, ActionProperty::actionTrigger),
+    EXPECT_EQ(analytics->events.back().event, ActionType::startRecording);
+    EXPECT_EQ(text(analytics->events.back().properties, ActionProperty::actionTrigger),
               QString::fromLatin1(GetParam().actionTrigger));
     EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
     EXPECT_TRUE(shareEvents().empty());
 
     scene->recordButtonPressed();
-    EXPECT_EQ(analytics->events.back().first, ActionType::stopRecording);
+    EXPECT_EQ(analytics->events.back().event, ActionType::stopRecording);
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
 }
@@ -271,8 +271,8 @@ TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAF
 
     scene->pinSelection(ActionTrigger::shortcut);
 
-    ASSERT_TRUE(waitFor([&] { return !editor->opened.empty(); }));
-    const tests::RecordingImageEditor::Opened& opened = editor->opened.front();
+    ASSERT_TRUE(waitFor([&] { return !editor->openedPictures.empty(); }));
+    const testing::RecordingImageEditor::Opened& opened = editor->openedPictures.front();
     EXPECT_EQ(opened.mode, ImageEditorMode::pinnedWindow);
     EXPECT_EQ(opened.windowFrame, selection.toAlignedRect());
     EXPECT_EQ(opened.screen, &screen());
@@ -280,7 +280,7 @@ TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAF
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
     ASSERT_FALSE(analytics->events.empty());
-    EXPECT_EQ(analytics->events.back().first, ActionType::pinScreenshotWindow);
+    EXPECT_EQ(analytics->events.back().event, ActionType::pinScreenshotWindow);
 }
 
 // A screenshot that can't be saved is reported, and nothing claims it was taken.
@@ -296,7 +296,7 @@ class FailedScreenshotTest : public ScreenshotActionsTest, public ::testing::Wit
 
 TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
 {
-    account->signedIn = GetParam().signedIn;
+    account->setSignedIn(GetParam().signedIn);
     GetParam().breakLibrary(*directories);
     showSelection(selection);
 
@@ -307,7 +307,7 @@ TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
     EXPECT_TRUE(alerts->errors.front().startsWith(QStringLiteral("The screenshot was not saved: ")));
     EXPECT_TRUE(alerts->errors.front().contains(QString::fromLatin1(GetParam().reason)))
         << alerts->errors.front().toStdString();
-    EXPECT_TRUE(share->uploads.empty());
+    EXPECT_TRUE(share->uploads().empty());
     EXPECT_TRUE(notifications->shown.empty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
@@ -350,9 +350,9 @@ TEST_P(MissingAnnotationWindowTest, LogsTheSceneErrorAndLeavesTheStateAlone)
     GetParam().act(*scene);
     testing::processEventsFor(std::chrono::milliseconds(200));
 
-    EXPECT_TRUE(log->lines.contains(QString::fromLatin1(GetParam().logged))) << log->lines.join(u'\n').toStdString();
+    EXPECT_TRUE(log->lines().contains(QString::fromLatin1(GetParam().logged))) << log->lines().join(u'\n').toStdString();
     EXPECT_EQ(stateNotifications, 0);
-    EXPECT_TRUE(editor->opened.empty());
+    EXPECT_TRUE(editor->openedPictures.empty());
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
 }
 

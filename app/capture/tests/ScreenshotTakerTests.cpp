@@ -91,7 +91,7 @@ protected:
 
     QScreen* screen() const { return QGuiApplication::primaryScreen(); }
 
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<tests::FixedDirectories> m_directories = std::make_shared<tests::FixedDirectories>();
     std::shared_ptr<tests::RecordingPasteboard> m_pasteboard = std::make_shared<tests::RecordingPasteboard>();
     std::shared_ptr<InputSettingsService> m_settings;
@@ -182,7 +182,7 @@ TEST_F(ScreenshotTakerTest, AFailedWriteIsAFailureAndLeavesNoFile)
     const ScreenshotResult noFolder = wait([&](auto done) { m_taker.copyScreenshot(1, QRectF(0, 0, 20, 20), ImageDPI{96, 96}, done); });
     ASSERT_TRUE(noFolder.isFailure());
     EXPECT_EQ(noFolder.error().kind, ScreenshotTakerError::Kind::libraryFolder);
-    EXPECT_TRUE(m_log->lines.contains(QStringLiteral("No library here")));
+    EXPECT_TRUE(m_log->lines().contains(QStringLiteral("No library here")));
     EXPECT_TRUE(m_pasteboard->images.empty());
 }
 

@@ -60,7 +60,7 @@ TEST(SelectionPicture, ComposingDrawsTheLayerPixelForPixelAndKeepsThePicturesSiz
 TEST(ClipboardCopy, AnImageCopiedFromAnotherThreadReachesTheClipboardOnTheMainThread)
 {
     ServiceContainer::shared().removeAll();
-    auto analytics = std::make_shared<tests::RecordingAnalytics>();
+    auto analytics = std::make_shared<testing::RecordingAnalytics>();
     ServiceContainer::shared().registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     PasteboardHelper pasteboard;
@@ -72,7 +72,7 @@ TEST(ClipboardCopy, AnImageCopiedFromAnotherThreadReachesTheClipboardOnTheMainTh
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls());
     EXPECT_EQ(QGuiApplication::clipboard()->image().pixelColor(20, 15), QColor(Qt::magenta));
     ASSERT_EQ(analytics->events.size(), 1U);
-    EXPECT_EQ(analytics->events.front().first, ActionType::copyScreenshot);
+    EXPECT_EQ(analytics->events.front().event, ActionType::copyScreenshot);
     ServiceContainer::shared().removeAll();
 }
 

@@ -1,5 +1,5 @@
 #include "app/core/hotkeys/HotKeySettings.h"
-#include "app/core/tests/RecordingLogService.h"
+#include "app/testing/RecordingLog.h"
 #include "app/core/tests/TestPrinters.h"
 #include "app/core/utilities/Strings.h"
 
@@ -35,7 +35,7 @@ protected:
     static UserDefaults& defaults() { return UserDefaults::standard(); }
     static void setFlag(const QString& key) { defaults().setValue(key, true); }
 
-    std::shared_ptr<tests::RecordingLogService> log = std::make_shared<tests::RecordingLogService>();
+    std::shared_ptr<orvel::testing::RecordingLog> log = std::make_shared<orvel::testing::RecordingLog>();
     std::unique_ptr<HotKeySettings> settings;
 };
 
@@ -58,7 +58,7 @@ TEST_F(HotKeySettingsTest, FirstStartStoresEveryDefaultAndSetsTheFiveFlags)
     EXPECT_EQ(stored, 37);
     for (const QString& flag : flagKeys)
         EXPECT_EQ(defaults().value<bool>(flag), true) << flag.toStdString();
-    EXPECT_TRUE(log->errors.isEmpty());
+    EXPECT_TRUE(log->errors().isEmpty());
 }
 
 TEST_F(HotKeySettingsTest, SecondStartWritesNothing)
@@ -96,14 +96,14 @@ TEST_F(HotKeySettingsTest, MalformedStoredShortcutReadsAsUnsetIsLoggedAndGetsThe
     defaults().setObject(QStringLiteral("pinWindow"), QStringLiteral("tab"));
 
     EXPECT_EQ(settings->keyCombo(ShortcutKey::copyToPasteboard), std::nullopt);
-    ASSERT_EQ(log->errors.size(), 1);
-    EXPECT_TRUE(log->errors.first().contains(QStringLiteral("copyToPasteboard")));
+    ASSERT_EQ(log->errors().size(), 1);
+    EXPECT_TRUE(log->errors().first().contains(QStringLiteral("copyToPasteboard")));
     EXPECT_EQ(settings->keyCombo(ShortcutKey::pinWindow), std::nullopt);
-    EXPECT_EQ(log->errors.size(), 1) << "a value of another type is not logged";
+    EXPECT_EQ(log->errors().size(), 1) << "a value of another type is not logged";
 
     settings->writeDefaults(QStringLiteral("HotKeySettings.initialShortcutsWritten"), ShortcutKeys::all());
 
-    EXPECT_EQ(log->errors.size(), 2);
+    EXPECT_EQ(log->errors().size(), 2);
     EXPECT_EQ(settings->keyCombo(ShortcutKey::copyToPasteboard), KeyCombo(0x08, 0x100));
     EXPECT_EQ(settings->keyCombo(ShortcutKey::pinWindow), KeyCombo(0x30, 0));
 }

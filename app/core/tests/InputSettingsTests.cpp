@@ -1,7 +1,7 @@
-#include "app/core/AnalyticsService.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/ObjectSaveable.h"
 #include "app/core/tests/TestPrinters.h"
+#include "app/testing/RecordingAnalytics.h"
 
 #include "Platform/defaults/UserDefaults.h"
 
@@ -21,19 +21,11 @@ UserDefaults& defaults()
     return UserDefaults::standard();
 }
 
-class CountingAnalytics final : public AnalyticsService {
-public:
-    void track(ActionType, const AnalyticsProperties&) override {}
-    void registerSuperProperties() override { ++refreshes; }
-    void identify(const QString&) override {}
-    int refreshes = 0;
-};
-
 class InputSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { settings.setAnalytics(analytics); }
 
-    std::shared_ptr<CountingAnalytics> analytics = std::make_shared<CountingAnalytics>();
+    std::shared_ptr<orvel::testing::RecordingAnalytics> analytics = std::make_shared<orvel::testing::RecordingAnalytics>();
     InputSettings settings;
 };
 
@@ -58,12 +50,12 @@ TEST_F(InputSettingsTest, RecordingModesFixTheFormatAndScreenshotModeKeepsIt)
     settings.setCaptureMode(CaptureModeType::gif);
     EXPECT_EQ(defaults().value<QString>(QStringLiteral("captureModeType")), QStringLiteral("gif"));
     EXPECT_EQ(defaults().value<QString>(QStringLiteral("videoFormat")), QStringLiteral("gif"));
-    EXPECT_EQ(analytics->refreshes, 2);
+    EXPECT_EQ(analytics->superPropertyRegistrations, 2);
 
     settings.setCaptureMode(CaptureModeType::screenshot);
     EXPECT_EQ(settings.captureModeType(), CaptureModeType::screenshot);
     EXPECT_EQ(settings.videoFormat(), VideoFormat::gif);
-    EXPECT_EQ(analytics->refreshes, 3);
+    EXPECT_EQ(analytics->superPropertyRegistrations, 3);
 
     settings.setCaptureMode(CaptureModeType::screencast);
     EXPECT_EQ(settings.captureModeType(), CaptureModeType::screencast);
@@ -84,7 +76,7 @@ TEST_F(InputSettingsTest, ChoicesAreStoredAsTheirTextsAndRefreshAnalytics)
     EXPECT_EQ(settings.videoQuality(), VideoQuality::high);
     EXPECT_EQ(settings.screenshotQuality(), ScreenshotSize::large);
     EXPECT_EQ(settings.imageFormat(), ImageFormat::jpeg);
-    EXPECT_EQ(analytics->refreshes, 4);
+    EXPECT_EQ(analytics->superPropertyRegistrations, 4);
 }
 
 struct StoredText {
@@ -147,7 +139,7 @@ TEST_F(InputSettingsTest, ClearingADeviceRemovesItAndRecordsTheClearing)
     settings.setDeviceID(QStringLiteral("alsa_input.usb-mic"), CaptureDeviceType::audio);
     EXPECT_EQ(defaults().value<bool>(QStringLiteral("cleared_audioInput")), true);
     EXPECT_EQ(settings.deviceID(CaptureDeviceType::video), QStringLiteral("/dev/video0"));
-    EXPECT_EQ(analytics->refreshes, 4);
+    EXPECT_EQ(analytics->superPropertyRegistrations, 4);
 }
 
 TEST_F(InputSettingsTest, ChosenDeviceThatIsNotAttachedReadsAsNoneAndStaysStored)
@@ -187,7 +179,7 @@ TEST_F(InputSettingsTest, GifRateAndDownscaleNeverGoBelowOne)
 
 TEST_F(InputSettingsTest, AnalyticsIsHeldWeakly)
 {
-    std::weak_ptr<CountingAnalytics> watched = analytics;
+    std::weak_ptr<orvel::testing::RecordingAnalytics> watched = analytics;
     analytics.reset();
     EXPECT_TRUE(watched.expired());
     settings.setCaptureMode(CaptureModeType::gif);

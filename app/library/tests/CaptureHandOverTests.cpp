@@ -39,7 +39,7 @@ protected:
 
 TEST_F(CaptureHandOverTest, ARecordingWhileSignedInIsMovedInAndUploaded)
 {
-    m_services.account->signedIn = true;
+    m_services.account->setSignedIn(true);
     testing::writeFile(fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Cast.mp4")), "older");
 
     m_manager.handleRecordedScreencast(outsideFile(QStringLiteral("Screen Cast.mp4")));
@@ -89,7 +89,7 @@ class SharedFileHandOverTest : public CaptureHandOverTest, public ::testing::Wit
 TEST_P(SharedFileHandOverTest, ASharedFileIsCopiedInUnderAFreeNameAndSharedOnlyWhenSignedIn)
 {
     const bool signedIn = GetParam();
-    m_services.account->signedIn = signedIn;
+    m_services.account->setSignedIn(signedIn);
     testing::writeFile(fileIn(LibraryServices::libraryFolder(), QStringLiteral("photo.png")), "older");
 
     EXPECT_TRUE(m_manager.handleSharedFile(outsideFile(QStringLiteral("photo.png"))));
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Account, SharedFileHandOverTest, ::testing::Bool(),
 
 TEST_F(CaptureHandOverTest, ASharedFileThatCantBeCopiedIsReportedAsNotTakenIn)
 {
-    m_services.account->signedIn = true;
+    m_services.account->setSignedIn(true);
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(m_manager.handleSharedFile(QUrl::fromLocalFile(m_outside.filePath(QStringLiteral("gone.png")))));
     const std::string output = ::testing::internal::GetCapturedStdout();

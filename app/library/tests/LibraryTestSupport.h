@@ -2,17 +2,17 @@
 
 #include "app/core/AppDirectoriesManager.h"
 #include "app/core/settings/Settings.h"
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/core/system/UserNotificationsService.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/library/ScreenCaptureStore.h"
 #include "app/sharing/PasteboardHelper.h"
-#include "app/sharing/ShareService.h"
-#include "app/sharing/ShareStatesService.h"
+#include "app/testing/FakeShareStates.h"
+#include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingLog.h"
+#include "app/testing/RecordingNotifications.h"
+#include "app/testing/RecordingShareService.h"
 
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
-#include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -28,140 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 
 namespace orvel::testing {
-
-// Keeps every line; the store logs from its own queue.
-class RecordingLog final : public LogService {
-public:
-    void error(const ErrorValue& value, const QVariantMap&, bool, bool) override { record(errorLines, value.description); }
-    void error(const QString& message) override { record(errorLines, message); }
-    void info(const QString& message, bool, const QVariantMap&) override { record(lines, message); }
-    void debug(const QString& message, bool) override { record(lines, message); }
-    using LogService::debug;
-    using LogService::error;
-    using LogService::info;
-
-    QStringList errors() const { return copy(errorLines); }
-    QStringList debugLines() const { return copy(lines); }
-
-private:
-    void record(QStringList& list, const QString& line)
-    {
-        std::lock_guard lock(m_mutex);
-        list.append(line);
-    }
-    QStringList copy(const QStringList& list) const
-    {
-        std::lock_guard lock(m_mutex);
-        return list;
-    }
-
-    mutable std::mutex m_mutex;
-    QStringList lines;
-    QStringList errorLines;
-};
-
-// Records the alerts instead of showing them; questions get the set answer.
-class FakeAlertsPresenter final : public AlertsPresenterService {
-public:
-    void showError(const ErrorValue& error) override { errors.append(error.description); }
-    void showError(const QString& message) override
-    {
-        // Called from any thread, like the real one, which hops to the main thread.
-        MainQueue::runOnMain([this, message] { errors.append(message); });
-    }
-    AlertResponse showAlert(const QString& title, const std::optional<QString>& message, const QString&,
-                            const QString&) override
-    {
-        questions.append(title + QLatin1Char('\n') + message.value_or(QString()));
-        return answer;
-    }
-
-    QStringList errors;
-    QStringList questions;
-    AlertResponse answer = AlertResponse::secondButton;
-};
-
-class FakeUserAccountStore final : public UserAccountStoreService {
-public:
-    bool isLoggedIn() const override { return signedIn; }
-    std::optional<User> currentUser() const override { return std::nullopt; }
-    bool finishedTutorial() const override { return true; }
-    void setFinishedTutorial(bool) override {}
-    std::optional<QString> authToken() const override { return std::nullopt; }
-    void login(const QString&) override { signedIn = true; }
-    void logout() override { signedIn = false; }
-
-    std::atomic_bool signedIn = false;
-};
-
-// Records what it was asked to upload or delete; calls come from any thread.
-class RecordingShareService final : public ShareService {
-public:
-    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
-                          const std::optional<NotificationType>&) override
-    {
-        record(QStringLiteral("uploadScreenshot"), screenshot);
-    }
-    void share(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("share"), *capture); }
-    void uploadScreencast(const Screencast& screencast) override { record(QStringLiteral("uploadScreencast"), screencast); }
-    void deleteCapture(const std::shared_ptr<ScreenCapture>& capture) override { record(QStringLiteral("delete"), *capture); }
-
-    // "share /path/file.png" and the like, in order.
-    QStringList requests() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
-    }
-
-private:
-    void record(const QString& what, const ScreenCapture& capture)
-    {
-        std::lock_guard lock(m_mutex);
-        m_requests.append(what + QLatin1Char(' ') + capture.fileURL().toLocalFile());
-    }
-
-    mutable std::mutex m_mutex;
-    QStringList m_requests;
-};
-
-// Share states and progress set by the test; records every state set.
-class FakeShareStates final : public ShareStatesService {
-public:
-    void setDelegate(std::weak_ptr<ScreenCaptureStoreService>) override {}
-    ShareState state(const ScreenCapture& capture) const override
-    {
-        std::lock_guard lock(m_mutex);
-        return states.value(capture.fileURL().toLocalFile(), ShareState::unknown);
-    }
-    std::optional<ProgressModel> progress(const ScreenCapture& capture) const override
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = progresses.constFind(capture.fileURL().toLocalFile());
-        return found == progresses.constEnd() ? std::nullopt : std::optional(*found);
-    }
-    void setState(ShareState state, const std::shared_ptr<ScreenCapture>& capture) override
-    {
-        std::lock_guard lock(m_mutex);
-        states.insert(capture->fileURL().toLocalFile(), state);
-    }
-
-    mutable std::mutex m_mutex;
-    QHash<QString, ShareState> states;
-    QHash<QString, ProgressModel> progresses;
-};
-
-class RecordingNotifications final : public UserNotificationsService {
-public:
-    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture> capture) override
-    {
-        shown.append({type, capture ? capture->fileURL() : QUrl()});
-    }
-    QList<std::pair<NotificationType, QUrl>> shown;
-};
 
 // The services the library uses, registered in the container: real folders,
 // settings, naming, clipboard and exchange folder in the test's own home;
@@ -212,7 +80,7 @@ struct LibraryServices {
     std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
     std::shared_ptr<Settings> settings = std::make_shared<Settings>();
     std::shared_ptr<FakeShareStates> shareStates = std::make_shared<FakeShareStates>();
-    std::shared_ptr<FakeAlertsPresenter> alerts = std::make_shared<FakeAlertsPresenter>();
+    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
     std::shared_ptr<FakeUserAccountStore> account = std::make_shared<FakeUserAccountStore>();
     std::shared_ptr<RecordingShareService> shareService = std::make_shared<RecordingShareService>();
     std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();

@@ -72,7 +72,7 @@ TEST_F(PasteboardImportTest, PastedFilesArriveInTheClipboardsOrderUnderFreeNames
     EXPECT_EQ(testing::readFile(fileIn(LibraryServices::libraryFolder(), QStringLiteral("shot.png"))), "one/shot.png");
     EXPECT_EQ(testing::readFile(fileIn(LibraryServices::libraryFolder(), QStringLiteral("shot_(1).png"))), "two/shot.png");
     EXPECT_TRUE(processEventsUntil([&] {
-        return m_services.log->debugLines().count(QStringLiteral("File from the pasteboard is copied to store")) == 3;
+        return m_services.log->messages().count(QStringLiteral("File from the pasteboard is copied to store")) == 3;
     }));
 }
 
@@ -95,7 +95,7 @@ TEST_F(PasteboardImportTest, APastedImageBecomesARealPngScreenShotTakenFromTheTi
     EXPECT_EQ(QImageReader::imageFormat(path), "png");
     EXPECT_EQ(QImage(path).pixelColor(3, 2), expected);
     EXPECT_TRUE(processEventsUntil([&] {
-        return m_services.log->debugLines().contains(QStringLiteral("Image data from the pasteboard is pasted to store."));
+        return m_services.log->messages().contains(QStringLiteral("Image data from the pasteboard is pasted to store."));
     }));
 }
 
@@ -153,7 +153,7 @@ class SignedInPasteTest : public PasteboardImportTest, public ::testing::WithPar
 
 TEST_P(SignedInPasteTest, ImportedItemsAreSharedOnlyWhileSignedIn)
 {
-    m_services.account->signedIn = GetParam();
+    m_services.account->setSignedIn(GetParam());
     ASSERT_TRUE(m_manager.importFile(outsideFile(QStringLiteral("file.png"))));
     ASSERT_TRUE(m_manager.importImageData(encoded(testing::filledImage(QSize(3, 3), Qt::green), "PNG")));
 

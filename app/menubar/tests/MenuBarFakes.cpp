@@ -8,6 +8,13 @@
 
 namespace orvel::tests {
 
+MenuBarServiceFakes::MenuBarServiceFakes()
+{
+    account->setSignedIn(true);
+    hotKeys->enabled = true;
+    alerts->answer = AlertResponse::firstButton;
+}
+
 void MenuBarServiceFakes::install() const
 {
     ServiceContainer& container = ServiceContainer::shared();

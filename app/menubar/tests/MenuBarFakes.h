@@ -1,25 +1,26 @@
 #pragma once
 
-#include "app/core/AnalyticsService.h"
-#include "app/core/launch/hotkeys/GlobalHotKeysService.h"
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/core/system/DesktopHideIconsService.h"
-#include "app/core/system/UserNotificationsService.h"
-#include "app/editor/ImageEditorService.h"
 #include "app/gif/GIFConverterFlowService.h"
 #include "app/library/OCRItemsService.h"
 #include "app/library/PasteboardInputService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/ThumbnailsService.h"
 #include "app/sharing/ShareService.h"
-#include "app/sharing/ShareStatesService.h"
+#include "app/testing/FakeDesktopIcons.h"
+#include "app/testing/FakeGlobalHotKeys.h"
+#include "app/testing/FakeShareStates.h"
+#include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingImageEditor.h"
+#include "app/testing/RecordingLog.h"
+#include "app/testing/RecordingNotifications.h"
+#include "app/testing/RecordingShareService.h"
 
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/captures/GIF.h"
 #include "OrvelShared/foundation/captures/OtherItem.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
-#include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/reactive/Subject.h"
 
 #include <QDesktopServices>
@@ -32,55 +33,6 @@
 // The services around the menu-bar window that the tests watch or steer.
 
 namespace orvel::tests {
-
-class RecordingLog final : public LogService {
-public:
-    using LogService::debug;
-    using LogService::error;
-    using LogService::info;
-
-    void error(const ErrorValue& value, const QVariantMap&, bool, bool) override { lines.append(value.description); }
-    void error(const QString& message) override { lines.append(message); }
-    void info(const QString& message, bool, const QVariantMap&) override { lines.append(message); }
-    void debug(const QString& message, bool) override { lines.append(message); }
-
-    QStringList lines;
-};
-
-class FakeUserAccountStore final : public UserAccountStoreService {
-public:
-    bool isLoggedIn() const override { return signedIn; }
-    std::optional<User> currentUser() const override { return email ? std::optional(User{*email}) : std::nullopt; }
-    bool finishedTutorial() const override { return tutorialFinished; }
-    void setFinishedTutorial(bool finished) override { tutorialFinished = finished; }
-    std::optional<QString> authToken() const override { return std::nullopt; }
-    void login(const QString&) override { signedIn = true; }
-    void logout() override { signedIn = false; }
-
-    bool signedIn = true;
-    std::optional<QString> email;
-    bool tutorialFinished = true;
-};
-
-struct TrackedEvent {
-    ActionType event;
-    AnalyticsProperties properties;
-
-    QString text(ActionProperty property) const
-    {
-        const auto found = properties.find(property);
-        return found == properties.end() ? QString() : std::get<QString>(found->second);
-    }
-};
-
-class RecordingAnalytics final : public AnalyticsService {
-public:
-    void track(ActionType event, const AnalyticsProperties& properties) override { events.push_back({event, properties}); }
-    void registerSuperProperties() override {}
-    void identify(const QString&) override {}
-
-    std::vector<TrackedEvent> events;
-};
 
 // The library as the tests declare it: a set of files with share states and
 // upload progress, and the deletions asked of it.
@@ -196,79 +148,11 @@ private:
     std::shared_ptr<FakeOCRStorage> m_storage = std::make_shared<FakeOCRStorage>();
 };
 
-class RecordingShareService final : public ShareService {
-public:
-    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot&, const std::optional<QString>&, const std::optional<NotificationType>&) override {}
-    void share(const std::shared_ptr<ScreenCapture>& capture) override { shared.append(capture->fileURL()); }
-    void uploadScreencast(const Screencast&) override {}
-    void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}
-    void cancelUpload(const QUrl& fileURL) override { cancelled.append(fileURL); }
-    void checkRemoteItem(const std::shared_ptr<ScreenCapture>& capture) override { checked.append(capture->fileURL()); }
-
-    QList<QUrl> shared;
-    QList<QUrl> cancelled;
-    QList<QUrl> checked;
-};
-
-class FakeShareStates final : public ShareStatesService {
-public:
-    void setDelegate(std::weak_ptr<ScreenCaptureStoreService>) override {}
-    ShareState state(const ScreenCapture&) const override { return ShareState::unknown; }
-    bool hasRecord(const ScreenCapture& capture) const override { return recorded.contains(capture.fileURL()); }
-    std::optional<ProgressModel> progress(const ScreenCapture&) const override { return std::nullopt; }
-    void setState(ShareState, const std::shared_ptr<ScreenCapture>&) override {}
-
-    QSet<QUrl> recorded;
-};
-
-class RecordingNotifications final : public UserNotificationsService {
-public:
-    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture> capture) override
-    {
-        shown.append({type, capture ? capture->fileURL() : QUrl()});
-    }
-
-    QList<std::pair<NotificationType, QUrl>> shown;
-};
-
 class RecordingPasteboardInput final : public PasteboardInputService {
 public:
     void pasteFromPasteboard() override { ++pastes; }
 
     int pastes = 0;
-};
-
-class RecordingAlerts final : public AlertsPresenterService {
-public:
-    void showError(const ErrorValue& error) override { errors.append(error.description); }
-    void showError(const QString& message) override { errors.append(message); }
-    AlertResponse showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&) override
-    {
-        return AlertResponse::firstButton;
-    }
-
-    QStringList errors;
-};
-
-class RecordingImageEditor final : public ImageEditorService {
-public:
-    struct Opened {
-        QUrl url;
-        QScreen* screen;
-        ImageEditorMode mode;
-    };
-
-    void openEditor(const QUrl& url, const std::optional<QRect>&, QScreen* screen, ImageEditorMode mode,
-                    const ImageEditorOptions&) override
-    {
-        opened.push_back({url, screen, mode});
-    }
-    void resignEditorWindows() override {}
-    bool enableBecomeKeyEvents() const override { return true; }
-    void setEnableBecomeKeyEvents(bool) override {}
-
-    std::vector<Opened> opened;
 };
 
 class RecordingGIFConverter final : public GIFConverterFlowService {
@@ -285,25 +169,6 @@ public:
     }
 
     std::vector<Conversion> conversions;
-};
-
-class FakeGlobalHotKeys final : public GlobalHotKeysService {
-public:
-    void registerHotKeys() override { enabled = true; }
-    void unregisterHotKeys() override { enabled = false; }
-    bool hotKeysEnabled() const override { return enabled; }
-    void setTapEvent(TapEvent, Action) override {}
-
-    bool enabled = true;
-};
-
-class FakeDesktopIcons final : public DesktopHideIconsService {
-public:
-    void hideIcons() override { hidden = true; }
-    void showIcons() override { hidden = false; }
-    bool iconsHidden() const override { return hidden; }
-
-    bool hidden = false;
 };
 
 // Thumbnails that arrive when the test says so.
@@ -366,24 +231,28 @@ public slots:
 // sharing, the account and what reports to the user replaced by the fakes
 // above.
 struct MenuBarServiceFakes {
+    // The user is signed in, has the desktop-wide shortcuts on and agrees to
+    // what is asked.
+    MenuBarServiceFakes();
+
     // Registers the application's services and then the fakes in the
     // process's container, replacing what was there.
     void install() const;
 
-    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
-    std::shared_ptr<FakeUserAccountStore> account = std::make_shared<FakeUserAccountStore>();
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
+    std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::FakeUserAccountStore> account = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
     std::shared_ptr<FakeStore> store = std::make_shared<FakeStore>();
     std::shared_ptr<FakeOCRItems> ocr = std::make_shared<FakeOCRItems>();
-    std::shared_ptr<RecordingShareService> shareService = std::make_shared<RecordingShareService>();
-    std::shared_ptr<FakeShareStates> shareStates = std::make_shared<FakeShareStates>();
-    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    std::shared_ptr<testing::RecordingShareService> shareService = std::make_shared<testing::RecordingShareService>();
+    std::shared_ptr<testing::FakeShareStates> shareStates = std::make_shared<testing::FakeShareStates>();
+    std::shared_ptr<testing::RecordingNotifications> notifications = std::make_shared<testing::RecordingNotifications>();
     std::shared_ptr<RecordingPasteboardInput> pasteboardInput = std::make_shared<RecordingPasteboardInput>();
-    std::shared_ptr<RecordingAlerts> alerts = std::make_shared<RecordingAlerts>();
-    std::shared_ptr<RecordingImageEditor> imageEditor = std::make_shared<RecordingImageEditor>();
+    std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<testing::RecordingImageEditor> imageEditor = std::make_shared<testing::RecordingImageEditor>();
     std::shared_ptr<RecordingGIFConverter> gifConverter = std::make_shared<RecordingGIFConverter>();
-    std::shared_ptr<FakeGlobalHotKeys> hotKeys = std::make_shared<FakeGlobalHotKeys>();
-    std::shared_ptr<FakeDesktopIcons> desktopIcons = std::make_shared<FakeDesktopIcons>();
+    std::shared_ptr<testing::FakeGlobalHotKeys> hotKeys = std::make_shared<testing::FakeGlobalHotKeys>();
+    std::shared_ptr<testing::FakeDesktopIcons> desktopIcons = std::make_shared<testing::FakeDesktopIcons>();
     std::shared_ptr<ManualThumbnails> thumbnails = std::make_shared<ManualThumbnails>();
 };
 

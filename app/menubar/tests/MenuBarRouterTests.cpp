@@ -141,8 +141,8 @@ TEST_F(MenuBarRouterTest, TheGearMenuOpensUnderItsButtonOrSaysItCant)
 TEST_F(MenuBarRouterTest, ImagesOpenInTheEditorForEditing)
 {
     m_router->openImageEditor(QUrl::fromLocalFile(QStringLiteral("/captures/shot.png")), nullptr);
-    ASSERT_EQ(imageEditor->opened.size(), 1u);
-    EXPECT_EQ(imageEditor->opened.front().mode, ImageEditorMode::editExistingImage);
+    ASSERT_EQ(imageEditor->openedFiles.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.front().mode, ImageEditorMode::editExistingImage);
 }
 
 } // namespace

@@ -221,7 +221,7 @@ TEST_F(MenuBarViewControllerTest, AnUploadingCellSpinsShowsCancelUnderThePointer
     processEvents();
     EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::cancel);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, button);
-    EXPECT_EQ(shareService->cancelled, QList<QUrl>{files.at(0)});
+    EXPECT_EQ(shareService->cancelled(), QList<QUrl>{files.at(0)});
     QTest::mouseMove(list().viewport(), cellParts(0).thumbnail.topLeft() + QPoint(20, 20));
     processEvents();
     EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::uploading);
@@ -299,8 +299,8 @@ TEST_F(MenuBarViewControllerTest, KeysActOnTheCaptureUnderThePointer)
     window.activateWindow();
     pointAt(0);
     type(Qt::Key_E);
-    ASSERT_EQ(imageEditor->opened.size(), 1u);
-    EXPECT_EQ(imageEditor->opened.front().url, files.at(0));
+    ASSERT_EQ(imageEditor->openedFiles.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.front().url, files.at(0));
 
     type(Qt::Key_Space);
     EXPECT_EQ(window.viewModel().selectedItems().value(), QSet<QUrl>{files.at(0)});
@@ -314,7 +314,7 @@ TEST_F(MenuBarViewControllerTest, KeysActOnTheCaptureUnderThePointer)
     QCursor::setPos(window.mapToGlobal(QPoint(5, 5)));
     processEvents();
     type(Qt::Key_E);
-    EXPECT_EQ(imageEditor->opened.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.size(), 1u);
 }
 
 TEST_F(MenuBarViewControllerTest, CtrlDDeletesFiveAtOnceAndAsksWithSix)

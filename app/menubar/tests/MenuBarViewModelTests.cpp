@@ -174,7 +174,7 @@ TEST_F(MenuBarViewModelTest, CellsShowTheShareStateWhileSignedInAndNoButtonOther
     EXPECT_EQ(cell->actionMenu->menuActions().size(), 6);
     EXPECT_EQ(viewModel().cellViewModel(row(m_gif))->itemDescriptionText, QStringLiteral("GIF"));
 
-    account->signedIn = false;
+    account->setSignedIn(false);
     EXPECT_EQ(viewModel().cellViewModel(row(m_png))->actionState, MenuBarItemActionState::signedOut);
 }
 
@@ -246,17 +246,17 @@ TEST_F(MenuBarViewModelTest, ARecordingsLengthArrivesAsAnUpdateOfItsCell)
 
 TEST_F(MenuBarViewModelTest, TheRemoteStateIsAskedOnceAndOnlyForCapturesSharedBefore)
 {
-    shareStates->recorded = {m_png};
+    shareStates->recorded = {m_png.toLocalFile()};
     for (int fills = 0; fills < 3; ++fills) {
         for (int position = 0; position < 4; ++position)
             viewModel().checkRemoteShareState(*viewModel().cellViewModel(position));
     }
-    EXPECT_EQ(shareService->checked, QList<QUrl>{m_png});
+    EXPECT_EQ(shareService->checked(), QList<QUrl>{m_png});
 
-    shareStates->recorded.insert(m_gif);
+    shareStates->recorded.insert(m_gif.toLocalFile());
     store->states.insert(m_gif, ShareState::uploaded);
     viewModel().checkRemoteShareState(*viewModel().cellViewModel(row(m_gif)));
-    EXPECT_EQ(shareService->checked.size(), 1) << "only captures in the unknown state";
+    EXPECT_EQ(shareService->checked().size(), 1) << "only captures in the unknown state";
 }
 
 // MARK: - Clicks and buttons
@@ -272,9 +272,9 @@ TEST_F(MenuBarViewModelTest, AClickWhileSignedInCopiesTheLinkNotifiesAndClosesTh
     ASSERT_EQ(notifications->shown.size(), 1);
     EXPECT_EQ(notifications->shown.constFirst().first.kind(), NotificationType::Kind::share);
     EXPECT_EQ(m_executed, QList<QUrl>{m_png});
-    EXPECT_TRUE(shareService->shared.isEmpty());
+    EXPECT_TRUE(shareService->shared().isEmpty());
     ASSERT_FALSE(analytics->events.empty());
-    const tests::TrackedEvent& event = analytics->events.back();
+    const testing::TrackedEvent& event = analytics->events.back();
     EXPECT_EQ(event.event, ActionType::selectMenuBarItem);
     EXPECT_EQ(event.text(ActionProperty::action), QStringLiteral("Copy Link"));
     EXPECT_EQ(event.text(ActionProperty::actionTrigger), QStringLiteral("Item Click"));
@@ -288,13 +288,13 @@ TEST_F(MenuBarViewModelTest, AClickOnACaptureThatIsNotUploadedStartsItsUploadWit
         viewModel().itemClicked(store->screenCapture(m_mp4));
         EXPECT_EQ(notifications->shown.constLast().first.kind(), NotificationType::Kind::uploadingScreencast);
     }
-    EXPECT_EQ(shareService->shared, (QList<QUrl>{m_mp4, m_mp4, m_mp4}));
+    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_mp4, m_mp4, m_mp4}));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(".mp4")));
 }
 
 TEST_F(MenuBarViewModelTest, AClickWhileSignedOutOpensTheFileAndKeepsThePopover)
 {
-    account->signedIn = false;
+    account->setSignedIn(false);
     viewModel().didSelectItem(store->screenCapture(m_pdf), row(m_pdf), ItemClickModifier::none);
     EXPECT_EQ(opened->urls, QList<QUrl>{m_pdf});
     EXPECT_TRUE(m_executed.isEmpty());
@@ -326,17 +326,17 @@ TEST_F(MenuBarViewModelTest, TheActionButtonCancelsOrUploadsAndLogsAnythingElse)
     viewModel().actionButtonPressed(cell, MenuBarItemActionState::uploadAgain);
     viewModel().actionButtonPressed(cell, MenuBarItemActionState::notUploaded);
     viewModel().actionButtonPressed(cell, MenuBarItemActionState::uploaded);
-    EXPECT_EQ(shareService->cancelled, QList<QUrl>{m_png});
-    EXPECT_EQ(shareService->shared, (QList<QUrl>{m_png, m_png}));
-    EXPECT_TRUE(log->lines.contains(QStringLiteral("Can't proceed with actionState = uploaded")));
+    EXPECT_EQ(shareService->cancelled(), QList<QUrl>{m_png});
+    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_png, m_png}));
+    EXPECT_TRUE(log->lines().contains(QStringLiteral("Can't proceed with actionState = uploaded")));
 }
 
 TEST_F(MenuBarViewModelTest, EditOpensEachCaptureInItsEditorAndClosesThePopover)
 {
     viewModel().edit({m_png, m_mp4, m_gif}, nullptr);
-    ASSERT_EQ(imageEditor->opened.size(), 1u);
-    EXPECT_EQ(imageEditor->opened.front().url, m_png);
-    EXPECT_EQ(imageEditor->opened.front().mode, ImageEditorMode::editExistingImage);
+    ASSERT_EQ(imageEditor->openedFiles.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.front().url, m_png);
+    EXPECT_EQ(imageEditor->openedFiles.front().mode, ImageEditorMode::editExistingImage);
     ASSERT_NE(viewModel().router().videoEditorWindowController(), nullptr);
     EXPECT_EQ(viewModel().router().videoEditorWindowController()->videoFileURL(), m_mp4);
     EXPECT_EQ(opened->urls, QList<QUrl>{m_gif});
@@ -357,17 +357,17 @@ TEST_F(MenuBarViewModelTest, MenuActionsTheServiceHandsBackActOnTheirCaptures)
                                        ScreenCaptureAction::uploadAgain})
         viewModel().actionMenu(*menu, ScreenCaptureMenuAction(action));
     EXPECT_TRUE(store->deletedFromCloud.isEmpty()) << "handed back on a later turn";
-    ASSERT_TRUE(processEventsUntil([&] { return !shareService->shared.isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !shareService->shared().isEmpty(); }));
     EXPECT_EQ(store->deletedFromCloud, (QList<QUrl>{m_png, m_mp4}));
-    EXPECT_EQ(shareService->cancelled, (QList<QUrl>{m_png, m_mp4}));
-    EXPECT_EQ(shareService->shared, (QList<QUrl>{m_png, m_mp4}));
+    EXPECT_EQ(shareService->cancelled(), (QList<QUrl>{m_png, m_mp4}));
+    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_png, m_mp4}));
     EXPECT_EQ(analytics->events.back().text(ActionProperty::actionTrigger), QStringLiteral("Context Menu"));
 
     viewModel().screenCaptureActions(ScreenCaptureAction::trim, captures({m_mp4, m_gif}));
     EXPECT_EQ(analytics->events.back().event, ActionType::trimScreencast);
     EXPECT_EQ(viewModel().router().videoEditorWindowController()->videoFileURL(), m_mp4);
     viewModel().screenCaptureActions(ScreenCaptureAction::editImage, captures({m_png, m_mp4}));
-    EXPECT_EQ(imageEditor->opened.back().url, m_png);
+    EXPECT_EQ(imageEditor->openedFiles.back().url, m_png);
     viewModel().router().videoEditorWindowController()->close();
 }
 
@@ -434,7 +434,7 @@ TEST_F(MenuBarViewModelTest, HoveredCommandsCopyDeleteEditAndSelectTheCaptureUnd
     EXPECT_EQ(store->deleted, QList<QUrl>{m_pdf});
 
     viewModel().performHoveredItemAction(HoveredItemAction::edit, row(m_png), nullptr);
-    EXPECT_EQ(imageEditor->opened.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.size(), 1u);
 
     viewModel().performHoveredItemAction(HoveredItemAction::select, row(m_mp4), nullptr);
     EXPECT_EQ(viewModel().selectedItems().value(), QSet<QUrl>{m_mp4});
@@ -443,7 +443,7 @@ TEST_F(MenuBarViewModelTest, HoveredCommandsCopyDeleteEditAndSelectTheCaptureUnd
     EXPECT_TRUE(viewModel().selectedItems().value().isEmpty());
 
     viewModel().performHoveredItemAction(HoveredItemAction::edit, std::nullopt, nullptr);
-    EXPECT_EQ(imageEditor->opened.size(), 1u);
+    EXPECT_EQ(imageEditor->openedFiles.size(), 1u);
 }
 
 TEST_F(MenuBarViewModelTest, TheDeleteKeyAsksBeforeRemovingAFileForGood)

@@ -8,8 +8,8 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
-#include "app/core/tests/RecordingLogService.h"
-#include "app/recording/CaptureDevicesService.h"
+#include "app/testing/FakeCaptureDevices.h"
+#include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
@@ -26,23 +26,6 @@
 #include <vector>
 
 namespace orvel::testing {
-
-// Cameras and microphones as a test sets them; answers on the main queue a
-// turn later, as the real service does.
-class FakeCaptureDevices final : public CaptureDevicesService {
-public:
-    std::map<CaptureDeviceType, std::vector<CaptureDevice>> attached;
-
-    void devices(CaptureDeviceType type, DevicesCompletion completion) override
-    {
-        QMetaObject::invokeMethod(qApp, [completion, list = attached[type]] { completion(list); }, Qt::QueuedConnection);
-    }
-    void defaultDevice(CaptureDeviceType type, DeviceCompletion completion) override
-    {
-        const std::vector<CaptureDevice> list = attached[type];
-        completion(list.empty() ? std::nullopt : std::optional(list.front()));
-    }
-};
 
 // The capture scene as the toolbars see it: it records what they report and,
 // like the scene, passes a chosen mode back to both toolbars.
@@ -86,7 +69,7 @@ protected:
     {
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
-        container.registerType<LogService, tests::RecordingLogService>(QStringLiteral("logService"));
+        container.registerType<LogService, RecordingLog>(QStringLiteral("logService"));
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
         container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerInstance<CaptureDevicesService>(QStringLiteral("captureDevicesService"), devices);

@@ -1,8 +1,8 @@
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/testing/RecordingLog.h"
 #include "Platform/testing/OtherXClient.h"
 
-#include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -15,29 +15,10 @@
 
 using namespace orvel;
 using orvel::testing::OtherXClient;
+using orvel::testing::RecordingLog;
 using orvel::testing::processEventsUntil;
 
 namespace {
-
-// The debug lines the marks write, each with whether it is kept in release mode.
-class DebugLinesLog final : public LogService {
-public:
-    using LogService::debug;
-    using LogService::error;
-    using LogService::info;
-
-    void error(const ErrorValue&, const QVariantMap&, bool, bool) override {}
-    void error(const QString&) override {}
-    void info(const QString&, bool, const QVariantMap&) override {}
-    void debug(const QString& message, bool showInReleaseMode) override
-    {
-        lines.append(message);
-        allShownInRelease = allShownInRelease && showInReleaseMode;
-    }
-
-    QStringList lines;
-    bool allShownInRelease = true;
-};
 
 struct ParsedMark {
     QString milestone;
@@ -67,26 +48,26 @@ protected:
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
-    std::shared_ptr<DebugLinesLog> m_log = std::make_shared<DebugLinesLog>();
+    std::shared_ptr<RecordingLog> m_log = std::make_shared<RecordingLog>();
 };
 
 TEST_F(LatencyMarksTest, EachMilestoneIsOneLineWithTheWallClockTimeThatAScriptCanRead)
 {
     for (const char* milestone : {LatencyMarks::hotKeyPressed, LatencyMarks::overlayFirstPaint,
                                   LatencyMarks::selectionConfirmed, LatencyMarks::imageOnClipboard}) {
-        m_log->lines.clear();
+        m_log->clear();
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
         LatencyMarks::mark(milestone);
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
 
-        ASSERT_EQ(m_log->lines.size(), 1) << milestone;
-        const std::optional<ParsedMark> parsed = parse(m_log->lines.constFirst());
-        ASSERT_TRUE(parsed) << qPrintable(m_log->lines.constFirst());
+        ASSERT_EQ(m_log->messages().size(), 1) << milestone;
+        const std::optional<ParsedMark> parsed = parse(m_log->messages().constFirst());
+        ASSERT_TRUE(parsed) << qPrintable(m_log->messages().constFirst());
         EXPECT_EQ(parsed->milestone, QLatin1String(milestone));
         EXPECT_GE(parsed->msecsSinceEpoch, before);
         EXPECT_LE(parsed->msecsSinceEpoch, after);
     }
-    EXPECT_TRUE(m_log->allShownInRelease) << "a release build is what gets measured";
+    EXPECT_FALSE(m_log->releaseFlags().contains(false)) << "a release build is what gets measured";
 
     // Times before 2001 (fewer digits) and far ahead read back unchanged.
     for (const qint64 time : {qint64(0), qint64(999'999'999'999), qint64(1'765'000'000'123), qint64(99'999'999'999'999)}) {
@@ -100,19 +81,19 @@ TEST_F(LatencyMarksTest, AMarkWithoutALogServiceIsDropped)
 {
     ServiceContainer::shared().removeAll();
     LatencyMarks::mark(LatencyMarks::hotKeyPressed);
-    EXPECT_TRUE(m_log->lines.isEmpty());
+    EXPECT_TRUE(m_log->messages().isEmpty());
 }
 
 TEST(LatencyMarksOff, NothingIsWrittenWithoutDebugging)
 {
     qunsetenv("ORVEL_DEBUG");
     ServiceContainer::shared().removeAll();
-    const auto log = std::make_shared<DebugLinesLog>();
+    const auto log = std::make_shared<RecordingLog>();
     ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), log);
 
     LatencyMarks::mark(LatencyMarks::hotKeyPressed);
 
-    EXPECT_TRUE(log->lines.isEmpty());
+    EXPECT_TRUE(log->messages().isEmpty());
     ServiceContainer::shared().removeAll();
 }
 
@@ -128,7 +109,7 @@ TEST_F(LatencyMarksTest, AGlobalHotKeyPressIsMarkedBeforeItsCallbackRuns)
     int releases = 0;
     const HotKey hotKey(HotKeyChar::seven, ModifierFlag::command | ModifierFlag::shift,
                         [&] {
-                            linesWhenCalled = m_log->lines.size();
+                            linesWhenCalled = m_log->messages().size();
                             calledAt = QDateTime::currentMSecsSinceEpoch();
                         },
                         [&] { ++releases; });
@@ -136,9 +117,9 @@ TEST_F(LatencyMarksTest, AGlobalHotKeyPressIsMarkedBeforeItsCallbackRuns)
     keyboard.type({XK_Control_L, XK_Shift_L}, XK_7);
     ASSERT_TRUE(processEventsUntil([&] { return releases == 1; }));
 
-    ASSERT_EQ(linesWhenCalled, 1) << qPrintable(m_log->lines.join(QLatin1Char('\n')));
-    ASSERT_EQ(m_log->lines.size(), 1) << qPrintable(m_log->lines.join(QLatin1Char('\n')));
-    const std::optional<ParsedMark> parsed = parse(m_log->lines.constFirst());
+    ASSERT_EQ(linesWhenCalled, 1) << qPrintable(m_log->messages().join(QLatin1Char('\n')));
+    ASSERT_EQ(m_log->messages().size(), 1) << qPrintable(m_log->messages().join(QLatin1Char('\n')));
+    const std::optional<ParsedMark> parsed = parse(m_log->messages().constFirst());
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->milestone, QLatin1String(LatencyMarks::hotKeyPressed));
     EXPECT_LE(parsed->msecsSinceEpoch, calledAt);

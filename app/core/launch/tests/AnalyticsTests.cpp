@@ -58,8 +58,8 @@ protected:
 
     QVariantMap lastProperties() const { return m_client->tracked.isEmpty() ? QVariantMap() : m_client->tracked.last().second; }
 
-    std::shared_ptr<tests::FakeUserAccountStore> m_userStore = std::make_shared<tests::FakeUserAccountStore>();
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
+    std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<tests::RecordingAnalyticsClient> m_client = std::make_shared<tests::RecordingAnalyticsClient>();
     std::unique_ptr<Analytics> m_analytics;
 };
@@ -71,12 +71,12 @@ TEST_F(AnalyticsTest, SendsEventsInWordsAndLogsEachOne)
     ASSERT_EQ(m_client->tracked.size(), 1);
     EXPECT_EQ(m_client->tracked.first().first, QStringLiteral("Record Window"));
     EXPECT_EQ(lastProperties(), (QVariantMap{{QStringLiteral("Action Trigger"), QStringLiteral("Shortcut")}}));
-    EXPECT_TRUE(m_log->lines.contains(QStringLiteral("track Record Window, [\"Action Trigger\": \"Shortcut\"]")))
-        << qPrintable(m_log->lines.join(QLatin1Char('\n')));
+    EXPECT_TRUE(m_log->lines().contains(QStringLiteral("track Record Window, [\"Action Trigger\": \"Shortcut\"]")))
+        << qPrintable(m_log->lines().join(QLatin1Char('\n')));
 
     m_analytics->trackEvent(ActionType::capturePreviousSelection);
     EXPECT_EQ(m_client->tracked.last().first, QStringLiteral("Capture Previous Selection"));
-    EXPECT_TRUE(m_log->lines.contains(QStringLiteral("track Capture Previous Selection, [:]")));
+    EXPECT_TRUE(m_log->lines().contains(QStringLiteral("track Capture Previous Selection, [:]")));
 }
 
 TEST_F(AnalyticsTest, IsInternalFollowsTheSignedInPersonAndOverridesTheCaller)
@@ -84,7 +84,7 @@ TEST_F(AnalyticsTest, IsInternalFollowsTheSignedInPersonAndOverridesTheCaller)
     m_analytics->track(ActionType::openMenuBar, {});
     EXPECT_FALSE(lastProperties().contains(QStringLiteral("Is Internal")));
 
-    m_userStore->key = QStringLiteral("k");
+    m_userStore->setKey(QStringLiteral("k"));
     m_userStore->email = QStringLiteral("ana@" ORVEL_INTERNAL_MAIL_DOMAIN);
     m_analytics->track(ActionType::openMenuBar, {{ActionProperty::isInternal, false}});
     EXPECT_EQ(lastProperties().value(QStringLiteral("Is Internal")), QVariant(true));

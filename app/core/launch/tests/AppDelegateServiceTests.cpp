@@ -58,6 +58,7 @@ protected:
         registerSharedServices();
         registerApplicationServices();
         AppDelegate::replaceFrameworkServices();
+        m_userStore->tutorialFinished = false;
         container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
@@ -122,13 +123,13 @@ protected:
     {
         return processEventsUntil([&] { return !QFile::exists(url.toLocalFile()); });
     }
-    void signIn() { m_userStore->key = QStringLiteral("current-key"); }
+    void signIn() { m_userStore->setKey(QStringLiteral("current-key")); }
 
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
-    std::shared_ptr<tests::FakeUserAccountStore> m_userStore = std::make_shared<tests::FakeUserAccountStore>();
-    std::shared_ptr<tests::RecordingAnalytics> m_analytics = std::make_shared<tests::RecordingAnalytics>();
-    std::shared_ptr<tests::FakeGlobalHotKeys> m_hotKeys = std::make_shared<tests::FakeGlobalHotKeys>();
-    std::shared_ptr<tests::FakeAlertsPresenter> m_alerts = std::make_shared<tests::FakeAlertsPresenter>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::FakeGlobalHotKeys> m_hotKeys = std::make_shared<testing::FakeGlobalHotKeys>();
+    std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<RecordingProfileUpdates> m_profileUpdates = std::make_shared<RecordingProfileUpdates>();
     tests::FakeScreenCaptureScene* m_scene = nullptr;
     tests::ManualScreenshotCLI* m_tool = nullptr;
@@ -151,7 +152,7 @@ TEST_F(LaunchServiceTest, LaunchStartsTheServicesTracksTheStartAndSaysSo)
     EXPECT_GE(m_analytics->superPropertyRegistrations, 1);
     EXPECT_EQ(settings().enableScreenshotSound().get(), true);
     EXPECT_EQ(settings().captureWindowsShadows().get(), true);
-    EXPECT_EQ(m_log->lines.last(), QStringLiteral("The app has been launched"));
+    EXPECT_EQ(m_log->lines().last(), QStringLiteral("The app has been launched"));
     const auto statusItems = ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService"));
     EXPECT_EQ(statusItems->statusItem(), &m_service->statusItem().trayIcon());
 }
@@ -292,7 +293,7 @@ TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverGoToTheLibrarysInbox)
 
     const FileStorage storage;
     ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }))
-        << qPrintable(m_log->lines.join(QLatin1Char('\n')));
+        << qPrintable(m_log->lines().join(QLatin1Char('\n')));
     EXPECT_TRUE(QFile::exists(dropped.toLocalFile()));
 }
 
@@ -517,7 +518,7 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
 
     const int profileRequests = m_profileUpdates->requests;
     delegate.handleURL(callback);
-    EXPECT_EQ(m_userStore->key, QStringLiteral("abc"));
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("abc"));
     EXPECT_GT(m_profileUpdates->requests, profileRequests);
     EXPECT_NE(qobject_cast<MenuBarViewController*>(m_service->popover().content()), nullptr);
     EXPECT_TRUE(m_service->popover().isShown());
@@ -540,13 +541,13 @@ TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)
 
     m_service->openLoginPage();
     post(QStringLiteral("other-key"));
-    EXPECT_EQ(m_alerts->questions, 1);
-    EXPECT_EQ(m_userStore->key, QStringLiteral("current-key"));
+    EXPECT_EQ(m_alerts->questions.size(), 1);
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("current-key"));
 
     m_alerts->answer = AlertResponse::firstButton;
     post(QStringLiteral("other-key"));
-    EXPECT_EQ(m_alerts->questions, 2);
-    EXPECT_EQ(m_userStore->key, QStringLiteral("other-key"));
+    EXPECT_EQ(m_alerts->questions.size(), 2);
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("other-key"));
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
         return UserDefaults::standard().value<bool>(QString::fromLatin1(AutoLogin::autoLoginKey));
     }
 
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
 };
 
 TEST_F(AutoLoginTest, EnablingWritesAnAutostartEntryThatStartsTheProgramAtLogin)

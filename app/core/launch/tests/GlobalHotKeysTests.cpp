@@ -1,6 +1,8 @@
 #include "app/core/launch/hotkeys/GlobalHotKeysManager.h"
 #include "app/core/launch/hotkeys/HotKeyEventsManager.h"
 #include "app/core/launch/tests/LaunchFakes.h"
+#include "app/testing/RecordingNotifications.h"
+#include "app/testing/RecordingShareService.h"
 
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/HotKeysController.h"
@@ -28,29 +30,6 @@ namespace {
 
 using TapEvent = GlobalHotKeysService::TapEvent;
 using testing::processEventsUntil;
-
-class RecordingNotifications final : public UserNotificationsService {
-public:
-    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture> capture) override
-    {
-        shown.push_back({type, capture ? capture->fileURL() : QUrl()});
-    }
-    std::vector<std::pair<NotificationType, QUrl>> shown;
-};
-
-class RecordingShare final : public ShareService {
-public:
-    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
-    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
-                          const std::optional<NotificationType>&) override
-    {
-        uploads.append(screenshot.fileURL());
-    }
-    void share(const std::shared_ptr<ScreenCapture>&) override {}
-    void uploadScreencast(const Screencast&) override {}
-    void deleteCapture(const std::shared_ptr<ScreenCapture>&) override {}
-    QList<QUrl> uploads;
-};
 
 class FixedScreenshotTaker final : public ScreenshotTaker {
 public:
@@ -104,11 +83,11 @@ protected:
             manager.setTapEvent(event, [this, event] { ++m_taps[event]; });
     }
 
-    std::shared_ptr<tests::RecordingLog> m_log = std::make_shared<tests::RecordingLog>();
-    std::shared_ptr<tests::RecordingAnalytics> m_analytics = std::make_shared<tests::RecordingAnalytics>();
-    std::shared_ptr<tests::FakeUserAccountStore> m_userStore = std::make_shared<tests::FakeUserAccountStore>();
-    std::shared_ptr<RecordingNotifications> m_notifications = std::make_shared<RecordingNotifications>();
-    std::shared_ptr<RecordingShare> m_share = std::make_shared<RecordingShare>();
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingNotifications> m_notifications = std::make_shared<testing::RecordingNotifications>();
+    std::shared_ptr<testing::RecordingShareService> m_share = std::make_shared<testing::RecordingShareService>();
     std::shared_ptr<HotKeySettingsService> m_settings;
     FixedScreenshotTaker* m_taker = nullptr;
     std::map<TapEvent, int> m_taps;
@@ -187,15 +166,15 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIs
     ASSERT_EQ(m_taker->divisors.size(), 1u);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), image.size());
     EXPECT_EQ(m_analytics->count(ActionType::copyScreenshot), 1);
-    ASSERT_EQ(m_notifications->shown.size(), 1u);
+    ASSERT_EQ(m_notifications->shown.size(), 1);
     EXPECT_EQ(m_notifications->shown.front().first, NotificationType::paste(QStringLiteral("Screenshot")));
     EXPECT_EQ(m_notifications->shown.front().second, file);
-    EXPECT_TRUE(m_share->uploads.isEmpty());
+    EXPECT_TRUE(m_share->requests().isEmpty());
 
-    m_userStore->key = QStringLiteral("k");
+    m_userStore->setKey(QStringLiteral("k"));
     press();
-    EXPECT_EQ(m_share->uploads, QList<QUrl>{file});
-    EXPECT_EQ(m_notifications->shown.size(), 1u);
+    EXPECT_EQ(m_share->requests(), QStringList{QStringLiteral("uploadScreenshot ") + file.toLocalFile()});
+    EXPECT_EQ(m_notifications->shown.size(), 1);
 }
 
 TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureDoesNothing)
@@ -238,7 +217,7 @@ TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherP
 TEST(HotKeyEventsManager, RunsTheStoredActionOfTheCombinationAndLogsUnknownOnes)
 {
     ServiceContainer::shared().removeAll();
-    const auto log = std::make_shared<tests::RecordingLog>();
+    const auto log = std::make_shared<testing::RecordingLog>();
     ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), log);
 
     HotKeyEventsManager manager;

@@ -2,14 +2,14 @@
 
 #include "app/capture/ScreenCaptureScene.h"
 #include "app/capture/WindowPickerManager.h"
-#include "app/core/AnalyticsService.h"
 #include "app/core/launch/analytics/AnalyticsClient.h"
-#include "app/core/launch/hotkeys/GlobalHotKeysService.h"
-#include "app/core/system/AlertsPresenterService.h"
+#include "app/testing/FakeGlobalHotKeys.h"
+#include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingLog.h"
 #include "Screenshots/ScreenshotCLI.h"
 
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
-#include "OrvelShared/foundation/logging/LogService.h"
 
 #include <QDesktopServices>
 #include <QObject>
@@ -20,82 +20,6 @@
 #include <vector>
 
 namespace orvel::tests {
-
-// A log that keeps every line it is given, whatever its level.
-class RecordingLog final : public LogService {
-public:
-    using LogService::debug;
-    using LogService::error;
-    using LogService::info;
-
-    void error(const ErrorValue& value, const QVariantMap&, bool, bool) override { lines.append(value.description); }
-    void error(const QString& message) override { lines.append(message); }
-    void info(const QString& message, bool, const QVariantMap&) override { lines.append(message); }
-    void debug(const QString& message, bool) override { lines.append(message); }
-
-    bool contains(const QString& text) const
-    {
-        return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); });
-    }
-
-    QStringList lines;
-};
-
-class FakeUserAccountStore final : public UserAccountStoreService {
-public:
-    bool isLoggedIn() const override { return key.has_value(); }
-    std::optional<User> currentUser() const override { return email ? std::optional(User{*email}) : std::nullopt; }
-    bool finishedTutorial() const override { return tutorialFinished; }
-    void setFinishedTutorial(bool finished) override { tutorialFinished = finished; }
-    std::optional<QString> authToken() const override { return key; }
-    void login(const QString& newKey) override
-    {
-        key = newKey;
-        ++logins;
-    }
-    void logout() override
-    {
-        key.reset();
-        email.reset();
-    }
-
-    std::optional<QString> key;
-    std::optional<QString> email;
-    bool tutorialFinished = false;
-    int logins = 0;
-};
-
-struct TrackedEvent {
-    ActionType event;
-    AnalyticsProperties properties;
-};
-
-class RecordingAnalytics final : public AnalyticsService {
-public:
-    void track(ActionType event, const AnalyticsProperties& properties) override { events.push_back({event, properties}); }
-    void registerSuperProperties() override { ++superPropertyRegistrations; }
-    void identify(const QString& distinctId) override { identities.append(distinctId); }
-
-    int count(ActionType event) const
-    {
-        return int(std::count_if(events.begin(), events.end(), [&](const TrackedEvent& e) { return e.event == event; }));
-    }
-    std::optional<QString> trigger(ActionType event) const
-    {
-        for (auto it = events.rbegin(); it != events.rend(); ++it) {
-            if (it->event != event)
-                continue;
-            const auto found = it->properties.find(ActionProperty::actionTrigger);
-            if (found != it->properties.end())
-                return std::get<QString>(found->second);
-        }
-        return std::nullopt;
-    }
-
-    std::vector<TrackedEvent> events;
-    int superPropertyRegistrations = 0;
-    QStringList identities;
-};
 
 class RecordingAnalyticsClient final : public AnalyticsClient {
 public:
@@ -173,36 +97,6 @@ public:
 
     ListeningState state = ListeningState::notListening;
     PickCompletion completion;
-};
-
-class FakeAlertsPresenter final : public AlertsPresenterService {
-public:
-    void showError(const ErrorValue&) override {}
-    void showError(const QString&) override {}
-    AlertResponse showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&) override
-    {
-        ++questions;
-        return answer;
-    }
-
-    AlertResponse answer = AlertResponse::secondButton;
-    int questions = 0;
-};
-
-class FakeGlobalHotKeys final : public GlobalHotKeysService {
-public:
-    void registerHotKeys() override
-    {
-        ++registrations;
-        enabled = true;
-    }
-    void unregisterHotKeys() override { enabled = false; }
-    bool hotKeysEnabled() const override { return enabled; }
-    void setTapEvent(TapEvent event, Action action) override { actions[event] = std::move(action); }
-
-    int registrations = 0;
-    bool enabled = false;
-    std::map<TapEvent, Action> actions;
 };
 
 // Collects the web pages the application opens instead of starting a browser.

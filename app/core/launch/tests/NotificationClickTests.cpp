@@ -68,7 +68,7 @@ protected:
         const QDBusConnection orvelBus = m_bus.connect(QStringLiteral("orvel"));
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
-        container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<tests::RecordingLog>());
+        container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<testing::RecordingLog>());
         container.registerType<DirectoriesService, DirectoriesManager>(QStringLiteral("directoriesService"));
         container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
         container.registerService<ScreenCaptureActionsService>(QStringLiteral("screenCaptureActionsService"), [orvelBus] {

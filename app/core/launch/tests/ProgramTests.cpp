@@ -141,7 +141,7 @@ protected:
         AppDelegate::replaceFrameworkServices();
         // Key grabs are not what this test is about, and other tests hold them.
         ServiceContainer::shared().registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"),
-                                                                          std::make_shared<tests::FakeGlobalHotKeys>());
+                                                                          std::make_shared<testing::FakeGlobalHotKeys>());
 
         m_delegate = std::make_unique<AppDelegate>();
         ASSERT_TRUE(m_instance.start({}));

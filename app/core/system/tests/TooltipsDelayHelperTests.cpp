@@ -1,6 +1,6 @@
 #include "app/core/system/TooltipDelayStyle.h"
 #include "app/core/system/TooltipsDelayHelper.h"
-#include "app/core/system/tests/RecordingLogService.h"
+#include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -35,7 +35,7 @@ protected:
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
     int baseDelay = 0;
-    std::shared_ptr<RecordingLogService> log = std::make_shared<RecordingLogService>();
+    std::shared_ptr<RecordingLog> log = std::make_shared<RecordingLog>();
     std::unique_ptr<TooltipsDelayHelper> helper;
 };
 
@@ -58,7 +58,7 @@ TEST_F(TooltipsDelayHelperTest, LongDelayForTheCaptureThenTheFormerDelayAgain)
     helper->restoreSystemDelay();
     EXPECT_EQ(wakeUpDelay(), baseDelay);
 
-    EXPECT_EQ(log->lines, (QStringList{QStringLiteral("Tooltips. Long delay of 100000 is set"),
+    EXPECT_EQ(log->messages(), (QStringList{QStringLiteral("Tooltips. Long delay of 100000 is set"),
                                        QStringLiteral("Tooltips. System delay of %1 is restored").arg(baseDelay)}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(TooltipsDelayHelperTest, SettingTheLongDelayTwiceKeepsTheFirstRememberedD
     helper->setLongDelay();
 
     EXPECT_EQ(helper->lastSystemValue(), baseDelay);
-    EXPECT_EQ(log->lines.last(), QStringLiteral("Tooltips. Can't set long delay as it is already set"));
+    EXPECT_EQ(log->messages().last(), QStringLiteral("Tooltips. Can't set long delay as it is already set"));
     helper->restoreSystemDelay();
     EXPECT_EQ(wakeUpDelay(), baseDelay);
 }
@@ -78,7 +78,7 @@ TEST_F(TooltipsDelayHelperTest, RestoreWithoutALongDelayLeavesTheStyleAlone)
     QStyle* before = QApplication::style();
     helper->restoreSystemDelay();
     EXPECT_EQ(QApplication::style(), before);
-    EXPECT_TRUE(log->lines.isEmpty());
+    EXPECT_TRUE(log->messages().isEmpty());
 }
 
 TEST_F(TooltipsDelayHelperTest, TheApplicationKeepsItsStyleUnderTheDelay)

@@ -65,7 +65,7 @@ protected:
 
     std::shared_ptr<Settings> m_settings = std::make_shared<Settings>();
     std::shared_ptr<RecordingNotifications> m_notifications = std::make_shared<RecordingNotifications>();
-    std::shared_ptr<FakeAlertsPresenter> m_alerts = std::make_shared<FakeAlertsPresenter>();
+    std::shared_ptr<RecordingAlerts> m_alerts = std::make_shared<RecordingAlerts>();
 };
 
 } // namespace

@@ -1,0 +1,34 @@
+#include "app/testing/FakeShareStates.h"
+
+namespace orvel::testing {
+
+ShareState FakeShareStates::state(const ScreenCapture& screenCapture) const
+{
+    std::lock_guard lock(m_mutex);
+    return states.value(screenCapture.fileURL().toLocalFile(), ShareState::unknown);
+}
+
+std::optional<ProgressModel> FakeShareStates::progress(const ScreenCapture& screenCapture) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = progresses.constFind(screenCapture.fileURL().toLocalFile());
+    return found == progresses.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+bool FakeShareStates::hasRecord(const ScreenCapture& screenCapture) const
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (recorded.contains(screenCapture.fileURL().toLocalFile()))
+            return true;
+    }
+    return ShareStatesService::hasRecord(screenCapture);
+}
+
+void FakeShareStates::setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    std::lock_guard lock(m_mutex);
+    states.insert(screenCapture->fileURL().toLocalFile(), state);
+}
+
+} // namespace orvel::testing

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/sharing/ShareStatesService.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <mutex>
+
+namespace orvel::testing {
+
+// Share states and upload progress as the test sets them, by local file
+// path; records every state set. The store asks from its own queue.
+class FakeShareStates final : public ShareStatesService {
+public:
+    void setDelegate(std::weak_ptr<ScreenCaptureStoreService>) override {}
+    ShareState state(const ScreenCapture& screenCapture) const override;
+    std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const override;
+    // A state is recorded, or the file is one of those the test marks recorded.
+    bool hasRecord(const ScreenCapture& screenCapture) const override;
+    void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) override;
+
+    // Set these before the code under test runs.
+    QHash<QString, ShareState> states;
+    QHash<QString, ProgressModel> progresses;
+    QSet<QString> recorded;
+
+private:
+    mutable std::mutex m_mutex;
+};
+
+} // namespace orvel::testing

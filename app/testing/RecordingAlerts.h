@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/core/system/AlertsPresenterService.h"
+
+#include <QStringList>
+
+namespace orvel::testing {
+
+// Records the alerts instead of showing them; questions get the set answer.
+// Errors may be shown from any thread and are recorded on the main thread,
+// where the real presenter shows them.
+class RecordingAlerts final : public AlertsPresenterService {
+public:
+    void showError(const ErrorValue& error) override;
+    void showError(const QString& message) override;
+    AlertResponse showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
+                            const QString& secondButton) override;
+
+    QStringList errors;
+    // Each question's title and message, one line each.
+    QStringList questions;
+    AlertResponse answer = AlertResponse::secondButton;
+};
+
+} // namespace orvel::testing

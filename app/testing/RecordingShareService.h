@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/sharing/ShareService.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace orvel::testing {
+
+// Records what it was asked to upload, share, cancel, check or delete instead
+// of reaching the cloud; calls come from any thread.
+class RecordingShareService final : public ShareService {
+public:
+    struct Upload {
+        QUrl fileURL;
+        std::optional<QString> fileName;
+        std::optional<NotificationType> notification;
+    };
+
+    void setShareStatesService(std::weak_ptr<ShareStatesService>) override {}
+    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
+                          const std::optional<NotificationType>& notification) override;
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void uploadScreencast(const Screencast& screencast) override;
+    void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void cancelUpload(const QUrl& fileURL) override;
+    void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+
+    // Every request as "share /path/file.png" and the like, in order.
+    QStringList requests() const;
+    // The screenshots given to upload, in order.
+    std::vector<Upload> uploads() const;
+    // The files of the captures given to share, in order.
+    QList<QUrl> shared() const;
+    QList<QUrl> cancelled() const;
+    // The files of the captures whose cloud copy was to be checked, in order.
+    QList<QUrl> checked() const;
+
+private:
+    void record(const QString& request, const QUrl& fileURL, QList<QUrl>* list = nullptr);
+
+    mutable std::mutex m_mutex;
+    QStringList m_requests;
+    std::vector<Upload> m_uploads;
+    QList<QUrl> m_shared;
+    QList<QUrl> m_cancelled;
+    QList<QUrl> m_checked;
+};
+
+} // namespace orvel::testing
