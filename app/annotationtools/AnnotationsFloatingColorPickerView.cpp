@@ -1,5 +1,7 @@
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 
+#include "app/controls/ToolbarPlate.h"
+
 #include <QBoxLayout>
 #include <QPainter>
 #include <QToolButton>
@@ -93,11 +95,7 @@ QSize AnnotationsFloatingColorPickerView::sizeHint() const
 
 void AnnotationsFloatingColorPickerView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(30, 30, 30, 230));
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    paintToolbarPlate(*this, 10);
 }
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 
+#include "app/controls/ToolbarPlate.h"
+
 #include "OrvelUI/images/ImageTint.h"
 
 #include <QBoxLayout>
@@ -125,11 +127,7 @@ void AnnotationsFloatingView::toolPressed(AnnotationMode mode)
 
 void AnnotationsFloatingView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(30, 30, 30, 230));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    paintToolbarPlate(*this, cornerRadius);
 }
 
 } // namespace orvel

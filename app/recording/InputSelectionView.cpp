@@ -1,6 +1,7 @@
 #include "app/recording/InputSelectionView.h"
 
 #include "app/controls/AppColors.h"
+#include "app/controls/ToolbarPlate.h"
 #include "app/core/utilities/Strings.h"
 
 #include "OrvelUI/images/ImageTint.h"
@@ -138,11 +139,7 @@ QSize InputSelectionView::sizeHint() const
 void InputSelectionView::paintEvent(QPaintEvent*)
 {
     // The controls stand on a dark plate, like the other toolbar groups.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(30, 30, 30, 230));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    paintToolbarPlate(*this, cornerRadius);
 }
 
 } // namespace orvel
