@@ -3,6 +3,7 @@
 #include "app/capture/SatelliteWindow.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPushButton>
 
 namespace orvel {
@@ -40,6 +41,19 @@ void UndoRedoViewController::applyHiddenState()
     setVisible(!m_isHidden);
     m_undoButton->setVisible(!m_isHidden);
     m_redoButton->setVisible(!m_isHidden);
+    // Without a compositor the window's own pixels would stay on screen as a
+    // black box; a hidden view leaves nothing of it.
+    if (QWidget* satellite = window(); satellite != this)
+        SatelliteWindow::reshape(*satellite);
+}
+
+void UndoRedoViewController::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(SatelliteWindow::plateColour(true));
+    painter.drawRoundedRect(QRectF(rect()), SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
 }
 
 std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
@@ -49,8 +63,8 @@ std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
 
 UndoRedoWindowController::UndoRedoWindowController()
     : m_content(new UndoRedoViewController),
-      m_window(SatelliteWindow::make(m_content, [](const QSize& size) {
-          return SatelliteWindow::plateRegion(QRect(QPoint(), size));
+      m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
+          return content->isHidden() ? QRegion() : SatelliteWindow::plateRegion(QRect(QPoint(), size));
       }))
 {
 }

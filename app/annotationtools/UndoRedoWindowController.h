@@ -45,6 +45,9 @@ public:
     QPushButton* undoButton() const { return m_undoButton; }
     QPushButton* redoButton() const { return m_redoButton; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     WeakDelegate<UndoRedoViewControllerDelegate> m_delegate;
     bool m_isHidden = false;

@@ -22,6 +22,8 @@ void ContentFade::setHidden(bool hidden)
                            [this, hidden](ViewAnimation::AnimationContext& context) {
                                context.animate(m_effect, "opacity", hidden ? 0.0 : 1.0);
                            });
+    if (m_hiddenChanged)
+        m_hiddenChanged();
 }
 
 qreal ContentFade::opacity() const

@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 class QGraphicsOpacityEffect;
 class QWidget;
 
@@ -16,12 +18,15 @@ public:
 
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
+    // Called after each change of isHidden(), e.g. to cut the window anew.
+    void setHiddenChangedHandler(std::function<void()> handler) { m_hiddenChanged = std::move(handler); }
     // 1 while shown, 0 once hidden, in between while fading.
     qreal opacity() const;
 
 private:
     QPointer<QGraphicsOpacityEffect> m_effect;
     bool m_hidden = false;
+    std::function<void()> m_hiddenChanged;
 };
 
 } // namespace orvel

@@ -19,14 +19,20 @@ public:
         , m_window(window)
         , m_paintedRegion(std::move(paintedRegion))
     {
+        setObjectName(objectNameOfKeeper);
         window.installEventFilter(this);
     }
+
+    // Found by name: the keeper has no meta-object of its own to cast by.
+    static inline const QString objectNameOfKeeper = QStringLiteral("orvel-shape-keeper");
+
+    void reshape() { WindowShape::cutTo(m_window, m_paintedRegion(m_window.size())); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == &m_window && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
-            WindowShape::cutTo(m_window, m_paintedRegion(m_window.size()));
+            reshape();
         return false;
     }
 
@@ -63,6 +69,12 @@ QWidget* SatelliteWindow::make(QWidget* contentView, PaintedRegion paintedRegion
     if (!Compositing::isActive())
         new ShapeKeeper(*window, std::move(paintedRegion));
     return window;
+}
+
+void SatelliteWindow::reshape(QWidget& window)
+{
+    if (QObject* keeper = window.findChild<QObject*>(ShapeKeeper::objectNameOfKeeper, Qt::FindDirectChildrenOnly))
+        static_cast<ShapeKeeper*>(keeper)->reshape();
 }
 
 } // namespace orvel

@@ -38,6 +38,10 @@ using PaintedRegion = std::function<QRegion(const QSize& windowSize)>;
 // is then cut to the painted region whenever it is resized.
 QWidget* make(QWidget* contentView, PaintedRegion paintedRegion);
 
+// Cuts the window anew, for content whose painted region changed without a
+// resize (a plate faded out, a control hidden).
+void reshape(QWidget& window);
+
 } // namespace SatelliteWindow
 
 } // namespace orvel

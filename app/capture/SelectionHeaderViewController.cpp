@@ -50,10 +50,12 @@ std::unique_ptr<SelectionHeaderWindowController> SelectionHeaderWindowController
 
 SelectionHeaderWindowController::SelectionHeaderWindowController()
     : m_content(new SelectionHeaderViewController)
-    , m_window(SatelliteWindow::make(m_content, [hasPin = m_content->pinButton() != nullptr](const QSize& size) {
-        return hasPin ? SatelliteWindow::plateRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
+    , m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
+        const bool showsPin = content->pinButton() != nullptr && !content->fade().isHidden();
+        return showsPin ? SatelliteWindow::plateRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
     }))
 {
+    m_content->fade().setHiddenChangedHandler([window = m_window] { SatelliteWindow::reshape(*window); });
 }
 
 SelectionHeaderWindowController::~SelectionHeaderWindowController()

@@ -1,5 +1,7 @@
 #include "app/library/ocr/OCRToolbarWindowController.h"
 
+#include "app/capture/SatelliteWindow.h"
+
 #include "OrvelUI/layout/ViewLayout.h"
 
 #include <QPushButton>
@@ -16,7 +18,7 @@ OCRToolbarWindowController::OCRToolbarWindowController()
     m_window->resize(kWindowSize);
     // Without a compositor a translucent window shows black: the window is
     // shaped to the round button instead.
-    m_window->setMask(QRegion(QRect(QPoint(0, 0), kWindowSize), QRegion::Ellipse));
+    WindowShape::cutTo(*m_window, buttonRegion());
     matchParent(*m_contentViewController);
 }
 
@@ -28,6 +30,14 @@ std::unique_ptr<OCRToolbarWindowController> OCRToolbarWindowController::make()
 void OCRToolbarWindowController::setOCRButtonVisible(bool visible)
 {
     m_contentViewController->ocrTextButton()->setHidden(!visible);
+    // The window holds nothing but the button: without it, nothing of the
+    // window may stay on screen.
+    WindowShape::cutTo(*m_window, visible ? buttonRegion() : QRegion());
+}
+
+QRegion OCRToolbarWindowController::buttonRegion()
+{
+    return QRegion(QRect(QPoint(0, 0), kWindowSize), QRegion::Ellipse);
 }
 
 } // namespace orvel

@@ -24,6 +24,8 @@ public:
     void setOCRButtonVisible(bool visible);
 
 private:
+    static QRegion buttonRegion();
+
     OCRToolbarWindowController();
 
     std::unique_ptr<QWidget> m_window;
