@@ -9,15 +9,30 @@
 namespace orvel {
 
 UndoRedoViewController::UndoRedoViewController(QWidget* parent)
-    : QWidget(parent), m_undoButton(new QPushButton(tr("Undo"), this)), m_redoButton(new QPushButton(tr("Redo"), this))
+    : QWidget(parent)
+    , m_undoButton(new QPushButton(QStringLiteral("\u21B6"), this))
+    , m_redoButton(new QPushButton(QStringLiteral("\u21B7"), this))
 {
     setFixedSize(viewSize);
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layout->setContentsMargins(2, 2, sizeControlOverlap + 2, 2);
+    layout->setSpacing(2);
+    m_undoButton->setToolTip(tr("Undo"));
+    m_redoButton->setToolTip(tr("Redo"));
     for (QPushButton* button : {m_undoButton, m_redoButton}) {
         button->setEnabled(false);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setFlat(true);
+        button->setMinimumWidth(0);
+        // Light arrows on the dark plate; dimmed while there is nothing to undo or redo.
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
+        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
+        button->setPalette(palette);
+        QFont font = button->font();
+        font.setPointSizeF(font.pointSizeF() * 1.4);
+        button->setFont(font);
         layout->addWidget(button);
     }
     connect(m_undoButton, &QPushButton::clicked, this, [this] {
@@ -53,7 +68,7 @@ void UndoRedoViewController::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(SatelliteWindow::plateColour(true));
-    painter.drawRoundedRect(QRectF(rect()), SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
+    painter.drawRoundedRect(QRectF(plateRect(size())), SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
 }
 
 std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
@@ -64,7 +79,7 @@ std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
 UndoRedoWindowController::UndoRedoWindowController()
     : m_content(new UndoRedoViewController),
       m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
-          return content->isHidden() ? QRegion() : SatelliteWindow::plateRegion(QRect(QPoint(), size));
+          return content->isHidden() ? QRegion() : SatelliteWindow::plateRegion(UndoRedoViewController::plateRect(size));
       }))
 {
 }

@@ -28,6 +28,10 @@ class UndoRedoViewController final : public QWidget {
 
 public:
     static constexpr QSize viewSize{80, 40};
+    // The size control stands over the window's right part; the buttons and
+    // their plate keep to the rest.
+    static constexpr int sizeControlOverlap = 24;
+    static QRect plateRect(const QSize& size) { return QRect(0, 0, size.width() - sizeControlOverlap, size.height()); }
 
     explicit UndoRedoViewController(QWidget* parent = nullptr);
 
