@@ -1,10 +1,14 @@
 #include "app/core/settings/CaptureDevice.h"
 
+#include "Platform/dispatch/SerialQueue.h"
+
 #include <QAudioDevice>
 #include <QCameraDevice>
 #include <QMediaDevices>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace orvel {
 
@@ -30,26 +34,77 @@ std::vector<CaptureDevice> captureDevices(const Devices& devices)
     return result;
 }
 
+// The latest listing of each kind, written on the listing thread and read
+// anywhere.
+class LatestListing {
+public:
+    std::optional<std::vector<CaptureDevice>> devices(CaptureDeviceType type)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto listed = m_devices.find(type);
+        if (listed == m_devices.end())
+            return std::nullopt;
+        return listed->second;
+    }
+    void keep(CaptureDeviceType type, const std::vector<CaptureDevice>& devices)
+    {
+        std::lock_guard lock(m_mutex);
+        m_devices[type] = devices;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<CaptureDeviceType, std::vector<CaptureDevice>> m_devices;
+};
+
+LatestListing& latestListing()
+{
+    static LatestListing listing;
+    return listing;
+}
+
 } // namespace
 
 std::optional<CaptureDevice> CaptureDevice::attached(CaptureDeviceType type, const QString& uniqueID)
 {
-    const std::vector<CaptureDevice> devices = attachedDevices(type);
-    const auto device = std::ranges::find(devices, uniqueID, &CaptureDevice::uniqueID);
-    if (device == devices.end())
+    const std::optional<std::vector<CaptureDevice>> devices = latestListing().devices(type);
+    if (!devices) {
+        startListing();
+        return std::nullopt;
+    }
+    const auto device = std::ranges::find(*devices, uniqueID, &CaptureDevice::uniqueID);
+    if (device == devices->end())
         return std::nullopt;
     return *device;
 }
 
+void CaptureDevice::startListing()
+{
+    onListingThread([] {
+        for (const CaptureDeviceType type : {CaptureDeviceType::video, CaptureDeviceType::audio})
+            attachedDevices(type);
+    });
+}
+
+void CaptureDevice::onListingThread(std::function<void()> work)
+{
+    static SerialQueue queue(QStringLiteral("com.orvel.CaptureDevicesQueue"));
+    queue.async(std::move(work));
+}
+
 std::vector<CaptureDevice> CaptureDevice::attachedDevices(CaptureDeviceType type)
 {
+    std::vector<CaptureDevice> devices;
     switch (type) {
     case CaptureDeviceType::video:
-        return captureDevices(QMediaDevices::videoInputs());
+        devices = captureDevices(QMediaDevices::videoInputs());
+        break;
     case CaptureDeviceType::audio:
-        return captureDevices(QMediaDevices::audioInputs());
+        devices = captureDevices(QMediaDevices::audioInputs());
+        break;
     }
-    return {};
+    latestListing().keep(type, devices);
+    return devices;
 }
 
 std::optional<CaptureDevice> CaptureDevice::systemDefault(CaptureDeviceType type)

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,12 +15,21 @@ struct CaptureDevice {
     QString uniqueID;
     QString name;
 
-    // The attached device with the identifier, or none when no such device
-    // is attached.
+    // Qt Multimedia is asked on one worker thread of its own, never on the
+    // main thread: its first listing starts its backend, which takes about a
+    // third of a second. The latest listing is kept for the main thread.
+
+    // The attached device with the identifier in the latest listing, or none
+    // (also before the first listing has ended, which this starts).
     static std::optional<CaptureDevice> attached(CaptureDeviceType type, const QString& uniqueID);
-    // The attached devices of the kind, in the order the system lists them;
-    // an identifier is the one Qt Multimedia gives the device. Read at once
-    // on the calling thread.
+    // Lists the devices anew on the listing thread.
+    static void startListing();
+    // Runs the work on the listing thread, the only one that may call the two
+    // operations below.
+    static void onListingThread(std::function<void()> work);
+    // The attached devices of the kind, in the order the system lists them
+    // (an identifier is the one Qt Multimedia gives the device); kept as the
+    // latest listing.
     static std::vector<CaptureDevice> attachedDevices(CaptureDeviceType type);
     // The system's default device of the kind, else the first attached one.
     static std::optional<CaptureDevice> systemDefault(CaptureDeviceType type);

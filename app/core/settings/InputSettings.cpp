@@ -86,6 +86,12 @@ void InputSettings::setDeviceID(const std::optional<QString>& uniqueID, CaptureD
     refreshAnalytics();
 }
 
+InputSettings::InputSettings()
+{
+    if (deviceID(CaptureDeviceType::video) || deviceID(CaptureDeviceType::audio))
+        CaptureDevice::startListing();
+}
+
 std::optional<CaptureDevice> InputSettings::device(CaptureDeviceType type) const
 {
     const std::optional<QString> uniqueID = deviceID(type);

@@ -7,6 +7,10 @@ namespace orvel {
 
 class InputSettings final : public InputSettingsService {
 public:
+    // With a camera or microphone chosen, the devices are listed at once in
+    // the background, so that the first capture already knows them.
+    InputSettings();
+
     void setAnalytics(std::weak_ptr<AnalyticsService> analytics) override { m_analytics = std::move(analytics); }
 
     CaptureModeType captureModeType() const override;
