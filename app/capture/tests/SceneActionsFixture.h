@@ -4,10 +4,10 @@
 
 #include "app/capture/ScreenCaptureScene.h"
 #include "app/core/settings/InputSettings.h"
-#include "app/library/TextRecognizerService.h"
 #include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/FakeDesktopIcons.h"
 #include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingImageEditor.h"
@@ -36,7 +36,6 @@
 
 #include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace orvel::tests {
@@ -82,32 +81,6 @@ public:
 private:
     InputSettings m_settings;
     std::shared_ptr<testing::FakeCaptureDevices> m_devices;
-};
-
-// Remembers the pictures it was given (from the recognition queue) and finds
-// the same text in each.
-class RecordingRecognizer final : public TextRecognizerService {
-public:
-    TextRecognitionResult recognizeText(const QImage& image, TextRecognitionRequest&) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_images.push_back(image);
-        return TextRecognitionResult::success(QStringLiteral("Recognised\n"));
-    }
-    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
-    QString defaultRecognitionLanguage() const override { return QStringLiteral("eng"); }
-    QStringList supportedRecognitionLanguages() const override { return {QStringLiteral("eng")}; }
-    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
-
-    std::vector<QImage> images() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_images;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<QImage> m_images;
 };
 
 // The files in the library folder, by name.
@@ -188,7 +161,8 @@ protected:
     std::shared_ptr<testing::RecordingImageEditor> editor = std::make_shared<testing::RecordingImageEditor>();
     std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
-    std::shared_ptr<RecordingRecognizer> recognizer = std::make_shared<RecordingRecognizer>();
+    std::shared_ptr<testing::FixedTextRecognizer> recognizer
+        = std::make_shared<testing::FixedTextRecognizer>(QStringList{QStringLiteral("Recognised\n")});
     bool deviceNodeAccessible = true;
     std::unique_ptr<ScreenCaptureScene> scene;
 };

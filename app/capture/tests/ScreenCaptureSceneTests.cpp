@@ -8,9 +8,9 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
-#include "app/library/TextRecognizerService.h"
 #include "app/recording/ScreencastScene.h"
 #include "app/testing/FakeDesktopIcons.h"
+#include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingImageEditor.h"
@@ -27,19 +27,6 @@
 
 namespace orvel {
 namespace {
-
-// These tests recognise no text.
-class NoTextRecognizer final : public TextRecognizerService {
-public:
-    TextRecognitionResult recognizeText(const QImage&, TextRecognitionRequest&) override
-    {
-        return TextRecognitionResult::success(QString());
-    }
-    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
-    QString defaultRecognitionLanguage() const override { return {}; }
-    QStringList supportedRecognitionLanguages() const override { return {}; }
-    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
-};
 
 class ScreenCaptureSceneTest : public ::testing::Test {
 protected:
@@ -60,7 +47,7 @@ protected:
         container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"), m_desktop);
         container.registerInstance<ImageEditorService>(QStringLiteral("imageEditorService"), m_editor);
-        container.registerType<TextRecognizerService, NoTextRecognizer>(QStringLiteral("textRecognizerService"));
+        container.registerType<TextRecognizerService, testing::FixedTextRecognizer>(QStringLiteral("textRecognizerService"));
         container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerType<UserNotificationsService, testing::RecordingNotifications>(QStringLiteral("userNotificationsService"));
         m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));

@@ -1,6 +1,7 @@
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
+#include "app/testing/FixedTextRecognizer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -11,26 +12,6 @@ using namespace orvel;
 using namespace orvel::testing;
 
 namespace {
-
-// Returns the text it was made with, whatever the picture.
-class FixedTextRecognizer final : public TextRecognizerService {
-public:
-    explicit FixedTextRecognizer(QStringList texts) : m_texts(std::move(texts)) {}
-    TextRecognitionResult recognizeText(const QImage&, TextRecognitionRequest&) override
-    {
-        std::lock_guard lock(m_mutex);
-        return TextRecognitionResult::success(m_texts.isEmpty() ? QString() : m_texts.takeFirst());
-    }
-    using TextRecognizerService::recognizeText;
-    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
-    QString defaultRecognitionLanguage() const override { return QStringLiteral("eng"); }
-    QStringList supportedRecognitionLanguages() const override { return {}; }
-    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
-
-private:
-    std::mutex m_mutex;
-    QStringList m_texts;
-};
 
 // The flow with recording notifications and alerts, and the X clipboard.
 class TextRecognitionFlowTest : public ::testing::Test {
