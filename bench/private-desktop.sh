@@ -19,24 +19,10 @@ private_desktop_enter() {
     local folder
     folder=$(mktemp -d /tmp/orvel-bench.XXXXXX)
     chmod 700 "$folder"
-    cat >"$folder/session.conf" <<'CONFIG'
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONFIG
     export ORVEL_BENCH_WORK="$folder" HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime"
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     local status=0
-    dbus-run-session --config-file="$folder/session.conf" -- "$@" || status=$?
+    dbus-run-session --config-file="$PWD/Platform/testing/private-session-bus.conf" -- "$@" || status=$?
     rm -rf "$folder"
     exit "$status"
 }

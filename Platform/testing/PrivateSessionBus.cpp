@@ -3,42 +3,13 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QDBusConnectionInterface>
-#include <QFile>
 
 namespace orvel::testing {
 
-namespace {
-
-// A session bus without service activation: only what a test starts owns a
-// name, so no installed notification server appears by itself.
-const char* const busConfiguration = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:tmpdir=/tmp</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)";
-
-} // namespace
-
 PrivateSessionBus::PrivateSessionBus()
 {
-    if (!m_configDirectory.isValid())
-        return;
-    const QString configPath = m_configDirectory.filePath(QStringLiteral("session.conf"));
-    QFile config(configPath);
-    if (!config.open(QIODevice::WriteOnly) || config.write(busConfiguration) < 0)
-        return;
-    config.close();
-
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
-    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + configPath,
+    m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=" ORVEL_PRIVATE_SESSION_BUS_CONFIG),
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted())
         return;

@@ -4,7 +4,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
-#include <QTemporaryDir>
 
 #include <optional>
 
@@ -37,7 +36,6 @@ public:
     bool waitForOwner(const QString& name, bool owned = true);
 
 private:
-    QTemporaryDir m_configDirectory;
     QProcess m_daemon;
     QString m_address;
     QStringList m_connections;
