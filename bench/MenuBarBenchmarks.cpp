@@ -7,7 +7,7 @@
 
 #include "app/menubar/CaptureListView.h"
 #include "app/menubar/MenuBarSceneAssembler.h"
-#include "app/menubar/tests/MenuBarFakes.h"
+#include "app/testing/MenuBarFakes.h"
 
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/testing/EventLoop.h"

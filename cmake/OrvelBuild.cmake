@@ -1,6 +1,12 @@
 # Shared build settings: compiler cache, warnings, sanitizers and the helpers
 # every library folder uses to declare its targets and tests.
 
+include(GNUInstallDirs)
+# The program's own libraries are private to it: installed in a folder of
+# their own, found through the program's run path.
+set(ORVEL_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/orvel")
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../${ORVEL_INSTALL_LIBDIR}")
+
 find_program(ORVEL_CCACHE ccache)
 if(ORVEL_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${ORVEL_CCACHE}")
@@ -38,6 +44,9 @@ function(orvel_precompiled_headers)
 endfunction()
 
 # orvel_library(NAME SHARED|STATIC SOURCES ... LIBS ...)
+# A shared library must resolve every symbol it uses from LIBS (-z defs): a
+# library that calls into a layer above its own fails to link. Shared libraries
+# are installed beside the program.
 function(orvel_library name kind)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} ${kind} ${ARG_SOURCES})
@@ -45,6 +54,10 @@ function(orvel_library name kind)
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM OrvelPch)
+    if(kind STREQUAL "SHARED")
+        target_link_options(${name} PRIVATE "LINKER:-z,defs")
+        install(TARGETS ${name} LIBRARY DESTINATION "${ORVEL_INSTALL_LIBDIR}")
+    endif()
 endfunction()
 
 # orvel_tests(NAME [INPUT] SOURCES ... LIBS ...): one GoogleTest executable per
@@ -79,4 +92,44 @@ function(orvel_tests name)
             "endforeach()\n")
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${serial_file}")
     endif()
+endfunction()
+
+# orvel_check_headers(TARGETS ...): the target check-headers compiles every
+# header of the given libraries alone, without the precompiled header, so a
+# header that leans on what its includer happened to include first is caught.
+# Not part of the default build: run `cmake --build --preset debug --target check-headers`.
+function(orvel_check_headers)
+    cmake_parse_arguments(ARG "" "" "TARGETS" ${ARGN})
+    add_custom_target(check-headers)
+    foreach(library IN LISTS ARG_TARGETS)
+        get_target_property(type ${library} TYPE)
+        get_target_property(folder ${library} SOURCE_DIR)
+        if(type STREQUAL "INTERFACE_LIBRARY")
+            get_target_property(sources ${library} INTERFACE_SOURCES)
+        else()
+            get_target_property(sources ${library} SOURCES)
+        endif()
+        set(units)
+        foreach(source IN LISTS sources)
+            if(NOT source MATCHES "\\.h$")
+                continue()
+            endif()
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${folder}" NORMALIZE OUTPUT_VARIABLE header)
+            cmake_path(RELATIVE_PATH header BASE_DIRECTORY "${PROJECT_SOURCE_DIR}" OUTPUT_VARIABLE include)
+            set(unit "${PROJECT_BINARY_DIR}/check-headers/${include}.cpp")
+            file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${include}\"\n")
+            list(APPEND units "${unit}")
+        endforeach()
+        if(NOT units)
+            continue()
+        endif()
+        add_library(${library}_headers OBJECT EXCLUDE_FROM_ALL ${units})
+        set_target_properties(${library}_headers PROPERTIES AUTOMOC OFF)
+        target_compile_options(${library}_headers PRIVATE ${ORVEL_WARNINGS})
+        target_link_libraries(${library}_headers PRIVATE ${library})
+        if(NOT type STREQUAL "INTERFACE_LIBRARY")
+            target_link_libraries(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},LINK_LIBRARIES>)
+        endif()
+        add_dependencies(check-headers ${library}_headers)
+    endforeach()
 endfunction()

@@ -3,8 +3,8 @@
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
-#include "app/controls/AnnotationColor.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/annotationtools/AnnotationColor.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/core/settings/SettingsTypes.h"
 #include "app/core/utilities/OneGetValue.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/AnnotationColor.h"
+#include "app/annotationtools/AnnotationColor.h"
 #include "app/core/settings/SettingsTypes.h"
 
 #include <vector>

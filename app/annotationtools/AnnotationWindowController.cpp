@@ -1,6 +1,6 @@
 #include "app/annotationtools/AnnotationWindowController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 
 namespace orvel {
 

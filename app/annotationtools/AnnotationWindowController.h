@@ -2,7 +2,7 @@
 
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/core/settings/SettingsTypes.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/annotationtools/AnnotationsFloatingColorPickerViewDelegate.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include <QList>
 #include <QWidget>

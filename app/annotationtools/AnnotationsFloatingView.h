@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include <QColor>
 #include <QWidget>

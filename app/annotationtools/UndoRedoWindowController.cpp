@@ -1,6 +1,6 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "app/core/settings/CaptureDevice.h"
 #include "app/core/settings/CaptureInputTypes.h"
-#include "app/menubar/MenuAction.h"
+#include "app/core/actions/MenuAction.h"
 
 #include <QMetaType>
 

@@ -1,6 +1,6 @@
 #include "app/capture/HighlightWindowController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/capture/SelectionPicture.h"
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"

@@ -1,7 +1,7 @@
 #include "app/capture/ScreenCaptureScene.h"
 
 #include "app/annotationtools/AnnotationWindowController.h"
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/settings/CaptureSettingKey.h"
 #include "app/core/settings/InputSettingsService.h"
 

@@ -12,7 +12,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
-#include "app/library/ocr/OCRToolbarWindowController.h"
+#include "app/capture/OCRToolbarWindowController.h"
 #include "app/recording/CaptureDevicesService.h"
 
 #include "Platform/dispatch/MainQueue.h"

@@ -1,7 +1,7 @@
 #include "app/capture/ScreenCaptureScene.h"
 
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/recording/ScreencastScene.h"

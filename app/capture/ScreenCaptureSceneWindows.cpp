@@ -8,13 +8,13 @@
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/library/AppScreenCaptureHelperService.h"
-#include "app/library/ocr/OCRToolbarWindowController.h"
+#include "app/capture/OCRToolbarWindowController.h"
 
 #include "Platform/dispatch/MainQueue.h"
 

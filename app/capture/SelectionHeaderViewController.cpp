@@ -1,6 +1,6 @@
 #include "app/capture/SelectionHeaderViewController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 
 #include "OrvelUI/appearance/Appearance.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/capture/ContentFade.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/core/settings/SettingsService.h"
 
 #include "Platform/container/ServiceContainer.h"

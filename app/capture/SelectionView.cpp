@@ -1,7 +1,7 @@
 #include "app/capture/SelectionView.h"
 
 #include "app/capture/RectangleKnob.h"
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 #include "app/capture/SelectionGeometry.h"
 #include "app/capture/SelectionPresets.h"
 #include "app/controls/AppColors.h"

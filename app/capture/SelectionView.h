@@ -3,7 +3,7 @@
 #include "app/capture/SelectionPresetService.h"
 #include "app/capture/SelectionViewDelegate.h"
 #include "app/capture/SelectionViewFrameValidator.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include "Platform/container/ServiceContainer.h"
 

@@ -3,7 +3,7 @@
 #include "app/capture/MouseEventsMonitor.h"
 #include "app/capture/SelectionDelegate.h"
 #include "app/capture/SelectionView.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/recording/ScreencastEventsHandler.h"
 #include "app/recording/TimerBeforeRecordingManagerHandler.h"
 #include "app/recording/WebcamSourceView.h"

@@ -1,6 +1,6 @@
 #include "app/capture/SizeControlViewController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 #include "app/capture/SelectionPresets.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"

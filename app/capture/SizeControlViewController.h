@@ -3,7 +3,7 @@
 #include "app/capture/ContentFade.h"
 #include "app/capture/PresetsMenuManager.h"
 #include "app/capture/SelectionPresetService.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include "Platform/container/ServiceContainer.h"
 

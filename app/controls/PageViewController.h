@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/controls/PageControl.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include "app/core/utilities/Once.h"
 

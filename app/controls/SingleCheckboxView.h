@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 
 #include <QString>
 #include <QWidget>

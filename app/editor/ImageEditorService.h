@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/launch/analytics/ActionProperty.h"
+#include "app/core/analytics/ActionProperty.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/launch/MiniaturizableWindowController.h"
+#include "app/controls/MiniaturizableWindowController.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/ShareState.h"
+#include "app/sharing/ShareStatesDelegate.h"
 
 #include "OrvelShared/foundation/captures/ScreenCapture.h"
 #include "OrvelShared/foundation/files/FileSystemError.h"
@@ -86,7 +86,7 @@ struct ScreenCaptureItemModel {
 // date by watching the folder, and the only road by which files enter it.
 // Pictures and item events are published on the main thread. It is also the
 // delegate of the share states, which tell it about uploads.
-class ScreenCaptureStoreService {
+class ScreenCaptureStoreService : public ShareStatesDelegate {
 public:
     using FileResult = Result<QUrl, FileSystemError>;
 
@@ -117,12 +117,6 @@ public:
     virtual void deleteItems(const QList<QUrl>& fileURLs) = 0;
     // Deletes the uploaded copy of the capture, when a share service is set.
     virtual void deleteFromCloud(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
-
-    // Share-states delegate: the capture's share state or upload progress
-    // changed. Any thread.
-    virtual void stateDidChange(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState state) = 0;
-    virtual void progressDidChange(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes,
-                                   double fraction) = 0;
 
     // The model of the capture file, chosen by its extension compared exactly:
     // "png" a screenshot, "mp4" a screencast, "gif" a GIF, anything else

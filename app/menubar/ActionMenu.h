@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/menubar/ActionMenuDelegate.h"
-#include "app/menubar/MenuAction.h"
+#include "app/core/actions/MenuAction.h"
 
 #include "OrvelShared/foundation/captures/ScreenCapture.h"
 

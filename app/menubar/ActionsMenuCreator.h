@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/library/AppScreenCaptureHelperService.h"
-#include "app/library/ShareState.h"
+#include "app/sharing/ShareState.h"
 #include "app/menubar/ActionMenu.h"
-#include "app/menubar/ScreenCaptureAction.h"
+#include "app/core/actions/ScreenCaptureAction.h"
 
 #include "Platform/container/ServiceContainer.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/capture/PreviousSelectionService.h"
-#include "app/controls/WeakDelegate.h"
-#include "app/core/AnalyticsService.h"
-#include "app/core/launch/hotkeys/GlobalHotKeysService.h"
+#include "app/core/utilities/WeakDelegate.h"
+#include "app/core/analytics/AnalyticsService.h"
+#include "app/core/hotkeys/GlobalHotKeysService.h"
 #include "app/core/system/DesktopHideIconsService.h"
 #include "app/menubar/MainSettingsMenuManagerDelegate.h"
 #include "app/menubar/MenuItemsHelperService.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/utilities/RawValues.h"
-#include "app/library/ShareState.h"
+#include "app/sharing/ShareState.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ThumbnailsService.h"
@@ -8,9 +8,9 @@
 #include "app/menubar/CaptureListModel.h"
 #include "app/menubar/MenuBarViewControllerDelegate.h"
 #include "app/menubar/MenuBarViewModel.h"
-#include "app/menubar/ModeSelectionViewDelegate.h"
+#include "app/controls/ModeSelectionViewDelegate.h"
 #include "app/onboarding/TutorialManager.h"
-#include "app/sharing/MenuBarSharingServiceManager.h"
+#include "app/menubar/MenuBarSharingServiceManager.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"

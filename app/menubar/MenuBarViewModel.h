@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/UserNotificationsService.h"
@@ -14,8 +14,8 @@
 #include "app/menubar/MenuBarItemUpdateViewModel.h"
 #include "app/menubar/MenuBarItemViewModel.h"
 #include "app/menubar/MenuBarViewRouter.h"
-#include "app/menubar/ScreenCaptureActionsDelegate.h"
-#include "app/menubar/ScreenCaptureActionsService.h"
+#include "app/core/actions/ScreenCaptureActionsDelegate.h"
+#include "app/core/actions/ScreenCaptureActionsService.h"
 #include "app/sharing/ShareService.h"
 #include "app/sharing/ShareStatesService.h"
 

@@ -1,7 +1,7 @@
 #include "app/menubar/MenuModeSelectionView.h"
 
 #include "app/controls/AppColors.h"
-#include "app/core/launch/NotificationNames.h"
+#include "app/core/NotificationNames.h"
 #include "app/core/utilities/Strings.h"
 #include "app/menubar/MenuBarImages.h"
 

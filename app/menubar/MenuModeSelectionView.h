@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menubar/AnyModeSelectionView.h"
+#include "app/controls/AnyModeSelectionView.h"
 
 #include "OrvelUI/hover/HoverButton.h"
 #include "Platform/reactive/Cancellable.h"

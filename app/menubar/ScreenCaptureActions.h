@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/library/ScreenCaptureStoreService.h"
-#include "app/menubar/ScreenCaptureActionsService.h"
+#include "app/core/actions/ScreenCaptureActionsService.h"
 #include "app/sharing/PasteboardHelperService.h"
 
 #include "OrvelShared/cloud/ShareURLHelperService.h"

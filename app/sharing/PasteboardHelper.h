@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 #include "app/sharing/PasteboardHelperService.h"
 
 #include "Platform/container/ServiceContainer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/ScreenCaptureStoreService.h"
+#include "app/sharing/ShareStatesDelegate.h"
 
 #include <QHash>
 
@@ -11,13 +11,13 @@
 namespace orvel {
 
 // The upload and link states of the library's captures, by file path. Tells
-// the capture store, its delegate, when a state changes.
+// its delegate (the capture store) when a state changes.
 class ShareStatesService {
 public:
     virtual ~ShareStatesService() = default;
 
     // Held weakly.
-    virtual void setDelegate(std::weak_ptr<ScreenCaptureStoreService> delegate) = 0;
+    virtual void setDelegate(std::weak_ptr<ShareStatesDelegate> delegate) = 0;
 
     // The state recorded for the capture's file; unknown when there is none.
     virtual ShareState state(const ScreenCapture& screenCapture) const = 0;
@@ -40,7 +40,7 @@ public:
 // Until uploads land, states live in memory only and no progress is known.
 class ShareStatesManager final : public ShareStatesService {
 public:
-    void setDelegate(std::weak_ptr<ScreenCaptureStoreService> delegate) override
+    void setDelegate(std::weak_ptr<ShareStatesDelegate> delegate) override
     {
         std::lock_guard lock(m_mutex);
         m_delegate = std::move(delegate);
@@ -62,7 +62,7 @@ public:
 
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) override
     {
-        std::shared_ptr<ScreenCaptureStoreService> delegate;
+        std::shared_ptr<ShareStatesDelegate> delegate;
         {
             std::lock_guard lock(m_mutex);
             m_states.insert(screenCapture->fileURL().path(), state);
@@ -74,7 +74,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::weak_ptr<ScreenCaptureStoreService> m_delegate;
+    std::weak_ptr<ShareStatesDelegate> m_delegate;
     QHash<QString, ShareState> m_states;
 };
 

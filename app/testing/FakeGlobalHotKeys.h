@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/launch/hotkeys/GlobalHotKeysService.h"
+#include "app/core/hotkeys/GlobalHotKeysService.h"
 
 #include <map>
 

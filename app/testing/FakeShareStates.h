@@ -14,7 +14,7 @@ namespace orvel::testing {
 // path; records every state set. The store asks from its own queue.
 class FakeShareStates final : public ShareStatesService {
 public:
-    void setDelegate(std::weak_ptr<ScreenCaptureStoreService>) override {}
+    void setDelegate(std::weak_ptr<ShareStatesDelegate>) override {}
     ShareState state(const ScreenCapture& screenCapture) const override;
     std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const override;
     // A state is recorded, or the file is one of those the test marks recorded.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 
 #include <QStringList>
 #include <QVariantMap>

@@ -3,7 +3,7 @@
 #include "app/capture/DeviceAccessDeniedAlert.h"
 #include "app/capture/toolbars/BottomToolbarViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/library/ocr/OCRToolbarWindowController.h"
+#include "app/capture/OCRToolbarWindowController.h"
 
 #include <QApplication>
 #include <QCursor>

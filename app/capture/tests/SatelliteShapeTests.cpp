@@ -1,6 +1,6 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/SelectionHeaderViewController.h"
-#include "app/library/ocr/OCRToolbarWindowController.h"
+#include "app/capture/OCRToolbarWindowController.h"
 
 #include "app/core/settings/Settings.h"
 

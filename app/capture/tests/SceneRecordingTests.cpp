@@ -4,7 +4,7 @@
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SizeControlViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/launch/NotificationNames.h"
+#include "app/core/NotificationNames.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 

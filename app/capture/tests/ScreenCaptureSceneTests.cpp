@@ -3,7 +3,7 @@
 #include "app/capture/tests/CaptureFakes.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/launch/NotificationNames.h"
+#include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"

@@ -1,6 +1,6 @@
 #include "SceneActionsFixture.h"
 
-#include "app/core/launch/NotificationNames.h"
+#include "app/core/NotificationNames.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"

@@ -2,12 +2,12 @@
 
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/capture/toolbars/ToolbarImages.h"
 #include "app/core/utilities/Strings.h"
-#include "app/recording/InputItemsMenu.h"
+#include "app/capture/toolbars/InputItemsMenu.h"
 #include "app/recording/InputSelectionView.h"
 #include "app/recording/TimerView.h"
 

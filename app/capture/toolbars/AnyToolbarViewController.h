@@ -8,9 +8,9 @@
 #include "app/capture/toolbars/RecordButtonViewControllerDelegate.h"
 #include "app/capture/toolbars/SelectionModeViewController.h"
 #include "app/capture/toolbars/ToolbarDelegate.h"
-#include "app/controls/WeakDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/core/settings/InputSettingsService.h"
-#include "app/menubar/ModeSelectionViewDelegate.h"
+#include "app/controls/ModeSelectionViewDelegate.h"
 #include "app/recording/CaptureDevicesService.h"
 #include "app/recording/InputSelectionViewDelegate.h"
 

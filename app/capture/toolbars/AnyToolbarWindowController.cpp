@@ -1,6 +1,6 @@
 #include "app/capture/toolbars/AnyToolbarWindowController.h"
 
-#include "app/capture/SatelliteWindow.h"
+#include "app/controls/SatelliteWindow.h"
 #include "app/capture/toolbars/AnyToolbarViewController.h"
 
 #include <QWidget>

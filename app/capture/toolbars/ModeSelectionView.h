@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/settings/CaptureInputTypes.h"
-#include "app/menubar/AnyModeSelectionView.h"
+#include "app/controls/AnyModeSelectionView.h"
 
 #include <QColor>
 #include <QList>

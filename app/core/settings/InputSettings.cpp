@@ -1,6 +1,6 @@
 #include "app/core/settings/InputSettings.h"
 
-#include "app/core/AnalyticsService.h"
+#include "app/core/analytics/AnalyticsService.h"
 
 #include "Platform/defaults/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menubar/ScreenCaptureAction.h"
+#include "app/core/actions/ScreenCaptureAction.h"
 
 #include <QString>
 

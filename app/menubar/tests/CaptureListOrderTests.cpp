@@ -1,6 +1,6 @@
 #include "app/menubar/CaptureListOrder.h"
 
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/menubar/MenuBarItemCell.h"
-#include "app/menubar/tests/MenuBarFakes.h"
+#include "app/testing/MenuBarFakes.h"
 
 #include "Platform/testing/EventLoop.h"
 

@@ -1,6 +1,6 @@
 #include "app/menubar/tests/MenuBarTestEnvironment.h"
 
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/container/ServiceContainer.h"
 
 #include <QDateTime>

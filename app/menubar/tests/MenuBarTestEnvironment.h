@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menubar/tests/MenuBarFakes.h"
+#include "app/testing/MenuBarFakes.h"
 
 #include <QList>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/utilities/Strings.h"
 
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "app/menubar/MenuModeSelectionView.h"
 
-#include "app/core/launch/NotificationNames.h"
+#include "app/core/NotificationNames.h"
 #include "app/core/utilities/Strings.h"
 
 #include "Platform/notifications/NotificationCenter.h"

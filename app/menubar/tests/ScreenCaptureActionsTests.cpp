@@ -1,7 +1,7 @@
 #include "app/menubar/ScreenCaptureActions.h"
 #include "app/menubar/tests/MenuBarTestEnvironment.h"
 
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/PrivateSessionBus.h"
 

@@ -2,7 +2,7 @@
 #include "OrvelShared/foundation/captures/ScreenCaptureHelper.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/extensions/UrlExtensions.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QFile>
 #include <QLocale>

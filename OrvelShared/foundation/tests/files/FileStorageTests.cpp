@@ -1,5 +1,5 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,5 +1,5 @@
 #include "OrvelShared/foundation/files/FileTransfer.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "OrvelShared/foundation/captures/HashGenerator.h"
 #include "OrvelShared/foundation/captures/UniqueNamesGenerator.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "OrvelShared/foundation/share/ShareViewModel.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "OrvelShared/foundation/files/TempFilesManager.h"
-#include "OrvelShared/foundation/tests/files/FileTestSupport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "OrvelShared/cloud/APIManager.h"
-#include "OrvelShared/foundation/account/ProfileUpdater.h"
+#include "OrvelShared/cloud/ProfileUpdater.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"

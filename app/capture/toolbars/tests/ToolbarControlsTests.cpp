@@ -5,7 +5,7 @@
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/recording/CaptureDevicesManager.h"
-#include "app/recording/InputItemsMenu.h"
+#include "app/capture/toolbars/InputItemsMenu.h"
 #include "app/recording/InputSelectionView.h"
 
 #include "Platform/dispatch/MainQueue.h"

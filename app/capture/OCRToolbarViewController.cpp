@@ -1,0 +1,43 @@
+#include "app/capture/OCRToolbarViewController.h"
+
+#include "OrvelUI/buttons/ButtonFactory.h"
+#include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/layout/ViewLayout.h"
+
+#include <QFile>
+
+namespace orvel {
+
+namespace {
+
+const QString kIconPath = QStringLiteral(":/images/recognize_text_ocr.svg");
+const QColor kButtonBackground(42, 42, 40);
+constexpr qreal kImageInset = 6.5;
+
+} // namespace
+
+OCRToolbarViewController::OCRToolbarViewController(QWidget* parent) : QWidget(parent)
+{
+    ocrTextButton()->setParent(this);
+    centerInSuperview(*ocrTextButton());
+}
+
+QPushButton* OCRToolbarViewController::ocrTextButton()
+{
+    if (!m_ocrTextButton) {
+        // Drawn at twice the button's size, so that it stays sharp on dense screens.
+        const QIcon icon = QFile::exists(kIconPath)
+            ? QIcon(tint(QIcon(kIconPath).pixmap(QSize(kButtonSide, kButtonSide) * 2), Qt::white))
+            : QIcon();
+        m_ocrTextButton = roundedButton(icon, QPointF(kImageInset, kImageInset), kButtonSide, kButtonBackground);
+        connect(m_ocrTextButton, &QPushButton::clicked, this, &OCRToolbarViewController::ocrTextButtonPressed);
+    }
+    return m_ocrTextButton;
+}
+
+void OCRToolbarViewController::ocrTextButtonPressed()
+{
+    m_ocrButtonPressed.send(std::monostate());
+}
+
+} // namespace orvel

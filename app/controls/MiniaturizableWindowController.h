@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/core/system/DockService.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+#include <QRect>
+
+#include <optional>
+
+class QScreen;
+class QWidget;
+
+namespace orvel {
+
+// The common way of showing the application's ordinary windows (settings,
+// editors, previews): each gets a taskbar entry and comes to the front even
+// while another program is active. Main thread.
+class MiniaturizableWindowController {
+public:
+    enum class WindowLevel { normal, floating };
+
+    virtual ~MiniaturizableWindowController() = default;
+
+    virtual QWidget* window() = 0;
+
+    // Shows the window at the frame, or centred on the screen under the
+    // pointer without one.
+    void showWindow(WindowLevel level, const std::optional<QRect>& frame);
+    // The same, centred on the screen given when there is no frame.
+    void showWindow(WindowLevel level, const std::optional<QRect>& frame, QScreen* screen);
+
+protected:
+    DockService& dockService() { return *m_dockService; }
+
+private:
+    LazyInjected<DockService> m_dockService{QStringLiteral("dockService")};
+};
+
+} // namespace orvel

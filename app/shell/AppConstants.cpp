@@ -1,0 +1,55 @@
+#include "app/shell/AppConstants.h"
+
+#include "app/shell/BuildConstants.h"
+
+#include <QHostAddress>
+
+namespace orvel::AppConstants {
+
+std::optional<QString> acceptedBaseURL(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    const bool secure = url.scheme() == QLatin1String("https");
+    const bool loopback = url.scheme() == QLatin1String("http")
+        && (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback());
+    if (!secure && !loopback)
+        return std::nullopt;
+    QString accepted = url.toString(QUrl::FullyEncoded);
+    while (accepted.endsWith(QLatin1Char('/')))
+        accepted.chop(1);
+    return accepted;
+}
+
+QString webViewerBaseURL()
+{
+    static const QString baseURL = [] {
+        const QString override = qEnvironmentVariable(baseURLVariable);
+        if (!override.isEmpty()) {
+            if (const std::optional<QString> accepted = acceptedBaseURL(override))
+                return *accepted;
+            qWarning("%s is ignored: only an absolute https URL (or http on the loopback host) is accepted",
+                     baseURLVariable);
+        }
+        return QStringLiteral(ORVEL_WEB_VIEWER_BASE_URL);
+    }();
+    return baseURL;
+}
+
+QString contentHost()
+{
+    return QStringLiteral(ORVEL_CONTENT_HOST);
+}
+
+QUrl privacyPageURL()
+{
+    return QUrl(QStringLiteral(ORVEL_PRIVACY_PAGE_URL));
+}
+
+QUrl signInPageURL()
+{
+    return QUrl(webViewerBaseURL() + QStringLiteral("/redirect/"));
+}
+
+} // namespace orvel::AppConstants

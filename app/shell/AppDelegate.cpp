@@ -1,0 +1,112 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/shell/AppConstants.h"
+#include "app/shell/AutoLogin.h"
+#include "app/core/NotificationNames.h"
+#include "app/shell/SignInCallback.h"
+
+#include "app/core/AppDirectoriesManager.h"
+
+#include "OrvelShared/cloud/APIManager.h"
+#include "OrvelShared/cloud/APISettings.h"
+#include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
+#include "OrvelShared/foundation/share/ShareIntake.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/notifications/NotificationCenter.h"
+
+#include <QGuiApplication>
+
+namespace orvel {
+
+AppDelegate::AppDelegate()
+{
+    // Closing the last ordinary window leaves only the tray icon.
+    connect(qGuiApp, &QGuiApplication::lastWindowClosed, this, [this] { m_dockService->hideFromDock(); });
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::replaceFrameworkServices()
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    // The application's environment helper is the framework's: both read the
+    // same debug switch.
+    container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));
+    container.registerService<APIService>(QStringLiteral("apiService"), [] {
+        return std::make_shared<APIManager>(AppConstants::webViewerBaseURL());
+    });
+    container.registerService<APISettingsService>(QStringLiteral("apiSettingsService"), [] {
+        return std::make_shared<APISettings>(AppConstants::contentHost());
+    });
+    container.registerType<DirectoriesService, AppDirectoriesManager>(QStringLiteral("directoriesService"));
+}
+
+void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments)
+{
+    replaceFrameworkServices();
+    handleLauncherHelper();
+    appDelegateService().launch(arguments.startedAtLogin());
+    sharedFilesHandler().importPendingFiles();
+    sharedFilesHandler().startWatching();
+    if (arguments.url())
+        handleURL(*arguments.url());
+    if (!arguments.sharedFiles().isEmpty())
+        shareFiles(arguments.sharedFiles());
+}
+
+void AppDelegate::handleLauncherHelper()
+{
+    // No login helper exists here: the autostart entry starts the program.
+    if (!UserDefaults::standard().contains(QString::fromLatin1(AutoLogin::autoLoginKey)))
+        m_autoLoginService->setEnabled(true);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    appDelegateService().applicationWillTerminate();
+}
+
+void AppDelegate::handleArguments(const LaunchArguments& arguments)
+{
+    if (arguments.url())
+        handleURL(*arguments.url());
+    if (!arguments.sharedFiles().isEmpty())
+        shareFiles(arguments.sharedFiles());
+    // A plain start of the program while it runs asks for its popover.
+    if (!arguments.url() && arguments.sharedFiles().isEmpty() && !arguments.startedAtLogin())
+        appDelegateService().showPopover();
+}
+
+void AppDelegate::handleURL(const QUrl& url)
+{
+    if (!url.isValid()) {
+        m_logService->debug(QStringLiteral("No valid URL to handle"));
+        return;
+    }
+    if (const std::optional<QString> key = SignInCallback::accountKey(url))
+        NotificationCenter::defaultCenter().post(NotificationNames::oAuthDidReceiveToken, *key);
+}
+
+void AppDelegate::shareFiles(const QStringList& files)
+{
+    ShareIntake::share(files, [log = m_logService.get()](const ShareRequest::Outcome& outcome) {
+        if (outcome.failure)
+            log->error(ErrorValue(localizedDescription(*outcome.failure)), {}, true, false);
+    });
+}
+
+SharedFilesHandler& AppDelegate::sharedFilesHandler()
+{
+    if (!m_sharedFilesHandler)
+        m_sharedFilesHandler = std::make_unique<SharedFilesHandler>();
+    return *m_sharedFilesHandler;
+}
+
+AppDelegateService& AppDelegate::appDelegateService()
+{
+    if (!m_appDelegateService)
+        m_appDelegateService = std::make_unique<AppDelegateService>();
+    return *m_appDelegateService;
+}
+
+} // namespace orvel

@@ -1,0 +1,617 @@
+#include "app/shell/AppDelegateService.h"
+
+#include "app/shell/AppConstants.h"
+#include "app/core/NotificationNames.h"
+#include "app/core/analytics/AnalyticsNames.h"
+#include "app/shell/statusitem/PopoverWindow.h"
+#include "app/shell/statusitem/StatusItem.h"
+
+#include "app/annotationtools/ImageSocialEditorWindowController.h"
+#include "app/menubar/MenuBarSceneAssembler.h"
+#include "app/onboarding/LoginViewController.h"
+#include "app/settings/SettingsWindowController.h"
+
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QThreadPool>
+
+#include <unistd.h>
+
+namespace orvel {
+
+AppDelegateService::Parts AppDelegateService::Parts::standard()
+{
+    Parts parts;
+    parts.makeScreenCaptureScene = [] { return std::make_unique<ScreenCaptureScene>(); };
+    parts.makeScreenshotCLI = [] { return std::make_unique<ScreenshotCLI>(); };
+    parts.windowPickerManager = std::make_unique<WindowPickerManager>();
+    parts.dragDropService = std::make_unique<DragDropService>();
+    return parts;
+}
+
+AppDelegateService::AppDelegateService(Parts parts) : m_parts(std::move(parts))
+{
+    assertMainThread("AppDelegateService::AppDelegateService");
+}
+
+AppDelegateService::~AppDelegateService()
+{
+    delete m_settingsWindowController;
+}
+
+// MARK: - Start-up and termination
+
+void AppDelegateService::launch(bool startedAtLogin)
+{
+    assertMainThread("AppDelegateService::launch");
+    wireServiceDelegates();
+    setupStatusItemButton();
+    m_statusItemService->setup(&statusItem().trayIcon());
+    m_settings->migrateIfNeeded();
+    m_hotKeySettings->writeInitialShortcutsIfNeeded();
+    m_hotKeyService->registerHotKeys();
+    bindHotKeyActions();
+    m_analytics->identify(m_settings->userID());
+    m_analytics->registerSuperProperties();
+    m_analytics->trackEvent(ActionType::startApp);
+    startOnboardingIfNeeded();
+    m_observers += NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::oAuthDidReceiveToken, [this](const Notification& notification) {
+            oAuthDidReceiveCallback(notification);
+        });
+    refreshSuperPropertiesAfterProfileUpdate();
+    showPopoverAfterLaunchIfNeeded(startedAtLogin);
+    m_observers += NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::didCaptureScreenshot, [this](const Notification& notification) {
+            didCaptureScreenshot(notification);
+        });
+    setDefaultCaptureSettings();
+    ScreenshotCLI::requestNeededPermissions();
+    m_logService->debug(QStringLiteral("The app has been launched"), true);
+}
+
+void AppDelegateService::wireServiceDelegates()
+{
+    m_screenCaptureStore->setShareService(m_shareService.get());
+    m_shareStatesService->setDelegate(m_screenCaptureStore.get());
+    m_shareService->setShareStatesService(m_shareStatesService.get());
+    m_inputSettings->setAnalytics(m_analytics.get());
+}
+
+void AppDelegateService::bindHotKeyActions()
+{
+    const QPointer<AppDelegateService> weakSelf(this);
+    const auto bind = [&](GlobalHotKeysService::TapEvent event, void (AppDelegateService::*action)()) {
+        m_hotKeyService->setTapEvent(event, [weakSelf, action] {
+            if (weakSelf)
+                (weakSelf->*action)();
+        });
+    };
+    using TapEvent = GlobalHotKeysService::TapEvent;
+    bind(TapEvent::screenCapture, &AppDelegateService::screenshotAreaShortcutAction);
+    bind(TapEvent::windowCapture, &AppDelegateService::windowCaptureShortcutAction);
+    m_hotKeyService->setTapEvent(TapEvent::windowRecord, [weakSelf] {
+        if (weakSelf)
+            weakSelf->recordWindow(true);
+    });
+    bind(TapEvent::toggleMenuBar, &AppDelegateService::toggleMenuBarShortcutAction);
+    m_hotKeyService->setTapEvent(TapEvent::capturePreviousArea, [weakSelf] {
+        if (weakSelf)
+            weakSelf->capturePreviousSelection(true);
+    });
+    bind(TapEvent::selectScreenArea, &AppDelegateService::selectScreenAreaShortcutAction);
+
+    m_observers += NotificationCenter::defaultCenter().addObserver(NotificationNames::hotKeysSettingsWereUpdated,
+                                                                   [this](const Notification&) {
+                                                                       hotKeysSettingsWereUpdated();
+                                                                   });
+}
+
+void AppDelegateService::startOnboardingIfNeeded()
+{
+    if (!m_userStore->isLoggedIn())
+        return;
+    if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get())
+        onboarding->checkScreenRecordingPermission();
+}
+
+void AppDelegateService::refreshSuperPropertiesAfterProfileUpdate()
+{
+    const QPointer<AppDelegateService> weakSelf(this);
+    m_profileUpdateService->updateProfileIfNeeded([weakSelf](const Result<ProfileResponse, APIError>&) {
+        MainQueue::async([weakSelf] {
+            if (weakSelf)
+                weakSelf->m_analytics->registerSuperProperties();
+        });
+    });
+}
+
+void AppDelegateService::showPopoverAfterLaunchIfNeeded(bool startedAtLogin)
+{
+    m_logService->debug(QStringLiteral("Process id: %1").arg(getpid()));
+    m_logService->debug(QStringLiteral("Parent process id: %1").arg(getppid()));
+    // The autostart entry starts the program with --autostart: a start at
+    // login keeps quiet.
+    if (startedAtLogin)
+        return;
+    const QPointer<AppDelegateService> weakSelf(this);
+    MainQueue::asyncAfter(popoverDelayAfterLaunch, [weakSelf] {
+        if (weakSelf)
+            weakSelf->showPopover();
+    });
+}
+
+void AppDelegateService::setDefaultCaptureSettings()
+{
+    if (!m_settings->enableScreenshotSound().get())
+        m_settings->enableScreenshotSound().set(true);
+    if (!m_settings->captureWindowsShadows().get())
+        m_settings->captureWindowsShadows().set(true);
+}
+
+void AppDelegateService::applicationWillTerminate()
+{
+    if (m_settings->disableTooltipsBeforeCapture())
+        MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
+    m_analytics->trackEvent(ActionType::quitApp);
+}
+
+void AppDelegateService::hotKeysSettingsWereUpdated()
+{
+    if (m_hotKeyService->hotKeysEnabled())
+        m_hotKeyService->registerHotKeys();
+}
+
+void AppDelegateService::didCaptureScreenshot(const Notification& notification)
+{
+    if (notification.object.metaType() != QMetaType::fromType<Screenshots::Screenshot>())
+        return;
+    const auto screenshot = notification.object.value<Screenshots::Screenshot>();
+    m_logService->debug(screenshot.rect ? QStringLiteral("QRectF(%1, %2, %3 x %4)")
+                                              .arg(screenshot.rect->x())
+                                              .arg(screenshot.rect->y())
+                                              .arg(screenshot.rect->width())
+                                              .arg(screenshot.rect->height())
+                                        : QString());
+    if (m_userStore->finishedTutorial())
+        return;
+    if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get()) {
+        onboarding->closeInitialWindow();
+        onboarding->closeCurrentWindow();
+        if (m_inputSettings->captureModeType() != CaptureModeType::screenshot)
+            onboarding->showCaptureModesStep(screenshot);
+    }
+}
+
+// MARK: - Sign-in callback
+
+void AppDelegateService::oAuthDidReceiveCallback(const Notification& notification)
+{
+    if (notification.object.metaType() != QMetaType::fromType<QString>())
+        return;
+    const QString key = notification.object.toString();
+    if (key.isEmpty()) {
+        m_logService->info(QStringLiteral("A sign-in callback without an authorization key was ignored"), true, {});
+        return;
+    }
+    if (!m_pendingSignIn.isPending()) {
+        m_logService->info(QStringLiteral("A sign-in callback was ignored: no sign-in was started from Orvel"), true, {});
+        return;
+    }
+    if (m_userStore->isLoggedIn() && m_userStore->authToken() != key && !confirmAccountReplacement()) {
+        m_logService->info(QStringLiteral("A sign-in callback for another account was declined"), true, {});
+        return;
+    }
+    m_pendingSignIn.finish();
+    m_logService->debug(QStringLiteral("Authorization key received"));
+    m_userStore->login(key);
+    m_profileUpdateService->updateProfileIfNeeded();
+    popover().setContent(&menuBarController());
+    showPopover();
+    startOnboardingIfNeeded();
+}
+
+bool AppDelegateService::confirmAccountReplacement() const
+{
+    return m_alertsPresenter->showAlert(tr("Switch accounts?"),
+                                        tr("The browser signed in to another account. Sign out of the current "
+                                           "account and use the new one?"),
+                                        tr("Switch"), tr("Cancel"))
+        == AlertResponse::firstButton;
+}
+
+// MARK: - Status item and popover
+
+StatusItem& AppDelegateService::statusItem()
+{
+    if (!m_statusItem)
+        m_statusItem = std::make_unique<StatusItem>();
+    return *m_statusItem;
+}
+
+PopoverWindow& AppDelegateService::popover()
+{
+    if (!m_popover) {
+        MenuBarViewController& menuBar = menuBarController();
+        m_popover = std::make_unique<PopoverWindow>();
+        m_popover->setShouldCloseHandler([this] { return popoverShouldClose(); });
+        m_popover->setDropHandler([this](const QList<QUrl>& urls) { m_parts.dragDropService->takeDroppedFiles(urls); });
+        // The popover owns the list from the start, also while the sign-in
+        // view shows.
+        m_popover->setContent(&menuBar);
+        if (!m_userStore->isLoggedIn())
+            m_popover->setContent(&loginViewController());
+    }
+    return *m_popover;
+}
+
+MenuBarViewController& AppDelegateService::menuBarController()
+{
+    if (!m_menuBarController)
+        m_menuBarController =
+            MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), this, this).release();
+    return *m_menuBarController;
+}
+
+LoginViewController& AppDelegateService::loginViewController()
+{
+    if (!m_loginViewController) {
+        m_loginViewController = new LoginViewController;
+        m_loginViewController->setDelegate(this);
+    }
+    return *m_loginViewController;
+}
+
+void AppDelegateService::setupStatusItemButton()
+{
+    // The tray icon takes no drops; the popover takes them (see popover()).
+    connect(&statusItem(), &StatusItem::clicked, this, &AppDelegateService::togglePopoverPressed);
+}
+
+void AppDelegateService::togglePopoverPressed()
+{
+    togglePopover(false);
+}
+
+void AppDelegateService::toggleMenuBarShortcutAction()
+{
+    togglePopover(true);
+}
+
+void AppDelegateService::togglePopover(bool fromShortcut)
+{
+    if (screenshotController().state() == ScreenCaptureState::recording && m_settings->stopScreencastOnMenuBarItem()) {
+        if (fromShortcut)
+            m_logService->debug(QStringLiteral("Can't toggle popover because of screencast recording..."));
+        else
+            screenshotController().stopScreencast();
+        return;
+    }
+    if (popover().isShown())
+        closePopover();
+    else
+        showPopover();
+}
+
+void AppDelegateService::showPopover()
+{
+    if (popover().isShown())
+        return;
+    m_analytics->trackEvent(ActionType::openMenuBar);
+    refreshSuperPropertiesAfterProfileUpdate();
+    if (m_quentaActionsService->userAccountStoreService().isLoggedIn())
+        MainQueue::runOnMain([actions = m_quentaActionsService.get()] { actions->loadActions(); });
+    // Without a tray, or when the tray keeps the icon's place to itself, the
+    // popover opens at the top right of the screen under the pointer.
+    popover().showRelativeTo(statusItem().buttonGeometry(), m_settings->animateMenuBarAppearance());
+}
+
+void AppDelegateService::closePopover()
+{
+    if (m_popover)
+        m_popover->closePopover();
+}
+
+bool AppDelegateService::popoverShouldClose() const
+{
+    if (m_popover && m_menuBarController && m_popover->content() == m_menuBarController)
+        return m_menuBarController->shouldClosePopover();
+    return true;
+}
+
+void AppDelegateService::logout()
+{
+    m_userStore->logout();
+    m_analytics->registerSuperProperties();
+    popover().setContent(&loginViewController());
+    showPopover();
+}
+
+// MARK: - Capture entry points
+
+void AppDelegateService::trackTriggered(ActionType event, bool viaShortcut)
+{
+    m_analytics->track(event, {{ActionProperty::actionTrigger, viaShortcut ? AnalyticsNames::shortcutTrigger()
+                                                                           : AnalyticsNames::contextMenuTrigger()}});
+}
+
+void AppDelegateService::screenshotAreaShortcutAction()
+{
+    if (!m_userStore->isLoggedIn())
+        return;
+    trackTriggered(ActionType::selectScreenArea, true);
+    m_inputSettings->setCaptureMode(CaptureModeType::screenshot);
+    selectScreenArea(std::nullopt);
+    if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get())
+        onboarding->closeInitialWindow();
+}
+
+void AppDelegateService::selectScreenArea(const std::optional<QRectF>& rect)
+{
+    if (m_screenshotSelectionStatus != ScreenshotSelectionStatus::noActivity) {
+        m_logService->debug(
+            QStringLiteral("Can't select screenshot area as another selection action is being performed now"));
+        return;
+    }
+    m_screenshotSelectionStatus = ScreenshotSelectionStatus::screenshotAreaIsBeingSelected;
+    if (m_settings->hideCursorButtonsBeforeCapture())
+        m_desktopService->hideIcons();
+    if (m_settings->disableTooltipsBeforeCapture())
+        MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->setLongDelay(); });
+    screenshotCLI().setSoundEnabled(m_settings->enableScreenshotSound().get().value_or(true));
+
+    const QPointer<AppDelegateService> weakSelf(this);
+    const std::optional<ScreenshotParams> params =
+        rect ? std::optional<ScreenshotParams>(ScreenshotParams{rect}) : std::nullopt;
+    screenshotCLI().createScreenshot(params, [weakSelf](const Result<Screenshots::Screenshot, ScreenshotError>& result) {
+        if (weakSelf)
+            weakSelf->didSelectScreenArea(result);
+        else if (result)
+            deleteTemporaryScreenshot(result.value().url);
+    });
+    m_imageEditorService->resignEditorWindows();
+}
+
+void AppDelegateService::didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result)
+{
+    if (result)
+        handleCapturedScreenshot(result.value());
+    else
+        printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
+    restoreAfterSelection();
+    m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
+}
+
+void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot& screenshot)
+{
+    // The tool's file is a full-screen picture that may show anything, so it
+    // is removed on every path, the dropped captures included.
+    if (screenshotController().state() == ScreenCaptureState::selection) {
+        deleteTemporaryScreenshot(screenshot.url);
+        return;
+    }
+    const QImage image(screenshot.url.toLocalFile());
+    deleteTemporaryScreenshot(screenshot.url);
+    if (image.isNull())
+        return;
+    screenshotController().didTakeScreenshot(ScreenshotData{image, screenshot.rect, std::nullopt});
+    if (screenshot.rect) {
+        m_previousSelectionService->setPreviousSelectionRect(QRectF(screenshot.rect->toAlignedRect()));
+        m_previousSelectionService->setPreviousSelectionScreen(nullptr);
+    }
+    NotificationCenter::defaultCenter().post(NotificationNames::didCaptureScreenshot, QVariant::fromValue(screenshot));
+}
+
+void AppDelegateService::deleteTemporaryScreenshot(const QUrl& url)
+{
+    QThreadPool::globalInstance()->start([path = url.toLocalFile()] { QFile::remove(path); });
+}
+
+void AppDelegateService::restoreAfterSelection()
+{
+    if (m_settings->disableTooltipsBeforeCapture())
+        MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
+    if (m_settings->hideCursorButtonsBeforeCapture() && screenshotController().state() == ScreenCaptureState::hidden)
+        m_desktopService->showIcons();
+}
+
+void AppDelegateService::selectScreenAreaFromMenu()
+{
+    m_imageEditorService->setEnableBecomeKeyEvents(false);
+    closePopover();
+    trackTriggered(ActionType::selectScreenArea, false);
+    selectScreenArea(std::nullopt);
+    m_imageEditorService->setEnableBecomeKeyEvents(true);
+}
+
+void AppDelegateService::windowCaptureShortcutAction()
+{
+    selectWindow(false, true);
+}
+
+void AppDelegateService::selectWindow(bool closingPopover, bool viaShortcut)
+{
+    if (m_screenshotSelectionStatus != ScreenshotSelectionStatus::noActivity) {
+        m_logService->debug(QStringLiteral("Can't select window as another selection action is being performed now"));
+        return;
+    }
+    trackTriggered(ActionType::selectWindow, viaShortcut);
+    m_screenshotSelectionStatus = ScreenshotSelectionStatus::windowIsBeingSelected;
+    if (closingPopover)
+        closePopover();
+    if (m_settings->disableTooltipsBeforeCapture())
+        MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->setLongDelay(); });
+    screenshotCLI().setSoundEnabled(m_settings->enableScreenshotSound().get().value_or(true));
+    screenshotCLI().setWindowShadowEnabled(m_settings->captureWindowsShadows().get().value_or(true));
+
+    const QPointer<AppDelegateService> weakSelf(this);
+    screenshotCLI().captureWindow([weakSelf](const std::optional<QUrl>& fileURL) {
+        if (weakSelf)
+            weakSelf->didSelectWindow(fileURL);
+    });
+}
+
+void AppDelegateService::didSelectWindow(const std::optional<QUrl>& fileURL)
+{
+    if (m_settings->disableTooltipsBeforeCapture())
+        MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
+    QScreen* screen = m_screenCaptureHelper->screen(QCursor::pos());
+    m_captureWindowsService->handleCapturedWindow(fileURL, screen);
+    m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
+}
+
+void AppDelegateService::recordWindow(bool viaShortcut)
+{
+    WindowPickerManager& picker = *m_parts.windowPickerManager;
+    if (screenshotController().state() != ScreenCaptureState::hidden
+        || picker.listeningState() != WindowPickerManager::ListeningState::notListening)
+        return;
+    trackTriggered(ActionType::recordWindow, viaShortcut);
+    const QPointer<AppDelegateService> weakSelf(this);
+    picker.startListening([weakSelf](const std::optional<SystemWindow>& window) {
+        if (weakSelf)
+            weakSelf->recordPickedWindow(window);
+    });
+}
+
+void AppDelegateService::recordPickedWindow(const std::optional<SystemWindow>& window)
+{
+    m_parts.windowPickerManager->stopListening();
+    if (!window)
+        return;
+    // A recording keeps the video or GIF mode; the screenshot mode becomes video.
+    const std::optional<CaptureModeType> mode = m_inputSettings->captureModeType() == CaptureModeType::screenshot
+        ? std::optional(CaptureModeType::screencast)
+        : std::nullopt;
+    screenshotController().startSelection(QGuiApplication::primaryScreen(), std::nullopt, mode, window->frame);
+}
+
+void AppDelegateService::capturePreviousSelection(bool viaShortcut)
+{
+    trackTriggered(ActionType::capturePreviousSelection, viaShortcut);
+    if (const std::optional<QRectF> rect = m_previousSelectionService->previousSelectionRect())
+        selectScreenArea(rect);
+}
+
+void AppDelegateService::selectScreenAreaShortcutAction()
+{
+    screenshotController().startAreaSelection(ownAreaSelectionSize);
+}
+
+ScreenCaptureScene& AppDelegateService::screenshotController()
+{
+    if (!m_screenshotController)
+        m_screenshotController = m_parts.makeScreenCaptureScene();
+    return *m_screenshotController;
+}
+
+ScreenshotCLI& AppDelegateService::screenshotCLI()
+{
+    if (!m_screenshotCLI)
+        m_screenshotCLI = m_parts.makeScreenshotCLI();
+    return *m_screenshotCLI;
+}
+
+// MARK: - Windows and web pages
+
+void AppDelegateService::openSettings()
+{
+    if (!m_settingsWindowController) {
+        m_settingsWindowController = new SettingsWindowController;
+        connect(m_settingsWindowController, &SettingsWindowController::windowWillClose, this,
+                &AppDelegateService::windowWillClose);
+    }
+    m_analytics->trackEvent(ActionType::openSettings);
+    m_settingsWindowController->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+}
+
+SettingsWindowController* AppDelegateService::settingsWindow() const
+{
+    return m_settingsWindowController;
+}
+
+void AppDelegateService::windowWillClose()
+{
+    if (m_settingsWindowController)
+        m_settingsWindowController->deleteLater();
+    m_settingsWindowController = nullptr;
+}
+
+void AppDelegateService::openSocialImageEditor()
+{
+    auto* editor = new ImageSocialEditorWindowController(ImageSocialEditorInputParts{});
+    editor->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+}
+
+void AppDelegateService::openLoginPage()
+{
+    m_pendingSignIn.start();
+    closePopover();
+    QDesktopServices::openUrl(AppConstants::signInPageURL());
+}
+
+void AppDelegateService::openPrivacyPage()
+{
+    closePopover();
+    QDesktopServices::openUrl(AppConstants::privacyPageURL());
+}
+
+// MARK: - Delegates of the menu-bar window and the sign-in view
+
+bool AppDelegateService::isRecordingScreencast() const
+{
+    if (!m_screenshotController)
+        return false;
+    const ScreenCaptureState state = m_screenshotController->state();
+    return state == ScreenCaptureState::recording || state == ScreenCaptureState::paused;
+}
+
+void AppDelegateService::settingsPressed()
+{
+    closePopover();
+    openSettings();
+}
+
+void AppDelegateService::capturePreviousSelectionPressed()
+{
+    capturePreviousSelection(false);
+}
+
+void AppDelegateService::captureWindowPressed()
+{
+    selectWindow(true, false);
+}
+
+void AppDelegateService::recordWindowPressed()
+{
+    closePopover();
+    recordWindow(false);
+}
+
+void AppDelegateService::socialImageEditorPressed()
+{
+    openSocialImageEditor();
+}
+
+void AppDelegateService::logoutPressed()
+{
+    logout();
+}
+
+void AppDelegateService::signInPressed()
+{
+    openLoginPage();
+}
+
+void AppDelegateService::privacyPressed()
+{
+    openPrivacyPage();
+}
+
+} // namespace orvel

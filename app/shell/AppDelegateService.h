@@ -1,0 +1,190 @@
+#pragma once
+
+#include "app/shell/ScreenshotSelectionStatus.h"
+#include "app/shell/SignInCallback.h"
+
+#include "app/capture/CaptureWindowsService.h"
+#include "app/capture/PreviousSelectionService.h"
+#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/WindowPickerManager.h"
+#include "app/core/analytics/AnalyticsService.h"
+#include "app/core/hotkeys/HotKeySettingsService.h"
+#include "app/core/hotkeys/GlobalHotKeysService.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/core/settings/SettingsService.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/DesktopHideIconsService.h"
+#include "app/core/system/TooltipsDelayService.h"
+#include "app/editor/ImageEditorService.h"
+#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/library/ScreenCaptureStoreService.h"
+#include "app/menubar/MainSettingsMenuManagerDelegate.h"
+#include "app/menubar/MenuBarViewControllerDelegate.h"
+#include "app/menubar/StatusItemService.h"
+#include "app/onboarding/LoginViewControllerDelegate.h"
+#include "app/onboarding/OnboardingService.h"
+#include "app/sharing/DragDropService.h"
+#include "app/sharing/QuentaActionsService.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/ShareStatesService.h"
+#include "Screenshots/ScreenshotCLI.h"
+
+#include "OrvelShared/cloud/ProfileUpdateService.h"
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/notifications/NotificationCenter.h"
+#include "Platform/reactive/Cancellable.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace orvel {
+
+class LoginViewController;
+class MenuBarViewController;
+class PopoverWindow;
+class SettingsWindowController;
+class StatusItem;
+
+// The launch service: it starts the application's services, owns the tray icon
+// and its popover, runs the capture entry points of the hot keys and menus,
+// opens the application's windows and web pages, and completes sign-in from
+// the browser's callback. One instance per run, made and used on the main
+// thread.
+class AppDelegateService : public QObject,
+                           public MenuBarViewControllerDelegate,
+                           public MainSettingsMenuManagerDelegate,
+                           public LoginViewControllerDelegate {
+    Q_OBJECT
+
+public:
+    // What the launch service makes for itself; tests hand in their own.
+    struct Parts {
+        std::function<std::unique_ptr<ScreenCaptureScene>()> makeScreenCaptureScene;
+        std::function<std::unique_ptr<ScreenshotCLI>()> makeScreenshotCLI;
+        std::unique_ptr<WindowPickerManager> windowPickerManager;
+        std::unique_ptr<DragDropService> dragDropService;
+
+        static Parts standard();
+    };
+
+    static constexpr std::chrono::milliseconds popoverDelayAfterLaunch{500};
+    static constexpr QSizeF ownAreaSelectionSize{500.0, 200.0};
+
+    explicit AppDelegateService(Parts parts = Parts::standard());
+    ~AppDelegateService() override;
+
+    // Start-up and termination.
+    void launch(bool startedAtLogin);
+    void applicationWillTerminate();
+    void hotKeysSettingsWereUpdated();
+    void didCaptureScreenshot(const Notification& notification);
+    void oAuthDidReceiveCallback(const Notification& notification);
+
+    // The status item and its popover.
+    void togglePopoverPressed();
+    void toggleMenuBarShortcutAction();
+    void togglePopover(bool fromShortcut);
+    void showPopover() override;
+    void closePopover() override;
+    bool popoverShouldClose() const;
+    void logout();
+
+    // Capture entry points.
+    void screenshotAreaShortcutAction();
+    void selectScreenArea(const std::optional<QRectF>& rect);
+    void windowCaptureShortcutAction();
+    void selectWindow(bool closingPopover, bool viaShortcut);
+    void recordWindow(bool viaShortcut);
+    void capturePreviousSelection(bool viaShortcut);
+    void selectScreenAreaShortcutAction();
+    ScreenshotSelectionStatus screenshotSelectionStatus() const { return m_screenshotSelectionStatus; }
+
+    // Windows and web pages.
+    void openSettings();
+    void openSocialImageEditor();
+    void openLoginPage();
+    void openPrivacyPage();
+
+    // MenuBarViewControllerDelegate (with showPopover and closePopover above)
+    void selectScreenAreaFromMenu() override;
+    bool isRecordingScreencast() const override;
+    // MainSettingsMenuManagerDelegate
+    void settingsPressed() override;
+    void capturePreviousSelectionPressed() override;
+    void captureWindowPressed() override;
+    void recordWindowPressed() override;
+    void socialImageEditorPressed() override;
+    void logoutPressed() override;
+    // LoginViewControllerDelegate
+    void signInPressed() override;
+    void privacyPressed() override;
+
+    StatusItem& statusItem();
+    PopoverWindow& popover();
+    SettingsWindowController* settingsWindow() const;
+    ScreenCaptureScene& screenshotController();
+    ScreenshotCLI& screenshotCLI();
+
+private:
+    void wireServiceDelegates();
+    void setupStatusItemButton();
+    void bindHotKeyActions();
+    void startOnboardingIfNeeded();
+    void showPopoverAfterLaunchIfNeeded(bool startedAtLogin);
+    void refreshSuperPropertiesAfterProfileUpdate();
+    void setDefaultCaptureSettings();
+    bool confirmAccountReplacement() const;
+
+    void trackTriggered(ActionType event, bool viaShortcut);
+    void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);
+    void handleCapturedScreenshot(const Screenshots::Screenshot& screenshot);
+    void restoreAfterSelection();
+    void didSelectWindow(const std::optional<QUrl>& fileURL);
+    void recordPickedWindow(const std::optional<SystemWindow>& window);
+    static void deleteTemporaryScreenshot(const QUrl& url);
+
+    MenuBarViewController& menuBarController();
+    LoginViewController& loginViewController();
+    void windowWillClose();
+
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
+    Injected<ProfileUpdateService> m_profileUpdateService{QStringLiteral("profileUpdateService")};
+    Injected<SettingsService> m_settings{QStringLiteral("settingsService")};
+    Injected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    Injected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
+    Injected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
+    Injected<StatusItemService> m_statusItemService{QStringLiteral("statusItemService")};
+    Injected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    Injected<ShareService> m_shareService{QStringLiteral("shareService")};
+    Injected<ShareStatesService> m_shareStatesService{QStringLiteral("shareStatesService")};
+    Injected<ScreenCaptureStoreService> m_screenCaptureStore{QStringLiteral("screenCaptureStoreService")};
+    Injected<DesktopHideIconsService> m_desktopService{QStringLiteral("desktopHideIconsService")};
+    LazyInjected<OnboardingService> m_onboarding{QStringLiteral("onboardingService")};
+    Injected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
+    Injected<CaptureWindowsService> m_captureWindowsService{QStringLiteral("captureWindowsService")};
+    Injected<PreviousSelectionService> m_previousSelectionService{QStringLiteral("previousSelectionService")};
+    Injected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
+    Injected<GlobalHotKeysService> m_hotKeyService{QStringLiteral("globalHotKeysService")};
+    Injected<QuentaActionsService> m_quentaActionsService{QStringLiteral("quentaActionService")};
+    LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+
+    Parts m_parts;
+    std::unique_ptr<StatusItem> m_statusItem;
+    std::unique_ptr<PopoverWindow> m_popover;
+    QPointer<MenuBarViewController> m_menuBarController;
+    QPointer<LoginViewController> m_loginViewController;
+    QPointer<SettingsWindowController> m_settingsWindowController;
+    std::unique_ptr<ScreenCaptureScene> m_screenshotController;
+    std::unique_ptr<ScreenshotCLI> m_screenshotCLI;
+    ScreenshotSelectionStatus m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
+    PendingSignIn m_pendingSignIn;
+    CancellableSet m_observers;
+};
+
+} // namespace orvel

@@ -1,0 +1,53 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ApplicationServices.h"
+#include "app/shell/LaunchArguments.h"
+#include "app/shell/OrvelApplication.h"
+#include "app/shell/QuitOnSignals.h"
+
+#include "OrvelShared/foundation/SharedServices.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/instance/LocalSocketInstance.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace orvel;
+
+    OrvelApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
+
+    const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
+
+    // One instance per user: a later start hands its arguments over and ends.
+    LocalSocketInstance instance(QStringLiteral("orvel"));
+    const Result<SingleInstance::Role, SingleInstanceError> role = instance.start(arguments.forwardable());
+    if (role && role.value() == SingleInstance::Role::secondary)
+        return 0;
+    if (!role)
+        std::fprintf(stderr, "%s\n", qPrintable(role.error().description()));
+
+    registerSharedServices();
+    registerApplicationServices();
+
+    int exitCode = 0;
+    {
+        const QuitOnSignals quitOnSignals;
+        AppDelegate delegate;
+        QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate,
+                         [&delegate](const QStringList& forwarded) {
+                             delegate.handleArguments(LaunchArguments::parse(forwarded, QDir::rootPath()));
+                         });
+        delegate.applicationDidFinishLaunching(arguments);
+        exitCode = QApplication::exec();
+        delegate.applicationWillTerminate();
+    }
+    // The services go while the application object still stands.
+    ServiceContainer::shared().removeAll();
+    return exitCode;
+}

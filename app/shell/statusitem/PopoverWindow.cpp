@@ -1,0 +1,135 @@
+#include "app/shell/statusitem/PopoverWindow.h"
+
+#include <QCursor>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace orvel {
+
+PopoverWindow::PopoverWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("popover"));
+    setWindowTitle(QStringLiteral("Orvel"));
+    setAcceptDrops(true);
+    // Room for the border the popover draws around its content.
+    m_stack->setContentsMargins(1, 1, 1, 1);
+    resize(defaultSize);
+}
+
+void PopoverWindow::setContent(QWidget* content)
+{
+    if (m_stack->indexOf(content) < 0)
+        m_stack->addWidget(content);
+    m_stack->setCurrentWidget(content);
+}
+
+QWidget* PopoverWindow::content() const
+{
+    return m_stack->currentWidget();
+}
+
+void PopoverWindow::showRelativeTo(const QRect& anchor, bool animated)
+{
+    if (isVisible())
+        return;
+    QScreen* screen = anchor.isEmpty() ? QGuiApplication::screenAt(QCursor::pos())
+                                       : QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    move(position(size(), anchor, screen->geometry(), screen->availableGeometry()));
+    if (animated) {
+        setWindowOpacity(0.0);
+        auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
+        fadeIn->setDuration(150);
+        fadeIn->setEndValue(1.0);
+        fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        setWindowOpacity(1.0);
+    }
+    show();
+    raise();
+    activateWindow();
+    emit shown();
+}
+
+void PopoverWindow::closePopover()
+{
+    hide();
+}
+
+QPoint PopoverWindow::position(const QSize& size, const QRect& anchor, const QRect& screenGeometry,
+                               const QRect& availableGeometry)
+{
+    const QRect area = availableGeometry.isEmpty() ? screenGeometry : availableGeometry;
+    QPoint topLeft;
+    if (anchor.isEmpty()) {
+        topLeft = QPoint(area.right() + 1 - margin - size.width(), area.top() + margin);
+    } else {
+        const bool iconInUpperHalf = anchor.center().y() < screenGeometry.center().y();
+        topLeft.setX(anchor.center().x() - size.width() / 2);
+        topLeft.setY(iconInUpperHalf ? anchor.bottom() + 1 + margin : anchor.top() - margin - size.height());
+    }
+    const QRect inside = area.adjusted(margin, margin, -margin, -margin);
+    topLeft.setX(qBound(inside.left(), topLeft.x(), qMax(inside.left(), inside.right() + 1 - size.width())));
+    topLeft.setY(qBound(inside.top(), topLeft.y(), qMax(inside.top(), inside.bottom() + 1 - size.height())));
+    return topLeft;
+}
+
+void PopoverWindow::paintEvent(QPaintEvent*)
+{
+    // Frameless, so the popover draws its own edge against the desktop.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void PopoverWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        closeIfAllowed();
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        closeIfAllowed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PopoverWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    emit closed();
+}
+
+void PopoverWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void PopoverWindow::dropEvent(QDropEvent* event)
+{
+    if (m_dropHandler)
+        m_dropHandler(event->mimeData()->urls());
+    event->acceptProposedAction();
+}
+
+void PopoverWindow::closeIfAllowed()
+{
+    if (!m_shouldClose || m_shouldClose())
+        hide();
+}
+
+} // namespace orvel

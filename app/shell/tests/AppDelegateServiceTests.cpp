@@ -1,0 +1,554 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/AppConstants.h"
+#include "app/shell/AppDelegateService.h"
+#include "app/shell/ApplicationServices.h"
+#include "app/core/NotificationNames.h"
+#include "app/shell/statusitem/PopoverWindow.h"
+#include "app/shell/statusitem/StatusItem.h"
+#include "app/shell/hotkeys/GlobalHotKeysManager.h"
+#include "app/shell/tests/LaunchFakes.h"
+
+#include "Platform/testing/OtherXClient.h"
+
+#include "app/annotationtools/ImageSocialEditorWindowController.h"
+#include "app/menubar/MenuBarViewController.h"
+#include "app/onboarding/LoginViewController.h"
+#include "app/settings/SettingsWindowController.h"
+
+#include "OrvelShared/foundation/SharedServices.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::processEventsUntil;
+
+class RecordingProfileUpdates final : public ProfileUpdateService {
+public:
+    void updateProfileIfNeeded(Completion completion) override
+    {
+        ++requests;
+        if (completion)
+            completion(Result<ProfileResponse, APIError>::failure(APIError{}));
+    }
+    int requests = 0;
+};
+
+// The launch service over the application's own registrations, with the
+// services it reports to, the account and the capture tools replaced.
+class LaunchServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        registerSharedServices();
+        registerApplicationServices();
+        AppDelegate::replaceFrameworkServices();
+        m_userStore->tutorialFinished = false;
+        container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
+        if (!usesTheDesktopsHotKeys())
+            container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"), m_hotKeys);
+        container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
+        container.registerInstance<ProfileUpdateService>(QStringLiteral("profileUpdateService"), m_profileUpdates);
+
+        AppDelegateService::Parts parts;
+        parts.makeScreenCaptureScene = [this] {
+            auto scene = std::make_unique<tests::FakeScreenCaptureScene>();
+            m_scene = scene.get();
+            return scene;
+        };
+        parts.makeScreenshotCLI = [this] {
+            auto tool = std::make_unique<tests::ManualScreenshotCLI>();
+            m_tool = tool.get();
+            return tool;
+        };
+        auto picker = std::make_unique<tests::FakeWindowPicker>();
+        m_picker = picker.get();
+        parts.windowPickerManager = std::move(picker);
+        parts.dragDropService = std::make_unique<DragDropService>();
+        m_service = std::make_unique<AppDelegateService>(std::move(parts));
+    }
+
+    void TearDown() override
+    {
+        m_service.reset();
+        ServiceContainer::shared().removeAll();
+    }
+
+    virtual bool usesTheDesktopsHotKeys() const { return false; }
+
+    tests::FakeScreenCaptureScene& scene()
+    {
+        m_service->screenshotController();
+        return *m_scene;
+    }
+    tests::ManualScreenshotCLI& tool()
+    {
+        m_service->screenshotCLI();
+        return *m_tool;
+    }
+    SettingsService& settings()
+    {
+        return *ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
+    }
+    PreviousSelectionService& previousSelection()
+    {
+        return *ServiceContainer::shared().resolve<PreviousSelectionService>(QStringLiteral("previousSelectionService"));
+    }
+    QUrl temporaryScreenshot()
+    {
+        const QString path = m_folder.filePath(QStringLiteral("tool-%1.png").arg(++m_files));
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+    static bool fileGoes(const QUrl& url)
+    {
+        return processEventsUntil([&] { return !QFile::exists(url.toLocalFile()); });
+    }
+    void signIn() { m_userStore->setKey(QStringLiteral("current-key")); }
+
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::FakeGlobalHotKeys> m_hotKeys = std::make_shared<testing::FakeGlobalHotKeys>();
+    std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<RecordingProfileUpdates> m_profileUpdates = std::make_shared<RecordingProfileUpdates>();
+    tests::FakeScreenCaptureScene* m_scene = nullptr;
+    tests::ManualScreenshotCLI* m_tool = nullptr;
+    tests::FakeWindowPicker* m_picker = nullptr;
+    std::unique_ptr<AppDelegateService> m_service;
+    QTemporaryDir m_folder;
+    int m_files = 0;
+};
+
+// MARK: - Start-up
+
+TEST_F(LaunchServiceTest, LaunchStartsTheServicesTracksTheStartAndSaysSo)
+{
+    m_service->launch(true);
+
+    EXPECT_EQ(m_hotKeys->registrations, 1);
+    EXPECT_EQ(m_hotKeys->actions.size(), 6u);
+    EXPECT_EQ(m_analytics->count(ActionType::startApp), 1);
+    EXPECT_EQ(m_analytics->identities, QStringList{settings().userID()});
+    EXPECT_GE(m_analytics->superPropertyRegistrations, 1);
+    EXPECT_EQ(settings().enableScreenshotSound().get(), true);
+    EXPECT_EQ(settings().captureWindowsShadows().get(), true);
+    EXPECT_EQ(m_log->lines().last(), QStringLiteral("The app has been launched"));
+    const auto statusItems = ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService"));
+    EXPECT_EQ(statusItems->statusItem(), &m_service->statusItem().trayIcon());
+}
+
+TEST_F(LaunchServiceTest, StoredFalseCaptureSettingsSurviveTheLaunch)
+{
+    settings().enableScreenshotSound().set(false);
+    settings().captureWindowsShadows().set(false);
+    m_service->launch(true);
+    EXPECT_EQ(settings().enableScreenshotSound().get(), false);
+    EXPECT_EQ(settings().captureWindowsShadows().get(), false);
+}
+
+TEST_F(LaunchServiceTest, ThePopoverOpensShortlyAfterAPlainStartButNotAfterALoginStart)
+{
+    m_service->launch(true);
+    testing::processEventsFor(AppDelegateService::popoverDelayAfterLaunch * 2);
+    EXPECT_FALSE(m_service->popover().isShown());
+
+    AppDelegateService plainStart(AppDelegateService::Parts::standard());
+    plainStart.launch(false);
+    EXPECT_FALSE(plainStart.popover().isShown());
+    EXPECT_TRUE(processEventsUntil([&] { return plainStart.popover().isShown(); }));
+}
+
+TEST_F(LaunchServiceTest, ChangedShortcutsAreRegisteredAgainUnlessTheHotKeysArePaused)
+{
+    m_service->launch(true);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    EXPECT_EQ(m_hotKeys->registrations, 2);
+
+    m_hotKeys->unregisterHotKeys();
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    EXPECT_EQ(m_hotKeys->registrations, 2);
+}
+
+TEST_F(LaunchServiceTest, TerminationTracksTheQuit)
+{
+    m_service->applicationWillTerminate();
+    EXPECT_EQ(m_analytics->count(ActionType::quitApp), 1);
+}
+
+// The real hot keys of the test session's X server, typed through XTEST.
+class GlobalHotKeysLaunchTest : public LaunchServiceTest {
+protected:
+    bool usesTheDesktopsHotKeys() const override { return true; }
+
+    testing::OtherXClient m_keyboard;
+};
+
+TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAreaSelection)
+{
+    ASSERT_TRUE(m_keyboard.isConnected());
+    signIn();
+    m_service->launch(true);
+
+    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_1);
+    ASSERT_TRUE(processEventsUntil([&] { return tool().pendingScreenshot != nullptr; }));
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::screenshotAreaIsBeingSelected);
+    EXPECT_EQ(m_analytics->trigger(ActionType::selectScreenArea), QStringLiteral("Shortcut"));
+
+    // Changed shortcuts take effect when the settings say so.
+    const auto hotKeySettings =
+        ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::f7, ModifierFlag::command | ModifierFlag::shift),
+                                ShortcutKey::selectShortcut);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
+    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_F7);
+    EXPECT_TRUE(processEventsUntil([&] { return tool().requestedParams.size() == 2; }));
+}
+
+// MARK: - Popover
+
+TEST_F(LaunchServiceTest, ThePopoverShowsTheSignInViewOrTheListAndCountsEachOpening)
+{
+    m_service->showPopover();
+    ASSERT_TRUE(m_service->popover().isShown());
+    EXPECT_NE(qobject_cast<LoginViewController*>(m_service->popover().content()), nullptr);
+    EXPECT_TRUE(m_service->popover().windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(m_analytics->count(ActionType::openMenuBar), 1);
+    EXPECT_EQ(m_profileUpdates->requests, 1);
+
+    m_service->showPopover();
+    EXPECT_EQ(m_analytics->count(ActionType::openMenuBar), 1);
+    EXPECT_EQ(m_profileUpdates->requests, 1);
+
+    m_service->togglePopoverPressed();
+    EXPECT_FALSE(m_service->popover().isShown());
+}
+
+TEST_F(LaunchServiceTest, SignedInThePopoverShowsTheListAndSigningOutShowsTheSignInView)
+{
+    signIn();
+    m_service->showPopover();
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(m_service->popover().content()), nullptr);
+
+    m_service->logoutPressed();
+    EXPECT_FALSE(m_userStore->isLoggedIn());
+    EXPECT_NE(qobject_cast<LoginViewController*>(m_service->popover().content()), nullptr);
+    EXPECT_TRUE(m_service->popover().isShown());
+}
+
+TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
+{
+    scene().currentState = ScreenCaptureState::recording;
+    m_service->togglePopoverPressed();
+    EXPECT_EQ(scene().stoppedScreencasts, 1);
+    EXPECT_FALSE(m_service->popover().isShown());
+
+    m_service->toggleMenuBarShortcutAction();
+    EXPECT_EQ(scene().stoppedScreencasts, 1);
+    EXPECT_TRUE(m_log->contains(QStringLiteral("Can't toggle popover because of screencast recording...")));
+    EXPECT_FALSE(m_service->popover().isShown());
+
+    settings().stopScreencastOnMenuBarItem().set(false);
+    m_service->togglePopoverPressed();
+    EXPECT_TRUE(m_service->popover().isShown());
+
+    settings().stopScreencastOnMenuBarItem().set(true);
+    scene().currentState = ScreenCaptureState::paused;
+    m_service->togglePopoverPressed();
+    EXPECT_FALSE(m_service->popover().isShown());
+}
+
+TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverGoToTheLibrarysInbox)
+{
+    m_service->showPopover();
+    const QUrl dropped = temporaryScreenshot();
+    QMimeData data;
+    data.setUrls({dropped, QUrl(QStringLiteral("https://example.org/remote.png"))});
+    // A drag comes in first, then it is dropped.
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_service->popover(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&m_service->popover(), &drop);
+
+    const FileStorage storage;
+    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }))
+        << qPrintable(m_log->lines().join(QLatin1Char('\n')));
+    EXPECT_TRUE(QFile::exists(dropped.toLocalFile()));
+}
+
+TEST_F(LaunchServiceTest, ThePopoverSitsUnderTheTrayIconOrAtTheTopRightWithoutOne)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize size(300, 400);
+    EXPECT_EQ(PopoverWindow::position(size, QRect(1800, 0, 24, 24), screen, screen), QPoint(1614, 30));
+    EXPECT_EQ(PopoverWindow::position(size, QRect(100, 1056, 24, 24), screen, screen), QPoint(6, 650));
+    EXPECT_EQ(PopoverWindow::position(size, QRect(), screen, QRect(0, 30, 1920, 1050)), QPoint(1614, 36));
+}
+
+// MARK: - Capture entry points
+
+TEST_F(LaunchServiceTest, OneToolSelectionAtATime)
+{
+    signIn();
+    m_service->screenshotAreaShortcutAction();
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::screenshotAreaIsBeingSelected);
+    EXPECT_EQ(m_analytics->trigger(ActionType::selectScreenArea), QStringLiteral("Shortcut"));
+
+    m_service->screenshotAreaShortcutAction();
+    EXPECT_TRUE(m_log->contains(
+        QStringLiteral("Can't select screenshot area as another selection action is being performed now")));
+    m_service->windowCaptureShortcutAction();
+    EXPECT_TRUE(m_log->contains(QStringLiteral("Can't select window as another selection action is being performed now")));
+    EXPECT_EQ(tool().requestedParams.size(), 1u);
+
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+
+    m_service->windowCaptureShortcutAction();
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::windowIsBeingSelected);
+    tool().finishWindow(std::nullopt);
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+}
+
+TEST_F(LaunchServiceTest, TheSelectAreaShortcutDoesNothingWhileSignedOut)
+{
+    m_service->screenshotAreaShortcutAction();
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    EXPECT_EQ(m_analytics->count(ActionType::selectScreenArea), 0);
+}
+
+TEST_F(LaunchServiceTest, AnAreaCaptureReachesTheSceneAndItsTemporaryFileGoes)
+{
+    const QUrl file = temporaryScreenshot();
+    QVariant posted;
+    const Cancellable observer = NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::didCaptureScreenshot, [&](const Notification& notification) { posted = notification.object; });
+
+    m_service->selectScreenArea(std::nullopt);
+    const Screenshots::Screenshot shot{file, QRectF(10.4, 20.6, 100.2, 50.1)};
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::success(shot));
+
+    ASSERT_EQ(scene().screenshots.size(), 1u);
+    EXPECT_EQ(scene().screenshots.front().image.size(), QSize(40, 30));
+    EXPECT_EQ(scene().screenshots.front().rect, shot.rect);
+    EXPECT_FALSE(scene().screenshots.front().fileUrl);
+    EXPECT_EQ(previousSelection().previousSelectionRect(), QRectF(10, 20, 101, 51));
+    EXPECT_EQ(posted.value<Screenshots::Screenshot>(), shot);
+    EXPECT_TRUE(fileGoes(file));
+}
+
+TEST_F(LaunchServiceTest, ACaptureDroppedDuringASelectionStillLosesItsTemporaryFile)
+{
+    const QUrl file = temporaryScreenshot();
+    scene().currentState = ScreenCaptureState::selection;
+    m_service->selectScreenArea(std::nullopt);
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::success({file, std::nullopt}));
+
+    EXPECT_TRUE(scene().screenshots.empty());
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    EXPECT_TRUE(fileGoes(file));
+}
+
+TEST_F(LaunchServiceTest, TriggersAreTheShortcutOrTheContextMenu)
+{
+    struct Case {
+        std::function<void(AppDelegateService&)> run;
+        ActionType event;
+        const char* trigger;
+    };
+    const std::vector<Case> cases{
+        {[](AppDelegateService& s) { s.selectScreenAreaFromMenu(); }, ActionType::selectScreenArea, "Context Menu"},
+        {[](AppDelegateService& s) { s.captureWindowPressed(); }, ActionType::selectWindow, "Context Menu"},
+        {[](AppDelegateService& s) { s.recordWindowPressed(); }, ActionType::recordWindow, "Context Menu"},
+        {[](AppDelegateService& s) { s.capturePreviousSelection(true); }, ActionType::capturePreviousSelection,
+         "Shortcut"},
+        {[](AppDelegateService& s) { s.capturePreviousSelectionPressed(); }, ActionType::capturePreviousSelection,
+         "Context Menu"},
+    };
+    for (const Case& c : cases) {
+        c.run(*m_service);
+        EXPECT_EQ(m_analytics->trigger(c.event), QString::fromLatin1(c.trigger)) << c.trigger;
+        if (tool().pendingScreenshot)
+            tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
+        if (tool().pendingWindow)
+            tool().finishWindow(std::nullopt);
+        m_picker->stopListening();
+    }
+}
+
+TEST_F(LaunchServiceTest, CapturingThePreviousSelectionReusesItsRectangle)
+{
+    m_service->capturePreviousSelection(false);
+    EXPECT_TRUE(tool().requestedParams.empty());
+    EXPECT_EQ(m_analytics->count(ActionType::capturePreviousSelection), 1);
+
+    previousSelection().setPreviousSelectionRect(QRectF(5, 6, 70, 80));
+    m_service->capturePreviousSelection(false);
+    ASSERT_EQ(tool().requestedParams.size(), 1u);
+    ASSERT_TRUE(tool().requestedParams.front());
+    EXPECT_EQ(tool().requestedParams.front()->selectionRect, QRectF(5, 6, 70, 80));
+}
+
+TEST_F(LaunchServiceTest, RecordingAWindowOpensTheSelectionInAVideoMode)
+{
+    const auto inputSettings = ServiceContainer::shared().resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
+    struct Case {
+        CaptureModeType stored;
+        std::optional<CaptureModeType> selected;
+    };
+    for (const Case& c : {Case{CaptureModeType::screenshot, CaptureModeType::screencast},
+                          Case{CaptureModeType::gif, std::nullopt}}) {
+        inputSettings->setCaptureMode(c.stored);
+        m_service->recordWindow(true);
+        ASSERT_TRUE(m_picker->completion);
+        m_picker->completion(SystemWindow{QRect(10, 20, 300, 200), QStringLiteral("Editor")});
+        EXPECT_EQ(m_picker->state, WindowPickerManager::ListeningState::notListening);
+        ASSERT_FALSE(scene().selections.empty());
+        EXPECT_EQ(scene().selections.back().mode, c.selected);
+        EXPECT_EQ(scene().selections.back().rect, QRectF(10, 20, 300, 200));
+    }
+
+    const size_t selections = scene().selections.size();
+    scene().currentState = ScreenCaptureState::selection;
+    m_picker->completion = nullptr;
+    m_service->recordWindow(true);
+    EXPECT_FALSE(m_picker->completion);
+    EXPECT_EQ(scene().selections.size(), selections);
+}
+
+TEST_F(LaunchServiceTest, TheOwnAreaSelectionStartsAtItsFixedSize)
+{
+    m_service->selectScreenAreaShortcutAction();
+    ASSERT_EQ(scene().areaSelections.size(), 1u);
+    EXPECT_EQ(scene().areaSelections.front(), QSizeF(500, 200));
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+}
+
+// MARK: - Windows and web pages
+
+TEST_F(LaunchServiceTest, SettingsOpenOnceAtATimeAndEveryOpeningCounts)
+{
+    m_service->openSettings();
+    SettingsWindowController* first = m_service->settingsWindow();
+    ASSERT_NE(first, nullptr);
+    m_service->settingsPressed();
+    EXPECT_EQ(m_service->settingsWindow(), first);
+    EXPECT_EQ(m_analytics->count(ActionType::openSettings), 2);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->size(), SettingsWindowController::defaultContentSize);
+    EXPECT_FALSE(first->windowFlags().testFlag(Qt::Tool)) << "an ordinary window, with a taskbar entry";
+    EXPECT_EQ(ServiceContainer::shared().resolve<DockService>(QStringLiteral("dockService"))->activationPolicy(),
+              DockService::ActivationPolicy::regular);
+
+    first->close();
+    EXPECT_EQ(m_service->settingsWindow(), nullptr);
+    m_service->openSettings();
+    EXPECT_NE(m_service->settingsWindow(), nullptr);
+}
+
+TEST_F(LaunchServiceTest, EachSocialEditorOpeningIsANewWindow)
+{
+    m_service->socialImageEditorPressed();
+    m_service->socialImageEditorPressed();
+    QList<ImageSocialEditorWindowController*> editors;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* editor = qobject_cast<ImageSocialEditorWindowController*>(widget); editor && editor->isVisible())
+            editors.append(editor);
+    }
+    ASSERT_EQ(editors.size(), 2);
+    for (ImageSocialEditorWindowController* editor : editors) {
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Pictures decorator"));
+        EXPECT_EQ(editor->minimumSize(), QSize(700, 800));
+        editor->close();
+    }
+}
+
+TEST_F(LaunchServiceTest, TheSignInViewOpensTheSignInAndPrivacyPages)
+{
+    tests::OpenedPages pages;
+    m_service->showPopover();
+    auto* login = qobject_cast<LoginViewController*>(m_service->popover().content());
+    ASSERT_NE(login, nullptr);
+    login->signInButton()->click();
+    login->privacyButton()->click();
+    ASSERT_EQ(pages.urls.size(), 2);
+    EXPECT_EQ(pages.urls.at(0), AppConstants::signInPageURL());
+    EXPECT_TRUE(pages.urls.at(0).toString().endsWith(QStringLiteral("/redirect/")));
+    EXPECT_EQ(pages.urls.at(1), AppConstants::privacyPageURL());
+    EXPECT_FALSE(m_service->popover().isShown());
+}
+
+// MARK: - Sign-in callback
+
+TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
+{
+    tests::OpenedPages pages;
+    AppDelegate delegate;
+    m_service->launch(true);
+    const QUrl callback(QStringLiteral("orvel://setup?key=abc"));
+
+    delegate.handleURL(callback);
+    EXPECT_FALSE(m_userStore->isLoggedIn());
+    EXPECT_TRUE(m_log->contains(QStringLiteral("no sign-in was started")));
+
+    m_service->openLoginPage();
+    delegate.handleURL(QUrl(QStringLiteral("orvel://setup?key=")));
+    EXPECT_FALSE(m_userStore->isLoggedIn());
+
+    const int profileRequests = m_profileUpdates->requests;
+    delegate.handleURL(callback);
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("abc"));
+    EXPECT_GT(m_profileUpdates->requests, profileRequests);
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(m_service->popover().content()), nullptr);
+    EXPECT_TRUE(m_service->popover().isShown());
+    EXPECT_FALSE(m_log->contains(QStringLiteral("abc"))) << "the key is never logged";
+
+    // The sign-in is complete: a repeated callback finds nothing pending.
+    m_userStore->logout();
+    delegate.handleURL(callback);
+    EXPECT_FALSE(m_userStore->isLoggedIn());
+}
+
+TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)
+{
+    tests::OpenedPages pages;
+    m_service->launch(true);
+    signIn();
+    const auto post = [](const QString& key) {
+        NotificationCenter::defaultCenter().post(NotificationNames::oAuthDidReceiveToken, key);
+    };
+
+    m_service->openLoginPage();
+    post(QStringLiteral("other-key"));
+    EXPECT_EQ(m_alerts->questions.size(), 1);
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("current-key"));
+
+    m_alerts->answer = AlertResponse::firstButton;
+    post(QStringLiteral("other-key"));
+    EXPECT_EQ(m_alerts->questions.size(), 2);
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("other-key"));
+}
+
+} // namespace
+} // namespace orvel

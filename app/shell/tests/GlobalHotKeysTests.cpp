@@ -1,0 +1,241 @@
+#include "app/shell/hotkeys/GlobalHotKeysManager.h"
+#include "app/shell/hotkeys/HotKeyEventsManager.h"
+#include "app/shell/tests/LaunchFakes.h"
+#include "app/testing/RecordingNotifications.h"
+#include "app/testing/RecordingShareService.h"
+
+#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/hotkeys/HotKeysController.h"
+#include "Platform/testing/OtherXClient.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/library/AppScreenCaptureHelper.h"
+#include "app/sharing/PasteboardHelper.h"
+
+#include "OrvelShared/foundation/logging/LogWriter.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QScreen>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using TapEvent = GlobalHotKeysService::TapEvent;
+using testing::processEventsUntil;
+
+class FixedScreenshotTaker final : public ScreenshotTaker {
+public:
+    explicit FixedScreenshotTaker(std::optional<ScreenshotData> data) : m_data(std::move(data)) {}
+    void takeFullScreenScreenshot(QScreen*, int divisor, Completion completion) override
+    {
+        divisors.push_back(divisor);
+        completion(m_data ? ScreenshotResult::success(*m_data)
+                          : ScreenshotResult::failure({ScreenshotTakerError::Kind::grab, QStringLiteral("no pixels")}));
+    }
+    std::vector<int> divisors;
+
+private:
+    std::optional<ScreenshotData> m_data;
+};
+
+// The manager over the real shortcut settings and hot keys of the test's X
+// server, with the services its full-screen capture reaches recorded.
+class GlobalHotKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
+            QStringLiteral("screenCaptureHelperService"));
+        container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+        container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
+        container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
+        container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), m_notifications);
+        container.registerInstance<ShareService>(QStringLiteral("shareService"), m_share);
+        m_settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+        m_settings->writeInitialShortcutsIfNeeded();
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    std::unique_ptr<GlobalHotKeysManager> makeManager(std::optional<ScreenshotData> fullScreenData = std::nullopt)
+    {
+        auto taker = std::make_unique<FixedScreenshotTaker>(std::move(fullScreenData));
+        m_taker = taker.get();
+        return std::make_unique<GlobalHotKeysManager>(std::move(taker));
+    }
+
+    void bindAll(GlobalHotKeysManager& manager)
+    {
+        for (TapEvent event : {TapEvent::screenCapture, TapEvent::windowCapture, TapEvent::windowRecord,
+                               TapEvent::toggleMenuBar, TapEvent::capturePreviousArea, TapEvent::selectScreenArea})
+            manager.setTapEvent(event, [this, event] { ++m_taps[event]; });
+    }
+
+    std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
+    std::shared_ptr<testing::RecordingNotifications> m_notifications = std::make_shared<testing::RecordingNotifications>();
+    std::shared_ptr<testing::RecordingShareService> m_share = std::make_shared<testing::RecordingShareService>();
+    std::shared_ptr<HotKeySettingsService> m_settings;
+    FixedScreenshotTaker* m_taker = nullptr;
+    std::map<TapEvent, int> m_taps;
+};
+
+TEST_F(GlobalHotKeysTest, RegistersTheStoredShortcutsAndLeavesTheUnsetOnesEmpty)
+{
+    const auto manager = makeManager();
+    EXPECT_TRUE(manager->hotKeysEnabled());
+    for (ShortcutKey key : {ShortcutKey::selectShortcut, ShortcutKey::captureWindow, ShortcutKey::recordWindow,
+                            ShortcutKey::selectScreenArea})
+        EXPECT_NE(manager->hotKey(key), nullptr) << qPrintable(ShortcutKeys::rawValue(key));
+    for (ShortcutKey key : {ShortcutKey::takeFullScreenScreenshot, ShortcutKey::toggleMenuBar,
+                            ShortcutKey::capturePreviousArea})
+        EXPECT_EQ(manager->hotKey(key), nullptr) << qPrintable(ShortcutKeys::rawValue(key));
+
+    manager->unregisterHotKeys();
+    EXPECT_FALSE(manager->hotKeysEnabled());
+    EXPECT_EQ(manager->hotKey(ShortcutKey::selectShortcut), nullptr);
+
+    // A new registration takes the stored combinations as they are now.
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::toggleMenuBar);
+    m_settings->setKeyCombo(std::nullopt, ShortcutKey::recordWindow);
+    manager->registerHotKeys();
+    ASSERT_NE(manager->hotKey(ShortcutKey::toggleMenuBar), nullptr);
+    EXPECT_EQ(manager->hotKey(ShortcutKey::toggleMenuBar)->keyCombo(), KeyCombo(HotKeyChar::f9, ModifierFlag::command));
+    EXPECT_EQ(manager->hotKey(ShortcutKey::recordWindow), nullptr);
+}
+
+TEST_F(GlobalHotKeysTest, TogglePressesWithinAFifthOfASecondActOnce)
+{
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::toggleMenuBar);
+    const auto manager = makeManager();
+    bindAll(*manager);
+    const HotKey::Handler& press = manager->hotKey(ShortcutKey::toggleMenuBar)->keyDownHandler();
+
+    press();
+    press();
+    EXPECT_EQ(m_taps[TapEvent::toggleMenuBar], 1);
+    testing::processEventsFor(GlobalHotKeysManager::toggleMenuBarDebounce + std::chrono::milliseconds(100));
+    press();
+    EXPECT_EQ(m_taps[TapEvent::toggleMenuBar], 2);
+}
+
+TEST_F(GlobalHotKeysTest, EachShortcutRunsItsOwnAction)
+{
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::capturePreviousArea);
+    const auto manager = makeManager();
+    bindAll(*manager);
+    const std::vector<std::pair<ShortcutKey, TapEvent>> table{
+        {ShortcutKey::selectShortcut, TapEvent::screenCapture},
+        {ShortcutKey::captureWindow, TapEvent::windowCapture},
+        {ShortcutKey::recordWindow, TapEvent::windowRecord},
+        {ShortcutKey::capturePreviousArea, TapEvent::capturePreviousArea},
+        {ShortcutKey::selectScreenArea, TapEvent::selectScreenArea},
+    };
+    for (const auto& [shortcut, event] : table) {
+        manager->hotKey(shortcut)->keyDownHandler()();
+        EXPECT_EQ(m_taps[event], 1) << qPrintable(ShortcutKeys::rawValue(shortcut));
+    }
+    EXPECT_EQ(m_taps.size(), table.size());
+}
+
+TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIsUploadedWhileSignedIn)
+{
+    QTemporaryDir folder;
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Screen Shot.png")));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
+    const auto manager = makeManager(ScreenshotData{image, std::nullopt, file});
+    const HotKey::Handler& press = manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler();
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+
+    press();
+    ASSERT_EQ(m_taker->divisors.size(), 1u);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), image.size());
+    EXPECT_EQ(m_analytics->count(ActionType::copyScreenshot), 1);
+    ASSERT_EQ(m_notifications->shown.size(), 1);
+    EXPECT_EQ(m_notifications->shown.front().first, NotificationType::paste(QStringLiteral("Screenshot")));
+    EXPECT_EQ(m_notifications->shown.front().second, file);
+    EXPECT_TRUE(m_share->requests().isEmpty());
+
+    m_userStore->setKey(QStringLiteral("k"));
+    press();
+    EXPECT_EQ(m_share->requests(), QStringList{QStringLiteral("uploadScreenshot ") + file.toLocalFile()});
+    EXPECT_EQ(m_notifications->shown.size(), 1);
+}
+
+TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureDoesNothing)
+{
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
+    const auto manager = makeManager(std::nullopt);
+    manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler()();
+    EXPECT_TRUE(m_notifications->shown.empty());
+    EXPECT_EQ(m_analytics->count(ActionType::copyScreenshot), 0);
+    EXPECT_TRUE(m_log->contains(QStringLiteral("no pixels")));
+}
+
+// Typed on the X server: the default shortcuts are grabbed on the root window.
+class GlobalHotKeysKeyboardTest : public GlobalHotKeysTest {
+protected:
+    testing::OtherXClient m_keyboard;
+};
+
+TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherProgramHoldsAnotherShortcut)
+{
+    ASSERT_TRUE(m_keyboard.isConnected());
+    // Another program holds Ctrl+Shift+2, the default window-capture shortcut.
+    ASSERT_TRUE(m_keyboard.grab(XK_2, {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT}));
+    m_keyboard.sync();
+
+    const auto manager = makeManager();
+    bindAll(*manager);
+
+    const auto windowCapture = HotKeysController::box(*manager->hotKey(ShortcutKey::captureWindow));
+    ASSERT_TRUE(windowCapture);
+    EXPECT_FALSE(windowCapture->grabbedChord);
+    QFile log(LogWriter::defaultFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("does not work"))) << "the refusal is reported";
+
+    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_1);
+    EXPECT_TRUE(processEventsUntil([&] { return m_taps[TapEvent::screenCapture] == 1; }));
+}
+
+TEST(HotKeyEventsManager, RunsTheStoredActionOfTheCombinationAndLogsUnknownOnes)
+{
+    ServiceContainer::shared().removeAll();
+    const auto log = std::make_shared<testing::RecordingLog>();
+    ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), log);
+
+    HotKeyEventsManager manager;
+    int stored = 0;
+    int carried = 0;
+    const HotKeyCombination undo{HotKeyChar::z, std::nullopt, {HotKeyModifier::command}};
+    manager.insert({undo, [&] { ++stored; }});
+
+    manager.handle({undo, [&] { ++carried; }});
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(carried, 0);
+
+    manager.handle({HotKeyCombination{HotKeyChar::y, std::nullopt, {HotKeyModifier::command}}, [&] { ++carried; }});
+    EXPECT_EQ(stored, 1);
+    EXPECT_EQ(carried, 0);
+    EXPECT_TRUE(log->contains(QStringLiteral("Unknown hotKey = ")));
+    ServiceContainer::shared().removeAll();
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/WindowPickerManager.h"
+#include "app/shell/analytics/AnalyticsClient.h"
+#include "app/testing/FakeGlobalHotKeys.h"
+#include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingLog.h"
+#include "Screenshots/ScreenshotCLI.h"
+
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+#include <map>
+#include <vector>
+
+namespace orvel::tests {
+
+class RecordingAnalyticsClient final : public AnalyticsClient {
+public:
+    void identify(const QString& id) override { distinctId = id; }
+    void setProfileProperties(const QVariantMap& properties) override { profile = properties; }
+    void registerSuperProperties(const QVariantMap& properties) override { superProperties = properties; }
+    void track(const QString& event, const QVariantMap& properties) override { tracked.append({event, properties}); }
+    void flush() override {}
+
+    QString distinctId;
+    QVariantMap profile;
+    QVariantMap superProperties;
+    QList<std::pair<QString, QVariantMap>> tracked;
+};
+
+// A screenshot tool whose selections end when the test says so.
+class ManualScreenshotCLI final : public ScreenshotCLI {
+public:
+    void createScreenshot(const std::optional<ScreenshotParams>& params, ScreenshotCompletion completion) override
+    {
+        requestedParams.push_back(params);
+        pendingScreenshot = std::move(completion);
+    }
+    void captureWindow(WindowCompletion completion) override { pendingWindow = std::move(completion); }
+
+    void finishScreenshot(const Result<Screenshots::Screenshot, ScreenshotError>& result)
+    {
+        auto completion = std::exchange(pendingScreenshot, {});
+        completion(result);
+    }
+    void finishWindow(const std::optional<QUrl>& fileURL)
+    {
+        auto completion = std::exchange(pendingWindow, {});
+        completion(fileURL);
+    }
+
+    std::vector<std::optional<ScreenshotParams>> requestedParams;
+    ScreenshotCompletion pendingScreenshot;
+    WindowCompletion pendingWindow;
+};
+
+class FakeScreenCaptureScene final : public ScreenCaptureScene {
+public:
+    struct Selection {
+        std::optional<CaptureModeType> mode;
+        QRectF rect;
+    };
+
+    ScreenCaptureState state() const override { return currentState; }
+    void didTakeScreenshot(const ScreenshotData& data) override { screenshots.push_back(data); }
+    void startAreaSelection(const QSizeF& size) override { areaSelections.push_back(size); }
+    void startSelection(QScreen*, const std::optional<QImage>&, const std::optional<CaptureModeType>& mode,
+                        const QRectF& rect) override
+    {
+        selections.push_back({mode, rect});
+    }
+    void stopScreencast() override { ++stoppedScreencasts; }
+
+    ScreenCaptureState currentState = ScreenCaptureState::hidden;
+    std::vector<ScreenshotData> screenshots;
+    std::vector<QSizeF> areaSelections;
+    std::vector<Selection> selections;
+    int stoppedScreencasts = 0;
+};
+
+class FakeWindowPicker final : public WindowPickerManager {
+public:
+    ListeningState listeningState() const override { return state; }
+    void startListening(PickCompletion pickCompletion) override
+    {
+        state = ListeningState::listening;
+        completion = std::move(pickCompletion);
+    }
+    void stopListening() override { state = ListeningState::notListening; }
+
+    ListeningState state = ListeningState::notListening;
+    PickCompletion completion;
+};
+
+// Collects the web pages the application opens instead of starting a browser.
+class OpenedPages final : public QObject {
+    Q_OBJECT
+
+public:
+    OpenedPages()
+    {
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+    }
+    ~OpenedPages() override
+    {
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace orvel::tests

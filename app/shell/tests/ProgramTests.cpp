@@ -1,0 +1,237 @@
+#include "app/shell/AppDelegate.h"
+#include "app/shell/ApplicationServices.h"
+#include "app/shell/AutoLogin.h"
+#include "app/shell/LaunchArguments.h"
+#include "app/shell/statusitem/PopoverWindow.h"
+#include "app/shell/tests/DesktopSession.h"
+#include "app/shell/tests/LaunchFakes.h"
+#include "app/shell/tests/LoopbackApiServer.h"
+#include "app/shell/tests/OrvelProcess.h"
+#include "Platform/testing/SecretServiceDaemon.h"
+
+#include "app/menubar/MenuBarViewController.h"
+
+#include "OrvelShared/foundation/SharedServices.h"
+#include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "OrvelShared/foundation/files/FileStorage.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/instance/LocalSocketInstance.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::processEventsUntil;
+
+using tests::OrvelProcess;
+using tests::sanitizerClean;
+
+const QString orvelProgram = tests::orvelProgram();
+
+std::optional<bool> storedAutoLogin()
+{
+    UserDefaults::resetStandard();
+    return UserDefaults::standard().value<bool>(QString::fromLatin1(AutoLogin::autoLoginKey));
+}
+
+TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
+{
+    tests::DesktopSession session;
+    ASSERT_TRUE(session.isRunning());
+    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    EXPECT_TRUE(processEventsUntil([&] { return session.trayHoldsAnIcon(); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty());
+
+    QProcess later;
+    later.setProcessEnvironment(session.environment());
+    later.start(orvelProgram, {});
+    ASSERT_TRUE(later.waitForFinished(10000));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(processEventsUntil([&] { return !session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+                                   std::chrono::seconds(10)));
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0);
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
+{
+    tests::DesktopSession session(tests::DesktopSession::Parts::serverOnly);
+    ASSERT_TRUE(session.isRunning());
+    const QString entry = AutoLogin::defaultEntryPath();
+    {
+        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0);
+    }
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_EQ(storedAutoLogin(), true);
+
+    UserDefaults::standard().setValue(QString::fromLatin1(AutoLogin::autoLoginKey), false);
+    UserDefaults::resetStandard();
+    QFile::remove(entry);
+    {
+        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched")));
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(storedAutoLogin(), false);
+}
+
+TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
+{
+    tests::DesktopSession session;
+    ASSERT_TRUE(session.isRunning());
+    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    std::optional<QPoint> icon;
+    ASSERT_TRUE(processEventsUntil([&] { return (icon = session.trayIconCenter()).has_value(); },
+                                   std::chrono::seconds(30)))
+        << qPrintable(orvel.output());
+
+    // A right click opens the icon's menu (a window of its own next to the
+    // icon's); "q" picks "Quit Orvel". Under load a click may come too early,
+    // so it is tried a few times.
+    const auto orvelWindows = [&] { return session.run(QStringLiteral("xdotool"),
+                                                       {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--class"), QStringLiteral("orvel")})
+                                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                              .size(); };
+    bool ended = false;
+    for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
+        icon = session.trayIconCenter();
+        ASSERT_TRUE(icon);
+        const qsizetype before = orvelWindows();
+        session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon->x()),
+                                                QString::number(icon->y()), QStringLiteral("click"), QStringLiteral("3")});
+        if (!processEventsUntil([&] { return orvelWindows() > before; }, std::chrono::seconds(5)))
+            continue;
+        session.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("q")});
+        ended = orvel.hasEnded(std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(ended) << qPrintable(orvel.output());
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    EXPECT_TRUE(orvel.output().contains(QStringLiteral("track Quit App")));
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// The running instance is this test process, with the desktop's Secret
+// Service on a bus of its own; the browser's callback and shared files come
+// as later starts of the real program.
+class RunningInstanceTest : public ::testing::Test {
+protected:
+    RunningInstanceTest() { m_bus.makeSessionBus(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_secrets.isRunning());
+        qputenv("ORVEL_BASE_API_URL", m_api.baseURL().toUtf8());
+        ServiceContainer::shared().removeAll();
+        registerSharedServices();
+        registerApplicationServices();
+        AppDelegate::replaceFrameworkServices();
+        // Key grabs are not what this test is about, and other tests hold them.
+        ServiceContainer::shared().registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"),
+                                                                          std::make_shared<testing::FakeGlobalHotKeys>());
+
+        m_delegate = std::make_unique<AppDelegate>();
+        ASSERT_TRUE(m_instance.start({}));
+        QObject::connect(&m_instance, &SingleInstance::argumentsReceived, m_delegate.get(),
+                         [this](const QStringList& arguments) {
+                             m_delegate->handleArguments(LaunchArguments::parse(arguments, QDir::rootPath()));
+                             ++m_handOvers;
+                         });
+        m_delegate->applicationDidFinishLaunching(LaunchArguments::parse({QStringLiteral("--autostart")}, {}));
+    }
+    void TearDown() override
+    {
+        m_delegate.reset();
+        ServiceContainer::shared().removeAll();
+    }
+
+    // Starts the program again, as the browser or the file manager would.
+    void startAgain(const QStringList& arguments, const QString& folder = QDir::homePath())
+    {
+        const int handOvers = m_handOvers;
+        QProcess laterStart;
+        laterStart.setProcessEnvironment(m_session.environment());
+        laterStart.setWorkingDirectory(folder);
+        laterStart.start(orvelProgram, arguments);
+        ASSERT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
+                                       std::chrono::seconds(30)));
+        ASSERT_EQ(laterStart.exitCode(), 0) << laterStart.readAll().toStdString();
+        ASSERT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
+    }
+
+    // The browser opens "orvel://setup?key=<key>", which starts the program.
+    void callBack(const QString& key) { startAgain({QStringLiteral("orvel://setup?key=") + key}); }
+
+    UserAccountStoreService& userStore()
+    {
+        return *ServiceContainer::shared().resolve<UserAccountStoreService>(QStringLiteral("userAccountStoreService"));
+    }
+
+    testing::PrivateSessionBus m_bus;
+    testing::SecretServiceDaemon m_secrets{m_bus};
+    tests::DesktopSession m_session{tests::DesktopSession::Parts::serverOnly};
+    tests::LoopbackApiServer m_api{R"({"email": "ana@example.org"})"};
+    LocalSocketInstance m_instance{QStringLiteral("orvel"), m_session.runtimeFolder()};
+    std::unique_ptr<AppDelegate> m_delegate;
+    tests::OpenedPages m_pages;
+    int m_handOvers = 0;
+};
+
+TEST_F(RunningInstanceTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
+{
+    callBack(QStringLiteral("abc"));
+    EXPECT_FALSE(userStore().isLoggedIn());
+
+    m_delegate->appDelegateService().openLoginPage();
+    callBack(QString());
+    EXPECT_FALSE(userStore().isLoggedIn());
+    EXPECT_TRUE(m_api.requests().isEmpty());
+
+    callBack(QStringLiteral("abc"));
+    EXPECT_EQ(userStore().authToken(), QStringLiteral("abc"));
+    ASSERT_TRUE(processEventsUntil([&] { return !m_api.requests().isEmpty(); }));
+    EXPECT_EQ(m_api.requests().constFirst().method, "GET");
+    EXPECT_EQ(m_api.requests().constFirst().path, "/api/v1/profile/me");
+    EXPECT_EQ(m_api.requests().constFirst().headers.value("authorization"), "ApiKey abc");
+    EXPECT_TRUE(processEventsUntil([&] { return userStore().currentUser() == User{QStringLiteral("ana@example.org")}; }));
+    PopoverWindow& popover = m_delegate->appDelegateService().popover();
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(popover.content()), nullptr);
+
+    // The key reached the account store's storage: a new store finds it.
+    dynamic_cast<UserAccountStore&>(userStore()).synchronize();
+    EXPECT_EQ(UserAccountStore().authToken(), QStringLiteral("abc"));
+}
+
+TEST_F(RunningInstanceTest, FilesSharedFromALaterStartReachTheLibrarysInbox)
+{
+    const QString folder = QDir::home().filePath(QStringLiteral("Desktop"));
+    QDir().mkpath(folder);
+    QFile shared(QDir(folder).filePath(QStringLiteral("holiday.png")));
+    ASSERT_TRUE(shared.open(QIODevice::WriteOnly));
+    shared.write("not really a picture");
+    shared.close();
+
+    startAgain({QStringLiteral("--share"), QStringLiteral("holiday.png")}, folder);
+
+    const FileStorage storage;
+    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }));
+    EXPECT_TRUE(storage.sharedStorageFilesURLs().constFirst().fileName().startsWith(QStringLiteral("holiday")));
+    EXPECT_TRUE(QFile::exists(shared.fileName())) << "sharing copies, it never moves the original";
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,543 @@
+// The road of one screenshot through the real program, on a desktop of the
+// test's own (Xvfb, openbox, the trayer tray and dunst on a private bus): the
+// select-area hot key typed through XTEST opens the overlay, a drag resizes
+// the selection, the shutter of the bottom toolbar takes the screenshot. What
+// the user gets is read from outside, as another program would: the file in
+// the library, the clipboard, the notification daemon's bus, the screen and
+// the program's log.
+
+#include "app/shell/tests/DesktopSession.h"
+#include "app/shell/tests/LoopbackApiServer.h"
+#include "app/shell/tests/OrvelProcess.h"
+#include "Platform/testing/NotificationBusMonitor.h"
+#include "app/core/utilities/LatencyMarks.h"
+
+#include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "OrvelShared/foundation/files/DirectoriesManager.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::processEventsFor;
+using testing::processEventsUntil;
+
+// The desktop session's screen.
+constexpr QSize screenSize(1280, 800);
+// Where the pointer rests when the hot key is pressed: a fresh start has no
+// latest selection, so the overlay opens with 500 x 200 around it.
+constexpr QPoint pointerAtHotKey(640, 400);
+constexpr QRect initialSelection(390, 300, 500, 200);
+// The bottom-right knob is dragged here.
+constexpr QPoint dragEnd(930, 540);
+constexpr QRect draggedSelection(390, 300, 540, 240);
+// A block of one loud colour in the middle of the selection, so that its
+// thumbnail can be told apart from anything else on the screen.
+constexpr QRect magentaBlock(540, 370, 240, 100);
+const QColor magenta(255, 0, 255);
+// The colour of a capture that is already in the library.
+const QColor olderCaptureColour(0, 200, 0);
+constexpr QSize bottomToolbarSize(630, 68);
+
+const QRegularExpression screenShotName(
+    QStringLiteral(R"(^Screen Shot \d{4}-\d{2}-\d{2} at \d{1,2}\.\d{2}\.\d{2} (AM|PM)( \d+)?\.png$)"));
+
+// A picture of the whole screen in which every pixel outside the magenta
+// block says where it lies: red and green hold the low bytes of x and y, blue
+// their high bits over a fixed 0x80.
+class Backdrop {
+public:
+    static QImage image()
+    {
+        QImage picture(screenSize, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = colour(QPoint(x, y));
+        }
+        QPainter(&picture).fillRect(magentaBlock, magenta);
+        return picture;
+    }
+
+    static QRgb colour(QPoint point)
+    {
+        return qRgb(point.x() & 0xff, point.y() & 0xff, 0x80 | (point.x() >> 8) << 2 | point.y() >> 8);
+    }
+
+    // Where a pixel of the backdrop lies; none for the block or another picture.
+    static std::optional<QPoint> position(QRgb pixel)
+    {
+        const int blue = qBlue(pixel);
+        if ((blue & 0xe0) != 0x80)
+            return std::nullopt;
+        return QPoint(qRed(pixel) | (blue >> 2 & 0x7) << 8, qGreen(pixel) | (blue & 0x3) << 8);
+    }
+};
+
+struct WindowFrame {
+    QString id;
+    QRect frame;
+};
+
+// A latency mark read back from the program's output.
+std::optional<qint64> markTime(const QString& output, const char* milestone)
+{
+    const QRegularExpression line(QStringLiteral(R"(latency %1 (\d+))").arg(QLatin1String(milestone)));
+    const QRegularExpressionMatch match = line.match(output);
+    return match.hasMatch() ? std::optional(match.captured(1).toLongLong()) : std::nullopt;
+}
+
+// Where a thumbnail of a colour shows on the screen: the rows and columns
+// with at least a few dozen pixels of it, so that stray pixels of other
+// pictures do not count; none when too few rows have it.
+std::optional<QRect> thumbnailArea(const QImage& image, const std::function<bool(QRgb)>& matches)
+{
+    constexpr int pixelsInALine = 40;
+    constexpr int linesInAThumbnail = 10;
+    std::vector<int> inRow(static_cast<std::size_t>(image.height()));
+    std::vector<int> inColumn(static_cast<std::size_t>(image.width()));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (matches(image.pixel(x, y))) {
+                ++inRow[static_cast<std::size_t>(y)];
+                ++inColumn[static_cast<std::size_t>(x)];
+            }
+        }
+    }
+    const auto span = [](const std::vector<int>& counts) -> std::optional<std::pair<int, int>> {
+        std::optional<std::pair<int, int>> found;
+        int lines = 0;
+        for (std::size_t index = 0; index < counts.size(); ++index) {
+            if (counts[index] < pixelsInALine)
+                continue;
+            ++lines;
+            found = std::pair(found ? found->first : static_cast<int>(index), static_cast<int>(index));
+        }
+        return lines >= linesInAThumbnail ? found : std::nullopt;
+    };
+    const auto rows = span(inRow);
+    const auto columns = span(inColumn);
+    if (!rows || !columns)
+        return std::nullopt;
+    return QRect(QPoint(columns->first, rows->first), QPoint(columns->second, rows->second));
+}
+
+// Whether the first area comes before the second in reading order: above
+// it, or beside it on the left in the same row of the list.
+bool readsBefore(const QRect& first, const QRect& second)
+{
+    if (first.bottom() < second.top())
+        return true;
+    return first.top() < second.bottom() && second.top() < first.bottom() && first.right() < second.left();
+}
+
+bool isMagentaLike(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) > 200;
+}
+
+bool isOlderCaptureGreen(QRgb pixel)
+{
+    return qRed(pixel) < 60 && qGreen(pixel) > 150 && qBlue(pixel) < 60;
+}
+
+class ScreenshotRoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_session.isRunning());
+        ASSERT_TRUE(m_scratch.isValid());
+        startNotificationDaemon();
+        ASSERT_TRUE(m_notifications->isReady());
+    }
+
+    void TearDown() override
+    {
+        if (m_orvel) {
+            m_orvel->terminate();
+            EXPECT_EQ(m_orvel->waitForExit(), 0) << qPrintable(m_orvel->output());
+            EXPECT_TRUE(tests::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
+        }
+        m_dunst.terminate();
+        m_dunst.waitForFinished();
+    }
+
+    void startNotificationDaemon()
+    {
+        QFile config(QDir::home().filePath(QStringLiteral("dunstrc")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[global]\n");
+        config.close();
+        const QString bus = m_session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        m_notifications = std::make_unique<testing::NotificationBusMonitor>(bus);
+        m_dunst.setProcessEnvironment(m_session.environment());
+        m_dunst.setStandardOutputFile(QProcess::nullDevice());
+        m_dunst.setStandardErrorFile(QProcess::nullDevice());
+        m_dunst.start(QStringLiteral("dunst"), {QStringLiteral("-config"), config.fileName()});
+        ASSERT_TRUE(m_dunst.waitForStarted()) << "dunst is not installed (scripts/setup installs it)";
+    }
+
+    // The program with its cloud service on 127.0.0.1.
+    void startOrvel()
+    {
+        m_orvel = std::make_unique<tests::OrvelProcess>(
+            m_session, QStringList{QStringLiteral("--autostart")},
+            QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()}});
+        ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(output());
+        ASSERT_TRUE(processEventsUntil([&] { return m_session.trayHoldsAnIcon(); }, 30s)) << qPrintable(output());
+    }
+
+    // Starts the program signed in: the account key where it keeps it when
+    // no Secret Service answers.
+    void startOrvelSignedIn()
+    {
+        const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
+        ASSERT_FALSE(keyFile.isEmpty());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        key.write("abc");
+        key.close();
+        startOrvel();
+    }
+
+    QString output() const { return m_orvel ? m_orvel->output() : QString(); }
+
+    static QString libraryFolder()
+    {
+        return QDir(qEnvironmentVariable("XDG_PICTURES_DIR")).filePath(QStringLiteral("Orvel"));
+    }
+
+    static QStringList screenShots()
+    {
+        QStringList names = QDir(libraryFolder()).entryList(QDir::Files);
+        names.removeIf([](const QString& name) { return !screenShotName.match(name).hasMatch(); });
+        return names;
+    }
+
+    // Runs a program on the desktop and gives its standard output unchanged.
+    QByteArray runForBytes(const QString& program, const QStringList& arguments) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(m_session.environment());
+        process.start(program, arguments);
+        process.waitForFinished(10000);
+        return process.readAllStandardOutput();
+    }
+
+    void xdotool(const QStringList& arguments) const { m_session.run(QStringLiteral("xdotool"), arguments); }
+
+    void moveMouse(QPoint point) const
+    {
+        xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    }
+
+    // The root window's picture becomes the image (ImageMagick's display).
+    void showOnRootWindow(const QImage& image)
+    {
+        const QString file = m_scratch.filePath(QStringLiteral("backdrop.png"));
+        ASSERT_TRUE(image.save(file));
+        m_session.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    }
+
+    QImage grabScreen() const
+    {
+        return QImage::fromData(runForBytes(QStringLiteral("import"),
+                                            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
+    }
+
+    // Orvel's windows on screen now, with their frames on the screen.
+    QList<WindowFrame> orvelWindows() const
+    {
+        QList<WindowFrame> windows;
+        const QStringList ids = m_session
+                                    .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                    QStringLiteral("--class"), QStringLiteral("orvel")})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        static const QRegularExpression field(QStringLiteral(R"(^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+))"),
+                                              QRegularExpression::MultilineOption);
+        for (const QString& id : ids) {
+            QMap<QString, int> values;
+            auto matches = field.globalMatch(m_session.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                values[match.captured(1)] = match.captured(2).toInt();
+            }
+            if (values.size() == 4)
+                windows.append({id, QRect(values.value(QStringLiteral("Absolute upper-left X")),
+                                          values.value(QStringLiteral("Absolute upper-left Y")),
+                                          values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")))});
+        }
+        return windows;
+    }
+
+    std::optional<WindowFrame> orvelWindowOfSize(QSize size) const
+    {
+        for (const WindowFrame& window : orvelWindows()) {
+            if (window.frame.size() == size)
+                return window;
+        }
+        return std::nullopt;
+    }
+
+    // Whether the window manager stacks the first window above the second.
+    bool stackedAbove(const QString& upper, const QString& lower) const
+    {
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x600006, 0x600010", bottom first.
+        const QString list = m_session.run(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                                                     QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+        QList<quint64> stacking;
+        static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
+        for (auto matches = id.globalMatch(list); matches.hasNext();)
+            stacking.append(matches.next().captured().toULongLong(nullptr, 16));
+        const qsizetype upperIndex = stacking.indexOf(upper.toULongLong());
+        const qsizetype lowerIndex = stacking.indexOf(lower.toULongLong());
+        return upperIndex >= 0 && lowerIndex >= 0 && upperIndex > lowerIndex;
+    }
+
+    QStringList clipboardTargets() const
+    {
+        return QString::fromUtf8(runForBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                       QStringLiteral("-t"), QStringLiteral("TARGETS"),
+                                                                       QStringLiteral("-o")}))
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QImage clipboardImage() const
+    {
+        return QImage::fromData(runForBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                      QStringLiteral("-t"), QStringLiteral("image/png"),
+                                                                      QStringLiteral("-o")}),
+                                "PNG");
+    }
+
+    bool notified(const QString& summary) const
+    {
+        const QList<testing::NotifyCall> calls = m_notifications->calls();
+        return std::any_of(calls.begin(), calls.end(), [&](const testing::NotifyCall& call) {
+            return call.summary == summary;
+        });
+    }
+
+    // Hot key, drag, shutter; answers the new file in the library.
+    QString takeScreenshotAlongTheRoad()
+    {
+        const QStringList before = screenShots();
+        showOnRootWindow(Backdrop::image());
+        moveMouse(pointerAtHotKey);
+        m_keySentAt = QDateTime::currentMSecsSinceEpoch();
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+6")});
+
+        std::optional<WindowFrame> overlay;
+        std::optional<WindowFrame> toolbar;
+        const bool opened = processEventsUntil(
+            [&] {
+                return (overlay = orvelWindowOfSize(screenSize)) && (toolbar = orvelWindowOfSize(bottomToolbarSize));
+            },
+            30s);
+        EXPECT_TRUE(opened) << "no overlay with its bottom toolbar\n" << qPrintable(output());
+        if (!opened)
+            return {};
+        EXPECT_EQ(screenShots(), before) << "opening the overlay saves nothing";
+
+        // The bottom-right knob, a few steps at a time as a hand would.
+        const QPoint knob = initialSelection.bottomRight() + QPoint(1, 1);
+        moveMouse(knob);
+        processEventsFor(100ms);
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        for (int step = 1; step <= 8; ++step) {
+            moveMouse(knob + (dragEnd - knob) * step / 8);
+            processEventsFor(30ms);
+        }
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+
+        // The toolbar follows the selection; its shutter is in its middle.
+        const bool followed = processEventsUntil(
+            [&] {
+                toolbar = orvelWindowOfSize(bottomToolbarSize);
+                return toolbar && toolbar->frame.top() > draggedSelection.bottom();
+            },
+            30s);
+        EXPECT_TRUE(followed) << "the bottom toolbar stayed under the first selection\n" << qPrintable(output());
+        if (!followed)
+            return {};
+        processEventsFor(500ms);
+        toolbar = orvelWindowOfSize(bottomToolbarSize);
+        // The drag was a click on the overlay, which the window manager
+        // raises; the toolbar must stay above it to be clicked.
+        EXPECT_TRUE(stackedAbove(toolbar->id, overlay->id)) << "the overlay covers its bottom toolbar after a drag";
+        moveMouse(toolbar->frame.center());
+        m_shutterClickedAt = QDateTime::currentMSecsSinceEpoch();
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+
+        QStringList added;
+        const bool saved = processEventsUntil(
+            [&] {
+                added = screenShots();
+                for (const QString& name : before)
+                    added.removeOne(name);
+                return !added.isEmpty();
+            },
+            30s);
+        EXPECT_TRUE(saved) << "no screenshot in " << qPrintable(libraryFolder()) << "\n" << qPrintable(output());
+        if (!saved)
+            return {};
+        EXPECT_EQ(added.size(), 1) << qPrintable(added.join(QLatin1String(", ")));
+        EXPECT_TRUE(processEventsUntil([&] { return !orvelWindowOfSize(screenSize); }, 30s)) << "the overlay stays";
+        return QDir(libraryFolder()).filePath(added.constFirst());
+    }
+
+    // The file holds exactly the pixels that lay under the dragged selection.
+    static void expectDraggedPixels(const QImage& captured)
+    {
+        ASSERT_FALSE(captured.isNull());
+        const std::optional<QPoint> origin = Backdrop::position(captured.pixel(0, 0));
+        ASSERT_TRUE(origin) << "the top-left pixel is no pixel of the screen: " << std::hex << captured.pixel(0, 0);
+        const QRect captureRect(*origin, captured.size());
+        // A pixel of rounding either way is the selection's, not the capture's.
+        EXPECT_LE((captureRect.topLeft() - draggedSelection.topLeft()).manhattanLength(), 2) << captureRect.x() << ","
+                                                                                              << captureRect.y();
+        EXPECT_LE(std::abs(captureRect.width() - draggedSelection.width()), 2) << captureRect.width();
+        EXPECT_LE(std::abs(captureRect.height() - draggedSelection.height()), 2) << captureRect.height();
+
+        const QImage backdrop = Backdrop::image();
+        int mismatches = 0;
+        QPoint firstMismatch;
+        for (int y = 0; y < captured.height(); ++y) {
+            for (int x = 0; x < captured.width(); ++x) {
+                if (captured.pixel(x, y) != backdrop.pixel(*origin + QPoint(x, y)) && mismatches++ == 0)
+                    firstMismatch = QPoint(x, y);
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "first at " << firstMismatch.x() << "," << firstMismatch.y()
+                                 << " (no border, dimming, toolbar or scaling belongs in the capture)";
+    }
+
+    tests::DesktopSession m_session;
+    QTemporaryDir m_scratch;
+    QProcess m_dunst;
+    std::unique_ptr<testing::NotificationBusMonitor> m_notifications;
+    tests::LoopbackApiServer m_api{R"({"email": "ana@example.org"})"};
+    std::unique_ptr<tests::OrvelProcess> m_orvel;
+    qint64 m_keySentAt = 0;
+    qint64 m_shutterClickedAt = 0;
+};
+
+TEST_F(ScreenshotRoadTest, SignedOutTheShutterSavesTheDraggedPixelsAndCopiesTheImage)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    const QString file = takeScreenshotAlongTheRoad();
+    ASSERT_FALSE(file.isEmpty());
+
+    const QImage saved(file);
+    expectDraggedPixels(saved);
+
+    // The image itself is on the clipboard, not the file.
+    QStringList targets;
+    ASSERT_TRUE(processEventsUntil([&] { return (targets = clipboardTargets()).contains(QStringLiteral("image/png")); }))
+        << qPrintable(targets.join(QLatin1Char(' ')));
+    EXPECT_FALSE(targets.contains(QStringLiteral("text/uri-list"))) << qPrintable(targets.join(QLatin1Char(' ')));
+    EXPECT_EQ(clipboardImage().convertToFormat(QImage::Format_RGB32), saved.convertToFormat(QImage::Format_RGB32));
+
+    EXPECT_TRUE(processEventsUntil([&] { return notified(QStringLiteral("Screenshot copied to the clipboard")); }))
+        << "the daemon got no paste notification\n" << qPrintable(output());
+
+    // The road, timed in the log from the key to the clipboard.
+    const QString log = output();
+    const std::optional<qint64> pressed = markTime(log, LatencyMarks::hotKeyPressed);
+    const std::optional<qint64> painted = markTime(log, LatencyMarks::overlayFirstPaint);
+    const std::optional<qint64> confirmed = markTime(log, LatencyMarks::selectionConfirmed);
+    const std::optional<qint64> copied = markTime(log, LatencyMarks::imageOnClipboard);
+    ASSERT_TRUE(pressed && painted && confirmed && copied) << qPrintable(log);
+    EXPECT_GE(*pressed, m_keySentAt);
+    EXPECT_LE(*pressed, *painted);
+    EXPECT_GE(*confirmed, m_shutterClickedAt);
+    EXPECT_LE(*confirmed, *copied);
+    RecordProperty("overlayAfterKeyMs", std::to_string(*painted - *pressed));
+    RecordProperty("clipboardAfterClickMs", std::to_string(*copied - m_shutterClickedAt));
+}
+
+TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
+{
+    // A capture taken yesterday is already in the library.
+    ASSERT_TRUE(QDir().mkpath(libraryFolder()));
+    const QString older = QDir(libraryFolder()).filePath(QStringLiteral("Screen Shot 2026-01-05 at 9.15.00 AM.png"));
+    QImage olderPicture(480, 300, QImage::Format_RGB32);
+    olderPicture.fill(olderCaptureColour);
+    ASSERT_TRUE(olderPicture.save(older));
+    QFile olderFile(older);
+    ASSERT_TRUE(olderFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(olderFile.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    olderFile.close();
+
+    // The list is what a signed-in user's popover shows.
+    ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
+    const QString file = takeScreenshotAlongTheRoad();
+    ASSERT_FALSE(file.isEmpty());
+
+    // Nothing magenta or green is left on the screen but the thumbnails.
+    QImage plain(screenSize, QImage::Format_RGB32);
+    plain.fill(QColor(60, 60, 60));
+    showOnRootWindow(plain);
+
+    const std::optional<QPoint> icon = m_session.trayIconCenter();
+    ASSERT_TRUE(icon);
+    bool popoverShown = false;
+    for (int attempt = 0; attempt < 5 && !popoverShown; ++attempt) {
+        moveMouse(*icon);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        popoverShown = processEventsUntil(
+            [&] { return !m_session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); }, 5s);
+    }
+    ASSERT_TRUE(popoverShown) << qPrintable(output());
+    const qint64 shownAt = QDateTime::currentMSecsSinceEpoch();
+
+    std::optional<QRect> newest;
+    std::optional<QRect> earlier;
+    const bool listed = processEventsUntil(
+        [&] {
+            const QImage screen = grabScreen();
+            newest = thumbnailArea(screen, isMagentaLike);
+            earlier = thumbnailArea(screen, isOlderCaptureGreen);
+            return newest && earlier;
+        },
+        10s);
+    ASSERT_TRUE(listed) << "thumbnails on screen: new " << newest.has_value() << ", older " << earlier.has_value();
+    EXPECT_TRUE(readsBefore(*newest, *earlier))
+        << "the new capture is listed first: new at " << newest->y() << "," << newest->x() << ", older at "
+        << earlier->y() << "," << earlier->x();
+    RecordProperty("thumbnailAfterPopoverMs", std::to_string(QDateTime::currentMSecsSinceEpoch() - shownAt));
+}
+
+TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
+    const QString file = takeScreenshotAlongTheRoad();
+    ASSERT_FALSE(file.isEmpty());
+    expectDraggedPixels(QImage(file));
+
+    EXPECT_TRUE(processEventsUntil([&] {
+        const QString log = output();
+        return log.contains(file) && log.contains(QStringLiteral("upload"), Qt::CaseInsensitive);
+    })) << "the share service never got " << qPrintable(file) << "\n" << qPrintable(output());
+    EXPECT_FALSE(clipboardTargets().contains(QStringLiteral("image/png"))) << "signed in, the link is what gets copied";
+    EXPECT_FALSE(notified(QStringLiteral("Screenshot copied to the clipboard")));
+}
+
+} // namespace
+} // namespace orvel

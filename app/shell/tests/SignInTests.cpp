@@ -1,0 +1,119 @@
+#include "app/shell/AppConstants.h"
+#include "app/shell/LaunchArguments.h"
+#include "app/shell/SignInCallback.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+struct CallbackCase {
+    const char* url;
+    std::optional<QString> key;
+
+    friend void PrintTo(const CallbackCase& c, std::ostream* out) { *out << c.url; }
+};
+
+class SignInCallbackKey : public ::testing::TestWithParam<CallbackCase> {};
+
+TEST_P(SignInCallbackKey, TakesTheKeyOnlyFromTheSetupCallback)
+{
+    EXPECT_EQ(SignInCallback::accountKey(QUrl(QString::fromUtf8(GetParam().url))), GetParam().key) << GetParam().url;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, SignInCallbackKey,
+    ::testing::Values(CallbackCase{"orvel://setup?key=abc", QStringLiteral("abc")},
+                      CallbackCase{"orvel://setup?key=", QString()},
+                      CallbackCase{"orvel://setup?other=1&key=k2", QStringLiteral("k2")},
+                      CallbackCase{"orvel://setup", std::nullopt},
+                      CallbackCase{"orvel://setup?other=1", std::nullopt},
+                      CallbackCase{"orvel://login?key=abc", std::nullopt},
+                      CallbackCase{"https://setup?key=abc", std::nullopt},
+                      CallbackCase{"orvel:setup?key=abc", std::nullopt}));
+
+TEST(PendingSignIn, IsPendingForFifteenMinutesAfterItStartedAndEndsWhenFinished)
+{
+    QDateTime now(QDate(2026, 3, 5), QTime(14, 0), Qt::UTC);
+    PendingSignIn pending([&] { return now; });
+    EXPECT_FALSE(pending.isPending());
+
+    pending.start();
+    now = now.addSecs(15 * 60);
+    EXPECT_TRUE(pending.isPending());
+    now = now.addSecs(1);
+    EXPECT_FALSE(pending.isPending());
+
+    pending.start();
+    pending.finish();
+    EXPECT_FALSE(pending.isPending());
+}
+
+struct BaseURLCase {
+    const char* text;
+    std::optional<QString> accepted;
+
+    friend void PrintTo(const BaseURLCase& c, std::ostream* out) { *out << c.text; }
+};
+
+class BaseURLOverride : public ::testing::TestWithParam<BaseURLCase> {};
+
+TEST_P(BaseURLOverride, AcceptsSecureOrLoopbackAbsoluteURLsOnly)
+{
+    EXPECT_EQ(AppConstants::acceptedBaseURL(QString::fromUtf8(GetParam().text)), GetParam().accepted) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BaseURLOverride,
+    ::testing::Values(BaseURLCase{"https://staging.example.org", QStringLiteral("https://staging.example.org")},
+                      BaseURLCase{"https://example.org/base/", QStringLiteral("https://example.org/base")},
+                      BaseURLCase{"http://127.0.0.1:8123", QStringLiteral("http://127.0.0.1:8123")},
+                      BaseURLCase{"http://localhost:9000/", QStringLiteral("http://localhost:9000")},
+                      BaseURLCase{"http://example.org", std::nullopt},
+                      BaseURLCase{"ftp://example.org", std::nullopt},
+                      BaseURLCase{"example.org", std::nullopt},
+                      BaseURLCase{"https://example.org?next=evil", std::nullopt},
+                      BaseURLCase{"not a url at all", std::nullopt}));
+
+TEST(AppConstants, TheSignInPageLiesUnderTheWebBase)
+{
+    EXPECT_EQ(AppConstants::signInPageURL().toString(), AppConstants::webViewerBaseURL() + QStringLiteral("/redirect/"));
+}
+
+TEST(LaunchArguments, ReadsEachKindOfStart)
+{
+    const LaunchArguments plain = LaunchArguments::parse({}, QStringLiteral("/home/u"));
+    EXPECT_FALSE(plain.startedAtLogin());
+    EXPECT_FALSE(plain.url());
+    EXPECT_TRUE(plain.sharedFiles().isEmpty());
+
+    EXPECT_TRUE(LaunchArguments::parse({QStringLiteral("--autostart")}, QStringLiteral("/")).startedAtLogin());
+    EXPECT_EQ(LaunchArguments::parse({QStringLiteral("orvel://setup?key=abc")}, QStringLiteral("/")).url(),
+              QUrl(QStringLiteral("orvel://setup?key=abc")));
+
+    const LaunchArguments sharing = LaunchArguments::parse(
+        {QStringLiteral("--share"), QStringLiteral("shot.png"), QStringLiteral("../b c.png"),
+         QStringLiteral("file:///tmp/x.png")},
+        QStringLiteral("/home/u/Pictures"));
+    EXPECT_EQ(sharing.sharedFiles(), (QStringList{QStringLiteral("/home/u/Pictures/shot.png"),
+                                                  QStringLiteral("/home/u/b c.png"), QStringLiteral("/tmp/x.png")}));
+
+    EXPECT_EQ(LaunchArguments::parse({QStringLiteral("--bogus")}, QStringLiteral("/")).unknown(),
+              QStringList{QStringLiteral("--bogus")});
+}
+
+TEST(LaunchArguments, ForwardedArgumentsMeanTheSameFromAnyFolder)
+{
+    const LaunchArguments original = LaunchArguments::parse(
+        {QStringLiteral("--autostart"), QStringLiteral("orvel://setup?key=a%20b"), QStringLiteral("--share"),
+         QStringLiteral("shot.png")},
+        QStringLiteral("/home/u"));
+    const LaunchArguments forwarded = LaunchArguments::parse(original.forwardable(), QStringLiteral("/elsewhere"));
+
+    EXPECT_TRUE(forwarded.startedAtLogin());
+    EXPECT_EQ(forwarded.url(), original.url());
+    EXPECT_EQ(forwarded.sharedFiles(), QStringList{QStringLiteral("/home/u/shot.png")});
+}
+
+} // namespace
+} // namespace orvel
