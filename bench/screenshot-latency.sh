@@ -31,17 +31,22 @@ private_desktop_start 1920x1080
 
 read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, size, "x"); print size[1], size[2] }')
 overlay_size="${width}x${height}"
-toolbar_size="630x68"
+# Orvel's bottom toolbar, by the title it gives the window.
+toolbar_name="^Orvel Capture Toolbar$"
 wait_limit_ms=15000
 
-# The frame ("x y width height") of each visible window of the class.
+# The frame ("x y width height") of each visible window that xdotool search
+# finds with the options given (--class CLASS, --name PATTERN).
 window_frames() {
-    xdotool search --onlyvisible --class "$1" getwindowgeometry --shell %@ 2>/dev/null |
+    xdotool search --onlyvisible "$@" getwindowgeometry --shell %@ 2>/dev/null |
         awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 } /^HEIGHT=/ { print x, y, w, $2 }'
 }
 # The frame of a visible window of the class and size, or nothing.
 window_of_size() {
-    window_frames "$1" | awk -v size="$2" '$3 "x" $4 == size { print; exit }'
+    window_frames --class "$1" | awk -v size="$2" '$3 "x" $4 == size { print; exit }'
+}
+toolbar_frame() {
+    window_frames --name "$toolbar_name" | head -n1
 }
 clipboard_has_image() {
     xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx 'image/png'
@@ -66,12 +71,12 @@ wait_until() {
     now_ms
 }
 overlay_shown() { [ -n "$(window_of_size "$1" "$overlay_size")" ]; }
-toolbar_shown() { [ -n "$(window_of_size orvel "$toolbar_size")" ]; }
+toolbar_shown() { [ -n "$(toolbar_frame)" ]; }
 # Whether the bottom toolbar stands under the selection whose corner was
 # dragged to ${to[@]}: 4 points under it.
 toolbar_followed() {
     local frame top
-    frame=$(window_of_size orvel "$toolbar_size")
+    frame=$(toolbar_frame)
     [ -n "$frame" ] || return 1
     top=$(awk '{ print $2 }' <<<"$frame")
     (( top >= to[1] + 2 && top <= to[1] + 6 ))
@@ -130,7 +135,7 @@ for run in $(seq 1 "$runs"); do
     drag "${from[0]}" "${from[1]}" "${to[0]}" "${to[1]}"
     wait_until "the bottom toolbar under the dragged selection (run $run)" toolbar_followed >/dev/null
     sleep 0.3
-    read -r tx ty tw th < <(window_of_size orvel "$toolbar_size")
+    read -r tx ty tw th < <(toolbar_frame)
     xdotool mousemove $(( tx + tw / 2 )) $(( ty + th / 2 ))
     clicked=$(now_ms)
     xdotool click 1

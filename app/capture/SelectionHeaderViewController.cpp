@@ -1,5 +1,6 @@
 #include "app/capture/SelectionHeaderViewController.h"
 
+#include "app/capture/CaptureWindowTitles.h"
 #include "app/controls/SatelliteWindow.h"
 
 #include "OrvelUI/appearance/Appearance.h"
@@ -55,6 +56,7 @@ SelectionHeaderWindowController::SelectionHeaderWindowController()
         return showsPin ? SatelliteWindow::plateRegion(SelectionHeaderViewController::pinButtonFrame(size)) : QRegion();
     }))
 {
+    m_window->setWindowTitle(CaptureWindowTitles::header);
     m_content->fade().setHiddenChangedHandler([window = m_window] { SatelliteWindow::reshape(*window); });
 }
 

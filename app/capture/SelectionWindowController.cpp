@@ -1,5 +1,6 @@
 #include "app/capture/SelectionWindowController.h"
 
+#include "app/capture/CaptureWindowTitles.h"
 #include "app/controls/AppColors.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -13,6 +14,7 @@ SelectionView* SelectionWindowControllerAssembler::makeWindow(QScreen& screen)
 {
     auto* window = new SelectionView(screen.geometry());
     window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setWindowTitle(CaptureWindowTitles::overlay);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setScreen(&screen);

@@ -7,12 +7,13 @@
 
 namespace orvel {
 
-AnyToolbarWindowController::AnyToolbarWindowController(AnyToolbarViewController* content)
+AnyToolbarWindowController::AnyToolbarWindowController(AnyToolbarViewController* content, const QString& title)
     : m_content(content)
     , m_window(SatelliteWindow::make(content, [toolbar = QPointer(content)](const QSize&) {
         return toolbar ? toolbar->paintedRegion() : QRegion();
     }))
 {
+    m_window->setWindowTitle(title);
 }
 
 AnyToolbarWindowController::~AnyToolbarWindowController()

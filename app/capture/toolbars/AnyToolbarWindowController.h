@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QString;
 class QWidget;
 
 namespace orvel {
@@ -22,7 +23,8 @@ public:
     QWidget* window() const { return m_window; }
 
 protected:
-    explicit AnyToolbarWindowController(AnyToolbarViewController* content);
+    // The title names the window for programs that read the window list.
+    AnyToolbarWindowController(AnyToolbarViewController* content, const QString& title);
 
     AnyToolbarViewController* content() const { return m_content; }
 

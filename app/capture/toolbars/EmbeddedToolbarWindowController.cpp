@@ -1,5 +1,7 @@
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 
+#include "app/capture/CaptureWindowTitles.h"
+
 namespace orvel {
 
 std::unique_ptr<EmbeddedToolbarWindowController> EmbeddedToolbarWindowController::make()
@@ -8,7 +10,7 @@ std::unique_ptr<EmbeddedToolbarWindowController> EmbeddedToolbarWindowController
 }
 
 EmbeddedToolbarWindowController::EmbeddedToolbarWindowController()
-    : AnyToolbarWindowController(new EmbeddedToolbarViewController)
+    : AnyToolbarWindowController(new EmbeddedToolbarViewController, CaptureWindowTitles::verticalToolbar)
 {
 }
 

@@ -1,5 +1,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
+#include "app/capture/CaptureWindowTitles.h"
+
 namespace orvel {
 
 std::unique_ptr<ToolbarWindowController> ToolbarWindowController::make()
@@ -7,7 +9,10 @@ std::unique_ptr<ToolbarWindowController> ToolbarWindowController::make()
     return std::unique_ptr<ToolbarWindowController>(new ToolbarWindowController);
 }
 
-ToolbarWindowController::ToolbarWindowController() : AnyToolbarWindowController(new BottomToolbarViewController) {}
+ToolbarWindowController::ToolbarWindowController()
+    : AnyToolbarWindowController(new BottomToolbarViewController, CaptureWindowTitles::bottomToolbar)
+{
+}
 
 BottomToolbarViewController* ToolbarWindowController::viewController() const
 {
