@@ -1,10 +1,10 @@
 #include "ChildTest.h"
-#include "PrivateDesktop.h"
 #include "SceneActionsFixture.h"
 
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
+#include "Platform/testing/PrivateDesktop.h"
 #include "Screenshots/tests/XInput.h"
 
 #include <QProcess>
@@ -62,7 +62,7 @@ TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderA
 
 TEST(SceneStacking, AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlayUnderAWindowManager)
 {
-    tests::PrivateDesktop desktop(QSize(1280, 800));
+    testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
     desktop.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("500x300+300+200"),
                                                QStringLiteral("Another program")});

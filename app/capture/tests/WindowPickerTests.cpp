@@ -1,13 +1,13 @@
 #include "../../../Screenshots/tests/XInput.h"
 #include "CaptureFakes.h"
 #include "ChildTest.h"
-#include "PrivateDesktop.h"
 
 #include "app/capture/WindowPickerManager.h"
 
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/PrivateDesktop.h"
 
 #include <QProcess>
 #include <QTest>
@@ -155,7 +155,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
 
 TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowManager)
 {
-    tests::PrivateDesktop desktop(QSize(1280, 800));
+    testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
     OtherProgramWindows others(desktop.environment());
     others.open(QStringLiteral("PickerBack"), QRect(300, 200, 300, 200));

@@ -1,44 +1,37 @@
 #pragma once
 
-#include "app/shell/tests/DesktopSession.h"
-
-#include <QByteArray>
-#include <QMap>
-#include <QProcess>
-#include <QString>
-#include <QStringList>
-
-#include <chrono>
+#include "Platform/testing/DesktopProgram.h"
 
 namespace orvel::tests {
 
-// The program under test (the build's own `orvel`).
-QString orvelProgram();
+// The program under test: the build's own `orvel` (its path is a compile
+// definition of the test executables that start it).
+inline QString orvelProgram()
+{
+    return QStringLiteral(ORVEL_EXECUTABLE);
+}
 
-// The real program in a desktop session of the test, with debug lines on and
-// its output (standard output and error together) collected.
-class OrvelProcess {
+// The instance name of the program's windows, its tray icon's among them.
+inline QString orvelInstanceName()
+{
+    return QStringLiteral("orvel");
+}
+
+// The real program on a private desktop, with its debug lines on.
+class OrvelProcess : public testing::DesktopProgram {
 public:
-    explicit OrvelProcess(const DesktopSession& session, const QStringList& arguments = {},
-                          const QMap<QString, QString>& environment = {});
-    ~OrvelProcess();
-
-    OrvelProcess(const OrvelProcess&) = delete;
-    OrvelProcess& operator=(const OrvelProcess&) = delete;
-
-    bool waitForOutput(const QString& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Waits for the end; the exit code, or -1 when it crashed or still runs.
-    int waitForExit();
-    bool hasEnded(std::chrono::milliseconds wait);
-    void terminate();
-    QString output() const { return QString::fromUtf8(m_output); }
+    explicit OrvelProcess(const testing::PrivateDesktop& desktop, const QStringList& arguments = {},
+                          QMap<QString, QString> environment = {})
+        : DesktopProgram(desktop, orvelProgram(), arguments, withDebugLines(std::move(environment)))
+    {
+    }
 
 private:
-    QProcess m_process;
-    QByteArray m_output;
+    static QMap<QString, QString> withDebugLines(QMap<QString, QString> environment)
+    {
+        environment.insert(QStringLiteral("ORVEL_DEBUG"), QStringLiteral("1"));
+        return environment;
+    }
 };
-
-// Whether the output is free of sanitizer reports.
-bool sanitizerClean(const QString& output);
 
 } // namespace orvel::tests

@@ -3,10 +3,10 @@
 #include "app/shell/AutoLogin.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/statusitem/PopoverWindow.h"
-#include "app/shell/tests/DesktopSession.h"
 #include "app/shell/tests/LaunchFakes.h"
-#include "app/shell/tests/LoopbackApiServer.h"
 #include "app/shell/tests/OrvelProcess.h"
+#include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/SecretServiceDaemon.h"
 
 #include "app/menubar/MenuBarViewController.h"
@@ -29,7 +29,7 @@ namespace {
 using testing::processEventsUntil;
 
 using tests::OrvelProcess;
-using tests::sanitizerClean;
+using testing::sanitizerClean;
 
 const QString orvelProgram = tests::orvelProgram();
 
@@ -41,19 +41,20 @@ std::optional<bool> storedAutoLogin()
 
 TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
 {
-    tests::DesktopSession session;
-    ASSERT_TRUE(session.isRunning());
-    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    testing::PrivateDesktop desktop({.tray = true});
+    ASSERT_TRUE(desktop.isRunning());
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
     ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
-    EXPECT_TRUE(processEventsUntil([&] { return session.trayHoldsAnIcon(); }, std::chrono::seconds(10)));
-    EXPECT_TRUE(session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return desktop.trayHoldsIconOf(tests::orvelInstanceName()); },
+                                   std::chrono::seconds(10)));
+    EXPECT_TRUE(desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty());
 
     QProcess later;
-    later.setProcessEnvironment(session.environment());
+    later.setProcessEnvironment(desktop.environment());
     later.start(orvelProgram, {});
     ASSERT_TRUE(later.waitForFinished(10000));
     EXPECT_EQ(later.exitCode(), 0);
-    EXPECT_TRUE(processEventsUntil([&] { return !session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+    EXPECT_TRUE(processEventsUntil([&] { return !desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
                                    std::chrono::seconds(10)));
 
     orvel.terminate();
@@ -63,11 +64,11 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
 
 TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
 {
-    tests::DesktopSession session(tests::DesktopSession::Parts::serverOnly);
-    ASSERT_TRUE(session.isRunning());
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
     const QString entry = AutoLogin::defaultEntryPath();
     {
-        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
         ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
         orvel.terminate();
         EXPECT_EQ(orvel.waitForExit(), 0);
@@ -79,7 +80,7 @@ TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
     UserDefaults::resetStandard();
     QFile::remove(entry);
     {
-        OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+        OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
         ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched")));
         orvel.terminate();
         EXPECT_EQ(orvel.waitForExit(), 0);
@@ -90,32 +91,33 @@ TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
 
 TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
 {
-    tests::DesktopSession session;
-    ASSERT_TRUE(session.isRunning());
-    OrvelProcess orvel(session, {QStringLiteral("--autostart")});
+    testing::PrivateDesktop desktop({.tray = true});
+    ASSERT_TRUE(desktop.isRunning());
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
     std::optional<QPoint> icon;
-    ASSERT_TRUE(processEventsUntil([&] { return (icon = session.trayIconCenter()).has_value(); },
-                                   std::chrono::seconds(30)))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return (icon = desktop.trayIconCenter(tests::orvelInstanceName())).has_value(); },
+        std::chrono::seconds(30)))
         << qPrintable(orvel.output());
 
     // A right click opens the icon's menu (a window of its own next to the
     // icon's); "q" picks "Quit Orvel". Under load a click may come too early,
     // so it is tried a few times.
-    const auto orvelWindows = [&] { return session.run(QStringLiteral("xdotool"),
+    const auto orvelWindows = [&] { return desktop.run(QStringLiteral("xdotool"),
                                                        {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                         QStringLiteral("--class"), QStringLiteral("orvel")})
                                               .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
                                               .size(); };
     bool ended = false;
     for (int attempt = 0; attempt < 5 && !ended; ++attempt) {
-        icon = session.trayIconCenter();
+        icon = desktop.trayIconCenter(tests::orvelInstanceName());
         ASSERT_TRUE(icon);
         const qsizetype before = orvelWindows();
-        session.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon->x()),
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(icon->x()),
                                                 QString::number(icon->y()), QStringLiteral("click"), QStringLiteral("3")});
         if (!processEventsUntil([&] { return orvelWindows() > before; }, std::chrono::seconds(5)))
             continue;
-        session.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("q")});
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("q")});
         ended = orvel.hasEnded(std::chrono::seconds(10));
     }
     ASSERT_TRUE(ended) << qPrintable(orvel.output());
@@ -129,7 +131,11 @@ TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
 // as later starts of the real program.
 class RunningInstanceTest : public ::testing::Test {
 protected:
-    RunningInstanceTest() { m_bus.makeSessionBus(); }
+    RunningInstanceTest()
+    {
+        m_bus.makeSessionBus();
+        m_api.answer(200, R"({"email": "ana@example.org"})");
+    }
 
     void SetUp() override
     {
@@ -163,7 +169,7 @@ protected:
     {
         const int handOvers = m_handOvers;
         QProcess laterStart;
-        laterStart.setProcessEnvironment(m_session.environment());
+        laterStart.setProcessEnvironment(m_desktop.environment());
         laterStart.setWorkingDirectory(folder);
         laterStart.start(orvelProgram, arguments);
         ASSERT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
@@ -182,9 +188,9 @@ protected:
 
     testing::PrivateSessionBus m_bus;
     testing::SecretServiceDaemon m_secrets{m_bus};
-    tests::DesktopSession m_session{tests::DesktopSession::Parts::serverOnly};
-    tests::LoopbackApiServer m_api{R"({"email": "ana@example.org"})"};
-    LocalSocketInstance m_instance{QStringLiteral("orvel"), m_session.runtimeFolder()};
+    testing::PrivateDesktop m_desktop{{.windowManager = false}};
+    testing::LoopbackHttpServer m_api;
+    LocalSocketInstance m_instance{QStringLiteral("orvel"), m_desktop.runtimeFolder()};
     std::unique_ptr<AppDelegate> m_delegate;
     tests::OpenedPages m_pages;
     int m_handOvers = 0;

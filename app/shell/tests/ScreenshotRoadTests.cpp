@@ -6,15 +6,17 @@
 // the library, the clipboard, the notification daemon's bus, the screen and
 // the program's log.
 
-#include "app/shell/tests/DesktopSession.h"
-#include "app/shell/tests/LoopbackApiServer.h"
 #include "app/shell/tests/OrvelProcess.h"
-#include "Platform/testing/NotificationBusMonitor.h"
+
+#include "app/capture/CaptureWindowTitles.h"
 #include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/NotificationBusMonitor.h"
+#include "Platform/testing/PrivateDesktop.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -51,7 +53,6 @@ constexpr QRect magentaBlock(540, 370, 240, 100);
 const QColor magenta(255, 0, 255);
 // The colour of a capture that is already in the library.
 const QColor olderCaptureColour(0, 200, 0);
-constexpr QSize bottomToolbarSize(630, 68);
 
 const QRegularExpression screenShotName(
     QStringLiteral(R"(^Screen Shot \d{4}-\d{2}-\d{2} at \d{1,2}\.\d{2}\.\d{2} (AM|PM)( \d+)?\.png$)"));
@@ -159,7 +160,7 @@ class ScreenshotRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_session.isRunning());
+        ASSERT_TRUE(m_desktop.isRunning());
         ASSERT_TRUE(m_scratch.isValid());
         startNotificationDaemon();
         ASSERT_TRUE(m_notifications->isReady());
@@ -170,7 +171,7 @@ protected:
         if (m_orvel) {
             m_orvel->terminate();
             EXPECT_EQ(m_orvel->waitForExit(), 0) << qPrintable(m_orvel->output());
-            EXPECT_TRUE(tests::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
+            EXPECT_TRUE(testing::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
         }
         m_dunst.terminate();
         m_dunst.waitForFinished();
@@ -182,9 +183,9 @@ protected:
         ASSERT_TRUE(config.open(QIODevice::WriteOnly));
         config.write("[global]\n");
         config.close();
-        const QString bus = m_session.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        const QString bus = m_desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_notifications = std::make_unique<testing::NotificationBusMonitor>(bus);
-        m_dunst.setProcessEnvironment(m_session.environment());
+        m_dunst.setProcessEnvironment(m_desktop.environment());
         m_dunst.setStandardOutputFile(QProcess::nullDevice());
         m_dunst.setStandardErrorFile(QProcess::nullDevice());
         m_dunst.start(QStringLiteral("dunst"), {QStringLiteral("-config"), config.fileName()});
@@ -194,11 +195,13 @@ protected:
     // The program with its cloud service on 127.0.0.1.
     void startOrvel()
     {
+        m_api.answer(200, R"({"email": "ana@example.org"})");
         m_orvel = std::make_unique<tests::OrvelProcess>(
-            m_session, QStringList{QStringLiteral("--autostart")},
+            m_desktop, QStringList{QStringLiteral("--autostart")},
             QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()}});
         ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(output());
-        ASSERT_TRUE(processEventsUntil([&] { return m_session.trayHoldsAnIcon(); }, 30s)) << qPrintable(output());
+        ASSERT_TRUE(processEventsUntil([&] { return m_desktop.trayHoldsIconOf(tests::orvelInstanceName()); }, 30s))
+            << qPrintable(output());
     }
 
     // Starts the program signed in: the account key where it keeps it when
@@ -234,13 +237,13 @@ protected:
     QByteArray runForBytes(const QString& program, const QStringList& arguments) const
     {
         QProcess process;
-        process.setProcessEnvironment(m_session.environment());
+        process.setProcessEnvironment(m_desktop.environment());
         process.start(program, arguments);
         process.waitForFinished(10000);
         return process.readAllStandardOutput();
     }
 
-    void xdotool(const QStringList& arguments) const { m_session.run(QStringLiteral("xdotool"), arguments); }
+    void xdotool(const QStringList& arguments) const { m_desktop.run(QStringLiteral("xdotool"), arguments); }
 
     void moveMouse(QPoint point) const
     {
@@ -252,7 +255,7 @@ protected:
     {
         const QString file = m_scratch.filePath(QStringLiteral("backdrop.png"));
         ASSERT_TRUE(image.save(file));
-        m_session.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+        m_desktop.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), file});
     }
 
     QImage grabScreen() const
@@ -261,45 +264,21 @@ protected:
                                             {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
     }
 
-    // Orvel's windows on screen now, with their frames on the screen.
-    QList<WindowFrame> orvelWindows() const
+    // The capture scene's window of that title on screen now, with its frame on the screen.
+    std::optional<WindowFrame> sceneWindow(QLatin1StringView title) const
     {
-        QList<WindowFrame> windows;
-        const QStringList ids = m_session
-                                    .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                    QStringLiteral("--class"), QStringLiteral("orvel")})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        static const QRegularExpression field(QStringLiteral(R"(^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+))"),
-                                              QRegularExpression::MultilineOption);
-        for (const QString& id : ids) {
-            QMap<QString, int> values;
-            auto matches = field.globalMatch(m_session.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}));
-            while (matches.hasNext()) {
-                const QRegularExpressionMatch match = matches.next();
-                values[match.captured(1)] = match.captured(2).toInt();
-            }
-            if (values.size() == 4)
-                windows.append({id, QRect(values.value(QStringLiteral("Absolute upper-left X")),
-                                          values.value(QStringLiteral("Absolute upper-left Y")),
-                                          values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")))});
-        }
-        return windows;
-    }
-
-    std::optional<WindowFrame> orvelWindowOfSize(QSize size) const
-    {
-        for (const WindowFrame& window : orvelWindows()) {
-            if (window.frame.size() == size)
-                return window;
-        }
-        return std::nullopt;
+        const QStringList ids = m_desktop.visibleWindows(QStringLiteral("^%1$").arg(title));
+        if (ids.isEmpty())
+            return std::nullopt;
+        const std::optional<QRect> frame = m_desktop.windowFrame(ids.constFirst());
+        return frame ? std::optional(WindowFrame{ids.constFirst(), *frame}) : std::nullopt;
     }
 
     // Whether the window manager stacks the first window above the second.
     bool stackedAbove(const QString& upper, const QString& lower) const
     {
         // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x600006, 0x600010", bottom first.
-        const QString list = m_session.run(QStringLiteral("xprop"), {QStringLiteral("-root"),
+        const QString list = m_desktop.run(QStringLiteral("xprop"), {QStringLiteral("-root"),
                                                                      QStringLiteral("_NET_CLIENT_LIST_STACKING")});
         QList<quint64> stacking;
         static const QRegularExpression id(QStringLiteral("0x[0-9a-f]+"));
@@ -347,12 +326,14 @@ protected:
         std::optional<WindowFrame> toolbar;
         const bool opened = processEventsUntil(
             [&] {
-                return (overlay = orvelWindowOfSize(screenSize)) && (toolbar = orvelWindowOfSize(bottomToolbarSize));
+                return (overlay = sceneWindow(CaptureWindowTitles::overlay))
+                    && (toolbar = sceneWindow(CaptureWindowTitles::bottomToolbar));
             },
             30s);
         EXPECT_TRUE(opened) << "no overlay with its bottom toolbar\n" << qPrintable(output());
         if (!opened)
             return {};
+        EXPECT_EQ(overlay->frame, QRect(QPoint(), screenSize)) << "the overlay covers the screen";
         EXPECT_EQ(screenShots(), before) << "opening the overlay saves nothing";
 
         // The bottom-right knob, a few steps at a time as a hand would.
@@ -369,7 +350,7 @@ protected:
         // The toolbar follows the selection; its shutter is in its middle.
         const bool followed = processEventsUntil(
             [&] {
-                toolbar = orvelWindowOfSize(bottomToolbarSize);
+                toolbar = sceneWindow(CaptureWindowTitles::bottomToolbar);
                 return toolbar && toolbar->frame.top() > draggedSelection.bottom();
             },
             30s);
@@ -377,7 +358,7 @@ protected:
         if (!followed)
             return {};
         processEventsFor(500ms);
-        toolbar = orvelWindowOfSize(bottomToolbarSize);
+        toolbar = sceneWindow(CaptureWindowTitles::bottomToolbar);
         // The drag was a click on the overlay, which the window manager
         // raises; the toolbar must stay above it to be clicked.
         EXPECT_TRUE(stackedAbove(toolbar->id, overlay->id)) << "the overlay covers its bottom toolbar after a drag";
@@ -398,7 +379,8 @@ protected:
         if (!saved)
             return {};
         EXPECT_EQ(added.size(), 1) << qPrintable(added.join(QLatin1String(", ")));
-        EXPECT_TRUE(processEventsUntil([&] { return !orvelWindowOfSize(screenSize); }, 30s)) << "the overlay stays";
+        EXPECT_TRUE(processEventsUntil([&] { return !sceneWindow(CaptureWindowTitles::overlay); }, 30s))
+            << "the overlay stays";
         return QDir(libraryFolder()).filePath(added.constFirst());
     }
 
@@ -428,11 +410,11 @@ protected:
                                  << " (no border, dimming, toolbar or scaling belongs in the capture)";
     }
 
-    tests::DesktopSession m_session;
+    testing::PrivateDesktop m_desktop{{.screenSize = screenSize, .tray = true}};
     QTemporaryDir m_scratch;
     QProcess m_dunst;
     std::unique_ptr<testing::NotificationBusMonitor> m_notifications;
-    tests::LoopbackApiServer m_api{R"({"email": "ana@example.org"})"};
+    testing::LoopbackHttpServer m_api;
     std::unique_ptr<tests::OrvelProcess> m_orvel;
     qint64 m_keySentAt = 0;
     qint64 m_shutterClickedAt = 0;
@@ -495,14 +477,14 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
     plain.fill(QColor(60, 60, 60));
     showOnRootWindow(plain);
 
-    const std::optional<QPoint> icon = m_session.trayIconCenter();
+    const std::optional<QPoint> icon = m_desktop.trayIconCenter(tests::orvelInstanceName());
     ASSERT_TRUE(icon);
     bool popoverShown = false;
     for (int attempt = 0; attempt < 5 && !popoverShown; ++attempt) {
         moveMouse(*icon);
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         popoverShown = processEventsUntil(
-            [&] { return !m_session.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); }, 5s);
+            [&] { return !m_desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); }, 5s);
     }
     ASSERT_TRUE(popoverShown) << qPrintable(output());
     const qint64 shownAt = QDateTime::currentMSecsSinceEpoch();

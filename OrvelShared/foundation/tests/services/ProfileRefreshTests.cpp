@@ -3,12 +3,12 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
-#include "OrvelShared/foundation/tests/services/LoopbackHttpServer.h"
 #include "Platform/testing/SecretServiceDaemon.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

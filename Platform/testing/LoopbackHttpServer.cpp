@@ -1,4 +1,4 @@
-#include "OrvelShared/foundation/tests/services/LoopbackHttpServer.h"
+#include "Platform/testing/LoopbackHttpServer.h"
 
 #include <QHostAddress>
 

@@ -1,32 +1,23 @@
-#include "app/shell/tests/OrvelProcess.h"
+#include "Platform/testing/DesktopProgram.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/PrivateDesktop.h"
 
-#include <csignal>
+namespace orvel::testing {
 
-namespace orvel::tests {
-
-using testing::processEventsUntil;
-
-QString orvelProgram()
+DesktopProgram::DesktopProgram(const PrivateDesktop& desktop, const QString& program, const QStringList& arguments,
+                               const QMap<QString, QString>& environment)
 {
-    return QStringLiteral(ORVEL_EXECUTABLE);
-}
-
-OrvelProcess::OrvelProcess(const DesktopSession& session, const QStringList& arguments,
-                           const QMap<QString, QString>& environment)
-{
-    QProcessEnvironment processEnvironment = session.environment();
-    processEnvironment.insert(QStringLiteral("ORVEL_DEBUG"), QStringLiteral("1"));
+    QProcessEnvironment processEnvironment = desktop.environment();
     for (auto variable = environment.begin(); variable != environment.end(); ++variable)
         processEnvironment.insert(variable.key(), variable.value());
     m_process.setProcessEnvironment(processEnvironment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-    m_process.start(orvelProgram(), arguments);
+    m_process.start(program, arguments);
 }
 
-OrvelProcess::~OrvelProcess()
+DesktopProgram::~DesktopProgram()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -34,12 +25,12 @@ OrvelProcess::~OrvelProcess()
     }
 }
 
-bool OrvelProcess::waitForOutput(const QString& text, std::chrono::milliseconds timeout)
+bool DesktopProgram::waitForOutput(const QString& text, std::chrono::milliseconds timeout)
 {
     return processEventsUntil([&] { return output().contains(text); }, timeout);
 }
 
-int OrvelProcess::waitForExit()
+int DesktopProgram::waitForExit()
 {
     processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
     m_output += m_process.readAll();
@@ -48,15 +39,15 @@ int OrvelProcess::waitForExit()
     return m_process.exitCode();
 }
 
-bool OrvelProcess::hasEnded(std::chrono::milliseconds wait)
+bool DesktopProgram::hasEnded(std::chrono::milliseconds wait)
 {
     processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, wait);
     return m_process.state() == QProcess::NotRunning;
 }
 
-void OrvelProcess::terminate()
+void DesktopProgram::terminate()
 {
-    ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+    m_process.terminate();
 }
 
 bool sanitizerClean(const QString& output)
@@ -65,4 +56,4 @@ bool sanitizerClean(const QString& output)
         && !output.contains(QStringLiteral("LeakSanitizer"));
 }
 
-} // namespace orvel::tests
+} // namespace orvel::testing

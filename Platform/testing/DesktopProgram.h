@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace orvel::testing {
+
+class PrivateDesktop;
+
+// A program under test running on a private desktop, its standard output and
+// error collected together. It is killed if it still runs at the end.
+class DesktopProgram {
+public:
+    DesktopProgram(const PrivateDesktop& desktop, const QString& program, const QStringList& arguments = {},
+                   const QMap<QString, QString>& environment = {});
+    ~DesktopProgram();
+
+    DesktopProgram(const DesktopProgram&) = delete;
+    DesktopProgram& operator=(const DesktopProgram&) = delete;
+
+    bool waitForOutput(const QString& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Waits for the end; the exit code, or -1 when it crashed or still runs.
+    int waitForExit();
+    bool hasEnded(std::chrono::milliseconds wait);
+    // Asks the program to end, as the session does at logout (SIGTERM).
+    void terminate();
+    QString output() const { return QString::fromUtf8(m_output); }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// Whether a program's output is free of sanitizer reports.
+bool sanitizerClean(const QString& output);
+
+} // namespace orvel::testing
