@@ -1,16 +1,15 @@
-#include "XInput.h"
-
 #include "Screenshots/MouseEventsHandler.h"
 #include "Screenshots/ScreenshotRectHandler.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <gtest/gtest.h>
 
 namespace orvel::Screenshots {
 namespace {
 
-using tests::XInput::drag;
+using testing::XInput::drag;
 
 struct DragCase {
     QPoint from;
@@ -45,7 +44,7 @@ TEST(ScreenshotRectHandler, RecordsNothingBeforeStartOrAfterStop)
     EXPECT_EQ(tracker.selectionRect(), std::nullopt);
 
     tracker.startHandlingEvents();
-    tests::XInput::click({300, 300});
+    testing::XInput::click({300, 300});
     ASSERT_TRUE(testing::processEventsUntil([&] { return tracker.mouseUpLocation().has_value(); }));
     EXPECT_EQ(tracker.selectionRect(), QRectF(300, 300, 0, 0));
 
@@ -64,9 +63,9 @@ TEST(MouseEventsHandler, ReportsEachButtonOnceAndStartsAfreshOnASecondStart)
     ASSERT_TRUE(handler.start([&](const MouseEventsResult& result) { first.push_back(result); }).isSuccess());
     ASSERT_TRUE(handler.start([&](const MouseEventsResult& result) { second.push_back(result); }).isSuccess());
 
-    tests::XInput::click({40, 50}, 3);
-    tests::XInput::click({50, 60}, 2);
-    tests::XInput::click({60, 70}, 1);
+    testing::XInput::click({40, 50}, 3);
+    testing::XInput::click({50, 60}, 2);
+    testing::XInput::click({60, 70}, 1);
     ASSERT_TRUE(testing::processEventsUntil([&] { return second.size() >= 4; }));
     testing::processEventsFor(std::chrono::milliseconds(100));
 

@@ -1,9 +1,8 @@
-#include "XInput.h"
-
 #include "Screenshots/ScreenshotCLI.h"
 
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QImage>
 #include <QTest>
@@ -27,8 +26,8 @@ TEST(ScreenshotToolOnTheDesktop, AnAreaDraggedOutIsWrittenAndReported)
     std::optional<AreaResult> result;
     runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
 
-    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
-    tests::XInput::drag({150, 150}, {250, 230});
+    ASSERT_TRUE(testing::XInput::waitForPointerGrab());
+    testing::XInput::drag({150, 150}, {250, 230});
     ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
 
     ASSERT_TRUE(result->isSuccess()) << localizedDescription(result->error()).toStdString();
@@ -49,11 +48,11 @@ TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
     std::optional<AreaResult> result;
     runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
 
-    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
+    ASSERT_TRUE(testing::XInput::waitForPointerGrab());
     // The selector takes the keyboard a moment after the pointer.
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {
-            tests::XInput::key(QStringLiteral("Escape"));
+            testing::XInput::key(QStringLiteral("Escape"));
             return result.has_value();
         },
         std::chrono::seconds(15)));
@@ -68,10 +67,10 @@ TEST(ScreenshotToolOnTheDesktop, APickedWindowIsWrittenWhole)
     std::optional<std::optional<QUrl>> result;
     runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
 
-    ASSERT_TRUE(tests::XInput::waitForPointerGrab());
+    ASSERT_TRUE(testing::XInput::waitForPointerGrab());
     ASSERT_TRUE(testing::processEventsUntil(
         [&] {
-            tests::XInput::click({620, 380});
+            testing::XInput::click({620, 380});
             return result.has_value();
         },
         std::chrono::seconds(15)));

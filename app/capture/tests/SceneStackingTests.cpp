@@ -5,7 +5,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
 #include "Platform/testing/PrivateDesktop.h"
-#include "Screenshots/tests/XInput.h"
+#include "Platform/testing/XInput.h"
 
 #include <QProcess>
 
@@ -49,7 +49,7 @@ TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderA
         return placeOf(windows, overlay) >= 0 && placeOf(windows, toolbar) >= 0 && placeOf(windows, header) >= 0;
     }));
     // The window manager raises and focuses the overlay that was clicked.
-    tests::XInput::click(selection.center().toPoint() + QPoint(60, 40));
+    testing::XInput::click(selection.center().toPoint() + QPoint(60, 40));
     testing::processEventsFor(std::chrono::milliseconds(300));
 
     EXPECT_TRUE(waitFor([&] {

@@ -1,9 +1,8 @@
-#include "../../../Screenshots/tests/XInput.h"
-
 #include "app/capture/SelectionWindowController.h"
 #include "app/controls/AppColors.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -42,10 +41,10 @@ protected:
     // Presses a button at the point, leaving it down.
     void press(const QPoint& at, int button)
     {
-        tests::XInput::moveTo(at);
-        tests::XInput::press(button);
+        testing::XInput::moveTo(at);
+        testing::XInput::press(button);
     }
-    void release(int button) { tests::XInput::release(button); }
+    void release(int button) { testing::XInput::release(button); }
 
     bool circleAppears() const
     {
@@ -77,7 +76,7 @@ TEST_F(RecordingSelectionTest, ClickCirclesFollowTheButtonsWhileRecordingAndStop
     press({700, 500}, 1);
     ASSERT_TRUE(circleAppears());
     EXPECT_EQ(view()->mouseCircle()->colour, QColor(Qt::black));
-    tests::XInput::moveTo({720, 520});
+    testing::XInput::moveTo({720, 520});
     EXPECT_TRUE(testing::processEventsUntil(
         [this] { return view()->mouseCircle() && view()->mouseCircle()->center == view()->mapFromGlobal(QPointF(720, 520)); }));
     release(1);

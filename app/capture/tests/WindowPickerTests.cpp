@@ -1,4 +1,3 @@
-#include "../../../Screenshots/tests/XInput.h"
 #include "CaptureFakes.h"
 #include "ChildTest.h"
 
@@ -8,6 +7,7 @@
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateDesktop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QProcess>
 #include <QTest>
@@ -127,14 +127,14 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
         });
     };
 
-    tests::XInput::moveTo(front.frame.center());
+    testing::XInput::moveTo(front.frame.center());
     EXPECT_TRUE(outlined(front.frame));
-    tests::XInput::moveTo(QPoint(back.frame.left() + 10, back.frame.top() + 10));
+    testing::XInput::moveTo(QPoint(back.frame.left() + 10, back.frame.top() + 10));
     EXPECT_TRUE(outlined(back.frame));
-    tests::XInput::moveTo(QPoint(1200, 750));
+    testing::XInput::moveTo(QPoint(1200, 750));
     EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
 
-    tests::XInput::click(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
+    testing::XInput::click(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
     ASSERT_TRUE(testing::processEventsUntil([&] { return picked.size() == 1; }));
     ASSERT_TRUE(picked.front());
     EXPECT_EQ(picked.front()->frame, front.frame);
@@ -146,7 +146,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return manager.listeningState() == WindowPickerManager::ListeningState::notListening; }));
     EXPECT_EQ(picked.size(), 1u);
-    tests::XInput::click(front.frame.center());
+    testing::XInput::click(front.frame.center());
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(picked.size(), 1u);
     // Escape belongs to other programs again.

@@ -1,4 +1,4 @@
-#include "XInput.h"
+#include "Platform/testing/XInput.h"
 
 #include "Platform/testing/EventLoop.h"
 
@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-namespace orvel::tests::XInput {
+namespace orvel::testing::XInput {
 
 namespace {
 
@@ -34,7 +34,7 @@ void fake(std::uint8_t type, std::uint8_t detail, const QPoint& position = {})
     xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE,
                         static_cast<std::int16_t>(position.x()), static_cast<std::int16_t>(position.y()), 0);
     std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
-    testing::processEventsFor(settle);
+    processEventsFor(settle);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ void click(const QPoint& at, int button)
 void key(const QString& name)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
-    testing::processEventsFor(settle);
+    processEventsFor(settle);
 }
 
 bool pointerHeldByAnotherProgram()
@@ -98,11 +98,11 @@ bool waitForPointerGrab(std::chrono::milliseconds timeout)
     // other program's own attempts to take it do not fail on ours.
     QDeadlineTimer deadline(timeout);
     while (!deadline.hasExpired()) {
-        testing::processEventsFor(std::chrono::milliseconds(250));
+        processEventsFor(std::chrono::milliseconds(250));
         if (pointerHeldByAnotherProgram())
             return true;
     }
     return false;
 }
 
-} // namespace orvel::tests::XInput
+} // namespace orvel::testing::XInput

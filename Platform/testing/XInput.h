@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace orvel::tests {
+namespace orvel::testing {
 
 // Input on the test's X server, sent through the XTEST extension: it reaches
 // the server as a person's mouse and keyboard would, raw input events
@@ -30,4 +30,4 @@ bool waitForPointerGrab(std::chrono::milliseconds timeout = std::chrono::seconds
 
 } // namespace XInput
 
-} // namespace orvel::tests
+} // namespace orvel::testing
