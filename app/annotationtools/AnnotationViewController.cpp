@@ -64,12 +64,12 @@ void AnnotationViewController::setUndoRedoView(UndoRedoViewController* view)
     m_undoRedoView = view;
 }
 
-void AnnotationViewController::registerHotKeys()
+void AnnotationViewController::registerHotKeys(QWidget* owner)
 {
     unregisterHotKeys();
     for (const AnnotationColor& colour : m_annotationColors) {
         const int index = colour.id;
-        m_hotKeys.push_back(std::make_unique<WindowShortcut>(KeyCombo(colour.hotkey, ModifierFlags{}),
+        m_hotKeys.push_back(std::make_unique<WindowShortcut>(KeyCombo(colour.hotkey, ModifierFlags{}), owner,
                                                              [this, index] { selectColor(index); }));
     }
 }

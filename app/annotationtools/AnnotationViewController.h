@@ -85,8 +85,10 @@ public:
     void annotationModeSelected(AnnotationMode mode) override;
     void annotationColorSelected(const AnnotationColor& color) override;
 
-    // The colour keys (1 to 5) work while they are registered.
-    void registerHotKeys();
+    // The colour keys (1 to 5) work in the owner's windows (the capture
+    // scene's overlay with the windows that belong to it) while they are
+    // registered.
+    void registerHotKeys(QWidget* owner);
     void unregisterHotKeys();
     bool hasHotKeys() const { return !m_hotKeys.empty(); }
 

@@ -99,7 +99,7 @@ void ScreenCaptureScene::selectionFrameChangeDidEnd(const QRectF& rect)
     setSizeControlEnabled(m_sizeControlWindowController.get(), true);
     registerEscapeKey();
     if (m_annotationWindowController)
-        m_annotationWindowController->contentViewController()->registerHotKeys();
+        m_annotationWindowController->contentViewController()->registerHotKeys(overlayWindow());
 }
 
 void ScreenCaptureScene::selectionDidChangeFrame(const QRectF& frame)

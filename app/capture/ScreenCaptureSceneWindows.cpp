@@ -147,7 +147,8 @@ std::optional<QSizeF> ScreenCaptureScene::initialImageRect(const std::optional<Q
 void ScreenCaptureScene::registerEscapeKey()
 {
     m_escHotKey.reset();
-    m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), [this] { handleEscapeKey(); });
+    m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), overlayWindow(),
+                                                   [this] { handleEscapeKey(); });
 }
 
 void ScreenCaptureScene::showAnnotationWindow()
@@ -165,6 +166,7 @@ void ScreenCaptureScene::showAnnotationWindow()
 void ScreenCaptureScene::showBottomToolbar()
 {
     m_toolbarWindowController = ToolbarWindowController::make();
+    m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
     wireToolbar(*m_toolbarWindowController->viewController());
     showInFront(m_toolbarWindowController->window(), overlayWindow());
     m_toolbarWindowController->window()->activateWindow();

@@ -103,12 +103,13 @@ void BottomToolbarViewController::registerHotKeys()
     assertMainThread("BottomToolbarViewController::registerHotKeys");
     m_hotkeys.clear();
     std::vector<std::unique_ptr<WindowShortcut>> hotkeys;
+    QWidget* owner = m_hotKeysOwner ? m_hotKeysOwner.data() : window();
     const QPointer<BottomToolbarViewController> toolbar(this);
     for (const ModeKey& modeKey : modeKeys) {
         const std::optional<KeyCombo> combo = m_hotkeysSettings->keyCombo(modeKey.shortcut);
         if (!combo)
             continue;
-        hotkeys.push_back(std::make_unique<WindowShortcut>(*combo, [toolbar, mode = modeKey.mode] {
+        hotkeys.push_back(std::make_unique<WindowShortcut>(*combo, owner, [toolbar, mode = modeKey.mode] {
             if (!toolbar)
                 return;
             if (ToolbarDelegate* receiver = toolbar->modesDelegate())
@@ -126,7 +127,7 @@ void BottomToolbarViewController::registerHotKeys()
         const std::optional<KeyCombo> combo = m_hotkeysSettings->keyCombo(shortcut);
         if (!combo)
             continue;
-        hotkeys.push_back(std::make_unique<WindowShortcut>(*combo, [toolbar, type = type] {
+        hotkeys.push_back(std::make_unique<WindowShortcut>(*combo, owner, [toolbar, type = type] {
             if (toolbar)
                 toolbar->toggleKeyPressed(type);
         }));

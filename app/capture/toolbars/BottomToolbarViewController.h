@@ -4,6 +4,8 @@
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <vector>
 
@@ -16,8 +18,8 @@ class EasyTimer;
 // The toolbar under the selection: the annotation palette, the shutter with
 // the pause button, then the mode and input selections, in a row. While it
 // is on screen the stored keys of the modes (S, V, G) and of the camera and
-// microphone toggles (W, M) work in Orvel's windows; each toggle key acts at
-// most once per 0.6 seconds.
+// microphone toggles (W, M) work in the windows of its owner; each toggle key
+// acts at most once per 0.6 seconds.
 class BottomToolbarViewController final : public AnyToolbarViewController {
     Q_OBJECT
 
@@ -36,6 +38,10 @@ public:
     // Then the window becomes 645 by 68.
     void recordingDidStart() override;
 
+    // The window whose windows the keys serve (the capture scene's overlay
+    // with the windows that belong to it); without one, the toolbar's own
+    // window. Set before the toolbar is shown, which takes the keys.
+    void setHotKeysOwner(QWidget* owner) { m_hotKeysOwner = owner; }
     // Takes the stored keys anew (a key without a stored combination stays
     // free) and puts them in the mode buttons' tooltips.
     void registerHotKeys();
@@ -62,6 +68,7 @@ private:
     void toggleKeyPressed(CaptureDeviceType type);
 
     LazyInjected<HotKeySettingsService> m_hotkeysSettings{QStringLiteral("hotkeySettingsService")};
+    QPointer<QWidget> m_hotKeysOwner;
     std::vector<std::unique_ptr<WindowShortcut>> m_hotkeys;
     std::unique_ptr<EasyTimer> m_webcamKeyThrottleTimer;
     bool m_canRunWebcamHotKey = true;

@@ -2,9 +2,10 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
-#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <vector>
@@ -12,9 +13,10 @@
 namespace orvel {
 
 // Watches the key presses that reach any of our windows and hands each to the
-// newest live shortcut of that key. An application-wide filter instead of
-// QShortcut: Qt matches shortcuts through a visible widget that owns them,
-// while these keys belong to no particular window.
+// newest live shortcut of that key serving the window. An application-wide
+// filter instead of QShortcut: a QShortcut lives in one widget and reaches at
+// most that widget's window, while these keys serve a family of windows
+// (an overlay and the separate windows of its controls).
 class WindowShortcutDispatcher final : public QObject {
 public:
     static WindowShortcutDispatcher& shared()
@@ -36,12 +38,16 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        if (keyEvent->isAutoRepeat())
+        // A modal dialog answers its own keys, even the ones its owner's
+        // shortcuts use (Escape closes the alert, not the scene behind it).
+        if (keyEvent->isAutoRepeat() || QApplication::activeModalWidget())
             return false;
+        const QWindow* window = windowOf(watched);
         const auto pressed = QKeyCombination(keyEvent->modifiers() & relevantModifiers,
                                              Qt::Key(keyEvent->key()));
-        const auto match = std::find_if(m_shortcuts.rbegin(), m_shortcuts.rend(),
-                                        [&](const WindowShortcut* shortcut) { return shortcut->m_keyPress == pressed; });
+        const auto match = std::find_if(m_shortcuts.rbegin(), m_shortcuts.rend(), [&](const WindowShortcut* shortcut) {
+            return shortcut->m_keyPress == pressed && shortcut->serves(window);
+        });
         if (match == m_shortcuts.rend())
             return false;
         if (!(*match)->m_paused && (*match)->m_handler) {
@@ -55,14 +61,26 @@ protected:
 private:
     using QObject::QObject;
 
+    // A press reaches the window first and then its focused widget: both
+    // stand for the window.
+    static const QWindow* windowOf(QObject* receiver)
+    {
+        if (const auto* window = qobject_cast<const QWindow*>(receiver))
+            return window;
+        if (const auto* widget = qobject_cast<const QWidget*>(receiver))
+            return widget->window()->windowHandle();
+        return nullptr;
+    }
+
     static constexpr Qt::KeyboardModifiers relevantModifiers =
         Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier;
 
     std::vector<WindowShortcut*> m_shortcuts;
 };
 
-WindowShortcut::WindowShortcut(const KeyCombo& keyCombo, Handler keyDownHandler)
+WindowShortcut::WindowShortcut(const KeyCombo& keyCombo, QWidget* owner, Handler keyDownHandler)
     : m_keyCombo(keyCombo)
+    , m_owner(owner)
     , m_keyPress(keyPress(keyCombo))
     , m_handler(std::move(keyDownHandler))
 {
@@ -75,6 +93,20 @@ WindowShortcut::~WindowShortcut()
 {
     if (m_keyPress)
         WindowShortcutDispatcher::shared().remove(this);
+}
+
+bool WindowShortcut::serves(const QWindow* window) const
+{
+    // Read at each press: the owner's native window may be made anew, as a
+    // change of its window flags does.
+    const QWindow* ownerWindow = m_owner ? m_owner->window()->windowHandle() : nullptr;
+    if (!ownerWindow)
+        return false;
+    for (; window; window = window->parent(QWindow::IncludeTransients)) {
+        if (window == ownerWindow)
+            return true;
+    }
+    return false;
 }
 
 std::optional<QKeyCombination> WindowShortcut::keyPress(const KeyCombo& keyCombo)

@@ -3,26 +3,36 @@
 #include "app/core/hotkeys/KeyCombo.h"
 
 #include <QKeyCombination>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
 
+class QWidget;
+class QWindow;
+
 namespace orvel {
 
-// A key that works only while one of Orvel's own windows has the keyboard:
-// Escape over the selection, the plain letters of the capture toolbars and
-// of the annotation tools. Unlike a HotKey it never takes the key away from
-// other programs, so typing elsewhere is never disturbed.
+// A key that works only while a window of its owner has the keyboard: Escape
+// over the selection, the plain letters of the capture toolbars and of the
+// annotation tools. The owner's windows are the owner's own and every window
+// that belongs to it (transient for it, or a child of it, at any depth), as
+// the capture scene's companion windows belong to its overlay. A press in any
+// other window, and every press while a modal dialog is up, reaches that
+// window's focused widget untouched: an alert or a text field keeps its keys.
+// Unlike a HotKey it never takes the key away from other programs, so typing
+// elsewhere is never disturbed.
 //
-// Creating one enables it, destroying it disables it: owners keep it in a
-// field while the key should work and drop it to release the key, the same
-// way as a HotKey. When several shortcuts share a key, the newest one gets
-// it. Main thread only; the handler may destroy the shortcut.
+// Creating one enables it, destroying it disables it: its maker keeps it in a
+// field while the key should work and drops it to release the key, the same
+// way as a HotKey. When several shortcuts serving a window share a key, the
+// newest one gets it. Main thread only; the handler may destroy the shortcut.
 class WindowShortcut {
 public:
     using Handler = std::function<void()>;
 
-    WindowShortcut(const KeyCombo& keyCombo, Handler keyDownHandler);
+    // Without an owner, or once it is gone, the shortcut serves no window.
+    WindowShortcut(const KeyCombo& keyCombo, QWidget* owner, Handler keyDownHandler);
     ~WindowShortcut();
 
     WindowShortcut(const WindowShortcut&) = delete;
@@ -41,7 +51,11 @@ public:
 private:
     friend class WindowShortcutDispatcher;
 
+    // Whether a press in that window is for this shortcut.
+    bool serves(const QWindow* window) const;
+
     const KeyCombo m_keyCombo;
+    const QPointer<QWidget> m_owner;
     const std::optional<QKeyCombination> m_keyPress;
     Handler m_handler;
     bool m_paused = false;

@@ -1,8 +1,13 @@
 #include "app/core/hotkeys/WindowShortcut.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,6 +17,8 @@
 
 using namespace orvel;
 using orvel::testing::processEventsFor;
+using orvel::testing::processEventsUntil;
+namespace XInput = orvel::testing::XInput;
 
 namespace {
 
@@ -41,7 +48,7 @@ protected:
 TEST_F(WindowShortcutTest, FiresWhileAliveAndNotPausedOnly)
 {
     int presses = 0;
-    auto shortcut = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), [&] { ++presses; });
+    auto shortcut = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), &m_window, [&] { ++presses; });
     press(Qt::Key_Escape);
     EXPECT_EQ(presses, 1);
 
@@ -61,7 +68,7 @@ TEST_F(WindowShortcutTest, FiresWhileAliveAndNotPausedOnly)
 TEST_F(WindowShortcutTest, ModifiersMustMatch)
 {
     int presses = 0;
-    const WindowShortcut shortcut(KeyCombo(HotKeyChar::s, ModifierFlag::command), [&] { ++presses; });
+    const WindowShortcut shortcut(KeyCombo(HotKeyChar::s, ModifierFlag::command), &m_window, [&] { ++presses; });
     press(Qt::Key_S);
     EXPECT_EQ(presses, 0);
     press(Qt::Key_S, Qt::ControlModifier);
@@ -72,7 +79,7 @@ TEST_F(WindowShortcutTest, HandlerMayReleaseItsOwnShortcut)
 {
     int presses = 0;
     std::unique_ptr<WindowShortcut> shortcut;
-    shortcut = std::make_unique<WindowShortcut>(KeyCombo(sKeyCode, 0), [&] {
+    shortcut = std::make_unique<WindowShortcut>(KeyCombo(sKeyCode, 0), &m_window, [&] {
         ++presses;
         shortcut.reset();
     });
@@ -86,14 +93,24 @@ TEST_F(WindowShortcutTest, NewestShortcutOfAKeyTakesIt)
 {
     int older = 0;
     int newer = 0;
-    const WindowShortcut first(KeyCombo(escapeKeyCode, 0), [&] { ++older; });
+    const WindowShortcut first(KeyCombo(escapeKeyCode, 0), &m_window, [&] { ++older; });
     {
-        const WindowShortcut second(KeyCombo(escapeKeyCode, 0), [&] { ++newer; });
+        const WindowShortcut second(KeyCombo(escapeKeyCode, 0), &m_window, [&] { ++newer; });
         press(Qt::Key_Escape);
     }
     press(Qt::Key_Escape);
     EXPECT_EQ(newer, 1);
     EXPECT_EQ(older, 1);
+}
+
+TEST_F(WindowShortcutTest, AShortcutServesNoWindowOnceItsOwnerIsGone)
+{
+    int presses = 0;
+    auto owner = std::make_unique<QWidget>();
+    const WindowShortcut shortcut(KeyCombo(escapeKeyCode, 0), owner.get(), [&] { ++presses; });
+    owner.reset();
+    press(Qt::Key_Escape);
+    EXPECT_EQ(presses, 0);
 }
 
 TEST(WindowShortcutKeys, StoredCombinationsBecomeQtKeyPresses)
@@ -104,6 +121,166 @@ TEST(WindowShortcutKeys, StoredCombinationsBecomeQtKeyPresses)
     EXPECT_EQ(WindowShortcut::keyPress(KeyCombo(HotKeyChar::keypad5, ModifierFlags())),
               QKeyCombination(Qt::KeypadModifier, Qt::Key_5));
     EXPECT_EQ(WindowShortcut::keyPress(KeyCombo(0xFFFF, 0)), std::nullopt) << "a code that names no key";
+}
+
+// Counts the key presses that reach a widget.
+class KeyPressCounter final : public QObject {
+public:
+    explicit KeyPressCounter(QWidget& widget) { widget.installEventFilter(this); }
+
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            ++presses;
+        return false;
+    }
+};
+
+// Keys typed as a person types them: through XTEST into the window that has
+// the keyboard on the test's X server, so that they arrive the way the
+// capture scene's keys do.
+class WindowShortcutOwnerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), nullptr) << "needs an X server";
+        m_owner.setGeometry(100, 100, 400, 300);
+        m_owner.show();
+    }
+
+    // A window that belongs to the parent as the capture scene's companion
+    // windows belong to its overlay.
+    static std::unique_ptr<QWidget> makeTransientFor(QWidget& parent, const QRect& frame)
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setGeometry(frame);
+        window->winId();
+        parent.winId();
+        window->windowHandle()->setTransientParent(parent.windowHandle());
+        window->show();
+        return window;
+    }
+
+    // Gives the window the keyboard, types the keys into it and waits until
+    // each has either fired a shortcut or reached the widget with the focus;
+    // answers how many reached it.
+    int typeInto(QWidget& window, const QStringList& keys)
+    {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        const KeyPressCounter counter(window.focusWidget() ? *window.focusWidget() : window);
+        const auto firedBefore = m_fired.size();
+        for (const QString& key : keys)
+            XInput::key(key);
+        EXPECT_TRUE(processEventsUntil([&] { return m_fired.size() - firedBefore + counter.presses == keys.size(); }));
+        return counter.presses;
+    }
+
+    // A handler that notes the name when its shortcut fires.
+    WindowShortcut::Handler record(const QString& name)
+    {
+        return [this, name] { m_fired.push_back(name); };
+    }
+
+    QWidget m_owner;
+    QStringList m_fired;
+};
+
+enum class Target { owner, transientForOwner, transientForTransient, otherWindowWithTextField, modalAlertOverOwner };
+
+struct TargetCase {
+    const char* name;
+    Target target;
+    bool shortcutsFire;
+};
+
+TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeepsThemAll)
+{
+    const QStringList keys = {QStringLiteral("s"), QStringLiteral("1"), QStringLiteral("Escape")};
+    const WindowShortcut modeKey(KeyCombo(HotKeyChar::s, ModifierFlags()), &m_owner, record(keys[0]));
+    const WindowShortcut colourKey(KeyCombo(HotKeyChar::one, ModifierFlags()), &m_owner, record(keys[1]));
+    const WindowShortcut escapeKey(KeyCombo(HotKeyChar::escape, ModifierFlags()), &m_owner, record(keys[2]));
+
+    const TargetCase cases[] = {
+        {"the owner", Target::owner, true},
+        {"a window transient for the owner", Target::transientForOwner, true},
+        {"a window transient for that one", Target::transientForTransient, true},
+        {"another window with a text field", Target::otherWindowWithTextField, false},
+        {"a modal alert over the owner", Target::modalAlertOverOwner, false},
+    };
+    for (const TargetCase& each : cases) {
+        SCOPED_TRACE(each.name);
+        m_fired.clear();
+        std::unique_ptr<QWidget> transient;
+        std::unique_ptr<QWidget> transientForTransient;
+        std::unique_ptr<QWidget> other;
+        QLineEdit* textField = nullptr;
+        std::unique_ptr<QMessageBox> alert;
+        QWidget* target = &m_owner;
+        switch (each.target) {
+        case Target::owner:
+            break;
+        case Target::transientForOwner:
+            transient = makeTransientFor(m_owner, QRect(550, 100, 200, 100));
+            target = transient.get();
+            break;
+        case Target::transientForTransient:
+            transient = makeTransientFor(m_owner, QRect(550, 100, 200, 100));
+            transientForTransient = makeTransientFor(*transient, QRect(550, 250, 200, 100));
+            target = transientForTransient.get();
+            break;
+        case Target::otherWindowWithTextField:
+            other = std::make_unique<QWidget>();
+            other->setGeometry(550, 400, 300, 80);
+            textField = new QLineEdit(other.get());
+            (new QVBoxLayout(other.get()))->addWidget(textField);
+            other->show();
+            textField->setFocus();
+            target = other.get();
+            break;
+        case Target::modalAlertOverOwner:
+            alert = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Error"),
+                                                  QStringLiteral("Screen recording is not available yet."),
+                                                  QMessageBox::Close, &m_owner);
+            alert->setWindowModality(Qt::ApplicationModal);
+            alert->show();
+            target = alert.get();
+            break;
+        }
+
+        const int reached = typeInto(*target, keys);
+
+        EXPECT_EQ(m_fired, each.shortcutsFire ? keys : QStringList());
+        EXPECT_EQ(reached, each.shortcutsFire ? 0 : keys.size());
+        if (textField) {
+            EXPECT_EQ(textField->text(), QStringLiteral("s1"));
+        }
+        if (alert) {
+            EXPECT_FALSE(alert->isVisible()) << "Escape closed the alert and left the owner's windows alone";
+        }
+    }
+}
+
+TEST_F(WindowShortcutOwnerTest, TheNewestShortcutServingTheWindowTakesTheKey)
+{
+    const KeyCombo s(HotKeyChar::s, ModifierFlags());
+    const WindowShortcut older(s, &m_owner, record(QStringLiteral("older")));
+    QWidget otherOwner;
+    otherOwner.setGeometry(550, 100, 200, 100);
+    otherOwner.show();
+    const WindowShortcut otherOwners(s, &otherOwner, record(QStringLiteral("other owner's")));
+    {
+        const WindowShortcut newer(s, &m_owner, record(QStringLiteral("newer")));
+        typeInto(m_owner, {QStringLiteral("s")});
+    }
+    typeInto(m_owner, {QStringLiteral("s")});
+    typeInto(otherOwner, {QStringLiteral("s")});
+
+    EXPECT_EQ(m_fired, (QStringList{QStringLiteral("newer"), QStringLiteral("older"), QStringLiteral("other owner's")}))
+        << "a newer shortcut of another owner takes nothing from this one's windows";
 }
 
 } // namespace
