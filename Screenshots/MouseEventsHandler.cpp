@@ -1,5 +1,6 @@
 #include "Screenshots/MouseEventsHandler.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <optional>
@@ -35,7 +36,7 @@ QString localizedDescription(MouseEventsHandlerError error)
     return QStringLiteral("Can't start listening mouse events. Error code = %1").arg(static_cast<int>(error));
 }
 
-MouseEventsHandler::MouseEventsHandler() : m_monitor(GlobalMouseMonitor::createForDisplay()) {}
+MouseEventsHandler::MouseEventsHandler() : m_monitor(PlatformLoader::forApplication().createMouseMonitor()) {}
 
 MouseEventsHandler::~MouseEventsHandler()
 {

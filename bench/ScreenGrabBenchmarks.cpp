@@ -16,6 +16,7 @@
 
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/grab/ScreenGrabber.h"
 
@@ -173,18 +174,21 @@ void pngCapture(benchmark::State& state, QRect area)
 
 void grabToMemory(benchmark::State& state, QRect area)
 {
-    const std::unique_ptr<orvel::ScreenGrabber> grabber = orvel::ScreenGrabber::createForDisplay();
+    const std::unique_ptr<orvel::ScreenGrabber> grabber = orvel::PlatformLoader::forApplication().createScreenGrabber();
     QScreen* screen = QGuiApplication::primaryScreen();
     double orvelSeconds = 0;
     double qtSeconds = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto pixels = grabber->grab(area);
+        // The X11 grabber completes before grab() returns.
+        std::optional<orvel::ScreenGrabOutcome> pixels;
+        grabber->grab(area, [&](orvel::ScreenGrabOutcome outcome) { pixels = std::move(outcome); });
         const double orvel = seconds(timer);
-        if (pixels.isFailure())
+        const QImage* image = pixels ? std::get_if<QImage>(&*pixels) : nullptr;
+        if (!image)
             std::abort();
-        benchmark::DoNotOptimize(pixels.value().constBits());
+        benchmark::DoNotOptimize(image->constBits());
         timer.restart();
         const QPixmap peer = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         qtSeconds += seconds(timer);

@@ -1,7 +1,5 @@
 #include "Platform/grab/ScreenGrabber.h"
 
-#include "Platform/grab/X11ScreenGrabber.h"
-
 namespace orvel {
 
 QString ScreenGrabError::description() const
@@ -17,13 +15,6 @@ QString ScreenGrabError::description() const
         return QStringLiteral("the display server could not read the screen");
     }
     return {};
-}
-
-std::unique_ptr<ScreenGrabber> ScreenGrabber::createForDisplay()
-{
-    // Without an X server the grabber's own connection fails, and with it
-    // every grab, as unsupportedDisplay.
-    return std::make_unique<X11ScreenGrabber>();
 }
 
 } // namespace orvel

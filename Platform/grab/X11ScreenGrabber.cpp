@@ -98,7 +98,16 @@ X11ScreenGrabber::X11ScreenGrabber()
     m_sharedMemory = hasSharedMemory(m_connection.get());
 }
 
-Result<QImage, ScreenGrabError> X11ScreenGrabber::grab(const QRect& nativeRect)
+void X11ScreenGrabber::grab(const QRect& nativeRect, ScreenGrabCompletion completion)
+{
+    Result<QImage, ScreenGrabError> pixels = read(nativeRect);
+    if (pixels.isSuccess())
+        completion(std::move(pixels).value());
+    else
+        completion(pixels.error());
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::read(const QRect& nativeRect)
 {
     std::lock_guard lock(m_mutex);
     if (!m_connection.isOpen())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/PlatformCapabilities.h"
+#include "Platform/core/Result.h"
 #include "Platform/display/X11Connection.h"
 #include "Platform/grab/ScreenGrabber.h"
 
@@ -11,14 +13,19 @@ namespace orvel {
 // Grabs the root window of a connection of its own. With the MIT shared
 // memory extension the server writes the pixels straight into a segment that
 // becomes the image's buffer, so nothing is copied; without it (a remote
-// display) they come in the reply.
+// display) they come in the reply. Completes every grab at once.
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
+    // The screenshot tools are clients of the same X server.
+    static constexpr PlatformCapabilities capabilities = PlatformCapability::areaGrab
+        | PlatformCapability::fullScreenGrab | PlatformCapability::interactiveSelection;
+
     X11ScreenGrabber();
 
-    Result<QImage, ScreenGrabError> grab(const QRect& nativeRect) override;
+    void grab(const QRect& nativeRect, ScreenGrabCompletion completion) override;
 
 private:
+    Result<QImage, ScreenGrabError> read(const QRect& nativeRect);
     Result<QImage, ScreenGrabError> grabShared(const QRect& area);
     Result<QImage, ScreenGrabError> grabInReply(const QRect& area);
 

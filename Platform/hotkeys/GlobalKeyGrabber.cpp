@@ -1,10 +1,5 @@
 #include "Platform/hotkeys/GlobalKeyGrabber.h"
 
-#include "Platform/hotkeys/UnsupportedKeyGrabber.h"
-#include "Platform/hotkeys/X11KeyGrabber.h"
-
-#include <QGuiApplication>
-
 namespace orvel {
 
 QString KeyGrabError::description() const
@@ -20,15 +15,6 @@ QString KeyGrabError::description() const
         break;
     }
     return QStringLiteral("the display server refused the key grab (error %1)").arg(serverErrorCode);
-}
-
-std::unique_ptr<GlobalKeyGrabber> GlobalKeyGrabber::createForDisplay()
-{
-    if (qGuiApp) {
-        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-            return std::make_unique<X11KeyGrabber>(x11->connection());
-    }
-    return std::make_unique<UnsupportedKeyGrabber>();
 }
 
 } // namespace orvel

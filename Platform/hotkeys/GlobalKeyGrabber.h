@@ -6,8 +6,6 @@
 #include <QString>
 #include <Qt>
 
-#include <memory>
-
 namespace orvel {
 
 // A key with the modifiers held together with it, as the desktop names them:
@@ -45,16 +43,12 @@ struct KeyGrabError {
 // those belong to window shortcuts, which leave the keys to other programs.
 //
 // A chord may be grabbed several times; it stays grabbed until it has been
-// ungrabbed as often. Lives on the main thread, where its signals arrive.
+// ungrabbed as often. Lives on the main thread, where its signals arrive. Back
+// ends come from the PlatformLoader.
 class GlobalKeyGrabber : public QObject {
     Q_OBJECT
 
 public:
-    // The back end of the running display server: X11 when the application
-    // runs on an X server (Xwayland included), otherwise one that refuses
-    // every grab as not supported.
-    static std::unique_ptr<GlobalKeyGrabber> createForDisplay();
-
     ~GlobalKeyGrabber() override = default;
 
     virtual Result<void, KeyGrabError> grab(const KeyChord& chord) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformCapabilities.h"
 #include "Platform/hotkeys/GlobalKeyGrabber.h"
 
 #include <QAbstractNativeEventFilter>
@@ -26,6 +27,8 @@ class X11KeyGrabber final : public GlobalKeyGrabber, private QAbstractNativeEven
     Q_OBJECT
 
 public:
+    static constexpr PlatformCapabilities capabilities = PlatformCapability::globalKeys;
+
     // The connection must be the application's own (the one Qt reads events
     // from); the grabs are made on its first screen's root window.
     explicit X11KeyGrabber(xcb_connection_t* connection, QObject* parent = nullptr);

@@ -1,7 +1,5 @@
 #include "Platform/input/GlobalMouseMonitor.h"
 
-#include "Platform/input/X11MouseMonitor.h"
-
 namespace orvel {
 
 QString GlobalMouseMonitorError::description() const
@@ -15,13 +13,6 @@ QString GlobalMouseMonitorError::description() const
         return QStringLiteral("the X server refused to report raw mouse events");
     }
     return {};
-}
-
-std::unique_ptr<GlobalMouseMonitor> GlobalMouseMonitor::createForDisplay()
-{
-    // Without an X server the monitor's own connection fails, and with it
-    // every start, as unsupportedDisplay.
-    return std::make_unique<X11MouseMonitor>();
 }
 
 } // namespace orvel

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <chrono>
-#include <memory>
 
 namespace orvel {
 
@@ -52,7 +51,8 @@ struct GlobalMouseMonitorError {
 // Watches the mouse on the whole desktop without taking anything from other
 // programs: their windows keep receiving every click, also while one of them
 // holds the pointer (a screenshot tool's crosshair). Only the middle and the
-// wheel buttons are left out. Started, stopped and reporting on the main thread.
+// wheel buttons are left out. Started, stopped and reporting on the main
+// thread. Back ends come from the PlatformLoader.
 class GlobalMouseMonitor : public QObject {
     Q_OBJECT
 
@@ -61,10 +61,6 @@ public:
         buttons,
         buttonsAndMotion,
     };
-
-    // The monitor of the running display server: X11 (Xwayland included);
-    // elsewhere every start fails as unsupportedDisplay.
-    static std::unique_ptr<GlobalMouseMonitor> createForDisplay();
 
     ~GlobalMouseMonitor() override = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformCapabilities.h"
 #include "Platform/input/GlobalMouseMonitor.h"
 
 #include <atomic>
@@ -19,6 +20,8 @@ class X11MouseMonitor final : public GlobalMouseMonitor {
     Q_OBJECT
 
 public:
+    static constexpr PlatformCapabilities capabilities = PlatformCapability::pointerMonitoring;
+
     X11MouseMonitor();
     ~X11MouseMonitor() override;
 

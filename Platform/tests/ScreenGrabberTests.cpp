@@ -1,13 +1,44 @@
+#include "Platform/PlatformLoader.h"
 #include "Platform/grab/ScreenGrabber.h"
 
 #include "Platform/testing/ColouredWindows.h"
 
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace orvel {
 namespace {
+
+// The X11 grabber reads the screen itself, so its completion has run by the
+// time grab() returns.
+std::optional<ScreenGrabOutcome> grabAtOnce(ScreenGrabber& grabber, const QRect& nativeRect)
+{
+    std::optional<ScreenGrabOutcome> outcome;
+    grabber.grab(nativeRect, [&](ScreenGrabOutcome ended) {
+        EXPECT_FALSE(outcome.has_value()) << "the completion runs once";
+        outcome = std::move(ended);
+    });
+    return outcome;
+}
+
+QImage grabbedImage(ScreenGrabber& grabber, const QRect& nativeRect)
+{
+    const std::optional<ScreenGrabOutcome> outcome = grabAtOnce(grabber, nativeRect);
+    if (!outcome) {
+        ADD_FAILURE() << "the grab did not complete before grab() returned";
+        return {};
+    }
+    if (const auto* error = std::get_if<ScreenGrabError>(&*outcome))
+        ADD_FAILURE() << "the grab failed: " << error->description().toStdString();
+    if (std::holds_alternative<ScreenGrabCancelled>(*outcome))
+        ADD_FAILURE() << "the grab was cancelled";
+    const auto* image = std::get_if<QImage>(&*outcome);
+    return image ? *image : QImage();
+}
 
 void expectOpaque(const QImage& image)
 {
@@ -19,24 +50,41 @@ void expectOpaque(const QImage& image)
     }
 }
 
+class ScreenGrabberTest : public ::testing::Test {
+protected:
+    const std::unique_ptr<ScreenGrabber> grabber = PlatformLoader::forApplication().createScreenGrabber();
+};
+
 // Qt's 32-bit RGB pixels are 0xffRRGGBB, and some of its drawing paths copy
 // the top byte as alpha; the X server keeps whatever top byte a program drew
 // with, zero for the root window's own background. A grab fills it in, or
 // pictures made from it come out transparent.
-TEST(ScreenGrabberTest, GrabbedPixelsAreOpaqueAndKeepTheirColour)
+TEST_F(ScreenGrabberTest, GrabbedPixelsAreOpaqueAndKeepTheirColour)
 {
     const auto window = testing::showColouredWindow(QRect(40, 50, 120, 80), QColor(10, 200, 30));
-    const auto grabber = ScreenGrabber::createForDisplay();
-    const auto ours = grabber->grab(QRect(60, 60, 40, 30));
-    ASSERT_TRUE(ours.isSuccess());
-    EXPECT_TRUE(testing::isFilledWith(ours.value(), QColor(10, 200, 30)));
-    expectOpaque(ours.value());
+    const QImage ours = grabbedImage(*grabber, QRect(60, 60, 40, 30));
+    EXPECT_EQ(ours.size(), QSize(40, 30));
+    EXPECT_TRUE(testing::isFilledWith(ours, QColor(10, 200, 30)));
+    expectOpaque(ours);
 
     // The desktop's far corner, where no test puts a window.
-    const auto desktop = grabber->grab(QRect(QPoint(0, 0), QSize(8, 8)).translated(
+    const QImage desktop = grabbedImage(*grabber, QRect(QPoint(0, 0), QSize(8, 8)).translated(
         window->screen()->geometry().bottomRight() - QPoint(8, 8)));
-    ASSERT_TRUE(desktop.isSuccess());
-    expectOpaque(desktop.value());
+    EXPECT_EQ(desktop.size(), QSize(8, 8));
+    expectOpaque(desktop);
+}
+
+TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)
+{
+    const QRect desktop = QGuiApplication::primaryScreen()->geometry();
+    const QImage corner = grabbedImage(*grabber, QRect(desktop.bottomRight() - QPoint(9, 9), QSize(40, 40)));
+    EXPECT_EQ(corner.size(), QSize(10, 10));
+
+    const std::optional<ScreenGrabOutcome> beyond
+        = grabAtOnce(*grabber, QRect(desktop.bottomRight() + QPoint(10, 10), QSize(20, 20)));
+    ASSERT_TRUE(beyond.has_value());
+    ASSERT_TRUE(std::holds_alternative<ScreenGrabError>(*beyond));
+    EXPECT_EQ(std::get<ScreenGrabError>(*beyond).kind, ScreenGrabError::Kind::outsideScreen);
 }
 
 } // namespace

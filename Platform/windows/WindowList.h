@@ -3,7 +3,6 @@
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 namespace orvel {
@@ -27,13 +26,10 @@ struct DesktopWindow {
     bool operator==(const DesktopWindow&) const = default;
 };
 
-// The windows on screen, read anew on every call.
+// The windows on screen, read anew on every call. Back ends come from the
+// PlatformLoader.
 class WindowList {
 public:
-    // The list of the running display server: X11 (Xwayland included);
-    // elsewhere an empty list.
-    static std::unique_ptr<WindowList> createForDisplay();
-
     virtual ~WindowList() = default;
 
     // The visible windows of the current desktop, front to back: minimised

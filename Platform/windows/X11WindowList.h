@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformCapabilities.h"
 #include "Platform/display/X11Connection.h"
 #include "Platform/windows/WindowList.h"
 
@@ -15,6 +16,8 @@ namespace orvel {
 // themselves. Reads through a connection of its own.
 class X11WindowList final : public WindowList {
 public:
+    static constexpr PlatformCapabilities capabilities = PlatformCapability::windowList;
+
     X11WindowList();
     ~X11WindowList() override;
 

@@ -1,10 +1,11 @@
 #include "app/capture/MouseEventsMonitor.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/PlatformLoader.h"
 
 namespace orvel {
 
-MouseEventsMonitor::MouseEventsMonitor() : MouseEventsMonitor(GlobalMouseMonitor::createForDisplay()) {}
+MouseEventsMonitor::MouseEventsMonitor() : MouseEventsMonitor(PlatformLoader::forApplication().createMouseMonitor()) {}
 
 MouseEventsMonitor::MouseEventsMonitor(std::unique_ptr<GlobalMouseMonitor> monitor) : m_monitor(std::move(monitor)) {}
 

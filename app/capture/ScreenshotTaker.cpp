@@ -2,6 +2,7 @@
 
 #include "app/library/LibraryFolderWriter.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/ScreenCoordinates.h"
 #include "Platform/grab/ScreenGrabber.h"
@@ -37,6 +38,16 @@ QString extension(ImageFormat format)
     return format == ImageFormat::jpeg ? QStringLiteral("jpeg") : QStringLiteral("png");
 }
 
+Result<QImage, ScreenshotTakerError> pixelsOf(ScreenGrabOutcome outcome)
+{
+    using PixelsResult = Result<QImage, ScreenshotTakerError>;
+    if (auto* image = std::get_if<QImage>(&outcome))
+        return PixelsResult::success(std::move(*image));
+    if (const auto* error = std::get_if<ScreenGrabError>(&outcome))
+        return PixelsResult::failure({ScreenshotTakerError::Kind::grab, error->description()});
+    return PixelsResult::failure({ScreenshotTakerError::Kind::cancelled, QStringLiteral("The screenshot was cancelled")});
+}
+
 int dotsPerMetre(qreal dotsPerInch)
 {
     return static_cast<int>(std::lround(dotsPerInch / metresPerInch));
@@ -55,7 +66,7 @@ struct ScreenshotTaker::WriteRequest {
     double jpegQuality = 0.5;
 };
 
-ScreenshotTaker::ScreenshotTaker() : ScreenshotTaker(ScreenGrabber::createForDisplay()) {}
+ScreenshotTaker::ScreenshotTaker() : ScreenshotTaker(PlatformLoader::forApplication().createScreenGrabber()) {}
 
 ScreenshotTaker::ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber)
     : m_grabber(std::move(grabber))
@@ -78,12 +89,13 @@ void ScreenshotTaker::captureRect(QScreen* screen, int dpiDivisor, const std::op
     assertMainThread("ScreenshotTaker::captureRect");
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    Result<QImage, ScreenshotTakerError> pixels = grab(*screen, rect);
-    if (pixels.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(pixels.error()));
-    finish({std::move(pixels).value(), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
-            m_inputSettings->jpegQuality()},
-           std::move(completion));
+    grab(*screen, rect, [this, dpiDivisor, dpi, fileURL, rect, completion = std::move(completion)](PixelsResult pixels) {
+        if (pixels.isFailure())
+            return deliver(completion, ScreenshotResult::failure(pixels.error()));
+        finish({std::move(pixels).value(), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
+                m_inputSettings->jpegQuality()},
+               completion);
+    });
 }
 
 void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
@@ -136,15 +148,16 @@ void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, 
     if (!screen)
         return deliver(std::move(completion), noScreen());
     const QRectF frame = screen->geometry();
-    Result<QImage, ScreenshotTakerError> pixels = grab(*screen, frame);
-    if (pixels.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(pixels.error()));
-    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
-    if (fileURL.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    finish({std::move(pixels).value(), frame, dpiDivisor, std::nullopt, fileURL.value(), m_inputSettings->imageFormat(),
-            m_inputSettings->jpegQuality()},
-           std::move(completion));
+    grab(*screen, frame, [this, dpiDivisor, frame, completion = std::move(completion)](PixelsResult pixels) {
+        if (pixels.isFailure())
+            return deliver(completion, ScreenshotResult::failure(pixels.error()));
+        const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
+        if (fileURL.isFailure())
+            return deliver(completion, ScreenshotResult::failure(fileURL.error()));
+        finish({std::move(pixels).value(), frame, dpiDivisor, std::nullopt, fileURL.value(),
+                m_inputSettings->imageFormat(), m_inputSettings->jpegQuality()},
+               completion);
+    });
 }
 
 QImage ScreenshotTaker::downscale(const QImage& image, int n)
@@ -168,14 +181,16 @@ Result<QUrl, ScreenshotTakerError> ScreenshotTaker::libraryFileURL() const
         QUrl::fromLocalFile(QDir(folder.value().toLocalFile()).filePath(name)));
 }
 
-Result<QImage, ScreenshotTakerError> ScreenshotTaker::grab(QScreen& screen, const QRectF& rect) const
+void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<void(PixelsResult)> completion)
 {
     const QRect native = ScreenCoordinates::toNative(rect.toAlignedRect(), screen);
-    Result<QImage, ScreenGrabError> pixels = m_grabber->grab(native);
-    if (pixels.isFailure())
-        return Result<QImage, ScreenshotTakerError>::failure(
-            {ScreenshotTakerError::Kind::grab, pixels.error().description()});
-    return Result<QImage, ScreenshotTakerError>::success(std::move(pixels).value());
+    // A desktop that asks the person first answers on a later turn, perhaps
+    // after the taker is gone.
+    m_grabber->grab(native, [completion = std::move(completion),
+                             lifetime = std::weak_ptr(m_lifetime)](ScreenGrabOutcome outcome) {
+        if (lifetime.lock())
+            completion(pixelsOf(std::move(outcome)));
+    });
 }
 
 void ScreenshotTaker::finish(WriteRequest request, Completion completion)

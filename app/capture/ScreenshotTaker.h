@@ -30,6 +30,8 @@ struct ScreenshotTakerError {
         noScreen,
         libraryFolder,
         grab,
+        // The person said no where the desktop asks before a program reads the screen.
+        cancelled,
         write,
     };
 
@@ -44,8 +46,9 @@ struct ScreenshotTakerError {
 // them as the screenshot-size setting asks and writes them into the library
 // as PNG or JPEG tagged with their resolution.
 //
-// The pixels are read at the call, on the main thread, so whatever is on
-// screen then is captured (hide this program's windows first). Reducing,
+// The pixels are asked for at the call, on the main thread, so whatever is on
+// screen then is captured (hide this program's windows first); a desktop
+// that asks the person first answers later. Reducing,
 // encoding and writing happen on a queue of the taker's; the completion runs
 // on the main thread, unless the taker is gone by then. A file is never replaced: a name already taken gets
 // the next free numbered name. A failed write is a failure, never a result.
@@ -93,7 +96,9 @@ private:
 
     // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
     Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
-    Result<QImage, ScreenshotTakerError> grab(QScreen& screen, const QRectF& rect) const;
+    using PixelsResult = Result<QImage, ScreenshotTakerError>;
+    // The rectangle's pixels, to the completion while the taker lives.
+    void grab(QScreen& screen, const QRectF& rect, std::function<void(PixelsResult)> completion);
     // The completion, after a success has put its image on the clipboard.
     Completion copyingToClipboard(Completion completion);
     void finish(WriteRequest request, Completion completion);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/windows/WindowList.h"
 
 #include <QPoint>
@@ -30,7 +31,7 @@ struct SystemWindow {
 // on every call. Main thread.
 class WindowPicker {
 public:
-    explicit WindowPicker(std::shared_ptr<const WindowList> windowList = WindowList::createForDisplay());
+    explicit WindowPicker(std::shared_ptr<const WindowList> windowList = PlatformLoader::forApplication().createWindowList());
 
     // The windows of layer 0 on screen, front to back.
     std::vector<SystemWindow> onScreenWindows() const;

@@ -1,6 +1,7 @@
 #include "app/capture/WindowPickerManager.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 
 
@@ -117,14 +118,14 @@ void WindowPickerManager::closeHighlight()
 GlobalMouseMonitor& WindowPickerManager::globalEventsMonitor()
 {
     if (!m_globalEventsMonitor)
-        m_globalEventsMonitor = GlobalMouseMonitor::createForDisplay();
+        m_globalEventsMonitor = PlatformLoader::forApplication().createMouseMonitor();
     return *m_globalEventsMonitor;
 }
 
 const WindowPicker& WindowPickerManager::windowPicker()
 {
     if (!m_windowPicker)
-        m_windowPicker.emplace(m_windowList ? m_windowList : WindowList::createForDisplay());
+        m_windowPicker.emplace(m_windowList ? m_windowList : PlatformLoader::forApplication().createWindowList());
     return *m_windowPicker;
 }
 

@@ -5,6 +5,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 
+#include "Platform/grab/ScreenGrabber.h"
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -184,6 +185,86 @@ TEST_F(ScreenshotTakerTest, AFailedWriteIsAFailureAndLeavesNoFile)
     EXPECT_EQ(noFolder.error().kind, ScreenshotTakerError::Kind::libraryFolder);
     EXPECT_TRUE(m_log->lines().contains(QStringLiteral("No library here")));
     EXPECT_TRUE(m_pasteboard->images.empty());
+}
+
+// A grabber that answers when the test says, as one that asks the person
+// before it reads the screen.
+class AnsweringLaterGrabber final : public ScreenGrabber {
+public:
+    void grab(const QRect&, ScreenGrabCompletion completion) override { m_pending = std::move(completion); }
+
+    bool isAsked() const { return static_cast<bool>(m_pending); }
+    void answer(ScreenGrabOutcome outcome) { std::exchange(m_pending, {})(std::move(outcome)); }
+
+private:
+    ScreenGrabCompletion m_pending;
+};
+
+QImage filledImage(const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+TEST_F(ScreenshotTakerTest, ALaterAnswerOfTheDesktopFinishesTheCaptureItsWay)
+{
+    struct Answer {
+        const char* name;
+        ScreenGrabOutcome outcome;
+        // The failure it ends in; none for a written file.
+        std::optional<ScreenshotTakerError> failure;
+    };
+    const Answer answers[] = {
+        {"pixels", filledImage(QSize(40, 30), Qt::green), std::nullopt},
+        {"refusal", ScreenGrabError{ScreenGrabError::Kind::unsupportedDisplay},
+         ScreenshotTakerError{ScreenshotTakerError::Kind::grab,
+                              QStringLiteral("reading the screen is not supported on this display server")}},
+        {"cancel", ScreenGrabCancelled{},
+         ScreenshotTakerError{ScreenshotTakerError::Kind::cancelled, QStringLiteral("The screenshot was cancelled")}},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.name);
+        QDir(m_directories->library).removeRecursively();
+        QDir().mkpath(m_directories->library);
+        const auto grabber = std::make_shared<AnsweringLaterGrabber>();
+        ScreenshotTaker taker(grabber);
+        std::optional<ScreenshotResult> result;
+        taker.saveScreenshot(1, std::nullopt, QRectF(10, 10, 40, 30),
+                             [&](const ScreenshotResult& received) { result = received; });
+        ASSERT_TRUE(grabber->isAsked());
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(result.has_value()) << "finished before the desktop answered";
+
+        grabber->answer(answer.outcome);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        const qsizetype files = QDir(m_directories->library).entryList(QDir::Files).size();
+        if (answer.failure) {
+            ASSERT_TRUE(result->isFailure());
+            EXPECT_EQ(result->error().kind, answer.failure->kind);
+            EXPECT_EQ(result->error().description, answer.failure->description);
+            EXPECT_EQ(files, 0);
+        } else {
+            ASSERT_TRUE(result->isSuccess()) << result->error().description.toStdString();
+            EXPECT_TRUE(testing::isFilledWith(QImage(result->value().fileUrl->toLocalFile()), Qt::green));
+            EXPECT_EQ(files, 1);
+        }
+    }
+}
+
+TEST_F(ScreenshotTakerTest, AnAnswerAfterTheTakerIsGoneIsDropped)
+{
+    const auto grabber = std::make_shared<AnsweringLaterGrabber>();
+    bool completed = false;
+    {
+        ScreenshotTaker taker(grabber);
+        taker.takeFullScreenScreenshot(screen(), 1, [&](const ScreenshotResult&) { completed = true; });
+        ASSERT_TRUE(grabber->isAsked());
+    }
+    grabber->answer(filledImage(QSize(8, 8), Qt::red));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(QDir(m_directories->library).isEmpty());
 }
 
 TEST(ScreenshotTakerDivisor, AReducedCaptureKeepsItsPointSize)

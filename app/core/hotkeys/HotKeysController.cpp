@@ -5,6 +5,7 @@
 #include "app/core/Log.h"
 #include "app/core/utilities/LatencyMarks.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ GlobalKeyGrabber& HotKeysController::keyGrabber()
 {
     Registry& state = registry();
     if (!state.grabber) {
-        state.grabber = GlobalKeyGrabber::createForDisplay();
+        state.grabber = PlatformLoader::forApplication().createKeyGrabber();
         connect(*state.grabber);
     }
     return *state.grabber;

@@ -3,7 +3,7 @@
 #include "Platform/testing/OtherXClient.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
-#include "Platform/hotkeys/UnsupportedKeyGrabber.h"
+#include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QFile>
@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                              "HotKeysController error. OSStatus code: -9879", "Ctrl+Shift+?"},
         RefusedRegistration {"UnsupportedDisplayServer",
                              [] {
-                                 HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+                                 HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
                                  return std::make_unique<HotKey>(HotKeyChar::one, commandShift);
                              },
                              "HotKeysController error. OSStatus code: -4",
@@ -374,7 +374,7 @@ TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
 
 TEST(HotKeysControllerTest, IdentifiersStartAtOneAndAreNeverReused)
 {
-    HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+    HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
     const auto first = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
     auto second = std::make_unique<HotKey>(HotKeyChar::b, ModifierFlag::command);
     const auto third = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
@@ -407,7 +407,7 @@ class HotKeyDispatchTest : public ::testing::TestWithParam<Dispatch> {};
 
 TEST_P(HotKeyDispatchTest, RunsOnlyTheCallbackOfTheEventKind)
 {
-    HotKeysController::useKeyGrabber(std::make_unique<UnsupportedKeyGrabber>());
+    HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
     const Dispatch& row = GetParam();
     Calls calls;
     HotKey hotKey(HotKeyChar::one, commandShift, [&] { ++calls.down; });

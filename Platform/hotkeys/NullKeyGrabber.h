@@ -6,7 +6,7 @@ namespace orvel {
 
 // The grabber of display servers without desktop-wide key grabs (Wayland
 // without a portal back end): every grab fails as not supported.
-class UnsupportedKeyGrabber final : public GlobalKeyGrabber {
+class NullKeyGrabber final : public GlobalKeyGrabber {
     Q_OBJECT
 
 public:

@@ -1,0 +1,135 @@
+#include "Platform/PlatformLoader.h"
+
+#include "Platform/grab/NullScreenGrabber.h"
+#include "Platform/grab/X11ScreenGrabber.h"
+#include "Platform/hotkeys/NullKeyGrabber.h"
+#include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullMouseMonitor.h"
+#include "Platform/input/X11MouseMonitor.h"
+#include "Platform/windows/NullWindowList.h"
+#include "Platform/windows/X11WindowList.h"
+
+#include <QGuiApplication>
+
+namespace orvel {
+
+namespace {
+
+QNativeInterface::QX11Application* qtOnX11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+std::optional<PlatformBackend> overridingBackend(const QString& override)
+{
+    if (override.isEmpty())
+        return std::nullopt;
+    for (PlatformBackend backend : {PlatformBackend::null, PlatformBackend::x11}) {
+        if (override == toString(backend))
+            return backend;
+    }
+    qWarning("%s=%s names no back end (null, x11); the display server chooses", PlatformLoader::overrideVariable,
+             qPrintable(override));
+    return std::nullopt;
+}
+
+PlatformCapabilities x11Capabilities(PlatformFacility facility)
+{
+    switch (facility) {
+    case PlatformFacility::screenGrab:
+        return X11ScreenGrabber::capabilities;
+    case PlatformFacility::pointerInput:
+        return X11MouseMonitor::capabilities;
+    case PlatformFacility::windowList:
+        return X11WindowList::capabilities;
+    case PlatformFacility::globalKeys:
+        return X11KeyGrabber::capabilities;
+    }
+    return {};
+}
+
+} // namespace
+
+QString toString(PlatformBackend backend)
+{
+    switch (backend) {
+    case PlatformBackend::null:
+        return QStringLiteral("null");
+    case PlatformBackend::x11:
+        return QStringLiteral("x11");
+    }
+    return {};
+}
+
+const PlatformLoader& PlatformLoader::forApplication()
+{
+    static const PlatformLoader loader(qtOnX11() ? DisplayServer::x11 : DisplayServer::other,
+                                       qEnvironmentVariable(overrideVariable));
+    return loader;
+}
+
+PlatformLoader::PlatformLoader(DisplayServer server, const QString& override)
+    : m_server(server)
+    , m_override(overridingBackend(override))
+{
+}
+
+PlatformBackend PlatformLoader::backend(PlatformFacility facility) const
+{
+    // Key grabs are made on, and their presses read from, the X connection
+    // Qt itself reads events from; no override can lend Qt one.
+    if (facility == PlatformFacility::globalKeys && m_server != DisplayServer::x11)
+        return PlatformBackend::null;
+    if (m_override)
+        return *m_override;
+    return m_server == DisplayServer::x11 ? PlatformBackend::x11 : PlatformBackend::null;
+}
+
+PlatformCapabilities PlatformLoader::capabilities(PlatformFacility facility) const
+{
+    switch (backend(facility)) {
+    case PlatformBackend::null:
+        return {};
+    case PlatformBackend::x11:
+        return x11Capabilities(facility);
+    }
+    return {};
+}
+
+PlatformCapabilities PlatformLoader::capabilities() const
+{
+    PlatformCapabilities all;
+    for (PlatformFacility facility : allFacilities)
+        all |= capabilities(facility);
+    return all;
+}
+
+std::unique_ptr<ScreenGrabber> PlatformLoader::createScreenGrabber() const
+{
+    if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
+        return std::make_unique<X11ScreenGrabber>();
+    return std::make_unique<NullScreenGrabber>();
+}
+
+std::unique_ptr<GlobalMouseMonitor> PlatformLoader::createMouseMonitor() const
+{
+    if (backend(PlatformFacility::pointerInput) == PlatformBackend::x11)
+        return std::make_unique<X11MouseMonitor>();
+    return std::make_unique<NullMouseMonitor>();
+}
+
+std::unique_ptr<WindowList> PlatformLoader::createWindowList() const
+{
+    if (backend(PlatformFacility::windowList) == PlatformBackend::x11)
+        return std::make_unique<X11WindowList>();
+    return std::make_unique<NullWindowList>();
+}
+
+std::unique_ptr<GlobalKeyGrabber> PlatformLoader::createKeyGrabber() const
+{
+    if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
+        return std::make_unique<X11KeyGrabber>(qtOnX11()->connection());
+    return std::make_unique<NullKeyGrabber>();
+}
+
+} // namespace orvel

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Platform/PlatformCapabilities.h"
+
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+class GlobalKeyGrabber;
+class GlobalMouseMonitor;
+class ScreenGrabber;
+class WindowList;
+
+// The parts of the desktop whose back end depends on the display server. A new
+// facility joins with its interface, its back ends, a value here and a create
+// function in the loader.
+enum class PlatformFacility {
+    screenGrab,
+    pointerInput,
+    windowList,
+    globalKeys,
+};
+
+// The families of back ends. A null back end stands in where the display
+// server offers a facility no way in: it can do nothing, and every request
+// fails as the facility's "unsupported display".
+enum class PlatformBackend {
+    null,
+    x11,
+};
+
+QString toString(PlatformBackend backend);
+
+// Where the application's windows are, as Qt's platform plugin says.
+enum class DisplayServer {
+    // An X server, Xwayland included.
+    x11,
+    // Anything else: a Wayland compositor, or no display at all.
+    other,
+};
+
+// Chooses the back end of each facility, and makes them. Everything outside
+// Platform/ gets its back ends here, and asks capabilities() what the desktop
+// allows instead of testing the display server itself.
+class PlatformLoader {
+public:
+    static constexpr std::array allFacilities{
+        PlatformFacility::screenGrab,
+        PlatformFacility::pointerInput,
+        PlatformFacility::windowList,
+        PlatformFacility::globalKeys,
+    };
+
+    // Overrides the choice, for tests: "null" gives every facility its null
+    // back end (a program that runs where the desktop offers nothing);
+    // "x11" the X11 ones for the server that $DISPLAY names, also when Qt
+    // shows its windows elsewhere (the offscreen platform plugin). Global key
+    // grabs stay null then: their events arrive on Qt's own X connection.
+    static constexpr const char* overrideVariable = "ORVEL_PLATFORM_BACKEND";
+
+    // The loader of this process: for the display server Qt's platform plugin
+    // runs on, overridden by the environment. Made on the first call, which
+    // must come after the QGuiApplication.
+    static const PlatformLoader& forApplication();
+
+    // The override is the text of overrideVariable; an empty text or one that
+    // names no back end (which is reported as a warning) overrides nothing.
+    // A display server of x11 means that Qt runs on one: the X11 key grabber
+    // takes Qt's X connection.
+    PlatformLoader(DisplayServer server, const QString& override);
+
+    PlatformBackend backend(PlatformFacility facility) const;
+    PlatformCapabilities capabilities(PlatformFacility facility) const;
+    // What all facilities together can do.
+    PlatformCapabilities capabilities() const;
+
+    std::unique_ptr<ScreenGrabber> createScreenGrabber() const;
+    std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
+    std::unique_ptr<WindowList> createWindowList() const;
+    std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
+
+private:
+    DisplayServer m_server;
+    std::optional<PlatformBackend> m_override;
+};
+
+} // namespace orvel

@@ -1,0 +1,126 @@
+#include "Platform/PlatformLoader.h"
+
+#include "Platform/grab/NullScreenGrabber.h"
+#include "Platform/grab/X11ScreenGrabber.h"
+#include "Platform/hotkeys/NullKeyGrabber.h"
+#include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullMouseMonitor.h"
+#include "Platform/input/X11MouseMonitor.h"
+#include "Platform/windows/NullWindowList.h"
+#include "Platform/windows/X11WindowList.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace orvel {
+namespace {
+
+using Backend = PlatformBackend;
+using Capability = PlatformCapability;
+
+constexpr PlatformCapabilities everything = Capability::areaGrab | Capability::fullScreenGrab
+    | Capability::interactiveSelection | Capability::windowList | Capability::globalKeys
+    | Capability::pointerMonitoring;
+
+struct Choice {
+    const char* name;
+    DisplayServer server;
+    const char* override;
+    Backend screenGrab;
+    Backend pointerInput;
+    Backend windowList;
+    Backend globalKeys;
+    PlatformCapabilities capabilities;
+};
+
+void PrintTo(const Choice& choice, std::ostream* stream)
+{
+    *stream << choice.name;
+}
+
+const Choice choices[] = {
+    {"X11", DisplayServer::x11, "", Backend::x11, Backend::x11, Backend::x11, Backend::x11, everything},
+    {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null, {}},
+    {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
+     {}},
+    {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
+     everything},
+    // Key grabs need Qt's own connection to an X server.
+    {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
+     Backend::null, everything & ~PlatformCapabilities(Capability::globalKeys)},
+    {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
+     Backend::x11, everything},
+};
+
+// The back end that the object is, as the loader names it.
+template<class X11, class Null, class Facility>
+std::optional<Backend> backendOf(const Facility& made)
+{
+    if (dynamic_cast<const X11*>(&made))
+        return Backend::x11;
+    if (dynamic_cast<const Null*>(&made))
+        return Backend::null;
+    return std::nullopt;
+}
+
+class PlatformLoaderChoiceTest : public ::testing::TestWithParam<Choice> {};
+
+TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabilities)
+{
+    const Choice& choice = GetParam();
+    const PlatformLoader loader(choice.server, QString::fromUtf8(choice.override));
+
+    EXPECT_EQ(loader.backend(PlatformFacility::screenGrab), choice.screenGrab);
+    EXPECT_EQ(loader.backend(PlatformFacility::pointerInput), choice.pointerInput);
+    EXPECT_EQ(loader.backend(PlatformFacility::windowList), choice.windowList);
+    EXPECT_EQ(loader.backend(PlatformFacility::globalKeys), choice.globalKeys);
+    EXPECT_EQ(loader.capabilities(), choice.capabilities);
+
+    EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
+    EXPECT_EQ((backendOf<X11MouseMonitor, NullMouseMonitor>(*loader.createMouseMonitor())), choice.pointerInput);
+    EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
+    EXPECT_EQ((backendOf<X11KeyGrabber, NullKeyGrabber>(*loader.createKeyGrabber())), choice.globalKeys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, PlatformLoaderChoiceTest, ::testing::ValuesIn(choices),
+                         [](const ::testing::TestParamInfo<Choice>& row) { return std::string(row.param.name); });
+
+TEST(PlatformLoaderTest, EachX11BackEndDeclaresWhatItsOwnFacilityCanDo)
+{
+    const PlatformLoader loader(DisplayServer::x11, {});
+    EXPECT_EQ(loader.capabilities(PlatformFacility::screenGrab),
+              Capability::areaGrab | Capability::fullScreenGrab | Capability::interactiveSelection);
+    EXPECT_EQ(loader.capabilities(PlatformFacility::pointerInput), Capability::pointerMonitoring);
+    EXPECT_EQ(loader.capabilities(PlatformFacility::windowList), Capability::windowList);
+    EXPECT_EQ(loader.capabilities(PlatformFacility::globalKeys), Capability::globalKeys);
+}
+
+// The application runs on under the null back ends: each request fails as
+// its facility's "unsupported display", and nothing is left running.
+TEST(PlatformLoaderTest, NullBackEndsRefuseEveryRequestAsAnUnsupportedDisplay)
+{
+    const PlatformLoader loader(DisplayServer::other, {});
+
+    std::optional<ScreenGrabOutcome> grab;
+    loader.createScreenGrabber()->grab(QRect(0, 0, 10, 10), [&](ScreenGrabOutcome outcome) { grab = outcome; });
+    ASSERT_TRUE(grab.has_value()) << "a refusal needs nobody's answer and completes at once";
+    ASSERT_TRUE(std::holds_alternative<ScreenGrabError>(*grab));
+    EXPECT_EQ(std::get<ScreenGrabError>(*grab).kind, ScreenGrabError::Kind::unsupportedDisplay);
+
+    const auto monitor = loader.createMouseMonitor();
+    const auto started = monitor->start(GlobalMouseMonitor::Events::buttonsAndMotion);
+    ASSERT_TRUE(started.isFailure());
+    EXPECT_EQ(started.error(), GlobalMouseMonitorError{GlobalMouseMonitorError::Kind::unsupportedDisplay});
+    EXPECT_FALSE(monitor->isListening());
+
+    const auto keys = loader.createKeyGrabber();
+    const auto grabbed = keys->grab(KeyChord{0x0061, Qt::ControlModifier | Qt::AltModifier});
+    ASSERT_TRUE(grabbed.isFailure());
+    EXPECT_EQ(grabbed.error(), KeyGrabError{KeyGrabError::Kind::unsupportedDisplay});
+
+    EXPECT_TRUE(loader.createWindowList()->onScreenWindows().empty());
+}
+
+} // namespace
+} // namespace orvel
