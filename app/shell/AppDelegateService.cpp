@@ -5,6 +5,7 @@
 #include "app/core/analytics/AnalyticsNames.h"
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/statusitem/StatusItem.h"
+#include "app/shell/UnavailableFacilities.h"
 
 #include "app/annotationtools/ImageSocialEditorWindowController.h"
 #include "app/menubar/MenuBarSceneAssembler.h"
@@ -73,6 +74,7 @@ void AppDelegateService::launch(bool startedAtLogin)
         });
     setDefaultCaptureSettings();
     ScreenshotCLI::requestNeededPermissions();
+    logUnavailableFacilities(PlatformLoader::forApplication(), *m_logService);
     m_logService->debug(QStringLiteral("The app has been launched"), true);
 }
 

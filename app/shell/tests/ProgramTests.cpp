@@ -14,6 +14,7 @@
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
@@ -59,6 +60,26 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0);
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// As on a display server that offers none of the desktop's facilities: the
+// program names each missing one once, runs on and ends cleanly.
+TEST(Program, StartsWithoutTheDesktopsFacilitiesNamingEachOnceAndQuitsCleanly)
+{
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")},
+                       {{QString::fromLatin1(PlatformLoader::overrideVariable), QStringLiteral("null")}});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    for (const char* line : {"Screen grabs are not available on this display server",
+                             "Watching the mouse is not available on this display server",
+                             "The window list is not available on this display server",
+                             "Global hot keys are not available on this display server"})
+        EXPECT_EQ(orvel.output().count(QString::fromLatin1(line)), 1) << line;
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 
