@@ -44,6 +44,10 @@ FORBIDDEN = [
 ]
 
 TEST_SUPPORT = ["Platform/testing", "app/testing"]
+
+# The display server's own headers stay below the platform's interfaces.
+DISPLAY_SERVER_HEADER = re.compile(r'^\s*#\s*include\s+<(xcb|X11)/')
+DISPLAY_SERVER_FOLDERS = ("Platform/", "Screenshots/")
 SOURCE_SUFFIXES = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -70,22 +74,22 @@ def is_test_code(path):
 def main(source_dir):
     allowed = {layer: closure(layer) | {layer} for layer in LAYERS}
     faults = []
-    for top in ("Platform", "OrvelUI", "Annotations", "OrvelShared", "Screenshots", "app"):
+    for top in ("Platform", "OrvelUI", "Annotations", "OrvelShared", "Screenshots", "app", "bench"):
         for folder, _, files in os.walk(os.path.join(source_dir, top)):
             for name in files:
                 if not name.endswith(SOURCE_SUFFIXES):
                     continue
                 path = os.path.relpath(os.path.join(folder, name), source_dir)
                 layer = layer_of(path)
-                if layer is None:
-                    continue
                 testing = is_test_code(path)
-                if path.startswith("app/testing/"):
-                    # Stand-ins for every feature's services.
-                    continue
+                # The stand-ins of app/testing serve every feature.
+                checks_layers = layer is not None and not path.startswith("app/testing/")
                 with open(os.path.join(source_dir, path), encoding="utf-8") as source:
                     for number, line in enumerate(source, 1):
-                        match = INCLUDE.match(line)
+                        if DISPLAY_SERVER_HEADER.match(line) and not path.startswith(DISPLAY_SERVER_FOLDERS):
+                            faults.append(f"{path}:{number}: only Platform and Screenshots may include {line.strip()}")
+                            continue
+                        match = INCLUDE.match(line) if checks_layers else None
                         if not match:
                             continue
                         included = match.group(1)

@@ -1,11 +1,22 @@
 #include "Platform/testing/OtherXClient.h"
 
+#include "Platform/hotkeys/KeySymbols.h"
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 namespace orvel::testing {
+
+static_assert(XModifier::shift == XCB_MOD_MASK_SHIFT);
+static_assert(XModifier::lock == XCB_MOD_MASK_LOCK);
+static_assert(XModifier::control == XCB_MOD_MASK_CONTROL);
+static_assert(XModifier::mod2 == XCB_MOD_MASK_2);
+static_assert(OtherXClient::noKeycode == XCB_NO_SYMBOL);
 
 namespace {
 
@@ -18,126 +29,164 @@ ReplyPointer<Reply> own(Reply* reply)
     return ReplyPointer<Reply>(reply, &std::free);
 }
 
+// The keysym of the key name; a name the tables lack fails the test and
+// stands for no key.
+xcb_keysym_t keysymNamed(std::string_view key)
+{
+    const std::optional<quint32> keysym = KeySymbols::fromName(key);
+    if (!keysym)
+        ADD_FAILURE() << "no X keysym is named \"" << key << '"';
+    return keysym.value_or(XCB_NO_SYMBOL);
+}
+
 } // namespace
 
+struct OtherXClient::Connection {
+    Connection()
+        : connection(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection))
+            return;
+        root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        keySymbols = xcb_key_symbols_alloc(connection);
+    }
+
+    ~Connection()
+    {
+        if (keySymbols)
+            xcb_key_symbols_free(keySymbols);
+        xcb_disconnect(connection);
+    }
+
+    xcb_connection_t* connection;
+    xcb_window_t root = 0;
+    xcb_key_symbols_t* keySymbols = nullptr;
+};
+
 OtherXClient::OtherXClient()
-    : m_connection(xcb_connect(nullptr, nullptr))
+    : m_x(std::make_unique<Connection>())
 {
-    if (!isConnected())
-        return;
-    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-    m_keySymbols = xcb_key_symbols_alloc(m_connection);
 }
 
-OtherXClient::~OtherXClient()
-{
-    if (m_keySymbols)
-        xcb_key_symbols_free(m_keySymbols);
-    xcb_disconnect(m_connection);
-}
+OtherXClient::~OtherXClient() = default;
 
 bool OtherXClient::isConnected() const
 {
-    return xcb_connection_has_error(m_connection) == 0;
+    return xcb_connection_has_error(m_x->connection) == 0;
 }
 
-void OtherXClient::press(quint32 keysym)
+void OtherXClient::press(std::string_view key)
 {
-    pressKeycode(keycode(keysym));
+    pressKeycode(keycode(key));
 }
 
-void OtherXClient::release(quint32 keysym)
+void OtherXClient::release(std::string_view key)
 {
-    releaseKeycode(keycode(keysym));
+    releaseKeycode(keycode(key));
 }
 
-void OtherXClient::pressKeycode(xcb_keycode_t code)
+void OtherXClient::pressKeycode(Keycode code)
 {
     fakeKey(XCB_KEY_PRESS, code);
 }
 
-void OtherXClient::releaseKeycode(xcb_keycode_t code)
+void OtherXClient::releaseKeycode(Keycode code)
 {
     fakeKey(XCB_KEY_RELEASE, code);
 }
 
-void OtherXClient::type(const std::vector<quint32>& modifierKeysyms, quint32 keysym)
+void OtherXClient::type(const std::vector<std::string_view>& modifiers, std::string_view key)
 {
-    for (quint32 modifier : modifierKeysyms)
+    for (std::string_view modifier : modifiers)
         press(modifier);
-    tap(keysym);
-    for (auto modifier = modifierKeysyms.rbegin(); modifier != modifierKeysyms.rend(); ++modifier)
+    tap(key);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier)
         release(*modifier);
     sync();
 }
 
-void OtherXClient::tap(quint32 keysym)
+void OtherXClient::tap(std::string_view key)
 {
-    press(keysym);
-    release(keysym);
+    press(key);
+    release(key);
     sync();
 }
 
-bool OtherXClient::grab(quint32 keysym, const std::vector<std::uint16_t>& modifierMasks)
+bool OtherXClient::grab(std::string_view key, const std::vector<std::uint16_t>& modifierMasks)
 {
     bool granted = true;
     for (std::uint16_t modifiers : modifierMasks)
-        granted = grabKeycode(keycode(keysym), modifiers) && granted;
+        granted = grabKeycode(keycode(key), modifiers) && granted;
     return granted;
 }
 
-bool OtherXClient::grabKeycode(xcb_keycode_t code, std::uint16_t modifiers)
+bool OtherXClient::grabKeycode(Keycode code, std::uint16_t modifierMask)
 {
-    const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 0, m_root, modifiers, code,
+    const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_x->connection, 0, m_x->root, modifierMask, code,
                                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    return !own(xcb_request_check(m_connection, cookie));
+    return !own(xcb_request_check(m_x->connection, cookie));
 }
 
 std::uint16_t OtherXClient::modifierState()
 {
-    auto pointer = own(xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, m_root), nullptr));
+    auto pointer =
+        own(xcb_query_pointer_reply(m_x->connection, xcb_query_pointer(m_x->connection, m_x->root), nullptr));
     return pointer ? pointer->mask & 0xff : 0;
 }
 
-xcb_keycode_t OtherXClient::keycode(quint32 keysym)
+OtherXClient::Keycode OtherXClient::keycode(std::string_view key)
 {
-    auto codes = own(xcb_key_symbols_get_keycode(m_keySymbols, keysym));
-    return codes ? codes.get()[0] : XCB_NO_SYMBOL;
+    const xcb_keysym_t keysym = keysymNamed(key);
+    if (keysym == XCB_NO_SYMBOL)
+        return noKeycode;
+    auto codes = own(xcb_key_symbols_get_keycode(m_x->keySymbols, keysym));
+    return codes ? codes.get()[0] : noKeycode;
 }
 
-xcb_keycode_t OtherXClient::unusedKeycode()
+OtherXClient::Keycode OtherXClient::unusedKeycode()
 {
-    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const xcb_setup_t* setup = xcb_get_setup(m_x->connection);
     // From the top: the low codes are the ones keyboards really have.
     for (int code = setup->max_keycode; code >= setup->min_keycode; --code) {
         bool empty = true;
         for (int column = 0; column < 4 && empty; ++column)
-            empty = xcb_key_symbols_get_keysym(m_keySymbols, static_cast<xcb_keycode_t>(code), column) == XCB_NO_SYMBOL;
+            empty = xcb_key_symbols_get_keysym(m_x->keySymbols, static_cast<xcb_keycode_t>(code), column)
+                    == XCB_NO_SYMBOL;
         if (empty)
-            return static_cast<xcb_keycode_t>(code);
+            return static_cast<Keycode>(code);
     }
-    return XCB_NO_SYMBOL;
+    return noKeycode;
 }
 
-void OtherXClient::setKeysym(xcb_keycode_t code, quint32 keysym)
+void OtherXClient::setKey(Keycode code, std::string_view key)
+{
+    setKeysym(code, keysymNamed(key));
+}
+
+void OtherXClient::clearKey(Keycode code)
+{
+    setKeysym(code, XCB_NO_SYMBOL);
+}
+
+void OtherXClient::setKeysym(Keycode code, quint32 keysym)
 {
     const xcb_keysym_t symbols[] = {keysym};
-    xcb_change_keyboard_mapping(m_connection, 1, code, 1, symbols);
+    xcb_change_keyboard_mapping(m_x->connection, 1, code, 1, symbols);
     sync();
     // Our own table is stale now; the server's MappingNotify is for the program under test.
-    xcb_key_symbols_free(m_keySymbols);
-    m_keySymbols = xcb_key_symbols_alloc(m_connection);
+    xcb_key_symbols_free(m_x->keySymbols);
+    m_x->keySymbols = xcb_key_symbols_alloc(m_x->connection);
 }
 
 void OtherXClient::sync()
 {
-    own(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    own(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
 }
 
-void OtherXClient::fakeKey(std::uint8_t type, xcb_keycode_t code)
+void OtherXClient::fakeKey(std::uint8_t type, Keycode code)
 {
-    xcb_test_fake_input(m_connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(m_connection);
+    xcb_test_fake_input(m_x->connection, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(m_x->connection);
 }
 
 } // namespace orvel::testing

@@ -1,20 +1,34 @@
 #pragma once
 
-#include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace orvel::testing {
 
+// The modifier bits of the X protocol, as key grabs and the server's keyboard
+// state carry them.
+namespace XModifier {
+constexpr std::uint16_t shift = 1 << 0;
+constexpr std::uint16_t lock = 1 << 1;
+constexpr std::uint16_t control = 1 << 2;
+constexpr std::uint16_t mod2 = 1 << 4;
+} // namespace XModifier
+
 // A second client of the test's X server, standing in for the person at the
 // keyboard (it types through the XTEST extension) and for other programs (it
-// grabs keys and changes the keyboard mapping of its own).
+// grabs keys and changes the keyboard mapping of its own). Keys are named as
+// the X keysym tables name them ("Control_L", "1", "F12", "Escape"); a name
+// the tables do not hold fails the test.
 class OtherXClient {
 public:
+    // A key of the server's keyboard, as the server numbers it.
+    using Keycode = std::uint8_t;
+    static constexpr Keycode noKeycode = 0;
+
     OtherXClient();
     ~OtherXClient();
 
@@ -23,37 +37,39 @@ public:
 
     bool isConnected() const;
 
-    void press(quint32 keysym);
-    void release(quint32 keysym);
-    void pressKeycode(xcb_keycode_t keycode);
-    void releaseKeycode(xcb_keycode_t keycode);
+    void press(std::string_view key);
+    void release(std::string_view key);
+    void pressKeycode(Keycode keycode);
+    void releaseKeycode(Keycode keycode);
     // Presses the modifiers in order, taps the key, lets the modifiers go.
-    void type(const std::vector<quint32>& modifierKeysyms, quint32 keysym);
-    void tap(quint32 keysym);
+    void type(const std::vector<std::string_view>& modifiers, std::string_view key);
+    void tap(std::string_view key);
 
-    // Grabs the key with every given X modifier mask, as a hot-key program
-    // would; answers whether the server granted every grab.
-    bool grab(quint32 keysym, const std::vector<std::uint16_t>& modifierMasks);
-    bool grabKeycode(xcb_keycode_t keycode, std::uint16_t modifiers);
+    // Grabs the key with every given modifier mask (XModifier bits), as a
+    // hot-key program would; answers whether the server granted every grab.
+    bool grab(std::string_view key, const std::vector<std::uint16_t>& modifierMasks);
+    bool grabKeycode(Keycode keycode, std::uint16_t modifierMask);
 
-    // The modifier and lock bits the server holds now.
+    // The modifier and lock bits the server holds now (XModifier bits).
     std::uint16_t modifierState();
 
-    xcb_keycode_t keycode(quint32 keysym);
-    // A key code the keyboard mapping leaves without symbols.
-    xcb_keycode_t unusedKeycode();
-    // Puts the keysym alone on the key code (0 clears it).
-    void setKeysym(xcb_keycode_t keycode, quint32 keysym);
+    // A key code the keyboard mapping leaves without symbols, or noKeycode.
+    Keycode unusedKeycode();
+    // Puts the named key alone on the key code, or takes every key off it.
+    void setKey(Keycode keycode, std::string_view key);
+    void clearKey(Keycode keycode);
 
     // Waits until the server has handled every request sent so far.
     void sync();
 
 private:
-    void fakeKey(std::uint8_t type, xcb_keycode_t keycode);
+    struct Connection;
 
-    xcb_connection_t* m_connection;
-    xcb_window_t m_root = 0;
-    xcb_key_symbols_t* m_keySymbols = nullptr;
+    Keycode keycode(std::string_view key);
+    void setKeysym(Keycode keycode, quint32 keysym);
+    void fakeKey(std::uint8_t type, Keycode keycode);
+
+    std::unique_ptr<Connection> m_x;
 };
 
 } // namespace orvel::testing

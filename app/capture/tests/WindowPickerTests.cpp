@@ -12,7 +12,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -142,7 +141,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
 
     testing::OtherXClient keyboard;
-    keyboard.tap(XK_Escape);
+    keyboard.tap("Escape");
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return manager.listeningState() == WindowPickerManager::ListeningState::notListening; }));
     EXPECT_EQ(picked.size(), 1u);
@@ -150,7 +149,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(picked.size(), 1u);
     // Escape belongs to other programs again.
-    EXPECT_TRUE(keyboard.grab(XK_Escape, {0}));
+    EXPECT_TRUE(keyboard.grab("Escape", {0}));
 }
 
 TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowManager)

@@ -1,6 +1,6 @@
 #include "app/core/system/DesktopCoverWindow.h"
 
-#include "app/core/system/X11DesktopLayer.h"
+#include "Platform/windows/DesktopLayer.h"
 
 #include <QPainter>
 #include <QScreen>
@@ -19,13 +19,13 @@ DesktopCoverWindow::DesktopCoverWindow(QScreen* screen)
     setGeometry(screen->geometry());
 }
 
-void DesktopCoverWindow::present(std::optional<quint32> desktopWindow)
+void DesktopCoverWindow::present(DesktopLayer& layer, std::optional<quint32> desktopWindow)
 {
     winId(); // the native window must exist before its properties are set
-    X11DesktopLayer::makeSticky(this);
+    layer.makeSticky(*windowHandle());
     show();
     if (desktopWindow)
-        X11DesktopLayer::stackAbove(this, *desktopWindow);
+        layer.stackAbove(*windowHandle(), *desktopWindow);
     else
         lower();
 }

@@ -9,6 +9,8 @@ class QScreen;
 
 namespace orvel {
 
+class DesktopLayer;
+
 // A borderless window over one whole screen that lies above the desktop's
 // icons and below every normal window. It shows the screen's wallpaper picture
 // once one is given, a plain colour until then. It never takes focus or input.
@@ -19,9 +21,9 @@ public:
 
     explicit DesktopCoverWindow(QScreen* screen);
 
-    // Maps the window on its screen, directly above the desktop window when
-    // there is one.
-    void present(std::optional<quint32> desktopWindow);
+    // Maps the window on its screen and on every virtual desktop, directly
+    // above the layer's desktop window when there is one.
+    void present(DesktopLayer& layer, std::optional<quint32> desktopWindow);
 
     void setPicture(const QImage& picture);
     const QImage& picture() const { return m_picture; }

@@ -1,7 +1,5 @@
 #include "app/core/system/DesktopHideIconsManager.h"
 
-#include "app/core/system/X11DesktopLayer.h"
-
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
@@ -46,11 +44,11 @@ bool DesktopHideIconsManager::iconsHidden() const
 
 void DesktopHideIconsManager::createCovers()
 {
-    const std::optional<quint32> desktopWindow = X11DesktopLayer::findDesktopWindow();
+    const std::optional<quint32> desktopWindow = m_desktopLayer->findDesktopWindow();
     QList<QSize> screenPixelSizes;
     for (QScreen* screen : QGuiApplication::screens()) {
         auto cover = std::make_unique<DesktopCoverWindow>(screen);
-        cover->present(desktopWindow);
+        cover->present(*m_desktopLayer, desktopWindow);
         m_coverWindows.push_back(std::move(cover));
         screenPixelSizes.append((QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize());
     }

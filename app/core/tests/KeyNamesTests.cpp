@@ -4,11 +4,10 @@
 #include "app/core/hotkeys/ModifierFlags.h"
 #include "app/core/tests/TestPrinters.h"
 
+#include "Platform/hotkeys/KeySymbols.h"
+
 #include <QHash>
 #include <QSet>
-
-#include <X11/XF86keysym.h>
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -156,7 +155,8 @@ struct PlatformKey {
     HotKeyChar key;
     std::optional<Qt::Key> qtKey;
     bool keypad;
-    std::optional<std::uint32_t> keysym;
+    // The X keysym tables' name of the keysym to grab, none for Fn.
+    const char* keysymName;
     const char* displayName;
 };
 
@@ -168,25 +168,25 @@ void PrintTo(const PlatformKey& row, std::ostream* out)
 // Command is Ctrl, Control is Super, Option is Alt, and the Mac "delete" key
 // is Backspace on PC keyboards.
 const PlatformKey platformKeys[] = {
-    {HotKeyChar::a, Qt::Key_A, false, XK_a, "A"},
-    {HotKeyChar::one, Qt::Key_1, false, XK_1, "1"},
-    {HotKeyChar::period, Qt::Key_Period, false, XK_period, "."},
-    {HotKeyChar::grave, Qt::Key_QuoteLeft, false, XK_grave, "`"},
-    {HotKeyChar::space, Qt::Key_Space, false, XK_space, "Space"},
-    {HotKeyChar::return_, Qt::Key_Return, false, XK_Return, "Return"},
-    {HotKeyChar::delete_, Qt::Key_Backspace, false, XK_BackSpace, "Backspace"},
-    {HotKeyChar::forwardDelete, Qt::Key_Delete, false, XK_Delete, "Del"},
-    {HotKeyChar::escape, Qt::Key_Escape, false, XK_Escape, "Esc"},
-    {HotKeyChar::keypad5, Qt::Key_5, true, XK_KP_5, "Num+5"},
-    {HotKeyChar::keypadEnter, Qt::Key_Enter, true, XK_KP_Enter, "Num+Enter"},
-    {HotKeyChar::command, Qt::Key_Control, false, XK_Control_L, "Ctrl"},
-    {HotKeyChar::rightOption, Qt::Key_Alt, false, XK_Alt_R, "Alt"},
-    {HotKeyChar::control, Qt::Key_Meta, false, XK_Super_L, "Super"},
-    {HotKeyChar::rightShift, Qt::Key_Shift, false, XK_Shift_R, "Shift"},
-    {HotKeyChar::volumeUp, Qt::Key_VolumeUp, false, XF86XK_AudioRaiseVolume, "Volume Up"},
-    {HotKeyChar::f12, Qt::Key_F12, false, XK_F12, "F12"},
-    {HotKeyChar::upArrow, Qt::Key_Up, false, XK_Up, "Up"},
-    {HotKeyChar::function, std::nullopt, false, std::nullopt, "Fn"},
+    {HotKeyChar::a, Qt::Key_A, false, "a", "A"},
+    {HotKeyChar::one, Qt::Key_1, false, "1", "1"},
+    {HotKeyChar::period, Qt::Key_Period, false, "period", "."},
+    {HotKeyChar::grave, Qt::Key_QuoteLeft, false, "grave", "`"},
+    {HotKeyChar::space, Qt::Key_Space, false, "space", "Space"},
+    {HotKeyChar::return_, Qt::Key_Return, false, "Return", "Return"},
+    {HotKeyChar::delete_, Qt::Key_Backspace, false, "BackSpace", "Backspace"},
+    {HotKeyChar::forwardDelete, Qt::Key_Delete, false, "Delete", "Del"},
+    {HotKeyChar::escape, Qt::Key_Escape, false, "Escape", "Esc"},
+    {HotKeyChar::keypad5, Qt::Key_5, true, "KP_5", "Num+5"},
+    {HotKeyChar::keypadEnter, Qt::Key_Enter, true, "KP_Enter", "Num+Enter"},
+    {HotKeyChar::command, Qt::Key_Control, false, "Control_L", "Ctrl"},
+    {HotKeyChar::rightOption, Qt::Key_Alt, false, "Alt_R", "Alt"},
+    {HotKeyChar::control, Qt::Key_Meta, false, "Super_L", "Super"},
+    {HotKeyChar::rightShift, Qt::Key_Shift, false, "Shift_R", "Shift"},
+    {HotKeyChar::volumeUp, Qt::Key_VolumeUp, false, "XF86AudioRaiseVolume", "Volume Up"},
+    {HotKeyChar::f12, Qt::Key_F12, false, "F12", "F12"},
+    {HotKeyChar::upArrow, Qt::Key_Up, false, "Up", "Up"},
+    {HotKeyChar::function, std::nullopt, false, nullptr, "Fn"},
 };
 
 class PlatformKeys : public ::testing::TestWithParam<PlatformKey> {};
@@ -196,7 +196,8 @@ TEST_P(PlatformKeys, MapToQtKeysX11KeysymsAndLinuxNames)
     const PlatformKey& row = GetParam();
     EXPECT_EQ(HotKeyChars::qtKey(row.key), row.qtKey);
     EXPECT_EQ(HotKeyChars::isKeypadKey(row.key), row.keypad);
-    EXPECT_EQ(HotKeyChars::x11Keysym(row.key), row.keysym);
+    EXPECT_EQ(HotKeyChars::x11Keysym(row.key),
+              row.keysymName ? KeySymbols::fromName(row.keysymName) : std::nullopt);
     EXPECT_EQ(HotKeyChars::displayName(row.key), QString::fromUtf8(row.displayName));
 }
 

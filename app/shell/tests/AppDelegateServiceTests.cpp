@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -209,7 +208,7 @@ TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAr
     signIn();
     m_service->launch(true);
 
-    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_1);
+    m_keyboard.type({"Control_L", "Shift_L"}, "1");
     ASSERT_TRUE(processEventsUntil([&] { return tool().pendingScreenshot != nullptr; }));
     EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::screenshotAreaIsBeingSelected);
     EXPECT_EQ(m_analytics->trigger(ActionType::selectScreenArea), QStringLiteral("Shortcut"));
@@ -221,7 +220,7 @@ TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAr
                                 ShortcutKey::selectShortcut);
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
     tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
-    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_F7);
+    m_keyboard.type({"Control_L", "Shift_L"}, "F7");
     EXPECT_TRUE(processEventsUntil([&] { return tool().requestedParams.size() == 2; }));
 }
 

@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -197,7 +196,7 @@ TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherP
 {
     ASSERT_TRUE(m_keyboard.isConnected());
     // Another program holds Ctrl+Shift+2, the default window-capture shortcut.
-    ASSERT_TRUE(m_keyboard.grab(XK_2, {XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT}));
+    ASSERT_TRUE(m_keyboard.grab("2", {testing::XModifier::control | testing::XModifier::shift}));
     m_keyboard.sync();
 
     const auto manager = makeManager();
@@ -210,7 +209,7 @@ TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherP
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("does not work"))) << "the refusal is reported";
 
-    m_keyboard.type({XK_Control_L, XK_Shift_L}, XK_1);
+    m_keyboard.type({"Control_L", "Shift_L"}, "1");
     EXPECT_TRUE(processEventsUntil([&] { return m_taps[TapEvent::screenCapture] == 1; }));
 }
 

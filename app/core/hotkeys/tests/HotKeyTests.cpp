@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -18,15 +17,16 @@
 using namespace orvel;
 using orvel::testing::processEventsUntil;
 using orvel::testing::OtherXClient;
+namespace XModifier = orvel::testing::XModifier;
 
 namespace {
 
 const ModifierFlags commandShift = ModifierFlag::command | ModifierFlag::shift;
 // Command is the Ctrl key here.
-const std::vector<quint32> ctrlShift {XK_Control_L, XK_Shift_L};
-constexpr std::uint16_t ctrlShiftMask = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+const std::vector<std::string_view> ctrlShift {"Control_L", "Shift_L"};
+constexpr std::uint16_t ctrlShiftMask = XModifier::control | XModifier::shift;
 // Where Xvfb's keyboard puts Num Lock.
-constexpr std::uint16_t numLockMask = XCB_MOD_MASK_2;
+constexpr std::uint16_t numLockMask = XModifier::mod2;
 
 struct Calls {
     int down = 0;
@@ -52,10 +52,10 @@ protected:
     {
         // The X server outlives the test: leave its lock keys as they were.
         const std::uint16_t state = m_keyboard.modifierState();
-        if (state & XCB_MOD_MASK_LOCK)
-            m_keyboard.tap(XK_Caps_Lock);
+        if (state & XModifier::lock)
+            m_keyboard.tap("Caps_Lock");
         if (state & numLockMask)
-            m_keyboard.tap(XK_Num_Lock);
+            m_keyboard.tap("Num_Lock");
     }
 
     static std::unique_ptr<HotKey> makeHotKey(HotKeyChar key, ModifierFlags modifiers, Calls& calls)
@@ -75,7 +75,7 @@ protected:
         if (!m_sentinel)
             m_sentinel = makeHotKey(HotKeyChar::f12, commandShift, m_sentinelCalls);
         const int before = m_sentinelCalls.down;
-        m_keyboard.type(ctrlShift, XK_F12);
+        m_keyboard.type(ctrlShift, "F12");
         ASSERT_TRUE(waitForDown(m_sentinelCalls, before + 1));
     }
 
@@ -90,10 +90,10 @@ TEST_F(GlobalHotKeyTest, GrabsTheCombinationOnTheRootWindowForEveryLockState)
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
     ASSERT_TRUE(HotKeysController::box(*hotKey)->grabbedChord);
-    for (std::uint16_t locks : std::initializer_list<std::uint16_t> {0, XCB_MOD_MASK_LOCK, numLockMask,
-                                                                      XCB_MOD_MASK_LOCK | numLockMask}) {
+    for (std::uint16_t locks : std::initializer_list<std::uint16_t> {0, XModifier::lock, numLockMask,
+                                                                      XModifier::lock | numLockMask}) {
         const std::uint16_t modifiers = ctrlShiftMask | locks;
-        EXPECT_FALSE(m_keyboard.grab(XK_1, {modifiers})) << "another client got modifiers " << modifiers;
+        EXPECT_FALSE(m_keyboard.grab("1", {modifiers})) << "another client got modifiers " << modifiers;
     }
     EXPECT_TRUE(logText().isEmpty()) << logText().toStdString();
 }
@@ -103,16 +103,16 @@ TEST_F(GlobalHotKeyTest, PressRunsTheKeyDownCallbackAndReleaseTheKeyUpCallback)
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
-    m_keyboard.press(XK_Control_L);
-    m_keyboard.press(XK_Shift_L);
-    m_keyboard.press(XK_1);
+    m_keyboard.press("Control_L");
+    m_keyboard.press("Shift_L");
+    m_keyboard.press("1");
     ASSERT_TRUE(waitForDown(calls, 1));
     EXPECT_EQ(calls.up, 0);
 
-    m_keyboard.release(XK_1);
+    m_keyboard.release("1");
     ASSERT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
-    m_keyboard.release(XK_Shift_L);
-    m_keyboard.release(XK_Control_L);
+    m_keyboard.release("Shift_L");
+    m_keyboard.release("Control_L");
     settle();
     EXPECT_EQ(calls.down, 1);
     EXPECT_EQ(calls.up, 1);
@@ -123,13 +123,13 @@ TEST_F(GlobalHotKeyTest, KeyUpArrivesWhenTheModifiersWentUpFirst)
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
-    m_keyboard.press(XK_Control_L);
-    m_keyboard.press(XK_Shift_L);
-    m_keyboard.press(XK_1);
+    m_keyboard.press("Control_L");
+    m_keyboard.press("Shift_L");
+    m_keyboard.press("1");
     ASSERT_TRUE(waitForDown(calls, 1));
-    m_keyboard.release(XK_Shift_L);
-    m_keyboard.release(XK_Control_L);
-    m_keyboard.release(XK_1);
+    m_keyboard.release("Shift_L");
+    m_keyboard.release("Control_L");
+    m_keyboard.release("1");
 
     EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
 }
@@ -139,9 +139,9 @@ TEST_F(GlobalHotKeyTest, OtherModifiersDoNotFireTheHotKey)
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
-    m_keyboard.type({XK_Control_L}, XK_1);
-    m_keyboard.type({XK_Control_L, XK_Shift_L, XK_Alt_L}, XK_1);
-    m_keyboard.tap(XK_1);
+    m_keyboard.type({"Control_L"}, "1");
+    m_keyboard.type({"Control_L", "Shift_L", "Alt_L"}, "1");
+    m_keyboard.tap("1");
     settle();
 
     EXPECT_EQ(calls.down, 0);
@@ -149,7 +149,7 @@ TEST_F(GlobalHotKeyTest, OtherModifiersDoNotFireTheHotKey)
 
 struct LockKeys {
     const char* name;
-    std::vector<quint32> keysyms;
+    std::vector<std::string_view> keys;
     std::uint16_t state;
 };
 
@@ -162,28 +162,28 @@ class LockKeyTest : public GlobalHotKeyTest, public ::testing::WithParamInterfac
 
 TEST_P(LockKeyTest, HotKeyStillFiresWithLockKeysOn)
 {
-    for (quint32 lockKey : GetParam().keysyms)
+    for (std::string_view lockKey : GetParam().keys)
         m_keyboard.tap(lockKey);
-    ASSERT_EQ(m_keyboard.modifierState() & (XCB_MOD_MASK_LOCK | numLockMask), GetParam().state);
+    ASSERT_EQ(m_keyboard.modifierState() & (XModifier::lock | numLockMask), GetParam().state);
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
 
     EXPECT_TRUE(waitForDown(calls, 1));
     EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
 }
 
 INSTANTIATE_TEST_SUITE_P(GlobalHotKey, LockKeyTest,
-                         ::testing::Values(LockKeys {"CapsLock", {XK_Caps_Lock}, XCB_MOD_MASK_LOCK},
-                                           LockKeys {"NumLock", {XK_Num_Lock}, numLockMask},
-                                           LockKeys {"Both", {XK_Caps_Lock, XK_Num_Lock},
-                                                     XCB_MOD_MASK_LOCK | numLockMask}),
+                         ::testing::Values(LockKeys {"CapsLock", {"Caps_Lock"}, XModifier::lock},
+                                           LockKeys {"NumLock", {"Num_Lock"}, numLockMask},
+                                           LockKeys {"Both", {"Caps_Lock", "Num_Lock"},
+                                                     XModifier::lock | numLockMask}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersStillWork)
 {
-    ASSERT_TRUE(m_keyboard.grab(XK_2, {ctrlShiftMask}));
+    ASSERT_TRUE(m_keyboard.grab("2", {ctrlShiftMask}));
     Calls refused;
     Calls working;
     const auto refusedKey = makeHotKey(HotKeyChar::two, commandShift, refused);
@@ -194,10 +194,10 @@ TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersSt
     EXPECT_TRUE(log.contains(QStringLiteral("HotKeysController error. OSStatus code: -9878"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("Ctrl+Shift+2"))) << log.toStdString();
     // The lock-key variants the other program left free were given back.
-    EXPECT_TRUE(m_keyboard.grab(XK_2, {ctrlShiftMask | XCB_MOD_MASK_LOCK}));
+    EXPECT_TRUE(m_keyboard.grab("2", {ctrlShiftMask | XModifier::lock}));
 
-    m_keyboard.type(ctrlShift, XK_2);
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "2");
+    m_keyboard.type(ctrlShift, "1");
     EXPECT_TRUE(waitForDown(working, 1));
     settle();
     EXPECT_EQ(refused.down, 0);
@@ -249,13 +249,13 @@ TEST_F(GlobalHotKeyTest, ReleasingTheHotKeyGivesTheCombinationBack)
     const HotKeysController::HotKeyBox box = *HotKeysController::box(*hotKey);
 
     hotKey.reset();
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     settle();
 
     EXPECT_EQ(calls.down, 0);
     EXPECT_EQ(HotKeysController::hotKey(box.carbonHotKeyID), nullptr);
     EXPECT_FALSE(HotKeysController::handle(box.carbonHotKeyID, HotKeyEventKind::pressed));
-    EXPECT_TRUE(m_keyboard.grab(XK_1, {ctrlShiftMask, ctrlShiftMask | XCB_MOD_MASK_LOCK}));
+    EXPECT_TRUE(m_keyboard.grab("1", {ctrlShiftMask, ctrlShiftMask | XModifier::lock}));
 }
 
 TEST_F(GlobalHotKeyTest, SameCombinationRegisteredAgainSilencesTheEarlierHotKey)
@@ -266,12 +266,12 @@ TEST_F(GlobalHotKeyTest, SameCombinationRegisteredAgainSilencesTheEarlierHotKey)
     const auto later = makeHotKey(HotKeyChar::one, commandShift, laterCalls);
 
     EXPECT_FALSE(HotKeysController::box(*earlier));
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     ASSERT_TRUE(waitForDown(laterCalls, 1));
 
     // Dropping the silenced hot key leaves the later one in place.
     earlier.reset();
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     ASSERT_TRUE(waitForDown(laterCalls, 2));
     settle();
     EXPECT_EQ(earlierCalls.down, 0);
@@ -284,13 +284,13 @@ TEST_F(GlobalHotKeyTest, PausedHotKeyRunsNothingUntilResumed)
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
     hotKey->setPaused(true);
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     settle();
     EXPECT_EQ(calls.down, 0);
     EXPECT_EQ(calls.up, 0);
 
     hotKey->setPaused(false);
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     EXPECT_TRUE(waitForDown(calls, 1));
     EXPECT_TRUE(processEventsUntil([&] { return calls.up == 1; }));
 }
@@ -300,15 +300,15 @@ TEST_F(GlobalHotKeyTest, HeldKeyFiresOnceThoughTheKeyboardRepeatsIt)
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
 
-    m_keyboard.press(XK_Control_L);
-    m_keyboard.press(XK_Shift_L);
-    m_keyboard.press(XK_1);
+    m_keyboard.press("Control_L");
+    m_keyboard.press("Shift_L");
+    m_keyboard.press("1");
     ASSERT_TRUE(waitForDown(calls, 1));
     // Longer than the server's auto-repeat delay.
     orvel::testing::processEventsFor(std::chrono::milliseconds(1200));
-    m_keyboard.release(XK_1);
-    m_keyboard.release(XK_Shift_L);
-    m_keyboard.release(XK_Control_L);
+    m_keyboard.release("1");
+    m_keyboard.release("Shift_L");
+    m_keyboard.release("Control_L");
     settle();
 
     EXPECT_EQ(calls.down, 1);
@@ -319,19 +319,19 @@ TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
 {
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
-    const xcb_keycode_t spareKey = m_keyboard.unusedKeycode();
-    ASSERT_NE(spareKey, XCB_NO_SYMBOL);
+    const OtherXClient::Keycode spareKey = m_keyboard.unusedKeycode();
+    ASSERT_NE(spareKey, OtherXClient::noKeycode);
 
-    m_keyboard.setKeysym(spareKey, XK_1);
+    m_keyboard.setKey(spareKey, "1");
     settle();
-    m_keyboard.press(XK_Control_L);
-    m_keyboard.press(XK_Shift_L);
+    m_keyboard.press("Control_L");
+    m_keyboard.press("Shift_L");
     m_keyboard.pressKeycode(spareKey);
     m_keyboard.releaseKeycode(spareKey);
-    m_keyboard.release(XK_Shift_L);
-    m_keyboard.release(XK_Control_L);
+    m_keyboard.release("Shift_L");
+    m_keyboard.release("Control_L");
     const bool fired = waitForDown(calls, 1);
-    m_keyboard.setKeysym(spareKey, 0);
+    m_keyboard.clearKey(spareKey);
 
     EXPECT_TRUE(fired);
 }
@@ -340,13 +340,13 @@ TEST_F(GlobalHotKeyTest, RenewalRefusedAfterAMappingChangeIsReported)
 {
     Calls calls;
     const auto hotKey = makeHotKey(HotKeyChar::one, commandShift, calls);
-    const xcb_keycode_t spareKey = m_keyboard.unusedKeycode();
-    ASSERT_NE(spareKey, XCB_NO_SYMBOL);
+    const OtherXClient::Keycode spareKey = m_keyboard.unusedKeycode();
+    ASSERT_NE(spareKey, OtherXClient::noKeycode);
     ASSERT_TRUE(m_keyboard.grabKeycode(spareKey, ctrlShiftMask));
 
-    m_keyboard.setKeysym(spareKey, XK_1);
+    m_keyboard.setKey(spareKey, "1");
     settle();
-    m_keyboard.setKeysym(spareKey, 0);
+    m_keyboard.clearKey(spareKey);
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("HotKeysController error. OSStatus code: -9878"))) << log.toStdString();
@@ -363,9 +363,9 @@ TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
         ++presses;
     });
 
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     ASSERT_TRUE(processEventsUntil([&] { return presses == 1; }));
-    m_keyboard.type(ctrlShift, XK_1);
+    m_keyboard.type(ctrlShift, "1");
     settle();
 
     EXPECT_EQ(presses, 1);

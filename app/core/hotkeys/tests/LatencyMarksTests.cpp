@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
-#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -114,7 +113,7 @@ TEST_F(LatencyMarksTest, AGlobalHotKeyPressIsMarkedBeforeItsCallbackRuns)
                         },
                         [&] { ++releases; });
 
-    keyboard.type({XK_Control_L, XK_Shift_L}, XK_7);
+    keyboard.type({"Control_L", "Shift_L"}, "7");
     ASSERT_TRUE(processEventsUntil([&] { return releases == 1; }));
 
     ASSERT_EQ(linesWhenCalled, 1) << qPrintable(m_log->messages().join(QLatin1Char('\n')));

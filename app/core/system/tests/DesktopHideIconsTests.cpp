@@ -2,6 +2,7 @@
 #include "app/core/system/DesktopWallpaper.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -11,43 +12,11 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 
 using namespace orvel;
 using namespace orvel::testing;
 
 namespace {
-
-xcb_connection_t* xcb()
-{
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atom(const char* name)
-{
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(xcb(), xcb_intern_atom(xcb(), 0, uint16_t(qstrlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
-// The root's children from bottom to top, as the X server stacks them.
-QList<quint32> stackingOrder()
-{
-    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb())).data->root;
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(xcb(), xcb_query_tree(xcb(), root), nullptr);
-    QList<quint32> order;
-    if (!tree)
-        return order;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
-        order.append(children[i]);
-    std::free(tree);
-    return order;
-}
 
 // A window of EWMH type desktop over the whole screen, as a file manager that
 // draws desktop icons shows one.
@@ -56,12 +25,10 @@ public:
     FakeDesktopWindow() : QWidget(nullptr, Qt::FramelessWindowHint)
     {
         setGeometry(QGuiApplication::primaryScreen()->geometry());
-        const xcb_atom_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
-        xcb_change_property(xcb(), XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), atom("_NET_WM_WINDOW_TYPE"),
-                            XCB_ATOM_ATOM, 32, 1, &desktopType);
+        winId();
+        markAsDesktopWindow(*windowHandle());
         show();
         lower();
-        xcb_flush(xcb());
     }
 };
 
@@ -140,7 +107,6 @@ TEST_F(DesktopHideIconsTest, CoverLiesAboveTheDesktopWindowAndBelowNormalWindows
 
     manager.hideIcons();
     ASSERT_TRUE(hiddenAfterTheQueue(true));
-    xcb_flush(xcb());
     processEventsFor(std::chrono::milliseconds(50));
 
     const QList<quint32> order = stackingOrder();
