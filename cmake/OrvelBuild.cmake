@@ -127,8 +127,14 @@ function(orvel_check_headers)
         set_target_properties(${library}_headers PROPERTIES AUTOMOC OFF)
         target_compile_options(${library}_headers PRIVATE ${ORVEL_WARNINGS})
         target_link_libraries(${library}_headers PRIVATE ${library})
+        # A header may include what the library uses privately (xcb, FFmpeg).
+        # Those targets may be imported in the library's own folder only, so
+        # the library's evaluated settings are taken rather than its link list.
         if(NOT type STREQUAL "INTERFACE_LIBRARY")
-            target_link_libraries(${library}_headers PRIVATE $<TARGET_PROPERTY:${library},LINK_LIBRARIES>)
+            target_include_directories(${library}_headers PRIVATE
+                $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+            target_compile_definitions(${library}_headers PRIVATE
+                $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
         endif()
         add_dependencies(check-headers ${library}_headers)
     endforeach()

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "app/capture/toolbars/AnyToolbarViewController.h"
+
 #include <QObject>
 #include <QPointer>
-
-class QString;
-class QWidget;
+#include <QWidget>
 
 namespace orvel {
-
-class AnyToolbarViewController;
 
 // A capture toolbar's window: a satellite window (frameless, above the other
 // windows, out of the taskbar) that fills with the toolbar and is cut to its
