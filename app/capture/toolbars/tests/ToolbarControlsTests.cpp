@@ -4,14 +4,9 @@
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
-#include "app/recording/CaptureDevicesManager.h"
 #include "app/capture/toolbars/InputItemsMenu.h"
 #include "app/recording/InputSelectionView.h"
 
-#include "Platform/dispatch/MainQueue.h"
-
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -326,33 +321,6 @@ TEST(CaptureSettingsActionTest, Titles)
         const QVariant carried = QVariant::fromValue(action);
         EXPECT_EQ(carried.value<CaptureSettingsAction>(), action) << "menu entries carry it";
     }
-}
-
-TEST(CaptureDevicesManagerTest, AnswersOnTheMainThreadWithWhatQtMultimediaLists)
-{
-    CaptureDevicesManager manager;
-    std::optional<std::vector<CaptureDevice>> microphones;
-    std::optional<std::optional<CaptureDevice>> fallback;
-    bool onMain = true;
-    manager.devices(CaptureDeviceType::audio, [&](const std::vector<CaptureDevice>& devices) {
-        onMain = onMain && MainQueue::isMainThread();
-        microphones = devices;
-    });
-    manager.defaultDevice(CaptureDeviceType::audio, [&](const std::optional<CaptureDevice>& device) {
-        onMain = onMain && MainQueue::isMainThread();
-        fallback = device;
-    });
-    ASSERT_TRUE(processEventsUntil([&] { return microphones && fallback; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(onMain);
-
-    const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
-    ASSERT_EQ(microphones->size(), std::size_t(listed.size()));
-    for (qsizetype index = 0; index < listed.size(); ++index)
-        EXPECT_EQ((*microphones)[std::size_t(index)].uniqueID, QString::fromUtf8(listed[index].id()));
-    if (listed.isEmpty())
-        EXPECT_EQ(*fallback, std::nullopt);
-    else
-        EXPECT_TRUE(std::find(microphones->begin(), microphones->end(), **fallback) != microphones->end());
 }
 
 } // namespace

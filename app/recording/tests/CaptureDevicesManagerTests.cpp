@@ -1,0 +1,76 @@
+#include "app/recording/CaptureDevicesManager.h"
+
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/PrivateSoundServer.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using namespace orvel;
+using orvel::testing::processEventsUntil;
+
+namespace {
+
+struct Listing {
+    std::optional<std::vector<CaptureDevice>> microphones;
+    std::optional<std::optional<CaptureDevice>> fallback;
+    bool answeredOnMain = true;
+};
+
+Listing listMicrophones(CaptureDevicesManager& manager)
+{
+    Listing listing;
+    manager.devices(CaptureDeviceType::audio, [&](const std::vector<CaptureDevice>& devices) {
+        listing.answeredOnMain = listing.answeredOnMain && MainQueue::isMainThread();
+        listing.microphones = devices;
+    });
+    manager.defaultDevice(CaptureDeviceType::audio, [&](const std::optional<CaptureDevice>& device) {
+        listing.answeredOnMain = listing.answeredOnMain && MainQueue::isMainThread();
+        listing.fallback = device;
+    });
+    EXPECT_TRUE(processEventsUntil([&] { return listing.microphones && listing.fallback; }, std::chrono::seconds(10)));
+    return listing;
+}
+
+TEST(CaptureDevicesManagerTest, AnswersOnTheMainThreadWithWhatQtMultimediaLists)
+{
+    CaptureDevicesManager manager;
+    const auto [microphones, fallback, onMain] = listMicrophones(manager);
+    ASSERT_TRUE(microphones && fallback);
+    EXPECT_TRUE(onMain);
+
+    const QList<QAudioDevice> listed = QMediaDevices::audioInputs();
+    ASSERT_EQ(microphones->size(), std::size_t(listed.size()));
+    for (qsizetype index = 0; index < listed.size(); ++index)
+        EXPECT_EQ((*microphones)[std::size_t(index)].uniqueID, QString::fromUtf8(listed[index].id()));
+    if (listed.isEmpty())
+        EXPECT_EQ(*fallback, std::nullopt);
+    else
+        EXPECT_TRUE(std::find(microphones->begin(), microphones->end(), **fallback) != microphones->end());
+}
+
+TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDefault)
+{
+    // Started before Qt Multimedia first connects, which it does once per process.
+    const testing::PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
+
+    CaptureDevicesManager manager;
+    const auto [microphones, fallback, onMain] = listMicrophones(manager);
+    ASSERT_TRUE(microphones && fallback);
+    const QString expected = testing::PrivateSoundServer::microphoneName();
+    EXPECT_TRUE(std::any_of(microphones->begin(), microphones->end(),
+                            [&](const CaptureDevice& device) { return device.uniqueID == expected; }))
+        << "the null sink's monitor is among the microphones";
+    ASSERT_TRUE(fallback->has_value());
+    EXPECT_EQ((*fallback)->uniqueID, expected) << "the server's default source is the default microphone";
+}
+
+} // namespace
