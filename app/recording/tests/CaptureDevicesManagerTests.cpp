@@ -59,13 +59,13 @@ TEST(CaptureDevicesManagerTest, AnswersOnTheMainThreadWithWhatQtMultimediaLists)
 TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDefault)
 {
     // Started before Qt Multimedia first connects, which it does once per process.
-    const testing::PrivateSoundServer server;
+    const orvel::testing::PrivateSoundServer server;
     ASSERT_TRUE(server.isRunning());
 
     CaptureDevicesManager manager;
     const auto [microphones, fallback, onMain] = listMicrophones(manager);
     ASSERT_TRUE(microphones && fallback);
-    const QString expected = testing::PrivateSoundServer::microphoneName();
+    const QString expected = orvel::testing::PrivateSoundServer::microphoneName();
     EXPECT_TRUE(std::any_of(microphones->begin(), microphones->end(),
                             [&](const CaptureDevice& device) { return device.uniqueID == expected; }))
         << "the null sink's monitor is among the microphones";
