@@ -21,6 +21,8 @@ enum class PlatformCapability {
     globalKeys = 0x10,
     // Seeing the mouse buttons and motion over other programs' windows.
     pointerMonitoring = 0x20,
+    // Placing a window over the desktop icons and below the programs' windows.
+    desktopLayer = 0x40,
 };
 Q_DECLARE_FLAGS(PlatformCapabilities, PlatformCapability)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PlatformCapabilities)

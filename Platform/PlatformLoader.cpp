@@ -6,7 +6,9 @@
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/X11MouseMonitor.h"
+#include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
+#include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowList.h"
 
 #include <QGuiApplication>
@@ -44,6 +46,8 @@ PlatformCapabilities x11Capabilities(PlatformFacility facility)
         return X11WindowList::capabilities;
     case PlatformFacility::globalKeys:
         return X11KeyGrabber::capabilities;
+    case PlatformFacility::desktopLayer:
+        return X11DesktopLayer::capabilities;
     }
     return {};
 }
@@ -77,8 +81,11 @@ PlatformLoader::PlatformLoader(DisplayServer server, const QString& override)
 PlatformBackend PlatformLoader::backend(PlatformFacility facility) const
 {
     // Key grabs are made on, and their presses read from, the X connection
-    // Qt itself reads events from; no override can lend Qt one.
-    if (facility == PlatformFacility::globalKeys && m_server != DisplayServer::x11)
+    // Qt itself reads events from, and the desktop layer stacks the windows Qt
+    // makes there; no override can lend Qt one.
+    const bool needsQtsConnection =
+        facility == PlatformFacility::globalKeys || facility == PlatformFacility::desktopLayer;
+    if (needsQtsConnection && m_server != DisplayServer::x11)
         return PlatformBackend::null;
     if (m_override)
         return *m_override;
@@ -130,6 +137,13 @@ std::unique_ptr<GlobalKeyGrabber> PlatformLoader::createKeyGrabber() const
     if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
         return std::make_unique<X11KeyGrabber>(qtOnX11()->connection());
     return std::make_unique<NullKeyGrabber>();
+}
+
+std::unique_ptr<DesktopLayer> PlatformLoader::createDesktopLayer() const
+{
+    if (backend(PlatformFacility::desktopLayer) == PlatformBackend::x11)
+        return std::make_unique<X11DesktopLayer>(qtOnX11()->connection());
+    return std::make_unique<NullDesktopLayer>();
 }
 
 } // namespace orvel

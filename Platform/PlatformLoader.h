@@ -10,6 +10,7 @@
 
 namespace orvel {
 
+class DesktopLayer;
 class GlobalKeyGrabber;
 class GlobalMouseMonitor;
 class ScreenGrabber;
@@ -23,6 +24,7 @@ enum class PlatformFacility {
     pointerInput,
     windowList,
     globalKeys,
+    desktopLayer,
 };
 
 // The families of back ends. A null back end stands in where the display
@@ -53,13 +55,15 @@ public:
         PlatformFacility::pointerInput,
         PlatformFacility::windowList,
         PlatformFacility::globalKeys,
+        PlatformFacility::desktopLayer,
     };
 
     // Overrides the choice, for tests: "null" gives every facility its null
     // back end (a program that runs where the desktop offers nothing);
     // "x11" the X11 ones for the server that $DISPLAY names, also when Qt
     // shows its windows elsewhere (the offscreen platform plugin). Global key
-    // grabs stay null then: their events arrive on Qt's own X connection.
+    // grabs and the desktop layer stay null then: they work on Qt's own X
+    // connection, where the key events arrive and the windows are made.
     static constexpr const char* overrideVariable = "ORVEL_PLATFORM_BACKEND";
 
     // The loader of this process: for the display server Qt's platform plugin
@@ -70,7 +74,7 @@ public:
     // The override is the text of overrideVariable; an empty text or one that
     // names no back end (which is reported as a warning) overrides nothing.
     // A display server of x11 means that Qt runs on one: the X11 key grabber
-    // takes Qt's X connection.
+    // and desktop layer take Qt's X connection.
     PlatformLoader(DisplayServer server, const QString& override);
 
     PlatformBackend backend(PlatformFacility facility) const;
@@ -82,6 +86,7 @@ public:
     std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
     std::unique_ptr<WindowList> createWindowList() const;
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
+    std::unique_ptr<DesktopLayer> createDesktopLayer() const;
 
 private:
     DisplayServer m_server;

@@ -6,7 +6,9 @@
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/X11MouseMonitor.h"
+#include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
+#include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowList.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +23,7 @@ using Capability = PlatformCapability;
 
 constexpr PlatformCapabilities everything = Capability::areaGrab | Capability::fullScreenGrab
     | Capability::interactiveSelection | Capability::windowList | Capability::globalKeys
-    | Capability::pointerMonitoring;
+    | Capability::pointerMonitoring | Capability::desktopLayer;
 
 struct Choice {
     const char* name;
@@ -31,6 +33,7 @@ struct Choice {
     Backend pointerInput;
     Backend windowList;
     Backend globalKeys;
+    Backend desktopLayer;
     PlatformCapabilities capabilities;
 };
 
@@ -40,17 +43,19 @@ void PrintTo(const Choice& choice, std::ostream* stream)
 }
 
 const Choice choices[] = {
-    {"X11", DisplayServer::x11, "", Backend::x11, Backend::x11, Backend::x11, Backend::x11, everything},
-    {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null, {}},
-    {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
-     {}},
-    {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
+    {"X11", DisplayServer::x11, "", Backend::x11, Backend::x11, Backend::x11, Backend::x11, Backend::x11,
      everything},
-    // Key grabs need Qt's own connection to an X server.
-    {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
-     Backend::null, everything & ~PlatformCapabilities(Capability::globalKeys)},
-    {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
+    {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null,
+     Backend::null, {}},
+    {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
+     Backend::null, {}},
+    {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
      Backend::x11, everything},
+    // Key grabs and the desktop layer need Qt's own connection to an X server.
+    {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
+     Backend::null, Backend::null, everything & ~(Capability::globalKeys | Capability::desktopLayer)},
+    {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
+     Backend::x11, Backend::x11, everything},
 };
 
 // The back end that the object is, as the loader names it.
@@ -75,12 +80,14 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ(loader.backend(PlatformFacility::pointerInput), choice.pointerInput);
     EXPECT_EQ(loader.backend(PlatformFacility::windowList), choice.windowList);
     EXPECT_EQ(loader.backend(PlatformFacility::globalKeys), choice.globalKeys);
+    EXPECT_EQ(loader.backend(PlatformFacility::desktopLayer), choice.desktopLayer);
     EXPECT_EQ(loader.capabilities(), choice.capabilities);
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
     EXPECT_EQ((backendOf<X11MouseMonitor, NullMouseMonitor>(*loader.createMouseMonitor())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
     EXPECT_EQ((backendOf<X11KeyGrabber, NullKeyGrabber>(*loader.createKeyGrabber())), choice.globalKeys);
+    EXPECT_EQ((backendOf<X11DesktopLayer, NullDesktopLayer>(*loader.createDesktopLayer())), choice.desktopLayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlatformLoaderChoiceTest, ::testing::ValuesIn(choices),
@@ -94,6 +101,7 @@ TEST(PlatformLoaderTest, EachX11BackEndDeclaresWhatItsOwnFacilityCanDo)
     EXPECT_EQ(loader.capabilities(PlatformFacility::pointerInput), Capability::pointerMonitoring);
     EXPECT_EQ(loader.capabilities(PlatformFacility::windowList), Capability::windowList);
     EXPECT_EQ(loader.capabilities(PlatformFacility::globalKeys), Capability::globalKeys);
+    EXPECT_EQ(loader.capabilities(PlatformFacility::desktopLayer), Capability::desktopLayer);
 }
 
 // The application runs on under the null back ends: each request fails as
@@ -120,6 +128,7 @@ TEST(PlatformLoaderTest, NullBackEndsRefuseEveryRequestAsAnUnsupportedDisplay)
     EXPECT_EQ(grabbed.error(), KeyGrabError{KeyGrabError::Kind::unsupportedDisplay});
 
     EXPECT_TRUE(loader.createWindowList()->onScreenWindows().empty());
+    EXPECT_EQ(loader.createDesktopLayer()->findDesktopWindow(), std::nullopt);
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <memory>
 #include <optional>
 
 class QWindow;
@@ -11,15 +10,11 @@ namespace orvel {
 
 // The layer between the desktop window (the one a file manager draws the
 // desktop icons in) and the normal windows, where a window can lie over the
-// icons without covering any program. Main thread: the requests go out on the
-// application's own connection, in order with the windows' own.
+// icons without covering any program. PlatformLoader makes the one of the
+// display server. Main thread: the requests go out on the application's own
+// connection, in order with the windows' own.
 class DesktopLayer {
 public:
-    // The layer of the running display server: X11 when the application runs
-    // on an X server (Xwayland included), otherwise one without a desktop
-    // window whose requests do nothing.
-    static std::unique_ptr<DesktopLayer> createForDisplay();
-
     virtual ~DesktopLayer() = default;
 
     // The topmost desktop window, or none. With a window manager its client

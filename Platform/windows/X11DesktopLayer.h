@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/PlatformCapabilities.h"
 #include "Platform/windows/DesktopLayer.h"
 
 #include <xcb/xcb.h>
@@ -14,6 +15,8 @@ namespace orvel {
 // _NET_WM_DESKTOP 0xFFFFFFFF.
 class X11DesktopLayer final : public DesktopLayer {
 public:
+    static constexpr PlatformCapabilities capabilities = PlatformCapability::desktopLayer;
+
     // The connection must be the application's own (the one its windows are
     // made on), so that the requests about a window follow its creation.
     explicit X11DesktopLayer(xcb_connection_t* connection);

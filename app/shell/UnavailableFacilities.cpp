@@ -15,6 +15,8 @@ QString unavailableLine(PlatformFacility facility)
         return QStringLiteral("The window list is not available on this display server");
     case PlatformFacility::globalKeys:
         return QStringLiteral("Global hot keys are not available on this display server");
+    case PlatformFacility::desktopLayer:
+        return QStringLiteral("Hiding the desktop icons is not available on this display server");
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #include "app/core/system/DesktopHideIconsManager.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 namespace orvel {
 
 DesktopHideIconsManager::DesktopHideIconsManager()
+    : m_desktopLayer(PlatformLoader::forApplication().createDesktopLayer())
 {
     // The container may build the service on any thread; its queued work and
     // its windows belong to the main thread.

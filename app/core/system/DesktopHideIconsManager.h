@@ -36,7 +36,7 @@ private:
     void removeCovers();
     void fillCovers(const QList<QSize>& screenPixelSizes, const QList<QImage>& pictures);
 
-    std::unique_ptr<DesktopLayer> m_desktopLayer = DesktopLayer::createForDisplay();
+    std::unique_ptr<DesktopLayer> m_desktopLayer;
     std::vector<std::unique_ptr<DesktopCoverWindow>> m_coverWindows;
     // Tells the wallpaper that arrives for one set of covers from the next set.
     quint64 m_coverGeneration = 0;

@@ -11,6 +11,7 @@ const QString grabs = QStringLiteral("Screen grabs are not available on this dis
 const QString mouse = QStringLiteral("Watching the mouse is not available on this display server");
 const QString windows = QStringLiteral("The window list is not available on this display server");
 const QString keys = QStringLiteral("Global hot keys are not available on this display server");
+const QString desktop = QStringLiteral("Hiding the desktop icons is not available on this display server");
 
 struct Display {
     const char* name;
@@ -40,8 +41,8 @@ TEST_P(UnavailableFacilitiesTest, EachFacilityWithoutABackEndIsNamedOnceInReleas
 INSTANTIATE_TEST_SUITE_P(
     Displays, UnavailableFacilitiesTest,
     ::testing::Values(Display{"X11", DisplayServer::x11, "", {}},
-                      Display{"OtherDisplay", DisplayServer::other, "", {grabs, mouse, windows, keys}},
-                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11", {keys}}),
+                      Display{"OtherDisplay", DisplayServer::other, "", {grabs, mouse, windows, keys, desktop}},
+                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11", {keys, desktop}}),
     [](const ::testing::TestParamInfo<Display>& row) { return std::string(row.param.name); });
 
 } // namespace
