@@ -75,7 +75,8 @@ TEST(Program, StartsWithoutTheDesktopsFacilitiesNamingEachOnceAndQuitsCleanly)
     for (const char* line : {"Screen grabs are not available on this display server",
                              "Watching the mouse is not available on this display server",
                              "The window list is not available on this display server",
-                             "Global hot keys are not available on this display server"})
+                             "Global hot keys are not available on this display server",
+                             "Hiding the desktop icons is not available on this display server"})
         EXPECT_EQ(orvel.output().count(QString::fromLatin1(line)), 1) << line;
 
     orvel.terminate();
