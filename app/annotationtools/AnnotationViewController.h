@@ -39,6 +39,9 @@ public:
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
     AnnotationViewControllerDelegate* delegate() const { return m_delegate.get(); }
     template<class Delegate>
+    void setActionsDelegate(Delegate* delegate) { m_actionsDelegate.set(delegate); }
+    AnnotationActionsDelegate* actionsDelegate() const { return m_actionsDelegate.get(); }
+    template<class Delegate>
     void setAnnotationMenuDelegate(Delegate* delegate) { m_annotationMenuDelegate.set(delegate); }
     AnnotationMenuDelegate* annotationMenuDelegate() const { return m_annotationMenuDelegate.get(); }
 
@@ -97,6 +100,7 @@ public:
 
 private:
     WeakDelegate<AnnotationViewControllerDelegate> m_delegate;
+    WeakDelegate<AnnotationActionsDelegate> m_actionsDelegate;
     WeakDelegate<AnnotationMenuDelegate> m_annotationMenuDelegate;
     std::vector<AnnotationColor> m_annotationColors;
     std::optional<AnnotationColor> m_selectedColor;

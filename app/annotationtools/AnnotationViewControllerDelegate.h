@@ -7,16 +7,22 @@
 
 namespace orvel {
 
-// What the annotation layer over a selection asks of the capture scene:
-// the scene's actions by their keys, tool and colour changes, and text editing.
-class AnnotationViewControllerDelegate {
+// The capture scene's actions that the annotation layer's keys run.
+class AnnotationActionsDelegate {
 public:
-    virtual ~AnnotationViewControllerDelegate() = default;
+    virtual ~AnnotationActionsDelegate() = default;
 
     virtual void captureButtonPressed() = 0;
     virtual void copyScreenshotByShortcut() = 0;
     virtual void pinSelectionByShortcut() = 0;
     virtual void recognizeTextInSelection() = 0;
+};
+
+// What the annotation layer over a selection tells the capture scene: tool
+// and colour changes, and text editing.
+class AnnotationViewControllerDelegate {
+public:
+    virtual ~AnnotationViewControllerDelegate() = default;
 
     virtual void annotationColorsDidChange(const std::vector<AnnotationColor>& colors) = 0;
     virtual void selectedAnnotationColorDidChange(const AnnotationColor& color) = 0;

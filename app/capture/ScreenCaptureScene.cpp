@@ -1,13 +1,14 @@
 #include "app/capture/ScreenCaptureScene.h"
 
-#include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/capture/CaptureInputs.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/SceneAnalytics.h"
+#include "app/capture/ScreenshotActions.h"
+#include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-
-#include "app/annotationtools/AnnotationWindowController.h"
-#include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/core/analytics/AnalyticsService.h"
-#include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
@@ -16,16 +17,11 @@
 #include "app/editor/ImageEditorService.h"
 #include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCapturesManager.h"
-#include "app/capture/OCRToolbarWindowController.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
-#include "app/onboarding/DevicePermissionService.h"
-#include "app/recording/CaptureDevicesService.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
-#include "app/sharing/ShareService.h"
 
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
@@ -51,6 +47,11 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
       m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
       m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>())
 {
+    m_windows = std::make_unique<CaptureWindows>(*this);
+    m_analytics = std::make_unique<SceneAnalytics>(*m_framesManager, *m_windows);
+    m_actions = std::make_unique<ScreenshotActions>(*this);
+    m_inputs = std::make_unique<CaptureInputs>(*this);
+    m_selectionChanges = std::make_unique<SelectionFrameChanges>(*this);
     m_screencastScene->addEventsHandler(this);
 }
 
@@ -80,9 +81,11 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         break;
     case ScreenCaptureState::hidden:
         m_settings->saveLatestSelection(m_framesManager->captureFrame());
-        if (m_toolbarWindowController)
-            m_toolbarWindowController->viewController()->unregisterHotKeys();
-        closeAllWindows();
+        if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
+            toolbar->viewController()->unregisterHotKeys();
+        setAnnotationModeEnabled(false);
+        m_anotateProperties.reset();
+        m_windows->closeAllWindows();
         if (m_settings->hideCursorButtonsBeforeCapture().get())
             m_desktopService->showIcons();
         break;
@@ -168,8 +171,12 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
     if (!screen)
         return;
     const QPointF mouse = QCursor::pos();
-    const QRectF rect = m_settings->latestSelection().value_or(
-        QRectF(mouse - QPointF(size.width() / 2, size.height() / 2), size));
+    // The latest selection may lie on another screen, or partly off this one.
+    const QRectF screenFrame = screen->geometry();
+    const QRectF rect = SelectionLayout{{}, screenFrame}
+                            .movedInsideScreen(m_settings->latestSelection().value_or(
+                                QRectF(mouse - QPointF(size.width() / 2, size.height() / 2), size)))
+                            .intersected(screenFrame);
     // The frozen background stays in memory: nobody asked for a file of it.
     QPointer<ScreenCaptureScene> scene(this);
     m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
@@ -201,8 +208,8 @@ void ScreenCaptureScene::togglePause()
 void ScreenCaptureScene::handleEscapeKey()
 {
     if (m_isEditingText) {
-        if (m_annotationWindowController)
-            m_annotationWindowController->contentViewController()->deselectAnnotations();
+        if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
+            annotationWindow->contentViewController()->deselectAnnotations();
         return;
     }
     NotificationCenter::defaultCenter().post(NotificationNames::didSelectEscapeHotKey);
@@ -219,12 +226,30 @@ AnnotationMode ScreenCaptureScene::annotationMode()
 void ScreenCaptureScene::setAnnotationMode(AnnotationMode mode)
 {
     m_annotationMode = mode;
+    m_settings->setDefaultAnnotationMode(mode);
 }
 
 void ScreenCaptureScene::setAnnotationModeEnabled(bool enabled)
 {
     const bool previous = std::exchange(m_isAnnotationModeEnabled, enabled);
     annotationModeEnabledDidChange(previous);
+}
+
+void ScreenCaptureScene::annotationModeEnabledDidChange(bool previous)
+{
+    m_windows->applyAnnotationMode(m_isAnnotationModeEnabled, annotationMode());
+    if (m_isAnnotationModeEnabled && !previous && m_anotateProperties && m_windows->annotationWindowController())
+        m_analyticsService->track(ActionType::annotate, *m_anotateProperties);
+}
+
+void ScreenCaptureScene::showSelection(QScreen* screen, const std::optional<QImage>& image,
+                                       InitialImageMode imageMode, const QRectF& rect)
+{
+    if (m_windows->selectionController() || !screen)
+        return;
+    m_inputs->listenToDevicePermissions();
+    m_selectionChanges->selectionWillShow();
+    m_windows->showSelection(screen, image, imageMode, rect);
 }
 
 } // namespace orvel

@@ -2,7 +2,9 @@
 
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/core/analytics/AnalyticsService.h"
-#include "app/core/hotkeys/WindowShortcut.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/SceneAnalytics.h"
+#include "app/capture/SelectionWindowController.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
@@ -16,7 +18,7 @@ void ScreenCaptureScene::startScreencast(const QString& source)
 
 void ScreenCaptureScene::beginRecording(const QString& source)
 {
-    AnalyticsProperties properties = annotationAnalyticsProperties();
+    AnalyticsProperties properties = m_analytics->annotationProperties();
     properties[ActionProperty::actionTrigger] = source;
     m_analyticsService->track(ActionType::startRecording, properties);
     setState(ScreenCaptureState::recording);
@@ -35,16 +37,16 @@ void ScreenCaptureScene::stopScreencast()
     if (m_state != ScreenCaptureState::recording && m_state != ScreenCaptureState::paused)
         return;
     m_screencastScene->stopRecording();
-    m_analyticsService->track(ActionType::stopRecording, screencastAnalyticsProperties(0));
+    m_analyticsService->track(ActionType::stopRecording, m_analytics->screencastProperties(0));
     endRecordingScene();
 }
 
 void ScreenCaptureScene::startCountdownBeforeRecording(int seconds)
 {
     Q_UNUSED(seconds)
-    closeSelectionHeaderAndSizeControl();
-    if (m_selectionController)
-        m_selectionController->removeInitialImage(false);
+    m_windows->closeSelectionHeaderAndSizeControl();
+    if (SelectionWindowController* selection = m_windows->selectionController())
+        selection->removeInitialImage(false);
 }
 
 void ScreenCaptureScene::cancelTimerBeforeRecording()
@@ -60,17 +62,17 @@ void ScreenCaptureScene::endRecordingScene()
 
 void ScreenCaptureScene::screencastWillStart(const QRectF& rect)
 {
-    closeSelectionHeaderAndSizeControl();
-    if (m_selectionController)
-        m_selectionController->removeInitialImage(false);
-    m_escHotKey.reset();
+    m_windows->closeSelectionHeaderAndSizeControl();
+    if (SelectionWindowController* selection = m_windows->selectionController())
+        selection->removeInitialImage(false);
+    m_windows->unregisterKeys();
     m_toolbarsManager->screencastWillStart(rect);
 }
 
 void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue& error)
 {
     m_toolbarsManager->screencastDidFailToStart(error);
-    m_alertsPresenter->showError(error.description);
+    m_windows->runBelowAlert([&] { m_alertsPresenter->showError(error.description); });
     endRecordingScene();
 }
 

@@ -83,6 +83,13 @@ QRectF spanning(const QPointF& first, const QPointF& second)
                   qAbs(second.y() - first.y()));
 }
 
+QRectF snappedToPixels(const QRectF& rect, qreal devicePixelRatio)
+{
+    const auto snapped = [devicePixelRatio](qreal value) { return std::round(value * devicePixelRatio) / devicePixelRatio; };
+    return QRectF(QPointF(snapped(rect.left()), snapped(rect.top())),
+                  QPointF(snapped(rect.right()), snapped(rect.bottom())));
+}
+
 bool hasExactAspectRatio(const QRectF& rect, int widthSide, int heightSide)
 {
     const int width = static_cast<int>(rect.width());

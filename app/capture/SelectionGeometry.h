@@ -55,6 +55,11 @@ QPointF cornerPoint(const QRectF& rect, CornerPosition position);
 // The rectangle with the two points as opposite corners.
 QRectF spanning(const QPointF& first, const QPointF& second);
 
+// The rectangle with each edge on the nearest whole device pixel: a pointer
+// between pixels cannot select part of one, so what the outline shows is
+// exactly what is captured.
+QRectF snappedToPixels(const QRectF& rect, qreal devicePixelRatio);
+
 // Whether the whole-number size is exactly so many steps of the ratio in
 // both directions.
 bool hasExactAspectRatio(const QRectF& rect, int widthSide, int heightSide);

@@ -1,22 +1,10 @@
 #include "app/capture/SelectionPicture.h"
 
 #include "app/annotationtools/AnnotationViewController.h"
-#include "app/capture/SelectionView.h"
 
 #include <QPainter>
-#include <QPixmap>
 
 namespace orvel::SelectionPicture {
-
-std::optional<QImage> frozenPicture(SelectionView& overlay, const QRectF& rect)
-{
-    if (!overlay.showsInitialImage())
-        return std::nullopt;
-    // The overlay draws the frozen picture undimmed inside the selection and
-    // its outline outside, so its own rendering of the area is the picture.
-    const QRect area(overlay.mapFromGlobal(rect.topLeft().toPoint()), rect.size().toSize());
-    return overlay.grab(area).toImage();
-}
 
 QImage annotationLayer(const AnnotationViewController& annotations, const QSizeF& size, qreal devicePixelRatio)
 {

@@ -1,5 +1,6 @@
 #include "app/capture/SelectionView.h"
 
+#include "app/capture/FrozenPicture.h"
 #include "app/capture/RectangleKnob.h"
 #include "app/controls/SatelliteWindow.h"
 #include "app/capture/SelectionGeometry.h"
@@ -30,14 +31,6 @@ QRectF outsetBy(const QRectF& rect, qreal distance)
 }
 
 // The rectangle of the image's size, scaled to fit the frame and centred in it.
-QRectF fitted(const QSizeF& imageSize, const QRectF& frame)
-{
-    if (imageSize.isEmpty())
-        return frame;
-    const QSizeF size = imageSize.scaled(frame.size(), Qt::KeepAspectRatio);
-    return QRectF(frame.center() - QPointF(size.width(), size.height()) / 2, size);
-}
-
 QRectF circleRect(const QPointF& center)
 {
     const QSizeF size = SelectionView::mouseCircleSize;
@@ -66,13 +59,14 @@ void SelectionView::updateSelection(const QRectF& rect, bool notifyDelegate, boo
                                     const std::optional<QImage>& image, InitialImageMode imageMode)
 {
     assertMainThread("SelectionView::updateSelection");
+    const QRectF snapped = SelectionGeometry::snappedToPixels(rect, devicePixelRatioF());
     if (const std::shared_ptr<const SelectionViewFrameValidator> validator = m_frameValidator.lock()) {
         if (!window()->windowHandle())
             return;
         const QPointF origin = screenOrigin();
-        m_selectionRect = validator->frameMovedInsideScreen(rect.translated(origin)).translated(-origin);
+        m_selectionRect = validator->frameMovedInsideScreen(snapped.translated(origin)).translated(-origin);
     } else {
-        m_selectionRect = rect;
+        m_selectionRect = snapped;
     }
     if (resetOverlay)
         m_overlayRect = this->rect();
@@ -228,7 +222,7 @@ void SelectionView::paintEvent(QPaintEvent*)
     }
     if (m_image) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(fitted(m_image->deviceIndependentSize(), m_imageFrame), *m_image);
+        painter.drawImage(fittedInside(m_image->deviceIndependentSize(), m_imageFrame), *m_image);
     }
     const QRectF outline = outsetBy(m_outlineRect, outlineOutset);
     if (showsDimming()) {

@@ -154,7 +154,7 @@ TEST_P(CaptureModeTest, StoresTheModeWithItsRecordingFormat)
     // A format of the user's own, which only a new recording mode replaces.
     UserDefaults::standard().setValue(QStringLiteral("videoFormat"), QStringLiteral("gif"));
 
-    scene->selectCaptureMode(mode.chosen);
+    scene->inputs().selectCaptureMode(mode.chosen);
 
     EXPECT_EQ(storedString(QStringLiteral("captureModeType")), QString::fromLatin1(mode.storedMode));
     EXPECT_EQ(storedString(QStringLiteral("videoFormat")), QString::fromLatin1(mode.videoFormat));
@@ -191,22 +191,22 @@ TEST_P(RecordingModeTest, DropsAWholeScreenPictureAndTheTextButton)
         QCursor::setPos(screen().geometry().center());
         scene->startAreaSelection(QSizeF(500, 200));
         // The screen is grabbed on a later turn.
-        waitFor([&] { return scene->selectionController() != nullptr; });
+        waitFor([&] { return scene->windows().selectionController() != nullptr; });
     } else {
         showSelection(rect);
     }
-    ASSERT_NE(scene->selectionController(), nullptr);
-    ASSERT_NE(scene->ocrToolbarWindowController(), nullptr);
-    SelectionView& overlay = *scene->selectionController()->selectionView();
+    ASSERT_NE(scene->windows().selectionController(), nullptr);
+    ASSERT_NE(scene->windows().ocrToolbarWindowController(), nullptr);
+    SelectionView& overlay = *scene->windows().selectionController()->selectionView();
     ASSERT_TRUE(overlay.showsInitialImage());
-    EXPECT_TRUE(showsTextButton(*scene->ocrToolbarWindowController()));
+    EXPECT_TRUE(showsTextButton(*scene->windows().ocrToolbarWindowController()));
 
-    scene->selectCaptureMode(CaptureModeType::screencast);
+    scene->inputs().selectCaptureMode(CaptureModeType::screencast);
     EXPECT_EQ(overlay.showsInitialImage(), GetParam().keptWhileRecording);
-    EXPECT_FALSE(showsTextButton(*scene->ocrToolbarWindowController()));
+    EXPECT_FALSE(showsTextButton(*scene->windows().ocrToolbarWindowController()));
 
-    scene->selectCaptureMode(CaptureModeType::screenshot);
-    EXPECT_TRUE(showsTextButton(*scene->ocrToolbarWindowController()));
+    scene->inputs().selectCaptureMode(CaptureModeType::screenshot);
+    EXPECT_TRUE(showsTextButton(*scene->windows().ocrToolbarWindowController()));
 }
 
 INSTANTIATE_TEST_SUITE_P(CaptureInputs, RecordingModeTest,
@@ -237,7 +237,7 @@ TEST_P(ToggleInputTest, TurnsTheChosenDeviceOffOrTheDefaultOneOn)
         inputSettings->setDeviceID(*toggle.stored, toggle.type);
     const QString key = toggle.type == CaptureDeviceType::video ? QStringLiteral("videoInput") : QStringLiteral("audioInput");
 
-    scene->toggleInputDevice(toggle.type);
+    scene->inputs().toggleInputDevice(toggle.type);
     testing::processEventsFor(std::chrono::milliseconds(100));
 
     EXPECT_EQ(storedString(key), toggle.storedAfter);
@@ -265,10 +265,10 @@ TEST_F(CaptureInputsTest, SettingsMenuActionsStoreTheirChoice)
 {
     devices->attached[CaptureDeviceType::audio] = {microphone};
 
-    scene->performCaptureSettingsAction(CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::large));
-    scene->performCaptureSettingsAction(CaptureSettingsAction::selectVideoFormat(VideoFormat::gif));
-    scene->performCaptureSettingsAction(CaptureSettingsAction::selectVideoQuality(VideoQuality::high));
-    scene->performCaptureSettingsAction(CaptureSettingsAction::selectInput(microphone, CaptureDeviceType::audio));
+    scene->inputs().performCaptureSettingsAction(CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::large));
+    scene->inputs().performCaptureSettingsAction(CaptureSettingsAction::selectVideoFormat(VideoFormat::gif));
+    scene->inputs().performCaptureSettingsAction(CaptureSettingsAction::selectVideoQuality(VideoQuality::high));
+    scene->inputs().performCaptureSettingsAction(CaptureSettingsAction::selectInput(microphone, CaptureDeviceType::audio));
 
     EXPECT_EQ(storedString(QStringLiteral("screenshotQuality")), QStringLiteral("large"));
     EXPECT_EQ(storedString(QStringLiteral("videoFormat")), QStringLiteral("gif"));
@@ -287,7 +287,7 @@ TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
     devices->attached[type] = {device};
     inputSettings->setDeviceID(device.uniqueID, type);
     showSelection(QRectF(200, 150, 300, 200));
-    QWidget* overlay = scene->selectionController()->selectionView();
+    QWidget* overlay = scene->windows().selectionController()->selectionView();
     ASSERT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QString shownText;
     std::optional<bool> floatingWhileShown;
@@ -296,20 +296,20 @@ TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
     QObject::connect(&closer, &QTimer::timeout, [&] {
         if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shownText = alert->text() + alert->informativeText();
-            floatingWhileShown = scene->isFloating();
+            floatingWhileShown = scene->windows().isFloating();
             overlayOnTopWhileShown = overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
             alert->buttons().front()->click();
         }
     });
     closer.start(20);
 
-    scene->handleDevicePermission(type, false);
+    scene->inputs().handleDevicePermission(type, false);
 
     const DeviceAccessDeniedAlert expected = DeviceAccessDeniedAlert::forDevice(type);
     EXPECT_EQ(shownText, expected.messageText + expected.informativeText);
     EXPECT_EQ(floatingWhileShown, false);
     EXPECT_EQ(overlayOnTopWhileShown, false);
-    EXPECT_TRUE(scene->isFloating());
+    EXPECT_TRUE(scene->windows().isFloating());
     EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(storedString(key), std::nullopt);
     EXPECT_EQ(storedFlag(QStringLiteral("cleared_") + key), true);
@@ -323,11 +323,11 @@ INSTANTIATE_TEST_SUITE_P(CaptureInputs, DeniedDeviceTest,
 
 TEST_F(CaptureInputsTest, PermissionPromptsLowerTheWindowsUntilTheAnswer)
 {
-    scene->devicePermissionRequestDidStart();
-    EXPECT_FALSE(scene->isFloating());
+    scene->inputs().devicePermissionRequestDidStart();
+    EXPECT_FALSE(scene->windows().isFloating());
 
-    scene->handleDevicePermission(CaptureDeviceType::audio, true);
-    EXPECT_TRUE(scene->isFloating());
+    scene->inputs().handleDevicePermission(CaptureDeviceType::audio, true);
+    EXPECT_TRUE(scene->windows().isFloating());
 }
 
 TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
@@ -335,9 +335,9 @@ TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
     ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
         ->writeInitialShortcutsIfNeeded();
     showSelection(QRectF(200, 150, 300, 200));
-    ASSERT_NE(scene->toolbarWindowController(), nullptr);
-    BottomToolbarViewController* toolbar = scene->toolbarWindowController()->viewController();
-    QWidget* window = scene->toolbarWindowController()->window();
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    BottomToolbarViewController* toolbar = scene->windows().toolbarWindowController()->viewController();
+    QWidget* window = scene->windows().toolbarWindowController()->window();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_FALSE(toolbar->hotkeys().empty());
@@ -345,7 +345,7 @@ TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
     devices->attached[CaptureDeviceType::video] = {camera};
     devices->attached[CaptureDeviceType::audio] = {microphone};
 
-    scene->textEditingDidBegin();
+    scene->inputs().textEditingDidBegin();
     EXPECT_TRUE(scene->isEditingText());
     EXPECT_TRUE(toolbar->hotkeys().empty());
     for (const Qt::Key key : {Qt::Key_V, Qt::Key_G, Qt::Key_W, Qt::Key_M})
@@ -355,7 +355,7 @@ TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
     EXPECT_EQ(storedString(QStringLiteral("videoInput")), std::nullopt);
     EXPECT_EQ(storedString(QStringLiteral("audioInput")), std::nullopt);
 
-    scene->textEditingDidEnd();
+    scene->inputs().textEditingDidEnd();
     EXPECT_FALSE(scene->isEditingText());
     EXPECT_FALSE(toolbar->hotkeys().empty());
     QTest::keyClick(window, Qt::Key_V);

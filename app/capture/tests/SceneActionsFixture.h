@@ -2,7 +2,13 @@
 
 #include "CaptureFakes.h"
 
+#include "app/capture/CaptureInputs.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/SceneAnalytics.h"
 #include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenshotActions.h"
+#include "app/capture/SelectionFrameChanges.h"
+#include "app/capture/SelectionWindowController.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/FakeDesktopIcons.h"

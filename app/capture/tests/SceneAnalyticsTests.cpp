@@ -46,7 +46,7 @@ protected:
 
     AnnotationViewController& annotations() const
     {
-        return *scene->annotationWindowController()->contentViewController();
+        return *scene->windows().annotationWindowController()->contentViewController();
     }
 };
 
@@ -74,9 +74,9 @@ TEST_P(ShareEventTest, ReportsHowAndAtWhatSizeTheScreenshotWasShared)
     showSelection(selection);
 
     if (row.byCopyShortcut)
-        scene->copyScreenshotByShortcut();
+        scene->actions().copyScreenshotByShortcut();
     else
-        scene->recordButtonPressed();
+        scene->actions().recordButtonPressed();
 
     QVariantMap expected = untouchedCanvas();
     expected.insert(QStringLiteral("shareMethod"), QString::fromLatin1(row.shareMethod));
@@ -126,9 +126,9 @@ TEST_P(PinEventTest, ReportsTheTriggerAndTheSelectionAsWords)
 
 INSTANTIATE_TEST_SUITE_P(
     SceneAnalytics, PinEventTest,
-    ::testing::Values(PinEventCase{"headerButton", [](ScreenCaptureScene& scene) { scene.pinButtonPressed(); },
+    ::testing::Values(PinEventCase{"headerButton", [](ScreenCaptureScene& scene) { scene.actions().pinButtonPressed(); },
                                    "Button Click"},
-                      PinEventCase{"pinKey", [](ScreenCaptureScene& scene) { scene.pinSelectionByShortcut(); },
+                      PinEventCase{"pinKey", [](ScreenCaptureScene& scene) { scene.actions().pinSelectionByShortcut(); },
                                    "Shortcut"}),
     [](const ::testing::TestParamInfo<PinEventCase>& testCase) { return std::string(testCase.param.name); });
 
@@ -149,7 +149,7 @@ TEST_F(SceneAnalyticsTest, UndoAndRedoAreReportedOnceByTheNextEvent)
             annotations().undo();
         if (step.redo)
             annotations().redo();
-        scene->trackShareScreenshot(std::nullopt, ActionTrigger::buttonClick, annotations());
+        scene->analytics().trackShareScreenshot(std::nullopt, ActionTrigger::buttonClick, annotations());
     }
 
     const std::vector<QVariantMap> events = sent(ActionType::shareScreenshot);
@@ -161,9 +161,44 @@ TEST_F(SceneAnalyticsTest, UndoAndRedoAreReportedOnceByTheNextEvent)
     }
     // The pin's properties read the same flags.
     annotations().redo();
-    const QVariantMap pin = testing::plainProperties(scene->pinAnalyticsProperties(annotations(), false));
+    const QVariantMap pin = testing::plainProperties(scene->analytics().pinProperties(annotations(), false));
     EXPECT_EQ(pin.value(QStringLiteral("undoUsed")), QVariant(false));
     EXPECT_EQ(pin.value(QStringLiteral("redoUsed")), QVariant(true));
+}
+
+// A recording's events name the stored format and the title of the stored
+// quality as the capture settings menu shows it.
+TEST_F(SceneAnalyticsTest, TheRecordingPropertiesNameTheFormatAndTheQualitysTitle)
+{
+    struct Stored {
+        std::optional<QString> format;
+        std::optional<QString> quality;
+        const char* type;
+        const char* qualityTitle;
+    };
+    const std::vector<Stored> cases = {
+        {std::nullopt, std::nullopt, "MP4", "Medium"},
+        {QStringLiteral("gif"), QStringLiteral("high"), "GIF", "High"},
+        {QStringLiteral("mp4"), QStringLiteral("low"), "MP4", "Low"},
+        {QStringLiteral("webm"), QStringLiteral("best"), "MP4", "Medium"},
+    };
+    showSelection(selection);
+    for (const Stored& stored : cases) {
+        SCOPED_TRACE(stored.type + std::string(" ") + stored.qualityTitle);
+        for (const auto& [key, value] : {std::pair{QStringLiteral("videoFormat"), stored.format},
+                                         std::pair{QStringLiteral("videoQuality"), stored.quality}}) {
+            if (value)
+                UserDefaults::standard().setValue(key, *value);
+            else
+                UserDefaults::standard().removeObject(key);
+        }
+        const QVariantMap properties = testing::plainProperties(scene->analytics().annotationProperties());
+        EXPECT_EQ(properties.value(QStringLiteral("screencastType")), QVariant(QString::fromLatin1(stored.type)));
+        EXPECT_EQ(properties.value(QStringLiteral("screencastQuality")),
+                  QVariant(QString::fromLatin1(stored.qualityTitle)));
+    }
+    UserDefaults::standard().removeObject(QStringLiteral("videoFormat"));
+    UserDefaults::standard().removeObject(QStringLiteral("videoQuality"));
 }
 
 } // namespace

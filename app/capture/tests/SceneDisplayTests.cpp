@@ -27,7 +27,7 @@ TEST_P(FrozenPictureTest, IsShownAtItsOwnSizeOnlyWhenItsRatioDiffers)
 
     scene->startSelection(&screen(), picture, std::nullopt, row.selection);
 
-    ASSERT_NE(scene->selectionController(), nullptr);
+    ASSERT_NE(scene->windows().selectionController(), nullptr);
     EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
     QRectF expected = row.selection;
     if (row.centredAtPictureSize) {

@@ -41,8 +41,8 @@ protected:
 
 TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTheirs)
 {
-    ASSERT_NE(scene->toolbarWindowController(), nullptr);
-    typeInto(*scene->toolbarWindowController()->window(), {QStringLiteral("g")});
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    typeInto(*scene->windows().toolbarWindowController()->window(), {QStringLiteral("g")});
     ASSERT_TRUE(waitFor([&] { return inputSettings->captureModeType() == CaptureModeType::gif; }))
         << "the toolbar's window belongs to the overlay";
 
@@ -67,7 +67,7 @@ TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTh
     EXPECT_EQ(inputSettings->captureModeType(), CaptureModeType::gif);
     EXPECT_TRUE(sceneIsUp());
 
-    typeInto(*scene->selectionController()->selectionView(), {QStringLiteral("Escape")});
+    typeInto(*scene->windows().selectionController()->selectionView(), {QStringLiteral("Escape")});
     EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }))
         << "Escape in the overlay closes the scene";
 }

@@ -57,17 +57,17 @@ TEST_P(RecordingRequestTest, TellsTheUserRecordingIsNotAvailableAndLeavesTheCapt
     posted.clear();
 
     if (GetParam().byCaptureKey)
-        scene->captureButtonPressed();
+        scene->actions().captureButtonPressed();
     else
-        scene->recordButtonPressed();
+        scene->actions().recordButtonPressed();
 
     EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
     ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
     EXPECT_EQ(alerts->errors, QStringList{notAvailable});
     EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
-    EXPECT_EQ(scene->selectionController(), nullptr);
-    EXPECT_EQ(scene->toolbarWindowController(), nullptr);
-    EXPECT_FALSE(scene->hasEscapeKey());
+    EXPECT_EQ(scene->windows().selectionController(), nullptr);
+    EXPECT_EQ(scene->windows().toolbarWindowController(), nullptr);
+    EXPECT_FALSE(scene->windows().hasEscapeKey());
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(alerts->errors.size(), 1);
     EXPECT_EQ(posted.size(), 2);
@@ -95,18 +95,18 @@ TEST_P(RecordingPreludeTest, ClearsTheSelectionForTheLiveScreen)
 {
     inputSettings->setCaptureMode(CaptureModeType::screencast);
     showSelection(selection);
-    ASSERT_TRUE(scene->selectionController()->selectionView()->showsInitialImage());
+    ASSERT_TRUE(scene->windows().selectionController()->selectionView()->showsInitialImage());
     posted.clear();
 
     GetParam().begin(*scene);
 
-    EXPECT_EQ(scene->selectionHeaderWindowController(), nullptr);
-    EXPECT_EQ(scene->sizeControlWindowController(), nullptr);
-    ASSERT_NE(scene->selectionController(), nullptr);
-    EXPECT_FALSE(scene->selectionController()->selectionView()->showsInitialImage());
-    EXPECT_NE(scene->toolbarWindowController(), nullptr);
-    EXPECT_NE(scene->annotationWindowController(), nullptr);
-    EXPECT_EQ(scene->hasEscapeKey(), GetParam().keepsEscape);
+    EXPECT_EQ(scene->windows().selectionHeaderWindowController(), nullptr);
+    EXPECT_EQ(scene->windows().sizeControlWindowController(), nullptr);
+    ASSERT_NE(scene->windows().selectionController(), nullptr);
+    EXPECT_FALSE(scene->windows().selectionController()->selectionView()->showsInitialImage());
+    EXPECT_NE(scene->windows().toolbarWindowController(), nullptr);
+    EXPECT_NE(scene->windows().annotationWindowController(), nullptr);
+    EXPECT_EQ(scene->windows().hasEscapeKey(), GetParam().keepsEscape);
     EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
     EXPECT_TRUE(posted.isEmpty());
 }
@@ -130,8 +130,8 @@ TEST_F(SceneRecordingTest, CancellingTheCountdownLeavesTheCaptureWithoutRecordin
 
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     EXPECT_EQ(posted, QStringList{NotificationNames::screencastStopped});
-    EXPECT_EQ(scene->selectionController(), nullptr);
-    EXPECT_EQ(scene->toolbarWindowController(), nullptr);
+    EXPECT_EQ(scene->windows().selectionController(), nullptr);
+    EXPECT_EQ(scene->windows().toolbarWindowController(), nullptr);
     EXPECT_EQ(ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->latestSelection(),
               selection);
     testing::processEventsFor(std::chrono::milliseconds(200));
@@ -160,7 +160,7 @@ TEST_P(PinStateTest, HidesTheSceneUnlessARecordingRuns)
         runRecording();
     posted.clear();
 
-    scene->pinSelection(ActionTrigger::buttonClick);
+    scene->actions().pinSelection(ActionTrigger::buttonClick);
 
     ASSERT_TRUE(waitFor([&] { return !editor->openedPictures.empty(); }));
     testing::processEventsFor(std::chrono::milliseconds(200));
@@ -171,14 +171,14 @@ TEST_P(PinStateTest, HidesTheSceneUnlessARecordingRuns)
         EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
         EXPECT_TRUE(posted.isEmpty());
         // What a live pin hid for its grab is back over the recorded area.
-        ASSERT_NE(scene->selectionController(), nullptr);
-        EXPECT_TRUE(scene->selectionController()->selectionView()->isVisible());
-        ASSERT_NE(scene->annotationWindowController(), nullptr);
-        EXPECT_TRUE(scene->annotationWindowController()->window()->isVisible());
+        ASSERT_NE(scene->windows().selectionController(), nullptr);
+        EXPECT_TRUE(scene->windows().selectionController()->selectionView()->isVisible());
+        ASSERT_NE(scene->windows().annotationWindowController(), nullptr);
+        EXPECT_TRUE(scene->windows().annotationWindowController()->window()->isVisible());
     } else {
         EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
         EXPECT_EQ(posted, QStringList{NotificationNames::screencastStopped});
-        EXPECT_EQ(scene->selectionController(), nullptr);
+        EXPECT_EQ(scene->windows().selectionController(), nullptr);
     }
     EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
 }

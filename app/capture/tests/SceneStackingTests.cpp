@@ -2,12 +2,22 @@
 #include "SceneActionsFixture.h"
 
 #include "app/capture/SelectionHeaderViewController.h"
+#include "app/capture/SizeControlViewController.h"
+#include "app/capture/OCRToolbarWindowController.h"
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/core/system/AlertsPresenter.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/XInput.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 
 namespace orvel {
 namespace {
@@ -40,10 +50,10 @@ using SceneStackingTest = tests::SceneActionsTest;
 TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlay)
 {
     scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
-    ASSERT_NE(scene->toolbarWindowController(), nullptr);
-    QWidget* overlay = scene->selectionController()->selectionView();
-    QWidget* toolbar = scene->toolbarWindowController()->window();
-    QWidget* header = scene->selectionHeaderWindowController()->window();
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    QWidget* overlay = scene->windows().selectionController()->selectionView();
+    QWidget* toolbar = scene->windows().toolbarWindowController()->window();
+    QWidget* header = scene->windows().selectionHeaderWindowController()->window();
     ASSERT_TRUE(waitFor([&] {
         const std::vector<WId> windows = stacking();
         return placeOf(windows, overlay) >= 0 && placeOf(windows, toolbar) >= 0 && placeOf(windows, header) >= 0;
@@ -69,6 +79,82 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlayU
 
     const tests::ChildTest child = tests::ChildTest::run(
         QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlay"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+// Every window of the scene that is on screen.
+std::vector<QWidget*> sceneWindows(const CaptureWindows& windows)
+{
+    std::vector<QWidget*> shown;
+    for (QWidget* window : {windows.overlayWindow(),
+                            windows.annotationWindowController() ? windows.annotationWindowController()->window() : nullptr,
+                            windows.toolbarWindowController() ? windows.toolbarWindowController()->window() : nullptr,
+                            windows.selectionHeaderWindowController() ? windows.selectionHeaderWindowController()->window()
+                                                                      : nullptr,
+                            windows.undoRedoWindowController() ? windows.undoRedoWindowController()->window() : nullptr,
+                            windows.sizeControlWindowController() ? windows.sizeControlWindowController()->window()
+                                                                  : nullptr,
+                            windows.ocrToolbarWindowController() ? windows.ocrToolbarWindowController()->window()
+                                                                 : nullptr,
+                            windows.embeddedToolbarWindowController()
+                                ? windows.embeddedToolbarWindowController()->window()
+                                : nullptr}) {
+        if (window && window->isVisible())
+            shown.push_back(window);
+    }
+    return shown;
+}
+
+// The recording stand-in cannot record, and says so in an alert raised while
+// the scene's windows float over everything: the alert must come above them
+// and take the click that closes it.
+TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick)
+{
+    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+        QStringLiteral("alertsPresenterService"));
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+    ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), scene->windows().overlayWindow()) >= 0; }));
+
+    // The alert runs its own loop: it is looked at from inside it.
+    int alertPlace = -1;
+    int highestScenePlace = -1;
+    bool clicked = false;
+    QTimer inspector;
+    QObject::connect(&inspector, &QTimer::timeout, [&] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert || clicked)
+            return;
+        const std::vector<WId> windows = stacking();
+        alertPlace = placeOf(windows, alert);
+        if (alertPlace < 0)
+            return;
+        highestScenePlace = -1;
+        for (QWidget* window : sceneWindows(scene->windows()))
+            highestScenePlace = std::max(highestScenePlace, placeOf(windows, window));
+        QAbstractButton* close = alert->buttons().front();
+        testing::XInput::click(close->mapToGlobal(close->rect().center()));
+        clicked = true;
+    });
+    inspector.start(100);
+
+    scene->actions().recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return clicked && scene->state() == ScreenCaptureState::hidden; }));
+    EXPECT_GE(alertPlace, 0);
+    EXPECT_GT(alertPlace, highestScenePlace) << "the alert stands above every window of the scene";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the alert";
+    EXPECT_EQ(scene->windows().overlayWindow(), nullptr);
+}
+
+TEST(SceneStacking, TheRecordingAlertStandsAboveTheScenesWindowsUnderAWindowManager)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("SceneStackingTest.DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick"),
         desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }

@@ -1,4 +1,10 @@
+#include "app/capture/CaptureInputs.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/SceneAnalytics.h"
 #include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenshotActions.h"
+#include "app/capture/SelectionFrameChanges.h"
+#include "app/capture/SelectionWindowController.h"
 
 #include "app/capture/tests/CaptureFakes.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
@@ -250,12 +256,12 @@ TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsHeaderAndBottomToolbarFo
         const qreal top = row.nearBottom ? frame.bottom() - row.distance - height : frame.top() + row.distance;
         showSelection(QRectF(frame.left() + 100, top, 300, height));
 
-        EXPECT_EQ(m_scene->shouldEmbedToolbar(), row.embeds);
-        EXPECT_EQ(m_scene->toolbarWindowController()->viewController()->isHidden(), row.embeds);
-        EXPECT_EQ(m_scene->selectionHeaderWindowController()->contentViewController()->fade().isHidden(), row.embeds);
-        EXPECT_EQ(m_scene->embeddedToolbarWindowController()->viewController()->isHidden(), !row.embeds);
+        EXPECT_EQ(m_scene->windows().shouldEmbedToolbar(), row.embeds);
+        EXPECT_EQ(m_scene->windows().toolbarWindowController()->viewController()->isHidden(), row.embeds);
+        EXPECT_EQ(m_scene->windows().selectionHeaderWindowController()->contentViewController()->fade().isHidden(), row.embeds);
+        EXPECT_EQ(m_scene->windows().embeddedToolbarWindowController()->viewController()->isHidden(), !row.embeds);
         m_scene->setState(ScreenCaptureState::hidden);
-        EXPECT_EQ(m_scene->selectionController(), nullptr);
+        EXPECT_EQ(m_scene->windows().selectionController(), nullptr);
     }
 }
 
@@ -263,17 +269,17 @@ TEST_F(ScreenCaptureSceneTest, TheFullScreenPresetTogglesBackAndEscapeWaitsForTh
 {
     const QRectF selection(screenFrame().topLeft() + QPointF(100, 100), QSizeF(300, 200));
     showSelection(selection);
-    ASSERT_TRUE(m_scene->hasEscapeKey());
+    ASSERT_TRUE(m_scene->windows().hasEscapeKey());
 
-    m_scene->sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
-    EXPECT_FALSE(m_scene->hasEscapeKey());
+    m_scene->selectionChanges().sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
+    EXPECT_FALSE(m_scene->windows().hasEscapeKey());
     EXPECT_EQ(m_scene->framesManager().captureFrame(), screenFrame());
     EXPECT_EQ(m_settings->latestSelection(), selection);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().hasEscapeKey(); }, std::chrono::seconds(3)));
 
-    m_scene->sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
+    m_scene->selectionChanges().sizeControlDidSelectPreset(SelectionPresetType::fullScreen);
     EXPECT_EQ(m_scene->framesManager().captureFrame(), selection);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().hasEscapeKey(); }, std::chrono::seconds(3)));
     EXPECT_EQ(m_scene->state(), ScreenCaptureState::selection);
 }
 
@@ -286,13 +292,13 @@ TEST_F(ScreenCaptureSceneTest, DoubleClickSwapsTheSelectionWithTheLatestOne)
     showSelection(selection);
     m_scene->framesManager().setCaptureFrame(selection);
 
-    m_scene->selectionDidReceiveDoubleClick();
+    m_scene->selectionChanges().selectionDidReceiveDoubleClick();
     EXPECT_EQ(m_scene->framesManager().captureFrame(), remembered);
     EXPECT_EQ(m_settings->latestSelection(), selection);
     EXPECT_EQ(m_presets->currentPresetType(), SelectionPresetType::p_16_9);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->hasEscapeKey(); }, std::chrono::seconds(3)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().hasEscapeKey(); }, std::chrono::seconds(3)));
 
-    m_scene->selectionDidReceiveDoubleClick();
+    m_scene->selectionChanges().selectionDidReceiveDoubleClick();
     EXPECT_EQ(m_scene->framesManager().captureFrame(), selection);
     EXPECT_EQ(m_settings->latestSelection(), remembered);
     EXPECT_EQ(m_presets->currentPresetType(), SelectionPresetType::freeform);
@@ -316,10 +322,50 @@ TEST_F(ScreenCaptureSceneTest, ActionsWaitForTheControlsToLeaveOnlyOverTheLiveSc
         picture.fill(Qt::darkCyan);
         m_scene->startSelection(&screen(), frozen ? std::optional(picture) : std::nullopt, std::nullopt, rect);
         bool ran = false;
-        m_scene->finishAnnotation([&] { ran = true; });
+        m_scene->windows().finishAnnotation([&] { ran = true; });
         testing::processEventsFor(std::chrono::milliseconds(30));
         EXPECT_EQ(ran, frozen);
         EXPECT_TRUE(testing::processEventsUntil([&] { return ran; }, std::chrono::seconds(2)));
+        m_scene->setState(ScreenCaptureState::hidden);
+    }
+}
+
+// The tool picked in one capture is the one the next capture starts with.
+TEST_F(ScreenCaptureSceneTest, TheNextSceneStartsWithTheToolPickedLast)
+{
+    showSelection(QRectF(200, 150, 300, 200));
+    EXPECT_EQ(m_scene->annotationMode(), AnnotationMode::arrow);
+    m_scene->inputs().selectAnnotationMode(AnnotationMode::text);
+    m_scene->setState(ScreenCaptureState::hidden);
+    EXPECT_EQ(m_settings->defaultAnnotationMode(), AnnotationMode::text);
+
+    m_scene = std::make_unique<ScreenCaptureScene>();
+    EXPECT_EQ(m_scene->annotationMode(), AnnotationMode::text);
+}
+
+// A selection remembered from a larger screen, or partly off this one,
+// opens on the screen: moved in whole when it fits, cut to the screen when not.
+TEST_F(ScreenCaptureSceneTest, TheRememberedSelectionOpensOnTheScreen)
+{
+    const QRectF frame = screenFrame();
+    struct Remembered {
+        QRectF rect;
+        QRectF opened;
+    };
+    const std::vector<Remembered> cases = {
+        {QRectF(frame.right() - 100, 100, 400, 300), QRectF(frame.width() - 400, 100, 400, 300)},
+        {QRectF(-50, frame.bottom() - 20, 300, 200), QRectF(0, frame.height() - 200, 300, 200)},
+        {QRectF(10, 10, frame.width() + 500, 200), QRectF(0, 10, frame.width(), 200)},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Remembered& remembered = cases[i];
+        m_settings->saveLatestSelection(remembered.rect);
+        QCursor::setPos(frame.center().toPoint());
+        m_scene->startAreaSelection(QSizeF(500, 200));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().selectionController() != nullptr; },
+                                                std::chrono::seconds(5)));
+        EXPECT_EQ(m_scene->framesManager().captureFrame(), remembered.opened);
         m_scene->setState(ScreenCaptureState::hidden);
     }
 }

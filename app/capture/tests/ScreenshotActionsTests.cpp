@@ -82,9 +82,9 @@ TEST_P(ConfirmedScreenshotTest, SavesTheSelectedPixelsThenUploadsOrCopiesTheImag
     ASSERT_EQ(scene->state(), ScreenCaptureState::selection);
 
     if (confirm.byCopyShortcut)
-        scene->copyScreenshotByShortcut();
+        scene->actions().copyScreenshotByShortcut();
     else
-        scene->recordButtonPressed();
+        scene->actions().recordButtonPressed();
 
     ASSERT_TRUE(waitFor([&] { return !share->uploads().empty() || !notifications->shown.empty(); }));
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
@@ -132,7 +132,7 @@ TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
 {
     showSelection(selection);
 
-    scene->shareSelection();
+    scene->actions().shareSelection();
 
     // The action runs 0.1 s later: nothing is written within the call.
     EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
@@ -146,10 +146,10 @@ TEST_F(ScreenshotActionsTest, OverTheLiveScreenTheScreenIsReadWithoutTheScenesWi
 {
     const auto window = testing::showColouredWindow(QRect(100, 100, 400, 300), Qt::green);
     scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
-    ASSERT_NE(scene->selectionController(), nullptr);
-    ASSERT_FALSE(scene->selectionController()->selectionView()->showsInitialImage());
+    ASSERT_NE(scene->windows().selectionController(), nullptr);
+    ASSERT_FALSE(scene->windows().selectionController()->selectionView()->showsInitialImage());
 
-    scene->recordButtonPressed();
+    scene->actions().recordButtonPressed();
 
     ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
     const QImage saved(libraryFile(screenshotName));
@@ -170,12 +170,12 @@ TEST_F(ScreenshotActionsTest, AnAreaSelectionSavesTheFrozenScreenWithoutTheOverl
                                                    {QStringLiteral("height"), selection.height()}});
     QCursor::setPos(screen().geometry().center());
     scene->startAreaSelection(QSizeF(500, 200));
-    ASSERT_TRUE(waitFor([&] { return scene->selectionController() != nullptr; }));
-    ASSERT_TRUE(scene->selectionController()->selectionView()->showsInitialImage());
+    ASSERT_TRUE(waitFor([&] { return scene->windows().selectionController() != nullptr; }));
+    ASSERT_TRUE(scene->windows().selectionController()->selectionView()->showsInitialImage());
     // Nothing is saved for the frozen picture itself.
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
 
-    scene->recordButtonPressed();
+    scene->actions().recordButtonPressed();
 
     ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
     ASSERT_EQ(libraryFiles(*directories), QStringList{screenshotName});
@@ -195,7 +195,7 @@ TEST_F(ScreenshotActionsTest, WhileDebuggingTheLogMarksTheConfirmationAndTheImag
     qputenv("ORVEL_DEBUG", "1");
     showSelection(selection);
 
-    scene->recordButtonPressed();
+    scene->actions().recordButtonPressed();
 
     ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
     const auto markAt = [&](const QString& milestone) {
@@ -228,9 +228,9 @@ TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
     showSelection(selection);
 
     if (GetParam().byCaptureKey)
-        scene->captureButtonPressed();
+        scene->actions().captureButtonPressed();
     else
-        scene->recordButtonPressed();
+        scene->actions().recordButtonPressed();
 
     ASSERT_FALSE(analytics->events.empty());
     EXPECT_EQ(analytics->events.back().event, ActionType::startRecording);
@@ -239,7 +239,7 @@ TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
     EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
     EXPECT_TRUE(shareEvents().empty());
 
-    scene->recordButtonPressed();
+    scene->actions().recordButtonPressed();
     EXPECT_EQ(analytics->events.back().event, ActionType::stopRecording);
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
@@ -255,7 +255,7 @@ TEST_F(ScreenshotActionsTest, RecognisingTextWritesNoFileAndUsesEveryPixel)
 {
     showSelection(selection);
 
-    scene->recognizeTextInSelection();
+    scene->actions().recognizeTextInSelection();
 
     ASSERT_TRUE(waitFor([&] { return !recognizer->images().empty(); }));
     expectSelectedPixels(recognizer->images().front(), screen().devicePixelRatio());
@@ -269,7 +269,7 @@ TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAF
 {
     showSelection(selection);
 
-    scene->pinSelection(ActionTrigger::shortcut);
+    scene->actions().pinSelection(ActionTrigger::shortcut);
 
     ASSERT_TRUE(waitFor([&] { return !editor->openedPictures.empty(); }));
     const testing::RecordingImageEditor::Opened& opened = editor->openedPictures.front();
@@ -300,7 +300,7 @@ TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
     GetParam().breakLibrary(*directories);
     showSelection(selection);
 
-    scene->recordButtonPressed();
+    scene->actions().recordButtonPressed();
 
     ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
     ASSERT_EQ(alerts->errors.size(), 1);
@@ -359,11 +359,11 @@ TEST_P(MissingAnnotationWindowTest, LogsTheSceneErrorAndLeavesTheStateAlone)
 INSTANTIATE_TEST_SUITE_P(
     ScreenshotActions, MissingAnnotationWindowTest,
     ::testing::Values(
-        MissingWindowCase{"action", [](ScreenCaptureScene& scene) { scene.performScreenshotAction(ScreenshotAction::share); },
+        MissingWindowCase{"action", [](ScreenCaptureScene& scene) { scene.actions().performScreenshotAction(ScreenshotAction::share); },
                           "ScreenCaptureSceneError: Undefined Property"},
-        MissingWindowCase{"shutter", [](ScreenCaptureScene& scene) { scene.recordButtonPressed(); },
+        MissingWindowCase{"shutter", [](ScreenCaptureScene& scene) { scene.actions().recordButtonPressed(); },
                           "ScreenCaptureSceneError: Annotation Window Controller Nil"},
-        MissingWindowCase{"pin", [](ScreenCaptureScene& scene) { scene.pinSelection(ActionTrigger::buttonClick); },
+        MissingWindowCase{"pin", [](ScreenCaptureScene& scene) { scene.actions().pinSelection(ActionTrigger::buttonClick); },
                           "ScreenCaptureSceneError: Annotation Window Controller Nil"}),
     [](const ::testing::TestParamInfo<MissingWindowCase>& testCase) { return std::string(testCase.param.name); });
 

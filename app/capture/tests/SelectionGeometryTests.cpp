@@ -25,6 +25,27 @@ TEST(SelectionGeometry, CornersKeepTheirPlaceOnScreen)
     EXPECT_EQ(cornerPosition(QRectF(10, 10, 5, 0), QPointF(10, 10)), CornerPosition::bottomLeft);
 }
 
+struct SnapCase {
+    QRectF dragged;
+    qreal ratio;
+    QRectF snapped;
+};
+
+// A pointer between pixels selects whole pixels: a 600 x 300 drag from a
+// fractional point stays 600 x 300, and at a ratio of 2 half points are pixels.
+TEST(SelectionGeometry, SelectionsSnapToWholeDevicePixels)
+{
+    const SnapCase cases[] = {
+        {{100.4, 50.6, 600, 300}, 1, {100, 51, 600, 300}},
+        {{100.5, 50.5, 600, 300}, 1, {101, 51, 600, 300}},
+        {{100.25, 50.75, 600, 300}, 2, {100.5, 51, 600, 300}},
+        {{10.2, 10.2, 599.7, 299.7}, 1, {10, 10, 600, 300}},
+        {{0, 0, 1280, 800}, 2, {0, 0, 1280, 800}},
+    };
+    for (const SnapCase& snap : cases)
+        EXPECT_EQ(snappedToPixels(snap.dragged, snap.ratio), snap.snapped) << snap.dragged.x() << " @" << snap.ratio;
+}
+
 struct OppositeCase {
     QPointF pressed;
     QPointF anchor;

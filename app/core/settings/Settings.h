@@ -11,7 +11,9 @@ public:
     QString domain() const override { return m_domain; }
     QString defaultFontFamily() const override { return QStringLiteral("Helvetica Neue"); }
     QString defaultFont() const override { return QStringLiteral("HelveticaNeue-Bold"); }
-    AnnotationMode defaultAnnotationMode() const override { return AnnotationMode::arrow; }
+    // Kept for the run only: each capture starts with the tool the last one used.
+    AnnotationMode defaultAnnotationMode() const override { return m_defaultAnnotationMode; }
+    void setDefaultAnnotationMode(AnnotationMode mode) override { m_defaultAnnotationMode = mode; }
 
     UserDefaults& userDefaults() const override;
 
@@ -52,6 +54,7 @@ public:
     void migrateIfNeeded() override;
 
 private:
+    AnnotationMode m_defaultAnnotationMode = AnnotationMode::arrow;
     const QString m_domain;
 
     // Two keys differ from their property names; both are written as shown.

@@ -26,6 +26,7 @@ public:
     virtual QString defaultFont() const = 0;
     // The tool selected when a capture is first annotated.
     virtual AnnotationMode defaultAnnotationMode() const = 0;
+    virtual void setDefaultAnnotationMode(AnnotationMode mode) = 0;
 
     virtual UserDefaults& userDefaults() const = 0;
 

@@ -1,20 +1,26 @@
-#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/CaptureWindows.h"
 
 #include "app/annotationtools/AnnotationColorsHelper.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/capture/CaptureInputs.h"
+#include "app/capture/OCRToolbarWindowController.h"
+#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenshotActions.h"
+#include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/SelectionGeometry.h"
+#include "app/capture/SelectionHeaderViewController.h"
+#include "app/capture/SelectionWindowController.h"
+#include "app/capture/SizeControlViewController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/analytics/AnalyticsService.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
-#include "app/capture/OCRToolbarWindowController.h"
+#include "app/onboarding/DevicePermissionService.h"
+#include "app/recording/WebcamScene.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -68,29 +74,29 @@ void keepAboveOthers(QWidget* window, QWidget* overlay, bool floating)
 
 } // namespace
 
-void ScreenCaptureScene::showSelection(QScreen* screen, const std::optional<QImage>& image,
-                                       InitialImageMode imageMode, const QRectF& rect)
+CaptureWindows::CaptureWindows(ScreenCaptureScene& scene) : m_scene(scene) {}
+
+CaptureWindows::~CaptureWindows() = default;
+
+void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,
+                                   const QRectF& rect)
 {
-    assertMainThread("ScreenCaptureScene::showSelection");
+    assertMainThread("CaptureWindows::showSelection");
     if (m_selectionController || !screen)
         return;
-    m_devicePermissionsService->setDelegate(this);
-    m_selectionPresetService->setCurrentPresetType(SelectionPresetType::freeform);
-    m_framesManager->setSelectedScreen(screen);
+    m_scene.framesManager().setSelectedScreen(screen);
 
     m_selectionController = std::make_unique<SelectionWindowController>(
         SelectionWindowControllerAssembler::makeWindow(*screen));
-    m_selectionController->setSelectionDelegate(this);
+    m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     m_selectionController->showWindow();
 
-    registerEscapeKey();
-    if (m_toolbarWindowController)
-        m_toolbarWindowController->viewController()->registerHotKeys();
     showAnnotationOverlay(image, imageMode, rect);
+    registerKeys();
 }
 
-void ScreenCaptureScene::showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode,
-                                               const QRectF& rect)
+void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode,
+                                           const QRectF& rect)
 {
     showAnnotationWindow();
     showBottomToolbar();
@@ -99,10 +105,11 @@ void ScreenCaptureScene::showAnnotationOverlay(const std::optional<QImage>& imag
     showSizeControl();
     showOCRToolbar();
 
-    m_toolbarsManager->setWindowControllers(m_selectionHeaderWindowController.get(),
-                                            m_embeddedToolbarWindowController.get(), m_toolbarWindowController.get());
-    m_toolbarsManager->updateSelectionModeControllers();
-    m_toolbarsManager->updateRecordButtonControllers();
+    ScreenCaptureSceneToolbarsManager& toolbars = m_scene.toolbarsManager();
+    toolbars.setWindowControllers(m_selectionHeaderWindowController.get(), m_embeddedToolbarWindowController.get(),
+                                  m_toolbarWindowController.get());
+    toolbars.updateSelectionModeControllers();
+    toolbars.updateRecordButtonControllers();
 
     showUndoRedoWindow();
     m_selectionController->addKnobs();
@@ -112,58 +119,72 @@ void ScreenCaptureScene::showAnnotationOverlay(const std::optional<QImage>& imag
     undoRedoViewController->setDelegate(annotationViewController);
     annotationViewController->setUndoRedoView(undoRedoViewController);
 
-    const QWidget* selectionWindow = m_selectionController->selectionView();
-    QScreen* screen = m_framesManager->selectedScreen();
+    QScreen* screen = m_scene.framesManager().selectedScreen();
     QRectF shownRect = rect;
-    if (const std::optional<QSizeF> size = initialImageRect(image, imageMode, *screen, rect)) {
-        const QRectF frame = screen->geometry();
-        shownRect = QRectF(frame.center() - QPointF(size->width() / 2, size->height() / 2), *size);
+    if (image) {
+        const QRectF area = frozenPictureArea(*image, imageMode, *screen, rect);
+        m_frozenPicture.emplace(*image, area);
+        if (imageMode == InitialImageMode::part)
+            shownRect = area;
     }
-    m_selectionController->setSelection(m_framesManager, true, image, imageMode,
-                                        shownRect.translated(-QPointF(selectionWindow->geometry().topLeft())));
+    const QPointF overlayOrigin = m_selectionController->selectionView()->geometry().topLeft();
+    m_selectionController->setSelection(m_scene.sharedFramesManager(), true, image, imageMode,
+                                        shownRect.translated(-overlayOrigin));
     applyWindowLevels();
 
     showWebcamScene();
     if (m_inputSettings->audioInputDevice())
-        m_devicePermissionsService->checkAccess(CaptureDeviceType::audio);
+        m_scene.inputs().checkDevicePermission(m_inputSettings->audioInputDevice(), false);
 }
 
-std::optional<QSizeF> ScreenCaptureScene::initialImageRect(const std::optional<QImage>& image,
-                                                           InitialImageMode imageMode, const QScreen& screen,
-                                                           const QRectF& rect) const
+QRectF CaptureWindows::frozenPictureArea(const QImage& image, InitialImageMode imageMode, const QScreen& screen,
+                                         const QRectF& rect) const
 {
-    if (!m_settings->experimentalDisplaySupport().get() || !image || imageMode != InitialImageMode::part)
-        return std::nullopt;
+    if (imageMode == InitialImageMode::full)
+        return screen.geometry();
+    if (!m_settings->experimentalDisplaySupport().get())
+        return rect;
     const QRect integral = rect.toAlignedRect();
     const std::optional<AspectRatio> selectionRatio = AspectRatioCalculator::aspectRatio(integral.width(),
                                                                                          integral.height());
-    const std::optional<AspectRatio> imageRatio = AspectRatioCalculator::aspectRatio(image->width(), image->height());
+    const std::optional<AspectRatio> imageRatio = AspectRatioCalculator::aspectRatio(image.width(), image.height());
     // A click without a drag selects nothing, which has no ratio to differ from.
     if (!selectionRatio || !imageRatio || *selectionRatio == *imageRatio)
-        return std::nullopt;
-    return QSizeF(image->size()) / screen.devicePixelRatio();
+        return rect;
+    const QSizeF size = QSizeF(image.size()) / screen.devicePixelRatio();
+    const QRectF frame = screen.geometry();
+    return QRectF(frame.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-void ScreenCaptureScene::registerEscapeKey()
+void CaptureWindows::registerKeys()
+{
+    m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), overlayWindow(),
+                                                   [scene = &m_scene] { scene->handleEscapeKey(); });
+    if (m_annotationWindowController)
+        m_annotationWindowController->contentViewController()->registerHotKeys(overlayWindow());
+}
+
+void CaptureWindows::unregisterKeys()
 {
     m_escHotKey.reset();
-    m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), overlayWindow(),
-                                                   [this] { handleEscapeKey(); });
+    if (m_annotationWindowController)
+        m_annotationWindowController->contentViewController()->unregisterHotKeys();
 }
 
-void ScreenCaptureScene::showAnnotationWindow()
+void CaptureWindows::showAnnotationWindow()
 {
     m_annotationWindowController = AnnotationWindowController::makeAnnotationWindowController();
-    m_annotationWindowController->setDelegate(this);
+    m_annotationWindowController->setDelegate(&m_scene.actions());
     AnnotationViewController* viewController = m_annotationWindowController->contentViewController();
     viewController->setAnnotationColors(AnnotationColorsHelper::defaultColors());
-    viewController->setDelegate(this);
-    viewController->setAnnotationMenuDelegate(this);
+    viewController->setDelegate(&m_scene.inputs());
+    viewController->setActionsDelegate(&m_scene.actions());
+    viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
     showInFront(m_annotationWindowController->window(), overlayWindow());
 }
 
-void ScreenCaptureScene::showBottomToolbar()
+void CaptureWindows::showBottomToolbar()
 {
     m_toolbarWindowController = ToolbarWindowController::make();
     m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
@@ -172,14 +193,14 @@ void ScreenCaptureScene::showBottomToolbar()
     m_toolbarWindowController->window()->activateWindow();
 }
 
-void ScreenCaptureScene::showSelectionHeader()
+void CaptureWindows::showSelectionHeader()
 {
     m_selectionHeaderWindowController = SelectionHeaderWindowController::make();
     showInFront(m_selectionHeaderWindowController->window(), overlayWindow());
-    m_selectionHeaderWindowController->contentViewController()->setDelegate(this);
+    m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }
 
-void ScreenCaptureScene::showEmbeddedToolbar()
+void CaptureWindows::showEmbeddedToolbar()
 {
     m_embeddedToolbarWindowController = EmbeddedToolbarWindowController::make();
     showInFront(m_embeddedToolbarWindowController->window(), overlayWindow());
@@ -188,11 +209,11 @@ void ScreenCaptureScene::showEmbeddedToolbar()
     wireToolbar(*toolbar);
 }
 
-void ScreenCaptureScene::wireToolbar(AnyToolbarViewController& toolbar)
+void CaptureWindows::wireToolbar(AnyToolbarViewController& toolbar)
 {
-    toolbar.setModesDelegate(this);
-    toolbar.setRecordButtonDelegate(this);
-    toolbar.setDelegate(this);
+    toolbar.setModesDelegate(&m_scene.inputs());
+    toolbar.setRecordButtonDelegate(&m_scene.actions());
+    toolbar.setDelegate(&m_scene.inputs());
     toolbar.setAnnotationColors(AnnotationColorsHelper::defaultColors());
     if (m_annotationWindowController)
         toolbar.setAnnotationToolDelegate(m_annotationWindowController->contentViewController());
@@ -200,59 +221,47 @@ void ScreenCaptureScene::wireToolbar(AnyToolbarViewController& toolbar)
         toolbar.setAnnotationToolDelegate(nullptr);
 }
 
-void ScreenCaptureScene::showSizeControl()
+void CaptureWindows::showSizeControl()
 {
     m_sizeControlWindowController = SizeControlWindowController::make();
     showInFront(m_sizeControlWindowController->window(), overlayWindow());
-    m_sizeControlWindowController->contentViewController()->setDelegate(this);
+    m_sizeControlWindowController->contentViewController()->setDelegate(&m_scene.selectionChanges());
 }
 
-void ScreenCaptureScene::showOCRToolbar()
+void CaptureWindows::showOCRToolbar()
 {
     m_ocrToolbarWindowController = OCRToolbarWindowController::make();
     showInFront(m_ocrToolbarWindowController->window(), overlayWindow());
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
     m_ocrButtonCancellable = m_ocrToolbarWindowController->contentViewController()->ocrButtonPressed().sink(
-        [scene = QPointer(this)](std::monostate) {
-            if (scene)
-                scene->finishAnnotation([scene] {
-                    if (scene)
-                        scene->performScreenshotAction(ScreenshotAction::recognizeText);
-                });
+        [actions = QPointer(&m_scene.actions())](std::monostate) {
+            if (actions)
+                actions->recognizeTextInSelection();
         });
 }
 
-void ScreenCaptureScene::showUndoRedoWindow()
+void CaptureWindows::showUndoRedoWindow()
 {
     m_undoRedoWindowController = UndoRedoWindowController::make();
     showInFront(m_undoRedoWindowController->window(), overlayWindow());
 }
 
-void ScreenCaptureScene::showWebcamScene()
+void CaptureWindows::showWebcamScene()
 {
     m_webcamScene = std::make_unique<WebcamScene>();
     m_webcamScene->setWebcamSourceView(m_selectionController.get());
-    m_webcamScene->setDelegate(this);
-    m_webcamScene->setErrorPresenter(dynamic_cast<WebcamSceneErrorsPresenter*>(&*m_alertsPresenter));
+    m_webcamScene->setDelegate(&m_scene.inputs());
+    m_webcamScene->setErrorPresenter(&m_scene.inputs());
     if (m_inputSettings->captureModeType() != CaptureModeType::screenshot)
-        checkDevicePermission(m_inputSettings->videoInputDevice(), true);
+        m_scene.inputs().checkDevicePermission(m_inputSettings->videoInputDevice(), true);
     else
         m_webcamScene->hideWebcam();
 }
 
-bool ScreenCaptureScene::checkDevicePermission(const std::optional<CaptureDevice>& device, bool isVideo)
+void CaptureWindows::selectionFrameDidChange(const QRectF& rect)
 {
-    if (device)
-        return m_devicePermissionsService->checkAccess(isVideo ? CaptureDeviceType::video : CaptureDeviceType::audio);
-    if (isVideo && m_webcamScene)
-        m_webcamScene->hideWebcam();
-    return true;
-}
-
-void ScreenCaptureScene::selectionFrameDidChange(const QRectF& rect)
-{
-    const SelectionLayout layout = m_framesManager->layout();
+    const SelectionLayout layout = m_scene.framesManager().layout();
     if (m_selectionHeaderWindowController)
         m_selectionHeaderWindowController->window()->setGeometry(layout.selectionHeaderFrame().toRect());
     if (m_embeddedToolbarWindowController)
@@ -288,22 +297,22 @@ void ScreenCaptureScene::selectionFrameDidChange(const QRectF& rect)
         m_ocrToolbarWindowController->window()->setGeometry(layout.ocrToolbarFrame().toRect());
 }
 
-bool ScreenCaptureScene::shouldEmbedToolbar() const
+bool CaptureWindows::shouldEmbedToolbar() const
 {
-    return m_framesManager->layout().shouldEmbedToolbar();
+    return m_scene.framesManager().layout().shouldEmbedToolbar();
 }
 
-bool ScreenCaptureScene::canShowUndoRedo(const QRectF& rect) const
+bool CaptureWindows::canShowUndoRedo(const QRectF& rect) const
 {
-    return SelectionLayout{rect, m_framesManager->mainFrame()}.canShowUndoRedo();
+    return SelectionLayout{rect, m_scene.framesManager().mainFrame()}.canShowUndoRedo();
 }
 
-QWidget* ScreenCaptureScene::overlayWindow() const
+QWidget* CaptureWindows::overlayWindow() const
 {
     return m_selectionController ? m_selectionController->selectionView() : nullptr;
 }
 
-void ScreenCaptureScene::applyWindowLevels()
+void CaptureWindows::applyWindowLevels()
 {
     // Raised from the lowest level to the highest: the overlay and the
     // controls beside the selection, then undo/redo, then the controls inside it.
@@ -326,18 +335,36 @@ void ScreenCaptureScene::applyWindowLevels()
     }
 }
 
-void ScreenCaptureScene::annotationModeEnabledDidChange(bool previous)
+void CaptureWindows::setFloating(bool floating)
 {
-    const bool enabled = m_isAnnotationModeEnabled;
+    // While an alert is up the windows stay under it, whatever else asks.
+    m_isFloating = floating && m_alertsShown == 0;
+    applyWindowLevels();
+}
+
+void CaptureWindows::runBelowAlert(const std::function<void()>& alert)
+{
+    const QPointer windows(this);
+    ++m_alertsShown;
+    setFloating(false);
+    alert();
+    if (!windows)
+        return;
+    --m_alertsShown;
+    setFloating(true);
+}
+
+void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
+{
     if (m_selectionController)
         m_selectionController->removeKnobs();
     if (m_webcamScene)
         m_webcamScene->removeKnobs();
-    if (m_state == ScreenCaptureState::selection && m_selectionController)
+    if (m_scene.state() == ScreenCaptureState::selection && m_selectionController)
         m_selectionController->setIgnoresMouseEvents(enabled);
     if (m_annotationWindowController) {
         m_annotationWindowController->setIgnoresMouseEvents(!enabled);
-        m_annotationWindowController->setAnnotationMode(enabled ? std::optional(annotationMode()) : std::nullopt);
+        m_annotationWindowController->setAnnotationMode(enabled ? std::optional(mode) : std::nullopt);
         m_annotationWindowController->applyAnnotationMode();
     }
     if (!enabled) {
@@ -347,30 +374,50 @@ void ScreenCaptureScene::annotationModeEnabledDidChange(bool previous)
             m_toolbarWindowController->viewController()->annotationsView().resetButtonTints();
         return;
     }
+    pictureAreaUnderAnnotations();
+}
+
+void CaptureWindows::pictureAreaUnderAnnotations()
+{
     if (!m_annotationWindowController)
         return;
-    if (!previous && m_anotateProperties)
-        m_analyticsService->track(ActionType::annotate, *m_anotateProperties);
-
     AnnotationViewController* viewController = m_annotationWindowController->contentViewController();
-    const std::optional<QRectF> frame = viewController->windowFrame();
-    QScreen* primaryScreen = m_screenCaptureHelper->primaryScreen();
-    if (viewController->image() || !frame || !primaryScreen)
+    if (viewController->image())
         return;
-    // The area under the layer, as it is on screen, for the tools that need
-    // what lies below their marks.
-    m_screenshotTaker->captureRect(
-        primaryScreen, 1, std::nullopt, std::nullopt, *frame,
-        [scene = QPointer(this), viewController = QPointer(viewController)](ScreenshotTaker::ScreenshotResult result) {
-            if (!scene || !viewController || !result || viewController->image())
+    const QRectF rect = m_scene.framesManager().captureFrame();
+    if (std::optional<QImage> picture = frozenPicture(rect)) {
+        viewController->setImage(*picture);
+        if (!m_settings->solidColorForObfuscateTool().get())
+            viewController->setObfuscationImage(*picture);
+        return;
+    }
+    QScreen* screen = m_scene.framesManager().selectedScreen();
+    if (!screen || rect.isEmpty())
+        return;
+    m_scene.screenshotTaker().captureRect(
+        screen, 1, std::nullopt, std::nullopt, rect,
+        [windows = QPointer(this), viewController = QPointer(viewController)](ScreenshotTaker::ScreenshotResult result) {
+            if (!windows || !viewController || !result || viewController->image())
                 return;
             viewController->setImage(result.value().image);
-            if (!scene->m_settings->solidColorForObfuscateTool().get())
+            if (!windows->m_settings->solidColorForObfuscateTool().get())
                 viewController->setObfuscationImage(result.value().image);
         });
 }
 
-void ScreenCaptureScene::finishAnnotation(std::function<void()> action)
+std::optional<QImage> CaptureWindows::frozenPicture(const QRectF& rect) const
+{
+    if (!m_frozenPicture || !showsFrozenPicture())
+        return std::nullopt;
+    return m_frozenPicture->crop(rect);
+}
+
+bool CaptureWindows::showsFrozenPicture() const
+{
+    return m_selectionController && m_selectionController->selectionView()->showsInitialImage();
+}
+
+void CaptureWindows::finishAnnotation(std::function<void()> action)
 {
     if (m_annotationWindowController)
         m_annotationWindowController->contentViewController()->deselectAnnotations();
@@ -382,22 +429,19 @@ void ScreenCaptureScene::finishAnnotation(std::function<void()> action)
     m_ocrButtonCancellable.cancel();
     m_ocrToolbarWindowController.reset();
     // The wait lets the screen lose the controls before a live grab; a frozen
-    // picture is read from the overlay itself and needs none.
-    const bool picturesFrozenScreen = m_selectionController && m_selectionController->selectionView()->showsInitialImage();
-    QTimer::singleShot(picturesFrozenScreen ? std::chrono::milliseconds(0) : controlsRemovalDelay, this,
+    // picture is cut from memory and needs none.
+    QTimer::singleShot(showsFrozenPicture() ? std::chrono::milliseconds(0) : controlsRemovalDelay, this,
                        std::move(action));
 }
 
-void ScreenCaptureScene::closeSelectionHeaderAndSizeControl()
+void CaptureWindows::closeSelectionHeaderAndSizeControl()
 {
     m_selectionHeaderWindowController.reset();
     m_sizeControlWindowController.reset();
 }
 
-void ScreenCaptureScene::closeAllWindows()
+void CaptureWindows::closeAllWindows()
 {
-    setAnnotationModeEnabled(false);
-    m_anotateProperties.reset();
     m_selectionController.reset();
     m_toolbarWindowController.reset();
     m_annotationWindowController.reset();
@@ -406,8 +450,8 @@ void ScreenCaptureScene::closeAllWindows()
     m_undoRedoWindowController.reset();
     m_ocrButtonCancellable.cancel();
     m_ocrToolbarWindowController.reset();
-    m_sizeControlWindowController.reset();
     m_escHotKey.reset();
+    m_frozenPicture.reset();
     if (m_webcamScene)
         m_webcamScene->hideWebcam();
 }

@@ -1,6 +1,9 @@
-#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/SceneAnalytics.h"
 
 #include "app/annotationtools/AnnotationWindowController.h"
+#include "app/capture/CaptureSettingsAction.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/ScreenCaptureSceneFramesManager.h"
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/settings/CaptureSettingKey.h"
 #include "app/core/settings/InputSettingsService.h"
@@ -10,6 +13,11 @@
 #include "Platform/defaults/UserDefaults.h"
 
 namespace orvel {
+
+SceneAnalytics::SceneAnalytics(const ScreenCaptureSceneFramesManager& framesManager, const CaptureWindows& windows)
+    : m_framesManager(framesManager), m_windows(windows)
+{
+}
 
 namespace {
 
@@ -26,20 +34,17 @@ QString screencastType()
     return stored == QStringLiteral("gif") ? QStringLiteral("GIF") : QStringLiteral("MP4");
 }
 
-// The title of the stored quality; anything unknown counts as medium.
+// The title of the stored quality, as its menu shows it; anything unknown counts as medium.
 QString screencastQuality()
 {
     const std::optional<QString> stored = UserDefaults::standard().value<QString>(QStringLiteral("videoQuality"));
-    if (stored == QStringLiteral("low"))
-        return QCoreApplication::translate("VideoQuality", "video_quality_low");
-    if (stored == QStringLiteral("high"))
-        return QCoreApplication::translate("VideoQuality", "video_quality_high");
-    return QCoreApplication::translate("VideoQuality", "video_quality_medium");
+    const std::optional<VideoQuality> quality = stored ? fromRawValue<VideoQuality>(*stored) : std::nullopt;
+    return CaptureSettingsAction::selectVideoQuality(quality.value_or(VideoQuality::medium)).title();
 }
 
 } // namespace
 
-void ScreenCaptureScene::insertCanvasProperties(AnalyticsProperties& properties,
+void SceneAnalytics::insertCanvasProperties(AnalyticsProperties& properties,
                                                 AnnotationViewController& annotationViewController)
 {
     const QList<qint64> colours = annotationViewController.analyticsColorTypes();
@@ -50,9 +55,9 @@ void ScreenCaptureScene::insertCanvasProperties(AnalyticsProperties& properties,
     properties[ActionProperty::redoUsed] = annotationViewController.redoAnalyticsTapped().value().value_or(false);
 }
 
-AnalyticsProperties ScreenCaptureScene::shareAnalyticsProperties(AnnotationViewController& annotationViewController)
+AnalyticsProperties SceneAnalytics::shareProperties(AnnotationViewController& annotationViewController)
 {
-    const QRectF frame = m_framesManager->captureFrame();
+    const QRectF frame = m_framesManager.captureFrame();
     AnalyticsProperties properties{
         {ActionProperty::shareMethod,
          m_userStore->isLoggedIn() ? QStringLiteral("default") : QStringLiteral("clipboard")},
@@ -63,10 +68,10 @@ AnalyticsProperties ScreenCaptureScene::shareAnalyticsProperties(AnnotationViewC
     return properties;
 }
 
-AnalyticsProperties ScreenCaptureScene::pinAnalyticsProperties(AnnotationViewController& annotationViewController,
-                                                               bool viaShortcut)
+AnalyticsProperties SceneAnalytics::pinProperties(AnnotationViewController& annotationViewController,
+                                                  bool viaShortcut)
 {
-    const QRectF frame = m_framesManager->captureFrame();
+    const QRectF frame = m_framesManager.captureFrame();
     AnalyticsProperties properties{
         {ActionProperty::actionTrigger,
          actionTriggerWords(viaShortcut ? ActionTrigger::shortcut : ActionTrigger::buttonClick)},
@@ -77,11 +82,12 @@ AnalyticsProperties ScreenCaptureScene::pinAnalyticsProperties(AnnotationViewCon
     return properties;
 }
 
-AnalyticsProperties ScreenCaptureScene::annotationAnalyticsProperties()
+AnalyticsProperties SceneAnalytics::annotationProperties()
 {
-    if (!m_annotationWindowController)
+    const AnnotationWindowController* annotationWindow = m_windows.annotationWindowController();
+    if (!annotationWindow)
         return {};
-    const QRectF frame = m_framesManager->captureFrame();
+    const QRectF frame = m_framesManager.captureFrame();
     AnalyticsProperties properties{
         {ActionProperty::width, frame.width()},
         {ActionProperty::height, frame.height()},
@@ -90,21 +96,21 @@ AnalyticsProperties ScreenCaptureScene::annotationAnalyticsProperties()
         {ActionProperty::screencastType, screencastType()},
         {ActionProperty::screencastQuality, screencastQuality()},
     };
-    insertCanvasProperties(properties, *m_annotationWindowController->contentViewController());
+    insertCanvasProperties(properties, *annotationWindow->contentViewController());
     return properties;
 }
 
-AnalyticsProperties ScreenCaptureScene::screencastAnalyticsProperties(qint64 lengthSeconds)
+AnalyticsProperties SceneAnalytics::screencastProperties(qint64 lengthSeconds)
 {
-    AnalyticsProperties properties = annotationAnalyticsProperties();
+    AnalyticsProperties properties = annotationProperties();
     properties[ActionProperty::screencastLength] = lengthSeconds;
     return properties;
 }
 
-void ScreenCaptureScene::trackShareScreenshot(const std::optional<QString>& shareMethod, ActionTrigger trigger,
-                                              AnnotationViewController& annotationViewController)
+void SceneAnalytics::trackShareScreenshot(const std::optional<QString>& shareMethod, ActionTrigger trigger,
+                                          AnnotationViewController& annotationViewController)
 {
-    AnalyticsProperties properties = shareAnalyticsProperties(annotationViewController);
+    AnalyticsProperties properties = shareProperties(annotationViewController);
     properties[ActionProperty::actionTrigger] = actionTriggerWords(trigger);
     properties[ActionProperty::screenshotSize] = m_inputSettings->screenshotQuality() == ScreenshotSize::large
         ? QStringLiteral("Retina")
@@ -112,6 +118,11 @@ void ScreenCaptureScene::trackShareScreenshot(const std::optional<QString>& shar
     if (shareMethod)
         properties[ActionProperty::shareMethod] = *shareMethod;
     m_analyticsService->track(ActionType::shareScreenshot, properties);
+}
+
+void SceneAnalytics::trackPin(AnnotationViewController& annotationViewController, bool viaShortcut)
+{
+    m_analyticsService->track(ActionType::pinScreenshotWindow, pinProperties(annotationViewController, viaShortcut));
 }
 
 } // namespace orvel

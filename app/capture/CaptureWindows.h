@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app/capture/FrozenPicture.h"
+#include "app/capture/SelectionView.h"
+#include "app/core/settings/SettingsTypes.h"
+
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/reactive/Cancellable.h"
+
+#include <QObject>
+#include <QRectF>
+#include <QSizeF>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QScreen;
+
+namespace orvel {
+
+class AnyToolbarViewController;
+class AnnotationWindowController;
+class EmbeddedToolbarWindowController;
+class InputSettingsService;
+class OCRToolbarWindowController;
+class ScreenCaptureScene;
+class SelectionHeaderWindowController;
+class SelectionWindowController;
+class SettingsService;
+class SizeControlWindowController;
+class ToolbarWindowController;
+class UndoRedoWindowController;
+class WebcamScene;
+class WindowShortcut;
+
+// The windows of a capture: the selection overlay and its companions (the
+// annotation layer, the bottom and embedded toolbars, the header, the size
+// control, the text-recognition button, undo/redo, the camera overlay), with
+// their layout around the selection, their levels, the scene's keys while
+// the overlay is shown, and the frozen picture of the screen under the
+// overlay. Each companion window belongs to the overlay. Main thread.
+class CaptureWindows final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CaptureWindows(ScreenCaptureScene& scene);
+    ~CaptureWindows() override;
+
+    // The overlay and all that belongs to it; nothing while an overlay exists.
+    void showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,
+                       const QRectF& rect);
+    void closeAllWindows();
+    void closeSelectionHeaderAndSizeControl();
+    // Ends annotating, takes the scene's controls off the selection and runs
+    // the action 0.1 s later (at once over a frozen picture of the screen),
+    // unless the windows are gone by then.
+    void finishAnnotation(std::function<void()> action);
+
+    // Lays every companion window out around the selection (global coordinates).
+    void selectionFrameDidChange(const QRectF& rect);
+    // Whether the bottom toolbar or the header would leave the screen, so that
+    // the vertical toolbar inside the selection takes their place.
+    bool shouldEmbedToolbar() const;
+    bool canShowUndoRedo(const QRectF& rect) const;
+
+    // Raises the windows in level order, kept above others while floating.
+    void applyWindowLevels();
+    bool isFloating() const { return m_isFloating; }
+    // Lowers the windows to the normal level (false), so that a window of
+    // another kind can come to the front, or raises them above others again.
+    void setFloating(bool floating);
+    // Runs a modal alert with the scene's windows below it, and puts them
+    // back on top afterwards if they are still there.
+    void runBelowAlert(const std::function<void()>& alert);
+
+    // Passes annotating on or off to the overlay and the annotation layer.
+    void applyAnnotationMode(bool enabled, AnnotationMode mode);
+
+    // The keys of the capture (Escape and the annotation layer's keys) work
+    // in the scene's windows; dropped while the selection moves or a
+    // recording starts.
+    void registerKeys();
+    void unregisterKeys();
+    // Whether the Escape key leaves the capture now.
+    bool hasEscapeKey() const { return m_escHotKey != nullptr; }
+
+    // The selection's picture in the frozen picture of the screen, in its
+    // device pixels; none while the overlay shows the live screen.
+    std::optional<QImage> frozenPicture(const QRectF& rect) const;
+    // Whether the overlay still shows a frozen picture of the screen.
+    bool showsFrozenPicture() const;
+
+    // The selection overlay's window, which every companion window belongs to.
+    QWidget* overlayWindow() const;
+
+    SelectionWindowController* selectionController() const { return m_selectionController.get(); }
+    AnnotationWindowController* annotationWindowController() const { return m_annotationWindowController.get(); }
+    SelectionHeaderWindowController* selectionHeaderWindowController() const
+    {
+        return m_selectionHeaderWindowController.get();
+    }
+    EmbeddedToolbarWindowController* embeddedToolbarWindowController() const
+    {
+        return m_embeddedToolbarWindowController.get();
+    }
+    ToolbarWindowController* toolbarWindowController() const { return m_toolbarWindowController.get(); }
+    UndoRedoWindowController* undoRedoWindowController() const { return m_undoRedoWindowController.get(); }
+    SizeControlWindowController* sizeControlWindowController() const { return m_sizeControlWindowController.get(); }
+    OCRToolbarWindowController* ocrToolbarWindowController() const { return m_ocrToolbarWindowController.get(); }
+    WebcamScene* webcamScene() const { return m_webcamScene.get(); }
+
+private:
+    void showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode, const QRectF& rect);
+    void showAnnotationWindow();
+    void showBottomToolbar();
+    void showSelectionHeader();
+    void showEmbeddedToolbar();
+    void showSizeControl();
+    void showOCRToolbar();
+    void showUndoRedoWindow();
+    void showWebcamScene();
+    // The scene drives the toolbar's modes, shutter and settings, its tools
+    // act on the annotation layer, and it offers the default colours.
+    void wireToolbar(AnyToolbarViewController& toolbar);
+    // Where a frozen picture of part of the screen is shown: at its own size,
+    // centred on the screen, when its aspect ratio differs from the
+    // selection's; else over the selection.
+    QRectF frozenPictureArea(const QImage& image, InitialImageMode imageMode, const QScreen& screen,
+                             const QRectF& rect) const;
+    // The area under the annotation layer as it is on screen, for the tools
+    // that need what lies below their marks.
+    void pictureAreaUnderAnnotations();
+
+    ScreenCaptureScene& m_scene;
+    LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
+    LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+
+    std::unique_ptr<SelectionWindowController> m_selectionController;
+    std::unique_ptr<AnnotationWindowController> m_annotationWindowController;
+    std::unique_ptr<SelectionHeaderWindowController> m_selectionHeaderWindowController;
+    std::unique_ptr<EmbeddedToolbarWindowController> m_embeddedToolbarWindowController;
+    std::unique_ptr<ToolbarWindowController> m_toolbarWindowController;
+    std::unique_ptr<UndoRedoWindowController> m_undoRedoWindowController;
+    std::unique_ptr<SizeControlWindowController> m_sizeControlWindowController;
+    std::unique_ptr<OCRToolbarWindowController> m_ocrToolbarWindowController;
+    std::unique_ptr<WebcamScene> m_webcamScene;
+    std::unique_ptr<WindowShortcut> m_escHotKey;
+    std::optional<FrozenPicture> m_frozenPicture;
+    Cancellable m_ocrButtonCancellable;
+    bool m_isFloating = true;
+    // Alerts on screen; the windows stay lowered while there is one.
+    int m_alertsShown = 0;
+};
+
+} // namespace orvel
