@@ -79,15 +79,22 @@ public:
             QStringLiteral("The image editor is not available yet: %1 stays as it is").arg(imageURL.toLocalFile()),
             true, {});
     }
-    void openImageEditor(const QImage& image, const std::optional<QRect>&, QScreen*, ImageEditorMode mode,
+    void openImageEditor(const QImage& image, const std::optional<QRect>& windowFrame, QScreen*, ImageEditorMode mode,
                          const ImageEditorOptions&) override
     {
-        m_logService->info(QStringLiteral("The image editor is not available yet: a picture of %1 x %2 pixels (%3) "
+        const QString kind = mode == ImageEditorMode::pinnedWindow ? QStringLiteral("pinned")
+                                                                   : QStringLiteral("captured");
+        const QString place = windowFrame ? QStringLiteral(" at %1, %2, %3 x %4")
+                                                .arg(windowFrame->x())
+                                                .arg(windowFrame->y())
+                                                .arg(windowFrame->width())
+                                                .arg(windowFrame->height())
+                                          : QString();
+        m_logService->info(QStringLiteral("The image editor is not available yet: a picture of %1 x %2 pixels (%3%4) "
                                           "is not shown")
                                .arg(image.width())
                                .arg(image.height())
-                               .arg(mode == ImageEditorMode::pinnedWindow ? QStringLiteral("pinned")
-                                                                          : QStringLiteral("captured")),
+                               .arg(kind, place),
                            true, {});
     }
     void resignEditorWindows() override {}

@@ -1,3 +1,4 @@
+#include "ChildTest.h"
 #include "SceneActionsFixture.h"
 
 #include "app/core/NotificationNames.h"
@@ -9,6 +10,8 @@
 #include <QCursor>
 #include <QFile>
 #include <QMimeData>
+#include <QPainter>
+#include <QTest>
 
 namespace orvel {
 namespace {
@@ -366,6 +369,99 @@ INSTANTIATE_TEST_SUITE_P(
         MissingWindowCase{"pin", [](ScreenCaptureScene& scene) { scene.actions().pinSelection(ActionTrigger::buttonClick); },
                           "ScreenCaptureSceneError: Annotation Window Controller Nil"}),
     [](const ::testing::TestParamInfo<MissingWindowCase>& testCase) { return std::string(testCase.param.name); });
+
+// A window over the whole screen in which every device pixel says where it
+// lies, so that a picture of part of it tells exactly which pixels it holds.
+class PixelAddressWindow : public QWidget {
+public:
+    explicit PixelAddressWindow(const QScreen& screen)
+    {
+        setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        setGeometry(screen.geometry());
+        const qreal ratio = screen.devicePixelRatio();
+        m_picture = QImage((QSizeF(screen.geometry().size()) * ratio).toSize(), QImage::Format_RGB32);
+        for (int y = 0; y < m_picture.height(); ++y) {
+            for (int x = 0; x < m_picture.width(); ++x)
+                m_picture.setPixel(x, y, colour(QPoint(x, y)));
+        }
+        m_picture.setDevicePixelRatio(ratio);
+    }
+
+    static QRgb colour(QPoint pixel)
+    {
+        return qRgb(pixel.x() & 0xff, pixel.y() & 0xff, (pixel.x() >> 8) << 4 | pixel.y() >> 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(QPointF(0, 0), m_picture); }
+
+private:
+    QImage m_picture;
+};
+
+// The user drags the bottom-right knob of the area selection from 500 x 200
+// to 600 x 300 points: the file holds exactly those points' device pixels of
+// the frozen screen, no more and no fewer. Run at ratios 1 and 2 below.
+TEST_F(ScreenshotActionsTest, DISABLED_ADraggedSelectionSavesExactlyItsPixelsOfTheFrozenScreen)
+{
+    // Large screenshots keep every device pixel of a double-density screen.
+    inputSettings->setScreenshotQuality(ScreenshotSize::large);
+    PixelAddressWindow backdrop(screen());
+    backdrop.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    const QRectF start(100, 100, 500, 200);
+    UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
+                                       QVariantMap{{QStringLiteral("x"), start.x()}, {QStringLiteral("y"), start.y()},
+                                                   {QStringLiteral("width"), start.width()},
+                                                   {QStringLiteral("height"), start.height()}});
+    QCursor::setPos(screen().geometry().center());
+    scene->startAreaSelection(QSizeF(500, 200));
+    ASSERT_TRUE(waitFor([&] { return scene->windows().selectionController() != nullptr; }));
+    QWidget* overlay = scene->windows().overlayWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));
+
+    const QPoint knob = overlay->mapFromGlobal(start.bottomRight().toPoint());
+    QTest::mousePress(overlay, Qt::LeftButton, {}, knob);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(overlay, knob + QPoint(25, 25) * step);
+    QTest::mouseRelease(overlay, Qt::LeftButton, {}, knob + QPoint(100, 100));
+    const QRectF dragged(100, 100, 600, 300);
+    ASSERT_EQ(scene->framesManager().captureFrame(), dragged);
+
+    scene->actions().recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
+    ASSERT_EQ(libraryFiles(*directories), QStringList{screenshotName});
+    const QImage saved = QImage(libraryFile(screenshotName)).convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = screen().devicePixelRatio();
+    ASSERT_EQ(saved.size(), (dragged.size() * ratio).toSize());
+    const QPoint origin = (dragged.topLeft() * ratio).toPoint();
+    int mismatches = 0;
+    QPoint firstMismatch;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int x = 0; x < saved.width(); ++x) {
+            if (saved.pixel(x, y) != PixelAddressWindow::colour(origin + QPoint(x, y)) && mismatches++ == 0)
+                firstMismatch = QPoint(x, y);
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at " << firstMismatch.x() << "," << firstMismatch.y();
+}
+
+class DraggedSelectionAtRatio : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DraggedSelectionAtRatio, SavesExactlyItsPixelsOfTheFrozenScreen)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam()));
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("ScreenshotActionsTest.DISABLED_ADraggedSelectionSavesExactlyItsPixelsOfTheFrozenScreen"),
+        environment);
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ratios, DraggedSelectionAtRatio, ::testing::Values("1", "2"),
+                         [](const auto& info) { return std::string("Ratio") + info.param; });
 
 } // namespace
 } // namespace orvel

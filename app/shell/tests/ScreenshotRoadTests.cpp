@@ -21,6 +21,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
@@ -313,11 +314,11 @@ protected:
         });
     }
 
-    // Hot key, drag, shutter; answers the new file in the library.
-    QString takeScreenshotAlongTheRoad()
+    // Hot key and drag: the overlay is open over the backdrop with the
+    // dragged selection, and its bottom toolbar has followed the selection.
+    std::optional<WindowFrame> openOverlayAndDrag(const QImage& backdrop)
     {
-        const QStringList before = screenShots();
-        showOnRootWindow(Backdrop::image());
+        showOnRootWindow(backdrop);
         moveMouse(pointerAtHotKey);
         m_keySentAt = QDateTime::currentMSecsSinceEpoch();
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+6")});
@@ -332,9 +333,8 @@ protected:
             30s);
         EXPECT_TRUE(opened) << "no overlay with its bottom toolbar\n" << qPrintable(output());
         if (!opened)
-            return {};
+            return std::nullopt;
         EXPECT_EQ(overlay->frame, QRect(QPoint(), screenSize)) << "the overlay covers the screen";
-        EXPECT_EQ(screenShots(), before) << "opening the overlay saves nothing";
 
         // The bottom-right knob, a few steps at a time as a hand would.
         const QPoint knob = initialSelection.bottomRight() + QPoint(1, 1);
@@ -347,7 +347,7 @@ protected:
         }
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 
-        // The toolbar follows the selection; its shutter is in its middle.
+        // The toolbar follows the selection.
         const bool followed = processEventsUntil(
             [&] {
                 toolbar = sceneWindow(CaptureWindowTitles::bottomToolbar);
@@ -356,16 +356,18 @@ protected:
             30s);
         EXPECT_TRUE(followed) << "the bottom toolbar stayed under the first selection\n" << qPrintable(output());
         if (!followed)
-            return {};
+            return std::nullopt;
         processEventsFor(500ms);
         toolbar = sceneWindow(CaptureWindowTitles::bottomToolbar);
         // The drag was a click on the overlay, which the window manager
         // raises; the toolbar must stay above it to be clicked.
         EXPECT_TRUE(stackedAbove(toolbar->id, overlay->id)) << "the overlay covers its bottom toolbar after a drag";
-        moveMouse(toolbar->frame.center());
-        m_shutterClickedAt = QDateTime::currentMSecsSinceEpoch();
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+        return toolbar;
+    }
 
+    // The one screenshot added to the library since then; empty when none came.
+    QString newScreenShot(const QStringList& before) const
+    {
         QStringList added;
         const bool saved = processEventsUntil(
             [&] {
@@ -379,9 +381,39 @@ protected:
         if (!saved)
             return {};
         EXPECT_EQ(added.size(), 1) << qPrintable(added.join(QLatin1String(", ")));
-        EXPECT_TRUE(processEventsUntil([&] { return !sceneWindow(CaptureWindowTitles::overlay); }, 30s))
-            << "the overlay stays";
         return QDir(libraryFolder()).filePath(added.constFirst());
+    }
+
+    bool overlayCloses() const
+    {
+        return processEventsUntil([&] { return !sceneWindow(CaptureWindowTitles::overlay); }, 30s);
+    }
+
+    // Hot key, drag, shutter; answers the new file in the library.
+    QString takeScreenshotAlongTheRoad()
+    {
+        const QStringList before = screenShots();
+        const std::optional<WindowFrame> toolbar = openOverlayAndDrag(Backdrop::image());
+        if (!toolbar)
+            return {};
+        EXPECT_EQ(screenShots(), before) << "opening the overlay saves nothing";
+        // The shutter is in the middle of the toolbar.
+        moveMouse(toolbar->frame.center());
+        m_shutterClickedAt = QDateTime::currentMSecsSinceEpoch();
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+
+        const QString file = newScreenShot(before);
+        EXPECT_TRUE(overlayCloses()) << "the overlay stays";
+        return file;
+    }
+
+    // Hot key and drag, then the keys typed over the selection.
+    bool typeOverTheDraggedSelection(const QImage& backdrop, const QString& keys)
+    {
+        if (!openOverlayAndDrag(backdrop))
+            return false;
+        xdotool({QStringLiteral("key"), keys});
+        return true;
     }
 
     // The file holds exactly the pixels that lay under the dragged selection.
@@ -391,11 +423,8 @@ protected:
         const std::optional<QPoint> origin = Backdrop::position(captured.pixel(0, 0));
         ASSERT_TRUE(origin) << "the top-left pixel is no pixel of the screen: " << std::hex << captured.pixel(0, 0);
         const QRect captureRect(*origin, captured.size());
-        // A pixel of rounding either way is the selection's, not the capture's.
-        EXPECT_LE((captureRect.topLeft() - draggedSelection.topLeft()).manhattanLength(), 2) << captureRect.x() << ","
-                                                                                              << captureRect.y();
-        EXPECT_LE(std::abs(captureRect.width() - draggedSelection.width()), 2) << captureRect.width();
-        EXPECT_LE(std::abs(captureRect.height() - draggedSelection.height()), 2) << captureRect.height();
+        EXPECT_EQ(captureRect, draggedSelection) << captureRect.x() << "," << captureRect.y() << " "
+                                                 << captureRect.width() << " x " << captureRect.height();
 
         const QImage backdrop = Backdrop::image();
         int mismatches = 0;
@@ -519,6 +548,80 @@ TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNot
     })) << "the share service never got " << qPrintable(file) << "\n" << qPrintable(output());
     EXPECT_FALSE(clipboardTargets().contains(QStringLiteral("image/png"))) << "signed in, the link is what gets copied";
     EXPECT_FALSE(notified(QStringLiteral("Screenshot copied to the clipboard")));
+}
+
+// The same road without the mouse after the drag: the keys of the scene.
+TEST_F(ScreenshotRoadTest, ReturnTakesTheScreenshotOfTheDraggedPixels)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    const QStringList before = screenShots();
+    ASSERT_TRUE(typeOverTheDraggedSelection(Backdrop::image(), QStringLiteral("Return")));
+
+    const QString file = newScreenShot(before);
+    ASSERT_FALSE(file.isEmpty());
+    expectDraggedPixels(QImage(file));
+    EXPECT_TRUE(overlayCloses()) << "the overlay stays";
+}
+
+TEST_F(ScreenshotRoadTest, ControlCCopiesTheDraggedPixelsAndSavesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    const QStringList before = screenShots();
+    ASSERT_TRUE(typeOverTheDraggedSelection(Backdrop::image(), QStringLiteral("ctrl+c")));
+
+    QStringList targets;
+    ASSERT_TRUE(processEventsUntil([&] { return (targets = clipboardTargets()).contains(QStringLiteral("image/png")); }))
+        << qPrintable(targets.join(QLatin1Char(' '))) << "\n" << qPrintable(output());
+    expectDraggedPixels(clipboardImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_TRUE(overlayCloses()) << "the overlay stays";
+    processEventsFor(500ms);
+    EXPECT_EQ(screenShots(), before) << "a copy puts nothing in the library";
+}
+
+TEST_F(ScreenshotRoadTest, TabPinsTheSelectionAtItsRectangle)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_TRUE(typeOverTheDraggedSelection(Backdrop::image(), QStringLiteral("Tab")));
+
+    // Until the editor lands, its stand-in names what it was given.
+    const QString pinned = QStringLiteral("a picture of %1 x %2 pixels (pinned at %3, %4, %1 x %2)")
+                               .arg(draggedSelection.width())
+                               .arg(draggedSelection.height())
+                               .arg(draggedSelection.x())
+                               .arg(draggedSelection.y());
+    EXPECT_TRUE(processEventsUntil([&] { return output().contains(pinned); }, 30s))
+        << "expected " << qPrintable(pinned) << "\n" << qPrintable(output());
+    EXPECT_TRUE(overlayCloses()) << "the overlay stays";
+}
+
+TEST_F(ScreenshotRoadTest, ControlTCopiesTheTextOfTheSelection)
+{
+    // A line of print in the middle of the selection.
+    QImage backdrop = Backdrop::image();
+    {
+        QPainter painter(&backdrop);
+        const QRect page = draggedSelection.adjusted(40, 60, -40, -60);
+        painter.fillRect(page, Qt::white);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(page, Qt::AlignCenter, QStringLiteral("Orvel reads print"));
+    }
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_TRUE(typeOverTheDraggedSelection(backdrop, QStringLiteral("ctrl+t")));
+
+    QString text;
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            text = QString::fromUtf8(runForBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"),
+                                                                          QStringLiteral("clipboard"),
+                                                                          QStringLiteral("-o")}));
+            return text.contains(QStringLiteral("reads print"));
+        },
+        60s))
+        << "the clipboard holds \"" << qPrintable(text) << "\"\n" << qPrintable(output());
+    EXPECT_TRUE(overlayCloses()) << "the overlay stays";
 }
 
 } // namespace
