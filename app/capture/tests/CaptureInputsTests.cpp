@@ -184,14 +184,7 @@ TEST_P(RecordingModeTest, DropsAWholeScreenPictureAndTheTextButton)
 {
     const QRectF rect(200, 150, 300, 200);
     if (GetParam().wholeScreen) {
-        UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
-                                           QVariantMap{{QStringLiteral("x"), rect.x()}, {QStringLiteral("y"), rect.y()},
-                                                       {QStringLiteral("width"), rect.width()},
-                                                       {QStringLiteral("height"), rect.height()}});
-        QCursor::setPos(screen().geometry().center());
-        scene->startAreaSelection(QSizeF(500, 200));
-        // The screen is grabbed on a later turn.
-        waitFor([&] { return scene->windows().selectionController() != nullptr; });
+        startAreaSelectionWith(rect);
     } else {
         showSelection(rect);
     }

@@ -31,6 +31,7 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -155,6 +156,21 @@ protected:
     bool waitFor(const std::function<bool()>& condition)
     {
         return testing::processEventsUntil(condition, std::chrono::seconds(5));
+    }
+
+    // The application's own area selection over a frozen picture of the
+    // screen, opening with the remembered selection; answers whether the
+    // overlay came (the screen is grabbed on a later turn).
+    bool startAreaSelectionWith(const QRectF& remembered)
+    {
+        UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
+                                           QVariantMap{{QStringLiteral("x"), remembered.x()},
+                                                       {QStringLiteral("y"), remembered.y()},
+                                                       {QStringLiteral("width"), remembered.width()},
+                                                       {QStringLiteral("height"), remembered.height()}});
+        QCursor::setPos(screen().geometry().center());
+        scene->startAreaSelection(QSizeF(500, 200));
+        return waitFor([&] { return scene->windows().selectionController() != nullptr; });
     }
 
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();

@@ -167,13 +167,7 @@ TEST_F(ScreenshotActionsTest, AnAreaSelectionSavesTheFrozenScreenWithoutTheOverl
 {
     const auto window = testing::showColouredWindow(QRect(100, 100, 400, 300), Qt::green);
     testing::processEventsFor(std::chrono::milliseconds(100));
-    UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
-                                       QVariantMap{{QStringLiteral("x"), selection.x()}, {QStringLiteral("y"), selection.y()},
-                                                   {QStringLiteral("width"), selection.width()},
-                                                   {QStringLiteral("height"), selection.height()}});
-    QCursor::setPos(screen().geometry().center());
-    scene->startAreaSelection(QSizeF(500, 200));
-    ASSERT_TRUE(waitFor([&] { return scene->windows().selectionController() != nullptr; }));
+    ASSERT_TRUE(startAreaSelectionWith(selection));
     ASSERT_TRUE(scene->windows().selectionController()->selectionView()->showsInitialImage());
     // Nothing is saved for the frozen picture itself.
     EXPECT_TRUE(libraryFiles(*directories).isEmpty());
@@ -411,13 +405,7 @@ TEST_F(ScreenshotActionsTest, DISABLED_ADraggedSelectionSavesExactlyItsPixelsOfT
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
     testing::processEventsFor(std::chrono::milliseconds(200));
     const QRectF start(100, 100, 500, 200);
-    UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
-                                       QVariantMap{{QStringLiteral("x"), start.x()}, {QStringLiteral("y"), start.y()},
-                                                   {QStringLiteral("width"), start.width()},
-                                                   {QStringLiteral("height"), start.height()}});
-    QCursor::setPos(screen().geometry().center());
-    scene->startAreaSelection(QSizeF(500, 200));
-    ASSERT_TRUE(waitFor([&] { return scene->windows().selectionController() != nullptr; }));
+    ASSERT_TRUE(startAreaSelectionWith(start));
     QWidget* overlay = scene->windows().overlayWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));
 
