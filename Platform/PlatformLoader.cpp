@@ -5,7 +5,9 @@
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
+#include "Platform/input/NullPointerGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
+#include "Platform/input/X11PointerGrabber.h"
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
@@ -123,6 +125,13 @@ std::unique_ptr<GlobalMouseMonitor> PlatformLoader::createMouseMonitor() const
     if (backend(PlatformFacility::pointerInput) == PlatformBackend::x11)
         return std::make_unique<X11MouseMonitor>();
     return std::make_unique<NullMouseMonitor>();
+}
+
+std::unique_ptr<PointerGrabber> PlatformLoader::createPointerGrabber() const
+{
+    if (backend(PlatformFacility::pointerInput) == PlatformBackend::x11)
+        return std::make_unique<X11PointerGrabber>();
+    return std::make_unique<NullPointerGrabber>();
 }
 
 std::unique_ptr<WindowList> PlatformLoader::createWindowList() const

@@ -13,6 +13,7 @@ namespace orvel {
 class DesktopLayer;
 class GlobalKeyGrabber;
 class GlobalMouseMonitor;
+class PointerGrabber;
 class ScreenGrabber;
 class WindowList;
 
@@ -84,6 +85,9 @@ public:
 
     std::unique_ptr<ScreenGrabber> createScreenGrabber() const;
     std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
+    // Of the pointer-input facility too: where the mouse can be watched, it
+    // can be taken.
+    std::unique_ptr<PointerGrabber> createPointerGrabber() const;
     std::unique_ptr<WindowList> createWindowList() const;
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;

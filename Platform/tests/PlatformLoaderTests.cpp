@@ -5,7 +5,9 @@
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
+#include "Platform/input/NullPointerGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
+#include "Platform/input/X11PointerGrabber.h"
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
@@ -85,6 +87,7 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
     EXPECT_EQ((backendOf<X11MouseMonitor, NullMouseMonitor>(*loader.createMouseMonitor())), choice.pointerInput);
+    EXPECT_EQ((backendOf<X11PointerGrabber, NullPointerGrabber>(*loader.createPointerGrabber())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
     EXPECT_EQ((backendOf<X11KeyGrabber, NullKeyGrabber>(*loader.createKeyGrabber())), choice.globalKeys);
     EXPECT_EQ((backendOf<X11DesktopLayer, NullDesktopLayer>(*loader.createDesktopLayer())), choice.desktopLayer);
@@ -121,6 +124,12 @@ TEST(PlatformLoaderTest, NullBackEndsRefuseEveryRequestAsAnUnsupportedDisplay)
     ASSERT_TRUE(started.isFailure());
     EXPECT_EQ(started.error(), GlobalMouseMonitorError{GlobalMouseMonitorError::Kind::unsupportedDisplay});
     EXPECT_FALSE(monitor->isListening());
+
+    const auto pointer = loader.createPointerGrabber();
+    const auto taken = pointer->grab();
+    ASSERT_TRUE(taken.isFailure());
+    EXPECT_EQ(taken.error(), PointerGrabError{PointerGrabError::Kind::unsupportedDisplay});
+    EXPECT_FALSE(pointer->isGrabbing());
 
     const auto keys = loader.createKeyGrabber();
     const auto grabbed = keys->grab(KeyChord{0x0061, Qt::ControlModifier | Qt::AltModifier});

@@ -1,6 +1,11 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 
 #include "app/controls/ToolbarPlate.h"
+#include "app/core/hotkeys/HotKeySettingsService.h"
+#include "app/core/hotkeys/ShortcutToolTip.h"
+#include "app/core/settings/AnnotationModes.h"
+
+#include "Platform/container/ServiceContainer.h"
 
 #include "OrvelUI/images/ImageTint.h"
 
@@ -55,6 +60,18 @@ private:
     const AnnotationsFloatingView& m_palette;
 };
 
+// The tool's title and, when a shortcut picks it, the shortcut's key. Read
+// once: a palette made later shows later changes of the keys.
+QString toolToolTip(AnnotationMode mode)
+{
+    const QString key = QStringLiteral("hotkeySettingsService");
+    ServiceContainer& container = ServiceContainer::shared();
+    const std::optional<KeyCombo> combo = container.isRegistered(key)
+        ? container.resolve<HotKeySettingsService>(key)->keyCombo(AnnotationModes::shortcutKey(mode))
+        : std::nullopt;
+    return shortcutToolTip(AnnotationModes::title(mode), combo);
+}
+
 QToolButton* styled(QToolButton* button)
 {
     button->setAutoRaise(true);
@@ -78,6 +95,7 @@ AnnotationsFloatingView::AnnotationsFloatingView(Qt::Orientation orientation, QW
     for (const Tool& tool : tools) {
         QToolButton* button = styled(new QToolButton(this));
         button->setIcon(toolImage(tool.imageName, Qt::white));
+        button->setToolTip(toolToolTip(tool.mode));
         layout->addWidget(button);
         m_toolButtons.emplace(tool.mode, button);
         connect(button, &QAbstractButton::clicked, this, [this, mode = tool.mode] { toolPressed(mode); });

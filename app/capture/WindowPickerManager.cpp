@@ -21,9 +21,11 @@ QString describe(const QRect& frame)
 WindowPickerManager::WindowPickerManager() = default;
 
 WindowPickerManager::WindowPickerManager(std::shared_ptr<const WindowList> windowList,
-                                         std::unique_ptr<GlobalMouseMonitor> monitor)
+                                         std::unique_ptr<GlobalMouseMonitor> monitor,
+                                         std::unique_ptr<PointerGrabber> pointerGrabber)
     : m_windowList(std::move(windowList))
     , m_globalEventsMonitor(std::move(monitor))
+    , m_pointerGrabber(std::move(pointerGrabber))
 {
 }
 
@@ -31,6 +33,8 @@ WindowPickerManager::~WindowPickerManager()
 {
     if (m_globalEventsMonitor)
         m_globalEventsMonitor->stop();
+    if (m_pointerGrabber)
+        m_pointerGrabber->release();
 }
 
 void WindowPickerManager::startListening(PickCompletion completion)
@@ -50,6 +54,10 @@ void WindowPickerManager::startListening(PickCompletion completion)
                                           || event.type == GlobalMouseEvent::Type::leftMouseUp)
                                           highlightWindowUnderMouse(event, completion);
                                   });
+    // Without the grab the picker still works, but the picking click also
+    // reaches the picked window.
+    if (const auto taken = pointerGrabber().grab(); taken.isFailure())
+        printLine(QStringLiteral("Can't take the pointer while picking a window: ") + taken.error().description());
     setListeningState(ListeningState::listening);
 }
 
@@ -60,6 +68,8 @@ void WindowPickerManager::stopListening()
     disconnect(m_monitorConnection);
     if (m_globalEventsMonitor)
         m_globalEventsMonitor->stop();
+    if (m_pointerGrabber)
+        m_pointerGrabber->release();
     closeHighlight();
 }
 
@@ -120,6 +130,13 @@ GlobalMouseMonitor& WindowPickerManager::globalEventsMonitor()
     if (!m_globalEventsMonitor)
         m_globalEventsMonitor = PlatformLoader::forApplication().createMouseMonitor();
     return *m_globalEventsMonitor;
+}
+
+PointerGrabber& WindowPickerManager::pointerGrabber()
+{
+    if (!m_pointerGrabber)
+        m_pointerGrabber = PlatformLoader::forApplication().createPointerGrabber();
+    return *m_pointerGrabber;
 }
 
 const WindowPicker& WindowPickerManager::windowPicker()

@@ -5,6 +5,7 @@
 #include "app/core/hotkeys/HotKey.h"
 
 #include "Platform/input/GlobalMouseMonitor.h"
+#include "Platform/input/PointerGrabber.h"
 
 #include <QObject>
 
@@ -17,8 +18,10 @@ namespace orvel {
 // Lets people pick a window by pointing at it: while it listens, the window
 // under the pointer is outlined, a left click picks the window under the
 // pointer (or none, on the desktop), and Escape, taken from the whole
-// desktop meanwhile, stops without picking. The picker keeps listening after
-// a pick until its handler stops it. Main thread.
+// desktop meanwhile, stops without picking. The pointer is taken from the
+// other programs meanwhile too, so that the picking click reaches none of
+// them. The picker keeps listening after a pick until its handler stops it.
+// Main thread.
 class WindowPickerManager : public QObject {
     Q_OBJECT
 
@@ -27,7 +30,8 @@ public:
     using PickCompletion = std::function<void(std::optional<SystemWindow>)>;
 
     WindowPickerManager();
-    WindowPickerManager(std::shared_ptr<const WindowList> windowList, std::unique_ptr<GlobalMouseMonitor> monitor);
+    WindowPickerManager(std::shared_ptr<const WindowList> windowList, std::unique_ptr<GlobalMouseMonitor> monitor,
+                        std::unique_ptr<PointerGrabber> pointerGrabber);
     ~WindowPickerManager() override;
 
     virtual ListeningState listeningState() const { return m_listeningState; }
@@ -35,8 +39,8 @@ public:
     // Ends an earlier listening period first; the handler hears of every
     // click until listening stops.
     virtual void startListening(PickCompletion completion);
-    // Removes the monitor, the Escape key and the outline; the handler is
-    // not called.
+    // Removes the monitor, the Escape key, the pointer grab and the outline;
+    // the handler is not called.
     virtual void stopListening();
 
     // The outline on screen, if any.
@@ -50,12 +54,14 @@ private:
     void showHighlight(const SystemWindow& window);
     void closeHighlight();
     GlobalMouseMonitor& globalEventsMonitor();
+    PointerGrabber& pointerGrabber();
     const WindowPicker& windowPicker();
 
     std::shared_ptr<const WindowList> m_windowList;
     std::optional<WindowPicker> m_windowPicker;
     std::unique_ptr<GlobalMouseMonitor> m_globalEventsMonitor;
     QMetaObject::Connection m_monitorConnection;
+    std::unique_ptr<PointerGrabber> m_pointerGrabber;
     std::unique_ptr<HotKey> m_escHotKey;
     std::unique_ptr<HighlightWindowController> m_highlightWindowController;
     std::optional<QRect> m_highlightedFrame;

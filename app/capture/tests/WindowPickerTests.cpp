@@ -101,9 +101,43 @@ TEST(WindowPicker, WithoutAWindowManagerFindsTheFrontWindowUnderAPoint)
     EXPECT_TRUE(!underOurs || underOurs->windowNumber != ours->winId());
 }
 
+// A window of another program that tells of every button pressed in it.
+class ClickRecordingWindow {
+public:
+    ClickRecordingWindow(const QString& title, const QRect& frame)
+    {
+        m_program.setProcessChannelMode(QProcess::SeparateChannels);
+        m_program.setStandardErrorFile(QProcess::nullDevice());
+        m_program.start(QStringLiteral("xev"),
+                        {QStringLiteral("-geometry"),
+                         QStringLiteral("%1x%2+%3+%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y()),
+                         QStringLiteral("-name"), title, QStringLiteral("-event"), QStringLiteral("button")});
+        m_program.waitForStarted();
+    }
+    ~ClickRecordingWindow()
+    {
+        m_program.kill();
+        m_program.waitForFinished(3000);
+    }
+
+    int buttonPresses()
+    {
+        m_output += m_program.readAllStandardOutput();
+        return static_cast<int>(m_output.count("ButtonPress event"));
+    }
+
+private:
+    QProcess m_program;
+    QByteArray m_output;
+};
+
 // Inside a desktop of its own with a window manager (see below).
 TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
 {
+    OtherProgramWindows others;
+    others.open(QStringLiteral("PickerBack"), QRect(300, 200, 300, 200));
+    testing::processEventsFor(std::chrono::milliseconds(500));
+    ClickRecordingWindow recording(QStringLiteral("PickerFront"), QRect(450, 300, 300, 200));
     const WindowPicker picker;
     ASSERT_TRUE(bothShown(picker));
     const std::vector<SystemWindow> windows = picker.onScreenWindows();
@@ -114,11 +148,15 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     EXPECT_EQ(front.frame.topLeft(), QPoint(450, 300));
     EXPECT_GT(front.frame.height(), 200);
     EXPECT_GT(front.frame.width(), 300);
+    // The recording window hears a click while nobody picks.
+    testing::XInput::click(front.frame.center());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recording.buttonPresses() == 1; }));
 
     WindowPickerManager manager;
     std::vector<std::optional<SystemWindow>> picked;
     manager.startListening([&](const std::optional<SystemWindow>& window) { picked.push_back(window); });
     EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
+    EXPECT_TRUE(testing::XInput::pointerHeldByAnotherProgram()) << "the picker holds the pointer";
     const auto outlined = [&](const QRect& frame) {
         return testing::processEventsUntil([&] {
             const HighlightWindowController* highlight = manager.highlightWindowController();
@@ -126,12 +164,15 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
         });
     };
 
+    // The outline follows the pointer before any click.
     testing::XInput::moveTo(front.frame.center());
     EXPECT_TRUE(outlined(front.frame));
     testing::XInput::moveTo(QPoint(back.frame.left() + 10, back.frame.top() + 10));
     EXPECT_TRUE(outlined(back.frame));
     testing::XInput::moveTo(QPoint(1200, 750));
     EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
+    testing::XInput::moveTo(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
+    EXPECT_TRUE(outlined(front.frame));
 
     testing::XInput::click(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
     ASSERT_TRUE(testing::processEventsUntil([&] { return picked.size() == 1; }));
@@ -139,14 +180,18 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     EXPECT_EQ(picked.front()->frame, front.frame);
     EXPECT_EQ(manager.highlightWindowController(), nullptr);
     EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(recording.buttonPresses(), 1) << "the picking click reaches no window";
 
     testing::OtherXClient keyboard;
     keyboard.tap("Escape");
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return manager.listeningState() == WindowPickerManager::ListeningState::notListening; }));
     EXPECT_EQ(picked.size(), 1u);
+    EXPECT_FALSE(testing::XInput::pointerHeldByAnotherProgram()) << "the pointer is free again";
     testing::XInput::click(front.frame.center());
-    testing::processEventsFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recording.buttonPresses() == 2; }))
+        << "clicks reach the windows again";
     EXPECT_EQ(picked.size(), 1u);
     // Escape belongs to other programs again.
     EXPECT_TRUE(keyboard.grab("Escape", {0}));
@@ -156,11 +201,6 @@ TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowMana
 {
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
-    OtherProgramWindows others(desktop.environment());
-    others.open(QStringLiteral("PickerBack"), QRect(300, 200, 300, 200));
-    testing::processEventsFor(std::chrono::milliseconds(500));
-    others.open(QStringLiteral("PickerFront"), QRect(450, 300, 300, 200));
-
     const tests::ChildTest child = tests::ChildTest::run(
         QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"), desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -67,7 +67,8 @@ AnyToolbarViewController::AnyToolbarViewController(QWidget* parent)
 
 AnyToolbarViewController::~AnyToolbarViewController()
 {
-    closeColorPickerWindow();
+    // An open picker goes with its window; handing its view back to a
+    // toolbar whose window is being torn down would touch a dying widget.
     delete m_colorsPickerWindow;
 }
 
@@ -373,6 +374,18 @@ void AnyToolbarViewController::setColorPickerVisible(bool visible)
     window->raise();
     window->activateWindow();
     m_colorsPickerWindow = window;
+}
+
+QRect AnyToolbarViewController::colorDotOnScreen()
+{
+    const QWidget& dot = *annotationsView().roundView();
+    return QRect(dot.mapToGlobal(QPoint(0, 0)), dot.size());
+}
+
+QRect AnyToolbarViewController::paletteOnScreen()
+{
+    const QWidget& palette = annotationsView();
+    return QRect(palette.mapToGlobal(QPoint(0, 0)), palette.size());
 }
 
 void AnyToolbarViewController::closeColorPickerWindow()

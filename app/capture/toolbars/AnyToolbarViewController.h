@@ -166,6 +166,10 @@ protected:
     virtual void layoutControls() = 0;
     // The shutter with the countdown laid over it, for the record group.
     QWidget* makeShutterSlot();
+    // The palette's colour swatch and the palette itself, in global
+    // coordinates: the picker opens at the swatch.
+    QRect colorDotOnScreen();
+    QRect paletteOnScreen();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;

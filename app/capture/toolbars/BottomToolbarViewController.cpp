@@ -4,6 +4,7 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
+#include "app/core/hotkeys/ShortcutToolTip.h"
 #include "app/core/utilities/Strings.h"
 #include "app/recording/InputSelectionView.h"
 
@@ -31,12 +32,6 @@ constexpr ModeKey modeKeys[] = {
     {ShortcutKey::screencastMode, CaptureModeType::screencast, "mode_selection_screencast"},
     {ShortcutKey::gifMode, CaptureModeType::gif, "mode_selection_GIF"},
 };
-
-// The key's letter as people read it on the keyboard ("S").
-QString keyText(const KeyCombo& combo)
-{
-    return combo.description().toUpper();
-}
 
 } // namespace
 
@@ -79,16 +74,15 @@ QRect BottomToolbarViewController::colorPickerFrame()
 {
     if (window() == this)
         return {};
-    const AnnotationsFloatingView& palette = annotationsView();
     const QSize picker = colorsPickerView().sizeHint();
-    const QRect paletteOnScreen(palette.mapToGlobal(QPoint(0, 0)), palette.size());
-    const int paletteBottom = paletteOnScreen.top() + paletteOnScreen.height();
+    const QRect palette = paletteOnScreen();
+    const int paletteBottom = palette.top() + palette.height();
     int top = paletteBottom + colorPickerGap;
     const QScreen* screen = window()->screen();
     const int screenBottom = screen ? screen->geometry().top() + screen->geometry().height() : INT_MAX;
     if (top + picker.height() >= screenBottom)
         top = paletteBottom - picker.width() - colorPickerGap - picker.height();
-    return QRect(QPoint(paletteOnScreen.left(), top), picker);
+    return QRect(QPoint(colorDotOnScreen().left(), top), picker);
 }
 
 void BottomToolbarViewController::recordingDidStart()
@@ -115,8 +109,7 @@ void BottomToolbarViewController::registerHotKeys()
             if (ToolbarDelegate* receiver = toolbar->modesDelegate())
                 receiver->selectCaptureMode(mode);
         }));
-        modeSelectionView().setToolTip(Strings::text(QString::fromLatin1(modeKey.titleKey)) + QStringLiteral("  |  ")
-                                           + keyText(*combo),
+        modeSelectionView().setToolTip(shortcutToolTip(Strings::text(QString::fromLatin1(modeKey.titleKey)), combo),
                                        modeKey.mode);
     }
     const std::pair<ShortcutKey, CaptureDeviceType> toggleKeys[] = {

@@ -32,8 +32,9 @@ public:
     ~BottomToolbarViewController() override;
 
     Qt::Orientation orientation() const override { return Qt::Horizontal; }
-    // Under the palette; when it would reach below the screen, above it at a
-    // distance taken from the picker's width.
+    // Under the palette, starting at the colour swatch; when it would reach
+    // below the screen, above the palette at a distance taken from the
+    // picker's width.
     QRect colorPickerFrame() override;
     // Then the window becomes 645 by 68.
     void recordingDidStart() override;

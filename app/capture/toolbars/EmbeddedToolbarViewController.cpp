@@ -59,10 +59,10 @@ QRect EmbeddedToolbarViewController::colorPickerFrame()
 {
     if (window() == this)
         return {};
-    const AnnotationsFloatingView& palette = annotationsView();
     const QSize picker = colorsPickerView().sizeHint();
-    const QRect paletteOnScreen(palette.mapToGlobal(QPoint(0, 0)), palette.size());
-    return QRect(QPoint(paletteOnScreen.left() - colorPickerGap - picker.width(), paletteOnScreen.bottom() + 1 - picker.height()),
+    const QRect dot = colorDotOnScreen();
+    const int dotCentreY = dot.top() + dot.height() / 2;
+    return QRect(QPoint(paletteOnScreen().left() - colorPickerGap - picker.width(), dotCentreY - picker.height() / 2),
                  picker);
 }
 

@@ -17,7 +17,7 @@ public:
 
     explicit EmbeddedToolbarViewController(QWidget* parent = nullptr);
 
-    // Left of the palette, bottom edges level.
+    // Left of the palette, level with its colour swatch.
     QRect colorPickerFrame() override;
     // Then the window keeps its width and becomes 550 high.
     void recordingDidStart() override;

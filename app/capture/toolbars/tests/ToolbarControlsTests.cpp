@@ -143,8 +143,11 @@ TEST_F(ToolbarColorsTest, ThePickerOpensUnderThePaletteAndClosesOnAChoice)
     QPointer<QWidget> first = toolbar.colorsPickerWindow();
     ASSERT_NE(first, nullptr);
     const QRect paletteOnScreen(toolbar.annotationsView().mapToGlobal(QPoint(0, 0)), toolbar.annotationsView().size());
+    const QWidget& dot = *toolbar.annotationsView().roundView();
+    const QRect dotOnScreen(dot.mapToGlobal(QPoint(0, 0)), dot.size());
     const QSize picker = toolbar.colorsPickerView().sizeHint();
-    EXPECT_EQ(first->geometry(), QRect(QPoint(paletteOnScreen.left(), paletteOnScreen.bottom() + 1 + 4), picker));
+    EXPECT_EQ(first->geometry(), QRect(QPoint(dotOnScreen.left(), paletteOnScreen.bottom() + 1 + 4), picker))
+        << "it hangs under the colour swatch";
     EXPECT_GT(picker.height(), picker.width()) << "a column under the bottom toolbar";
 
     toolbar.setColorPickerVisible(true);
@@ -195,17 +198,23 @@ TEST_F(ToolbarColorsTest, NearTheScreenBottomThePickerOpensAbove)
         << "the distance is taken from the picker's width";
 }
 
-TEST_F(ToolbarColorsTest, TheVerticalToolbarsPickerOpensLeftOfItsPalette)
+TEST_F(ToolbarColorsTest, TheVerticalToolbarsPickerOpensLeftOfItsPaletteLevelWithTheSwatch)
 {
     makeWindows();
     EmbeddedToolbarViewController& toolbar = embeddedToolbar();
     toolbar.setAnnotationColors(AnnotationColorsHelper::defaultColors());
     const QRect paletteOnScreen(toolbar.annotationsView().mapToGlobal(QPoint(0, 0)), toolbar.annotationsView().size());
+    const QWidget& dot = *toolbar.annotationsView().roundView();
+    const QRect dotOnScreen(dot.mapToGlobal(QPoint(0, 0)), dot.size());
     const QSize picker = toolbar.colorsPickerView().sizeHint();
     EXPECT_GT(picker.width(), picker.height());
-    EXPECT_EQ(toolbar.colorPickerFrame(),
-              QRect(QPoint(paletteOnScreen.left() - 4 - picker.width(), paletteOnScreen.bottom() + 1 - picker.height()),
-                    picker));
+    toolbar.annotationsView().roundView()->click();
+    ASSERT_NE(toolbar.colorsPickerWindow(), nullptr);
+    const QRect frame = toolbar.colorsPickerWindow()->geometry();
+    EXPECT_EQ(frame, toolbar.colorPickerFrame());
+    EXPECT_EQ(frame.size(), picker);
+    EXPECT_EQ(frame.right() + 1 + 4, paletteOnScreen.left());
+    EXPECT_EQ(frame.center().y(), dotOnScreen.center().y()) << "the row of swatches is level with the colour swatch";
 }
 
 TEST_F(ToolbarColorsTest, FadeRunsOnChangesOnlyAndAtOnceWhenNotAnimated)

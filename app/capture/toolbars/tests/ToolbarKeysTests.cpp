@@ -131,7 +131,31 @@ TEST_F(ToolbarKeysTest, AStoredCombinationWithModifiersIsTheKey)
     QTest::keyClick(bottom->window()->windowHandle(), Qt::Key_S, Qt::ShiftModifier);
     processEventsFor(std::chrono::milliseconds(20));
     EXPECT_EQ(scene->modes, std::vector{CaptureModeType::screenshot});
-    EXPECT_TRUE(bottomToolbar().modeSelectionView().screenshotButton()->toolTip().endsWith(QStringLiteral("  |  ⇧S")));
+    EXPECT_EQ(bottomToolbar().modeSelectionView().screenshotButton()->toolTip(), QStringLiteral("Screenshot  |  Shift+S"));
+}
+
+struct ModeToolTipCase {
+    CaptureModeType mode;
+    ShortcutKey shortcut;
+    std::optional<KeyCombo> stored;
+    const char* toolTip;
+};
+
+TEST_F(ToolbarKeysTest, ModeTooltipsNameTheStoredKeysAsTheDesktopDoes)
+{
+    const ModeToolTipCase cases[] = {
+        {CaptureModeType::screenshot, ShortcutKey::screenshotMode,
+         KeyCombo(HotKeyChar::s, ModifierFlag::command | ModifierFlag::shift), "Screenshot  |  Ctrl+Shift+S"},
+        {CaptureModeType::screencast, ShortcutKey::screencastMode, KeyCombo(HotKeyChar::f5, ModifierFlag::option),
+         "Video  |  Alt+F5"},
+        {CaptureModeType::gif, ShortcutKey::gifMode, std::nullopt, ""},
+    };
+    for (const ModeToolTipCase& row : cases)
+        hotKeySettings()->setKeyCombo(row.stored, row.shortcut);
+    makeWindows();
+    for (const ModeToolTipCase& row : cases)
+        EXPECT_EQ(bottomToolbar().modeSelectionView().button(row.mode)->toolTip(), QString::fromUtf8(row.toolTip))
+            << row.toolTip;
 }
 
 TEST_F(ToolbarKeysTest, CountdownOrRecordingStartFreezesTheBottomToolbar)

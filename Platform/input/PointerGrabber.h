@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+
+#include <QString>
+
+namespace orvel {
+
+// Why the desktop would not hand over the pointer.
+struct PointerGrabError {
+    enum class Kind {
+        unsupportedDisplay,
+        // Another program holds the pointer (an open menu, a drag).
+        heldByAnotherProgram,
+        // The pointer is frozen by another program's grab, or the screen is
+        // not viewable.
+        refused,
+    };
+
+    Kind kind = Kind::unsupportedDisplay;
+
+    QString description() const;
+
+    bool operator==(const PointerGrabError&) const = default;
+};
+
+// Takes the pointer from every program for a while, for choosing something
+// on screen by pointing at it: until it is released no other program's window
+// sees a click or a motion, and the pointer is a crosshair. The grab itself
+// reports nothing; a GlobalMouseMonitor keeps reporting the events. Main
+// thread. Back ends come from the PlatformLoader.
+class PointerGrabber {
+public:
+    virtual ~PointerGrabber() = default;
+
+    // Grabbing again while grabbed changes nothing.
+    virtual Result<void, PointerGrabError> grab() = 0;
+    virtual void release() = 0;
+    virtual bool isGrabbing() const = 0;
+};
+
+} // namespace orvel
