@@ -1,7 +1,6 @@
 #include "app/annotationtools/AnnotationViewController.h"
 
 #include "app/annotationtools/UndoRedoWindowController.h"
-#include "app/core/hotkeys/WindowShortcut.h"
 
 namespace orvel {
 
@@ -62,21 +61,6 @@ std::optional<QRectF> AnnotationViewController::windowFrame() const
 void AnnotationViewController::setUndoRedoView(UndoRedoViewController* view)
 {
     m_undoRedoView = view;
-}
-
-void AnnotationViewController::registerHotKeys(QWidget* owner)
-{
-    unregisterHotKeys();
-    for (const AnnotationColor& colour : m_annotationColors) {
-        const int index = colour.id;
-        m_hotKeys.push_back(std::make_unique<WindowShortcut>(KeyCombo(colour.hotkey, ModifierFlags{}), owner,
-                                                             [this, index] { selectColor(index); }));
-    }
-}
-
-void AnnotationViewController::unregisterHotKeys()
-{
-    m_hotKeys.clear();
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/annotationtools/AnnotationHotKeys.h"
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
@@ -14,13 +15,10 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvel {
-
-class WindowShortcut;
 
 // The annotation layer over a selection: the palette of annotation colours
 // with the selected one, the current tool, the tool keys, and the picture of
@@ -76,6 +74,8 @@ public:
     // UndoRedoViewControllerDelegate: the canvas has no history yet.
     void undo() override { m_undoAnalyticsTapped.setValue(true); }
     void redo() override { m_redoAnalyticsTapped.setValue(true); }
+    // The canvas has no annotations yet, so none is selected to delete.
+    void deleteSelectedAnnotation() {}
 
     // The type names and the colour codes of the annotations on the canvas.
     QStringList analyticsAnnotationTypes() const { return {}; }
@@ -88,12 +88,12 @@ public:
     void annotationModeSelected(AnnotationMode mode) override;
     void annotationColorSelected(const AnnotationColor& color) override;
 
-    // The colour keys (1 to 5) work in the owner's windows (the capture
-    // scene's overlay with the windows that belong to it) while they are
-    // registered.
-    void registerHotKeys(QWidget* owner);
-    void unregisterHotKeys();
-    bool hasHotKeys() const { return !m_hotKeys.empty(); }
+    // The tool, action and colour keys work in the owner's windows (the
+    // capture scene's overlay with the windows that belong to it) while they
+    // are registered; see AnnotationHotKeys.
+    void registerHotKeys(QWidget* owner) { m_hotKeys.registerHotKeys(owner); }
+    void unregisterHotKeys() { m_hotKeys.unregisterHotKeys(); }
+    bool hasHotKeys() const { return m_hotKeys.isRegistered(); }
 
     // The picture with the annotations drawn over it.
     QImage render(const QImage& picture) const { return picture; }
@@ -111,7 +111,7 @@ private:
     QPointer<UndoRedoViewController> m_undoRedoView;
     OneGetValue<bool> m_undoAnalyticsTapped{std::nullopt, std::nullopt};
     OneGetValue<bool> m_redoAnalyticsTapped{std::nullopt, std::nullopt};
-    std::vector<std::unique_ptr<WindowShortcut>> m_hotKeys;
+    AnnotationHotKeys m_hotKeys{*this};
 };
 
 } // namespace orvel

@@ -367,6 +367,8 @@ void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
         m_annotationWindowController->setAnnotationMode(enabled ? std::optional(mode) : std::nullopt);
         m_annotationWindowController->applyAnnotationMode();
     }
+    if (m_scene.state() == ScreenCaptureState::selection)
+        giveKeyboardToMouseTaker(enabled);
     if (!enabled) {
         if (m_embeddedToolbarWindowController)
             m_embeddedToolbarWindowController->viewController()->annotationsView().resetButtonTints();
@@ -375,6 +377,16 @@ void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
         return;
     }
     pictureAreaUnderAnnotations();
+}
+
+void CaptureWindows::giveKeyboardToMouseTaker(bool annotating)
+{
+    // A window that lets the mouse through hears no keys either: the scene's
+    // keys, Escape among them, would go nowhere.
+    QWidget* window = annotating && m_annotationWindowController ? m_annotationWindowController->window()
+                                                                 : overlayWindow();
+    if (window)
+        window->activateWindow();
 }
 
 void CaptureWindows::pictureAreaUnderAnnotations()

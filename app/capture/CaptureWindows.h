@@ -128,6 +128,9 @@ private:
     // selection's; else over the selection.
     QRectF frozenPictureArea(const QImage& image, InitialImageMode imageMode, const QScreen& screen,
                              const QRectF& rect) const;
+    // The keyboard goes with the mouse: to the annotation layer while a tool
+    // is in use, else to the overlay.
+    void giveKeyboardToMouseTaker(bool annotating);
     // The area under the annotation layer as it is on screen, for the tools
     // that need what lies below their marks.
     void pictureAreaUnderAnnotations();

@@ -1,6 +1,11 @@
 #include "SceneActionsFixture.h"
 
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/core/NotificationNames.h"
+
+#include "Platform/notifications/NotificationCenter.h"
 
 #include "Platform/testing/XInput.h"
 
@@ -22,10 +27,17 @@ protected:
     void SetUp() override
     {
         tests::SceneActionsTest::SetUp();
-        ServiceContainer::shared()
-            .resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
-            ->writeInitialShortcutsIfNeeded();
+        // The user defaults last as long as the test program: each test
+        // starts as after a first start.
+        for (ShortcutKey shortcut : ShortcutKeys::all())
+            hotKeySettings().setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        inputSettings->setCaptureMode(CaptureModeType::screenshot);
         showSelection(QRectF(200, 150, 300, 200));
+    }
+
+    static HotKeySettingsService& hotKeySettings()
+    {
+        return *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
     }
 
     static void typeInto(QWidget& window, const QStringList& keys)
@@ -37,6 +49,12 @@ protected:
     }
 
     bool sceneIsUp() const { return scene->state() == ScreenCaptureState::selection; }
+
+    QWidget& overlay() const { return *scene->windows().overlayWindow(); }
+    std::optional<AnnotationMode> toolInPalette() const
+    {
+        return scene->windows().toolbarWindowController()->viewController()->annotationsView().selectedMode();
+    }
 };
 
 TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTheirs)
@@ -70,6 +88,45 @@ TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTh
     typeInto(*scene->windows().selectionController()->selectionView(), {QStringLiteral("Escape")});
     EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }))
         << "Escape in the overlay closes the scene";
+}
+
+TEST_F(SceneKeysTest, AToolKeyPicksTheToolAsThePalettesButtonDoes)
+{
+    typeInto(overlay(), {QStringLiteral("h")});
+    ASSERT_TRUE(waitFor([&] { return scene->isAnnotationModeEnabled(); }));
+    EXPECT_EQ(scene->annotationMode(), AnnotationMode::highlight);
+    EXPECT_EQ(toolInPalette(), AnnotationMode::highlight);
+    EXPECT_FALSE(scene->windows().annotationWindowController()->ignoresMouseEvents()) << "the layer takes the mouse";
+
+    // People give the rectangle tool the highlighter's key in the settings window.
+    hotKeySettings().setKeyCombo(KeyCombo(HotKeyChar::h, ModifierFlags{}), ShortcutKey::annotationTypeRectangle);
+    hotKeySettings().setKeyCombo(KeyCombo(HotKeyChar::j, ModifierFlags{}), ShortcutKey::annotationTypeHightlight);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    // Typed wherever the keyboard went: the overlay lets the mouse and the
+    // keys through while a tool is in use.
+    XInput::key(QStringLiteral("h"));
+    EXPECT_TRUE(waitFor([&] { return toolInPalette() == AnnotationMode::rectangle; }));
+    XInput::key(QStringLiteral("j"));
+    EXPECT_TRUE(waitFor([&] { return toolInPalette() == AnnotationMode::highlight; }));
+    XInput::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+}
+
+TEST_F(SceneKeysTest, ReturnTakesTheScreenshotAndTheKeysLeaveWithTheScene)
+{
+    typeInto(overlay(), {QStringLiteral("Return")});
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+    ASSERT_TRUE(waitFor([&] { return libraryFiles(*directories).size() == 1; }));
+    EXPECT_EQ(scene->windows().overlayWindow(), nullptr);
+
+    QWidget otherWindow;
+    otherWindow.setGeometry(1000, 700, 300, 80);
+    otherWindow.show();
+    typeInto(otherWindow, {QStringLiteral("Return"), QStringLiteral("r"), QStringLiteral("ctrl+t")});
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(libraryFiles(*directories).size(), 1u);
+    EXPECT_FALSE(scene->isAnnotationModeEnabled());
+    EXPECT_TRUE(editor->openedFiles.empty());
 }
 
 } // namespace
