@@ -563,19 +563,27 @@ TEST_F(ScreenshotRoadTest, ReturnTakesTheScreenshotOfTheDraggedPixels)
     EXPECT_TRUE(overlayCloses()) << "the overlay stays";
 }
 
-TEST_F(ScreenshotRoadTest, ControlCCopiesTheDraggedPixelsAndSavesNothing)
+// Copying is not sharing: signed in, the copy key still puts the image on
+// the clipboard, keeps the file in the library and uploads nothing.
+TEST_F(ScreenshotRoadTest, ControlCCopiesTheDraggedPixelsEvenSignedIn)
 {
-    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
     const QStringList before = screenShots();
     ASSERT_TRUE(typeOverTheDraggedSelection(Backdrop::image(), QStringLiteral("ctrl+c")));
 
     QStringList targets;
     ASSERT_TRUE(processEventsUntil([&] { return (targets = clipboardTargets()).contains(QStringLiteral("image/png")); }))
         << qPrintable(targets.join(QLatin1Char(' '))) << "\n" << qPrintable(output());
-    expectDraggedPixels(clipboardImage().convertToFormat(QImage::Format_RGB32));
+    const QImage copied = clipboardImage().convertToFormat(QImage::Format_RGB32);
+    expectDraggedPixels(copied);
+    const QString file = newScreenShot(before);
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(QImage(file).convertToFormat(QImage::Format_RGB32), copied);
     EXPECT_TRUE(overlayCloses()) << "the overlay stays";
-    processEventsFor(500ms);
-    EXPECT_EQ(screenShots(), before) << "a copy puts nothing in the library";
+    // An upload would ask the cloud service to take the file.
+    processEventsFor(1s);
+    for (const testing::LoopbackHttpServer::Request& request : m_api.requests())
+        EXPECT_EQ(request.method, "GET") << request.path.constData();
 }
 
 TEST_F(ScreenshotRoadTest, TabPinsTheSelectionAtItsRectangle)
