@@ -1,5 +1,5 @@
 #include "CaptureFakes.h"
-#include "ChildTest.h"
+#include "app/testing/ChildTest.h"
 
 #include "app/capture/WindowPickerManager.h"
 
@@ -161,7 +161,7 @@ TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowMana
     testing::processEventsFor(std::chrono::milliseconds(500));
     others.open(QStringLiteral("PickerFront"), QRect(450, 300, 300, 200));
 
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"), desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
