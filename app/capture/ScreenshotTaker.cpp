@@ -150,7 +150,11 @@ void ScreenshotTaker::saveTakenImage(const QImage& image, int dpiDivisor, const 
     if (fileURL.isFailure())
         return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
     WriteRequest saving = makeRequest(image, dpiDivisor, dpi, fileURL.value(), rect);
-    saving.whenReduced = std::move(whenReduced);
+    // Pixels kept one for one need no reducing: they are handed on at once.
+    if (whenReduced && dpiDivisor < 2)
+        whenReduced(reduce(saving));
+    else
+        saving.whenReduced = std::move(whenReduced);
     finish(std::move(saving), std::move(completion));
 }
 

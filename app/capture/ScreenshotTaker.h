@@ -87,7 +87,9 @@ public:
     // ends in a failure.
     virtual void copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion);
     // As saveScreenshot() and copyScreenshot(), for pixels taken elsewhere:
-    // the image holds the rectangle's device pixels, unreduced.
+    // the image holds the rectangle's device pixels, unreduced. An image kept
+    // at full size (a divisor below 2) is on the clipboard when copyImage()
+    // returns.
     virtual void saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
                            Completion completion);
     virtual void copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
