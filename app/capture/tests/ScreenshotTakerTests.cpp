@@ -303,6 +303,25 @@ TEST_F(ScreenshotTakerTest, AGrabToMemoryNeverWaitsForAFileBeingWritten)
     EXPECT_TRUE(saved->isSuccess());
 }
 
+TEST_F(ScreenshotTakerTest, AFullSizeCopyIsOnTheClipboardBeforeItsFileIsWritten)
+{
+    const std::shared_ptr<SerialQueue> writer = ScreenshotTaker::makeWriterQueue();
+    ScreenshotTaker taker(std::make_shared<FilledScreenGrabber>(), writer);
+    BlockedQueue blocked(*writer);
+    std::optional<ScreenshotResult> copied;
+    taker.copyImage(filledImage(QSize(30, 20), Qt::cyan), 1, QRectF(0, 0, 30, 20), ImageDPI{96, 96},
+                    [&](const ScreenshotResult& result) { copied = result; });
+
+    ASSERT_EQ(m_pasteboard->images.size(), 1u);
+    EXPECT_TRUE(testing::isFilledWith(m_pasteboard->images.front(), Qt::cyan));
+    EXPECT_TRUE(QDir(m_directories->library).isEmpty());
+
+    blocked.release();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return copied.has_value(); }));
+    ASSERT_TRUE(copied->isSuccess());
+    EXPECT_TRUE(testing::isFilledWith(QImage(copied->value().fileUrl->toLocalFile()), Qt::cyan));
+}
+
 TEST_F(ScreenshotTakerTest, AnAnswerAfterTheTakerIsGoneIsDropped)
 {
     const auto grabber = std::make_shared<AnsweringLaterGrabber>();
