@@ -13,7 +13,10 @@
 # the clipboard), and from outside as for flameshot: the overlay window mapped
 # after the key, and the clipboard offering image/png after the click, both
 # polled with xdotool and xclip (each poll costs 10-30 ms, so these times are
-# coarser and a little longer than the marks).
+# coarser and a little longer than the marks). Every key and click is sent with
+# --delay 0: xdotool otherwise sleeps after a click (100 ms) and between key
+# events (12 ms) before it returns, and that sleep would count as the
+# program's time, more for a click than for a key.
 # Runs on a private Xvfb with openbox; ORVEL_BENCH_DISPLAY=:0 uses that X
 # server instead (the screen's size must then be known to xdpyinfo).
 set -euo pipefail
@@ -129,7 +132,7 @@ for run in $(seq 1 "$runs"); do
     lines_before=$(wc -l <"$log")
     xdotool mousemove "$center_x" "$center_y"
     key_sent=$(now_ms)
-    xdotool key ctrl+shift+6
+    xdotool key --delay 0 ctrl+shift+6
     overlay_seen=$(wait_until "Orvel's overlay (run $run)" overlay_shown orvel)
     wait_until "the bottom toolbar (run $run)" toolbar_shown >/dev/null
     drag "${from[0]}" "${from[1]}" "${to[0]}" "${to[1]}"
@@ -138,7 +141,7 @@ for run in $(seq 1 "$runs"); do
     read -r tx ty tw th < <(toolbar_frame)
     xdotool mousemove $(( tx + tw / 2 )) $(( ty + th / 2 ))
     clicked=$(now_ms)
-    xdotool click 1
+    xdotool click --delay 0 1
     copied_seen=$(wait_until "Orvel's image on the clipboard (run $run)" clipboard_has_image)
     wait_until "Orvel's overlay to close (run $run)" overlay_gone orvel >/dev/null
 
@@ -186,7 +189,7 @@ INI
         sleep 0.3
         clicked=$(now_ms)
         # Copy: flameshot's shortcut for the image onto the clipboard.
-        xdotool key ctrl+c
+        xdotool key --delay 0 ctrl+c
         copied_seen=$(wait_until "flameshot's image on the clipboard (run $run)" clipboard_has_image)
         wait_until "flameshot's overlay to close (run $run)" overlay_gone flameshot >/dev/null
         flameshot_overlay_seen+=($(( overlay_seen - command_sent )))

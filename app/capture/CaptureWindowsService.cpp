@@ -3,6 +3,8 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QFileInfo>
+#include <QPointer>
+#include <QScreen>
 
 namespace orvel {
 
@@ -21,8 +23,16 @@ void CaptureWindowsManager::handleCapturedWindow(const std::optional<QUrl>& file
                             true);
         return;
     }
-    // The file stays where the tool wrote it: the editor decides its fate.
-    m_imageEditorService->openEditor(*fileURL, std::nullopt, screen, ImageEditorMode::capturedWindow, {});
+    // The editor gets the picture in memory, so the file can go at once.
+    m_fileReader.take(*fileURL, [editor = m_imageEditorService.get(), log = m_logService.get(), path,
+                                 editorScreen = QPointer<QScreen>(screen)](const QImage& image) {
+        if (image.isNull()) {
+            log->debug(QStringLiteral("Window capture file at %1 holds no picture").arg(path), true);
+            return;
+        }
+        editor->openEditor(ImageEditorInputImageSource::image(image), std::nullopt, editorScreen,
+                           ImageEditorMode::capturedWindow, {});
+    });
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture/ToolFileReader.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/editor/ImageEditorService.h"
 
@@ -19,9 +20,11 @@ class CaptureWindowsService {
 public:
     virtual ~CaptureWindowsService() = default;
 
-    // Opens the captured window's file in the image editor on the screen (or
-    // where the editor chooses without one). No URL is an error shown to the
-    // user; a missing file means the user cancelled, which is only logged.
+    // Opens the picture of the captured window's file in the image editor on
+    // the screen (or where the editor chooses without one), and removes the
+    // file: it lies in the cache folder and nobody else uses it. No URL is an
+    // error shown to the user; a missing file means the user cancelled, which
+    // is only logged.
     virtual void handleCapturedWindow(const std::optional<QUrl>& fileURL, QScreen* screen) = 0;
 };
 
@@ -33,6 +36,7 @@ private:
     Injected<LogService> m_logService{QStringLiteral("logService")};
     LazyInjected<AlertsPresenterService> m_alertPresenterService{QStringLiteral("alertsPresenterService")};
     LazyInjected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
+    ToolFileReader m_fileReader;
 };
 
 } // namespace orvel

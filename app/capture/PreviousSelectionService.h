@@ -9,7 +9,8 @@
 namespace orvel {
 
 // The rectangle of the last area selection and its screen, for capturing the
-// same area again.
+// same area again. The rectangle is the screenshot tool's own (the X server's
+// device pixels), since it goes back to the tool.
 class PreviousSelectionService {
 public:
     virtual ~PreviousSelectionService() = default;

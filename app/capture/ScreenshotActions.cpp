@@ -262,12 +262,8 @@ void ScreenshotActions::takeSelectionPicture(const QRectF& rect, PictureCompleti
         return layer ? SelectionPicture::compose(picture, *layer) : picture;
     };
 
-    if (std::optional<QImage> frozen = windows.frozenPicture(rect)) {
-        MainQueue::async([picture = withLayer(*frozen), completion = std::move(completion)] {
-            completion(PictureResult::success(picture));
-        });
-        return;
-    }
+    if (std::optional<QImage> frozen = windows.frozenPicture(rect))
+        return completion(PictureResult::success(withLayer(*frozen)));
 
     // Over the live screen: grab it once the overlay and the annotation window are gone.
     const QList<QPointer<QWidget>> hidden{QPointer<QWidget>(windows.overlayWindow()),

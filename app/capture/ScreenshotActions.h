@@ -71,8 +71,10 @@ private:
     // scene's controls are off the screen.
     void confirmSelection(ScreenshotAction action);
     // The selected area as the user sees it, annotations included, without
-    // the scene's controls, in full device pixels; on a later turn of the
-    // main queue, while the actions live.
+    // the scene's controls, in full device pixels. Cut from the frozen
+    // picture it comes at once, before the caller closes the scene's windows;
+    // read from the live screen on a later turn of the main queue, while the
+    // actions live.
     void takeSelectionPicture(const QRectF& rect, PictureCompletion completion);
     // Tells the user why the screenshot they asked for was not saved.
     void reportScreenshotFailure(const ScreenshotTakerError& error);

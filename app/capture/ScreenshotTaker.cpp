@@ -64,17 +64,22 @@ struct ScreenshotTaker::WriteRequest {
     std::optional<QUrl> fileURL;
     ImageFormat format = ImageFormat::png;
     double jpegQuality = 0.5;
+    ReducedHandler whenReduced;
 };
 
 ScreenshotTaker::ScreenshotTaker() : ScreenshotTaker(PlatformLoader::forApplication().createScreenGrabber()) {}
 
-ScreenshotTaker::ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber)
-    : m_grabber(std::move(grabber))
-    , m_queue(std::make_unique<SerialQueue>(QStringLiteral("com.orvel.ScreenshotWriter")))
+ScreenshotTaker::ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber, std::shared_ptr<SerialQueue> writerQueue)
+    : m_grabber(std::move(grabber)), m_writerQueue(std::move(writerQueue))
 {
 }
 
 ScreenshotTaker::~ScreenshotTaker() = default;
+
+std::shared_ptr<SerialQueue> ScreenshotTaker::makeWriterQueue()
+{
+    return std::make_shared<SerialQueue>(QStringLiteral("com.orvel.ScreenshotWriter"));
+}
 
 int ScreenshotTaker::dpiDivisor(const QScreen& screen) const
 {
@@ -83,23 +88,47 @@ int ScreenshotTaker::dpiDivisor(const QScreen& screen) const
     return qMax(1, static_cast<int>(screen.devicePixelRatio()));
 }
 
+ScreenshotTaker::WriteRequest ScreenshotTaker::makeRequest(QImage image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                                                       const std::optional<QUrl>& fileURL, const QRectF& rect) const
+{
+    return {std::move(image), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
+            m_inputSettings->jpegQuality(), {}};
+}
+
 void ScreenshotTaker::captureRect(QScreen* screen, int dpiDivisor, const std::optional<ImageDPI>& dpi,
                                   const std::optional<QUrl>& fileURL, const QRectF& rect, Completion completion)
 {
     assertMainThread("ScreenshotTaker::captureRect");
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    grab(*screen, rect, [this, dpiDivisor, dpi, fileURL, rect, completion = std::move(completion)](PixelsResult pixels) {
-        if (pixels.isFailure())
-            return deliver(completion, ScreenshotResult::failure(pixels.error()));
-        finish({std::move(pixels).value(), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
-                m_inputSettings->jpegQuality()},
-               completion);
-    });
+    grabAndFinish(*screen, makeRequest({}, dpiDivisor, dpi, fileURL, rect), std::move(completion));
 }
 
 void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
                                      Completion completion)
+{
+    saveGrab(dpiDivisor, dpi, rect, {}, std::move(completion));
+}
+
+void ScreenshotTaker::copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion)
+{
+    saveGrab(dpiDivisor, dpi, rect, copyToClipboard(), std::move(completion));
+}
+
+void ScreenshotTaker::saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                                const QRectF& rect, Completion completion)
+{
+    saveTakenImage(image, dpiDivisor, dpi, rect, {}, std::move(completion));
+}
+
+void ScreenshotTaker::copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
+                                Completion completion)
+{
+    saveTakenImage(image, dpiDivisor, dpi, rect, copyToClipboard(), std::move(completion));
+}
+
+void ScreenshotTaker::saveGrab(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
+                               ReducedHandler whenReduced, Completion completion)
 {
     assertMainThread("ScreenshotTaker::saveScreenshot");
     QScreen* screen = m_screenCaptureHelper->primaryScreen();
@@ -108,38 +137,30 @@ void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDP
         return deliver(std::move(completion), noScreen());
     if (fileURL.isFailure())
         return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    captureRect(screen, dpiDivisor, dpi, fileURL.value(), rect, std::move(completion));
+    WriteRequest saving = makeRequest({}, dpiDivisor, dpi, fileURL.value(), rect);
+    saving.whenReduced = std::move(whenReduced);
+    grabAndFinish(*screen, std::move(saving), std::move(completion));
 }
 
-void ScreenshotTaker::copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion)
-{
-    saveScreenshot(dpiDivisor, dpi, rect, copyingToClipboard(std::move(completion)));
-}
-
-void ScreenshotTaker::saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
-                                const QRectF& rect, Completion completion)
+void ScreenshotTaker::saveTakenImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                                     const QRectF& rect, ReducedHandler whenReduced, Completion completion)
 {
     assertMainThread("ScreenshotTaker::saveImage");
     const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
     if (fileURL.isFailure())
         return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    finish({image, rect, dpiDivisor, dpi, fileURL.value(), m_inputSettings->imageFormat(), m_inputSettings->jpegQuality()},
-           std::move(completion));
+    WriteRequest saving = makeRequest(image, dpiDivisor, dpi, fileURL.value(), rect);
+    // Pixels kept one for one need no reducing: they are handed on at once.
+    if (whenReduced && dpiDivisor < 2)
+        whenReduced(reduce(saving));
+    else
+        saving.whenReduced = std::move(whenReduced);
+    finish(std::move(saving), std::move(completion));
 }
 
-void ScreenshotTaker::copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
-                                Completion completion)
+ScreenshotTaker::ReducedHandler ScreenshotTaker::copyToClipboard() const
 {
-    saveImage(image, dpiDivisor, dpi, rect, copyingToClipboard(std::move(completion)));
-}
-
-ScreenshotTaker::Completion ScreenshotTaker::copyingToClipboard(Completion completion)
-{
-    return [pasteboard = m_pasteboardHelper.get(), completion = std::move(completion)](ScreenshotResult result) {
-        if (result)
-            pasteboard->copy(result.value().image);
-        completion(std::move(result));
-    };
+    return [pasteboard = m_pasteboardHelper.get()](const QImage& image) { pasteboard->copy(image); };
 }
 
 void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion)
@@ -147,17 +168,11 @@ void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, 
     assertMainThread("ScreenshotTaker::takeFullScreenScreenshot");
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    const QRectF frame = screen->geometry();
-    grab(*screen, frame, [this, dpiDivisor, frame, completion = std::move(completion)](PixelsResult pixels) {
-        if (pixels.isFailure())
-            return deliver(completion, ScreenshotResult::failure(pixels.error()));
-        const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
-        if (fileURL.isFailure())
-            return deliver(completion, ScreenshotResult::failure(fileURL.error()));
-        finish({std::move(pixels).value(), frame, dpiDivisor, std::nullopt, fileURL.value(),
-                m_inputSettings->imageFormat(), m_inputSettings->jpegQuality()},
-               completion);
-    });
+    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
+    if (fileURL.isFailure())
+        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
+    grabAndFinish(*screen, makeRequest({}, dpiDivisor, std::nullopt, fileURL.value(), screen->geometry()),
+                  std::move(completion));
 }
 
 QImage ScreenshotTaker::downscale(const QImage& image, int n)
@@ -181,6 +196,17 @@ Result<QUrl, ScreenshotTakerError> ScreenshotTaker::libraryFileURL() const
         QUrl::fromLocalFile(QDir(folder.value().toLocalFile()).filePath(name)));
 }
 
+void ScreenshotTaker::grabAndFinish(QScreen& screen, WriteRequest request, Completion completion)
+{
+    const QRectF rect = request.rect;
+    grab(screen, rect, [this, request = std::move(request), completion = std::move(completion)](PixelsResult pixels) mutable {
+        if (pixels.isFailure())
+            return deliver(std::move(completion), ScreenshotResult::failure(pixels.error()));
+        request.image = std::move(pixels).value();
+        finish(std::move(request), std::move(completion));
+    });
+}
+
 void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<void(PixelsResult)> completion)
 {
     const QRect native = ScreenCoordinates::toNative(rect.toAlignedRect(), screen);
@@ -195,9 +221,22 @@ void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<vo
 
 void ScreenshotTaker::finish(WriteRequest request, Completion completion)
 {
-    m_queue->async([request = std::move(request), completion = std::move(completion),
-                    lifetime = std::weak_ptr(m_lifetime)]() mutable {
-        ScreenshotResult result = write(request);
+    if (!request.fileURL) {
+        // Nothing to encode: a frozen picture or a canvas never waits behind
+        // a file being written.
+        const QImage image = reduce(request);
+        return deliver(std::move(completion), ScreenshotResult::success({image, request.rect, std::nullopt}));
+    }
+    m_writerQueue->async([request = std::move(request), completion = std::move(completion),
+                          lifetime = std::weak_ptr(m_lifetime)]() mutable {
+        const QImage image = reduce(request);
+        if (request.whenReduced) {
+            MainQueue::async([whenReduced = std::move(request.whenReduced), image, lifetime] {
+                if (lifetime.lock())
+                    whenReduced(image);
+            });
+        }
+        ScreenshotResult result = write(request, image);
         MainQueue::async([completion = std::move(completion), result = std::move(result), lifetime] {
             if (lifetime.lock())
                 completion(result);
@@ -214,16 +253,17 @@ void ScreenshotTaker::deliver(Completion completion, ScreenshotResult result) co
     });
 }
 
-ScreenshotTaker::ScreenshotResult ScreenshotTaker::write(const WriteRequest& request)
+QImage ScreenshotTaker::reduce(const WriteRequest& request)
 {
     QImage image = downscale(request.image, request.dpiDivisor);
-    // The image's size in points is the rectangle's, divided by the divisor.
     const qreal pointWidth = request.rect.width() / qMax(1, request.dpiDivisor);
     if (pointWidth > 0)
         image.setDevicePixelRatio(image.width() / pointWidth);
-    if (!request.fileURL)
-        return ScreenshotResult::success({image, request.rect, std::nullopt});
+    return image;
+}
 
+ScreenshotTaker::ScreenshotResult ScreenshotTaker::write(const WriteRequest& request, const QImage& image)
+{
     QImage tagged = image;
     if (request.dpi) {
         tagged.setDotsPerMeterX(dotsPerMetre(request.dpi->width));

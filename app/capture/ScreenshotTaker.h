@@ -48,17 +48,22 @@ struct ScreenshotTakerError {
 //
 // The pixels are asked for at the call, on the main thread, so whatever is on
 // screen then is captured (hide this program's windows first); a desktop
-// that asks the person first answers later. Reducing,
-// encoding and writing happen on a queue of the taker's; the completion runs
-// on the main thread, unless the taker is gone by then. A file is never replaced: a name already taken gets
-// the next free numbered name. A failed write is a failure, never a result.
+// that asks the person first answers later. A capture for a file is reduced,
+// encoded and written on the writer queue; a capture without a file never
+// waits for that queue, so a file being written never holds up the next
+// frozen picture or canvas. The completion runs on the main thread, one turn
+// later at the earliest, unless the taker is gone by then. A file is never
+// replaced: a name already taken gets the next free numbered name. A failed
+// write is a failure, never a result.
 class ScreenshotTaker {
 public:
     using ScreenshotResult = Result<ScreenshotData, ScreenshotTakerError>;
     using Completion = std::function<void(ScreenshotResult)>;
 
     ScreenshotTaker();
-    explicit ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber);
+    // The writer queue is the taker's own unless one is given.
+    explicit ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber,
+                             std::shared_ptr<SerialQueue> writerQueue = makeWriterQueue());
     virtual ~ScreenshotTaker();
 
     ScreenshotTaker(const ScreenshotTaker&) = delete;
@@ -77,10 +82,14 @@ public:
     // in the library folder.
     virtual void saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
                                 Completion completion);
-    // saveScreenshot(), then the image (not the file) onto the clipboard.
+    // saveScreenshot(), with the image (not the file) put onto the clipboard
+    // as soon as it is reduced, before it is encoded; a failed write still
+    // ends in a failure.
     virtual void copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion);
     // As saveScreenshot() and copyScreenshot(), for pixels taken elsewhere:
-    // the image holds the rectangle's device pixels, unreduced.
+    // the image holds the rectangle's device pixels, unreduced. An image kept
+    // at full size (a divisor below 2) is on the clipboard when copyImage()
+    // returns.
     virtual void saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
                            Completion completion);
     virtual void copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
@@ -91,20 +100,36 @@ public:
     // The image at 1/n of its pixel size; the image itself for n below 2.
     static QImage downscale(const QImage& image, int n);
 
+    static std::shared_ptr<SerialQueue> makeWriterQueue();
+
 private:
     struct WriteRequest;
+    // Runs on the main thread with the reduced image, before it is written.
+    using ReducedHandler = std::function<void(const QImage&)>;
 
+    WriteRequest makeRequest(QImage image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
+                         const std::optional<QUrl>& fileURL, const QRectF& rect) const;
+    // saveScreenshot() and saveImage(), with what to do with the reduced image.
+    void saveGrab(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect, ReducedHandler whenReduced,
+                  Completion completion);
+    void saveTakenImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
+                        ReducedHandler whenReduced, Completion completion);
+    ReducedHandler copyToClipboard() const;
     // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
     Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
-    using PixelsResult = Result<QImage, ScreenshotTakerError>;
+    // Grabs the request's rectangle of the screen into it, then finishes it.
+    void grabAndFinish(QScreen& screen, WriteRequest request, Completion completion);
     // The rectangle's pixels, to the completion while the taker lives.
+    using PixelsResult = Result<QImage, ScreenshotTakerError>;
     void grab(QScreen& screen, const QRectF& rect, std::function<void(PixelsResult)> completion);
-    // The completion, after a success has put its image on the clipboard.
-    Completion copyingToClipboard(Completion completion);
+    // Reduces and writes on the writer queue; a capture without a file is
+    // finished here.
     void finish(WriteRequest request, Completion completion);
     // Runs the completion one turn later on the main thread, while the taker lives.
     void deliver(Completion completion, ScreenshotResult result) const;
-    static ScreenshotResult write(const WriteRequest& request);
+    // The image at the divisor, its size in points the rectangle's divided by it.
+    static QImage reduce(const WriteRequest& request);
+    static ScreenshotResult write(const WriteRequest& request, const QImage& image);
 
     std::shared_ptr<ScreenGrabber> m_grabber;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
@@ -113,7 +138,7 @@ private:
     LazyInjected<PasteboardHelperService> m_pasteboardHelper{QStringLiteral("pasteboardHelperService")};
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
     ScreenshotHelper m_screenshotHelper;
-    std::unique_ptr<SerialQueue> m_queue;
+    std::shared_ptr<SerialQueue> m_writerQueue;
     std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
 };
 

@@ -9,7 +9,6 @@ inline const QString oAuthDidReceiveToken = QStringLiteral("OAuthDidReceiveToken
 inline const QString hotKeysSettingsWereUpdated = QStringLiteral("hotKeysSettingsWereUpdated");
 inline const QString screencastStarted = QStringLiteral("screencastStarted");
 inline const QString screencastStopped = QStringLiteral("screencastStopped");
-inline const QString didCaptureScreenshot = QStringLiteral("didCaptureScreenshot");
 inline const QString didSelectEscapeHotKey = QStringLiteral("didSelectEscapeHotKey");
 
 } // namespace orvel::NotificationNames

@@ -14,12 +14,14 @@
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/display/ScreenCoordinates.h"
 
 #include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <unistd.h>
@@ -33,6 +35,7 @@ AppDelegateService::Parts AppDelegateService::Parts::standard()
     parts.makeScreenshotCLI = [] { return std::make_unique<ScreenshotCLI>(); };
     parts.windowPickerManager = std::make_unique<WindowPickerManager>();
     parts.dragDropService = std::make_unique<DragDropService>();
+    parts.toolFileReader = std::make_unique<ToolFileReader>();
     return parts;
 }
 
@@ -68,10 +71,6 @@ void AppDelegateService::launch(bool startedAtLogin)
         });
     refreshSuperPropertiesAfterProfileUpdate();
     showPopoverAfterLaunchIfNeeded(startedAtLogin);
-    m_observers += NotificationCenter::defaultCenter().addObserver(
-        NotificationNames::didCaptureScreenshot, [this](const Notification& notification) {
-            didCaptureScreenshot(notification);
-        });
     setDefaultCaptureSettings();
     ScreenshotCLI::requestNeededPermissions();
     logUnavailableFacilities(PlatformLoader::forApplication(), *m_logService);
@@ -168,27 +167,6 @@ void AppDelegateService::hotKeysSettingsWereUpdated()
 {
     if (m_hotKeyService->hotKeysEnabled())
         m_hotKeyService->registerHotKeys();
-}
-
-void AppDelegateService::didCaptureScreenshot(const Notification& notification)
-{
-    if (notification.object.metaType() != QMetaType::fromType<Screenshots::Screenshot>())
-        return;
-    const auto screenshot = notification.object.value<Screenshots::Screenshot>();
-    m_logService->debug(screenshot.rect ? QStringLiteral("QRectF(%1, %2, %3 x %4)")
-                                              .arg(screenshot.rect->x())
-                                              .arg(screenshot.rect->y())
-                                              .arg(screenshot.rect->width())
-                                              .arg(screenshot.rect->height())
-                                        : QString());
-    if (m_userStore->finishedTutorial())
-        return;
-    if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get()) {
-        onboarding->closeInitialWindow();
-        onboarding->closeCurrentWindow();
-        if (m_inputSettings->captureModeType() != CaptureModeType::screenshot)
-            onboarding->showCaptureModesStep(screenshot);
-    }
 }
 
 // MARK: - Sign-in callback
@@ -383,11 +361,9 @@ void AppDelegateService::selectScreenArea(const std::optional<QRectF>& rect)
 void AppDelegateService::didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result)
 {
     if (result)
-        handleCapturedScreenshot(result.value());
-    else
-        printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
-    restoreAfterSelection();
-    m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
+        return handleCapturedScreenshot(result.value());
+    printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
+    finishAreaSelection();
 }
 
 void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot& screenshot)
@@ -396,18 +372,58 @@ void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot&
     // is removed on every path, the dropped captures included.
     if (screenshotController().state() == ScreenCaptureState::selection) {
         deleteTemporaryScreenshot(screenshot.url);
-        return;
+        return finishAreaSelection();
     }
-    const QImage image(screenshot.url.toLocalFile());
-    deleteTemporaryScreenshot(screenshot.url);
-    if (image.isNull())
-        return;
-    screenshotController().didTakeScreenshot(ScreenshotData{image, screenshot.rect, std::nullopt});
-    if (screenshot.rect) {
-        m_previousSelectionService->setPreviousSelectionRect(QRectF(screenshot.rect->toAlignedRect()));
-        m_previousSelectionService->setPreviousSelectionScreen(nullptr);
+    const QPointer<AppDelegateService> weakSelf(this);
+    m_parts.toolFileReader->take(screenshot.url, [weakSelf, screenshot](QImage image) {
+        if (weakSelf)
+            weakSelf->didReadCapturedScreenshot(screenshot, std::move(image));
+    });
+}
+
+void AppDelegateService::didReadCapturedScreenshot(const Screenshots::Screenshot& screenshot, QImage image)
+{
+    // The scene's own area selection may have opened while the file was read.
+    if (!image.isNull() && screenshotController().state() != ScreenCaptureState::selection) {
+        // The tool counts the X server's device pixels, the scene Qt's points.
+        std::optional<QRectF> rect;
+        if (screenshot.rect) {
+            const QRect pixels = screenshot.rect->toAlignedRect();
+            rect = QRectF(ScreenCoordinates::toLogical(pixels));
+            if (const QScreen* screen = ScreenCoordinates::screenAtNative(pixels.topLeft()))
+                image.setDevicePixelRatio(screen->devicePixelRatio());
+            // The previous selection goes back to the tool as it came.
+            m_previousSelectionService->setPreviousSelectionRect(QRectF(pixels));
+            m_previousSelectionService->setPreviousSelectionScreen(nullptr);
+        }
+        screenshotController().didTakeScreenshot(ScreenshotData{image, rect, std::nullopt});
+        didCaptureScreenshot(screenshot);
     }
-    NotificationCenter::defaultCenter().post(NotificationNames::didCaptureScreenshot, QVariant::fromValue(screenshot));
+    finishAreaSelection();
+}
+
+void AppDelegateService::didCaptureScreenshot(const Screenshots::Screenshot& screenshot)
+{
+    m_logService->debug(screenshot.rect ? QStringLiteral("QRectF(%1, %2, %3 x %4)")
+                                              .arg(screenshot.rect->x())
+                                              .arg(screenshot.rect->y())
+                                              .arg(screenshot.rect->width())
+                                              .arg(screenshot.rect->height())
+                                        : QString());
+    if (m_userStore->finishedTutorial())
+        return;
+    if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get()) {
+        onboarding->closeInitialWindow();
+        onboarding->closeCurrentWindow();
+        if (m_inputSettings->captureModeType() != CaptureModeType::screenshot)
+            onboarding->showCaptureModesStep(screenshot);
+    }
+}
+
+void AppDelegateService::finishAreaSelection()
+{
+    restoreAfterSelection();
+    m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
 }
 
 void AppDelegateService::deleteTemporaryScreenshot(const QUrl& url)

@@ -6,6 +6,7 @@
 #include "app/capture/CaptureWindowsService.h"
 #include "app/capture/PreviousSelectionService.h"
 #include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ToolFileReader.h"
 #include "app/capture/WindowPickerManager.h"
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
@@ -68,6 +69,7 @@ public:
         std::function<std::unique_ptr<ScreenshotCLI>()> makeScreenshotCLI;
         std::unique_ptr<WindowPickerManager> windowPickerManager;
         std::unique_ptr<DragDropService> dragDropService;
+        std::unique_ptr<ToolFileReader> toolFileReader;
 
         static Parts standard();
     };
@@ -82,7 +84,6 @@ public:
     void launch(bool startedAtLogin);
     void applicationWillTerminate();
     void hotKeysSettingsWereUpdated();
-    void didCaptureScreenshot(const Notification& notification);
     void oAuthDidReceiveCallback(const Notification& notification);
 
     // The status item and its popover.
@@ -143,6 +144,9 @@ private:
     void trackTriggered(ActionType event, bool viaShortcut);
     void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);
     void handleCapturedScreenshot(const Screenshots::Screenshot& screenshot);
+    void didReadCapturedScreenshot(const Screenshots::Screenshot& screenshot, QImage image);
+    void didCaptureScreenshot(const Screenshots::Screenshot& screenshot);
+    void finishAreaSelection();
     void restoreAfterSelection();
     void didSelectWindow(const std::optional<QUrl>& fileURL);
     void recordPickedWindow(const std::optional<SystemWindow>& window);

@@ -4,9 +4,12 @@
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingImageEditor.h"
 
+#include "Platform/testing/EventLoop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -31,26 +34,46 @@ protected:
     std::shared_ptr<testing::RecordingImageEditor> m_editor = std::make_shared<testing::RecordingImageEditor>();
 };
 
-TEST_F(CaptureWindowsTest, ACapturedWindowOpensInTheEditorOnTheScreenGiven)
+TEST_F(CaptureWindowsTest, ACapturedWindowOpensInTheEditorOnTheScreenGivenAndItsFileGoes)
 {
     const QString path = QDir::home().filePath(QStringLiteral("Window capture 1.png"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
+    QImage window(64, 48, QImage::Format_RGB32);
+    window.fill(Qt::darkYellow);
+    window.setPixelColor(3, 5, Qt::red);
+    ASSERT_TRUE(window.save(path));
     QScreen* screen = QGuiApplication::primaryScreen();
 
-    CaptureWindowsManager().handleCapturedWindow(QUrl::fromLocalFile(path), screen);
+    CaptureWindowsManager manager;
+    manager.handleCapturedWindow(QUrl::fromLocalFile(path), screen);
 
-    ASSERT_EQ(m_editor->openedFiles.size(), 1u);
-    const testing::RecordingImageEditor::Opened& opening = m_editor->openedFiles.front();
-    EXPECT_EQ(opening.url, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_editor->openedPictures.empty(); }));
+    ASSERT_EQ(m_editor->openedPictures.size(), 1u);
+    EXPECT_TRUE(m_editor->openedFiles.empty());
+    const testing::RecordingImageEditor::Opened& opening = m_editor->openedPictures.front();
+    EXPECT_EQ(opening.image.convertToFormat(QImage::Format_RGB32), window);
     EXPECT_EQ(opening.windowFrame, std::nullopt);
     EXPECT_EQ(opening.screen, screen);
     EXPECT_EQ(opening.mode, ImageEditorMode::capturedWindow);
     EXPECT_EQ(opening.options.dpi, std::nullopt);
     EXPECT_EQ(opening.options.scale, std::nullopt);
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(m_alerts->errors.isEmpty());
+}
+
+TEST_F(CaptureWindowsTest, AFileWithoutAPictureOpensNothingAndGoes)
+{
+    const QString path = QDir::home().filePath(QStringLiteral("Window capture 3.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+
+    CaptureWindowsManager().handleCapturedWindow(QUrl::fromLocalFile(path), nullptr);
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_log->lines().isEmpty(); }));
+    EXPECT_EQ(m_log->lines().front(), QStringLiteral("Window capture file at %1 holds no picture").arg(path));
+    EXPECT_TRUE(m_editor->openedPictures.empty());
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 TEST_F(CaptureWindowsTest, NoURLIsAnErrorAndACancelledCaptureIsOnlyLogged)

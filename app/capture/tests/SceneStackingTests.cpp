@@ -1,4 +1,4 @@
-#include "ChildTest.h"
+#include "app/testing/ChildTest.h"
 #include "SceneActionsFixture.h"
 
 #include "app/capture/SelectionHeaderViewController.h"
@@ -77,7 +77,7 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlayU
     desktop.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("500x300+300+200"),
                                                QStringLiteral("Another program")});
 
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlay"),
         desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();
@@ -153,7 +153,7 @@ TEST(SceneStacking, TheRecordingAlertStandsAboveTheScenesWindowsUnderAWindowMana
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
 
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("SceneStackingTest.DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick"),
         desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -1,5 +1,6 @@
-#include "ChildTest.h"
 #include "SceneActionsFixture.h"
+
+#include "app/testing/ChildTest.h"
 
 #include "app/core/NotificationNames.h"
 
@@ -442,7 +443,7 @@ TEST_P(DraggedSelectionAtRatio, SavesExactlyItsPixelsOfTheFrozenScreen)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam()));
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("ScreenshotActionsTest.DISABLED_ADraggedSelectionSavesExactlyItsPixelsOfTheFrozenScreen"),
         environment);
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -1,5 +1,5 @@
 #include "CaptureFakes.h"
-#include "ChildTest.h"
+#include "app/testing/ChildTest.h"
 
 #include "app/capture/ScreenshotTaker.h"
 #include "app/core/settings/InputSettings.h"
@@ -14,6 +14,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+
+#include <latch>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +254,74 @@ TEST_F(ScreenshotTakerTest, ALaterAnswerOfTheDesktopFinishesTheCaptureItsWay)
     }
 }
 
+// A grabber that reads a screen filled with one colour.
+class FilledScreenGrabber final : public ScreenGrabber {
+public:
+    void grab(const QRect& nativeRect, ScreenGrabCompletion completion) override
+    {
+        completion(filledImage(nativeRect.size(), Qt::magenta));
+    }
+};
+
+// Holds the writer queue up until released, also when the test stops early:
+// the queue finishes its work before it goes.
+class BlockedQueue {
+public:
+    explicit BlockedQueue(SerialQueue& queue)
+    {
+        queue.async([this] { m_release.wait(); });
+    }
+    ~BlockedQueue() { release(); }
+    void release()
+    {
+        if (!std::exchange(m_released, true))
+            m_release.count_down();
+    }
+
+private:
+    std::latch m_release{1};
+    bool m_released = false;
+};
+
+TEST_F(ScreenshotTakerTest, AGrabToMemoryNeverWaitsForAFileBeingWritten)
+{
+    const std::shared_ptr<SerialQueue> writer = ScreenshotTaker::makeWriterQueue();
+    ScreenshotTaker taker(std::make_shared<FilledScreenGrabber>(), writer);
+    BlockedQueue blocked(*writer);
+    std::optional<ScreenshotResult> saved;
+    taker.saveScreenshot(1, std::nullopt, QRectF(0, 0, 30, 20), [&](const ScreenshotResult& result) { saved = result; });
+
+    const ScreenshotResult inMemory
+        = wait([&](auto done) { taker.captureRect(screen(), 1, std::nullopt, std::nullopt, QRectF(5, 5, 40, 30), done); });
+    ASSERT_TRUE(inMemory.isSuccess());
+    EXPECT_EQ(inMemory.value().image.size(), QSize(40, 30));
+    EXPECT_TRUE(testing::isFilledWith(inMemory.value().image, Qt::magenta));
+    EXPECT_FALSE(saved.has_value());
+
+    blocked.release();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return saved.has_value(); }));
+    EXPECT_TRUE(saved->isSuccess());
+}
+
+TEST_F(ScreenshotTakerTest, AFullSizeCopyIsOnTheClipboardBeforeItsFileIsWritten)
+{
+    const std::shared_ptr<SerialQueue> writer = ScreenshotTaker::makeWriterQueue();
+    ScreenshotTaker taker(std::make_shared<FilledScreenGrabber>(), writer);
+    BlockedQueue blocked(*writer);
+    std::optional<ScreenshotResult> copied;
+    taker.copyImage(filledImage(QSize(30, 20), Qt::cyan), 1, QRectF(0, 0, 30, 20), ImageDPI{96, 96},
+                    [&](const ScreenshotResult& result) { copied = result; });
+
+    ASSERT_EQ(m_pasteboard->images.size(), 1u);
+    EXPECT_TRUE(testing::isFilledWith(m_pasteboard->images.front(), Qt::cyan));
+    EXPECT_TRUE(QDir(m_directories->library).isEmpty());
+
+    blocked.release();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return copied.has_value(); }));
+    ASSERT_TRUE(copied->isSuccess());
+    EXPECT_TRUE(testing::isFilledWith(QImage(copied->value().fileUrl->toLocalFile()), Qt::cyan));
+}
+
 TEST_F(ScreenshotTakerTest, AnAnswerAfterTheTakerIsGoneIsDropped)
 {
     const auto grabber = std::make_shared<AnsweringLaterGrabber>();
@@ -337,7 +407,7 @@ TEST(ScreenshotTakerOnADoubleDensityScreen, MediumHalvesPixelsAndResolution)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("ScreenshotTakerTest.DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution"), environment);
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }

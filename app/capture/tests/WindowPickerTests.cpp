@@ -1,5 +1,5 @@
 #include "CaptureFakes.h"
-#include "ChildTest.h"
+#include "app/testing/ChildTest.h"
 
 #include "app/capture/WindowPickerManager.h"
 
@@ -201,7 +201,7 @@ TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowMana
 {
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"), desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }

@@ -11,21 +11,28 @@
 #include "Platform/testing/OtherXClient.h"
 
 #include "app/annotationtools/ImageSocialEditorWindowController.h"
+#include "app/capture/CaptureWindows.h"
+#include "app/capture/ScreenCaptureSceneFramesManager.h"
 #include "app/menubar/MenuBarViewController.h"
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
+#include "app/testing/ChildTest.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <mutex>
 
 
 #include <gtest/gtest.h>
@@ -44,6 +51,25 @@ public:
             completion(Result<ProfileResponse, APIError>::failure(APIError{}));
     }
     int requests = 0;
+};
+
+// Where the tool's files were decoded.
+class DecodeProbe {
+public:
+    void record()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_onMainThread.append(MainQueue::isMainThread());
+    }
+    QList<bool> onMainThread() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_onMainThread;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QList<bool> m_onMainThread;
 };
 
 // The launch service over the application's own registrations, with the
@@ -67,7 +93,9 @@ protected:
         container.registerInstance<ProfileUpdateService>(QStringLiteral("profileUpdateService"), m_profileUpdates);
 
         AppDelegateService::Parts parts;
-        parts.makeScreenCaptureScene = [this] {
+        parts.makeScreenCaptureScene = [this]() -> std::unique_ptr<ScreenCaptureScene> {
+            if (usesTheRealScene())
+                return std::make_unique<ScreenCaptureScene>();
             auto scene = std::make_unique<tests::FakeScreenCaptureScene>();
             m_scene = scene.get();
             return scene;
@@ -81,6 +109,10 @@ protected:
         m_picker = picker.get();
         parts.windowPickerManager = std::move(picker);
         parts.dragDropService = std::make_unique<DragDropService>();
+        parts.toolFileReader = std::make_unique<ToolFileReader>([decodes = m_decodes](const QString& path) {
+            decodes->record();
+            return ToolFileReader::decodeFile(path);
+        });
         m_service = std::make_unique<AppDelegateService>(std::move(parts));
     }
 
@@ -91,6 +123,7 @@ protected:
     }
 
     virtual bool usesTheDesktopsHotKeys() const { return false; }
+    virtual bool usesTheRealScene() const { return false; }
 
     tests::FakeScreenCaptureScene& scene()
     {
@@ -130,6 +163,7 @@ protected:
     std::shared_ptr<testing::FakeGlobalHotKeys> m_hotKeys = std::make_shared<testing::FakeGlobalHotKeys>();
     std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<RecordingProfileUpdates> m_profileUpdates = std::make_shared<RecordingProfileUpdates>();
+    std::shared_ptr<DecodeProbe> m_decodes = std::make_shared<DecodeProbe>();
     tests::FakeScreenCaptureScene* m_scene = nullptr;
     tests::ManualScreenshotCLI* m_tool = nullptr;
     tests::FakeWindowPicker* m_picker = nullptr;
@@ -337,24 +371,91 @@ TEST_F(LaunchServiceTest, TheSelectAreaShortcutDoesNothingWhileSignedOut)
     EXPECT_EQ(m_analytics->count(ActionType::selectScreenArea), 0);
 }
 
-TEST_F(LaunchServiceTest, AnAreaCaptureReachesTheSceneAndItsTemporaryFileGoes)
+TEST_F(LaunchServiceTest, AnAreaCaptureIsReadOffTheMainThreadAndReachesTheSceneDirectly)
 {
     const QUrl file = temporaryScreenshot();
-    QVariant posted;
+    int posted = 0;
     const Cancellable observer = NotificationCenter::defaultCenter().addObserver(
-        NotificationNames::didCaptureScreenshot, [&](const Notification& notification) { posted = notification.object; });
+        QStringLiteral("didCaptureScreenshot"), [&](const Notification&) { ++posted; });
 
     m_service->selectScreenArea(std::nullopt);
-    const Screenshots::Screenshot shot{file, QRectF(10.4, 20.6, 100.2, 50.1)};
+    const Screenshots::Screenshot shot{file, QRectF(10, 20, 101, 51)};
     tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::success(shot));
 
+    ASSERT_TRUE(processEventsUntil([&] { return !scene().screenshots.empty(); }));
     ASSERT_EQ(scene().screenshots.size(), 1u);
+    EXPECT_EQ(m_decodes->onMainThread(), QList<bool>{false});
     EXPECT_EQ(scene().screenshots.front().image.size(), QSize(40, 30));
     EXPECT_EQ(scene().screenshots.front().rect, shot.rect);
     EXPECT_FALSE(scene().screenshots.front().fileUrl);
     EXPECT_EQ(previousSelection().previousSelectionRect(), QRectF(10, 20, 101, 51));
-    EXPECT_EQ(posted.value<Screenshots::Screenshot>(), shot);
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    EXPECT_EQ(posted, 0);
+    EXPECT_FALSE(QFile::exists(file.toLocalFile()));
+}
+
+TEST_F(LaunchServiceTest, ACaptureReadWhileTheScenesOwnSelectionOpenedIsDropped)
+{
+    const QUrl file = temporaryScreenshot();
+    m_service->selectScreenArea(std::nullopt);
+    tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::success({file, QRectF(0, 0, 40, 30)}));
+    scene().currentState = ScreenCaptureState::selection;
+
+    ASSERT_TRUE(processEventsUntil([&] { return !m_decodes->onMainThread().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return m_service->screenshotSelectionStatus() == ScreenshotSelectionStatus::noActivity; }));
+    EXPECT_TRUE(scene().screenshots.empty());
+    EXPECT_EQ(previousSelection().previousSelectionRect(), std::nullopt);
     EXPECT_TRUE(fileGoes(file));
+}
+
+class LaunchServiceOnTheRealSceneTest : public LaunchServiceTest {
+protected:
+    bool usesTheRealScene() const override { return true; }
+};
+
+// The tool counts the X server's device pixels: on a screen of twice the
+// density its rectangle is twice the selection in points, and its picture
+// holds every device pixel.
+TEST_F(LaunchServiceOnTheRealSceneTest, DISABLED_AtTwiceTheDensityTheToolsCaptureIsFrozenAtItsRectangleInPoints)
+{
+    ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+    const QRect toolRect(200, 120, 240, 160);
+    const QRectF selection(100, 60, 120, 80);
+    QImage picture(toolRect.size(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x, y, (x + y) % 7 * 30));
+    }
+    const QString path = m_folder.filePath(QStringLiteral("tool.png"));
+    ASSERT_TRUE(picture.save(path));
+    QCursor::setPos(selection.center().toPoint());
+
+    m_service->selectScreenArea(std::nullopt);
+    tool().finishScreenshot(
+        Result<Screenshots::Screenshot, ScreenshotError>::success({QUrl::fromLocalFile(path), QRectF(toolRect)}));
+    ScreenCaptureScene& scene = m_service->screenshotController();
+    ASSERT_TRUE(processEventsUntil([&] { return scene.state() == ScreenCaptureState::selection; }));
+
+    EXPECT_EQ(scene.framesManager().captureFrame(), selection);
+    const std::optional<QImage> selected = scene.windows().frozenPicture(selection);
+    ASSERT_TRUE(selected);
+    QImage pixels = selected->convertToFormat(QImage::Format_RGB32);
+    pixels.setDevicePixelRatio(1);
+    EXPECT_EQ(pixels, picture);
+    EXPECT_EQ(previousSelection().previousSelectionRect(), QRectF(toolRect));
+    scene.setState(ScreenCaptureState::hidden);
+}
+
+TEST(LaunchServiceAtTwiceTheDensity, TheToolsCaptureIsFrozenAtItsRectangleInPoints)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("LaunchServiceOnTheRealSceneTest."
+                       "DISABLED_AtTwiceTheDensityTheToolsCaptureIsFrozenAtItsRectangleInPoints"),
+        environment);
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST_F(LaunchServiceTest, ACaptureDroppedDuringASelectionStillLosesItsTemporaryFile)

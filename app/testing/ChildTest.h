@@ -3,7 +3,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 
-namespace orvel::tests {
+namespace orvel::testing {
 
 // Runs one test of this test program again in a process of its own, with the
 // environment given: for tests that need the application started otherwise
@@ -16,4 +16,4 @@ struct ChildTest {
     static ChildTest run(const QString& fullTestName, const QProcessEnvironment& environment);
 };
 
-} // namespace orvel::tests
+} // namespace orvel::testing

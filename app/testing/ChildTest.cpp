@@ -1,9 +1,9 @@
-#include "ChildTest.h"
+#include "app/testing/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
-namespace orvel::tests {
+namespace orvel::testing {
 
 ChildTest ChildTest::run(const QString& fullTestName, const QProcessEnvironment& environment)
 {
@@ -19,4 +19,4 @@ ChildTest ChildTest::run(const QString& fullTestName, const QProcessEnvironment&
     return {passed, output};
 }
 
-} // namespace orvel::tests
+} // namespace orvel::testing
