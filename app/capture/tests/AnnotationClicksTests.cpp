@@ -3,6 +3,7 @@
 
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
+#include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
 #include "Platform/display/Compositing.h"
@@ -20,6 +21,7 @@ namespace {
 namespace XInput = testing::XInput;
 
 const QRectF selection(400, 250, 400, 250);
+const QRect grown = selection.toRect().adjusted(-40, -30, 40, 30);
 
 // Another program's window under the selection, counting the presses that
 // reach it.
@@ -73,6 +75,14 @@ TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionTakesTheClick
         XInput::click(selection.center().toPoint() + QPoint(30, 20));
         testing::processEventsFor(std::chrono::milliseconds(300));
         EXPECT_EQ(below.presses, 0) << "the click stays in the selection";
+
+        // A preset of the size control makes the selection larger.
+        scene->selectionChanges().applySelectionFrame(QRectF(grown), false);
+        ASSERT_TRUE(waitFor([&] { return scene->windows().annotationWindowController()->window()->geometry() == grown; }));
+        testing::processEventsFor(std::chrono::milliseconds(200));
+        XInput::click(grown.topLeft() + QPoint(10, 10));
+        testing::processEventsFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(below.presses, 0) << "the click stays in the grown selection";
 
         XInput::key(QStringLiteral("Escape"));
         EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
