@@ -80,12 +80,9 @@ void AnnotationHotKeys::unregisterHotKeys()
 
 void AnnotationHotKeys::hotKeysSettingsWereUpdated()
 {
-    // The settings window posts from the main thread, where the keys live.
-    assertMainThread("AnnotationHotKeys::hotKeysSettingsWereUpdated");
-    if (!m_hotKeys)
-        return;
-    m_hotKeys.reset();
-    m_hotKeys = makeHotKeys(m_owner);
+    // Posted by the settings window on the main thread, where the keys live.
+    if (m_hotKeys)
+        registerHotKeys(m_owner);
 }
 
 std::vector<std::unique_ptr<WindowShortcut>> AnnotationHotKeys::makeHotKeys(QWidget* owner) const

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,8 +38,6 @@ public:
     void registerHotKeys(QWidget* owner);
     void unregisterHotKeys();
     bool isRegistered() const { return m_hotKeys.has_value(); }
-    // The windows the keys serve; none while unregistered.
-    QWidget* owner() const { return m_hotKeys ? m_owner.data() : nullptr; }
 
 private:
     // The shortcuts that have a combination, in the table's order, then the

@@ -1,6 +1,9 @@
 #include "app/annotationtools/AnnotationViewController.h"
 
 #include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/controls/SatelliteWindow.h"
+
+#include <QPainter>
 
 namespace orvel {
 
@@ -56,6 +59,20 @@ std::optional<QRectF> AnnotationViewController::windowFrame() const
     if (!topLevel || !topLevel->isWindow())
         return std::nullopt;
     return QRectF(topLevel->geometry());
+}
+
+void AnnotationViewController::setImage(const std::optional<QImage>& image)
+{
+    m_image = image;
+    update();
+    if (QWidget* layerWindow = window(); layerWindow != this)
+        SatelliteWindow::reshape(*layerWindow);
+}
+
+void AnnotationViewController::paintEvent(QPaintEvent*)
+{
+    if (m_image)
+        QPainter(this).drawImage(rect(), *m_image);
 }
 
 void AnnotationViewController::setUndoRedoView(UndoRedoViewController* view)

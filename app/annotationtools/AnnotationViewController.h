@@ -62,9 +62,12 @@ public:
     // The frame of the layer's window in global coordinates; none without a window.
     std::optional<QRectF> windowFrame() const;
 
-    // The selected area as it was on screen when annotating began.
+    // The selected area as it was on screen when annotating began. The layer
+    // shows it under the annotations, which makes the layer whole: without a
+    // compositing manager its window is cut to what it paints, and only then
+    // does it cover the selection and take the clicks there.
     const std::optional<QImage>& image() const { return m_image; }
-    void setImage(const std::optional<QImage>& image) { m_image = image; }
+    void setImage(const std::optional<QImage>& image);
     // The pattern the obfuscation tool paints with.
     const std::optional<QImage>& obfuscationImage() const { return m_obfuscationImage; }
     void setObfuscationImage(const QImage& image) { m_obfuscationImage = image; }
@@ -97,6 +100,9 @@ public:
 
     // The picture with the annotations drawn over it.
     QImage render(const QImage& picture) const { return picture; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     WeakDelegate<AnnotationViewControllerDelegate> m_delegate;

@@ -2,6 +2,8 @@
 
 #include "app/controls/SatelliteWindow.h"
 
+#include <QWindow>
+
 namespace orvel {
 
 std::unique_ptr<AnnotationWindowController> AnnotationWindowController::makeAnnotationWindowController()
@@ -9,11 +11,15 @@ std::unique_ptr<AnnotationWindowController> AnnotationWindowController::makeAnno
     return std::unique_ptr<AnnotationWindowController>(new AnnotationWindowController);
 }
 
-// Nothing is painted yet, so nothing of the window is there to see: the
-// selection shows through whatever the desktop's compositing.
+// Until annotating begins nothing is painted, so nothing of the window is
+// there to see or click: the selection shows through whatever the desktop's
+// compositing. From then on the layer paints the selection's picture and
+// covers the whole window.
 AnnotationWindowController::AnnotationWindowController()
     : m_content(new AnnotationViewController),
-      m_window(SatelliteWindow::make(m_content, [](const QSize&) { return QRegion(); }))
+      m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
+          return content->image() ? QRegion(QRect(QPoint(), size)) : QRegion();
+      }))
 {
     setIgnoresMouseEvents(true);
 }
@@ -37,11 +43,14 @@ void AnnotationWindowController::setIgnoresMouseEvents(bool ignores)
 {
     if (ignoresMouseEvents() == ignores)
         return;
-    const bool wasVisible = m_window->isVisible();
-    m_window->setWindowFlag(Qt::WindowTransparentForInput, ignores);
-    // Changing a flag hides the window.
-    if (wasVisible)
-        m_window->show();
+    // Changed on the native window as it stands: a change through the widget
+    // would hide the window and show it again, on top of the controls that
+    // stand over the selection.
+    Qt::WindowFlags flags = m_window->windowFlags();
+    flags.setFlag(Qt::WindowTransparentForInput, ignores);
+    m_window->overrideWindowFlags(flags);
+    if (QWindow* nativeWindow = m_window->windowHandle())
+        nativeWindow->setFlags(flags);
 }
 
 } // namespace orvel

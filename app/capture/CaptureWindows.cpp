@@ -24,6 +24,7 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -182,6 +183,20 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
     showInFront(m_annotationWindowController->window(), overlayWindow());
+    m_annotationWindowController->window()->installEventFilter(this);
+}
+
+bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window manager raises the annotation layer above the scene's other
+    // windows when it is clicked or given the keyboard; the controls inside
+    // the selection go back above its picture.
+    const bool raisedByWindowManager
+        = event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress;
+    if (raisedByWindowManager && m_annotationWindowController
+        && watched == m_annotationWindowController->window())
+        applyWindowLevels();
+    return QObject::eventFilter(watched, event);
 }
 
 void CaptureWindows::showBottomToolbar()

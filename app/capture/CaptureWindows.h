@@ -110,6 +110,9 @@ public:
     OCRToolbarWindowController* ocrToolbarWindowController() const { return m_ocrToolbarWindowController.get(); }
     WebcamScene* webcamScene() const { return m_webcamScene.get(); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode, const QRectF& rect);
     void showAnnotationWindow();

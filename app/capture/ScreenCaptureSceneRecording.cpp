@@ -1,5 +1,6 @@
 #include "app/capture/ScreenCaptureScene.h"
 
+#include "app/annotationtools/AnnotationWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/capture/CaptureWindows.h"
@@ -47,6 +48,10 @@ void ScreenCaptureScene::startCountdownBeforeRecording(int seconds)
     m_windows->closeSelectionHeaderAndSizeControl();
     if (SelectionWindowController* selection = m_windows->selectionController())
         selection->removeInitialImage(false);
+    // Annotating is over once the recording is on its way; Escape still
+    // stops the countdown.
+    if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
+        annotationWindow->contentViewController()->unregisterHotKeys();
 }
 
 void ScreenCaptureScene::cancelTimerBeforeRecording()

@@ -107,6 +107,8 @@ TEST_P(RecordingPreludeTest, ClearsTheSelectionForTheLiveScreen)
     EXPECT_NE(scene->windows().toolbarWindowController(), nullptr);
     EXPECT_NE(scene->windows().annotationWindowController(), nullptr);
     EXPECT_EQ(scene->windows().hasEscapeKey(), GetParam().keepsEscape);
+    EXPECT_FALSE(scene->windows().annotationWindowController()->contentViewController()->hasHotKeys())
+        << "the annotation keys go before the recording";
     EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
     EXPECT_TRUE(posted.isEmpty());
 }

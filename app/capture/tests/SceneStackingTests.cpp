@@ -5,6 +5,7 @@
 #include "app/capture/SizeControlViewController.h"
 #include "app/capture/OCRToolbarWindowController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/core/system/AlertsPresenter.h"
@@ -104,6 +105,64 @@ std::vector<QWidget*> sceneWindows(const CaptureWindows& windows)
             shown.push_back(window);
     }
     return shown;
+}
+
+// Inside a desktop of its own with a window manager (see below).
+TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClicked)
+{
+    struct Click {
+        const char* name;
+        bool toolInUse;
+    };
+    for (const Click click : {Click{"on the overlay", false}, Click{"on the annotation layer", true}}) {
+        SCOPED_TRACE(click.name);
+        scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+        const CaptureWindows& windows = scene->windows();
+        ASSERT_NE(windows.toolbarWindowController(), nullptr);
+        QWidget* clicked = windows.overlayWindow();
+        if (click.toolInUse) {
+            ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), windows.toolbarWindowController()->window()) >= 0; }));
+            QAbstractButton* pen
+                = windows.toolbarWindowController()->viewController()->annotationsView().toolButton(AnnotationMode::pen);
+            testing::XInput::click(pen->mapToGlobal(pen->rect().center()));
+            ASSERT_TRUE(waitFor([&] {
+                return scene->isAnnotationModeEnabled()
+                    && windows.annotationWindowController()->contentViewController()->image().has_value();
+            }));
+            clicked = windows.annotationWindowController()->window();
+        }
+        const std::vector<QWidget*> inside = {windows.undoRedoWindowController()->window(),
+                                              windows.sizeControlWindowController()->window(),
+                                              windows.ocrToolbarWindowController()->window()};
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<WId> windowIds = stacking();
+            return placeOf(windowIds, clicked) >= 0
+                && std::all_of(inside.begin(), inside.end(),
+                               [&](const QWidget* window) { return placeOf(windowIds, window) >= 0; });
+        }));
+        // The window manager raises and focuses the window that was clicked.
+        testing::XInput::click(selection.center().toPoint() + QPoint(-60, 40));
+        testing::processEventsFor(std::chrono::milliseconds(300));
+
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<WId> windowIds = stacking();
+            return std::all_of(inside.begin(), inside.end(), [&](const QWidget* window) {
+                return placeOf(windowIds, window) > placeOf(windowIds, clicked);
+            });
+        })) << "undo and redo, the size control and the text button stay visible";
+        scene->setState(ScreenCaptureState::hidden);
+    }
+}
+
+TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClickedUnderAWindowManager)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClicked"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 // The recording stand-in cannot record, and says so in an alert raised while

@@ -1,0 +1,107 @@
+#include "ChildTest.h"
+#include "SceneActionsFixture.h"
+
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/AnnotationsFloatingView.h"
+#include "app/capture/SelectionFrameChanges.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+
+#include "Platform/display/Compositing.h"
+#include "Platform/testing/PrivateDesktop.h"
+#include "Platform/testing/XInput.h"
+
+#include <QAbstractButton>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+
+const QRectF selection(400, 250, 400, 250);
+const QRect grown = selection.toRect().adjusted(-40, -30, 40, 30);
+
+// Another program's window under the selection, counting the presses that
+// reach it.
+class PressCounter final : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+using AnnotationClicksTest = tests::SceneActionsTest;
+
+// Inside a desktop of its own, with a window manager and no compositing
+// manager (see below): the scene's windows are cut to what they paint.
+TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks)
+{
+    ASSERT_FALSE(Compositing::isActive());
+    PressCounter below;
+    below.setWindowTitle(QStringLiteral("Another program"));
+    below.setGeometry(selection.adjusted(-50, -50, 50, 50).toRect());
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+
+    struct Picture {
+        const char* name;
+        bool frozen;
+    };
+    for (const Picture picture : {Picture{"frozen screen", true}, Picture{"live screen", false}}) {
+        SCOPED_TRACE(picture.name);
+        if (picture.frozen)
+            showSelection(selection);
+        else
+            scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+        ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+        QWidget* toolbar = scene->windows().toolbarWindowController()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar));
+
+        QAbstractButton* pen = scene->windows()
+                                   .toolbarWindowController()
+                                   ->viewController()
+                                   ->annotationsView()
+                                   .toolButton(AnnotationMode::pen);
+        XInput::click(pen->mapToGlobal(pen->rect().center()));
+        ASSERT_TRUE(waitFor([&] { return scene->isAnnotationModeEnabled(); }));
+        AnnotationViewController* layer = scene->windows().annotationWindowController()->contentViewController();
+        // What the layer shows under the marks is taken from the screen first.
+        ASSERT_TRUE(waitFor([&] { return layer->image().has_value(); }));
+        testing::processEventsFor(std::chrono::milliseconds(200));
+
+        XInput::click(selection.center().toPoint() + QPoint(30, 20));
+        testing::processEventsFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(below.presses, 0) << "the click stays in the selection";
+
+        // A preset of the size control makes the selection larger.
+        scene->selectionChanges().applySelectionFrame(QRectF(grown), false);
+        ASSERT_TRUE(waitFor([&] { return scene->windows().annotationWindowController()->window()->geometry() == grown; }));
+        testing::processEventsFor(std::chrono::milliseconds(200));
+        XInput::click(grown.topLeft() + QPoint(10, 10));
+        testing::processEventsFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(below.presses, 0) << "the click stays in the grown selection";
+
+        XInput::key(QStringLiteral("Escape"));
+        EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+        EXPECT_EQ(scene->windows().overlayWindow(), nullptr);
+        scene->setState(ScreenCaptureState::hidden);
+        below.presses = 0;
+    }
+}
+
+TEST(AnnotationClicks, WhileAToolIsInUseTheSelectionTakesTheClicksWithoutACompositingManager)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+
+    const tests::ChildTest child = tests::ChildTest::run(
+        QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+} // namespace
+} // namespace orvel
