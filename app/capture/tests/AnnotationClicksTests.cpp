@@ -1,10 +1,10 @@
-#include "ChildTest.h"
 #include "SceneActionsFixture.h"
 
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/testing/ChildTest.h"
 
 #include "Platform/display/Compositing.h"
 #include "Platform/testing/PrivateDesktop.h"
@@ -97,7 +97,7 @@ TEST(AnnotationClicks, WhileAToolIsInUseTheSelectionTakesTheClicksWithoutACompos
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
 
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks"),
         desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -159,7 +159,7 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClic
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
 
-    const tests::ChildTest child = tests::ChildTest::run(
+    const testing::ChildTest child = testing::ChildTest::run(
         QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClicked"),
         desktop.environment());
     EXPECT_TRUE(child.passed) << child.output.toStdString();

@@ -1,8 +1,7 @@
 #include "SceneActionsFixture.h"
 
-#include "app/testing/ChildTest.h"
-
 #include "app/core/NotificationNames.h"
+#include "app/testing/ChildTest.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"
