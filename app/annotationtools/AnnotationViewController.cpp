@@ -53,14 +53,6 @@ void AnnotationViewController::deselectAnnotations()
         delegate->textEditingDidEnd();
 }
 
-std::optional<QRectF> AnnotationViewController::windowFrame() const
-{
-    const QWidget* topLevel = window();
-    if (!topLevel || !topLevel->isWindow())
-        return std::nullopt;
-    return QRectF(topLevel->geometry());
-}
-
 void AnnotationViewController::setImage(const std::optional<QImage>& image)
 {
     m_image = image;

@@ -59,9 +59,6 @@ public:
     void deselectAnnotations();
     bool isEditingText() const { return m_isEditingText; }
 
-    // The frame of the layer's window in global coordinates; none without a window.
-    std::optional<QRectF> windowFrame() const;
-
     // The selected area as it was on screen when annotating began. The layer
     // shows it under the annotations, which makes the layer whole: without a
     // compositing manager its window is cut to what it paints, and only then
