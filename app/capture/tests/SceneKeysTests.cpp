@@ -9,6 +9,7 @@
 
 #include "Platform/testing/XInput.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
@@ -127,6 +128,22 @@ TEST_F(SceneKeysTest, ReturnTakesTheScreenshotAndTheKeysLeaveWithTheScene)
     EXPECT_EQ(libraryFiles(*directories).size(), 1u);
     EXPECT_FALSE(scene->isAnnotationModeEnabled());
     EXPECT_TRUE(editor->openedFiles.empty());
+}
+
+// The colour picker is a window of its own that takes the keyboard: Escape
+// there still ends the scene, and the toolbar going with the picker open
+// takes the picker's window with it.
+TEST_F(SceneKeysTest, EscapeWithTheColourPickerOpenEndsTheScene)
+{
+    AnyToolbarViewController& toolbar = *scene->windows().toolbarWindowController()->viewController();
+    toolbar.annotationsView().roundView()->click();
+    ASSERT_TRUE(toolbar.colorPickerVisible());
+    const QPointer<QWidget> picker = toolbar.colorsPickerWindow();
+    ASSERT_NE(picker, nullptr);
+
+    typeInto(*picker, {QStringLiteral("Escape")});
+    EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+    EXPECT_TRUE(waitFor([&] { return picker.isNull(); })) << "the picker's window goes with the toolbar";
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace orvel {
 
@@ -369,6 +370,10 @@ void AnyToolbarViewController::setColorPickerVisible(bool visible)
         return QRegion(path.toFillPolygon().toPolygon());
     });
     window->setGeometry(frame);
+    // The picker belongs to the toolbar's window, and with it to the scene:
+    // the scene's keys, Escape first, keep working while it has the keyboard.
+    window->winId();
+    window->windowHandle()->setTransientParent(this->window()->windowHandle());
     picker.show();
     window->show();
     window->raise();
