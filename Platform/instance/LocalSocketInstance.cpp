@@ -1,12 +1,14 @@
 #include "Platform/instance/LocalSocketInstance.h"
 
+#include "Platform/instance/InstanceFolder.h"
+#include "Platform/instance/InstanceMessage.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
 
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -55,8 +57,17 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
     if (!lock.tryLock(static_cast<int>(lockTimeout.count())))
         return Outcome::failure({SingleInstanceError::Kind::channelFailed, QStringLiteral("the start lock is held")});
 
-    if (forward(arguments))
+    switch (forward(arguments)) {
+    case HandOver::taken:
+    case HandOver::unanswered:
+        // A running instance that is slow to answer (stopped, swapping, busy)
+        // is still the one instance: this start ends rather than take over.
         return Outcome::success(Role::secondary);
+    case HandOver::failed:
+        return Outcome::failure({SingleInstanceError::Kind::channelFailed, QStringLiteral("the running instance can't be reached")});
+    case HandOver::nobodyListens:
+        break;
+    }
     if (Result<void, SingleInstanceError> listening = listen(); !listening)
         return Outcome::failure(listening.error());
     return Outcome::success(Role::primary);
@@ -67,43 +78,50 @@ Result<void, SingleInstanceError> LocalSocketInstance::checkRuntimeFolder() cons
     using Outcome = Result<void, SingleInstanceError>;
     if (m_runtimeFolder.isEmpty())
         return Outcome::failure({SingleInstanceError::Kind::noRuntimeFolder, QStringLiteral("XDG_RUNTIME_DIR is not set")});
-    struct stat status {};
-    if (stat(QFile::encodeName(m_runtimeFolder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    switch (InstanceFolder::stateOf(m_runtimeFolder)) {
+    case InstanceFolder::State::missing:
         return Outcome::failure({SingleInstanceError::Kind::noRuntimeFolder, m_runtimeFolder});
-    if (status.st_uid != getuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+    case InstanceFolder::State::unsafe:
         return Outcome::failure({SingleInstanceError::Kind::unsafeRuntimeFolder, m_runtimeFolder});
+    case InstanceFolder::State::usable:
+        break;
+    }
     return Outcome::success();
 }
 
-bool LocalSocketInstance::forward(const QStringList& arguments) const
+LocalSocketInstance::HandOver LocalSocketInstance::forward(const QStringList& arguments) const
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(static_cast<int>(connectTimeout.count())))
-        return false;
-
-    QByteArray payload;
-    {
-        QDataStream payloadStream(&payload, QIODevice::WriteOnly);
-        payloadStream.setVersion(streamVersion);
-        payloadStream << arguments;
+    if (!socket.waitForConnected(static_cast<int>(connectTimeout.count()))) {
+        switch (socket.error()) {
+        case QLocalSocket::ConnectionRefusedError:
+        case QLocalSocket::ServerNotFoundError:
+            return HandOver::nobodyListens;
+        case QLocalSocket::SocketTimeoutError:
+            // A full backlog: the instance is there but not taking calls.
+            return HandOver::unanswered;
+        default:
+            return HandOver::failed;
+        }
     }
+
     QDataStream frame(&socket);
     frame.setVersion(streamVersion);
-    frame << payload;
+    frame << InstanceMessage::write(arguments);
 
     const int timeout = static_cast<int>(replyTimeout.count());
     if (!socket.waitForBytesWritten(timeout) && socket.bytesToWrite() > 0)
-        return false;
+        return HandOver::unanswered;
     if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeout))
-        return false;
-    return socket.read(1) == QByteArray(1, acceptedReply);
+        return HandOver::unanswered;
+    return socket.read(1) == QByteArray(1, acceptedReply) ? HandOver::taken : HandOver::unanswered;
 }
 
 Result<void, SingleInstanceError> LocalSocketInstance::listen()
 {
-    // Nobody answered on the socket, and the lock keeps other starts out, so a
-    // socket file still there was left by an instance that ended abruptly.
+    // Connecting was refused, and the lock keeps other starts out, so a socket
+    // file still there was left by an instance that ended abruptly.
     QLocalServer::removeServer(socketPath());
     if (!m_server.listen(socketPath()))
         return Result<void, SingleInstanceError>::failure(
@@ -140,22 +158,16 @@ void LocalSocketInstance::readFrame(QLocalSocket* socket)
     if (socket->bytesAvailable() < static_cast<qint64>(sizeof(quint32) + frameSize))
         return;
 
-    QDataStream frame(socket);
-    frame.setVersion(streamVersion);
-    QByteArray payload;
-    frame >> payload;
-    QDataStream payloadStream(payload);
-    payloadStream.setVersion(streamVersion);
-    QStringList arguments;
-    payloadStream >> arguments;
-    if (payloadStream.status() != QDataStream::Ok) {
+    socket->skip(sizeof(quint32));
+    const std::optional<QStringList> arguments = InstanceMessage::read(socket->read(frameSize));
+    if (!arguments) {
         socket->abort();
         return;
     }
     socket->write(QByteArray(1, acceptedReply));
     socket->flush();
     socket->disconnectFromServer();
-    emit argumentsReceived(arguments);
+    emit argumentsReceived(*arguments);
 }
 
 } // namespace orvel

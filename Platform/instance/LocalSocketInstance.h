@@ -17,8 +17,10 @@ namespace orvel {
 // Deciding who is primary happens under a lock file, so two starts at the same
 // moment never both become primary.
 //
-// A start's arguments travel as one length-prefixed QDataStream frame and are
-// answered with one byte once the primary has taken them.
+// A start's arguments travel as one length-prefixed frame holding an
+// InstanceMessage and are answered with one byte once the primary has taken
+// them. Only a refused connection lets a start take over: an instance that is
+// merely slow to answer keeps its socket, and the later start ends.
 class LocalSocketInstance final : public SingleInstance {
     Q_OBJECT
 
@@ -34,8 +36,19 @@ public:
     QString socketPath() const;
 
 private:
+    enum class HandOver {
+        // The running instance took the arguments.
+        taken,
+        // Connecting was refused: no instance runs.
+        nobodyListens,
+        // An instance is there but gave no answer in time.
+        unanswered,
+        // The socket could not be tried at all.
+        failed,
+    };
+
     Result<void, SingleInstanceError> checkRuntimeFolder() const;
-    bool forward(const QStringList& arguments) const;
+    HandOver forward(const QStringList& arguments) const;
     Result<void, SingleInstanceError> listen();
     void acceptConnection();
     void readFrame(QLocalSocket* socket);

@@ -35,7 +35,8 @@ public:
     enum class Role {
         // No other instance runs; this one now receives the later starts.
         primary,
-        // Another instance runs and has taken the arguments.
+        // Another instance runs: it has taken the arguments, or it is too
+        // busy to answer and stays the one instance all the same.
         secondary,
     };
 

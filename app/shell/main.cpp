@@ -6,6 +6,7 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
 
     // One instance per user: a later start hands its arguments over and ends.
-    LocalSocketInstance instance(QStringLiteral("orvel"));
+    LocalSocketInstance instance(QStringLiteral("orvel"), InstanceFolder::choose());
     const Result<SingleInstance::Role, SingleInstanceError> role = instance.start(arguments.forwardable());
     if (role && role.value() == SingleInstance::Role::secondary)
         return 0;

@@ -13,6 +13,7 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
+#include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -78,6 +79,29 @@ TEST(Program, StartsWithoutTheDesktopsFacilitiesNamingEachOnceAndQuitsCleanly)
                              "Global hot keys are not available on this display server",
                              "Hiding the desktop icons is not available on this display server"})
         EXPECT_EQ(orvel.output().count(QString::fromLatin1(line)), 1) << line;
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// Without a usable runtime folder the program still keeps one instance: a
+// later start hands over and ends instead of running beside the first.
+TEST(Program, WithoutARuntimeFolderALaterStartStillEnds)
+{
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    const QString runtimeVariable = QStringLiteral("XDG_RUNTIME_DIR");
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")}, {{runtimeVariable, QString()}});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+
+    QProcessEnvironment environment = desktop.environment();
+    environment.insert(runtimeVariable, QString());
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.start(orvelProgram, {});
+    ASSERT_TRUE(later.waitForFinished(20000)) << later.readAllStandardError().toStdString();
+    EXPECT_EQ(later.exitCode(), 0);
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
@@ -255,9 +279,13 @@ TEST_F(RunningInstanceTest, FilesSharedFromALaterStartReachTheLibrarysInbox)
 
     startAgain({QStringLiteral("--share"), QStringLiteral("holiday.png")}, folder);
 
-    const FileStorage storage;
-    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }));
-    EXPECT_TRUE(storage.sharedStorageFilesURLs().constFirst().fileName().startsWith(QStringLiteral("holiday")));
+    // The running instance takes the inbox's file into the library and
+    // removes it from the inbox, possibly before a look at the inbox finds it.
+    const QDir library(DirectoriesManager().orvelUserFilesDirectory().value().toLocalFile());
+    ASSERT_TRUE(processEventsUntil([&] {
+        return !library.entryList({QStringLiteral("holiday*")}, QDir::Files).isEmpty();
+    }, std::chrono::seconds(30)));
+    EXPECT_TRUE(processEventsUntil([] { return FileStorage().sharedStorageFilesURLs().isEmpty(); }));
     EXPECT_TRUE(QFile::exists(shared.fileName())) << "sharing copies, it never moves the original";
 }
 

@@ -1,16 +1,32 @@
+#include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+// From the sanitizer's allocator interface, whose header not every compiler ships.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, size_t),
+                                                        void (*freeHook)(const volatile void*));
+#endif
 
 namespace orvel {
 namespace {
@@ -121,6 +137,175 @@ TEST_F(SingleInstanceTest, AnOversizedFrameIsDroppedWithoutReachingTheApplicatio
     EXPECT_TRUE(sender.get());
     testing::processEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(received.count(), 0);
+}
+
+// Sends one frame as a stranger of the same user would and reports whether
+// the instance answered it.
+bool answersFrame(const QString& socketPath, const QByteArray& payload)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath);
+    if (!socket.waitForConnected(2000))
+        return false;
+    QByteArray frame(4, '\0');
+    qToBigEndian<quint32>(static_cast<quint32>(payload.size()), frame.data());
+    socket.write(frame + payload);
+    socket.waitForBytesWritten(2000);
+    while (socket.bytesAvailable() == 0 && socket.waitForReadyRead(5000)) {
+    }
+    return socket.bytesAvailable() > 0;
+}
+
+QByteArray bigEndian(std::initializer_list<quint32> numbers)
+{
+    QByteArray bytes;
+    for (const quint32 number : numbers) {
+        QByteArray field(4, '\0');
+        qToBigEndian(number, field.data());
+        bytes += field;
+    }
+    return bytes;
+}
+
+// The largest single allocation since the last reset, where the sanitizer's
+// allocator can report it (the test builds run under it).
+class LargestAllocation {
+public:
+    static bool isWatched()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(&noteAllocation, &noteRelease) != 0;
+        return installed;
+#else
+        return false;
+#endif
+    }
+    static void reset() { s_largest = 0; }
+    static size_t size() { return s_largest; }
+
+private:
+    static void noteAllocation(const volatile void*, size_t size)
+    {
+        size_t largest = s_largest;
+        while (size > largest && !s_largest.compare_exchange_weak(largest, size)) {
+        }
+    }
+    static void noteRelease(const volatile void*) {}
+
+    static inline std::atomic<size_t> s_largest = 0;
+};
+
+TEST_F(SingleInstanceTest, HostileFramesAreDroppedAndTheInstanceKeepsAnswering)
+{
+    const bool allocationsWatched = LargestAllocation::isWatched();
+    LargestAllocation::reset();
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+
+    const QByteArray utf16A("\0a", 2);
+    const struct {
+        const char* name;
+        QByteArray payload;
+    } frames[] = {
+        {"a list that claims 0x7fffffff strings", bigEndian({0x7fffffff, 0})},
+        {"a list that claims 0xffffffff strings", bigEndian({0xffffffff})},
+        {"more strings than the bytes hold", bigEndian({3, 2}) + utf16A},
+        {"a string longer than the bytes left", bigEndian({1, 0x7ffffffe}) + utf16A},
+        {"a string of an odd length", bigEndian({1, 3}) + utf16A + "b"},
+        {"bytes after the list", bigEndian({1, 2}) + utf16A + "tail"},
+        {"a count cut short", QByteArray("\0\0", 2)},
+        {"nothing at all", QByteArray()},
+    };
+    for (const auto& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        std::future<bool> answered = std::async(std::launch::async, [&] {
+            return answersFrame(first.socketPath(), frame.payload);
+        });
+        testing::processEventsUntil([&] { return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                    std::chrono::seconds(10));
+        EXPECT_FALSE(answered.get());
+    }
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(received.count(), 0);
+    // No frame costs the instance much more than its own size.
+    if (allocationsWatched)
+        EXPECT_LT(LargestAllocation::size(), size_t(16) << 20);
+
+    const QStringList arguments{QStringLiteral("--share"), QString(), QStringLiteral(""), QStringLiteral("\U0001F600.png")};
+    const Outcome later = startLaterInstance(arguments);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later.value(), Role::secondary);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    const QStringList forwarded = received.at(0).at(0).toStringList();
+    EXPECT_EQ(forwarded, arguments);
+    ASSERT_EQ(forwarded.size(), arguments.size());
+    EXPECT_TRUE(forwarded.at(1).isNull());
+    EXPECT_FALSE(forwarded.at(2).isNull());
+}
+
+// As an instance that was stopped (SIGSTOP) or hangs: connections are taken
+// and never answered.
+TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerKeepsItsSocketAndTheLaterStartEnds)
+{
+    QLocalServer silent;
+    silent.setSocketOptions(QLocalServer::UserAccessOption);
+    ASSERT_TRUE(silent.listen(QDir(runtimeFolder()).filePath(QStringLiteral("orvel.socket"))));
+
+    const Outcome later = startLaterInstance({QStringLiteral("--share"), QStringLiteral("a.png")});
+    ASSERT_TRUE(later) << qPrintable(later.error().description());
+    EXPECT_EQ(later.value(), Role::secondary);
+
+    // The silent instance still owns the socket: a new start reaches it.
+    QLocalSocket probe;
+    probe.connectToServer(QDir(runtimeFolder()).filePath(QStringLiteral("orvel.socket")));
+    EXPECT_TRUE(probe.waitForConnected(2000)) << qPrintable(probe.errorString());
+}
+
+TEST_F(SingleInstanceTest, WithoutAPrivateRuntimeFolderTheChannelMovesToAPrivateFolderOfTheUsersOwn)
+{
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QString fallback = QDir(cache.path()).filePath(QStringLiteral("orvel-instance"));
+    EXPECT_EQ(InstanceFolder::choose(runtimeFolder(), cache.path()), runtimeFolder());
+    EXPECT_FALSE(QFileInfo::exists(fallback));
+
+    const QString openFolder = QDir(cache.path()).filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(openFolder));
+    QFile::setPermissions(openFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                          | QFile::ExeOther);
+    const struct {
+        const char* name;
+        QString runtimeFolder;
+    } unusable[] = {
+        {"not set", QString()},
+        {"missing", runtimeFolder() + QStringLiteral("/gone")},
+        {"open to others", openFolder},
+    };
+    for (const auto& runtime : unusable) {
+        SCOPED_TRACE(runtime.name);
+        const QString chosen = InstanceFolder::choose(runtime.runtimeFolder, cache.path());
+        EXPECT_EQ(chosen, fallback);
+        EXPECT_EQ(InstanceFolder::stateOf(chosen), InstanceFolder::State::usable);
+        // Left open by someone (an older umask): it is closed again.
+        QFile::setPermissions(fallback, QFile::permissions(fallback) | QFile::ReadGroup | QFile::ExeGroup);
+    }
+
+    LocalSocketInstance first(QStringLiteral("orvel"), InstanceFolder::choose(QString(), cache.path()));
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    const Outcome firstRole = first.start({});
+    ASSERT_TRUE(firstRole) << qPrintable(firstRole.error().description());
+    EXPECT_EQ(firstRole.value(), Role::primary);
+    std::future<Outcome> later = std::async(std::launch::async, [&cache] {
+        return LocalSocketInstance(QStringLiteral("orvel"), InstanceFolder::choose(QString(), cache.path()))
+            .start({QStringLiteral("--share")});
+    });
+    testing::processEventsUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                std::chrono::seconds(10));
+    const Outcome laterRole = later.get();
+    ASSERT_TRUE(laterRole);
+    EXPECT_EQ(laterRole.value(), Role::secondary);
+    EXPECT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
 }
 
 } // namespace
