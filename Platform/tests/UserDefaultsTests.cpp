@@ -90,7 +90,7 @@ TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAloneAndChangesStayInMemor
         defaults.synchronize();
         EXPECT_EQ(defaults.value<bool>(QStringLiteral("flag")), true);
     }
-    EXPECT_EQ(QFileInfo(path()).isFile(), false);
+    EXPECT_FALSE(QFileInfo(path()).isFile());
     EXPECT_EQ(::access(QFile::encodeName(path()).constData(), F_OK), 0);
     EXPECT_TRUE(asideCopies(path()).isEmpty());
 }
