@@ -1,5 +1,6 @@
 #include "Platform/defaults/UserDefaults.h"
 
+#include "Platform/core/AsideFile.h"
 #include "Platform/dispatch/SerialQueue.h"
 
 #include <QDir>
@@ -197,7 +198,11 @@ void UserDefaults::load()
     if (!file.exists())
         return;
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Cannot read the settings file %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
+        // Writing now would replace settings that may well be fine once the
+        // file can be read again.
+        m_fileLeftAlone = true;
+        qWarning("Cannot read the settings file %s (%s); it is left unchanged and changes are kept in memory only",
+                 qPrintable(m_filePath), qPrintable(file.errorString()));
         return;
     }
     QJsonParseError error;
@@ -205,11 +210,11 @@ void UserDefaults::load()
     file.close();
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Keep the unreadable file for the user instead of overwriting it.
-        const QString asideName = m_filePath + QStringLiteral(".corrupt");
-        QFile::remove(asideName);
-        QFile::rename(m_filePath, asideName);
-        qWarning("The settings file %s cannot be read (%s); it was moved to %s and the defaults apply",
-                 qPrintable(m_filePath), qPrintable(error.errorString()), qPrintable(asideName));
+        const QString asidePath = moveFileAside(m_filePath);
+        qWarning("The settings file %s cannot be read (%s); %s and the defaults apply", qPrintable(m_filePath),
+                 qPrintable(error.errorString()),
+                 qPrintable(asidePath.isEmpty() ? QStringLiteral("it could not be moved aside")
+                                                : QStringLiteral("it was moved to ") + asidePath));
         return;
     }
     const QJsonObject root = document.object();
@@ -221,9 +226,10 @@ void UserDefaults::scheduleWrite()
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_writeScheduled)
+        m_unwrittenChanges = true;
+        if (m_writeQueued || m_fileLeftAlone)
             return;
-        m_writeScheduled = true;
+        m_writeQueued = true;
     }
     m_writer->async([this] { writeFile(); });
 }
@@ -233,9 +239,10 @@ void UserDefaults::writeFile()
     QJsonObject root;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_writeScheduled)
+        m_writeQueued = false;
+        if (!m_unwrittenChanges || m_fileLeftAlone)
             return;
-        m_writeScheduled = false;
+        m_unwrittenChanges = false;
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
             root.insert(it.key(), toJson(it.value()));
     }
@@ -247,10 +254,10 @@ void UserDefaults::writeFile()
         && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
         && file.commit();
     if (!written) {
-        // The values stay in memory; the next write or synchronize() tries again.
+        // The values stay in memory; the next change or synchronize() tries again.
         qWarning("Cannot write the settings file %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
         std::lock_guard lock(m_mutex);
-        m_writeScheduled = true;
+        m_unwrittenChanges = true;
     }
 }
 

@@ -20,7 +20,9 @@ class SerialQueue;
 // which every read and write goes, so that what one component writes all
 // others see at once. Values are Booleans, numbers, texts, dates, binary data,
 // and lists and dictionaries of these; dates and data keep their kind in the
-// file. Writes reach the disk shortly after, off the calling thread.
+// file. Writes reach the disk shortly after, off the calling thread; after a
+// failed write the next change tries again. A file that exists but cannot be
+// opened is never written over: the changes then live in memory alone.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -74,7 +76,11 @@ private:
     const QString m_filePath;
     mutable std::mutex m_mutex;
     QVariantMap m_values;
-    bool m_writeScheduled = false;
+    // Changes made since the file was last written.
+    bool m_unwrittenChanges = false;
+    bool m_writeQueued = false;
+    // Set when the file exists but could not be read: it is never replaced.
+    bool m_fileLeftAlone = false;
     std::unique_ptr<SerialQueue> m_writer;
 };
 

@@ -1,15 +1,20 @@
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/DamagedFiles.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace orvel;
+using namespace orvel::testing;
 
 namespace {
 
@@ -59,17 +64,50 @@ TEST_F(UserDefaultsTest, TheFileIsPrivateToTheUser)
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsMovedAsideAndTheDefaultsApply)
 {
-    QDir().mkpath(QFileInfo(path()).absolutePath());
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{ \"flag\": tru");
-    file.close();
+    writeFile(path(), "{ \"flag\": tru");
 
     UserDefaults defaults(path());
     EXPECT_FALSE(defaults.contains(QStringLiteral("flag")));
-    QFile aside(path() + QStringLiteral(".corrupt"));
-    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-    EXPECT_EQ(aside.readAll(), QByteArray("{ \"flag\": tru"));
+    EXPECT_EQ(asideCopies(path()), QList<QByteArray>{QByteArray("{ \"flag\": tru")});
+}
+
+TEST_F(UserDefaultsTest, EachCorruptFileIsKeptAside)
+{
+    writeFile(path(), "first damage");
+    UserDefaults(path()).setValue(QStringLiteral("flag"), true);
+    writeFile(path(), "second damage");
+    UserDefaults defaults(path());
+
+    EXPECT_EQ(asideCopies(path()), (QList<QByteArray>{QByteArray("first damage"), QByteArray("second damage")}));
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAloneAndChangesStayInMemory)
+{
+    makeUnopenableFile(path());
+    {
+        UserDefaults defaults(path());
+        defaults.setValue(QStringLiteral("flag"), true);
+        defaults.synchronize();
+        EXPECT_EQ(defaults.value<bool>(QStringLiteral("flag")), true);
+    }
+    EXPECT_FALSE(QFileInfo(path()).isFile());
+    EXPECT_EQ(::access(QFile::encodeName(path()).constData(), F_OK), 0);
+    EXPECT_TRUE(asideCopies(path()).isEmpty());
+}
+
+TEST_F(UserDefaultsTest, AChangeAfterAFailedWriteReachesTheDiskWithoutWaitingForExit)
+{
+    UserDefaults defaults(path());
+    // A folder in the file's place makes every write fail, the superuser's too.
+    ASSERT_TRUE(QDir().mkpath(path()));
+    defaults.setValue(QStringLiteral("first"), 1);
+    defaults.synchronize();
+    ASSERT_TRUE(QDir().rmdir(path()));
+
+    defaults.setValue(QStringLiteral("second"), 2);
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return readFile(path()).contains("second"); }, 5000));
+    EXPECT_TRUE(readFile(path()).contains("first"));
 }
 
 TEST_F(UserDefaultsTest, RemovingAKeyAndWritingNullBothLeaveNothingStored)

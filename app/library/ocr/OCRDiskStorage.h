@@ -7,16 +7,20 @@
 
 #include <QUrl>
 
+class QSaveFile;
+
 #include <memory>
 
 namespace orvel {
 
 // The OCR index as one JSON file, read and written one operation at a time,
 // in order, on the "com.orvel.OCRDiskStorage" queue. Writes replace the file
-// in one step and leave it readable by the user alone. A file that cannot be
-// read as an index is set aside beside it with the suffix ".corrupt" and
-// reported, so that nothing is thrown away unseen. Work queued when the
-// storage goes away is dropped and its completion never runs.
+// in one step and leave it readable by the user alone; a failed write is
+// reported. A file that is no index is set aside beside it, time-stamped, and
+// reported, so that nothing is thrown away unseen; entries that are no
+// recognised text are skipped and reported, the others load. A file that
+// exists but cannot be opened is reported and never written over. Work
+// queued when the storage goes away is dropped and its completion never runs.
 class OCRDiskStorage final : public OCRDiskStorageService, public std::enable_shared_from_this<OCRDiskStorage> {
 public:
     explicit OCRDiskStorage(QUrl storageURL);
@@ -31,9 +35,12 @@ private:
     void async(std::function<void(OCRDiskStorage&)> work);
     LoadResult read();
     SaveResult write(const OCRItemSet& items) const;
+    QString writeFailure(const QSaveFile& file) const;
     void setAside(const QString& reason);
 
     const QUrl m_storageURL;
+    // Set once the file was found but could not be read; used on the queue only.
+    bool m_fileLeftAlone = false;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
 };
 

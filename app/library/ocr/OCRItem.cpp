@@ -44,21 +44,21 @@ QByteArray encode(const OCRItemSet& items)
     return QJsonDocument(array).toJson(QJsonDocument::Compact);
 }
 
-std::optional<OCRItemSet> decode(const QByteArray& data)
+std::optional<Decoded> decode(const QByteArray& data)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
-    OCRItemSet items;
+    Decoded decoded;
     for (const QJsonValue& value : document.array()) {
         const std::optional<OCRItem> item = value.isObject() ? OCRItem::fromJson(value.toObject()) : std::nullopt;
         if (!item)
-            return std::nullopt;
-        if (!items.contains(*item))
-            items.insert(*item);
+            ++decoded.skippedEntries;
+        else if (!decoded.items.contains(*item))
+            decoded.items.insert(*item);
     }
-    return items;
+    return decoded;
 }
 
 } // namespace OCRItemCoding

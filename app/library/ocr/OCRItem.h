@@ -40,9 +40,14 @@ using OCRItemSet = QSet<OCRItem>;
 namespace OCRItemCoding {
 
 QByteArray encode(const OCRItemSet& items);
-// Nothing when the data is not one array of valid items; the first of two
-// equal items wins.
-std::optional<OCRItemSet> decode(const QByteArray& data);
+struct Decoded {
+    OCRItemSet items;
+    // Entries that are no valid item; the others still load.
+    int skippedEntries = 0;
+};
+
+// Nothing when the data is not one array; the first of two equal items wins.
+std::optional<Decoded> decode(const QByteArray& data);
 
 } // namespace OCRItemCoding
 

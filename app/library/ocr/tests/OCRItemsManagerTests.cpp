@@ -3,6 +3,7 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
 #include "OrvelShared/foundation/captures/HashGenerator.h"
+#include "Platform/testing/DamagedFiles.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -163,7 +164,7 @@ TEST_F(OCRItemsManagerTest, ABrokenIndexIsSetAsideAndIndexingStartsOver)
 
     ASSERT_TRUE(waitForIndexedCount(1));
     ASSERT_TRUE(processEventsUntil([&] { return indexItems().size() == 1; }));
-    EXPECT_EQ(readFile(indexFile() + QStringLiteral(".corrupt")), QByteArray(R"([{"id":"abc","url":"file:///gone.png"},)"));
+    EXPECT_EQ(asideCopies(indexFile()), QList<QByteArray>{QByteArray(R"([{"id":"abc","url":"file:///gone.png"},)")});
     EXPECT_EQ(m_services.log->errors().size(), 1);
     EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#ff0000")});
 }

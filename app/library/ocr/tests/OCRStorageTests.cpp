@@ -2,12 +2,16 @@
 #include "app/library/ocr/OCRStorage.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
+#include "Platform/testing/DamagedFiles.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 #include <future>
+
+#include <unistd.h>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -117,7 +121,7 @@ TEST_P(OCRStorageBrokenIndex, IsSetAsideAndReportedAndReadsAsNoItems)
 
     EXPECT_TRUE(loaded.get_future().get().isEmpty());
     EXPECT_FALSE(QFile::exists(indexPath()));
-    EXPECT_EQ(readFile(indexPath() + QStringLiteral(".corrupt")), GetParam().content);
+    EXPECT_EQ(asideCopies(indexPath()), QList<QByteArray>{GetParam().content});
     ASSERT_EQ(m_log->errors().size(), 1);
     EXPECT_TRUE(m_log->errors().first().contains(QStringLiteral(".corrupt")));
 }
@@ -125,11 +129,78 @@ TEST_P(OCRStorageBrokenIndex, IsSetAsideAndReportedAndReadsAsNoItems)
 INSTANTIATE_TEST_SUITE_P(
     Contents, OCRStorageBrokenIndex,
     ::testing::Values(BrokenIndex{"TruncatedWrite", R"([{"id":"a1","url":"file:///p.png","recogn)"},
-                      BrokenIndex{"MissingText", R"([{"id":"a1","url":"file:///p.png"}])"},
-                      BrokenIndex{"NumberForText", R"([{"id":"a1","url":"file:///p.png","recognizedText":7}])"},
-                      BrokenIndex{"RelativeURL", R"([{"id":"a1","url":"p.png","recognizedText":""}])"},
                       BrokenIndex{"NotAnArray", R"({"id":"a1"})"}),
     [](const ::testing::TestParamInfo<BrokenIndex>& sample) { return std::string(sample.param.name); });
+
+namespace {
+
+class OCRStorageBadEntry : public OCRStorageTest, public ::testing::WithParamInterface<BrokenIndex> {};
+
+} // namespace
+
+TEST_P(OCRStorageBadEntry, IsSkippedAndReportedAndTheOtherEntriesLoad)
+{
+    const QByteArray good = R"({"id":"h1","url":"file:///pics/a.png","recognizedText":"kept"})";
+    writeFile(indexPath(), "[" + good + "," + GetParam().content + "]");
+
+    const OCRDiskStorageService::LoadResult result = load(*makeDiskStorage());
+
+    ASSERT_TRUE(result.isSuccess());
+    ASSERT_EQ(result.value().size(), 1);
+    EXPECT_EQ(result.value().begin()->recognizedText, QStringLiteral("kept"));
+    EXPECT_EQ(m_log->errors().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, OCRStorageBadEntry,
+    ::testing::Values(BrokenIndex{"MissingText", R"({"id":"a1","url":"file:///p.png"})"},
+                      BrokenIndex{"NumberForText", R"({"id":"a1","url":"file:///p.png","recognizedText":7})"},
+                      BrokenIndex{"RelativeURL", R"({"id":"a1","url":"p.png","recognizedText":""})"},
+                      BrokenIndex{"NotAnObject", R"("a1")"}),
+    [](const ::testing::TestParamInfo<BrokenIndex>& sample) { return std::string(sample.param.name); });
+
+TEST_F(OCRStorageTest, EachCorruptIndexIsKeptAside)
+{
+    for (const QByteArray& damage : {QByteArray("first damage"), QByteArray("second damage")}) {
+        writeFile(indexPath(), damage);
+        EXPECT_FALSE(load(*makeDiskStorage()).isSuccess());
+    }
+    EXPECT_EQ(asideCopies(indexPath()), (QList<QByteArray>{QByteArray("first damage"), QByteArray("second damage")}));
+}
+
+TEST_F(OCRStorageTest, AnIndexThatCannotBeOpenedIsLeftUnchangedByTheNextUpdate)
+{
+    makeUnopenableFile(indexPath());
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+    std::promise<OCRItemSet> loaded;
+    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
+    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+    drain(*disk);
+
+    EXPECT_EQ(::access(QFile::encodeName(indexPath()).constData(), F_OK), 0);
+    EXPECT_FALSE(QFileInfo(indexPath()).isFile());
+    EXPECT_EQ(storage.allItems().value().size(), 1);
+    ASSERT_EQ(m_log->errors().size(), 1);
+    EXPECT_TRUE(m_log->errors().first().contains(indexPath()));
+}
+
+TEST_F(OCRStorageTest, AFailedWriteIsReported)
+{
+    // A folder in the file's place makes every write fail, the superuser's too.
+    ASSERT_TRUE(QDir().mkpath(indexPath()));
+    const auto disk = makeDiskStorage();
+    OCRStorage storage(disk);
+
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+    drain(*disk);
+
+    const QStringList writeErrors = m_log->errors().filter(QStringLiteral("Cannot write"));
+    ASSERT_EQ(writeErrors.size(), 1);
+    EXPECT_TRUE(writeErrors.first().contains(indexPath()));
+}
 
 TEST_F(OCRStorageTest, AMissingFileReadsAsNoItemsWithoutAReport)
 {
