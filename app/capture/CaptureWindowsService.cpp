@@ -12,7 +12,7 @@ void CaptureWindowsManager::handleCapturedWindow(const std::optional<QUrl>& file
 {
     assertMainThread("CaptureWindowsManager::handleCapturedWindow");
     if (!fileURL) {
-        m_alertPresenterService->showError(QStringLiteral("Error capturing window. URL is nil"));
+        m_alertPresenterService->showError(QStringLiteral("The window could not be captured: no picture file was written."));
         return;
     }
     const QString path = fileURL->toLocalFile();

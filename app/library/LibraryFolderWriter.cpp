@@ -35,6 +35,25 @@ Result<void, FileSystemError> touchModificationDate(const QString& path)
     return Result<void, FileSystemError>::success();
 }
 
+// The mode other programs give a new file: read and write for all, less the
+// process's umask. The umask is read from the kernel's status of the process,
+// since asking umask() for it means changing it while other threads create
+// files. Unreadable, the file stays private to the user.
+mode_t newFileMode()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QByteArray prefix = QByteArrayLiteral("Umask:");
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            bool isNumber = false;
+            const uint umask = line.startsWith(prefix) ? line.mid(prefix.size()).trimmed().toUInt(&isNumber, 8) : 0;
+            if (isNumber)
+                return 0666 & ~mode_t(umask);
+        }
+    }
+    return 0600;
+}
+
 } // namespace
 
 LibraryFolderWriter::FileResult LibraryFolderWriter::copy(const QUrl& source, const QString& fileName) const
@@ -54,7 +73,9 @@ LibraryFolderWriter::FileResult LibraryFolderWriter::write(const QByteArray& dat
     QTemporaryFile staging(QDir(m_folder.toLocalFile()).filePath(QStringLiteral(".%1.XXXXXX").arg(fileName)));
     if (!staging.open())
         return FileResult::failure({QStringLiteral("Can't write in \"%1\": %2").arg(m_folder.toLocalFile(), staging.errorString())});
-    if (staging.write(data) != data.size() || !staging.flush() || ::fdatasync(staging.handle()) != 0)
+    // The staging file is made private; the finished one is like any other file of the user.
+    if (::fchmod(staging.handle(), newFileMode()) != 0 || staging.write(data) != data.size() || !staging.flush()
+        || ::fdatasync(staging.handle()) != 0)
         return FileResult::failure({QStringLiteral("Can't write \"%1\": %2").arg(staging.fileName(), staging.errorString())});
     const QString stagedPath = staging.fileName();
     FileResult placed = place(fileName, [&](const QString& destination) { return FileTransfer::moveItem(stagedPath, destination); });

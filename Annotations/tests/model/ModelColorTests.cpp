@@ -94,6 +94,26 @@ TEST(ModelColorTest, PlatformColorsConvertBothWays)
     EXPECT_EQ(annotationModelColor(QColor()), ModelColors::zero);
 }
 
+TEST(ModelColorTest, ColoursComeBackExactlyFromThePlatformColour)
+{
+    const std::pair<const char*, ModelColor> cases[] = {
+        {"orange", ModelColors::orange},
+        {"yellow", ModelColors::yellow},
+        {"green", ModelColors::green},
+        {"fuschia", ModelColors::fuschia},
+        {"violet", ModelColors::violet},
+        {"half-opaque dark", ModelColors::transparent},
+        {"eight-bit grey, quarter opaque", ModelColor::colorFromRelative(128, 128, 128, 0.25)},
+        {"short decimals", ModelColor(0.1, 0.2, 0.3, 1)},
+        {"black", ModelColor(0, 0, 0, 1)},
+        {"white", ModelColor(1, 1, 1, 1)},
+    };
+    for (const auto& [name, color] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(annotationModelColor(toQColor(color)), color);
+    }
+}
+
 TEST(ModelColorTest, JsonFormHasTheFourComponentsInOrderAndNeedsThemAll)
 {
     EXPECT_EQ(encodeJson(ModelColor(1, 0, 0, 1)).value(), R"({"red":1,"green":0,"blue":0,"alpha":1})");

@@ -187,6 +187,19 @@ TEST_F(TextStyleTest, ReadingAttributesBackGivesTheChosenFontAndAllShadowFields)
     EXPECT_EQ(back.shadowBlur, 2);
 }
 
+TEST_F(TextStyleTest, ColoursOfAStyleSurviveTheTripThroughItsAttributes)
+{
+    TextParams style;
+    style.foregroundColor = ModelColors::orange;
+    style.outlineColor = ModelColors::violet;
+    style.shadowColor = ModelColors::transparent;
+    const TextParams back = TextParams::textParams(style.attributes());
+
+    EXPECT_EQ(back.foregroundColor, style.foregroundColor);
+    EXPECT_EQ(back.outlineColor, style.outlineColor);
+    EXPECT_EQ(back.shadowColor, style.shadowColor);
+}
+
 TEST_F(TextStyleTest, OwnFieldsWinOverTheFallbackWhichFillsOnlyTheGaps)
 {
     TextParams colourOnly;

@@ -33,7 +33,7 @@ QString listText(const QVariantList& items)
 
 QString LogLineFormatter::errorLine(const ErrorValue& error, const QVariantMap& info)
 {
-    return redHeartPrefix + error.description + QLatin1String(", ") + dictionaryText(info);
+    return withDictionary(redHeartPrefix + error.description, info);
 }
 
 QString LogLineFormatter::textErrorLine(const QString& message)
@@ -43,12 +43,19 @@ QString LogLineFormatter::textErrorLine(const QString& message)
 
 QString LogLineFormatter::infoLine(const QString& message, const QVariantMap& info)
 {
-    return yellowHeartPrefix + message + QLatin1String(", ") + dictionaryText(info);
+    return withDictionary(yellowHeartPrefix + message, info);
 }
 
 QString LogLineFormatter::errorReportLine(const ErrorValue& error)
 {
     return redHeartPrefix + error.description;
+}
+
+QString LogLineFormatter::withDictionary(const QString& text, const QVariantMap& info)
+{
+    if (info.isEmpty())
+        return text;
+    return text + QLatin1String(", ") + dictionaryText(info);
 }
 
 QString LogLineFormatter::dictionaryText(const QVariantMap& info)

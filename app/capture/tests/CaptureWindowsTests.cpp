@@ -80,7 +80,8 @@ TEST_F(CaptureWindowsTest, NoURLIsAnErrorAndACancelledCaptureIsOnlyLogged)
 {
     CaptureWindowsManager manager;
     manager.handleCapturedWindow(std::nullopt, nullptr);
-    EXPECT_EQ(m_alerts->errors, QStringList{QStringLiteral("Error capturing window. URL is nil")});
+    EXPECT_EQ(m_alerts->errors,
+              QStringList{QStringLiteral("The window could not be captured: no picture file was written.")});
 
     const QString missing = QDir::home().filePath(QStringLiteral("Window capture 2.png"));
     manager.handleCapturedWindow(QUrl::fromLocalFile(missing), nullptr);

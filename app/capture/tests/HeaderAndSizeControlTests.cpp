@@ -78,8 +78,17 @@ TEST_F(SatelliteWindowsTest, ThePinReachesNoDelegateThatIsGone)
         RecordingScene shortLived;
         header->contentViewController()->setDelegate(&shortLived);
     }
-    QTest::mouseClick(header->contentViewController()->pinButton(), Qt::LeftButton);
-    SUCCEED();
+    header->window()->setGeometry(QRect(100, 64, 400, 28));
+    header->window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(header->window()));
+    QPushButton* pin = header->contentViewController()->pinButton();
+    QTest::mouseClick(pin, Qt::LeftButton);
+
+    // The click that found no delegate is lost, not kept for the next one.
+    header->contentViewController()->setDelegate(&m_scene);
+    EXPECT_EQ(m_scene.pins, 0);
+    QTest::mouseClick(pin, Qt::LeftButton);
+    EXPECT_EQ(m_scene.pins, 1);
 }
 
 TEST_F(SatelliteWindowsTest, TheContentFadesOnlyWhenItsStateChanges)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <tuple>
 
 using namespace orvel;
 using orvel::testing::darkPalette;
@@ -64,9 +65,15 @@ StyledButton* styledButton(const QString& title, const QColor& background, QWidg
 }
 
 // Every control of the application, in one panel with the given palette.
-QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
+struct GalleryPanel {
+    QWidget* panel = nullptr;
+    QList<QWidget*> controls;
+};
+
+GalleryPanel galleryPanel(const QPalette& palette, QWidget* parent)
 {
     auto* panel = new QWidget(parent);
+    QList<QWidget*> controls;
     panel->setPalette(palette);
     panel->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(panel);
@@ -93,6 +100,7 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
     bordered->setShadowOpacity(0.4);
     bordered->setShadowRadius(3);
     bordered->setGeometry(300, 4, 100, 30);
+    controls << plain << active << disabled << bordered;
     buttons->setFixedHeight(40);
     column->addWidget(buttons);
 
@@ -101,17 +109,20 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
                                     {tabIcon(2), QStringLiteral("Account"), 2},
                                     {tabIcon(3), QStringLiteral("About"), 3}});
     tabs->select(1);
+    controls << tabs;
     column->addWidget(tabs);
 
     for (auto [id, title, on] : {std::tuple{"copy", "Copy link to clipboard", true},
                                  std::tuple{"open", "Open in browser", false}}) {
         auto* row = new SingleCheckboxView;
         row->configure({QString::fromLatin1(id), QString::fromLatin1(title), on});
+        controls << row;
         column->addWidget(row);
     }
 
     auto* dropdown = new ButtonViewWithDropdown(new QPushButton(QStringLiteral("Camera")), true, 90, 26);
     dropdown->setFixedSize(dropdown->sizeHint() + QSize(0, 4));
+    controls << dropdown;
     column->addWidget(dropdown);
 
     for (PageControl::Style style : {PageControl::Style::dot, PageControl::Style::circle}) {
@@ -121,6 +132,7 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
         dots->setStyle(style);
         dots->setColor(AppColors::appOrangeColor(appearanceOf(palette)));
         dots->setFixedSize(120, 14);
+        controls << dots;
         column->addWidget(dots);
     }
 
@@ -129,6 +141,7 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
                                colouredPage(QStringLiteral("Capture"), QColor(70, 150, 110)),
                                colouredPage(QStringLiteral("Share"), QColor(170, 90, 150))});
     pager->setFixedSize(260, 100);
+    controls << pager;
     column->addWidget(pager);
 
     auto* bottom = new QWidget;
@@ -144,14 +157,27 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
             for (int x : {6, 14})
                 painter.drawEllipse(QRectF(x, y, 4, 4));
     }
-    new DraggableControl(handle, QRect(0, 30, 30, 30), bottom);
+    controls << new DraggableControl(handle, QRect(0, 30, 30, 30), bottom);
     auto* scroll = new ScrollView(bottom);
     scroll->setGeometry(50, 0, 300, 90);
     auto* list = new QLabel(QStringLiteral("Screenshot 1\nScreenshot 2\nScreenshot 3\nRecording 1\nGIF 1\nScreenshot 4\nScreenshot 5"));
     scroll->setWidget(list);
+    controls << scroll;
     column->addWidget(bottom);
     column->addStretch();
-    return panel;
+    return {panel, controls};
+}
+
+// Whether anything but the plain background shows inside the widget.
+bool paintsSomething(const QImage& gallery, const QWidget* widget, const QWidget* window, const QColor& background)
+{
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QImage part = gallery.copy(area);
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            if (part.pixelColor(x, y).rgb() != background.rgb())
+                return true;
+    return false;
 }
 
 } // namespace
@@ -159,10 +185,10 @@ QWidget* galleryPanel(const QPalette& palette, QWidget* parent)
 TEST(ControlsGallery, RendersEveryControlInALightAndADarkPalette)
 {
     HostWindow window(QSize(2 * panelSize.width(), panelSize.height()));
-    QWidget* light = galleryPanel(lightPalette(), &window);
-    light->setGeometry(QRect(QPoint(0, 0), panelSize));
-    QWidget* dark = galleryPanel(darkPalette(), &window);
-    dark->setGeometry(QRect(QPoint(panelSize.width(), 0), panelSize));
+    const GalleryPanel light = galleryPanel(lightPalette(), &window);
+    light.panel->setGeometry(QRect(QPoint(0, 0), panelSize));
+    const GalleryPanel dark = galleryPanel(darkPalette(), &window);
+    dark.panel->setGeometry(QRect(QPoint(panelSize.width(), 0), panelSize));
     window.showAndWait();
     orvel::testing::processEventsFor(std::chrono::milliseconds(300));
 
@@ -171,4 +197,15 @@ TEST(ControlsGallery, RendersEveryControlInALightAndADarkPalette)
     ASSERT_TRUE(gallery.save(path));
     std::cout << "Controls gallery: " << path.toStdString() << std::endl;
     EXPECT_EQ(QImage(path).size(), window.size());
+
+    for (const auto& [name, half, palette] : {std::tuple{"light", &light, lightPalette()},
+                                              std::tuple{"dark", &dark, darkPalette()}}) {
+        SCOPED_TRACE(name);
+        const QColor background = palette.color(QPalette::Window);
+        // The corner below the stretch shows the panel's own background.
+        const QPoint corner = half->panel->mapTo(&window, QPoint(panelSize.width() - 2, panelSize.height() - 2));
+        EXPECT_EQ(gallery.pixelColor(corner).rgb(), background.rgb());
+        for (const QWidget* control : half->controls)
+            EXPECT_TRUE(paintsSomething(gallery, control, &window, background)) << control->metaObject()->className();
+    }
 }

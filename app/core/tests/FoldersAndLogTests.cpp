@@ -81,7 +81,7 @@ TEST_F(FoldersAndLogTest, LogFollowsTheFrameworksAcceptanceRule)
     const QString text = logFileText();
     EXPECT_FALSE(text.contains(QStringLiteral("quiet")));
     EXPECT_TRUE(text.contains(QStringLiteral("\u2764\uFE0F shown, [\"code\": 7]\n")));
-    EXPECT_TRUE(text.contains(QStringLiteral("\U0001F49B in debug, [:]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\U0001F49B in debug\n")));
 }
 
 } // namespace

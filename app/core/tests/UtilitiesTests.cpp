@@ -3,6 +3,7 @@
 #include "app/core/utilities/OneGetValue.h"
 #include "app/core/utilities/OperationQueueTasks.h"
 #include "app/core/utilities/RetinaHelper.h"
+#include "app/testing/ChildTest.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -206,12 +207,25 @@ TEST(RetinaHelper, AnswersForWholeScaleFactorsOfTwoOrMore)
     EXPECT_FALSE(RetinaHelper::hasRetinaScale({}));
 }
 
-TEST(RetinaHelper, ReadsTheAttachedScreens)
+TEST(RetinaHelper, TheTestDesktopAtScaleOneIsNotHighResolution)
 {
     ASSERT_FALSE(QGuiApplication::screens().isEmpty());
-    const bool anyHighResolution = std::any_of(QGuiApplication::screens().begin(), QGuiApplication::screens().end(),
-                                               [](const QScreen* screen) { return screen->devicePixelRatio() >= 2; });
-    EXPECT_EQ(RetinaHelper().isRetina(), anyHighResolution);
+    EXPECT_FALSE(RetinaHelper().isRetina());
+}
+
+TEST(RetinaHelper, DISABLED_ReadsTheDoubledScale)
+{
+    ASSERT_DOUBLE_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+    EXPECT_TRUE(RetinaHelper().isRetina());
+}
+
+TEST(RetinaHelper, ADesktopAtTwiceTheScaleIsHighResolution)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const orvel::testing::ChildTest child
+        = orvel::testing::ChildTest::run(QStringLiteral("RetinaHelper.DISABLED_ReadsTheDoubledScale"), environment);
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 } // namespace

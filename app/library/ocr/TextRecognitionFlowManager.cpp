@@ -19,7 +19,7 @@ namespace {
 
 const QString kNoImageMessage = QStringLiteral("Can't get image from selection area");
 const QString kCopyFailedMessage = QStringLiteral(
-    "The text was recognized but can't be copied to pasteboard. Please try to restart Orvel or your machine.");
+    "The text was recognized but can't be copied to the clipboard. Please try to restart Orvel or your machine.");
 
 } // namespace
 

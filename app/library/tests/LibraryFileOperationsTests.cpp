@@ -86,6 +86,29 @@ TEST_F(LibraryFileOperationsTest, DataWrittenTwiceUnderOneNameKeepsBothFiles)
     EXPECT_EQ(testing::allEntryNames(m_library), QStringList({QStringLiteral("report"), QStringLiteral("report_(1)")}));
 }
 
+// The mode bits a path has, apart from the file type.
+mode_t permissionBits(const QString& path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST_F(LibraryFileOperationsTest, WrittenAndCopiedFilesFollowTheUmaskLikeThoseOfOtherPrograms)
+{
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        const mode_t previous = ::umask(mask);
+        const auto written = m_store->writeIntoLibrary("pixels", QStringLiteral("written.png"));
+        const QUrl outside = outsideFile(QStringLiteral("copied-%1.png").arg(mask, 0, 8), "pixels");
+        const auto copied = m_store->copyIntoLibrary(outside);
+        ::umask(previous);
+
+        ASSERT_TRUE(written && copied);
+        EXPECT_EQ(permissionBits(written.value().toLocalFile()), 0666 & ~mask);
+        EXPECT_EQ(permissionBits(copied.value().toLocalFile()), 0666 & ~mask);
+    }
+}
+
 TEST_F(LibraryFileOperationsTest, AFailedCopySaysWhyOnTheOutputAndAFailedMoveQuietly)
 {
     const QUrl missing = QUrl::fromLocalFile(m_outside.filePath(QStringLiteral("gone.png")));

@@ -42,7 +42,7 @@ void Analytics::track(ActionType event, const AnalyticsProperties& properties)
         clientProperties.insert(AnalyticsNames::propertyKey(property), clientValue(value));
 
     const QString eventName = AnalyticsNames::eventName(event);
-    m_logger->debug(QStringLiteral("track %1, %2").arg(eventName, LogLineFormatter::dictionaryText(clientProperties)));
+    m_logger->debug(LogLineFormatter::withDictionary(QStringLiteral("track ") + eventName, clientProperties));
     analyticsClient().track(eventName, clientProperties);
 }
 

@@ -76,7 +76,7 @@ TEST_F(AnalyticsTest, SendsEventsInWordsAndLogsEachOne)
 
     m_analytics->trackEvent(ActionType::capturePreviousSelection);
     EXPECT_EQ(m_client->tracked.last().first, QStringLiteral("Capture Previous Selection"));
-    EXPECT_TRUE(m_log->lines().contains(QStringLiteral("track Capture Previous Selection, [:]")));
+    EXPECT_TRUE(m_log->lines().contains(QStringLiteral("track Capture Previous Selection")));
 }
 
 TEST_F(AnalyticsTest, IsInternalFollowsTheSignedInPersonAndOverridesTheCaller)

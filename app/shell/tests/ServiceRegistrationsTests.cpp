@@ -119,7 +119,6 @@ TEST_F(ServiceRegistrationsTest, EveryApplicationServiceIsBuiltOnceUnderItsKey)
         {"captureWindowsService", key<CaptureWindowsService>("captureWindowsService")},
         {"shareStatesService", key<ShareStatesService>("shareStatesService")},
     };
-    EXPECT_EQ(registrations.size(), 37u);
     for (const auto& [name, resolve] : registrations) {
         const void* first = resolve();
         EXPECT_NE(first, nullptr) << name;

@@ -71,7 +71,7 @@ TEST_P(AcceptedLineTest, WritesTheExactLineToStandardErrorAndTheLogFile)
 INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
     LineCase{"InfoWithoutDictionary",
              [](LogService& log) { log.info(QStringLiteral("The app has been launched"), true, {}); },
-             yellowHeart + "The app has been launched, [:]"},
+             yellowHeart + "The app has been launched"},
     LineCase{"InfoWithTextNumberAndBoolean",
              [](LogService& log) {
                  log.info(QStringLiteral("track"), true,
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
              redHeart + R"(Server error, ["Error update profile": "Server error"])"},
     LineCase{"SendToRollbarChangesNothing",
              [](LogService& log) { log.error(ErrorValue(QStringLiteral("Disk full")), {}, true, true); },
-             redHeart + "Disk full, [:]"},
+             redHeart + "Disk full"},
     LineCase{"TextInDictionaryIsEscaped",
              [](LogService& log) {
                  log.info(QStringLiteral("m"), true, {{QStringLiteral("say \"hi\""), QStringLiteral("a\\b\nc")}});
@@ -126,7 +126,7 @@ TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
     log.info(QStringLiteral("The app has been launched"));
     log.debug(QStringLiteral("plain"));
     const QByteArray expected =
-        redHeart + "Error!. Handle error = boom\n" + yellowHeart + "The app has been launched, [:]\nplain\n";
+        redHeart + "Error!. Handle error = boom\n" + yellowHeart + "The app has been launched\nplain\n";
     EXPECT_EQ(standardError.text(), expected);
     EXPECT_EQ(fileContents(logPath()), expected);
 }
@@ -182,7 +182,7 @@ TEST_F(LogTest, AnUnwritableLogFileStillLeavesTheLineOnStandardError)
     shared::Log log(blocker.fileName() + QStringLiteral("/orvel.log"));
     orvel::testing::OutputCapture standardError;
     log.info(QStringLiteral("still here"), true, {});
-    EXPECT_EQ(standardError.text(), yellowHeart + "still here, [:]\n");
+    EXPECT_EQ(standardError.text(), yellowHeart + "still here\n");
 }
 
 TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)

@@ -7,9 +7,12 @@
 #include "app/capture/toolbars/InputItemsMenu.h"
 #include "app/recording/InputSelectionView.h"
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -303,11 +306,18 @@ TEST_F(DeviceMenuTest, ChecksTheStoredDeviceAndStillOffersNoneWithoutCameras)
 
 TEST_F(DeviceMenuTest, AToolbarGoneBeforeTheAnswerShowsNoMenu)
 {
+    devices->attached[CaptureDeviceType::audio] = {{"mic-1", "Desk Microphone"}};
     makeWindows();
     bottomToolbar().showDevicesMenu(CaptureDeviceType::audio);
+    bool laterQueryAnswered = false;
+    devices->devices(CaptureDeviceType::audio, [&](const std::vector<CaptureDevice>&) { laterQueryAnswered = true; });
     bottom.reset();
-    processEventsFor(std::chrono::milliseconds(50));
-    SUCCEED();
+
+    // Answers come in order: once the later query has its answer, the toolbar's has come too.
+    ASSERT_TRUE(processEventsUntil([&] { return laterQueryAnswered; }));
+    const QWidgetList widgets = QApplication::allWidgets();
+    EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(),
+                             [](QWidget* widget) { return qobject_cast<InputItemsMenu*>(widget) != nullptr; }));
 }
 
 TEST(CaptureSettingsActionTest, Titles)

@@ -106,7 +106,7 @@ TEST_F(TextRecognitionFlowTest, FailuresAreShownAsErrorAlertsWithoutANotificatio
 
     ASSERT_TRUE(processEventsUntil([&] { return m_alerts->errors.size() == 2; }));
     EXPECT_EQ(m_alerts->errors, (QStringList{QStringLiteral("Can't get image from selection area"),
-                                             QStringLiteral("The text was recognized but can't be copied to pasteboard. "
+                                             QStringLiteral("The text was recognized but can't be copied to the clipboard. "
                                                             "Please try to restart Orvel or your machine.")}));
     EXPECT_TRUE(m_notifications->shown.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
