@@ -72,8 +72,11 @@ ModelColor annotationModelColor(const QColor& color)
 {
     if (!color.isValid())
         return ModelColors::zero;
-    if (color.spec() == QColor::ExtendedRgb)
-        return {color.redF(), color.greenF(), color.blueF(), color.alphaF()};
+    // Mirrors toQColor(): components beyond 0...1 come back as they are.
+    const QColor extended = color.toExtendedRgb();
+    const ModelColor wide{extended.redF(), extended.greenF(), extended.blueF(), extended.alphaF()};
+    if (!isWithinUnitRange(wide))
+        return wide;
     const QRgba64 rgb = color.rgba64();
     return {componentOf(rgb.red()), componentOf(rgb.green()), componentOf(rgb.blue()), componentOf(rgb.alpha())};
 }
