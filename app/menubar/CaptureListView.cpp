@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace orvel {
 
@@ -28,9 +29,10 @@ CaptureListView::CaptureListView(CaptureListModel& model, QWidget* parent)
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
-    QPalette colors = palette();
-    colors.setColor(QPalette::Base, Qt::black);
-    setPalette(colors);
+    // The list is part of the popover: it shows the popover's own background
+    // wherever no cell is, in every palette.
+    setBackgroundRole(QPalette::Window);
+    viewport()->setBackgroundRole(QPalette::Window);
 
     m_rotationTimer.setInterval(33);
     connect(&m_rotationTimer, &QTimer::timeout, this, [this] {
@@ -82,15 +84,39 @@ void CaptureListView::updateRotation()
     }
 }
 
+int CaptureListView::layoutWidth() const
+{
+    // The list view lays its rows out as if its scroll bar showed whenever it
+    // may show, whether it shows now or not. Cells sized to the viewport of
+    // the moment would fit two to a row only while the scroll bar shows, and
+    // the row would break in one column while it does not.
+    const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, verticalScrollBar())
+        ? 0
+        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return maximumViewportSize().width() - scrollBarExtent;
+}
+
+void CaptureListView::updateItemSize()
+{
+    const QSize itemSize = MenuBarItemDelegate::itemSize(layoutWidth());
+    if (m_delegate.sizeHint({}, {}) == itemSize)
+        return;
+    m_delegate.setItemSize(itemSize);
+    scheduleDelayedItemsLayout();
+}
+
 bool CaptureListView::viewportEvent(QEvent* event)
 {
-    // The viewport narrows when the scroll bar appears: the cells follow.
-    const QSize itemSize = MenuBarItemDelegate::itemSize(viewport()->width());
-    if (event->type() == QEvent::Resize && m_delegate.sizeHint({}, {}) != itemSize) {
-        m_delegate.setItemSize(itemSize);
-        scheduleDelayedItemsLayout();
-    }
+    if (event->type() == QEvent::Resize)
+        updateItemSize();
     return CollectionView::viewportEvent(event);
+}
+
+void CaptureListView::changeEvent(QEvent* event)
+{
+    CollectionView::changeEvent(event);
+    if (event->type() == QEvent::StyleChange)
+        updateItemSize();
 }
 
 CaptureListView::Part CaptureListView::partAt(int row, const QPoint& point) const
@@ -232,7 +258,7 @@ void CaptureListView::reset()
 void CaptureListView::dropFarCells()
 {
     // Lines of two cells each, counted from the scroll position.
-    const int lineHeight = MenuBarItemDelegate::itemSize(viewport()->width()).height();
+    const int lineHeight = m_delegate.sizeHint({}, {}).height();
     const int firstLine = verticalScrollBar()->value() / lineHeight;
     const int visibleLines = viewport()->height() / lineHeight + 2;
     m_model.dropCellsOutside((firstLine - keptRowsOutOfSight) * 2, (firstLine + visibleLines + keptRowsOutOfSight) * 2);

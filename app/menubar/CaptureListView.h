@@ -48,6 +48,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -61,6 +62,9 @@ protected:
 private:
     enum class Part { none, thumbnail, actionButton, shareButton };
 
+    // The width the rows are laid out in.
+    int layoutWidth() const;
+    void updateItemSize();
     Part partAt(int row, const QPoint& point) const;
     void setHoveredActionButton(std::optional<int> row);
     void startDragging(int row);

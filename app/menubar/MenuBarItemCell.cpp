@@ -118,10 +118,10 @@ void MenuBarItemCell::loadThumbnail(std::weak_ptr<ThumbnailsService> service, co
     if (!thumbnails)
         return;
     m_thumbnailRequest = thumbnails->thumbnailForFileWithFallback(
-        fileURL, size, scale, [cell = std::weak_ptr(m_self)](const Result<QImage, ThumbnailError>& result) {
+        fileURL, size, scale, [cell = std::weak_ptr(m_self), scale](const Result<QImage, ThumbnailError>& result) {
             // Applied on a later turn, so that a thumbnail known at once does
             // not change the cell while it is being filled.
-            MainQueue::async([cell, result] {
+            MainQueue::async([cell, result, scale] {
                 const std::shared_ptr<MenuBarItemCell*> self = cell.lock();
                 if (!self)
                     return;
@@ -130,6 +130,8 @@ void MenuBarItemCell::loadThumbnail(std::weak_ptr<ThumbnailsService> service, co
                     return;
                 MenuBarItemCell& loaded = **self;
                 loaded.m_thumbnail = QPixmap::fromImage(result.value());
+                // Pixels of the scale asked for: painted at their size in points, not stretched.
+                loaded.m_thumbnail.setDevicePixelRatio(scale);
                 if (loaded.thumbnailLoaded)
                     loaded.thumbnailLoaded(loaded.m_thumbnail);
                 loaded.notify();

@@ -73,8 +73,10 @@ public:
     std::function<void()> shareButtonPressed;
     std::function<void()> singleClickPerformed;
 
-    // Asks the service for a thumbnail of the file; a failure leaves the
-    // thumbnail empty. The service is held weakly.
+    // Asks the service for a thumbnail of the file that fits the size (in
+    // points) at the scale (pixels per point); the thumbnail keeps that scale
+    // as its device pixel ratio. A failure leaves the thumbnail empty. The
+    // service is held weakly.
     void loadThumbnail(std::weak_ptr<ThumbnailsService> service, const QUrl& fileURL, const QSizeF& size, qreal scale);
     const QPixmap& thumbnail() const { return m_thumbnail; }
     void setThumbnail(const QPixmap& thumbnail) { m_thumbnail = thumbnail; }

@@ -36,6 +36,7 @@ namespace {
 constexpr int thumbnailCacheKilobytes = 64 * 1024;
 constexpr int selectionButtonSide = 24;
 constexpr int searchFieldHeight = 29;
+constexpr qreal disabledButtonOpacity = 0.3;
 
 QString thumbnailKey(const QUrl& fileURL)
 {
@@ -101,6 +102,19 @@ HoverButton* MenuBarViewController::makeSelectionButton(const QString& imageName
         }
     });
     return button;
+}
+
+void MenuBarViewController::showEnabledState(HoverButton& button)
+{
+    // The icon is tinted in the text colour, which the style's disabled form
+    // of an icon leaves nearly as it is: a disabled button is faded instead.
+    if (button.isEnabled()) {
+        button.setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* faded = new QGraphicsOpacityEffect(&button);
+    faded->setOpacity(disabledButtonOpacity);
+    button.setGraphicsEffect(faded);
 }
 
 void MenuBarViewController::setupViews()
@@ -267,10 +281,8 @@ void MenuBarViewController::setupBindings()
         m_editButton->setEnabled(selection.size() == 1);
         m_moreButton->setEnabled(!selection.isEmpty());
         m_shareButton->setEnabled(!selection.isEmpty());
-        for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton}) {
-            if (!button->isEnabled())
-                button->setGraphicsEffect(nullptr);
-        }
+        for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton})
+            showEnabledState(*button);
     });
     m_cancellables += model.moreContextMenuFired().sink(
         [this](const std::shared_ptr<ActionMenu>& menu) { showMoreMenu(menu); });
@@ -322,12 +334,11 @@ void MenuBarViewController::fillCell(int row, MenuBarItemCell& cell)
         cell.setThumbnail(*cached);
     } else {
         const MenuBarItemDelegate::Layout parts = MenuBarItemDelegate::layout(m_collectionView->cellRect(row));
-        const QScreen* screen = screenUnderPointer();
         cell.thumbnailLoaded = [this, key](const QPixmap& thumbnail) {
             m_thumbnails.insert(key, new QPixmap(thumbnail), kilobytes(thumbnail));
         };
-        cell.loadThumbnail(m_thumbnailService.get(), url, parts.thumbnail.size(),
-                           screen ? screen->devicePixelRatio() : 2.0);
+        // The pixels of the screen the list is on, not of the one under the pointer.
+        cell.loadThumbnail(m_thumbnailService.get(), url, parts.thumbnail.size(), m_collectionView->devicePixelRatioF());
     }
     cell.setActionState(item->actionState);
     cell.setProgressText(item->progressText);

@@ -103,6 +103,7 @@ private:
     void clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL);
     ItemClickModifier clickModifier() const;
     QScreen* screenUnderPointer() const;
+    static void showEnabledState(HoverButton& button);
     HoverButton* makeSelectionButton(const QString& imageName, void (MenuBarViewController::*action)());
     void didSelectSettings();
     void didSelectEditOnMenuBar();

@@ -177,14 +177,15 @@ public:
     struct Pending {
         QUrl url;
         QSizeF size;
+        qreal scale = 1;
         ThumbnailRequest request;
         Completion completion;
     };
 
-    ThumbnailRequest thumbnailForFileWithFallback(const QUrl& url, const QSizeF& size, qreal, Completion completion) override
+    ThumbnailRequest thumbnailForFileWithFallback(const QUrl& url, const QSizeF& size, qreal scale, Completion completion) override
     {
         ThumbnailRequest request;
-        pending.push_back({url, size, request, std::move(completion)});
+        pending.push_back({url, size, scale, request, std::move(completion)});
         return request;
     }
     void cancel(const ThumbnailRequest& request) override

@@ -8,6 +8,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/utilities/Strings.h"
 #include "app/onboarding/TutorialViews.h"
+#include "app/testing/ChildTest.h"
 
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,33 @@ protected:
         processEvents();
     }
     static void processEvents() { testing::processEventsFor(std::chrono::milliseconds(30)); }
+    // Hides the popover and shows it again, as a second click on the status item does.
+    void reopen() const
+    {
+        m_controller->hide();
+        processEvents();
+        m_controller->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+        processEvents();
+    }
+    // How many cells the first line of the list holds.
+    int columns() const
+    {
+        int count = 0;
+        while (count < list().model()->rowCount() && cellRect(count).top() == cellRect(0).top())
+            ++count;
+        return count;
+    }
+    void scrollDown() const
+    {
+        const QPoint centre = list().viewport()->rect().center();
+        QWheelEvent wheel(centre, list().viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list().viewport(), &wheel);
+        processEvents();
+    }
+    // The popover as the user sees it: the window's pixels on the X server.
+    QImage windowPicture() const { return m_controller->grab().toImage(); }
     SettingsService& settings() const
     {
         return *ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
@@ -421,6 +450,173 @@ TEST_F(MenuBarViewControllerTest, TheGearButtonOpensTheMainMenu)
     EXPECT_FALSE(hotKeys->enabled);
     menu->close();
     EXPECT_TRUE(hotKeys->enabled);
+}
+
+// A palette of either kind, with a window colour no default palette has.
+QPalette popoverPalette(bool dark)
+{
+    return dark ? QPalette(QColor(0x50, 0x50, 0x56), QColor(0x2a, 0x2b, 0x30))
+                : QPalette(QColor(0xd8, 0xd8, 0xdc), QColor(0xf0, 0xef, 0xea));
+}
+
+class ScopedApplicationPalette {
+public:
+    explicit ScopedApplicationPalette(const QPalette& palette) { QApplication::setPalette(palette); }
+    ~ScopedApplicationPalette() { QApplication::setPalette(m_saved); }
+
+private:
+    QPalette m_saved = QApplication::palette();
+};
+
+bool near(const QColor& first, const QColor& second)
+{
+    return std::abs(first.red() - second.red()) <= 2 && std::abs(first.green() - second.green()) <= 2
+        && std::abs(first.blue() - second.blue()) <= 2;
+}
+
+TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBackground)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ScopedApplicationPalette palette(popoverPalette(dark));
+        const QColor background = popoverPalette(dark).color(QPalette::Window);
+        const QList<QUrl> files = library(1);
+        ocr->recognize(files.at(0), QStringLiteral("receipt"));
+        MenuBarViewController& window = show(files);
+        const QPoint belowTheCells = list().geometry().bottomRight() - QPoint(30, 30);
+        EXPECT_PRED2(near, windowPicture().pixelColor(belowTheCells), background);
+
+        window.searchField().setText(QStringLiteral("no such words"));
+        ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 0; }));
+        processEvents();
+        const QImage empty = windowPicture();
+        EXPECT_PRED2(near, empty.pixelColor(list().geometry().center()), background);
+        EXPECT_PRED2(near, empty.pixelColor(list().geometry().topLeft() + QPoint(20, 20)), background);
+        m_controller.reset();
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, EveryOpeningShowsTwoColumns)
+{
+    for (const int count : {2, 3, 4, 5, 50}) {
+        SCOPED_TRACE(count);
+        show(library(count));
+        for (int opening = 0; opening < 4; ++opening) {
+            EXPECT_EQ(columns(), 2) << "opening " << opening;
+            reopen();
+        }
+        m_controller.reset();
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, TheWheelScrollsUntilTheLastCellIsInSight)
+{
+    for (const int count : {3, 4, 5, 50}) {
+        SCOPED_TRACE(count);
+        show(library(count));
+        const QScrollBar& scrollBar = *list().verticalScrollBar();
+        for (int opening = 0; opening < 3; ++opening) {
+            for (int turn = 0; turn < 400 && scrollBar.value() < scrollBar.maximum(); ++turn)
+                scrollDown();
+            EXPECT_EQ(scrollBar.value(), scrollBar.maximum()) << "opening " << opening;
+            EXPECT_TRUE(list().viewport()->rect().contains(cellRect(count - 1)))
+                << "opening " << opening << ": last cell at " << cellRect(count - 1).y() << ", scrolled by " << scrollBar.value();
+            reopen();
+        }
+        m_controller.reset();
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, DisabledSelectionButtonsLookDisabled)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ScopedApplicationPalette palette(popoverPalette(dark));
+        MenuBarViewController& window = show(library(2));
+        const auto looks = [&] {
+            QList<QImage> pictures;
+            const QImage whole = windowPicture();
+            for (const HoverButton* button : {&window.editButton(), &window.moreButton(), &window.shareButton()})
+                pictures.append(whole.copy(QRect(button->mapTo(&window, QPoint()), button->size())));
+            return pictures;
+        };
+        const QList<QImage> disabled = looks();
+        clickCell(0, Qt::ControlModifier);
+        ASSERT_TRUE(window.editButton().isEnabled());
+        const QList<QImage> enabled = looks();
+        for (int button = 0; button < 3; ++button) {
+            int largestChange = 0;
+            for (int y = 0; y < enabled[button].height(); ++y) {
+                for (int x = 0; x < enabled[button].width(); ++x) {
+                    const QColor before = disabled[button].pixelColor(x, y);
+                    const QColor after = enabled[button].pixelColor(x, y);
+                    largestChange = std::max({largestChange, std::abs(before.red() - after.red()),
+                                              std::abs(before.green() - after.green()), std::abs(before.blue() - after.blue())});
+                }
+            }
+            EXPECT_GE(largestChange, 60) << "button " << button;
+        }
+        m_controller.reset();
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, DISABLED_ThumbnailsComeAtTheScreensPixelSize)
+{
+    show(library(3));
+    ASSERT_FALSE(thumbnails->pending.empty());
+    const tests::ManualThumbnails::Pending request = thumbnails->pending.front();
+    EXPECT_EQ(request.scale, 2.0);
+    EXPECT_EQ((request.size * request.scale).toSize().height(), cellParts(0).thumbnail.height() * 2);
+
+    QImage picture((request.size * request.scale).toSize(), QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    thumbnails->deliverAll(picture);
+    const QUrl first = list().listModel().fileURLs().constFirst();
+    ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
+    EXPECT_EQ(cell(first)->thumbnail().devicePixelRatio(), 2.0);
+    EXPECT_EQ(cell(first)->thumbnail().deviceIndependentSize(), request.size);
+}
+
+TEST(MenuBarViewControllerOnADoubleDensityScreen, ThumbnailsComeAtTheScreensPixelSize)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("MenuBarViewControllerTest.DISABLED_ThumbnailsComeAtTheScreensPixelSize"), environment);
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+// Not a check: saves pictures of the popover in both palettes for a person to
+// look at, into the folder ORVEL_POPOVER_PICTURES names.
+TEST_F(MenuBarViewControllerTest, DISABLED_SavePicturesOfThePopover)
+{
+    const QString folder = qEnvironmentVariable("ORVEL_POPOVER_PICTURES");
+    ASSERT_FALSE(folder.isEmpty());
+    for (const bool dark : {false, true}) {
+        const ScopedApplicationPalette palette(popoverPalette(dark));
+        for (const int count : {0, 1, 5, 50}) {
+            show(library(count));
+            for (int opening = 0; opening < 2; ++opening) {
+                QImage picture(640, 400, QImage::Format_RGB32);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        picture.setPixelColor(x, y, QColor::fromHsv((x / 2 + y) % 360, 120 + (x * y) % 100, 230));
+                thumbnails->deliverAll(picture);
+                processEvents();
+                const QString name = QStringLiteral("%1/popover-%2-%3-opening%4").arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(count).arg(opening + 1);
+                windowPicture().save(name + QStringLiteral(".png"));
+                if (count == 50) {
+                    for (int turn = 0; turn < 400 && list().verticalScrollBar()->value() < list().verticalScrollBar()->maximum(); ++turn)
+                        scrollDown();
+                    thumbnails->deliverAll(picture);
+                    processEvents();
+                    windowPicture().save(name + QStringLiteral("-scrolled.png"));
+                }
+                reopen();
+            }
+            m_controller.reset();
+        }
+    }
 }
 
 } // namespace
