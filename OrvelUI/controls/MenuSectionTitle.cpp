@@ -20,9 +20,7 @@ MenuSectionTitle::MenuSectionTitle(const QString& text, QWidget* parent)
     QFont font = m_label->font();
     font.setPixelSize(fontPixelSize);
     m_label->setFont(font);
-    QPalette palette = m_label->palette();
-    palette.setColor(QPalette::WindowText, systemGrayColor);
-    m_label->setPalette(palette);
+    tintTitle();
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
@@ -32,6 +30,20 @@ MenuSectionTitle::MenuSectionTitle(const QString& text, QWidget* parent)
 QString MenuSectionTitle::text() const
 {
     return m_label->text();
+}
+
+void MenuSectionTitle::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        tintTitle();
+}
+
+void MenuSectionTitle::tintTitle()
+{
+    QPalette labelPalette = m_label->palette();
+    labelPalette.setColor(QPalette::WindowText, systemGrayColor(palette()));
+    m_label->setPalette(labelPalette);
 }
 
 void MenuSectionTitle::mousePressEvent(QMouseEvent* event)

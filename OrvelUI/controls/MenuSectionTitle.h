@@ -6,7 +6,7 @@ class QLabel;
 
 namespace orvel {
 
-// The body of a section-title menu entry: a grey, 13-pixel label with 15-pixel
+// The body of a section-title menu entry: a grey (of the menu's look), 13-pixel label with 15-pixel
 // side margins in a row 25 pixels high. Presses on it are taken and do
 // nothing, so the menu neither triggers an entry nor closes.
 class MenuSectionTitle : public QWidget
@@ -23,9 +23,13 @@ public:
     QString text() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Gives the title the grey that reads on the menu's current palette.
+    void tintTitle();
+
     QLabel* m_label;
 };
 

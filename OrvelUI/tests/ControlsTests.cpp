@@ -1,4 +1,5 @@
 #include "OrvelUI/appearance/Appearance.h"
+#include "OrvelUI/appearance/Contrast.h"
 #include "OrvelUI/appearance/ViewAnimation.h"
 #include "OrvelUI/controls/ControlFactory.h"
 #include "OrvelUI/controls/MenuSectionTitle.h"
@@ -17,6 +18,8 @@
 
 using namespace orvel;
 using namespace std::chrono_literals;
+using orvel::testing::darkPalette;
+using orvel::testing::lightPalette;
 using orvel::testing::showAndExpose;
 
 namespace {
@@ -92,7 +95,7 @@ TEST_F(SectionTitleTest, ShowsAGreyTitleRowInTheMenu)
     EXPECT_EQ(label->x(), MenuSectionTitle::sideMargin);
     EXPECT_EQ(m_title->width() - label->geometry().right() - 1, MenuSectionTitle::sideMargin);
     EXPECT_EQ(label->font().pixelSize(), MenuSectionTitle::fontPixelSize);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), systemGrayColor);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), systemGrayColor(m_menu.palette()));
 }
 
 TEST_F(SectionTitleTest, ClickingTheTitleDoesNothingAndKeepsTheMenuOpen)
@@ -140,6 +143,32 @@ TEST(MenuItemObject, ValuesWithTheSameTitleAreEqual)
     EXPECT_NE((Countdown{{}, QStringLiteral("Off"), 0}), (Countdown{{}, QStringLiteral("On"), 0}));
 }
 
+TEST(SectionTitle, ItsTitleStandsOutFromTheMenuInLightAndDarkPalettes)
+{
+    struct Case { const char* name; QPalette palette; };
+    const Case cases[] = {{"light", lightPalette()}, {"dark", darkPalette()}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QMenu menu;
+        menu.setPalette(test.palette);
+        menu.addAction(itemForTitle(QStringLiteral("me@example.com"), &menu));
+        menu.addAction(QStringLiteral("Quit"));
+        menu.popup(QPoint(200, 200));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const auto* title = menu.findChild<MenuSectionTitle*>();
+        ASSERT_NE(title, nullptr);
+        const auto* label = title->findChild<QLabel*>();
+        ASSERT_NE(label, nullptr);
+
+        // The menu's own paint beside the title's text.
+        const QPoint besideTheText = title->mapTo(&menu, QPoint(title->width() - 2, title->height() / 2));
+        const QColor background = menu.grab().toImage().pixelColor(besideTheText);
+        const QColor text = label->palette().color(QPalette::WindowText);
+        EXPECT_GE(contrastRatio(text, background), minimumTextContrast)
+            << text.name().toStdString() << " on " << background.name().toStdString();
+    }
+}
+
 TEST(TransparentWindow, IsAFramelessWindowShowingOnlyItsContent)
 {
     auto* content = new QLabel(QStringLiteral("content"));
@@ -175,6 +204,22 @@ TEST(Appearance, IsDarkWhenTheInheritedWindowColourIsDark)
     }
 }
 
+TEST(Appearance, AViewWithTheOnePercentBackgroundKeepsTheLookOfItsPalette)
+{
+    struct Case { const char* name; QPalette palette; bool dark; };
+    const Case cases[] = {{"light", lightPalette(), false}, {"dark", darkPalette(), true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QWidget window;
+        window.setPalette(test.palette);
+        auto* view = new QWidget(&window);
+        auto* child = new QWidget(view);
+        addOnePercentColorBackground(*view);
+        EXPECT_EQ(isDarkAppearance(*view), test.dark);
+        EXPECT_EQ(isDarkAppearance(*child), test.dark);
+    }
+}
+
 TEST(Appearance, OnePercentBackgroundIsBarelyVisible)
 {
     QWidget window;
@@ -191,6 +236,27 @@ TEST(Appearance, OnePercentBackgroundIsBarelyVisible)
     const QColor covered = picture.pixelColor(20, 20);
     EXPECT_LT(covered.red(), 255);
     EXPECT_GE(covered.red(), 251);
+}
+
+TEST(Contrast, RatesPairsOfColoursFromOneToTwentyOne)
+{
+    struct Case { const char* name; QColor first; QColor second; double ratio; };
+    const Case cases[] = {
+        {"black on white", Qt::black, Qt::white, 21.0},
+        {"white on black", Qt::white, Qt::black, 21.0},
+        {"a colour on itself", QColor(232, 95, 64), QColor(232, 95, 64), 1.0},
+        {"the lightest grey that passes on white", QColor(0x76, 0x76, 0x76), Qt::white, 4.54},
+        {"the darkest grey that fails on white", QColor(0x77, 0x77, 0x77), Qt::white, 4.48},
+        {"pure red on white", Qt::red, Qt::white, 4.0},
+        {"pure green on black", Qt::green, Qt::black, 15.3},
+        {"alpha is ignored", QColor(0, 0, 0, 10), Qt::white, 21.0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        EXPECT_NEAR(contrastRatio(test.first, test.second), test.ratio, 0.01);
+    }
+    EXPECT_LT(contrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), minimumTextContrast);
+    EXPECT_GE(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), minimumTextContrast);
 }
 
 TEST(ViewAnimation, EasesInAndOutByDefaultOverOneSecond)

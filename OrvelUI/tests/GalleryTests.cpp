@@ -32,45 +32,11 @@
 #include <iostream>
 
 using namespace orvel;
+using orvel::testing::darkPalette;
 using orvel::testing::discPixmap;
+using orvel::testing::lightPalette;
 
 namespace {
-
-QPalette lightPalette()
-{
-    QPalette palette;
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, QColor(236, 236, 236)}, {QPalette::WindowText, QColor(30, 30, 30)},
-        {QPalette::Base, Qt::white},               {QPalette::AlternateBase, QColor(245, 245, 245)},
-        {QPalette::Text, QColor(30, 30, 30)},      {QPalette::Button, QColor(246, 246, 246)},
-        {QPalette::ButtonText, QColor(30, 30, 30)}, {QPalette::Highlight, QColor(48, 123, 246)},
-        {QPalette::HighlightedText, Qt::white},    {QPalette::PlaceholderText, QColor(128, 128, 128)},
-        {QPalette::Light, Qt::white},              {QPalette::Midlight, QColor(225, 225, 225)},
-        {QPalette::Mid, QColor(190, 190, 190)},    {QPalette::Dark, QColor(160, 160, 160)},
-        {QPalette::Shadow, QColor(120, 120, 120)},
-    };
-    for (const auto& [role, colour] : roles)
-        palette.setColor(role, colour);
-    return palette;
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, QColor(43, 43, 43)},      {QPalette::WindowText, QColor(230, 230, 230)},
-        {QPalette::Base, QColor(30, 30, 30)},        {QPalette::AlternateBase, QColor(38, 38, 38)},
-        {QPalette::Text, QColor(230, 230, 230)},     {QPalette::Button, QColor(60, 60, 60)},
-        {QPalette::ButtonText, QColor(230, 230, 230)}, {QPalette::Highlight, QColor(47, 101, 202)},
-        {QPalette::HighlightedText, Qt::white},      {QPalette::PlaceholderText, QColor(140, 140, 140)},
-        {QPalette::Light, QColor(80, 80, 80)},       {QPalette::Midlight, QColor(70, 70, 70)},
-        {QPalette::Mid, QColor(50, 50, 50)},         {QPalette::Dark, QColor(25, 25, 25)},
-        {QPalette::Shadow, QColor(10, 10, 10)},
-    };
-    for (const auto& [role, colour] : roles)
-        palette.setColor(role, colour);
-    return palette;
-}
 
 QPixmap landscape()
 {
@@ -143,7 +109,7 @@ private:
         const int row = m_grid->rowCount();
         auto* label = labelTextField(QString::fromUtf8(caption));
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, systemGrayColor);
+        palette.setColor(QPalette::WindowText, systemGrayColor(m_panel->palette()));
         label->setPalette(palette);
         m_grid->addWidget(label, row, 0, Qt::AlignRight | Qt::AlignVCenter);
         m_grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);

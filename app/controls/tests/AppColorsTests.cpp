@@ -2,7 +2,12 @@
 
 #include "ControlTestSupport.h"
 
+#include "OrvelUI/appearance/Contrast.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
 
 using namespace orvel;
 using orvel::testing::darkPalette;
@@ -65,6 +70,36 @@ TEST(AppColors, EveryNamedColourHasADistinctLightAndDarkVariant)
         EXPECT_NE(*light, *dark);
         EXPECT_EQ(light, AppColors::namedColor(QString::fromLatin1(name), Appearance::light));
         EXPECT_EQ(dark, AppColors::namedColor(QString::fromLatin1(name), Appearance::dark));
+    }
+}
+
+TEST(AppColors, EveryTextColourReadsOnTheBackgroundsOfItsLook)
+{
+    using Reader = QColor (*)(Appearance);
+    const std::pair<const char*, Reader> texts[] = {
+        {"text_color", [](Appearance a) { return AppColors::appTextColor(a).value(); }},
+        {"secondary_text_color", &AppColors::appSecondaryTextColor},
+        {"link_color", &AppColors::appLinkColor},
+        {"settings_header_color", &AppColors::appSettingsHeaderColor},
+        {"menu_image_color", &AppColors::appMenuImageColor},
+    };
+    const std::tuple<const char*, Appearance, QPalette> looks[] = {
+        {"light", Appearance::light, lightPalette()},
+        {"dark", Appearance::dark, darkPalette()},
+    };
+    for (const auto& [lookName, look, palette] : looks) {
+        // Windows and menus, fields, and the sign-in page.
+        const std::pair<const char*, QColor> backgrounds[] = {
+            {"window", palette.color(QPalette::Window)},
+            {"base", palette.color(QPalette::Base)},
+            {"login_bg_color", AppColors::appLoginBackgroundColor(look)},
+        };
+        for (const auto& [textName, text] : texts) {
+            for (const auto& [backgroundName, background] : backgrounds) {
+                SCOPED_TRACE(std::string(lookName) + ": " + textName + " on " + backgroundName);
+                EXPECT_GE(contrastRatio(text(look), background), minimumTextContrast);
+            }
+        }
     }
 }
 

@@ -38,9 +38,11 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
-        // A modal dialog answers its own keys, even the ones its owner's
-        // shortcuts use (Escape closes the alert, not the scene behind it).
-        if (keyEvent->isAutoRepeat() || QApplication::activeModalWidget())
+        // A modal dialog or an open menu answers its own keys, even the ones
+        // its owner's shortcuts use: Escape closes the alert or the menu, not
+        // the scene behind it, which would destroy the menu in the middle of
+        // its own key press.
+        if (keyEvent->isAutoRepeat() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return false;
         const QWindow* window = windowOf(watched);
         const auto pressed = QKeyCombination(keyEvent->modifiers() & relevantModifiers,

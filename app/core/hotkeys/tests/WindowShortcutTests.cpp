@@ -5,7 +5,9 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -262,6 +264,28 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
             EXPECT_FALSE(alert->isVisible()) << "Escape closed the alert and left the owner's windows alone";
         }
     }
+}
+
+TEST_F(WindowShortcutOwnerTest, EscapeInAnOpenMenuOfTheOwnerClosesOnlyTheMenu)
+{
+    // The owner's Escape closes its windows, and their menus with them, as
+    // the capture scene's does.
+    QPointer<QMenu> menu = new QMenu(&m_owner);
+    menu->addAction(QStringLiteral("Presets"));
+    const WindowShortcut escapeKey(KeyCombo(HotKeyChar::escape, ModifierFlags()), &m_owner, [&] {
+        m_fired.push_back(QStringLiteral("Escape"));
+        delete menu;
+    });
+    m_owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_owner));
+    menu->popup(m_owner.geometry().center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    XInput::key(QStringLiteral("Escape"));
+
+    EXPECT_TRUE(processEventsUntil([&] { return !menu || !menu->isVisible(); }));
+    EXPECT_TRUE(m_fired.isEmpty()) << "the open menu answers its own Escape";
+    EXPECT_FALSE(menu.isNull());
 }
 
 TEST_F(WindowShortcutOwnerTest, TheNewestShortcutServingTheWindowTakesTheKey)
