@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include <signal.h>
+
 namespace orvel::testing {
 
 SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
@@ -34,8 +36,26 @@ SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
     QDBusConnection::disconnectFromBus(QStringLiteral("secret-service-probe"));
 }
 
+void SecretServiceDaemon::pause()
+{
+    signal(SIGSTOP);
+}
+
+void SecretServiceDaemon::resume()
+{
+    signal(SIGCONT);
+}
+
+void SecretServiceDaemon::signal(int number)
+{
+    // Never 0: that would reach the whole process group.
+    if (const qint64 daemon = m_daemon.processId(); daemon > 0)
+        ::kill(pid_t(daemon), number);
+}
+
 SecretServiceDaemon::~SecretServiceDaemon()
 {
+    resume();
     m_daemon.terminate();
     m_daemon.waitForFinished();
 }

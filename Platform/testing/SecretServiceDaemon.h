@@ -17,7 +17,13 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    // Stops the daemon where it is, so that calls wait for it, and lets it go on.
+    void pause();
+    void resume();
+
 private:
+    void signal(int number);
+
     QTemporaryDir m_runtimeFolder;
     QProcess m_daemon;
     bool m_running = false;

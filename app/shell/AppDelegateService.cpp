@@ -69,6 +69,8 @@ void AppDelegateService::launch(bool startedAtLogin)
         NotificationNames::oAuthDidReceiveToken, [this](const Notification& notification) {
             oAuthDidReceiveCallback(notification);
         });
+    m_observers += NotificationCenter::defaultCenter().addObserver(
+        UserAccountStoreService::keyRestoredLateNotification, [this](const Notification&) { accountKeyRestoredLate(); });
     refreshSuperPropertiesAfterProfileUpdate();
     showPopoverAfterLaunchIfNeeded(startedAtLogin);
     setDefaultCaptureSettings();
@@ -120,6 +122,16 @@ void AppDelegateService::startOnboardingIfNeeded()
         return;
     if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get())
         onboarding->checkScreenRecordingPermission();
+}
+
+// As at a launch that found the key, once a silent keyring hands it over.
+void AppDelegateService::accountKeyRestoredLate()
+{
+    refreshSuperPropertiesAfterProfileUpdate();
+    startOnboardingIfNeeded();
+    // The popover may have opened on the sign-in view while the keyring was silent.
+    if (m_popover && m_loginViewController && m_popover->content() == m_loginViewController)
+        m_popover->setContent(&menuBarController());
 }
 
 void AppDelegateService::refreshSuperPropertiesAfterProfileUpdate()

@@ -136,6 +136,7 @@ private:
     void setupStatusItemButton();
     void bindHotKeyActions();
     void startOnboardingIfNeeded();
+    void accountKeyRestoredLate();
     void showPopoverAfterLaunchIfNeeded(bool startedAtLogin);
     void refreshSuperPropertiesAfterProfileUpdate();
     void setDefaultCaptureSettings();

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
@@ -26,36 +27,47 @@ SerialQueue& vaultQueue()
     return queue;
 }
 
-// Runs a Secret Service request to its end on the calling thread.
+// Runs a Secret Service request on the calling thread for at most the time
+// limit. One still waiting then is left to finish on its own: the library
+// keeps a pointer to it, so it deletes itself when it ends, and the job is
+// taken from the caller.
 template<class Job>
-QKeychain::Error run(Job& job)
+QKeychain::Error run(std::unique_ptr<Job>& job, std::chrono::milliseconds timeLimit)
 {
     if (!QCoreApplication::instance())
         return QKeychain::NoBackendAvailable;
     QEventLoop loop;
     bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
         finished = true;
         loop.quit();
     });
-    job.setAutoDelete(false);
-    job.setKey(keychainKey);
-    job.start();
+    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
+    job->setAutoDelete(false);
+    job->setKey(keychainKey);
+    job->start();
     if (!finished)
         loop.exec();
-    return job.error();
+    if (finished)
+        return job->error();
+    job->setAutoDelete(true);
+    job.release();
+    return QKeychain::OtherError;
 }
 
 } // namespace
 
-AccountKeyVault::AccountKeyVault(QString fallbackFilePath, std::shared_ptr<LogService> log)
-    : m_fallbackFilePath(std::move(fallbackFilePath)), m_log(std::move(log))
+AccountKeyVault::AccountKeyVault(QString fallbackFilePath, std::shared_ptr<LogService> log,
+                                 std::chrono::milliseconds secretServiceTimeLimit)
+    : m_fallbackFilePath(std::move(fallbackFilePath))
+    , m_log(std::move(log))
+    , m_secretServiceTimeLimit(secretServiceTimeLimit)
 {
 }
 
-std::optional<QString> AccountKeyVault::load() const
+void AccountKeyVault::load(std::function<void(std::optional<QString>)> loaded) const
 {
-    return vaultQueue().sync([this] { return loadOnQueue(); });
+    vaultQueue().async([self = shared_from_this(), loaded = std::move(loaded)] { loaded(self->loadOnQueue()); });
 }
 
 void AccountKeyVault::save(const std::optional<QString>& key)
@@ -77,18 +89,18 @@ std::optional<QString> AccountKeyVault::loadOnQueue() const
 {
     if (std::optional<QString> key = readFallbackFile())
         return key;
-    QKeychain::ReadPasswordJob job(keychainService);
-    if (run(job) != QKeychain::NoError)
+    auto job = std::make_unique<QKeychain::ReadPasswordJob>(keychainService);
+    if (run(job, m_secretServiceTimeLimit) != QKeychain::NoError)
         return std::nullopt;
-    const QString key = job.textData();
+    const QString key = job->textData();
     return key.isEmpty() ? std::nullopt : std::optional(key);
 }
 
 void AccountKeyVault::saveOnQueue(const QString& key)
 {
-    QKeychain::WritePasswordJob job(keychainService);
-    job.setTextData(key);
-    if (run(job) == QKeychain::NoError) {
+    auto job = std::make_unique<QKeychain::WritePasswordJob>(keychainService);
+    job->setTextData(key);
+    if (run(job, m_secretServiceTimeLimit) == QKeychain::NoError) {
         QFile::remove(m_fallbackFilePath);
         return;
     }
@@ -101,8 +113,8 @@ void AccountKeyVault::saveOnQueue(const QString& key)
 void AccountKeyVault::removeOnQueue()
 {
     QFile::remove(m_fallbackFilePath);
-    QKeychain::DeletePasswordJob job(keychainService);
-    run(job);
+    auto job = std::make_unique<QKeychain::DeletePasswordJob>(keychainService);
+    run(job, m_secretServiceTimeLimit);
 }
 
 std::optional<QString> AccountKeyVault::readFallbackFile() const

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,13 +18,23 @@ namespace orvel {
 //
 // All vaults share one serial queue with a thread of its own: the Secret
 // Service is reached there, and saves run in the order they were asked for,
-// before any later load.
+// before any later load. No request to the Secret Service holds the queue
+// longer than the time limit: one that has not answered by then (a locked
+// keyring waiting for its password, a service that never answers) counts as
+// no answer.
 class AccountKeyVault : public std::enable_shared_from_this<AccountKeyVault> {
 public:
-    AccountKeyVault(QString fallbackFilePath, std::shared_ptr<LogService> log);
+    // Longer than D-Bus's own limit for a reply, so a service that does not
+    // answer fails by itself first; what outlasts it is a keyring waiting for
+    // the user to unlock it.
+    static constexpr std::chrono::milliseconds defaultSecretServiceTimeLimit = std::chrono::seconds(30);
 
-    // Waits for the queue.
-    std::optional<QString> load() const;
+    AccountKeyVault(QString fallbackFilePath, std::shared_ptr<LogService> log,
+                    std::chrono::milliseconds secretServiceTimeLimit = defaultSecretServiceTimeLimit);
+
+    // Loads in the background, after the saves asked for so far, and hands the
+    // key to `loaded` on the queue.
+    void load(std::function<void(std::optional<QString>)> loaded) const;
     // Saves (or, with no key, removes) in the background.
     void save(const std::optional<QString>& key);
     // Waits until every save asked for so far is done.
@@ -39,6 +51,7 @@ private:
 
     const QString m_fallbackFilePath;
     const std::shared_ptr<LogService> m_log;
+    const std::chrono::milliseconds m_secretServiceTimeLimit;
     bool m_fallbackReported = false;
 };
 

@@ -6,6 +6,8 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 
+#include <future>
+
 namespace orvel {
 
 namespace {
@@ -27,11 +29,12 @@ QString toString(PropertyKeys key)
     return {};
 }
 
-UserAccountStore::UserAccountStore()
-    : m_vault(std::make_shared<AccountKeyVault>(defaultFallbackKeyFilePath(), m_logService.get()))
-    , m_authToken(m_vault->load())
+UserAccountStore::UserAccountStore(std::chrono::milliseconds secretServiceTimeLimit)
+    : m_vault(std::make_shared<AccountKeyVault>(defaultFallbackKeyFilePath(), m_logService.get(),
+                                                secretServiceTimeLimit))
     , m_self(std::make_shared<UserAccountStore*>(this))
 {
+    restoreKey();
     std::weak_ptr<UserAccountStore*> weakSelf = m_self;
     m_unauthorisedObserver = NotificationCenter::defaultCenter().addObserver(unauthorisedNotification,
         [weakSelf](const Notification&) {
@@ -54,6 +57,43 @@ QString UserAccountStore::defaultFallbackKeyFilePath()
     if (!internal)
         return {};
     return internal.value().toLocalFile() + QLatin1Char('/') + toString(PropertyKeys::access_token);
+}
+
+void UserAccountStore::restoreKey()
+{
+    auto loaded = std::make_shared<std::promise<std::optional<QString>>>();
+    const std::shared_future<std::optional<QString>> key = loaded->get_future().share();
+    std::weak_ptr<UserAccountStore*> weakSelf = m_self;
+    m_vault->load([loaded, key, weakSelf](std::optional<QString> value) {
+        loaded->set_value(std::move(value));
+        MainQueue::runOnMain([key, weakSelf] {
+            if (const std::shared_ptr<UserAccountStore*> self = weakSelf.lock())
+                (*self)->takeLateKey(key.get());
+        });
+    });
+    if (key.wait_for(keyLoadTimeLimit) == std::future_status::ready) {
+        m_authToken = key.get();
+        m_keySettled = true;
+        return;
+    }
+    m_logService->info(QStringLiteral("The desktop's keyring did not answer within %1 ms: Orvel starts signed out "
+                                      "and signs in if the account key arrives later")
+                           .arg(keyLoadTimeLimit.count()),
+                       true, {});
+}
+
+void UserAccountStore::takeLateKey(const std::optional<QString>& key)
+{
+    if (m_keySettled)
+        return;
+    m_keySettled = true;
+    if (!key)
+        return;
+    {
+        std::lock_guard lock(m_authTokenMutex);
+        m_authToken = key;
+    }
+    NotificationCenter::defaultCenter().post(keyRestoredLateNotification);
 }
 
 bool UserAccountStore::isLoggedIn() const
@@ -118,6 +158,7 @@ void UserAccountStore::synchronize() const
 
 void UserAccountStore::setAuthToken(const std::optional<QString>& key)
 {
+    m_keySettled = true;
     {
         std::lock_guard lock(m_authTokenMutex);
         m_authToken = key;

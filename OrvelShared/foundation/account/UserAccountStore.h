@@ -7,6 +7,7 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/reactive/Cancellable.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -22,9 +23,17 @@ QString toString(PropertyKeys key);
 // memory under a lock because upload threads read it. Sign-in and sign-out
 // come from the main thread. An "APIReceiveUnauthStatusCode" notification
 // forgets the key but keeps the e-mail.
+//
+// The key is loaded in the background. A store that does not have it within
+// keyLoadTimeLimit starts signed out (saying so once in the log); a key that
+// arrives later, with no sign-in or sign-out in between, is taken then and
+// announced with keyRestoredLateNotification.
 class UserAccountStore : public UserAccountStoreService {
 public:
-    UserAccountStore();
+    static constexpr std::chrono::milliseconds keyLoadTimeLimit = std::chrono::seconds(1);
+
+    explicit UserAccountStore(
+        std::chrono::milliseconds secretServiceTimeLimit = AccountKeyVault::defaultSecretServiceTimeLimit);
     ~UserAccountStore() override;
 
     bool isLoggedIn() const override;
@@ -46,12 +55,17 @@ public:
     static QString defaultFallbackKeyFilePath();
 
 private:
+    void restoreKey();
+    void takeLateKey(const std::optional<QString>& key);
     void setAuthToken(const std::optional<QString>& key);
 
     Injected<LogService> m_logService{QStringLiteral("logService")};
     std::shared_ptr<AccountKeyVault> m_vault;
     mutable std::mutex m_authTokenMutex;
     std::optional<QString> m_authToken;
+    // Whether the key is settled: loaded in time, or signed in or out since.
+    // Read and written on the main thread only.
+    bool m_keySettled = false;
     // Queued notification deliveries check it, as the store may be gone by then.
     std::shared_ptr<UserAccountStore*> m_self;
     Cancellable m_unauthorisedObserver;

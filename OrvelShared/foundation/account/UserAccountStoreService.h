@@ -11,6 +11,10 @@ namespace orvel {
 // What the system keeps about the signed-in account between launches.
 class UserAccountStoreService {
 public:
+    // Posted on the main thread when the key of the last session arrives
+    // after the start went on signed out: the program is now signed in.
+    static inline const QString keyRestoredLateNotification = QStringLiteral("AccountKeyRestoredLate");
+
     virtual ~UserAccountStoreService() = default;
 
     virtual bool isLoggedIn() const = 0;

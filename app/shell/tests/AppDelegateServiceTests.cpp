@@ -289,6 +289,22 @@ TEST_F(LaunchServiceTest, SignedInThePopoverShowsTheListAndSigningOutShowsTheSig
     EXPECT_TRUE(m_service->popover().isShown());
 }
 
+TEST_F(LaunchServiceTest, AnAccountKeyArrivingAfterTheStartTurnsTheSignInViewIntoTheList)
+{
+    m_service->launch(true);
+    m_service->showPopover();
+    ASSERT_NE(qobject_cast<LoginViewController*>(m_service->popover().content()), nullptr);
+
+    const int profileRequests = m_profileUpdates->requests;
+
+    // As the account store does once a silent keyring answers.
+    m_userStore->setSignedIn(true);
+    NotificationCenter::defaultCenter().post(UserAccountStoreService::keyRestoredLateNotification);
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(m_service->popover().content()), nullptr);
+    EXPECT_TRUE(m_service->popover().isShown());
+    EXPECT_EQ(m_profileUpdates->requests, profileRequests + 1);
+}
+
 TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
 {
     scene().currentState = ScreenCaptureState::recording;

@@ -2,6 +2,7 @@
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "Platform/testing/SecretServiceDaemon.h"
+#include "Platform/testing/SilentSecretService.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -74,6 +77,42 @@ protected:
 
     orvel::testing::SecretServiceDaemon secrets{bus};
 };
+
+// The Secret Service's name is owned, but no call is ever answered.
+class SilentSecretServiceAccountStoreTest : public AccountStoreTest {
+protected:
+    void SetUp() override
+    {
+        AccountStoreTest::SetUp();
+        ASSERT_TRUE(secrets.isRunning());
+    }
+
+    // Beyond the store's wait for the key, so that the start gives up first,
+    // and short, so that the saves waiting behind the load end soon.
+    static constexpr std::chrono::milliseconds secretServiceTimeLimit = 2 * UserAccountStore::keyLoadTimeLimit;
+    orvel::testing::SilentSecretService secrets{bus};
+};
+
+// A guard against a start that hangs, not a speed goal: the store gives up
+// on the keyring after UserAccountStore::keyLoadTimeLimit.
+constexpr std::chrono::seconds startHangGuard{5};
+
+// Counts the notifications that the key arrived after the start.
+class LateKeyNotifications {
+public:
+    LateKeyNotifications()
+        : m_observer(NotificationCenter::defaultCenter().addObserver(UserAccountStore::keyRestoredLateNotification,
+                                                                    [this](const Notification&) { ++m_count; }))
+    {
+    }
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    Cancellable m_observer;
+};
+
+const char* const keyringTimeLimitLine = "did not answer within";
 
 } // namespace
 
@@ -261,4 +300,73 @@ TEST_F(SecretServiceAccountStoreTest, AKeyKeptInAFileMovesIntoTheSecretServiceAt
     store = restart(std::move(store));
     EXPECT_EQ(store->authToken(), accountKey);
     EXPECT_FALSE(QFile::exists(keyFile));
+}
+
+TEST_F(SilentSecretServiceAccountStoreTest, AStartGoesOnSignedOutAndLaterSavesReachTheFileInOrder)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto store = std::make_unique<UserAccountStore>(secretServiceTimeLimit);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, startHangGuard);
+    EXPECT_FALSE(store->isLoggedIn());
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return secrets.heldCalls() > 0; }));
+
+    store->login(QStringLiteral("first-key"));
+    store->login(accountKey);
+    EXPECT_EQ(store->authToken(), accountKey);
+    store->synchronize();
+    EXPECT_EQ(fileContents(UserAccountStore::defaultFallbackKeyFilePath()), accountKey.toUtf8());
+
+    orvel::testing::processEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(store->authToken(), accountKey);
+    const QByteArray log = fileContents(logFilePath());
+    EXPECT_EQ(log.count(keyringTimeLimitLine), 1) << log.constData();
+    EXPECT_FALSE(log.contains(accountKey.toUtf8()));
+}
+
+TEST_F(SilentSecretServiceAccountStoreTest, ASignOutWhileTheKeyringIsSilentRemovesTheKeyFile)
+{
+    auto store = std::make_unique<UserAccountStore>(secretServiceTimeLimit);
+    store->login(accountKey);
+    store->logout();
+    store->synchronize();
+    EXPECT_FALSE(QFile::exists(UserAccountStore::defaultFallbackKeyFilePath()));
+    EXPECT_FALSE(store->isLoggedIn());
+}
+
+TEST_F(SecretServiceAccountStoreTest, AKeyThatArrivesAfterTheStartSignsInUnlessTheUserChoseMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(UserAccountStore&)> meanwhile;
+        std::optional<QString> expectedKey;
+        int expectedNotifications;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](UserAccountStore&) {}, accountKey, 1},
+        {"sign-in", [](UserAccountStore& store) { store.login(QStringLiteral("newer-key")); }, QStringLiteral("newer-key"), 0},
+        {"sign-out", [](UserAccountStore& store) { store.logout(); }, std::nullopt, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto store = std::make_unique<UserAccountStore>();
+        store->login(accountKey);
+        store->synchronize();
+        store.reset();
+        const qsizetype timeLimitLines = fileContents(logFilePath()).count(keyringTimeLimitLine);
+
+        LateKeyNotifications notifications;
+        secrets.pause();
+        const auto started = std::chrono::steady_clock::now();
+        store = std::make_unique<UserAccountStore>();
+        EXPECT_LT(std::chrono::steady_clock::now() - started, startHangGuard);
+        EXPECT_FALSE(store->isLoggedIn());
+        test.meanwhile(*store);
+        secrets.resume();
+
+        store->synchronize();
+        orvel::testing::processEventsFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(store->authToken(), test.expectedKey);
+        EXPECT_EQ(notifications.count(), test.expectedNotifications);
+        EXPECT_EQ(fileContents(logFilePath()).count(keyringTimeLimitLine), timeLimitLines + 1);
+    }
 }

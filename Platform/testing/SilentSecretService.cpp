@@ -1,0 +1,28 @@
+#include "Platform/testing/SilentSecretService.h"
+
+#include <QDBusConnection>
+
+namespace orvel::testing {
+
+SilentSecretService::SilentSecretService(PrivateSessionBus& bus)
+{
+    QDBusConnection connection = bus.connect(QStringLiteral("silent-secret-service"));
+    m_running = connection.isConnected()
+        && connection.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)
+        && connection.registerService(QStringLiteral("org.freedesktop.secrets"));
+}
+
+QString SilentSecretService::introspect(const QString&) const
+{
+    return {};
+}
+
+bool SilentSecretService::handleMessage(const QDBusMessage& message, const QDBusConnection&)
+{
+    // Kept, so that the caller waits for a reply instead of getting an error.
+    message.setDelayedReply(true);
+    m_held.append(message);
+    return true;
+}
+
+} // namespace orvel::testing
