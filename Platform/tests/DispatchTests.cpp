@@ -1,11 +1,16 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/OperationQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
+#include "Platform/dispatch/ThreadPriority.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ThreadPriorities.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
+
+#include <linux/ioprio.h>
+#include <sched.h>
 
 #include <atomic>
 #include <numeric>
@@ -204,4 +209,30 @@ TEST(MainQueue, AsyncAfterWaitsForTheDelay)
     MainQueue::asyncAfter(std::chrono::milliseconds(100), [&] { ranAfter = clock.elapsed(); });
     EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return ranAfter >= 0; }));
     EXPECT_GE(ranAfter, 100);
+}
+
+TEST(ThreadPriority, LoweringReachesTheCallingThreadAloneForProcessorAndDisk)
+{
+    using orvel::testing::threadPriority;
+    const orvel::testing::ThreadPriority before = threadPriority(orvel::testing::currentThreadId());
+    std::atomic<pid_t> loweredId = 0;
+    bool sawItselfLowered = false;
+    std::promise<void> checked;
+    std::thread worker([&, done = checked.get_future()]() mutable {
+        lowerCurrentThreadToBackgroundPriority();
+        sawItselfLowered = isCurrentThreadAtBackgroundPriority();
+        loweredId = orvel::testing::currentThreadId();
+        done.wait();
+    });
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return loweredId != 0; }));
+    EXPECT_EQ(threadPriority(loweredId).policy, SCHED_IDLE);
+    EXPECT_EQ(threadPriority(loweredId).ioClass, IOPRIO_CLASS_IDLE);
+    checked.set_value();
+    worker.join();
+    EXPECT_TRUE(sawItselfLowered);
+
+    const orvel::testing::ThreadPriority after = threadPriority(orvel::testing::currentThreadId());
+    EXPECT_EQ(after.policy, SCHED_OTHER);
+    EXPECT_EQ(after.ioClass, before.ioClass);
+    EXPECT_FALSE(isCurrentThreadAtBackgroundPriority());
 }

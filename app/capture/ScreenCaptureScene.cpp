@@ -95,6 +95,11 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
     NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::recording
                                                  ? NotificationNames::screencastStarted
                                                  : NotificationNames::screencastStopped);
+    if ((previous == ScreenCaptureState::hidden) != (m_state == ScreenCaptureState::hidden)) {
+        NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::hidden
+                                                     ? NotificationNames::captureSceneHidden
+                                                     : NotificationNames::captureSceneShown);
+    }
 }
 
 QScreen* ScreenCaptureScene::screenUnderMouse() const

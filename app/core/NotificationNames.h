@@ -9,6 +9,9 @@ inline const QString oAuthDidReceiveToken = QStringLiteral("OAuthDidReceiveToken
 inline const QString hotKeysSettingsWereUpdated = QStringLiteral("hotKeysSettingsWereUpdated");
 inline const QString screencastStarted = QStringLiteral("screencastStarted");
 inline const QString screencastStopped = QStringLiteral("screencastStopped");
+// The capture scene came up from hidden, or went back to hidden.
+inline const QString captureSceneShown = QStringLiteral("captureSceneShown");
+inline const QString captureSceneHidden = QStringLiteral("captureSceneHidden");
 inline const QString didSelectEscapeHotKey = QStringLiteral("didSelectEscapeHotKey");
 
 } // namespace orvel::NotificationNames

@@ -1,5 +1,6 @@
 #include "app/library/ocr/OCRIndexer.h"
 
+#include "app/library/ocr/BackgroundTextRecognizer.h"
 #include "app/library/ocr/OCRGIFRecognizerTask.h"
 #include "app/library/ocr/OCRRecognitionMovieTask.h"
 #include "app/library/ocr/OCRRecognitionTextTask.h"
@@ -20,7 +21,7 @@ namespace {
 
 SerialQueue& indexerQueue()
 {
-    return processQueue(QStringLiteral("com.orvel.OCRItemsManagerQueue"));
+    return processQueue(QStringLiteral("com.orvel.OCRItemsManagerQueue"), QueuePriority::background);
 }
 
 bool isImageFile(const QUrl& url)
@@ -38,7 +39,14 @@ bool isFullListing(const ScreenCaptureURLsGroup& group)
 
 OCRIndexer::OCRIndexer(std::shared_ptr<OCRStorageService> storage, Services services,
                        CurrentValueSubject<std::optional<QUrl>> latestItemRecognized)
-    : m_storage(std::move(storage)), m_services(std::move(services)), m_latestItemRecognized(std::move(latestItemRecognized))
+    : m_storage(std::move(storage))
+    , m_services(std::move(services))
+    , m_backgroundRecognizer(
+          std::make_shared<BackgroundTextRecognizer>(m_services.textRecognizer, QueuePriority::background))
+    , m_normalPriorityRecognizer(
+          std::make_shared<BackgroundTextRecognizer>(m_services.textRecognizer, QueuePriority::normal))
+    , m_latestItemRecognized(std::move(latestItemRecognized))
+    , m_captureActivity([this] { updateSuspension(); })
 {
 }
 
@@ -56,9 +64,8 @@ void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
 
     m_cancellables += imageTasks().sink([weakSelf](const OperationQueueTaskSet& tasks) {
         printLine(QStringLiteral("Tasks count = %1").arg(tasks.size()));
-        // Movies wait for the images: once none is queued, they may go on.
-        if (const auto self = weakSelf.lock(); self && tasks.isEmpty())
-            self->m_videoRecognitionQueue.operationQueue().setSuspended(false);
+        if (const auto self = weakSelf.lock())
+            self->updateSuspension();
     });
     m_cancellables += movieTasks().sink(
         [](const OperationQueueTaskSet& tasks) { printLine(QStringLiteral("Tasks count = %1").arg(tasks.size())); });
@@ -91,7 +98,24 @@ void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group, const OCRIt
     // The texts of deleted captures must not stay searchable.
     if (isFullListing(group))
         m_storage->remove([](const OCRItem& item) { return !QFileInfo::exists(item.url.toLocalFile()); });
-    selectAndEnqueue(candidates(group));
+    const QList<QUrl> files = candidates(group);
+    selectAndEnqueue(isFullListing(group) ? withoutIndexedURLs(files) : files);
+}
+
+QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files) const
+{
+    // A file listed again is the one the index names, so it is not read
+    // again. A file that entered the folder since may have replaced one, so
+    // its content decides whether it is new.
+    QSet<QUrl> indexed;
+    for (const OCRItem& item : m_storage->allItems().value())
+        indexed.insert(item.url);
+    QList<QUrl> unknown;
+    for (const QUrl& url : files) {
+        if (!indexed.contains(url))
+            unknown.append(url);
+    }
+    return unknown;
 }
 
 void OCRIndexer::selectAndEnqueue(const QList<QUrl>& candidates)
@@ -113,17 +137,13 @@ void OCRIndexer::selectAndEnqueue(const QList<QUrl>& candidates)
     if (m_services.settings->ocrRecognitionObjects() != OCRRecognitionObjects::screenshotsAndMovies)
         movies.clear();
 
-    const int imagesQueued = enqueue(images, m_imagesRecognitionQueue);
-    if (m_services.settings->ocrRecognitionObjects() == OCRRecognitionObjects::screenshotsAndMovies) {
-        m_videoRecognitionQueue.operationQueue().setSuspended(imagesQueued > 0 ||
-                                                             !m_imagesRecognitionQueue.tasks().value().isEmpty());
-        enqueue(movies, m_videoRecognitionQueue);
-    }
+    enqueue(images, m_imagesRecognitionQueue);
+    updateSuspension();
+    enqueue(movies, m_videoRecognitionQueue);
 }
 
-int OCRIndexer::enqueue(const QList<QUrl>& files, OperationQueueTasks& queue)
+void OCRIndexer::enqueue(const QList<QUrl>& files, OperationQueueTasks& queue)
 {
-    int enqueued = 0;
     for (const QUrl& url : files) {
         const std::optional<QString> hash = HashGenerator::hashValue(url);
         if (!hash || m_storage->allItems().value().contains(OCRItem{*hash, url, {}}))
@@ -134,23 +154,33 @@ int OCRIndexer::enqueue(const QList<QUrl>& files, OperationQueueTasks& queue)
         // before the queue call returns.
         queue.tasks().mutate([&task](OperationQueueTaskSet& tasks) { tasks.insert(OperationQueueTask(task->taskId())); });
         queue.operationQueue().addOperation(task);
-        ++enqueued;
     }
-    return enqueued;
 }
 
 std::shared_ptr<OCRRecognitionTask> OCRIndexer::makeTask(const QUrl& url, const QString& hash) const
 {
     const std::optional<CaptureModeType> kind = m_services.screenCaptureHelper->captureType(url);
     if (kind == CaptureModeType::screenshot)
-        return std::make_shared<OCRRecognitionTextTask>(url, hash, m_services.textRecognizer);
+        return std::make_shared<OCRRecognitionTextTask>(url, hash, m_backgroundRecognizer);
     if (kind == CaptureModeType::gif) {
         return std::make_shared<OCRRecognitionMovieTask>(
-            url, hash, std::make_shared<OCRGIFRecognizerTask>(m_services.textRecognizer));
+            url, hash, std::make_shared<OCRGIFRecognizerTask>(m_backgroundRecognizer));
     }
     const bool normalPriority = m_services.settings->ocrCPUUsage() == OCRCPUUsage::normal;
     return std::make_shared<OCRRecognitionMovieTask>(
-        url, hash, std::make_shared<OCRVideoRecognizerTask>(m_services.textRecognizer, normalPriority));
+        url, hash,
+        std::make_shared<OCRVideoRecognizerTask>(normalPriority ? m_normalPriorityRecognizer : m_backgroundRecognizer,
+                                                 normalPriority));
+}
+
+void OCRIndexer::updateSuspension()
+{
+    // One at a time, so that the last change to take the lock decides.
+    std::lock_guard lock(m_suspensionMutex);
+    const bool capturing = m_captureActivity.isCapturing();
+    m_imagesRecognitionQueue.operationQueue().setSuspended(capturing);
+    m_videoRecognitionQueue.operationQueue().setSuspended(capturing ||
+                                                         !m_imagesRecognitionQueue.tasks().value().isEmpty());
 }
 
 void OCRIndexer::recognitionTaskDidFinish(const RecognitionOutcome& outcome, const QUrl& url,

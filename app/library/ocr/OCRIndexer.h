@@ -5,6 +5,7 @@
 #include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/TextRecognizerService.h"
+#include "app/library/ocr/CaptureActivity.h"
 #include "app/library/ocr/OCRRecognitionTask.h"
 #include "app/library/ocr/OCRStorageService.h"
 
@@ -14,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
 
 namespace orvel {
 
@@ -21,7 +23,9 @@ namespace orvel {
 // recognises them one at a time on two queues: images, then movies and GIFs,
 // whose queue waits while images are queued. Stores each outcome, an empty
 // text for a failure, so that a file is recognised once. Its selection and
-// storing run on the "com.orvel.OCRItemsManagerQueue" queue.
+// storing run on the "com.orvel.OCRItemsManagerQueue" queue. It is background
+// work: its threads run at idle priority and share one engine, and no
+// recognition starts while the user captures.
 class OCRIndexer final : public OCRRecognitionTextTaskDelegate, public std::enable_shared_from_this<OCRIndexer> {
 public:
     struct Services {
@@ -50,16 +54,24 @@ public:
 
 private:
     void libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded);
+    QList<QUrl> withoutIndexedURLs(const QList<QUrl>& files) const;
     void selectAndEnqueue(const QList<QUrl>& candidates);
-    int enqueue(const QList<QUrl>& files, OperationQueueTasks& queue);
+    void enqueue(const QList<QUrl>& files, OperationQueueTasks& queue);
     std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
+    // Holds both queues while the user captures, and movies while images wait.
+    void updateSuspension();
 
     const std::shared_ptr<OCRStorageService> m_storage;
     const Services m_services;
+    const std::shared_ptr<TextRecognizerService> m_backgroundRecognizer;
+    const std::shared_ptr<TextRecognizerService> m_normalPriorityRecognizer;
     const CurrentValueSubject<std::optional<QUrl>> m_latestItemRecognized;
     bool m_restoredFromFile = false;
     OperationQueueTasks m_imagesRecognitionQueue;
     OperationQueueTasks m_videoRecognitionQueue;
+    std::mutex m_suspensionMutex;
+    // After the queues, so that it stops touching them before they go.
+    CaptureActivity m_captureActivity;
     CancellableSet m_cancellables;
 };
 

@@ -9,11 +9,12 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include "Platform/dispatch/ThreadPriority.h"
+
 #include <omp.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <latch>
 #include <vector>
 #include <numeric>
@@ -52,7 +53,7 @@ QThreadPool& helperReaders()
 // machine of one processor gains nothing from sharing.
 bool mayShareWork()
 {
-    return getpriority(PRIO_PROCESS, id_t(gettid())) <= 0 && helperReaders().maxThreadCount() > 1;
+    return !isCurrentThreadAtBackgroundPriority() && helperReaders().maxThreadCount() > 1;
 }
 
 // The engine misses letters only a few pixels high, and screen text is
@@ -121,6 +122,8 @@ QList<QRect> piecesOf(const TesseractEngine::Layout& layout, int linesPerPiece, 
     return pieces;
 }
 
+std::atomic<int> g_startedEngines = 0;
+
 bool isCancelled(void* request, int)
 {
     return static_cast<const TextRecognitionRequest*>(request)->isCancelled();
@@ -138,8 +141,21 @@ TesseractEngine::TesseractEngine()
 
 TesseractEngine::~TesseractEngine()
 {
-    if (m_api)
-        m_api->End();
+    end();
+}
+
+void TesseractEngine::end()
+{
+    if (!m_api)
+        return;
+    m_api->End();
+    m_api.reset();
+    --g_startedEngines;
+}
+
+int TesseractEngine::startedCount()
+{
+    return g_startedEngines;
 }
 
 TesseractEngine& TesseractEngine::ofCurrentThread()
@@ -173,17 +189,15 @@ std::optional<TextRecognizerError> TesseractEngine::prepare(const TextRecognitio
     const QString directory = dataDirectory();
     if (m_api && languages == m_languages && request.recognitionLevel() == m_level && directory == m_dataDirectory)
         return std::nullopt;
-    if (m_api)
-        m_api->End();
-    m_api = std::make_unique<tesseract::TessBaseAPI>();
-    const int status = m_api->Init(directory.toUtf8().constData(), languages.toUtf8().constData(),
-                                   tesseract::OEM_LSTM_ONLY);
-    if (status != 0) {
-        m_api.reset();
+    end();
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    if (api->Init(directory.toUtf8().constData(), languages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0) {
         return TextRecognizerError::engineUnavailable(
             QStringLiteral("The text recognition engine can't start for the languages \"%1\" in %2")
                 .arg(languages, directory));
     }
+    m_api = std::move(api);
+    ++g_startedEngines;
     // The engine's remarks about each picture are of no use to anyone.
     m_api->SetVariable("debug_file", "/dev/null");
     m_api->SetPageSegMode(request.recognitionLevel() == TextRecognitionLevel::accurate ? tesseract::PSM_AUTO

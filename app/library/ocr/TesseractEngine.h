@@ -49,6 +49,9 @@ public:
 
     // The engine of the calling thread, kept until the thread ends.
     static TesseractEngine& ofCurrentThread();
+    // How many engines are started now, on all threads: each holds its
+    // language models in memory.
+    static int startedCount();
 
     // The folder of the engine's language data: $TESSDATA_PREFIX, else the
     // folder of the installed data.
@@ -64,6 +67,7 @@ public:
                                bool withCharacterBoxes = false);
 
 private:
+    void end();
     // Nothing when the engine is ready for the request.
     std::optional<TextRecognizerError> prepare(const TextRecognitionRequest& request);
     // Gives the engine the grey picture, enlarged by the scale.

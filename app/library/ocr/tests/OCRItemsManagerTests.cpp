@@ -1,19 +1,94 @@
+#include "app/core/NotificationNames.h"
 #include "app/library/ocr/OCRItemsManager.h"
+#include "app/library/ocr/TesseractEngine.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
 #include "OrvelShared/foundation/captures/HashGenerator.h"
+#include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/DamagedFiles.h"
+#include "Platform/testing/ThreadPriorities.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <linux/ioprio.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace orvel;
 using namespace orvel::testing;
 
 namespace {
+
+// Around another recogniser: notes on which thread each recognition ran and
+// how that thread and the others of the process were scheduled meanwhile; it
+// can hold every recognition until released.
+class ProbingRecognizer final : public TextRecognizerService {
+public:
+    explicit ProbingRecognizer(std::shared_ptr<TextRecognizerService> recognizer) : m_recognizer(std::move(recognizer)) {}
+
+    struct Recognition {
+        pid_t threadId = 0;
+        orvel::testing::ThreadPriority priority;
+        // The threads of the process at idle processor priority.
+        QList<pid_t> idleThreads;
+    };
+
+    TextRecognitionResult recognizeText(const QImage& image, TextRecognitionRequest& request) override
+    {
+        Recognition recognition{orvel::testing::currentThreadId(), {}, {}};
+        recognition.priority = orvel::testing::threadPriority(recognition.threadId);
+        for (const pid_t id : orvel::testing::processThreadIds()) {
+            if (orvel::testing::threadPriority(id).policy == SCHED_IDLE)
+                recognition.idleThreads.append(id);
+        }
+        {
+            std::unique_lock lock(m_mutex);
+            m_recognitions.append(recognition);
+            m_changed.wait(lock, [this] { return !m_holding; });
+        }
+        return m_recognizer->recognizeText(image, request);
+    }
+    using TextRecognizerService::recognizeText;
+    void configureRequest(TextRecognitionRequest& request, const QStringList& languages) const override
+    {
+        m_recognizer->configureRequest(request, languages);
+    }
+    QString defaultRecognitionLanguage() const override { return m_recognizer->defaultRecognitionLanguage(); }
+    QStringList supportedRecognitionLanguages() const override { return m_recognizer->supportedRecognitionLanguages(); }
+    QList<TextRecognizerLanguage> supportedLanguages() const override { return m_recognizer->supportedLanguages(); }
+
+    void hold()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = true;
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_holding = false;
+        }
+        m_changed.notify_all();
+    }
+    QList<Recognition> recognitions() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_recognitions;
+    }
+
+private:
+    const std::shared_ptr<TextRecognizerService> m_recognizer;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    QList<Recognition> m_recognitions;
+};
 
 // The index manager over the real capture store, library folder and index
 // file of the test's home; the recogniser is the real one or a scripted one.
@@ -56,6 +131,12 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+    }
+
+    static void addTextPicture(const QString& name, const QStringList& lines, int secondsAgo, int pixelSize = 36)
+    {
+        ASSERT_TRUE(renderedText(lines, pixelSize).save(libraryFile(name), "PNG"));
+        setAge(libraryFile(name), secondsAgo);
     }
 
     static QJsonArray indexItems() { return QJsonDocument::fromJson(readFile(indexFile())).array(); }
@@ -261,4 +342,104 @@ TEST_F(OCRItemsManagerTest, FilesCopiedInLaterAreIndexedAndClearingTheCacheDelet
     ASSERT_TRUE(waitForIndexedCount(2));
     ASSERT_TRUE(processEventsUntil([&] { return indexItems().size() == 2; }));
     EXPECT_EQ(recognizer->answers(), (QStringList{QStringLiteral("#ff0000"), QStringLiteral("#0000ff")}));
+}
+
+TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtIdleProcessorAndDiskPriority)
+{
+    const auto recognizer = std::make_shared<ProbingRecognizer>(std::make_shared<ScriptedRecognizer>());
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("old.png"), Qt::red, 30);
+    addPicture(QStringLiteral("new.png"), Qt::blue, 10);
+    startManager();
+
+    ASSERT_TRUE(waitForIndexedCount(2));
+    const QList<ProbingRecognizer::Recognition> recognitions = recognizer->recognitions();
+    ASSERT_EQ(recognitions.size(), 2);
+    for (const ProbingRecognizer::Recognition& recognition : recognitions) {
+        EXPECT_EQ(recognition.threadId, recognitions.first().threadId);
+        EXPECT_EQ(recognition.priority.policy, SCHED_IDLE);
+        EXPECT_EQ(recognition.priority.ioClass, IOPRIO_CLASS_IDLE);
+        // The thread that read the file waits for the recognising one; both
+        // are idle, and the main thread is not.
+        EXPECT_GE(recognition.idleThreads.size(), 2);
+        EXPECT_TRUE(recognition.idleThreads.contains(recognition.threadId));
+        EXPECT_FALSE(recognition.idleThreads.contains(getpid()));
+    }
+    EXPECT_EQ(orvel::testing::threadPriority(getpid()).policy, SCHED_OTHER);
+}
+
+TEST_F(OCRItemsManagerTest, IndexingHoldsOneWarmEngineEvenForPagesTheUsersRecognitionShares)
+{
+    useRecognizer(std::make_shared<TextRecognizer>());
+    // A page of many lines, which the user's own recognition would share out
+    // among several engines.
+    QStringList page;
+    for (int line = 1; line <= 48; ++line)
+        page.append(QStringLiteral("Line number %1 of the page").arg(line));
+    addTextPicture(QStringLiteral("page.png"), page, 30, 16);
+    addTextPicture(QStringLiteral("note.png"), {QStringLiteral("Quarterly report")}, 20);
+    const int enginesBefore = TesseractEngine::startedCount();
+    startManager();
+
+    ASSERT_TRUE(waitForIndexedCount(2));
+    EXPECT_EQ(TesseractEngine::startedCount(), enginesBefore + 1);
+}
+
+// Each way the user captures, by the notifications that start and end it.
+class OCRIndexingPauseTest : public OCRItemsManagerTest,
+                             public ::testing::WithParamInterface<std::pair<QString, QString>> {};
+
+TEST_P(OCRIndexingPauseTest, NoRecognitionStartsWhileTheUserCapturesAndTheRestFollowsAfter)
+{
+    const auto scripted = std::make_shared<ScriptedRecognizer>();
+    const auto recognizer = std::make_shared<ProbingRecognizer>(scripted);
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("oldest.png"), Qt::red, 300);
+    addPicture(QStringLiteral("middle.png"), Qt::blue, 200);
+    addPicture(QStringLiteral("newest.png"), Qt::green, 100);
+    recognizer->hold();
+    const auto releaseOnFailure = qScopeGuard([&] { recognizer->release(); });
+    startManager();
+    ASSERT_TRUE(processEventsUntil([&] { return recognizer->recognitions().size() == 1; }, std::chrono::seconds(60)));
+
+    NotificationCenter::defaultCenter().post(GetParam().first);
+    // The recognition under way may finish; no other starts.
+    recognizer->release();
+    ASSERT_TRUE(waitForIndexedCount(1));
+    orvel::testing::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(recognizer->recognitions().size(), 1);
+    EXPECT_EQ(m_manager->storage()->allItems().value().size(), 1);
+
+    NotificationCenter::defaultCenter().post(GetParam().second);
+    ASSERT_TRUE(waitForIndexedCount(3));
+    EXPECT_EQ(scripted->answers(), (QStringList{QStringLiteral("#00ff00"), QStringLiteral("#0000ff"), QStringLiteral("#ff0000")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAndRecording, OCRIndexingPauseTest,
+    ::testing::Values(std::pair(NotificationNames::captureSceneShown, NotificationNames::captureSceneHidden),
+                      std::pair(NotificationNames::screencastStarted, NotificationNames::screencastStopped)));
+
+TEST_F(OCRItemsManagerTest, AFileTheIndexNamesIsNotOpenedAgainWhileNewFilesAreIndexed)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("known.png"), Qt::red, 30);
+    addPicture(QStringLiteral("fresh.png"), Qt::blue, 10);
+    const QUrl known = QUrl::fromLocalFile(libraryFile(QStringLiteral("known.png")));
+    writeFile(indexFile(), QJsonDocument(QJsonArray{
+                                             OCRItem{HashGenerator::hashValue(known).value(), known,
+                                                     QStringLiteral("stored before")}.toJson()})
+                               .toJson());
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(known.toLocalFile()).constData(), IN_OPEN | IN_ACCESS), 0);
+    startManager();
+
+    ASSERT_TRUE(waitForIndexedCount(2));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#0000ff")});
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the indexed file was opened again";
+    close(watch);
 }

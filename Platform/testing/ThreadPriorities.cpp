@@ -1,0 +1,44 @@
+#include "Platform/testing/ThreadPriorities.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <linux/ioprio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace orvel::testing {
+
+pid_t currentThreadId()
+{
+    return gettid();
+}
+
+ThreadPriority threadPriority(pid_t threadId)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(threadId));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    // The fields after the command name, which may hold blanks, start with
+    // the state (field 3); nice is field 19, policy field 41.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 39)
+        return {};
+    ThreadPriority priority;
+    priority.nice = fields[19 - 3].toInt();
+    priority.policy = fields[41 - 3].toInt();
+    const long ioPriority = syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, threadId);
+    priority.ioClass = ioPriority < 0 ? -1 : int(IOPRIO_PRIO_CLASS(ioPriority));
+    return priority;
+}
+
+QList<pid_t> processThreadIds()
+{
+    QList<pid_t> ids;
+    for (const QString& name : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.append(pid_t(name.toInt()));
+    return ids;
+}
+
+} // namespace orvel::testing
