@@ -310,7 +310,7 @@ void SelectionView::resizeSelection(const QPointF& position)
             return !validator || validator->isFrameInsideScreen(candidate.translated(origin));
         });
     for (const QString& line : step.diagnostics)
-        printLine(line);
+        printDebugLine(line);
     m_selectionOriginPoint = step.origin;
     updateSelection(step.rect, true, false, std::nullopt, InitialImageMode::part);
 }

@@ -98,7 +98,7 @@ void SizeControlViewController::presetSelected(SelectionPresetType preset)
 {
     if (SizeControlDelegate* delegate = m_delegate.get())
         delegate->sizeControlDidSelectPreset(preset);
-    printLine(QStringLiteral("Preset selected = ") + SelectionPresets::name(preset));
+    printDebugLine(QStringLiteral("Preset selected = ") + SelectionPresets::name(preset));
 }
 
 std::unique_ptr<SizeControlWindowController> SizeControlWindowController::make()

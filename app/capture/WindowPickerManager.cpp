@@ -114,7 +114,7 @@ void WindowPickerManager::showHighlight(const SystemWindow& window)
         return;
     if (!m_highlightWindowController)
         m_highlightWindowController = HighlightControllerAssembler::assemble();
-    printLine(QStringLiteral("System window frame = ") + describe(window.frame));
+    printDebugLine(QStringLiteral("System window frame = ") + describe(window.frame));
     m_highlightedFrame = window.frame;
     m_highlightWindowController->showWindow(window.frame);
 }

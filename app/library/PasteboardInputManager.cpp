@@ -2,11 +2,11 @@
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/files/RegularFile.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -90,7 +90,7 @@ void PasteboardInputManager::startGuard()
 
 bool PasteboardInputManager::importFile(const QUrl& fileURL)
 {
-    if (!QFileInfo(fileURL.toLocalFile()).isFile()) {
+    if (!isRegularFile(fileURL.toLocalFile())) {
         printLine(QStringLiteral("\"%1\" isn't a file").arg(fileURL.toLocalFile()));
         return false;
     }

@@ -238,7 +238,7 @@ void MenuBarViewController::setupBindings()
 {
     MenuBarViewModel& model = *m_viewModel;
     m_cancellables += model.visibleItems().sink([this](const QList<QUrl>& items) {
-        printLine(QStringLiteral("Reload collection view data"));
+        printDebugLine(QStringLiteral("Reload collection view data"));
         updateBackgroundView();
         m_listModel.reload(items);
     });
@@ -408,7 +408,7 @@ QWidget* MenuBarViewController::backgroundView() const
 std::optional<int> MenuBarViewController::hoveredItemIndexPath() const
 {
     const QPoint location = QCursor::pos() - window()->geometry().topLeft();
-    printLine(QStringLiteral("location in window = (%1, %2)").arg(location.x()).arg(location.y()));
+    printDebugLine(QStringLiteral("location in window = (%1, %2)").arg(location.x()).arg(location.y()));
     return m_collectionView->hoveredRow();
 }
 

@@ -36,7 +36,7 @@ void MovieAsset::loadValueAsync(const QString& key, std::function<void(bool)> co
             completion(false);
             break;
         case KeyStatus::unknown:
-            printLine(QStringLiteral("STATUS is %1").arg(int(status)));
+            printDebugLine(QStringLiteral("STATUS is %1").arg(int(status)));
             break;
         }
     });

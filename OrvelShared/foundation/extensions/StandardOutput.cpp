@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
+#include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
+
 #include <cstdio>
 #include <mutex>
 
@@ -12,6 +14,12 @@ void printLine(const QString& line)
     std::lock_guard lock(mutex);
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+void printDebugLine(const QString& line)
+{
+    if (EnvironmentHelperManager().isDebug())
+        printLine(line);
 }
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/files/FileTransfer.h"
 
+#include "OrvelShared/foundation/files/RegularFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -151,6 +153,9 @@ Result<void, FileSystemError> copyFile(const QString& source, const QString& des
         return failure(ENOENT, QStringLiteral("Can't copy %1").arg(quoted(source)));
     if (sourceInfo.isDir())
         return failure(EISDIR, QStringLiteral("Can't copy %1").arg(quoted(source)));
+    // Reading a pipe or a device could wait for ever or never end.
+    if (!isRegularFile(source))
+        return VoidResult::failure(FileSystemError{QStringLiteral("Can't copy %1: it isn't a regular file").arg(quoted(source))});
     if (itemExists(destination))
         return failure(EEXIST, QStringLiteral("Can't write %1").arg(quoted(destination)));
 

@@ -7,7 +7,8 @@
 
 namespace orvel::FileTransfer {
 
-// Copies the file to the destination path, which must not exist yet. The copy
+// Copies the regular file (or the one a link leads to) to the destination
+// path, which must not exist yet; pipes, devices and folders are refused. The copy
 // is written under a hidden temporary name in the destination folder and then
 // renamed into place, so readers of that folder never see half a file, and an
 // item that appears at the destination meanwhile is never replaced.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvelShared/foundation/files/RotatingFile.h"
+
 #include <QString>
 
 #include <mutex>
@@ -10,11 +12,13 @@ namespace orvel {
 // Each line reaches each destination in one write, under one lock shared by
 // every writer of the process, so lines from several threads never mix. The
 // file is opened (and its folder created) on the first line; when it cannot be
-// written the line still goes to standard error.
+// written the line still goes to standard error. Past the size limit the file
+// is rotated, keeping one older file ("orvel.log.1").
 class LogWriter {
 public:
-    explicit LogWriter(QString filePath);
-    ~LogWriter();
+    static constexpr qint64 defaultSizeLimit = 5 * 1024 * 1024;
+
+    explicit LogWriter(QString filePath, qint64 sizeLimit = defaultSizeLimit);
 
     LogWriter(const LogWriter&) = delete;
     LogWriter& operator=(const LogWriter&) = delete;
@@ -27,10 +31,7 @@ public:
     static QString defaultFilePath();
 
 private:
-    bool ensureFileOpen();
-
-    const QString m_filePath;
-    int m_fileDescriptor = -1;
+    RotatingFile m_file;
 };
 
 } // namespace orvel

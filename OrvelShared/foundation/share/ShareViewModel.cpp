@@ -126,11 +126,13 @@ void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
         return;
     }
     const Result<ShareItemURL, ShareFailure> staged = copyToStaging(*source, position);
+    std::lock_guard lock(m_itemsMutex);
     if (!staged) {
-        printLine(linePrefix + localizedDescription(staged.error()));
+        const QString reason = localizedDescription(staged.error());
+        printLine(linePrefix + reason);
+        m_refusals.append(reason);
         return;
     }
-    std::lock_guard lock(m_itemsMutex);
     m_shareItems.append(staged.value());
 }
 
@@ -159,15 +161,16 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
         return ShareExtensionError::cantGetSharedStorage;
     const QString exchangeFolder = library->toLocalFile();
     QDir().mkpath(exchangeFolder);
-    // A failed copy does not stop the others; the request ends with the first failure.
-    std::optional<ShareFailure> firstFailure;
+    // A refused or failed file does not stop the others; the request ends
+    // naming the refused files, or else with the first failed copy.
+    std::optional<ShareFailure> firstFailure = refusal();
     for (const ShareItem& item : loaded) {
         const auto* file = std::get_if<ShareItemURL>(&item);
         if (!file)
             continue;
         const QUrl destination = QUrl::fromLocalFile(exchangeFolder + QLatin1Char('/')
                                                      + m_uniqueNamesGenerator.uniqueLastPathComponentName(file->url));
-        printLine(QStringLiteral("Try to copy to ") + destination.toString(QUrl::FullyEncoded));
+        printDebugLine(QStringLiteral("Try to copy to ") + destination.toString(QUrl::FullyEncoded));
         const Result<void, FileSystemError> copied = FileTransfer::copyFile(file->url.toLocalFile(), destination.toLocalFile());
         if (!copied) {
             printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
@@ -176,6 +179,14 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
         }
     }
     return firstFailure;
+}
+
+std::optional<ShareFailure> ShareViewModel::refusal() const
+{
+    std::lock_guard lock(m_itemsMutex);
+    if (m_refusals.isEmpty())
+        return std::nullopt;
+    return FileSystemError{m_refusals.join(QStringLiteral("; "))};
 }
 
 QList<ShareItem> ShareViewModel::items() const

@@ -8,6 +8,7 @@
 #include "Platform/core/Result.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -42,9 +43,10 @@ public:
     ShareItem shareItem(int index) const;
 
     // Copies the staged files into the exchange folder and ends the request:
-    // cancelled when nothing was loaded, when there is no exchange folder, or
-    // with the error of a failed copy (the other files are still copied);
-    // completed otherwise. Without a request nothing happens.
+    // cancelled when nothing was loaded, when there is no exchange folder,
+    // naming the files that could not be staged (folders, pipes, devices,
+    // missing files), or with the error of a failed copy (the other files are
+    // still copied); completed otherwise. Without a request nothing happens.
     void handleSharePressed(const std::shared_ptr<ShareRequest>& request);
 
 private:
@@ -55,6 +57,9 @@ private:
     Result<ShareItemURL, ShareFailure> copyToStaging(const QUrl& source, int position) const;
     // The staged files into the exchange folder; the first failure, if any.
     std::optional<ShareFailure> copyToExchangeFolder() const;
+    // The files that could not be staged, each with its reason; absent when
+    // every file was.
+    std::optional<ShareFailure> refusal() const;
     QList<ShareItem> items() const;
     QString stagingFolder() const;
 
@@ -64,6 +69,7 @@ private:
     const QString m_stagingName;
     mutable std::mutex m_itemsMutex;
     QList<ShareItem> m_shareItems;
+    QStringList m_refusals;
 };
 
 } // namespace orvel

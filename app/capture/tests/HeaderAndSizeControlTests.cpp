@@ -3,6 +3,7 @@
 #include "app/core/settings/Settings.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QAction>
 #include <QMenu>
@@ -137,6 +138,8 @@ TEST_F(SatelliteWindowsTest, TheSizeControlOffersThePresetsWithTheCurrentOneChec
                                    QStringLiteral("1:1 - Instagram Post"), QStringLiteral("16:9 - Youtube Video")}));
     EXPECT_EQ(checked, QStringList{QStringLiteral("1:1 - Instagram Post")});
 
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
     menu->actions().at(2)->trigger();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Preset selected = p_9_16\n");

@@ -42,9 +42,9 @@ void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& comp
     QString text;
     int nextFrame = 0;
     for (const int index : FrameSampling::gifFrameIndices(reader.imageCount())) {
-        printLine(QStringLiteral("GIF i = %1").arg(index));
+        printDebugLine(QStringLiteral("GIF i = %1").arg(index));
         if (m_state == OCRVideoRecognizerTaskState::cancelled) {
-            printLine(QStringLiteral("OCRGIF: Cancelled"));
+            printDebugLine(QStringLiteral("OCRGIF: Cancelled"));
             break;
         }
         QImage frame;

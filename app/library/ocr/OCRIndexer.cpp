@@ -63,12 +63,12 @@ void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
     m_storage->loadItems();
 
     m_cancellables += imageTasks().sink([weakSelf](const OperationQueueTaskSet& tasks) {
-        printLine(QStringLiteral("Tasks count = %1").arg(tasks.size()));
+        printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks.size()));
         if (const auto self = weakSelf.lock())
             self->updateSuspension();
     });
     m_cancellables += movieTasks().sink(
-        [](const OperationQueueTaskSet& tasks) { printLine(QStringLiteral("Tasks count = %1").arg(tasks.size())); });
+        [](const OperationQueueTaskSet& tasks) { printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks.size())); });
 }
 
 QList<QUrl> OCRIndexer::candidates(const ScreenCaptureURLsGroup& group)
@@ -199,7 +199,7 @@ void OCRIndexer::recognitionTaskDidFinish(const RecognitionOutcome& outcome, con
 
 void OCRIndexer::recognitionTaskDidCancel(const QUrl& url)
 {
-    printLine(QStringLiteral("Task cancelled for = ") + url.toString(QUrl::FullyEncoded));
+    printDebugLine(QStringLiteral("Task cancelled for = ") + url.toString(QUrl::FullyEncoded));
 }
 
 void OCRIndexer::recognitionTaskWillDeinit(const QString& taskId)

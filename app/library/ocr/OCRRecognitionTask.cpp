@@ -60,7 +60,7 @@ void OCRRecognitionTask::cancelled()
 
 void OCRRecognitionTask::printMightHaveBeenCancelled(const QString& stage) const
 {
-    printLine(m_kind + stage + QStringLiteral(" for ") + m_url.fileName() + QStringLiteral(" might have already been cancelled"));
+    printDebugLine(m_kind + stage + QStringLiteral(" for ") + m_url.fileName() + QStringLiteral(" might have already been cancelled"));
 }
 
 } // namespace orvel

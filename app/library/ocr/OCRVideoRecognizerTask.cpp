@@ -69,7 +69,7 @@ void OCRVideoRecognizerTask::recognizeFrames(const QString& filePath, const QLis
     QString text;
     for (const MediaTime& time : times) {
         if (m_state == OCRVideoRecognizerTaskState::cancelled) {
-            printLine(QStringLiteral("OCRVideo: Cancelled"));
+            printDebugLine(QStringLiteral("OCRVideo: Cancelled"));
             break;
         }
         const std::optional<QImage> frame = reader.frame(time.seconds());

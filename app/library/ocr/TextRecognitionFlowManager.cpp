@@ -116,7 +116,7 @@ void TextRecognitionFlowManager::recognizeText(const QImage& image)
             return;
         }
         const QString text = result->value();
-        printLine(QStringLiteral("Text recognition read %1 characters").arg(text.size()));
+        printDebugLine(QStringLiteral("Text recognition read %1 characters").arg(text.size()));
         if (text.trimmed().isEmpty()) {
             onMain(state, [](State& owner) { owner.userNotifications->showNotification(NotificationType::Kind::textNotRecognized); });
             return;

@@ -1,16 +1,13 @@
 #include "app/shell/analytics/LocalAnalyticsClient.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace orvel {
 
-LocalAnalyticsClient::LocalAnalyticsClient(QString filePath, std::chrono::milliseconds flushInterval)
-    : m_filePath(std::move(filePath))
+LocalAnalyticsClient::LocalAnalyticsClient(QString filePath, std::chrono::milliseconds flushInterval, qint64 sizeLimit)
+    : m_file(std::move(filePath), sizeLimit)
 {
     m_flushTimer.setInterval(flushInterval);
     QObject::connect(&m_flushTimer, &QTimer::timeout, [this] { flush(); });
@@ -78,21 +75,13 @@ void LocalAnalyticsClient::waitForWrites()
     m_writer.sync([] {});
 }
 
-void LocalAnalyticsClient::append(const QJsonArray& records) const
+void LocalAnalyticsClient::append(const QJsonArray& records)
 {
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-    QFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        qWarning("Analytics: cannot write %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
-        return;
-    }
-    // The events name the person's identity: for their eyes only.
-    if (file.size() == 0)
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QByteArray lines;
     for (const QJsonValue& record : records)
         lines += QJsonDocument(record.toObject()).toJson(QJsonDocument::Compact) + '\n';
-    file.write(lines);
+    if (!m_file.append(lines))
+        qWarning("Analytics: cannot write %s", qPrintable(m_file.path()));
 }
 
 } // namespace orvel

@@ -80,7 +80,7 @@ void GlobalHotKeysManager::toggleMenuBarPressed()
 
 void GlobalHotKeysManager::selectScreenAreaPressed() const
 {
-    printLine(QStringLiteral("Select screen area event"));
+    printDebugLine(QStringLiteral("Select screen area event"));
     runTapEvent(TapEvent::selectScreenArea);
 }
 

@@ -152,5 +152,31 @@ TEST(LocalAnalyticsClient, AppendsOneJsonLinePerRecordWithTheSuperProperties)
               QStringLiteral("Shortcut"));
 }
 
+TEST(LocalAnalyticsClient, PastItsLimitTheFileIsRotatedKeepingOneOlderFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("analytics.jsonl"));
+    const auto eventsIn = [](const QString& filePath) {
+        QFile file(filePath);
+        QStringList events;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().trimmed().split('\n'))
+                events.append(QJsonDocument::fromJson(line).object().value(QStringLiteral("event")).toString());
+        }
+        return events;
+    };
+    // Room for about one record.
+    LocalAnalyticsClient client(path, LocalAnalyticsClient::defaultFlushInterval, 100);
+
+    for (const char* event : {"Start App", "Capture Area", "Quit App"}) {
+        client.track(QString::fromLatin1(event), {});
+        client.flush();
+        client.waitForWrites();
+    }
+
+    EXPECT_EQ(eventsIn(path), QStringList{QStringLiteral("Quit App")});
+    EXPECT_EQ(eventsIn(path + QStringLiteral(".1")), QStringList{QStringLiteral("Capture Area")});
+}
+
 } // namespace
 } // namespace orvel

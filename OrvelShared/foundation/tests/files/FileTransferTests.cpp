@@ -1,7 +1,11 @@
 #include "OrvelShared/foundation/files/FileTransfer.h"
+#include "OrvelShared/foundation/files/RegularFile.h"
 #include "Platform/testing/FileTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,42 @@ TEST_F(FileCopy, FailsForAMissingSourceOrAFolderWithoutLeavingAnything)
     EXPECT_TRUE(FileTransfer::copyFile(testing::homePath() + QStringLiteral("/source"), m_target + QStringLiteral("/b")).isFailure());
     EXPECT_TRUE(FileTransfer::copyFile(m_source, m_target + QStringLiteral("/no/such/folder/c")).isFailure());
     EXPECT_EQ(folderEntries(m_target), QStringList{QStringLiteral("keep")});
+}
+
+TEST_F(FileCopy, TakesOnlyRegularFilesAndLinksToThem)
+{
+    const QString pipe = testing::homePath() + QStringLiteral("/source/pipe.mov");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linkToFile = testing::homePath() + QStringLiteral("/source/link.mov");
+    ASSERT_TRUE(QFile::link(m_source, linkToFile));
+    const QString linkToFolder = testing::homePath() + QStringLiteral("/source/folder-link");
+    ASSERT_TRUE(QFile::link(testing::homePath(), linkToFolder));
+    ASSERT_TRUE(QDir().mkpath(m_target));
+    const struct {
+        QString path;
+        bool regular;
+    } cases[] = {
+        {m_source, true},
+        {linkToFile, true},
+        {pipe, false},
+        {QStringLiteral("/dev/null"), false},
+        {linkToFolder, false},
+        {m_source + QStringLiteral(".gone"), false},
+    };
+
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.path.toStdString());
+        const QString destination = m_target + QLatin1Char('/') + QFileInfo(item.path).fileName();
+        EXPECT_EQ(isRegularFile(item.path), item.regular);
+        // A pipe nobody writes would hold a reader for ever: refused at once.
+        const Result<void, FileSystemError> copied = FileTransfer::copyFile(item.path, destination);
+        EXPECT_EQ(copied.isSuccess(), item.regular);
+        if (item.regular)
+            EXPECT_EQ(readFile(destination), m_contents);
+        else
+            EXPECT_TRUE(copied.error().description.contains(item.path)) << copied.error().description.toStdString();
+    }
+    EXPECT_EQ(folderEntries(m_target), (QStringList{QStringLiteral("holiday.mov"), QStringLiteral("link.mov")}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/extensions/MovieAsset.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QtMath>
 
@@ -149,6 +150,8 @@ TEST_F(MovieFiles, KeyLoadsReportOnceWhetherTheyLoaded)
 TEST_F(MovieFiles, AnUnknownKeyIsReportedByAStatusLineOnly)
 {
     LoadReports reports;
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     const std::shared_ptr<MovieAsset> movie = asset("plain.mp4");
     testing::StandardOutputCapture output;
 

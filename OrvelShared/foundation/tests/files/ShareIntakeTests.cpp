@@ -3,13 +3,17 @@
 #include "OrvelShared/foundation/share/ShareViewModel.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -178,6 +182,8 @@ TEST_F(ShareIntakeTest, ConfirmingCopiesIntoTheExchangeFolderUnderUniqueNames)
     const auto request = ShareRequest::withFileReferences(
         {source("holiday.mov"), testing::homePath() + QStringLiteral("/other/holiday.mov"), source("README")});
     ASSERT_TRUE(begin(model, request));
+    // The copies are named by debug lines.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     StandardOutputCapture output;
 
     const ShareRequest::Outcome outcome = confirm(model, request);
@@ -209,6 +215,8 @@ TEST_F(ShareIntakeTest, ConfirmingNeverReplacesAFileInTheExchangeFolder)
     const auto model = ShareViewModel::create(m_view, FileStorage(), UniqueNamesGenerator(fixedClock));
     const auto request = ShareRequest::withFileReferences({source("holiday.mov"), source("Screen Shot.png")});
     ASSERT_TRUE(begin(model, request));
+    // The copies are named by debug lines.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     StandardOutputCapture output;
 
     const ShareRequest::Outcome outcome = confirm(model, request);
@@ -282,6 +290,36 @@ TEST_F(ShareIntakeTest, CommandLineIntakeSharesFilesEndToEnd)
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (QByteArrayList{"movie bytes", "picture bytes"}));
     EXPECT_EQ(readFile(source("holiday.mov")), QByteArray("movie bytes"));
+}
+
+TEST_F(ShareIntakeTest, CommandLineIntakeSharesOnlyRegularFilesAndNamesTheOthers)
+{
+    // Nobody writes the pipe: reading it would hold the share queue for ever.
+    const QString pipe = source("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = source("folder.png");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = source("link.mov");
+    ASSERT_TRUE(QFile::link(source("holiday.mov"), link));
+    const QStringList refused{pipe, folder, QStringLiteral("/dev/null"), source("missing.png")};
+    std::optional<ShareRequest::Outcome> outcome;
+    StandardOutputCapture output;
+
+    ShareIntake::share(QStringList{source("Screen Shot.png"), link} + refused,
+                       [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->failure.has_value());
+    const QString reason = localizedDescription(*outcome->failure);
+    for (const QString& path : refused) {
+        EXPECT_TRUE(reason.contains(QStringLiteral("\"%1\"").arg(path))) << reason.toStdString();
+        EXPECT_TRUE(output.text().contains(QStringLiteral("\"%1\"").arg(path))) << output.text().toStdString();
+    }
+    QByteArrayList contents;
+    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
+        contents.append(readFile(url.toLocalFile()));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (QByteArrayList{"movie bytes", "picture bytes"}));
 }
 
 TEST_F(ShareIntakeTest, CommandLineIntakeReportsAFailure)

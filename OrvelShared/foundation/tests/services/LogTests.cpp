@@ -1,3 +1,4 @@
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
 #include "OrvelShared/foundation/logging/LogLineFormatter.h"
@@ -195,6 +196,42 @@ TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)
     EXPECT_EQ(fileContents(path), QByteArray("one\ntwo\n"));
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
+}
+
+TEST_F(LogTest, PastItsLimitTheLogFileIsRotatedKeepingOneOlderFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("orvel.log"));
+    orvel::testing::OutputCapture standardError;
+    {
+        LogWriter writer(path, 10);
+        for (const char* line : {"first", "second", "third"})
+            writer.write(QString::fromLatin1(line));
+    }
+    EXPECT_EQ(standardError.text(), QByteArray("first\nsecond\nthird\n"));
+    EXPECT_EQ(fileContents(path), QByteArray("third\n"));
+    EXPECT_EQ(fileContents(path + QStringLiteral(".1")), QByteArray("second\n"));
+}
+
+TEST_F(LogTest, DebugLinesReachStandardOutputOnlyInDebugMode)
+{
+    const struct {
+        const char* debugSetting;
+        bool printed;
+    } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"1", true}};
+    for (const auto& setting : cases) {
+        SCOPED_TRACE(setting.debugSetting ? setting.debugSetting : "unset");
+        if (setting.debugSetting)
+            qputenv("ORVEL_DEBUG", setting.debugSetting);
+        else
+            qunsetenv("ORVEL_DEBUG");
+        orvel::testing::OutputCapture standardOutput(STDOUT_FILENO);
+        printDebugLine(QStringLiteral("location in window = (3, 4)"));
+        printLine(QStringLiteral("Can't pick a window"));
+        EXPECT_EQ(standardOutput.text(), QByteArray(setting.printed ? "location in window = (3, 4)\n" : "")
+                                             + "Can't pick a window\n");
+    }
+    qunsetenv("ORVEL_DEBUG");
 }
 
 TEST(LogLineFormatterTest, DescribesValuesOfEveryKind)

@@ -2,6 +2,7 @@
 #include "app/library/ocr/OCRVideoRecognizerTask.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,8 @@ TEST_F(FrameRecognizerTest, AGifOfThirtyFramesIsReadAtFramesZeroAndFifteen)
     writeAnimation(m_folder.filePath(QStringLiteral("words.gif")),
                    frames({{QStringLiteral("Alpha window"), 15}, {QStringLiteral("Bravo window"), 15}}));
     const auto task = std::make_shared<OCRGIFRecognizerTask>(m_recognizer);
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
 
     const RecognitionOutcome outcome = recognize(*task, fileURL(QStringLiteral("words.gif")));
@@ -96,6 +99,8 @@ TEST_F(FrameRecognizerTest, CancellingARunningGifKeepsTheTextOfTheFramesBefore)
         if (index == 1)
             task->cancel();
     };
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
 
     const RecognitionOutcome outcome = recognize(*task, fileURL(QStringLiteral("long.gif")));

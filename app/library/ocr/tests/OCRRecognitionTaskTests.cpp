@@ -2,6 +2,7 @@
 #include "app/library/ocr/OCRRecognitionTextTask.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,8 @@ TEST_F(OCRRecognitionTaskTest, CancellingBeforeTheStartTellsTheCancelOnceAndNoOu
     const QString waitingId = waiting->taskId();
     queue.addOperation(waiting);
     ASSERT_TRUE(recognizer->waitForStarted(1));
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
 
     waiting->cancel();
@@ -158,6 +161,8 @@ TEST_F(OCRRecognitionTaskTest, CancellingARunningImageStopsTheEngineAndTheQueueM
     auto running = textTask(QStringLiteral("slow.png"), recognizer);
     queue.addOperation(running);
     ASSERT_TRUE(recognizer->waitForStarted(1));
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
 
     running->cancel();
@@ -187,6 +192,8 @@ TEST_F(OCRRecognitionTaskTest, AMovieOperationRunsUntilItsRecognizerAnswersAndAL
     EXPECT_TRUE(first->isExecuting());
     firstCompletion(RecognitionOutcome::success(QStringLiteral("\nslide\n")));
     OCRMovieTask::Completion secondCompletion = cancelled->pending.get_future().get();
+    // Debug lines are printed in debug mode only.
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
     second->cancel();
     queue.waitUntilAllOperationsAreFinished();
