@@ -26,7 +26,11 @@ QList<ScreenCaptureAction> ActionsMenuCreator::singleCaptureActions(const Captur
     if (isScreenshot && !(isSignedIn && isSelectionMenu))
         list.append(editImage);
     if (isSignedIn) {
-        list << copy << copyLink << show << delete_;
+        // Only an uploaded capture has a link that leads somewhere.
+        list << copy;
+        if (capture.state == ShareState::uploaded)
+            list << copyLink;
+        list << show << delete_;
         switch (capture.state) {
         case ShareState::uploaded:
             list.append(deleteFromS3);
@@ -37,9 +41,9 @@ QList<ScreenCaptureAction> ActionsMenuCreator::singleCaptureActions(const Captur
         case ShareState::error:
         case ShareState::cancelled:
         case ShareState::notUploaded:
-        case ShareState::unknown:
             list.append(uploadAgain);
             break;
+        case ShareState::unknown:
         case ShareState::preparingForUploading:
             break;
         }
@@ -70,8 +74,8 @@ QList<ScreenCaptureAction> ActionsMenuCreator::severalCapturesActions(const QLis
     case ShareState::error:
     case ShareState::cancelled:
     case ShareState::notUploaded:
-    case ShareState::unknown:
         return {show, delete_, uploadAgain};
+    case ShareState::unknown:
     case ShareState::preparingForUploading:
         break;
     }

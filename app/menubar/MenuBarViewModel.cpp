@@ -212,9 +212,8 @@ void MenuBarViewModel::checkRemoteShareState(const MenuBarItemViewModel& cell)
     if (cell.actionState != MenuBarItemActionState::unknown || !cell.screenCapture)
         return;
     const QUrl url = cell.screenCapture->fileURL();
-    // Asking tells the server the file's digest: only for captures Orvel has
-    // shared before, and once per run.
-    if (m_remotelyCheckedItems.contains(url) || !m_shareStates->hasRecord(*cell.screenCapture))
+    // Once per run: the answer stays in the share states.
+    if (m_remotelyCheckedItems.contains(url))
         return;
     m_remotelyCheckedItems.insert(url);
     m_shareService->checkRemoteItem(cell.screenCapture);

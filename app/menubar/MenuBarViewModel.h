@@ -17,7 +17,7 @@
 #include "app/core/actions/ScreenCaptureActionsDelegate.h"
 #include "app/core/actions/ScreenCaptureActionsService.h"
 #include "app/sharing/ShareService.h"
-#include "app/sharing/ShareStatesService.h"
+#include "app/sharing/ShareState.h"
 
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -85,8 +85,7 @@ public:
     // The position of the file in the visible list.
     std::optional<int> indexPath(const QUrl& fileURL) const;
     // Asks the share service whether a capture in the unknown state is
-    // uploaded: once per capture while the application runs, and only for a
-    // capture with a share-state record.
+    // uploaded: once per capture while the application runs.
     void checkRemoteShareState(const MenuBarItemViewModel& cell);
     std::shared_ptr<ActionMenu> actionsMenu(const std::shared_ptr<ScreenCapture>& capture, ShareState state);
     std::shared_ptr<ActionMenu> actionsMenu(const QList<QUrl>& fileURLs, bool forSelection);
@@ -151,7 +150,6 @@ private:
     Injected<AppScreenCaptureHelperService> m_screenCaptureHelperService{QStringLiteral("screenCaptureHelperService")};
     Injected<OCRItemsService> m_ocrItemsService{QStringLiteral("ocrItemsService")};
     LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
-    LazyInjected<ShareStatesService> m_shareStates{QStringLiteral("shareStatesService")};
     MenuBarItemTypeFormatter m_menuItemTypeFormatter;
 
     CurrentValueSubject<QList<QUrl>> m_allItems;

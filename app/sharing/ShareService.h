@@ -42,7 +42,9 @@ public:
     virtual void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) { Q_UNUSED(screenCapture) }
 };
 
-// Until uploads land, a request is only named in the log.
+// Until uploads land, a request is only named in the log, and the capture's
+// upload ends failed at once: a state left preparing would spin in the list
+// for ever.
 class ShareManager final : public ShareService {
 public:
     void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) override
@@ -54,13 +56,14 @@ public:
                           const std::optional<NotificationType>& notification) override
     {
         if (!notification)
-            return stayLocal(screenshot);
+            return stayLocal(std::make_shared<Screenshot>(screenshot));
         m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local, no %2 notification")
                                .arg(screenshot.fileURL().toLocalFile(), notification->subtitleKey().value_or(notification->titleKey())),
                            true, {});
+        fail(std::make_shared<Screenshot>(screenshot));
     }
-    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(*screenCapture); }
-    void uploadScreencast(const Screencast& screencast) override { stayLocal(screencast); }
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(screenCapture); }
+    void uploadScreencast(const Screencast& screencast) override { stayLocal(std::make_shared<Screencast>(screencast)); }
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override
     {
         m_logService->info(QStringLiteral("Uploads are not available yet: no uploaded copy of %1 to delete")
@@ -73,11 +76,17 @@ public:
     }
 
 private:
-    void stayLocal(const ScreenCapture& screenCapture)
+    void stayLocal(const std::shared_ptr<ScreenCapture>& screenCapture)
     {
         m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local")
-                               .arg(screenCapture.fileURL().toLocalFile()),
+                               .arg(screenCapture->fileURL().toLocalFile()),
                            true, {});
+        fail(screenCapture);
+    }
+    void fail(const std::shared_ptr<ScreenCapture>& screenCapture) const
+    {
+        if (const std::shared_ptr<ShareStatesService> shareStates = m_shareStates.lock())
+            shareStates->setState(ShareState::error, screenCapture);
     }
 
     Injected<LogService> m_logService{QStringLiteral("logService")};

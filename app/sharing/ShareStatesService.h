@@ -23,11 +23,6 @@ public:
     virtual ShareState state(const ScreenCapture& screenCapture) const = 0;
     // The progress of the capture's upload, when one is recorded.
     virtual std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const = 0;
-    // Whether a state is recorded for the capture's file.
-    virtual bool hasRecord(const ScreenCapture& screenCapture) const
-    {
-        return state(screenCapture) != ShareState::unknown;
-    }
     // Records the capture's state and tells the delegate. Any thread.
     virtual void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
 
@@ -50,12 +45,6 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_states.value(screenCapture.fileURL().path(), ShareState::unknown);
-    }
-
-    bool hasRecord(const ScreenCapture& screenCapture) const override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_states.contains(screenCapture.fileURL().path());
     }
 
     std::optional<ProgressModel> progress(const ScreenCapture&) const override { return std::nullopt; }

@@ -1,15 +1,11 @@
 #include "app/shell/AppDelegate.h"
 
-#include "app/shell/AppConstants.h"
 #include "app/shell/AutoLogin.h"
 #include "app/core/NotificationNames.h"
 #include "app/shell/SignInCallback.h"
 
-#include "app/core/AppDirectoriesManager.h"
+#include "app/core/CoreServices.h"
 
-#include "OrvelShared/cloud/APIManager.h"
-#include "OrvelShared/cloud/APISettings.h"
-#include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/notifications/NotificationCenter.h"
@@ -28,17 +24,7 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::replaceFrameworkServices()
 {
-    ServiceContainer& container = ServiceContainer::shared();
-    // The application's environment helper is the framework's: both read the
-    // same debug switch.
-    container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));
-    container.registerService<APIService>(QStringLiteral("apiService"), [] {
-        return std::make_shared<APIManager>(AppConstants::webViewerBaseURL());
-    });
-    container.registerService<APISettingsService>(QStringLiteral("apiSettingsService"), [] {
-        return std::make_shared<APISettings>(AppConstants::contentHost());
-    });
-    container.registerType<DirectoriesService, AppDirectoriesManager>(QStringLiteral("directoriesService"));
+    replaceSharedServices();
 }
 
 void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments)

@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegateService.h"
 
-#include "app/shell/AppConstants.h"
+#include "app/core/AppConstants.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/analytics/AnalyticsNames.h"
 #include "app/shell/statusitem/PopoverWindow.h"

@@ -15,16 +15,6 @@ std::optional<ProgressModel> FakeShareStates::progress(const ScreenCapture& scre
     return found == progresses.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-bool FakeShareStates::hasRecord(const ScreenCapture& screenCapture) const
-{
-    {
-        std::lock_guard lock(m_mutex);
-        if (recorded.contains(screenCapture.fileURL().toLocalFile()))
-            return true;
-    }
-    return ShareStatesService::hasRecord(screenCapture);
-}
-
 void FakeShareStates::setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture)
 {
     std::lock_guard lock(m_mutex);

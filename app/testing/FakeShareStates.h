@@ -3,7 +3,6 @@
 #include "app/sharing/ShareStatesService.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -11,20 +10,18 @@
 namespace orvel::testing {
 
 // Share states and upload progress as the test sets them, by local file
-// path; records every state set. The store asks from its own queue.
+// path; records every state set. A file without a state is unknown, as in
+// the real store. The store asks from its own queue.
 class FakeShareStates final : public ShareStatesService {
 public:
     void setDelegate(std::weak_ptr<ShareStatesDelegate>) override {}
     ShareState state(const ScreenCapture& screenCapture) const override;
     std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const override;
-    // A state is recorded, or the file is one of those the test marks recorded.
-    bool hasRecord(const ScreenCapture& screenCapture) const override;
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) override;
 
     // Set these before the code under test runs.
     QHash<QString, ShareState> states;
     QHash<QString, ProgressModel> progresses;
-    QSet<QString> recorded;
 
 private:
     mutable std::mutex m_mutex;

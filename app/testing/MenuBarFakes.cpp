@@ -1,7 +1,7 @@
 #include "app/testing/MenuBarFakes.h"
 
-#include "app/shell/AppDelegate.h"
-#include "app/shell/ApplicationServices.h"
+#include "app/core/CoreServices.h"
+#include "app/menubar/MenuBarServices.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "Platform/container/ServiceContainer.h"
@@ -20,8 +20,8 @@ void MenuBarServiceFakes::install() const
     ServiceContainer& container = ServiceContainer::shared();
     container.removeAll();
     registerSharedServices();
-    registerApplicationServices();
-    AppDelegate::replaceFrameworkServices();
+    registerServicesBelowTheShell();
+    replaceSharedServices();
     container.registerInstance<LogService>(QStringLiteral("logService"), log);
     container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), account);
     container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);

@@ -236,8 +236,8 @@ struct MenuBarServiceFakes {
     // what is asked.
     MenuBarServiceFakes();
 
-    // Registers the application's services and then the fakes in the
-    // process's container, replacing what was there.
+    // Registers the application's services below the shell and then the
+    // fakes in the process's container, replacing what was there.
     void install() const;
 
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();

@@ -5,6 +5,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/utilities/Strings.h"
 
+#include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -27,6 +28,8 @@ protected:
     void SetUp() override
     {
         MenuBarTestEnvironment::SetUp();
+        for (const QString& key : changedSettings())
+            m_storedBefore.insert(key, UserDefaults::standard().object(key));
         m_png = makeCapture(QStringLiteral("Shot.png"), 0);
         m_mp4 = makeCapture(QStringLiteral("Cast.mp4"), 5);
         m_gif = makeCapture(QStringLiteral("Loop.gif"), 10);
@@ -38,6 +41,8 @@ protected:
     {
         m_cancellables.clear();
         m_viewModel.reset();
+        for (const QString& key : changedSettings())
+            UserDefaults::standard().setObject(key, m_storedBefore.value(key));
         MenuBarTestEnvironment::TearDown();
     }
 
@@ -84,6 +89,13 @@ protected:
     }
 
     QUrl m_png, m_mp4, m_gif, m_pdf;
+    // Some tests delete for good or turn recognition off; the next test of
+    // the process finds these settings stored as they were, or not stored.
+    QStringList changedSettings() const
+    {
+        return {settings().trashMenuBarItems().key(), settings().enableOCRFeature().key()};
+    }
+    QVariantMap m_storedBefore;
     std::shared_ptr<MenuBarViewModel> m_viewModel;
     QList<MenuBarItemUpdateViewModel> m_updates;
     QList<QList<SelectionItemUpdate>> m_selectionUpdates;
@@ -171,7 +183,7 @@ TEST_F(MenuBarViewModelTest, CellsShowTheShareStateWhileSignedInAndNoButtonOther
     EXPECT_EQ(cell->actionState, MenuBarItemActionState::notUploaded);
     EXPECT_EQ(cell->progressText, QStringLiteral("↑ 1.0MB of 2.0MB"));
     EXPECT_FALSE(cell->itemDescriptionText);
-    EXPECT_EQ(cell->actionMenu->menuActions().size(), 6);
+    EXPECT_EQ(cell->actionMenu->menuActions().size(), 5) << "no link for a capture that is not uploaded";
     EXPECT_EQ(viewModel().cellViewModel(row(m_gif))->itemDescriptionText, QStringLiteral("GIF"));
 
     account->setSignedIn(false);
@@ -244,19 +256,17 @@ TEST_F(MenuBarViewModelTest, ARecordingsLengthArrivesAsAnUpdateOfItsCell)
     EXPECT_EQ(m_updates.constFirst().fileURL(), movie);
 }
 
-TEST_F(MenuBarViewModelTest, TheRemoteStateIsAskedOnceAndOnlyForCapturesSharedBefore)
+TEST_F(MenuBarViewModelTest, TheRemoteStateIsAskedOnceForEachCaptureInTheUnknownState)
 {
-    shareStates->recorded = {m_png.toLocalFile()};
+    store->states.insert(m_gif, ShareState::uploaded);
+    store->states.insert(m_mp4, ShareState::error);
     for (int fills = 0; fills < 3; ++fills) {
         for (int position = 0; position < 4; ++position)
             viewModel().checkRemoteShareState(*viewModel().cellViewModel(position));
     }
-    EXPECT_EQ(shareService->checked(), QList<QUrl>{m_png});
-
-    shareStates->recorded.insert(m_gif.toLocalFile());
-    store->states.insert(m_gif, ShareState::uploaded);
-    viewModel().checkRemoteShareState(*viewModel().cellViewModel(row(m_gif)));
-    EXPECT_EQ(shareService->checked().size(), 1) << "only captures in the unknown state";
+    const QList<QUrl> checked = shareService->checked();
+    EXPECT_EQ(QSet<QUrl>(checked.cbegin(), checked.cend()), (QSet<QUrl>{m_png, m_pdf}));
+    EXPECT_EQ(checked.size(), 2) << "once per capture";
 }
 
 // MARK: - Clicks and buttons
@@ -563,7 +573,7 @@ TEST_F(MenuBarViewModelTest, TheSelectionBarEditsOneSharesAndOffersTheMenuOfTheS
     viewModel().moreButtonPressed();
     viewModel().shareSelectedItems();
     ASSERT_EQ(menus.size(), 1);
-    EXPECT_EQ(menus.constFirst()->menuActions().size(), 3);
+    EXPECT_EQ(menus.constFirst()->menuActions().size(), 2) << "show and delete: nothing was uploaded";
     ASSERT_EQ(shares.size(), 1);
     EXPECT_EQ(QSet<QUrl>(shares.constFirst().cbegin(), shares.constFirst().cend()), (QSet<QUrl>{m_png, m_gif}));
 

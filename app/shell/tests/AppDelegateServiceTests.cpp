@@ -1,5 +1,5 @@
 #include "app/shell/AppDelegate.h"
-#include "app/shell/AppConstants.h"
+#include "app/core/AppConstants.h"
 #include "app/shell/AppDelegateService.h"
 #include "app/shell/ApplicationServices.h"
 #include "app/core/NotificationNames.h"
@@ -22,13 +22,16 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/PrivateDesktop.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -644,6 +647,55 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
     m_userStore->logout();
     delegate.handleURL(callback);
     EXPECT_FALSE(m_userStore->isLoggedIn());
+}
+
+// The name of the window that has the focus on the test's X server.
+QString focusedWindowName()
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+    xdotool.waitForFinished();
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
+}
+
+// Inside a desktop with a window manager (see below): the browser that
+// signed in has the focus when its callback arrives.
+TEST_F(LaunchServiceTest, DISABLED_AfterASignInInTheBrowserThePopoverShowsTheList)
+{
+    tests::OpenedPages pages;
+    m_service->launch(true);
+    m_service->showPopover();
+    auto* login = qobject_cast<LoginViewController*>(m_service->popover().content());
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().isActiveWindow(); }));
+    login->signInButton()->click();
+
+    QProcess browser;
+    browser.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("browser"),
+                                               QStringLiteral("-title"), QStringLiteral("Sign-in page"),
+                                               QStringLiteral("-geometry"), QStringLiteral("800x600+100+100"),
+                                               QStringLiteral("Signed in")});
+    ASSERT_TRUE(processEventsUntil([] { return focusedWindowName() == QStringLiteral("Sign-in page"); }));
+    NotificationCenter::defaultCenter().post(NotificationNames::oAuthDidReceiveToken, QStringLiteral("abc"));
+
+    // What the window manager does with the focus settles within a moment.
+    testing::processEventsFor(std::chrono::seconds(2));
+    PopoverWindow& popover = m_service->popover();
+    EXPECT_TRUE(m_userStore->isLoggedIn());
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(popover.content()), nullptr);
+    browser.kill();
+    browser.waitForFinished();
+}
+
+TEST(SignInUnderAWindowManager, ThePopoverShowsTheListAfterTheBrowsersCallback)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("LaunchServiceTest.DISABLED_AfterASignInInTheBrowserThePopoverShowsTheList"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)

@@ -36,7 +36,7 @@
 #include "app/sharing/ShareService.h"
 #include "app/sharing/ShareStatesService.h"
 
-#include "app/shell/AppConstants.h"
+#include "app/core/AppConstants.h"
 
 #include "OrvelShared/cloud/APIManager.h"
 #include "OrvelShared/cloud/APISettings.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AppConstants.h"
+#include "app/core/AppConstants.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/SignInCallback.h"
 

@@ -1,6 +1,6 @@
-#include "app/shell/AppConstants.h"
+#include "app/core/AppConstants.h"
 
-#include "app/shell/BuildConstants.h"
+#include "app/core/BuildConstants.h"
 
 #include <QHostAddress>
 

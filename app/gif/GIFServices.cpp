@@ -1,0 +1,15 @@
+#include "app/gif/GIFServices.h"
+
+#include "app/gif/GIFConverterFlowService.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+namespace orvel {
+
+void registerGIFServices()
+{
+    ServiceContainer::shared().registerType<GIFConverterFlowService, GIFConverterFlowManager>(
+        QStringLiteral("gifConverterFlowService"));
+}
+
+} // namespace orvel

@@ -1,0 +1,44 @@
+#include "app/menubar/MenuBarServices.h"
+
+#include "app/menubar/MenuItemWithShortcutHelper.h"
+#include "app/menubar/ScreenCaptureActions.h"
+#include "app/menubar/StatusItemManager.h"
+
+#include "app/capture/CaptureServices.h"
+#include "app/core/CoreServices.h"
+#include "app/editor/EditorServices.h"
+#include "app/gif/GIFServices.h"
+#include "app/library/LibraryServices.h"
+#include "app/onboarding/OnboardingServices.h"
+#include "app/recording/RecordingServices.h"
+#include "app/sharing/SharingServices.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+namespace orvel {
+
+void registerMenuBarServices()
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerType<StatusItemService, StatusItemManager>(QStringLiteral("statusItemService"),
+                                                                 ServiceContainer::Thread::Main);
+    container.registerType<ScreenCaptureActionsService, ScreenCaptureActions>(
+        QStringLiteral("screenCaptureActionsService"));
+    container.registerType<MenuItemsHelperService, MenuItemWithShortcutHelper>(
+        QStringLiteral("menuItemWithShortcutHelper"));
+}
+
+void registerServicesBelowTheShell()
+{
+    registerCoreServices();
+    registerSharingServices();
+    registerLibraryServices();
+    registerRecordingServices();
+    registerEditorServices();
+    registerOnboardingServices();
+    registerGIFServices();
+    registerCaptureServices();
+    registerMenuBarServices();
+}
+
+} // namespace orvel

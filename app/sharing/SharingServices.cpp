@@ -1,0 +1,21 @@
+#include "app/sharing/SharingServices.h"
+
+#include "app/sharing/PasteboardHelper.h"
+#include "app/sharing/QuentaActionsService.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/ShareStatesService.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+namespace orvel {
+
+void registerSharingServices()
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+    container.registerType<ShareService, ShareManager>(QStringLiteral("shareService"));
+    container.registerType<QuentaActionsService, QuentaActionsManager>(QStringLiteral("quentaActionService"));
+    container.registerType<ShareStatesService, ShareStatesManager>(QStringLiteral("shareStatesService"));
+}
+
+} // namespace orvel
