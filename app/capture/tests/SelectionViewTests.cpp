@@ -3,6 +3,7 @@
 #include "app/capture/SelectionWindowController.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -122,6 +123,7 @@ TEST_F(SelectionViewTest, ARatioPresetResizesInWholeSteps)
     place(QRectF(100, 100, 200, 100));
     m_presets->setCurrentPresetType(SelectionPresetType::p_16_9);
 
+    const orvel::testing::ScopedEnvironmentVariable debugMode("ORVEL_DEBUG", "1");
     ::testing::internal::CaptureStdout();
     drag({300, 200}, {{200, 150}, {140, 105}});
     const std::string printed = ::testing::internal::GetCapturedStdout();
