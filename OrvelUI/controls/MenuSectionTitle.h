@@ -6,9 +6,10 @@ class QLabel;
 
 namespace orvel {
 
-// The body of a section-title menu entry: a grey (of the menu's look), 13-pixel label with 15-pixel
-// side margins in a row 25 pixels high. Presses on it are taken and do
-// nothing, so the menu neither triggers an entry nor closes.
+// The body of a section-title menu entry: a 13-pixel label in the grey of
+// the menu's look, with 15-pixel side margins in a row 25 pixels high.
+// Presses on it are taken and do nothing, so the menu neither triggers an
+// entry nor closes.
 class MenuSectionTitle : public QWidget
 {
     Q_OBJECT

@@ -4,9 +4,8 @@ namespace orvel {
 
 // Declares the core's services in the process's service container: the
 // settings, the shortcuts, alerts, the taskbar entry, the desktop's icons and
-// tooltips, and the
-// shared files and profile services the application uses. Declaring builds
-// nothing.
+// tooltips, and the shared files and profile services the application uses.
+// Declaring builds nothing.
 void registerCoreServices();
 
 // Puts the application's own versions of four shared services in place of

@@ -122,7 +122,7 @@ QList<QRect> piecesOf(const TesseractEngine::Layout& layout, int linesPerPiece, 
     return pieces;
 }
 
-std::atomic<int> g_startedEngines = 0;
+std::atomic<int> startedEngines = 0;
 
 bool isCancelled(void* request, int)
 {
@@ -150,12 +150,12 @@ void TesseractEngine::end()
         return;
     m_api->End();
     m_api.reset();
-    --g_startedEngines;
+    --startedEngines;
 }
 
 int TesseractEngine::startedCount()
 {
-    return g_startedEngines;
+    return startedEngines;
 }
 
 TesseractEngine& TesseractEngine::ofCurrentThread()
@@ -197,7 +197,7 @@ std::optional<TextRecognizerError> TesseractEngine::prepare(const TextRecognitio
                 .arg(languages, directory));
     }
     m_api = std::move(api);
-    ++g_startedEngines;
+    ++startedEngines;
     // The engine's remarks about each picture are of no use to anyone.
     m_api->SetVariable("debug_file", "/dev/null");
     m_api->SetPageSegMode(request.recognitionLevel() == TextRecognitionLevel::accurate ? tesseract::PSM_AUTO
