@@ -41,7 +41,9 @@ private:
     const QUrl m_storageURL;
     // Set once the file was found but could not be read; used on the queue only.
     bool m_fileLeftAlone = false;
-    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    // Resolved with the storage: its queue may still report a failed write
+    // after the services were taken down at the end.
+    const Injected<LogService> m_logService{QStringLiteral("logService")};
 };
 
 } // namespace orvel
