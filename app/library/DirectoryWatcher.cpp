@@ -11,13 +11,15 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel {
 
 namespace {
 
-constexpr uint32_t entryAdded = IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE;
+constexpr uint32_t entryNamed = IN_CREATE | IN_MOVED_TO;
+constexpr uint32_t entryAdded = entryNamed | IN_CLOSE_WRITE;
 constexpr uint32_t entryRemoved = IN_DELETE | IN_MOVED_FROM;
 constexpr uint32_t folderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
 
@@ -25,6 +27,16 @@ constexpr uint32_t folderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_
 // for no longer than the limit, so that a report follows a change quickly.
 constexpr int quietMilliseconds = 20;
 constexpr qint64 gatheringLimitMilliseconds = 250;
+
+// A finished write names the file's entry, but the file may have none: one
+// removed while still open, or an unnamed temporary file (opened with
+// O_TMPFILE and later linked under another name), whose events carry a
+// made-up "#<inode>" name.
+bool hasEntry(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
 
 } // namespace
 
@@ -128,8 +140,11 @@ bool DirectoryWatcher::readEvents(ChangeSet& changes, bool& overflowed)
                 folderPresent = false;
             if (event.len == 0 || name[0] == '.')
                 continue;
-            const QUrl url = QUrl::fromLocalFile(folder.filePath(QFile::decodeName(name)));
+            const QString path = folder.filePath(QFile::decodeName(name));
+            const QUrl url = QUrl::fromLocalFile(path);
             if (event.mask & entryAdded) {
+                if (!(event.mask & entryNamed) && !hasEntry(path))
+                    continue;
                 changes.removed.remove(url);
                 changes.added.insert(url);
             } else if (event.mask & entryRemoved) {

@@ -14,7 +14,8 @@ namespace orvel {
 // Watches the entries of one folder (not of its subfolders) with inotify and
 // reports what entered and what left it. Hidden entries (names starting with a
 // dot, such as files still being written under a staging name) are never
-// reported. Reports come on the watcher's own thread; a burst of changes is
+// reported, nor are files without an entry in the folder (unnamed temporary
+// files, files removed while still open). Reports come on the watcher's own thread; a burst of changes is
 // gathered into one report.
 class DirectoryWatcher {
 public:

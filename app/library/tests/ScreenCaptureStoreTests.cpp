@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -137,6 +138,52 @@ TEST_F(ScreenCaptureStoreTest, AFileThatCameAndWentAtOnceIsNotListed)
     ASSERT_TRUE(waitForEntries(m_library, {QStringLiteral("kept.png")}));
     for (const ScreenCaptureURLsGroup& picture : std::as_const(m_pictures))
         EXPECT_FALSE(picture.latestUpdate.added.contains(url(brief)) && picture.latestUpdate.removed.contains(url(brief)));
+}
+
+TEST_F(ScreenCaptureStoreTest, FilesWrittenThroughTemporaryOrOpenFilesAreListedUnderTheirNamesOnly)
+{
+    const QString outside = QDir::tempPath() + QStringLiteral("/orvel-shared-%1.png").arg(::getpid());
+    testing::writeFile(outside, "shared from another program");
+    struct Case {
+        const char* road;
+        std::function<void(ScreenCaptureStoreService&, const QString& library)> write;
+        QStringList listed;
+    };
+    const std::vector<Case> cases{
+        {"a shared file copied in",
+         [&](ScreenCaptureStoreService& store, const QString&) { ASSERT_TRUE(store.copyIntoLibrary(url(outside))); },
+         {QFileInfo(outside).fileName()}},
+        {"a pasted picture written in",
+         [](ScreenCaptureStoreService& store, const QString&) {
+             ASSERT_TRUE(store.writeIntoLibrary("pasted", QStringLiteral("Pasted.png")));
+         },
+         {QStringLiteral("Pasted.png")}},
+        {"a file removed while another program still writes it",
+         [](ScreenCaptureStoreService&, const QString& library) {
+             QFile file(fileIn(library, QStringLiteral("scratch.png")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(QFile::remove(file.fileName()));
+             file.write("written after the removal");
+             file.close();
+         },
+         {}},
+    };
+    subscribeAndList();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.road);
+        for (const QString& name : QDir(m_library).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(fileIn(m_library, name));
+        m_store->libraryFolderDidChange();
+        ASSERT_TRUE(waitForEntries(m_library, {}));
+
+        test.write(*m_store, m_library);
+
+        EXPECT_TRUE(waitForEntries(m_library, test.listed));
+        // Late reports of the writing would add their entries now.
+        testing::processEventsFor(std::chrono::milliseconds(400));
+        EXPECT_EQ(latest().urls, urls(m_library, test.listed));
+    }
+    QFile::remove(outside);
 }
 
 TEST_F(ScreenCaptureStoreTest, ALibraryFolderRemovedWhileWatchedIsMadeAgainAndStillWatched)
