@@ -5,12 +5,15 @@
 #include "app/shell/SignInCallback.h"
 
 #include "app/core/CoreServices.h"
+#include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace orvel {
 
@@ -30,14 +33,26 @@ void AppDelegate::replaceFrameworkServices()
 void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments)
 {
     replaceFrameworkServices();
-    handleLauncherHelper();
     appDelegateService().launch(arguments.startedAtLogin());
+    // After the launch's own later turn, which wires the library and the
+    // sharing services these steps hand their work to.
+    const QPointer<AppDelegate> weakSelf(this);
+    MainQueue::async([weakSelf, arguments] {
+        if (weakSelf)
+            weakSelf->finishLaunching(arguments);
+    });
+}
+
+void AppDelegate::finishLaunching(const LaunchArguments& arguments)
+{
+    handleLauncherHelper();
     sharedFilesHandler().importPendingFiles();
     sharedFilesHandler().startWatching();
     if (arguments.url())
         handleURL(*arguments.url());
     if (!arguments.sharedFiles().isEmpty())
         shareFiles(arguments.sharedFiles());
+    LatencyMarks::mark(LatencyMarks::launchFinished);
 }
 
 void AppDelegate::handleLauncherHelper()

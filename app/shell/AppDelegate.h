@@ -30,6 +30,8 @@ public:
     // anything resolves them.
     static void replaceFrameworkServices();
 
+    // Shows the icon at once; the rest of the start and the arguments'
+    // requests follow on later turns of the event loop.
     void applicationDidFinishLaunching(const LaunchArguments& arguments);
     void applicationWillTerminate();
     // The arguments of this start, or of a later one.
@@ -40,6 +42,7 @@ public:
     AppDelegateService& appDelegateService();
 
 private:
+    void finishLaunching(const LaunchArguments& arguments);
     void handleLauncherHelper();
     void shareFiles(const QStringList& files);
     SharedFilesHandler& sharedFilesHandler();

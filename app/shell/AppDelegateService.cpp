@@ -12,6 +12,8 @@
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/core/utilities/LatencyMarks.h"
+
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/ScreenCoordinates.h"
@@ -54,23 +56,39 @@ AppDelegateService::~AppDelegateService()
 void AppDelegateService::launch(bool startedAtLogin)
 {
     assertMainThread("AppDelegateService::launch");
-    wireServiceDelegates();
+    // The icon comes first and the hot keys right after it; the rest of the
+    // start, which neither needs, runs on the next turn of the event loop,
+    // after the icon's window has gone out to the tray.
     setupStatusItemButton();
     m_statusItemService->setup(&statusItem().trayIcon());
+    LatencyMarks::mark(LatencyMarks::trayIconShown);
     m_settings->migrateIfNeeded();
     m_hotKeySettings->writeInitialShortcutsIfNeeded();
     m_hotKeyService->registerHotKeys();
     bindHotKeyActions();
-    m_analytics->identify(m_settings->userID());
-    m_analytics->registerSuperProperties();
-    m_analytics->trackEvent(ActionType::startApp);
-    startOnboardingIfNeeded();
+    LatencyMarks::mark(LatencyMarks::hotKeysRegistered);
     m_observers += NotificationCenter::defaultCenter().addObserver(
         NotificationNames::oAuthDidReceiveToken, [this](const Notification& notification) {
             oAuthDidReceiveCallback(notification);
         });
     m_observers += NotificationCenter::defaultCenter().addObserver(
         UserAccountStoreService::keyRestoredLateNotification, [this](const Notification&) { accountKeyRestoredLate(); });
+    const QPointer<AppDelegateService> weakSelf(this);
+    MainQueue::async([weakSelf, startedAtLogin] {
+        if (weakSelf)
+            weakSelf->launchBehindTheIcon(startedAtLogin);
+    });
+}
+
+void AppDelegateService::launchBehindTheIcon(bool startedAtLogin)
+{
+    // The library's scan, the device listing and the wait for the keyring
+    // start here, as their services are made.
+    wireServiceDelegates();
+    m_analytics->identify(m_settings->userID());
+    m_analytics->registerSuperProperties();
+    m_analytics->trackEvent(ActionType::startApp);
+    startOnboardingIfNeeded();
     refreshSuperPropertiesAfterProfileUpdate();
     showPopoverAfterLaunchIfNeeded(startedAtLogin);
     setDefaultCaptureSettings();

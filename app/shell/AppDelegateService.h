@@ -80,7 +80,8 @@ public:
     explicit AppDelegateService(Parts parts = Parts::standard());
     ~AppDelegateService() override;
 
-    // Start-up and termination.
+    // Start-up and termination. The launch shows the icon and registers the
+    // hot keys at once, and starts the rest on the next turn of the event loop.
     void launch(bool startedAtLogin);
     void applicationWillTerminate();
     void hotKeysSettingsWereUpdated();
@@ -132,6 +133,7 @@ public:
     ScreenshotCLI& screenshotCLI();
 
 private:
+    void launchBehindTheIcon(bool startedAtLogin);
     void wireServiceDelegates();
     void setupStatusItemButton();
     void bindHotKeyActions();
@@ -158,25 +160,25 @@ private:
     void windowWillClose();
 
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
-    Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
-    Injected<ProfileUpdateService> m_profileUpdateService{QStringLiteral("profileUpdateService")};
-    Injected<SettingsService> m_settings{QStringLiteral("settingsService")};
-    Injected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
-    Injected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
-    Injected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
-    Injected<StatusItemService> m_statusItemService{QStringLiteral("statusItemService")};
-    Injected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
-    Injected<ShareService> m_shareService{QStringLiteral("shareService")};
-    Injected<ShareStatesService> m_shareStatesService{QStringLiteral("shareStatesService")};
-    Injected<ScreenCaptureStoreService> m_screenCaptureStore{QStringLiteral("screenCaptureStoreService")};
-    Injected<DesktopHideIconsService> m_desktopService{QStringLiteral("desktopHideIconsService")};
+    LazyInjected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
+    LazyInjected<ProfileUpdateService> m_profileUpdateService{QStringLiteral("profileUpdateService")};
+    LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
+    LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    LazyInjected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
+    LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
+    LazyInjected<StatusItemService> m_statusItemService{QStringLiteral("statusItemService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
+    LazyInjected<ShareStatesService> m_shareStatesService{QStringLiteral("shareStatesService")};
+    LazyInjected<ScreenCaptureStoreService> m_screenCaptureStore{QStringLiteral("screenCaptureStoreService")};
+    LazyInjected<DesktopHideIconsService> m_desktopService{QStringLiteral("desktopHideIconsService")};
     LazyInjected<OnboardingService> m_onboarding{QStringLiteral("onboardingService")};
-    Injected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
-    Injected<CaptureWindowsService> m_captureWindowsService{QStringLiteral("captureWindowsService")};
-    Injected<PreviousSelectionService> m_previousSelectionService{QStringLiteral("previousSelectionService")};
-    Injected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
-    Injected<GlobalHotKeysService> m_hotKeyService{QStringLiteral("globalHotKeysService")};
-    Injected<QuentaActionsService> m_quentaActionsService{QStringLiteral("quentaActionService")};
+    LazyInjected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
+    LazyInjected<CaptureWindowsService> m_captureWindowsService{QStringLiteral("captureWindowsService")};
+    LazyInjected<PreviousSelectionService> m_previousSelectionService{QStringLiteral("previousSelectionService")};
+    LazyInjected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
+    LazyInjected<GlobalHotKeysService> m_hotKeyService{QStringLiteral("globalHotKeysService")};
+    LazyInjected<QuentaActionsService> m_quentaActionsService{QStringLiteral("quentaActionService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
 
     Parts m_parts;

@@ -2,13 +2,17 @@
 #include "app/shell/ApplicationServices.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/OrvelApplication.h"
+#include "app/shell/ProcessStartTime.h"
 #include "app/shell/QuitOnSignals.h"
+
+#include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
 
+#include <QDateTime>
 #include <QDir>
 
 #include <cstdio>
@@ -17,7 +21,10 @@ int main(int argc, char** argv)
 {
     using namespace orvel;
 
+    // The marks before the services stand are written once the log stands.
+    const qint64 mainEnteredAt = QDateTime::currentMSecsSinceEpoch();
     OrvelApplication app(argc, argv);
+    const qint64 applicationMadeAt = QDateTime::currentMSecsSinceEpoch();
     QApplication::setApplicationName(QStringLiteral("orvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
@@ -32,9 +39,18 @@ int main(int argc, char** argv)
         return 0;
     if (!role)
         std::fprintf(stderr, "%s\n", qPrintable(role.error().description()));
+    const qint64 singleInstanceCheckedAt = QDateTime::currentMSecsSinceEpoch();
 
     registerSharedServices();
     registerApplicationServices();
+    if (LatencyMarks::enabled()) {
+        if (const std::optional<qint64> processStartedAt = processStartTime())
+            LatencyMarks::markAt(LatencyMarks::processStarted, *processStartedAt);
+        LatencyMarks::markAt(LatencyMarks::mainEntered, mainEnteredAt);
+        LatencyMarks::markAt(LatencyMarks::applicationMade, applicationMadeAt);
+        LatencyMarks::markAt(LatencyMarks::singleInstanceChecked, singleInstanceCheckedAt);
+        LatencyMarks::mark(LatencyMarks::servicesRegistered);
+    }
 
     int exitCode = 0;
     {

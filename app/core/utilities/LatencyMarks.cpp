@@ -7,15 +7,25 @@
 
 namespace orvel::LatencyMarks {
 
+bool enabled()
+{
+    static const bool debugging = qgetenv("ORVEL_DEBUG") == "1";
+    return debugging;
+}
+
 void mark(const char* milestone)
 {
-    static const bool enabled = qgetenv("ORVEL_DEBUG") == "1";
-    if (!enabled)
+    if (enabled())
+        markAt(milestone, QDateTime::currentMSecsSinceEpoch());
+}
+
+void markAt(const char* milestone, qint64 msecsSinceEpoch)
+{
+    if (!enabled())
         return;
     const auto key = QStringLiteral("logService");
     if (ServiceContainer::shared().isRegistered(key))
-        ServiceContainer::shared().resolve<LogService>(key)->debug(line(milestone, QDateTime::currentMSecsSinceEpoch()),
-                                                                   true);
+        ServiceContainer::shared().resolve<LogService>(key)->debug(line(milestone, msecsSinceEpoch), true);
 }
 
 QString line(const char* milestone, qint64 msecsSinceEpoch)

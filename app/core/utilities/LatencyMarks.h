@@ -4,8 +4,8 @@
 
 namespace orvel {
 
-// Milestones on the road from a key press to a finished capture, written to
-// the log with the wall-clock time in milliseconds while ORVEL_DEBUG=1, so
+// Milestones on the road from a key press to a finished capture, and from the
+// program's start to its tray icon, written to the log with the wall-clock time in milliseconds while ORVEL_DEBUG=1, so
 // that an outside script can measure how long each step took:
 //   "latency <milestone> <ms since the epoch>"
 // Costs nothing but an environment lookup when debugging is off.
@@ -16,7 +16,22 @@ inline constexpr auto overlayFirstPaint = "overlayFirstPaint";
 inline constexpr auto selectionConfirmed = "selectionConfirmed";
 inline constexpr auto imageOnClipboard = "imageOnClipboard";
 
+inline constexpr auto processStarted = "processStarted";
+inline constexpr auto mainEntered = "mainEntered";
+inline constexpr auto applicationMade = "applicationMade";
+inline constexpr auto singleInstanceChecked = "singleInstanceChecked";
+inline constexpr auto servicesRegistered = "servicesRegistered";
+inline constexpr auto trayIconShown = "trayIconShown";
+inline constexpr auto hotKeysRegistered = "hotKeysRegistered";
+inline constexpr auto launchFinished = "launchFinished";
+
+// Whether marks are written at all: ORVEL_DEBUG=1.
+bool enabled();
+
 void mark(const char* milestone);
+// A milestone passed earlier, at the given time: for those passed before the
+// log could take them.
+void markAt(const char* milestone, qint64 msecsSinceEpoch);
 
 // The log line of a milestone at a time; what mark() writes.
 QString line(const char* milestone, qint64 msecsSinceEpoch);

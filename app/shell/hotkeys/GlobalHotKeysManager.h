@@ -54,12 +54,12 @@ private:
     void captureFullScreen();
     void didCaptureFullScreen(const ScreenshotData& data);
 
-    Injected<HotKeySettingsService> m_settings{QStringLiteral("hotkeySettingsService")};
-    Injected<AppScreenCaptureHelperService> m_screencaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    LazyInjected<HotKeySettingsService> m_settings{QStringLiteral("hotkeySettingsService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screencaptureHelper{QStringLiteral("screenCaptureHelperService")};
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
-    Injected<PasteboardHelperService> m_pasteboardHelper{QStringLiteral("pasteboardHelperService")};
-    Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
-    Injected<UserNotificationsService> m_userNotificationsService{QStringLiteral("userNotificationsService")};
+    LazyInjected<PasteboardHelperService> m_pasteboardHelper{QStringLiteral("pasteboardHelperService")};
+    LazyInjected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
+    LazyInjected<UserNotificationsService> m_userNotificationsService{QStringLiteral("userNotificationsService")};
     LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;

@@ -13,6 +13,8 @@
 #include "app/annotationtools/ImageSocialEditorWindowController.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/ScreenCaptureSceneFramesManager.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/library/ScreenCaptureStore.h"
 #include "app/menubar/MenuBarViewController.h"
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -159,6 +161,12 @@ protected:
         return processEventsUntil([&] { return !QFile::exists(url.toLocalFile()); });
     }
     void signIn() { m_userStore->setKey(QStringLiteral("current-key")); }
+    // Launches and lets the start run on past the icon to its end.
+    void launchToTheEnd(bool startedAtLogin)
+    {
+        m_service->launch(startedAtLogin);
+        ASSERT_TRUE(processEventsUntil([&] { return m_log->contains(QStringLiteral("The app has been launched")); }));
+    }
 
     std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
@@ -179,7 +187,7 @@ protected:
 
 TEST_F(LaunchServiceTest, LaunchStartsTheServicesTracksTheStartAndSaysSo)
 {
-    m_service->launch(true);
+    launchToTheEnd(true);
 
     EXPECT_EQ(m_hotKeys->registrations, 1);
     EXPECT_EQ(m_hotKeys->actions.size(), 6u);
@@ -197,9 +205,67 @@ TEST_F(LaunchServiceTest, StoredFalseCaptureSettingsSurviveTheLaunch)
 {
     settings().enableScreenshotSound().set(false);
     settings().captureWindowsShadows().set(false);
-    m_service->launch(true);
+    launchToTheEnd(true);
     EXPECT_EQ(settings().enableScreenshotSound().get(), false);
     EXPECT_EQ(settings().captureWindowsShadows().get(), false);
+}
+
+// A tray that notes which of the slower start steps had begun when the launch
+// handed it the icon.
+class IconWatchingTray final : public StatusItemService {
+public:
+    explicit IconWatchingTray(std::shared_ptr<QStringList> begun) : m_begun(std::move(begun)) {}
+
+    void setup(QSystemTrayIcon* statusItem) override
+    {
+        m_statusItem = statusItem;
+        iconVisible = statusItem->isVisible();
+        begunBeforeTheIcon = *m_begun;
+    }
+    QSystemTrayIcon* statusItem() const override { return m_statusItem; }
+    bool ignoreProgressUpdates() const override { return false; }
+    void setIgnoreProgressUpdates(bool) override {}
+    void setTitle(const std::optional<QString>&) override {}
+
+    bool iconVisible = false;
+    QStringList begunBeforeTheIcon;
+
+private:
+    std::shared_ptr<QStringList> m_begun;
+    QSystemTrayIcon* m_statusItem = nullptr;
+};
+
+TEST_F(LaunchServiceTest, TheIconShowsBeforeTheLibraryTheDevicesAndTheKeyringAreAskedForWhichFollowAtOnce)
+{
+    // The services whose making starts the slow work: the library's scan,
+    // the listing of the chosen camera and microphone, the wait for the
+    // keyring's answer.
+    auto begun = std::make_shared<QStringList>();
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerService<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"), [begun] {
+        begun->append(QStringLiteral("library scan"));
+        return std::make_shared<ScreenCaptureStore>();
+    });
+    container.registerService<InputSettingsService>(QStringLiteral("inputSettingsService"), [begun] {
+        begun->append(QStringLiteral("device listing"));
+        return std::make_shared<InputSettings>();
+    });
+    container.registerService<UserAccountStoreService>(QStringLiteral("userAccountStoreService"),
+                                                       [begun, store = m_userStore] {
+                                                           begun->append(QStringLiteral("keyring read"));
+                                                           return store;
+                                                       });
+    const auto tray = std::make_shared<IconWatchingTray>(begun);
+    container.registerInstance<StatusItemService>(QStringLiteral("statusItemService"), tray);
+    m_service = std::make_unique<AppDelegateService>(AppDelegateService::Parts::standard());
+
+    launchToTheEnd(false);
+    EXPECT_TRUE(tray->iconVisible);
+    EXPECT_EQ(tray->begunBeforeTheIcon, QStringList{});
+    EXPECT_EQ(m_hotKeys->registrations, 1) << "the hot keys work from the icon's turn on";
+    begun->sort();
+    EXPECT_EQ(*begun, (QStringList{QStringLiteral("device listing"), QStringLiteral("keyring read"),
+                                   QStringLiteral("library scan")}));
 }
 
 TEST_F(LaunchServiceTest, ThePopoverOpensShortlyAfterAPlainStartButNotAfterALoginStart)
