@@ -1,0 +1,70 @@
+#include "Platform/modules/LoadableModule.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
+namespace orvel {
+
+namespace {
+
+// The folder of the file, program or library, that holds the address.
+QString folderOf(const void* address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+}
+
+QString lastLoaderError()
+{
+    const char* error = dlerror();
+    return error ? QString::fromLocal8Bit(error) : QStringLiteral("unknown error");
+}
+
+} // namespace
+
+LoadableModule::LoadableModule(QString fileName, const void* addressInLoader)
+    : m_fileName(std::move(fileName)), m_addressInLoader(addressInLoader)
+{
+}
+
+bool LoadableModule::isLoaded() const
+{
+    return m_handle.load() != nullptr;
+}
+
+void LoadableModule::load()
+{
+    const QString folder = folderOf(m_addressInLoader);
+    if (folder.isEmpty()) {
+        m_loadError = QStringLiteral("The folder of the module %1 is unknown").arg(m_fileName);
+        return;
+    }
+    const QString path = folder + QLatin1Char('/') + m_fileName;
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        m_loadError = QStringLiteral("The module %1 can't be loaded: %2").arg(path, lastLoaderError());
+        return;
+    }
+    m_handle = handle;
+}
+
+Result<void*, QString> LoadableModule::resolve(const char* symbol)
+{
+    std::call_once(m_loadOnce, [this] { load(); });
+    void* handle = m_handle.load();
+    if (!handle)
+        return Result<void*, QString>::failure(m_loadError);
+    dlerror();
+    void* address = dlsym(handle, symbol);
+    if (!address) {
+        return Result<void*, QString>::failure(
+            QStringLiteral("The module %1 has no %2: %3").arg(m_fileName, QLatin1String(symbol), lastLoaderError()));
+    }
+    return Result<void*, QString>::success(address);
+}
+
+} // namespace orvel

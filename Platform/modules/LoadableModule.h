@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+namespace orvel {
+
+// A module of code loaded on first use rather than at start: libraries that
+// are heavy to map and relocate, and that most runs never need, stay out of
+// the program's start. The module file lies in the folder of the library that
+// loads it. It is loaded once, by whichever thread asks first, and stays
+// loaded until the process ends, since objects and thread-local state made by
+// its code may live that long.
+class LoadableModule {
+public:
+    // fileName: the module's file name. addressInLoader: any address inside
+    // the library that loads it, which tells the folder to look in.
+    LoadableModule(QString fileName, const void* addressInLoader);
+
+    LoadableModule(const LoadableModule&) = delete;
+    LoadableModule& operator=(const LoadableModule&) = delete;
+
+    // Whether the module was loaded already; never loads it.
+    bool isLoaded() const;
+
+    // The address of an exported symbol, loading the module first if needed;
+    // a readable reason when the module or the symbol is missing.
+    Result<void*, QString> resolve(const char* symbol);
+
+    template<class Function>
+    Result<Function*, QString> function(const char* symbol)
+    {
+        Result<void*, QString> address = resolve(symbol);
+        if (address.isFailure())
+            return Result<Function*, QString>::failure(address.error());
+        return Result<Function*, QString>::success(reinterpret_cast<Function*>(address.value()));
+    }
+
+private:
+    void load();
+
+    QString m_fileName;
+    const void* m_addressInLoader;
+    std::once_flag m_loadOnce;
+    std::atomic<void*> m_handle = nullptr;
+    QString m_loadError;
+};
+
+} // namespace orvel
