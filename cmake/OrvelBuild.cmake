@@ -60,6 +60,27 @@ function(orvel_library name kind)
     endif()
 endfunction()
 
+# orvel_module(NAME BESIDE LIBRARY SOURCES ... LIBS ...): code that LIBRARY
+# loads on first use (Platform/modules/LoadableModule), so that the libraries it
+# needs stay out of the program's start. It is built into LIBRARY's folder and
+# installed beside it, and building LIBRARY builds it, so every program that
+# links LIBRARY finds it. It exports only its extern "C" entry points.
+function(orvel_module name)
+    cmake_parse_arguments(ARG "" "BESIDE" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE "LINKER:-z,defs")
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:${ARG_BESIDE}>")
+    add_dependencies(${ARG_BESIDE} ${name})
+    install(TARGETS ${name} LIBRARY DESTINATION "${ORVEL_INSTALL_LIBDIR}")
+endfunction()
+
 # orvel_tests(NAME [INPUT] SOURCES ... LIBS ...): one GoogleTest executable per
 # library folder; every test runs as its own CTest case in a fresh process, so
 # each gets its own temporary home folder. INPUT marks tests that move the real

@@ -9,6 +9,8 @@
 
 namespace orvel {
 
+class MovieFrameDecoder;
+
 // Reads still pictures out of a movie file with FFmpeg, turned the way the
 // movie asks to be shown. One reader serves one thread at a time; it keeps the
 // file and the decoder open until it is destroyed, so reading many frames of a
@@ -34,8 +36,7 @@ public:
     std::optional<QImage> frame(double seconds, const QSize& fitting = QSize());
 
 private:
-    struct Decoder;
-    std::unique_ptr<Decoder> m_decoder;
+    std::unique_ptr<MovieFrameDecoder> m_decoder;
 };
 
 } // namespace orvel
