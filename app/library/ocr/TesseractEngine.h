@@ -12,18 +12,18 @@
 #include <QStringList>
 
 #include <memory>
-#include <optional>
-
-namespace tesseract {
-class TessBaseAPI;
-}
 
 namespace orvel {
 
-// One started Tesseract engine. Starting one costs far more than a small
-// recognition, so every thread keeps its own warm engine (an engine is not
-// safe to share between threads) and restarts it only when the languages,
-// the level or the data folder of a request change.
+class TextReader;
+
+// One Tesseract engine, started on its first recognition. Starting one costs
+// far more than a small recognition, so every thread keeps its own warm
+// engine (an engine is not safe to share between threads) and restarts it
+// only when the languages, the level or the data folder of a request change.
+// The engine itself lives in a module loaded on the first recognition; when
+// the module is missing, every recognition fails as an engine that can't
+// start.
 class TesseractEngine {
 public:
     struct Line {
@@ -33,14 +33,6 @@ public:
         QList<QRect> characterBoxes;
     };
     using LinesResult = Result<QList<Line>, TextRecognizerError>;
-
-    // Where the text of a picture is.
-    struct Layout {
-        int lineCount = 0;
-        int medianLineHeight = 0;
-        // The lines of each block of text, in reading order.
-        QList<QList<QRect>> blockLines;
-    };
 
     TesseractEngine();
     ~TesseractEngine();
@@ -67,24 +59,7 @@ public:
                                bool withCharacterBoxes = false);
 
 private:
-    void end();
-    // Nothing when the engine is ready for the request.
-    std::optional<TextRecognizerError> prepare(const TextRecognitionRequest& request);
-    // Gives the engine the grey picture, enlarged by the scale.
-    void setImage(const QImage& gray, int scale);
-    // Finds the page layout of the picture given.
-    Layout analyseLayout();
-    // Reads the picture given, or the part of it set, in reading order.
-    LinesResult read(const TextRecognitionRequest& request, int scale, bool withCharacterBoxes);
-    // Reads the pieces of the enlarged picture on the helper threads, each
-    // with its own engine, and puts their lines together in piece order.
-    static LinesResult readPiecesTogether(const QImage& pixels, int scale, const QList<QRect>& pieces,
-                                          const TextRecognitionRequest& request, bool withCharacterBoxes);
-
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
-    QString m_languages;
-    QString m_dataDirectory;
-    TextRecognitionLevel m_level = TextRecognitionLevel::accurate;
+    std::unique_ptr<TextReader> m_reader;
 };
 
 } // namespace orvel

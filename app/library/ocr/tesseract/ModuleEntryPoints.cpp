@@ -1,0 +1,14 @@
+// The entry points of the text engine module; see TextEngineModule.h.
+#include "app/library/ocr/tesseract/TesseractReader.h"
+
+using namespace orvel;
+
+extern "C" __attribute__((visibility("default"))) TextReader* orvelCreateTextReader()
+{
+    return new TesseractReader;
+}
+
+extern "C" __attribute__((visibility("default"))) int orvelStartedTextEngines()
+{
+    return TesseractReader::startedCount();
+}
