@@ -24,6 +24,7 @@
 
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/FreedMemory.h"
 #include "Platform/notifications/NotificationCenter.h"
 
 #include <QCursor>
@@ -31,6 +32,12 @@
 #include <QScreen>
 
 namespace orvel {
+
+namespace {
+
+constexpr std::chrono::seconds kFreedMemoryReturnDelay(2);
+
+} // namespace
 
 QString errorDescription(ScreenCaptureSceneError error)
 {
@@ -88,6 +95,9 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         m_windows->closeAllWindows();
         if (m_settings->hideCursorButtonsBeforeCapture().get())
             m_desktopService->showIcons();
+        // The frozen screen and the windows' pictures are freed once the
+        // windows' deferred deletions and the capture's saving have run.
+        MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { returnFreedMemoryToSystemInBackground(); });
         break;
     case ScreenCaptureState::selection:
         break;

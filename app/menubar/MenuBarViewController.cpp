@@ -14,6 +14,7 @@
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/FreedMemory.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -489,6 +490,11 @@ void MenuBarViewController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_viewModel->exitSelectionMode();
+    // Nobody sees the thumbnails until the next showing, which makes them
+    // again for the cells then on screen.
+    m_thumbnails.clear();
+    m_listModel.clearCells();
+    returnFreedMemoryToSystemInBackground();
 }
 
 void MenuBarViewController::mousePressEvent(QMouseEvent* event)

@@ -9,6 +9,8 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include "app/library/ocr/IdleEngineRelease.h"
+
 #include "Platform/dispatch/ThreadPriority.h"
 
 #include <omp.h>
@@ -137,20 +139,58 @@ TesseractEngine::TesseractEngine()
     // every core for each line; the queues that call it already share the
     // processor between recognitions, so each engine stays on its thread.
     omp_set_max_active_levels(0);
+    IdleEngineRelease::shared().add(*this);
 }
 
 TesseractEngine::~TesseractEngine()
 {
+    IdleEngineRelease::shared().remove(*this);
     end();
 }
 
 void TesseractEngine::end()
 {
+    m_idleSince = kNotIdle;
     if (!m_api)
         return;
     m_api->End();
     m_api.reset();
     --startedEngines;
+}
+
+TesseractEngine::Reading::Reading(TesseractEngine& engine)
+    : m_engine(engine)
+{
+    m_engine.m_reading.lock();
+    m_engine.m_idleSince = kNotIdle;
+}
+
+TesseractEngine::Reading::~Reading()
+{
+    if (m_engine.m_api)
+        m_engine.m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_engine.m_reading.unlock();
+    IdleEngineRelease::shared().engineBecameIdle();
+}
+
+std::optional<std::chrono::steady_clock::time_point> TesseractEngine::idleSince() const
+{
+    const std::chrono::steady_clock::rep since = m_idleSince;
+    if (since == kNotIdle)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(since));
+}
+
+bool TesseractEngine::endIfIdleSince(std::chrono::steady_clock::time_point time)
+{
+    std::unique_lock reading(m_reading, std::try_to_lock);
+    if (!reading)
+        return false;
+    const std::optional<std::chrono::steady_clock::time_point> since = idleSince();
+    if (!since || *since >= time)
+        return false;
+    end();
+    return true;
 }
 
 int TesseractEngine::startedCount()
@@ -243,6 +283,7 @@ TesseractEngine::Layout TesseractEngine::analyseLayout()
 TesseractEngine::LinesResult TesseractEngine::recognizeLines(const QImage& image, const TextRecognitionRequest& request,
                                                              bool withCharacterBoxes)
 {
+    const Reading reading(*this);
     if (const std::optional<TextRecognizerError> failure = prepare(request))
         return LinesResult::failure(*failure);
     if (image.isNull())
@@ -300,21 +341,7 @@ TesseractEngine::LinesResult TesseractEngine::readPiecesTogether(const QImage& p
     std::latch done(shares.size());
     for (const QList<qsizetype>& share : shares) {
         readers.start([&, share] {
-            TesseractEngine& engine = ofCurrentThread();
-            const std::optional<TextRecognizerError> failure = engine.prepare(request);
-            if (!failure)
-                engine.setImage(pixels, scale);
-            for (const qsizetype piece : share) {
-                if (failure) {
-                    results[size_t(piece)] = LinesResult::failure(*failure);
-                    continue;
-                }
-                engine.m_api->SetRectangle(pieces[piece].x(), pieces[piece].y(), pieces[piece].width(),
-                                           pieces[piece].height());
-                results[size_t(piece)] = engine.read(request, scale, withCharacterBoxes);
-            }
-            if (engine.m_api)
-                engine.m_api->Clear();
+            ofCurrentThread().readShare(share, pixels, scale, pieces, request, withCharacterBoxes, results);
             done.count_down();
         });
     }
@@ -327,6 +354,26 @@ TesseractEngine::LinesResult TesseractEngine::readPiecesTogether(const QImage& p
         lines += result->value();
     }
     return LinesResult::success(std::move(lines));
+}
+
+void TesseractEngine::readShare(const QList<qsizetype>& share, const QImage& pixels, int scale,
+                                const QList<QRect>& pieces, const TextRecognitionRequest& request,
+                                bool withCharacterBoxes, std::vector<std::optional<LinesResult>>& results)
+{
+    const Reading reading(*this);
+    const std::optional<TextRecognizerError> failure = prepare(request);
+    if (!failure)
+        setImage(pixels, scale);
+    for (const qsizetype piece : share) {
+        if (failure) {
+            results[size_t(piece)] = LinesResult::failure(*failure);
+            continue;
+        }
+        m_api->SetRectangle(pieces[piece].x(), pieces[piece].y(), pieces[piece].width(), pieces[piece].height());
+        results[size_t(piece)] = read(request, scale, withCharacterBoxes);
+    }
+    if (m_api)
+        m_api->Clear();
 }
 
 TesseractEngine::LinesResult TesseractEngine::read(const TextRecognitionRequest& request, int scale,

@@ -11,8 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -66,7 +71,26 @@ public:
     LinesResult recognizeLines(const QImage& image, const TextRecognitionRequest& request,
                                bool withCharacterBoxes = false);
 
+    // Since when a started engine has read nothing; none while it reads or
+    // before it starts. Any thread.
+    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // Ends the engine when it has been idle since before the time, and says
+    // whether it did; an engine that is reading is left alone. Any thread.
+    bool endIfIdleSince(std::chrono::steady_clock::time_point time);
+
 private:
+    // Holds the engine for one reading on its thread.
+    class Reading {
+    public:
+        explicit Reading(TesseractEngine& engine);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        TesseractEngine& m_engine;
+    };
+
     void end();
     // Nothing when the engine is ready for the request.
     std::optional<TextRecognizerError> prepare(const TextRecognitionRequest& request);
@@ -80,11 +104,21 @@ private:
     // with its own engine, and puts their lines together in piece order.
     static LinesResult readPiecesTogether(const QImage& pixels, int scale, const QList<QRect>& pieces,
                                           const TextRecognitionRequest& request, bool withCharacterBoxes);
+    // Reads a helper thread's share of the pieces into their places of the results.
+    void readShare(const QList<qsizetype>& share, const QImage& pixels, int scale, const QList<QRect>& pieces,
+                   const TextRecognitionRequest& request, bool withCharacterBoxes,
+                   std::vector<std::optional<LinesResult>>& results);
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     QString m_languages;
     QString m_dataDirectory;
     TextRecognitionLevel m_level = TextRecognitionLevel::accurate;
+    // Held while the engine reads, so that it is never ended meanwhile.
+    std::mutex m_reading;
+    // The clock's count when the engine last ended a reading while started;
+    // kNotIdle while it reads or holds no models.
+    static constexpr std::chrono::steady_clock::rep kNotIdle = std::numeric_limits<std::chrono::steady_clock::rep>::max();
+    std::atomic<std::chrono::steady_clock::rep> m_idleSince = kNotIdle;
 };
 
 } // namespace orvel

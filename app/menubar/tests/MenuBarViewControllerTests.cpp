@@ -190,6 +190,31 @@ TEST_F(MenuBarViewControllerTest, OnlyTheCellsOnScreenAreFilledAndThumbnailsCome
     EXPECT_LT(centre.red(), 80);
 }
 
+// A hidden popover keeps no thumbnails: its cells go, and the next showing
+// asks for the thumbnails of the cells on screen again.
+TEST_F(MenuBarViewControllerTest, HidingDropsTheThumbnailsAndTheNextShowingMakesThemAgain)
+{
+    show(library(6));
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    thumbnails->deliverAll(picture);
+    const QUrl first = list().listModel().fileURLs().constFirst();
+    ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
+    ASSERT_TRUE(thumbnails->pending.empty());
+
+    m_controller->hide();
+    processEvents();
+    EXPECT_EQ(list().listModel().filledCellCount(), 0);
+
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    ASSERT_TRUE(processEventsUntil([&] { return thumbnails->pending.size() == 6; }));
+    picture.fill(Qt::blue);
+    thumbnails->deliverAll(picture);
+    ASSERT_TRUE(processEventsUntil([&] { return cell(first) && !cell(first)->thumbnail().isNull(); }));
+    EXPECT_EQ(cell(first)->thumbnail().toImage().pixelColor(10, 10), QColor(Qt::blue));
+}
+
 // MARK: - Selection and clicks
 
 TEST_F(MenuBarViewControllerTest, SelectionButtonsFollowTheNumberOfSelectedCaptures)
