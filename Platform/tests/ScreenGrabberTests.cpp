@@ -78,8 +78,9 @@ TEST_F(ScreenGrabberTest, GrabbedPixelsAreOpaqueAndKeepTheirColour)
 // while a picture made from it is still held.
 TEST_F(ScreenGrabberTest, APictureKeepsItsPixelsWhileLaterGrabsReadTheScreen)
 {
-    const QRect frame(40, 50, 120, 80);
-    const QRect area(60, 60, 40, 30);
+    // Away from the other tests' windows: tests may share the screen.
+    const QRect frame(300, 200, 120, 80);
+    const QRect area(320, 210, 40, 30);
     const QColor green(10, 200, 30), red(220, 20, 40), blue(30, 40, 210);
     auto window = testing::showColouredWindow(frame, green);
     QImage first = grabbedImage(*grabber, area);
