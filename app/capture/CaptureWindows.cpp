@@ -19,6 +19,7 @@
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/onboarding/DevicePermissionService.h"
 #include "app/recording/WebcamScene.h"
 
@@ -91,6 +92,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
         SelectionWindowControllerAssembler::makeWindow(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     m_selectionController->showWindow();
+    LatencyMarks::mark(LatencyMarks::overlayWindowShown);
 
     showAnnotationOverlay(image, imageMode, rect);
     registerKeys();
@@ -100,7 +102,9 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
                                            const QRectF& rect)
 {
     showAnnotationWindow();
+    LatencyMarks::mark(LatencyMarks::annotationLayerShown);
     showBottomToolbar();
+    LatencyMarks::mark(LatencyMarks::bottomToolbarShown);
     showSelectionHeader();
     showEmbeddedToolbar();
     showSizeControl();
@@ -113,6 +117,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     toolbars.updateRecordButtonControllers();
 
     showUndoRedoWindow();
+    LatencyMarks::mark(LatencyMarks::companionWindowsShown);
     m_selectionController->addKnobs();
 
     AnnotationViewController* annotationViewController = m_annotationWindowController->contentViewController();
@@ -132,6 +137,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     m_selectionController->setSelection(m_scene.sharedFramesManager(), true, image, imageMode,
                                         shownRect.translated(-overlayOrigin));
     applyWindowLevels();
+    LatencyMarks::mark(LatencyMarks::windowLevelsApplied);
 
     showWebcamScene();
     if (m_inputSettings->audioInputDevice())

@@ -14,6 +14,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/DesktopHideIconsService.h"
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCapturesManager.h"
@@ -194,11 +195,13 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
                             .intersected(screenFrame);
     // The frozen background stays in memory: nobody asked for a file of it.
     QPointer<ScreenCaptureScene> scene(this);
+    LatencyMarks::mark(LatencyMarks::screenGrabStarted);
     m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
                                    [scene, screen = QPointer<QScreen>(screen), rect](
                                        ScreenshotTaker::ScreenshotResult result) {
                                        if (!scene || !screen || !result)
                                            return;
+                                       LatencyMarks::mark(LatencyMarks::frozenPictureReady);
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);
                                        scene->setState(ScreenCaptureState::selection);

@@ -12,6 +12,15 @@ namespace orvel {
 namespace LatencyMarks {
 
 inline constexpr auto hotKeyPressed = "hotKeyPressed";
+// The steps between the key and the overlay's first paint, in their order.
+inline constexpr auto screenGrabStarted = "screenGrabStarted";
+inline constexpr auto screenGrabDone = "screenGrabDone";
+inline constexpr auto frozenPictureReady = "frozenPictureReady";
+inline constexpr auto overlayWindowShown = "overlayWindowShown";
+inline constexpr auto annotationLayerShown = "annotationLayerShown";
+inline constexpr auto bottomToolbarShown = "bottomToolbarShown";
+inline constexpr auto companionWindowsShown = "companionWindowsShown";
+inline constexpr auto windowLevelsApplied = "windowLevelsApplied";
 inline constexpr auto overlayFirstPaint = "overlayFirstPaint";
 inline constexpr auto selectionConfirmed = "selectionConfirmed";
 inline constexpr auto imageOnClipboard = "imageOnClipboard";
