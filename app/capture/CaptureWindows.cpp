@@ -53,8 +53,12 @@ void belongToOverlay(QWidget* window, QWidget* overlay)
     window->windowHandle()->setTransientParent(overlay->windowHandle());
 }
 
-void showInFront(QWidget* window, QWidget* overlay)
+// The level is given before the native window exists: changed later, it
+// hides the window and shows it again, which costs the window manager a
+// second round of managing it.
+void showInFront(QWidget* window, QWidget* overlay, bool floating)
 {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
     belongToOverlay(window, overlay);
     window->show();
     window->raise();
@@ -188,7 +192,7 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setActionsDelegate(&m_scene.actions());
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
-    showInFront(m_annotationWindowController->window(), overlayWindow());
+    showInFront(m_annotationWindowController->window(), overlayWindow(), m_isFloating);
     m_annotationWindowController->window()->installEventFilter(this);
 }
 
@@ -210,21 +214,21 @@ void CaptureWindows::showBottomToolbar()
     m_toolbarWindowController = ToolbarWindowController::make();
     m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
     wireToolbar(*m_toolbarWindowController->viewController());
-    showInFront(m_toolbarWindowController->window(), overlayWindow());
+    showInFront(m_toolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_toolbarWindowController->window()->activateWindow();
 }
 
 void CaptureWindows::showSelectionHeader()
 {
     m_selectionHeaderWindowController = SelectionHeaderWindowController::make();
-    showInFront(m_selectionHeaderWindowController->window(), overlayWindow());
+    showInFront(m_selectionHeaderWindowController->window(), overlayWindow(), m_isFloating);
     m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }
 
 void CaptureWindows::showEmbeddedToolbar()
 {
     m_embeddedToolbarWindowController = EmbeddedToolbarWindowController::make();
-    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow());
+    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow(), m_isFloating);
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
     wireToolbar(*toolbar);
@@ -245,14 +249,14 @@ void CaptureWindows::wireToolbar(AnyToolbarViewController& toolbar)
 void CaptureWindows::showSizeControl()
 {
     m_sizeControlWindowController = SizeControlWindowController::make();
-    showInFront(m_sizeControlWindowController->window(), overlayWindow());
+    showInFront(m_sizeControlWindowController->window(), overlayWindow(), m_isFloating);
     m_sizeControlWindowController->contentViewController()->setDelegate(&m_scene.selectionChanges());
 }
 
 void CaptureWindows::showOCRToolbar()
 {
     m_ocrToolbarWindowController = OCRToolbarWindowController::make();
-    showInFront(m_ocrToolbarWindowController->window(), overlayWindow());
+    showInFront(m_ocrToolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
     m_ocrButtonCancellable = m_ocrToolbarWindowController->contentViewController()->ocrButtonPressed().sink(
@@ -265,7 +269,7 @@ void CaptureWindows::showOCRToolbar()
 void CaptureWindows::showUndoRedoWindow()
 {
     m_undoRedoWindowController = UndoRedoWindowController::make();
-    showInFront(m_undoRedoWindowController->window(), overlayWindow());
+    showInFront(m_undoRedoWindowController->window(), overlayWindow(), m_isFloating);
 }
 
 void CaptureWindows::showWebcamScene()

@@ -5,8 +5,9 @@
 namespace orvel {
 
 // Milestones on the road from a key press to a finished capture, and from the
-// program's start to its tray icon, written to the log with the wall-clock time in milliseconds while ORVEL_DEBUG=1, so
-// that an outside script can measure how long each step took:
+// program's start to its tray icon, written to the log with the wall-clock
+// time in milliseconds while ORVEL_DEBUG=1, so that an outside script can
+// measure how long each step took:
 //   "latency <milestone> <ms since the epoch>"
 // Costs nothing but an environment lookup when debugging is off.
 namespace LatencyMarks {
