@@ -37,7 +37,6 @@ namespace {
 constexpr int thumbnailCacheKilobytes = 64 * 1024;
 constexpr int selectionButtonSide = 24;
 constexpr int searchFieldHeight = 29;
-constexpr qreal disabledButtonOpacity = 0.3;
 
 QString thumbnailKey(const QUrl& fileURL)
 {
