@@ -193,7 +193,7 @@ TEST_F(MenuBarViewControllerTest, OnlyTheCellsOnScreenAreFilledAndThumbnailsCome
 
 // A hidden popover keeps no thumbnails: its cells go, and the next showing
 // asks for the thumbnails of the cells on screen again.
-TEST_F(MenuBarViewControllerTest, HidingDropsTheThumbnailsAndTheNextShowingMakesThemAgain)
+TEST_F(MenuBarViewControllerTest, ThumbnailsOutliveAShortHidingAndAreDroppedAfterALongOne)
 {
     show(library(6));
     QImage picture(320, 200, QImage::Format_ARGB32);
@@ -203,9 +203,19 @@ TEST_F(MenuBarViewControllerTest, HidingDropsTheThumbnailsAndTheNextShowingMakes
     ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
     ASSERT_TRUE(thumbnails->pending.empty());
 
+    // Opened again before the keep time ran out: nothing is made anew.
+    m_controller->setThumbnailKeepTime(std::chrono::hours(1));
     m_controller->hide();
     processEvents();
-    EXPECT_EQ(list().listModel().filledCellCount(), 0);
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    processEvents();
+    EXPECT_TRUE(thumbnails->pending.empty());
+    EXPECT_FALSE(cell(first)->thumbnail().isNull());
+
+    m_controller->setThumbnailKeepTime(std::chrono::milliseconds(0));
+    m_controller->hide();
+    ASSERT_TRUE(processEventsUntil([&] { return list().listModel().filledCellCount() == 0; }));
 
     m_controller->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
