@@ -6,30 +6,47 @@
 # bottom toolbar. Then the same road through `flameshot gui` (Debian's
 # flameshot) on the same X server, for comparison.
 #
-#   bench/screenshot-latency.sh [path/to/orvel] [runs]
+#   bench/screenshot-latency.sh [--library] [path/to/orvel] [runs]
 #
 # Orvel's times are read twice: from the latency marks of its debug log
-# (ORVEL_DEBUG=1: hot key seen, overlay painted, selection confirmed, image on
-# the clipboard), and from outside as for flameshot: the overlay window mapped
-# after the key, and the clipboard offering image/png after the click, both
-# polled with xdotool and xclip (each poll costs 10-30 ms, so these times are
-# coarser and a little longer than the marks). Every key and click is sent with
-# --delay 0: xdotool otherwise sleeps after a click (100 ms) and between key
-# events (12 ms) before it returns, and that sleep would count as the
-# program's time, more for a click than for a key.
+# (ORVEL_DEBUG=1: hot key seen, each step on the way to the overlay's first
+# paint, selection confirmed, image on the clipboard), and from outside as for
+# flameshot. Outside, bench/overlay-watch.c (built here) watches the X server
+# itself: the first window as large as the screen mapped after the key, and
+# the first change of a pixel the overlay darkens; it asks no program for its
+# windows, which would cost each poll more than the overlay takes to show. The
+# clipboard is polled with xclip. Every key and click is sent with --delay 0:
+# xdotool otherwise sleeps after a click (100 ms) and between key events
+# (12 ms) before it returns, and that sleep would count as the program's time.
+#
+# With --library the home's library holds 1,000 text-heavy screenshots
+# (1920x1080, a few dozen distinct pictures, each copy made unique so the text
+# index reads every one) and the runs are made twice in the same session:
+# before the text index starts, then while it reads the library (it starts
+# when the popover opens; the bench opens it once from the tray). flameshot is
+# not measured then. Runs default to 10, or 20 with --library.
 # Runs on a private Xvfb with openbox; ORVEL_BENCH_DISPLAY=:0 uses that X
 # server instead (the screen's size must then be known to xdpyinfo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+with_library=false
+if [ "${1:-}" = --library ]; then
+    with_library=true
+    shift
+fi
 program=$(realpath "${1:-build/release/app/orvel}")
-runs=${2:-10}
+if $with_library; then runs=${2:-20}; else runs=${2:-10}; fi
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
-for tool in xdotool xclip xwininfo xdpyinfo openbox display convert; do
+for tool in xdotool xclip xwininfo xdpyinfo openbox display convert cc; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
 done
 
 source bench/private-desktop.sh
-private_desktop_enter "$0" "$program" "$runs"
+if $with_library; then
+    private_desktop_enter "$0" --library "$program" "$runs"
+else
+    private_desktop_enter "$0" "$program" "$runs"
+fi
 private_desktop_start 1920x1080
 
 read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, size, "x"); print size[1], size[2] }')
@@ -37,6 +54,31 @@ overlay_size="${width}x${height}"
 # Orvel's bottom toolbar, by the title it gives the window.
 toolbar_name="^Orvel Capture Toolbar$"
 wait_limit_ms=15000
+
+# The watcher of the screen, fed "arm" before each key; the pixel it samples
+# lies near the bottom-left corner, far from the selection, where both
+# overlays darken the screen.
+# shellcheck disable=SC2046 # the flags are words of their own
+cc -O2 -o "$work/overlay-watch" bench/overlay-watch.c $(pkg-config --cflags --libs xcb)
+coproc watcher { exec "$work/overlay-watch" 20 "$(( height - 20 ))"; }
+bench_helpers+=("$watcher_PID")
+# Arms the watcher; returns once it holds the pixel as it was before the key.
+arm_watcher() {
+    local reply
+    echo arm >&"${watcher[1]}"
+    read -r reply <&"${watcher[0]}"
+    [ "$reply" = armed ]
+}
+# Prints "MAPPED PAINTED" (ms since the epoch) once the watcher saw both.
+watched_overlay() {
+    local what=$1 reply
+    read -r -a reply <&"${watcher[0]}"
+    if [ "${reply[0]}" != mapped ]; then
+        echo "Gave up waiting for $what: ${reply[*]}" >&2
+        return 1
+    fi
+    echo "${reply[1]} ${reply[3]}"
+}
 
 # The frame ("x y width height") of each visible window that xdotool search
 # finds with the options given (--class CLASS, --name PATTERN).
@@ -96,11 +138,77 @@ drag() {
     done
     xdotool mouseup 1
 }
+# The value at the given percentile (nearest rank) of the numbers.
+percentile() {
+    local rank=$1
+    shift
+    printf '%s\n' "$@" | sort -n | awk -v rank="$rank" '{ v[NR] = $1 } END { i = int(NR * rank / 100 + 0.999); print v[i < 1 ? 1 : i] }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
 
 # Something to capture: a colourful picture on the root window.
 convert -size "${width}x${height}" plasma:fractal -seed 7 "$work/backdrop.png" 2>/dev/null ||
     convert -size "${width}x${height}" gradient:orange-purple "$work/backdrop.png"
 display -window root "$work/backdrop.png" || true
+
+# text_picture SOURCE INDEX PICTURE: sixty lines of the source text from a
+# place of its own for the index, drawn at the screen's size (ImageMagick
+# reads % in the text as an escape).
+text_picture() {
+    local source=$1 index=$2 picture=$3 total start
+    total=$(wc -l <"$source")
+    start=$(( (index * 997) % (total - 60) + 1 ))
+    convert -size "${width}x${height}" xc:white -font DejaVu-Sans-Mono -pointsize 14 -fill black \
+        -annotate +24+28 "$(sed -n "${start},+59p" "$source" | sed 's/%/%%/g')" "$picture"
+}
+
+# fill_library FOLDER COUNT: COUNT screenshots of text at the screen's size,
+# named and dated as Orvel names its own, one a minute back from now.
+fill_library() {
+    local folder=$1 count=$2 distinct=40 source="$work/library-text" makers=() index
+    mkdir -p "$folder" "$work/distinct"
+    # Lines of real text to draw: this program's own sources.
+    find app -name '*.cpp' -print0 | sort -z | xargs -0 cat | grep -v '^\s*$' | cut -c1-150 >"$source"
+    for index in $(seq 1 "$distinct"); do
+        text_picture "$source" "$index" "$work/distinct/$index.png" &
+        makers+=($!)
+        if (( ${#makers[@]} == 4 )); then
+            wait "${makers[@]}"
+            makers=()
+        fi
+    done
+    [ ${#makers[@]} -eq 0 ] || wait "${makers[@]}"
+    local now taken name
+    now=$(date +%s)
+    for index in $(seq 1 "$count"); do
+        taken=$(( now - index * 60 ))
+        name="Screen Shot $(LC_ALL=C date -d "@$taken" '+%Y-%m-%d at %-I.%M.%S %p').png"
+        cp "$work/distinct/$(( (index - 1) % distinct + 1 )).png" "$folder/$name"
+        # Bytes after the picture's end: readers ignore them, and the text
+        # index, which knows a file by its contents, sees a picture of its own.
+        printf 'copy %d' "$index" >>"$folder/$name"
+        touch -d "@$taken" "$folder/$name"
+    done
+}
+
+# Opens the popover once by a click on Orvel's icon in the tray, and closes it.
+open_popover() {
+    local x y
+    read -r x y < <(xwininfo -root -tree | awk '
+        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
+        inside { match($0, /^ */); if (RLENGTH <= depth && NF) inside = 0;
+                 else if (tolower($0) ~ /orvel/ && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+-?[0-9]+\+-?[0-9]+/)) {
+                     split(substr($0, RSTART, RLENGTH), part, /[x+ ]+/); print part[5] + part[1] / 2, part[6] + part[2] / 2; exit } }')
+    [ -n "${y:-}" ] || { echo "No Orvel icon in the tray" >&2; return 1; }
+    xdotool mousemove "$x" "$y" click 1
+    sleep 2
+    xdotool key Escape
+    sleep 1
+}
+
+if $with_library; then
+    fill_library "$XDG_PICTURES_DIR/Orvel" 1000
+fi
 
 # A fresh start opens the selection (500 x 200) around the pointer; every
 # later one at the selection of the previous capture. The runs drag the
@@ -117,52 +225,80 @@ orvel=$!
 bench_helpers+=("$orvel")
 wait_until "Orvel to start" grep -q 'The app has been launched' "$log" >/dev/null
 
-# The last mark of a milestone in the log lines after the given line number.
+# The first mark of a milestone in the log lines after the given line number.
 mark_after() {
-    tail -n +"$(( $1 + 1 ))" "$log" | grep -o "latency $2 [0-9]*" | tail -n1 | awk '{ print $3 }'
+    tail -n +"$(( $1 + 1 ))" "$log" | grep -o "latency $2 [0-9]*" | head -n1 | awk '{ print $3 }'
 }
 
-orvel_overlay_marks=()
-orvel_clipboard_marks=()
-orvel_overlay_seen=()
-orvel_clipboard_seen=()
-for run in $(seq 1 "$runs"); do
-    if (( run % 2 )); then from=("${corner_a[@]}") to=("${corner_b[@]}"); else from=("${corner_b[@]}") to=("${corner_a[@]}"); fi
-    clear_clipboard
-    lines_before=$(wc -l <"$log")
-    xdotool mousemove "$center_x" "$center_y"
-    key_sent=$(now_ms)
-    xdotool key --delay 0 ctrl+shift+6
-    overlay_seen=$(wait_until "Orvel's overlay (run $run)" overlay_shown orvel)
-    wait_until "the bottom toolbar (run $run)" toolbar_shown >/dev/null
-    drag "${from[0]}" "${from[1]}" "${to[0]}" "${to[1]}"
-    wait_until "the bottom toolbar under the dragged selection (run $run)" toolbar_followed >/dev/null
-    sleep 0.3
-    read -r tx ty tw th < <(toolbar_frame)
-    xdotool mousemove $(( tx + tw / 2 )) $(( ty + th / 2 ))
-    clicked=$(now_ms)
-    xdotool click --delay 0 1
-    copied_seen=$(wait_until "Orvel's image on the clipboard (run $run)" clipboard_has_image)
-    wait_until "Orvel's overlay to close (run $run)" overlay_gone orvel >/dev/null
+# The steps from the key to the overlay, in their order; each is measured
+# from the key.
+overlay_steps=(screenGrabStarted screenGrabDone frozenPictureReady overlayWindowShown annotationLayerShown
+               bottomToolbarShown companionWindowsShown windowLevelsApplied overlayFirstPaint)
+declare -A step_times
 
-    pressed=$(mark_after "$lines_before" hotKeyPressed)
-    painted=$(mark_after "$lines_before" overlayFirstPaint)
-    confirmed=$(mark_after "$lines_before" selectionConfirmed)
-    copied=$(mark_after "$lines_before" imageOnClipboard)
-    if [ -n "$pressed" ] && [ -n "$painted" ] && [ -n "$confirmed" ] && [ -n "$copied" ]; then
-        orvel_overlay_marks+=($(( painted - pressed )))
-        orvel_clipboard_marks+=($(( copied - confirmed )))
-    fi
-    orvel_overlay_seen+=($(( overlay_seen - key_sent )))
-    orvel_clipboard_seen+=($(( copied_seen - clicked )))
-    sleep 0.5
-done
+# orvel_runs LABEL: the runs of Orvel's road; the times go into arrays named
+# after the label.
+orvel_runs() {
+    local label=$1 run from to lines_before key_sent mapped painted copied_seen clicked
+    local -n marks_overlay="${label}_overlay_marks" marks_clipboard="${label}_clipboard_marks"
+    local -n seen_mapped="${label}_mapped" seen_painted="${label}_painted" seen_clipboard="${label}_clipboard"
+    for run in $(seq 1 "$runs"); do
+        if (( run % 2 )); then from=("${corner_a[@]}") to=("${corner_b[@]}"); else from=("${corner_b[@]}") to=("${corner_a[@]}"); fi
+        clear_clipboard
+        lines_before=$(wc -l <"$log")
+        xdotool mousemove "$center_x" "$center_y"
+        arm_watcher
+        key_sent=$(now_ms)
+        xdotool key --delay 0 ctrl+shift+6
+        read -r mapped painted < <(watched_overlay "Orvel's overlay (run $run)")
+        wait_until "the bottom toolbar (run $run)" toolbar_shown >/dev/null
+        drag "${from[0]}" "${from[1]}" "${to[0]}" "${to[1]}"
+        wait_until "the bottom toolbar under the dragged selection (run $run)" toolbar_followed >/dev/null
+        sleep 0.3
+        read -r tx ty tw th < <(toolbar_frame)
+        xdotool mousemove $(( tx + tw / 2 )) $(( ty + th / 2 ))
+        clicked=$(now_ms)
+        xdotool click --delay 0 1
+        copied_seen=$(wait_until "Orvel's image on the clipboard (run $run)" clipboard_has_image)
+        wait_until "Orvel's overlay to close (run $run)" overlay_gone orvel >/dev/null
+
+        local pressed confirmed copied step at
+        pressed=$(mark_after "$lines_before" hotKeyPressed)
+        confirmed=$(mark_after "$lines_before" selectionConfirmed)
+        copied=$(mark_after "$lines_before" imageOnClipboard)
+        at=$(mark_after "$lines_before" overlayFirstPaint)
+        if [ -n "$pressed" ] && [ -n "$at" ] && [ -n "$confirmed" ] && [ -n "$copied" ]; then
+            marks_overlay+=($(( at - pressed )))
+            marks_clipboard+=($(( copied - confirmed )))
+            for step in "${overlay_steps[@]}"; do
+                at=$(mark_after "$lines_before" "$step")
+                [ -n "$at" ] && step_times[$label,$step]+=" $(( at - pressed ))"
+            done
+        fi
+        seen_mapped+=($(( mapped - key_sent )))
+        seen_painted+=($(( painted - key_sent )))
+        seen_clipboard+=($(( copied_seen - clicked )))
+        sleep 0.5
+    done
+}
+
+orvel_overlay_marks=() orvel_clipboard_marks=() orvel_mapped=() orvel_painted=() orvel_clipboard=()
+indexing_overlay_marks=() indexing_clipboard_marks=() indexing_mapped=() indexing_painted=() indexing_clipboard=()
+orvel_runs orvel
+if $with_library; then
+    open_popover
+    # The index reads the library at idle priority for many minutes; a few
+    # seconds let it get going.
+    sleep 5
+    orvel_runs indexing
+fi
 kill -TERM "$orvel"
 wait "$orvel" || true
 
-flameshot_overlay_seen=()
-flameshot_clipboard_seen=()
-if command -v flameshot >/dev/null; then
+flameshot_mapped=()
+flameshot_painted=()
+flameshot_clipboard=()
+if ! $with_library && command -v flameshot >/dev/null; then
     mkdir -p "$XDG_CONFIG_HOME/flameshot"
     cat >"$XDG_CONFIG_HOME/flameshot/flameshot.ini" <<'INI'
 [General]
@@ -181,9 +317,10 @@ INI
     sleep 2
     for run in $(seq 1 "$runs"); do
         clear_clipboard
+        arm_watcher
         command_sent=$(now_ms)
         flameshot gui >>"$work/flameshot.log" 2>&1 &
-        overlay_seen=$(wait_until "flameshot's overlay (run $run)" overlay_shown flameshot)
+        read -r mapped painted < <(watched_overlay "flameshot's overlay (run $run)")
         sleep 0.3
         drag $(( center_x - 250 )) $(( center_y - 100 )) "${corner_b[0]}" "${corner_b[1]}"
         sleep 0.3
@@ -192,38 +329,77 @@ INI
         xdotool key --delay 0 ctrl+c
         copied_seen=$(wait_until "flameshot's image on the clipboard (run $run)" clipboard_has_image)
         wait_until "flameshot's overlay to close (run $run)" overlay_gone flameshot >/dev/null
-        flameshot_overlay_seen+=($(( overlay_seen - command_sent )))
-        flameshot_clipboard_seen+=($(( copied_seen - clicked )))
+        flameshot_mapped+=($(( mapped - command_sent )))
+        flameshot_painted+=($(( painted - command_sent )))
+        flameshot_clipboard+=($(( copied_seen - clicked )))
         sleep 0.5
     done
-else
+elif ! $with_library; then
     echo "flameshot is not installed, so only Orvel is measured; to compare: sudo apt-get install flameshot"
 fi
 
+# row NAME TIMES...: median, 90th percentile and worst.
 row() {
-    local name=$1 overlay=$2 clipboard=$3
-    printf '%-34s %8s ms %14s ms\n' "$name" "$overlay" "$clipboard"
+    local name=$1
+    shift
+    if [ $# -eq 0 ]; then
+        printf '  %-40s %s\n' "$name" "none"
+        return
+    fi
+    printf '  %-40s median %5s  p90 %5s  worst %5s ms\n' "$name" "$(median "$@")" "$(percentile 90 "$@")" \
+        "$(percentile 100 "$@")"
 }
 each() { [ $# -gt 0 ] && echo "$*" || echo "none"; }
+# steps LABEL: the median of each step after the key.
+steps() {
+    local step
+    for step in "${overlay_steps[@]}"; do
+        # shellcheck disable=SC2086
+        row "key -> $step" ${step_times[$1,$step]:-}
+    done
+}
+
 echo "program: $program"
-echo "screen:  $overlay_size on $DISPLAY, $runs runs; medians"
-echo "goal:    overlay within 150 ms of the key, image on the clipboard within 100 ms of the click"
-printf '%-34s %11s %17s\n' "" "overlay after key" "clipboard after click"
-if [ ${#orvel_overlay_marks[@]} -gt 0 ]; then
-    row "Orvel, from its latency marks" "$(median "${orvel_overlay_marks[@]}")" "$(median "${orvel_clipboard_marks[@]}")"
-else
-    echo "Orvel wrote no latency marks (a program built without them?)"
+echo "screen:  $overlay_size on $DISPLAY, $runs runs"
+echo "goal:    overlay within 150 ms of the key at the 90th percentile, and no later than flameshot's;"
+echo "         image on the clipboard within 100 ms of the click"
+echo "Orvel, key to overlay:"
+row "latency marks (key -> first paint)" "${orvel_overlay_marks[@]}"
+row "outside: overlay mapped" "${orvel_mapped[@]}"
+row "outside: screen darkened" "${orvel_painted[@]}"
+echo "Orvel, each step of the marks:"
+steps orvel
+echo "Orvel, click to clipboard:"
+row "latency marks" "${orvel_clipboard_marks[@]}"
+row "outside" "${orvel_clipboard[@]}"
+if [ ${#flameshot_painted[@]} -gt 0 ]; then
+    echo "flameshot gui, command to overlay (outside):"
+    row "overlay mapped" "${flameshot_mapped[@]}"
+    row "screen darkened" "${flameshot_painted[@]}"
+    row "click to clipboard" "${flameshot_clipboard[@]}"
+    echo "p90 ratio Orvel / flameshot, screen darkened: $(ratio "$(percentile 90 "${orvel_painted[@]}")" "$(percentile 90 "${flameshot_painted[@]}")")"
+    echo "p90 ratio Orvel / flameshot, overlay mapped:  $(ratio "$(percentile 90 "${orvel_mapped[@]}")" "$(percentile 90 "${flameshot_mapped[@]}")")"
 fi
-row "Orvel, seen from outside" "$(median "${orvel_overlay_seen[@]}")" "$(median "${orvel_clipboard_seen[@]}")"
-if [ ${#flameshot_overlay_seen[@]} -gt 0 ]; then
-    row "flameshot gui, seen from outside" "$(median "${flameshot_overlay_seen[@]}")" "$(median "${flameshot_clipboard_seen[@]}")"
+if $with_library; then
+    echo "Orvel while the text index reads 1,000 screenshots, key to overlay:"
+    row "latency marks (key -> first paint)" "${indexing_overlay_marks[@]}"
+    row "outside: overlay mapped" "${indexing_mapped[@]}"
+    row "outside: screen darkened" "${indexing_painted[@]}"
+    echo "Orvel while indexing, each step of the marks:"
+    steps indexing
+    for figure in overlay_marks painted; do
+        without="orvel_${figure}[@]" with="indexing_${figure}[@]"
+        echo "indexing / idle, $figure: median $(ratio "$(median "${!with}")" "$(median "${!without}")"), p90 $(ratio "$(percentile 90 "${!with}")" "$(percentile 90 "${!without}")") (goal: within 1.2)"
+    done
 fi
 echo "each run (ms):"
 echo "  Orvel marks, overlay:      $(each "${orvel_overlay_marks[@]}")"
+echo "  Orvel outside, darkened:   $(each "${orvel_painted[@]}")"
 echo "  Orvel marks, clipboard:    $(each "${orvel_clipboard_marks[@]}")"
-echo "  Orvel outside, overlay:    $(each "${orvel_overlay_seen[@]}")"
-echo "  Orvel outside, clipboard:  $(each "${orvel_clipboard_seen[@]}")"
-if [ ${#flameshot_overlay_seen[@]} -gt 0 ]; then
-    echo "  flameshot, overlay:        $(each "${flameshot_overlay_seen[@]}")"
-    echo "  flameshot, clipboard:      $(each "${flameshot_clipboard_seen[@]}")"
+if [ ${#flameshot_painted[@]} -gt 0 ]; then
+    echo "  flameshot, darkened:       $(each "${flameshot_painted[@]}")"
+fi
+if $with_library; then
+    echo "  indexing, marks overlay:   $(each "${indexing_overlay_marks[@]}")"
+    echo "  indexing, darkened:        $(each "${indexing_painted[@]}")"
 fi

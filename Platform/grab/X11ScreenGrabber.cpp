@@ -2,6 +2,8 @@
 
 #include <xcb/shm.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
@@ -121,50 +123,107 @@ Result<QImage, ScreenGrabError> X11ScreenGrabber::read(const QRect& nativeRect)
     return m_sharedMemory ? grabShared(area) : grabInReply(area);
 }
 
-Result<QImage, ScreenGrabError> X11ScreenGrabber::grabShared(const QRect& area)
+// Memory shared with the server, attached on both sides. The memory stays
+// mapped here while the grabber or an image made from it holds the segment.
+struct X11ScreenGrabber::SharedSegment {
+    void* memory = nullptr;
+    std::size_t size = 0;
+    xcb_shm_seg_t serverName = 0;
+    // Whether an image's pixels lie in the memory.
+    std::atomic<bool> lent{false};
+
+    ~SharedSegment() { shmdt(memory); }
+};
+
+void X11ScreenGrabber::returnSegment(void* handle)
+{
+    auto* segment = static_cast<std::shared_ptr<SharedSegment>*>(handle);
+    (*segment)->lent = false;
+    delete segment;
+}
+
+std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::attachSegment(std::size_t size)
 {
     xcb_connection_t* connection = m_connection.get();
-    const int lineBytes = bytesPerLine(area.width(), *m_format);
-    const std::size_t size = static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(area.height());
     const int segmentId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
     if (segmentId < 0)
-        return grabInReply(area);
+        return nullptr;
     void* memory = shmat(segmentId, nullptr, 0);
-    const xcb_shm_seg_t segment = xcb_generate_id(connection);
+    const xcb_shm_seg_t serverName = xcb_generate_id(connection);
     xcb_generic_error_t* attachError
         = memory == reinterpret_cast<void*>(-1)
         ? nullptr
-        : xcb_request_check(connection, xcb_shm_attach_checked(connection, segment, static_cast<std::uint32_t>(segmentId), 0));
+        : xcb_request_check(connection,
+                            xcb_shm_attach_checked(connection, serverName, static_cast<std::uint32_t>(segmentId), 0));
     // Marked for removal once both sides have attached: the memory goes with
     // the last detach, also when this process dies.
     shmctl(segmentId, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1))
-        return grabInReply(area);
+        return nullptr;
     if (attachError) {
         // A server on another machine cannot see this machine's memory.
         std::free(attachError);
         shmdt(memory);
         m_sharedMemory = false;
-        return grabInReply(area);
+        return nullptr;
     }
+    auto segment = std::make_shared<SharedSegment>();
+    segment->memory = memory;
+    segment->size = size;
+    segment->serverName = serverName;
+    return segment;
+}
+
+std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::freeSegment(std::size_t size)
+{
+    if (m_keptSegment && m_keptSegment->size >= size && !m_keptSegment->lent.exchange(true))
+        return m_keptSegment;
+    // Large enough for any grab of the screen, so that one segment serves them all.
+    const xcb_screen_t& screen = *m_connection.screen();
+    const std::size_t screenSize = static_cast<std::size_t>(bytesPerLine(screen.width_in_pixels, *m_format))
+        * screen.height_in_pixels;
+    std::shared_ptr<SharedSegment> segment = attachSegment(std::max(size, screenSize));
+    if (!segment)
+        return nullptr;
+    segment->lent = true;
+    keep(segment);
+    return segment;
+}
+
+void X11ScreenGrabber::keep(std::shared_ptr<SharedSegment> segment)
+{
+    // The server lets go of the one kept before; an image that still holds
+    // its memory keeps it mapped here.
+    if (m_keptSegment)
+        xcb_shm_detach(m_connection.get(), m_keptSegment->serverName);
+    m_keptSegment = std::move(segment);
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grabShared(const QRect& area)
+{
+    xcb_connection_t* connection = m_connection.get();
+    const int lineBytes = bytesPerLine(area.width(), *m_format);
+    const std::size_t size = static_cast<std::size_t>(lineBytes) * static_cast<std::size_t>(area.height());
+    const std::shared_ptr<SharedSegment> segment = freeSegment(size);
+    if (!segment)
+        return grabInReply(area);
 
     xcb_generic_error_t* error = nullptr;
     xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(
         connection,
         xcb_shm_get_image(connection, m_connection.root(), static_cast<std::int16_t>(area.x()),
                           static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
-                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment, 0),
+                          static_cast<std::uint16_t>(area.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                          segment->serverName, 0),
         &error);
-    xcb_shm_detach(connection, segment);
-    xcb_flush(connection);
     std::free(error);
     if (!reply) {
-        shmdt(memory);
+        segment->lent = false;
         return failure(ScreenGrabError::Kind::serverError);
     }
     std::free(reply);
-    QImage image(static_cast<uchar*>(memory), area.width(), area.height(), lineBytes, *m_format,
-                 [](void* pixels) { shmdt(pixels); }, memory);
+    QImage image(static_cast<uchar*>(segment->memory), area.width(), area.height(), lineBytes, *m_format,
+                 &returnSegment, new std::shared_ptr<SharedSegment>(segment));
     makeOpaque(image);
     return GrabResult::success(std::move(image));
 }

@@ -5,6 +5,7 @@
 #include "Platform/display/X11Connection.h"
 #include "Platform/grab/ScreenGrabber.h"
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -14,6 +15,9 @@ namespace orvel {
 // memory extension the server writes the pixels straight into a segment that
 // becomes the image's buffer, so nothing is copied; without it (a remote
 // display) they come in the reply. Completes every grab at once.
+// The segment is kept for the next grab once its image is gone: the first
+// touch of fresh memory costs a page fault per page on both sides, which for
+// a whole screen is most of a grab's time.
 class X11ScreenGrabber final : public ScreenGrabber {
 public:
     // The screenshot tools are clients of the same X server.
@@ -29,10 +33,22 @@ private:
     Result<QImage, ScreenGrabError> grabShared(const QRect& area);
     Result<QImage, ScreenGrabError> grabInReply(const QRect& area);
 
+    struct SharedSegment;
+    // A segment of at least the size, free for a grab; the kept one when no
+    // image holds it, else a new one that is kept from then on. None when
+    // the server cannot attach it.
+    std::shared_ptr<SharedSegment> freeSegment(std::size_t size);
+    std::shared_ptr<SharedSegment> attachSegment(std::size_t size);
+    void keep(std::shared_ptr<SharedSegment> segment);
+    // Called when the last image sharing a segment's pixels goes, on
+    // whichever thread that is: the segment is free for the next grab.
+    static void returnSegment(void* handle);
+
     X11Connection m_connection;
     // The image format of the root window's pixels, when Qt has one for them.
     std::optional<QImage::Format> m_format;
     bool m_sharedMemory = false;
+    std::shared_ptr<SharedSegment> m_keptSegment;
     std::mutex m_mutex;
 };
 

@@ -74,6 +74,32 @@ TEST_F(ScreenGrabberTest, GrabbedPixelsAreOpaqueAndKeepTheirColour)
     expectOpaque(desktop);
 }
 
+// The memory a grab shares with the X server serves later grabs, but never
+// while a picture made from it is still held.
+TEST_F(ScreenGrabberTest, APictureKeepsItsPixelsWhileLaterGrabsReadTheScreen)
+{
+    // Away from the other tests' windows: tests may share the screen.
+    const QRect frame(300, 200, 120, 80);
+    const QRect area(320, 210, 40, 30);
+    const QColor green(10, 200, 30), red(220, 20, 40), blue(30, 40, 210);
+    auto window = testing::showColouredWindow(frame, green);
+    QImage first = grabbedImage(*grabber, area);
+    window = testing::showColouredWindow(frame, red);
+    const QImage second = grabbedImage(*grabber, area);
+    EXPECT_TRUE(testing::isFilledWith(first, green));
+    EXPECT_TRUE(testing::isFilledWith(second, red));
+
+    // With the first picture gone its memory is free again; a grab of
+    // another size has lines of its own length.
+    first = QImage();
+    window = testing::showColouredWindow(frame, blue);
+    const QImage wider = grabbedImage(*grabber, frame.adjusted(4, 4, -4, -4));
+    EXPECT_EQ(wider.size(), QSize(112, 72));
+    EXPECT_TRUE(testing::isFilledWith(wider, blue));
+    EXPECT_TRUE(testing::isFilledWith(second, red));
+    expectOpaque(wider);
+}
+
 TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)
 {
     const QRect desktop = QGuiApplication::primaryScreen()->geometry();

@@ -19,6 +19,7 @@
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/onboarding/DevicePermissionService.h"
 #include "app/recording/WebcamScene.h"
 
@@ -52,8 +53,12 @@ void belongToOverlay(QWidget* window, QWidget* overlay)
     window->windowHandle()->setTransientParent(overlay->windowHandle());
 }
 
-void showInFront(QWidget* window, QWidget* overlay)
+// The level is given before the native window exists: changed later, it
+// hides the window and shows it again, which costs the window manager a
+// second round of managing it.
+void showInFront(QWidget* window, QWidget* overlay, bool floating)
 {
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
     belongToOverlay(window, overlay);
     window->show();
     window->raise();
@@ -91,6 +96,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
         SelectionWindowControllerAssembler::makeWindow(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     m_selectionController->showWindow();
+    LatencyMarks::mark(LatencyMarks::overlayWindowShown);
 
     showAnnotationOverlay(image, imageMode, rect);
     registerKeys();
@@ -100,7 +106,9 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
                                            const QRectF& rect)
 {
     showAnnotationWindow();
+    LatencyMarks::mark(LatencyMarks::annotationLayerShown);
     showBottomToolbar();
+    LatencyMarks::mark(LatencyMarks::bottomToolbarShown);
     showSelectionHeader();
     showEmbeddedToolbar();
     showSizeControl();
@@ -113,6 +121,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     toolbars.updateRecordButtonControllers();
 
     showUndoRedoWindow();
+    LatencyMarks::mark(LatencyMarks::companionWindowsShown);
     m_selectionController->addKnobs();
 
     AnnotationViewController* annotationViewController = m_annotationWindowController->contentViewController();
@@ -132,6 +141,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     m_selectionController->setSelection(m_scene.sharedFramesManager(), true, image, imageMode,
                                         shownRect.translated(-overlayOrigin));
     applyWindowLevels();
+    LatencyMarks::mark(LatencyMarks::windowLevelsApplied);
 
     showWebcamScene();
     if (m_inputSettings->audioInputDevice())
@@ -182,7 +192,7 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setActionsDelegate(&m_scene.actions());
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
-    showInFront(m_annotationWindowController->window(), overlayWindow());
+    showInFront(m_annotationWindowController->window(), overlayWindow(), m_isFloating);
     m_annotationWindowController->window()->installEventFilter(this);
 }
 
@@ -204,21 +214,21 @@ void CaptureWindows::showBottomToolbar()
     m_toolbarWindowController = ToolbarWindowController::make();
     m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
     wireToolbar(*m_toolbarWindowController->viewController());
-    showInFront(m_toolbarWindowController->window(), overlayWindow());
+    showInFront(m_toolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_toolbarWindowController->window()->activateWindow();
 }
 
 void CaptureWindows::showSelectionHeader()
 {
     m_selectionHeaderWindowController = SelectionHeaderWindowController::make();
-    showInFront(m_selectionHeaderWindowController->window(), overlayWindow());
+    showInFront(m_selectionHeaderWindowController->window(), overlayWindow(), m_isFloating);
     m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }
 
 void CaptureWindows::showEmbeddedToolbar()
 {
     m_embeddedToolbarWindowController = EmbeddedToolbarWindowController::make();
-    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow());
+    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow(), m_isFloating);
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
     wireToolbar(*toolbar);
@@ -239,14 +249,14 @@ void CaptureWindows::wireToolbar(AnyToolbarViewController& toolbar)
 void CaptureWindows::showSizeControl()
 {
     m_sizeControlWindowController = SizeControlWindowController::make();
-    showInFront(m_sizeControlWindowController->window(), overlayWindow());
+    showInFront(m_sizeControlWindowController->window(), overlayWindow(), m_isFloating);
     m_sizeControlWindowController->contentViewController()->setDelegate(&m_scene.selectionChanges());
 }
 
 void CaptureWindows::showOCRToolbar()
 {
     m_ocrToolbarWindowController = OCRToolbarWindowController::make();
-    showInFront(m_ocrToolbarWindowController->window(), overlayWindow());
+    showInFront(m_ocrToolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
     m_ocrButtonCancellable = m_ocrToolbarWindowController->contentViewController()->ocrButtonPressed().sink(
@@ -259,7 +269,7 @@ void CaptureWindows::showOCRToolbar()
 void CaptureWindows::showUndoRedoWindow()
 {
     m_undoRedoWindowController = UndoRedoWindowController::make();
-    showInFront(m_undoRedoWindowController->window(), overlayWindow());
+    showInFront(m_undoRedoWindowController->window(), overlayWindow(), m_isFloating);
 }
 
 void CaptureWindows::showWebcamScene()

@@ -14,6 +14,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/DesktopHideIconsService.h"
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCapturesManager.h"
@@ -24,6 +25,7 @@
 
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/FreedMemory.h"
 #include "Platform/notifications/NotificationCenter.h"
 
 #include <QCursor>
@@ -31,6 +33,12 @@
 #include <QScreen>
 
 namespace orvel {
+
+namespace {
+
+constexpr std::chrono::seconds kFreedMemoryReturnDelay(2);
+
+} // namespace
 
 QString errorDescription(ScreenCaptureSceneError error)
 {
@@ -88,6 +96,9 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         m_windows->closeAllWindows();
         if (m_settings->hideCursorButtonsBeforeCapture().get())
             m_desktopService->showIcons();
+        // The frozen screen and the windows' pictures are freed once the
+        // windows' deferred deletions and the capture's saving have run.
+        MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { returnFreedMemoryToSystemInBackground(); });
         break;
     case ScreenCaptureState::selection:
         break;
@@ -184,11 +195,13 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
                             .intersected(screenFrame);
     // The frozen background stays in memory: nobody asked for a file of it.
     QPointer<ScreenCaptureScene> scene(this);
+    LatencyMarks::mark(LatencyMarks::screenGrabStarted);
     m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
                                    [scene, screen = QPointer<QScreen>(screen), rect](
                                        ScreenshotTaker::ScreenshotResult result) {
                                        if (!scene || !screen || !result)
                                            return;
+                                       LatencyMarks::mark(LatencyMarks::frozenPictureReady);
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);
                                        scene->setState(ScreenCaptureState::selection);

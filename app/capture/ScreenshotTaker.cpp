@@ -1,5 +1,6 @@
 #include "app/capture/ScreenshotTaker.h"
 
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/library/LibraryFolderWriter.h"
 
 #include "Platform/PlatformLoader.h"
@@ -214,6 +215,7 @@ void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<vo
     // after the taker is gone.
     m_grabber->grab(native, [completion = std::move(completion),
                              lifetime = std::weak_ptr(m_lifetime)](ScreenGrabOutcome outcome) {
+        LatencyMarks::mark(LatencyMarks::screenGrabDone);
         if (lifetime.lock())
             completion(pixelsOf(std::move(outcome)));
     });

@@ -45,6 +45,8 @@ public:
     MenuBarItemCell* filledCell(const QUrl& fileURL) const;
     // Drops the cells of rows outside first..last.
     void dropCellsOutside(int first, int last);
+    // Drops every cell; each is filled again when next asked for.
+    void clearCells();
     int filledCellCount() const { return int(m_cells.size()); }
     // Whether a filled cell spins its upload icon.
     bool hasRotatingCell() const;
@@ -58,8 +60,6 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
-    void clearCells();
-
     QList<QUrl> m_fileURLs;
     QHash<QUrl, int> m_rows;
     QHash<QUrl, std::shared_ptr<MenuBarItemCell>> m_cells;

@@ -5,10 +5,29 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
-#include <QStyle>
 
 namespace orvel {
+
+namespace {
+
+// The list's scroll bar lies over the margin at the list's right edge instead
+// of taking room of its own: the lines keep their width and place whether it
+// shows or not, and the margins at both edges stay equal.
+class MarginScrollBarStyle final : public QProxyStyle {
+public:
+    explicit MarginScrollBarStyle(QObject* owner) { setParent(owner); }
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent || metric == PM_ScrollView_ScrollBarOverlap)
+            return MenuBarItemDelegate::spacing - 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
 
 CaptureListView::CaptureListView(CaptureListModel& model, QWidget* parent)
     : CollectionView(parent), m_model(model), m_delegate(model)
@@ -29,6 +48,11 @@ CaptureListView::CaptureListView(CaptureListModel& model, QWidget* parent)
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
+    // The list lays its lines out by its own style's metrics and places the
+    // scroll bar by the bar's: both read the same.
+    auto* scrollBarStyle = new MarginScrollBarStyle(this);
+    setStyle(scrollBarStyle);
+    verticalScrollBar()->setStyle(scrollBarStyle);
     // The list is part of the popover: it shows the popover's own background
     // wherever no cell is, in every palette.
     setBackgroundRole(QPalette::Window);
@@ -50,7 +74,7 @@ CaptureListView::CaptureListView(CaptureListModel& model, QWidget* parent)
 
 QRect CaptureListView::cellRect(int row) const
 {
-    return MenuBarItemDelegate::cellRect(visualRect(m_model.index(row)), row);
+    return m_delegate.cellRect(visualRect(m_model.index(row)), row);
 }
 
 MenuBarItemCell* CaptureListView::filledCell(int row) const
@@ -84,24 +108,14 @@ void CaptureListView::updateRotation()
     }
 }
 
-int CaptureListView::layoutWidth() const
-{
-    // The list view lays its rows out as if its scroll bar showed whenever it
-    // may show, whether it shows now or not. Cells sized to the viewport of
-    // the moment would fit two to a row only while the scroll bar shows, and
-    // the row would break in one column while it does not.
-    const int scrollBarExtent = style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarOverlap, nullptr, verticalScrollBar())
-        ? 0
-        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
-    return maximumViewportSize().width() - scrollBarExtent;
-}
-
 void CaptureListView::updateItemSize()
 {
-    const QSize itemSize = MenuBarItemDelegate::itemSize(layoutWidth());
-    if (m_delegate.sizeHint({}, {}) == itemSize)
+    // The scroll bar lies over the viewport, so the lines are as wide as the
+    // viewport can be, whether the bar shows now or not.
+    const int width = maximumViewportSize().width();
+    if (m_delegate.listWidth() == width)
         return;
-    m_delegate.setItemSize(itemSize);
+    m_delegate.setListWidth(width);
     scheduleDelayedItemsLayout();
 }
 

@@ -62,8 +62,6 @@ protected:
 private:
     enum class Part { none, thumbnail, actionButton, shareButton };
 
-    // The width the rows are laid out in.
-    int layoutWidth() const;
     void updateItemSize();
     Part partAt(int row, const QPoint& point) const;
     void setHoveredActionButton(std::optional<int> row);

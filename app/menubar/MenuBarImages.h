@@ -7,6 +7,10 @@
 
 namespace orvel {
 
+// How strongly a disabled button's picture shows: its icon keeps its colours,
+// so the style's own disabled form would look nearly the same as the enabled one.
+constexpr qreal disabledButtonOpacity = 0.3;
+
 // The menu-bar window's pictures by asset name ("state_uploading_icon"),
 // compiled in as ":/menubar/<name>.svg".
 inline QIcon menuBarImage(const QString& name)

@@ -33,10 +33,19 @@ QSize MenuBarItemDelegate::itemSize(int listWidth)
     return {qMax((listWidth - 2) / 2, 2 * spacing), spacing + cellHeight};
 }
 
-QRect MenuBarItemDelegate::cellRect(const QRect& itemRect, int row)
+void MenuBarItemDelegate::setListWidth(int width)
 {
-    const int width = qMax(1, itemRect.width() - (3 * spacing + 1) / 2);
-    const int left = row % 2 == 0 ? itemRect.left() + spacing : itemRect.right() + 1 - spacing - width;
+    m_listWidth = width;
+    m_itemSize = itemSize(width);
+}
+
+QRect MenuBarItemDelegate::cellRect(const QRect& itemRect, int row) const
+{
+    // Measured from the list's edges, not from the items: the items leave a
+    // pixel or two spare at the right, which would widen the right margin.
+    const int width = qMax(1, (m_listWidth - 3 * spacing) / 2);
+    const int lineLeft = row % 2 == 0 ? itemRect.left() : itemRect.left() - m_itemSize.width();
+    const int left = row % 2 == 0 ? lineLeft + spacing : lineLeft + m_listWidth - spacing - width;
     return {left, itemRect.top() + spacing, width, cellHeight};
 }
 
@@ -114,12 +123,15 @@ void MenuBarItemDelegate::paintThumbnail(QPainter& painter, const QRect& rect, c
     painter.setClipPath(rounded);
     painter.fillRect(rect, emptyThumbnailColor);
     if (!thumbnail.isNull()) {
-        // Aspect fill: the picture covers the rectangle, centred, the rest cropped.
-        const QSizeF pictureSize = thumbnail.deviceIndependentSize();
-        const qreal scale = std::max(rect.width() / pictureSize.width(), rect.height() / pictureSize.height());
-        QRectF target(QPointF(), pictureSize * scale);
-        target.moveCenter(QRectF(rect).center());
-        painter.drawPixmap(target, thumbnail, QRectF(thumbnail.rect()));
+        // The whole capture, as large as fits, centred on the tile's background.
+        // Its place is rounded to whole device pixels: a thumbnail made at the
+        // fitted size is then painted pixel for pixel, not resampled.
+        const qreal pixelRatio = painter.device()->devicePixelRatioF();
+        const QSizeF fitted = thumbnail.deviceIndependentSize().scaled(QSizeF(rect.size()), Qt::KeepAspectRatio);
+        const QSizeF pixels(std::round(fitted.width() * pixelRatio), std::round(fitted.height() * pixelRatio));
+        const QPointF centre = QRectF(rect).center() * pixelRatio;
+        const QPointF topLeft(std::round(centre.x() - pixels.width() / 2), std::round(centre.y() - pixels.height() / 2));
+        painter.drawPixmap(QRectF(topLeft / pixelRatio, pixels / pixelRatio), thumbnail, QRectF(thumbnail.rect()));
     }
     // The shaded lower edge, where the buttons sit.
     const QRectF shade(rect.left(), rect.bottom() + 1 - 2 * shadowRadius, rect.width(), 2 * shadowRadius);
@@ -133,6 +145,8 @@ void MenuBarItemDelegate::paintThumbnail(QPainter& painter, const QRect& rect, c
 void MenuBarItemDelegate::paintActionButton(QPainter& painter, const QRect& rect, const MenuBarItemCell& cell) const
 {
     painter.save();
+    if (!cell.isActionButtonEnabled())
+        painter.setOpacity(disabledButtonOpacity);
     if (cell.isRotating()) {
         painter.translate(QRectF(rect).center());
         painter.rotate(rotationAngle());

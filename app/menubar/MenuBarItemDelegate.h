@@ -38,16 +38,18 @@ public:
         QRect labels;
     };
     static Layout layout(const QRect& cellRect);
-    // The list gives each of its two columns half its width: the cell takes
-    // its place in that half, 9 from the list's edges and about 9 from its
-    // neighbour, 9 below the row above.
-    static QRect cellRect(const QRect& itemRect, int row);
     // The item size for a list of that width.
     static QSize itemSize(int listWidth);
 
     explicit MenuBarItemDelegate(CaptureListModel& model, QObject* parent = nullptr);
 
-    void setItemSize(const QSize& size) { m_itemSize = size; }
+    // The width the list lays its lines out in; it sets the item size.
+    void setListWidth(int width);
+    int listWidth() const { return m_listWidth; }
+    // The list gives each of its two columns about half its width: the cell
+    // takes its place in that half, 9 from the list's edges and 9 or 10 from
+    // its neighbour, 9 below the row above.
+    QRect cellRect(const QRect& itemRect, int row) const;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -62,7 +64,8 @@ private:
     const QIcon& image(const QString& name) const;
 
     CaptureListModel& m_model;
-    QSize m_itemSize = itemSize(350);
+    int m_listWidth = 350;
+    QSize m_itemSize = itemSize(m_listWidth);
     QElapsedTimer m_clock;
     mutable QHash<QString, QIcon> m_images;
 };

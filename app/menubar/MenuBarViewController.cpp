@@ -14,6 +14,7 @@
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/FreedMemory.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -34,9 +35,9 @@ namespace {
 
 // The thumbnail cache's budget, in kilobytes of pixels.
 constexpr int thumbnailCacheKilobytes = 64 * 1024;
+constexpr std::chrono::seconds thumbnailKeepTime(30);
 constexpr int selectionButtonSide = 24;
 constexpr int searchFieldHeight = 29;
-constexpr qreal disabledButtonOpacity = 0.3;
 
 QString thumbnailKey(const QUrl& fileURL)
 {
@@ -65,6 +66,9 @@ MenuBarViewController::MenuBarViewController(std::shared_ptr<MenuBarViewModel> v
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(contentSize);
     m_thumbnails.setMaxCost(thumbnailCacheKilobytes);
+    m_thumbnailRelease.setSingleShot(true);
+    m_thumbnailRelease.setInterval(thumbnailKeepTime);
+    connect(&m_thumbnailRelease, &QTimer::timeout, this, &MenuBarViewController::dropThumbnails);
     m_viewModel->setPresentingWindow(this);
     setupViews();
     setupLayout();
@@ -473,6 +477,7 @@ void MenuBarViewController::makeListFirstResponder()
 void MenuBarViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_thumbnailRelease.stop();
     if (!m_modeSelectionView->graphicsEffect()) {
         auto* shadow = new QGraphicsDropShadowEffect(m_modeSelectionView);
         shadow->setColor(QColor(0, 0, 0, 128));
@@ -489,6 +494,21 @@ void MenuBarViewController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_viewModel->exitSelectionMode();
+    m_thumbnailRelease.start();
+}
+
+void MenuBarViewController::setThumbnailKeepTime(std::chrono::milliseconds keepTime)
+{
+    m_thumbnailRelease.setInterval(keepTime);
+}
+
+// Nobody sees the thumbnails until the next showing, which makes them again
+// for the cells then on screen.
+void MenuBarViewController::dropThumbnails()
+{
+    m_thumbnails.clear();
+    m_listModel.clearCells();
+    returnFreedMemoryToSystemInBackground();
 }
 
 void MenuBarViewController::mousePressEvent(QMouseEvent* event)

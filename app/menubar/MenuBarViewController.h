@@ -18,8 +18,10 @@
 
 #include <QCache>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 class QLabel;
@@ -79,6 +81,9 @@ public:
     QLabel& statusTextField() const { return *m_statusTextField; }
     MenuModeSelectionView& modeSelectionView() const { return *m_modeSelectionView; }
     QWidget* backgroundView() const;
+    // How long the thumbnails outlive a hiding: an opening soon after shows
+    // them at once, a popover left closed gives their memory back.
+    void setThumbnailKeepTime(std::chrono::milliseconds keepTime);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +114,7 @@ private:
     void didSelectEditOnMenuBar();
     void didSelectMoreOnMenuBar();
     void didSelectShareOnMenuBar();
+    void dropThumbnails();
 
     std::shared_ptr<MenuBarViewModel> m_viewModel;
     std::unique_ptr<TutorialManager> m_tutorialManager;
@@ -140,6 +146,7 @@ private:
     QPoint m_shareAnchor;
     // Thumbnails at cell size, by file and modification time.
     QCache<QString, QPixmap> m_thumbnails;
+    QTimer m_thumbnailRelease;
     // The menu on screen, kept while it shows.
     std::shared_ptr<ActionMenu> m_shownMenu;
     CancellableSet m_cancellables;

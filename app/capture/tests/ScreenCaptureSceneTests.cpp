@@ -25,9 +25,12 @@
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -341,6 +344,33 @@ TEST_F(ScreenCaptureSceneTest, TheNextSceneStartsWithTheToolPickedLast)
 
     m_scene = std::make_unique<ScreenCaptureScene>();
     EXPECT_EQ(m_scene->annotationMode(), AnnotationMode::text);
+}
+
+// A closed scene keeps nothing of its capture: its windows are deleted, not
+// hidden, and it holds no share of the frozen screen.
+TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScreen)
+{
+    const QList<QWidget*> before = QApplication::topLevelWidgets();
+    QImage frozen((screenFrame().size() * screen().devicePixelRatio()).toSize(), QImage::Format_RGB32);
+    frozen.fill(Qt::darkCyan);
+    const QRectF selection(200, 150, 500, 300);
+    QCursor::setPos(screenFrame().center().toPoint());
+    m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
+    ASSERT_TRUE(m_scene->windows().showsFrozenPicture());
+    ASSERT_FALSE(frozen.isDetached()) << "the overlay shows the picture given";
+    ASSERT_GT(QApplication::topLevelWidgets().size(), before.size());
+
+    m_scene->setState(ScreenCaptureState::hidden);
+
+    const auto onlyEarlierWindows = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<QWidget*> windows = QApplication::topLevelWidgets();
+        return std::all_of(windows.begin(), windows.end(), [&](QWidget* window) { return before.contains(window); });
+    };
+    EXPECT_TRUE(testing::processEventsUntil(onlyEarlierWindows));
+    EXPECT_TRUE(frozen.isDetached());
+    EXPECT_FALSE(m_scene->windows().showsFrozenPicture());
+    EXPECT_EQ(m_scene->windows().frozenPicture(selection), std::nullopt);
 }
 
 // A selection remembered from a larger screen, or partly off this one,

@@ -5,13 +5,23 @@
 namespace orvel {
 
 // Milestones on the road from a key press to a finished capture, and from the
-// program's start to its tray icon, written to the log with the wall-clock time in milliseconds while ORVEL_DEBUG=1, so
-// that an outside script can measure how long each step took:
+// program's start to its tray icon, written to the log with the wall-clock
+// time in milliseconds while ORVEL_DEBUG=1, so that an outside script can
+// measure how long each step took:
 //   "latency <milestone> <ms since the epoch>"
 // Costs nothing but an environment lookup when debugging is off.
 namespace LatencyMarks {
 
 inline constexpr auto hotKeyPressed = "hotKeyPressed";
+// The steps between the key and the overlay's first paint, in their order.
+inline constexpr auto screenGrabStarted = "screenGrabStarted";
+inline constexpr auto screenGrabDone = "screenGrabDone";
+inline constexpr auto frozenPictureReady = "frozenPictureReady";
+inline constexpr auto overlayWindowShown = "overlayWindowShown";
+inline constexpr auto annotationLayerShown = "annotationLayerShown";
+inline constexpr auto bottomToolbarShown = "bottomToolbarShown";
+inline constexpr auto companionWindowsShown = "companionWindowsShown";
+inline constexpr auto windowLevelsApplied = "windowLevelsApplied";
 inline constexpr auto overlayFirstPaint = "overlayFirstPaint";
 inline constexpr auto selectionConfirmed = "selectionConfirmed";
 inline constexpr auto imageOnClipboard = "imageOnClipboard";

@@ -59,6 +59,12 @@ int TesseractEngine::startedCount()
     return count.isSuccess() ? count.value()() : 0;
 }
 
+std::chrono::milliseconds TesseractEngine::setIdleTime(std::chrono::milliseconds idleTime)
+{
+    const auto set = engineModule().function<TextEngineModule::SetIdleTime>(TextEngineModule::setIdleTime);
+    return set.isSuccess() ? std::chrono::milliseconds(set.value()(idleTime.count())) : idleTime;
+}
+
 QString TesseractEngine::dataDirectory()
 {
     const QString fromEnvironment = qEnvironmentVariable("TESSDATA_PREFIX");

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 namespace orvel {
@@ -21,9 +22,10 @@ class TextReader;
 // far more than a small recognition, so every thread keeps its own warm
 // engine (an engine is not safe to share between threads) and restarts it
 // only when the languages, the level or the data folder of a request change.
-// The engine itself lives in a module loaded on the first recognition; when
-// the module is missing, every recognition fails as an engine that can't
-// start.
+// Engines idle for a while end, to give their memory back, and start again on
+// the next recognition. The engine itself lives in a module loaded on the
+// first recognition; when the module is missing, every recognition fails as an
+// engine that can't start.
 class TesseractEngine {
 public:
     struct Line {
@@ -44,6 +46,11 @@ public:
     // How many engines are started now, on all threads: each holds its
     // language models in memory.
     static int startedCount();
+    // Sets how long a started engine, on any thread, may read nothing before
+    // it ends and gives its memory back (30 seconds unless set), and gives the
+    // time it replaces. Loads the engine module; without it nothing is set and
+    // the time given comes back.
+    static std::chrono::milliseconds setIdleTime(std::chrono::milliseconds idleTime);
 
     // The folder of the engine's language data: $TESSDATA_PREFIX, else the
     // folder of the installed data.

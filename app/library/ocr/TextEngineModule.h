@@ -42,10 +42,14 @@ namespace TextEngineModule {
 inline constexpr const char* fileName = "OrvelTextEngine.so";
 inline constexpr const char* createReader = "orvelCreateTextReader";
 inline constexpr const char* startedCount = "orvelStartedTextEngines";
+inline constexpr const char* setIdleTime = "orvelSetTextEngineIdleTime";
 // A new reader, owned by the caller.
 using CreateReader = TextReader*();
 // How many engines are started now, on all threads.
 using StartedCount = int();
+// Sets how many milliseconds a started engine may read nothing before it
+// ends, and gives the time it replaces.
+using SetIdleTime = long long(long long milliseconds);
 } // namespace TextEngineModule
 
 } // namespace orvel

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -188,6 +189,41 @@ TEST_F(MenuBarViewControllerTest, OnlyTheCellsOnScreenAreFilledAndThumbnailsCome
     const QColor centre = painted.pixelColor(cellParts(0).thumbnail.center() * painted.devicePixelRatio());
     EXPECT_GT(centre.green(), 150);
     EXPECT_LT(centre.red(), 80);
+}
+
+// A hidden popover keeps no thumbnails: its cells go, and the next showing
+// asks for the thumbnails of the cells on screen again.
+TEST_F(MenuBarViewControllerTest, ThumbnailsOutliveAShortHidingAndAreDroppedAfterALongOne)
+{
+    show(library(6));
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    thumbnails->deliverAll(picture);
+    const QUrl first = list().listModel().fileURLs().constFirst();
+    ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
+    ASSERT_TRUE(thumbnails->pending.empty());
+
+    // Opened again before the keep time ran out: nothing is made anew.
+    m_controller->setThumbnailKeepTime(std::chrono::hours(1));
+    m_controller->hide();
+    processEvents();
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    processEvents();
+    EXPECT_TRUE(thumbnails->pending.empty());
+    EXPECT_FALSE(cell(first)->thumbnail().isNull());
+
+    m_controller->setThumbnailKeepTime(std::chrono::milliseconds(0));
+    m_controller->hide();
+    ASSERT_TRUE(processEventsUntil([&] { return list().listModel().filledCellCount() == 0; }));
+
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    ASSERT_TRUE(processEventsUntil([&] { return thumbnails->pending.size() == 6; }));
+    picture.fill(Qt::blue);
+    thumbnails->deliverAll(picture);
+    ASSERT_TRUE(processEventsUntil([&] { return cell(first) && !cell(first)->thumbnail().isNull(); }));
+    EXPECT_EQ(cell(first)->thumbnail().toImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
 // MARK: - Selection and clicks
@@ -474,6 +510,21 @@ bool near(const QColor& first, const QColor& second)
         && std::abs(first.blue() - second.blue()) <= 2;
 }
 
+// The largest difference of one colour channel between two pictures of one size.
+int largestChange(const QImage& first, const QImage& second)
+{
+    int largest = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            const QColor before = first.pixelColor(x, y);
+            const QColor after = second.pixelColor(x, y);
+            largest = std::max({largest, std::abs(before.red() - after.red()), std::abs(before.green() - after.green()),
+                                std::abs(before.blue() - after.blue())});
+        }
+    }
+    return largest;
+}
+
 TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBackground)
 {
     for (const bool dark : {false, true}) {
@@ -544,20 +595,113 @@ TEST_F(MenuBarViewControllerTest, DisabledSelectionButtonsLookDisabled)
         clickCell(0, Qt::ControlModifier);
         ASSERT_TRUE(window.editButton().isEnabled());
         const QList<QImage> enabled = looks();
-        for (int button = 0; button < 3; ++button) {
-            int largestChange = 0;
-            for (int y = 0; y < enabled[button].height(); ++y) {
-                for (int x = 0; x < enabled[button].width(); ++x) {
-                    const QColor before = disabled[button].pixelColor(x, y);
-                    const QColor after = enabled[button].pixelColor(x, y);
-                    largestChange = std::max({largestChange, std::abs(before.red() - after.red()),
-                                              std::abs(before.green() - after.green()), std::abs(before.blue() - after.blue())});
-                }
-            }
-            EXPECT_GE(largestChange, 60) << "button " << button;
-        }
+        for (int button = 0; button < 3; ++button)
+            EXPECT_GE(largestChange(disabled[button], enabled[button]), 60) << "button " << button;
         m_controller.reset();
     }
+}
+
+TEST_F(MenuBarViewControllerTest, ADisabledActionButtonOfACellLooksDisabled)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const ScopedApplicationPalette palette(popoverPalette(dark));
+        show(library(2));
+        QImage picture(320, 200, QImage::Format_RGB32);
+        picture.fill(QColor(90, 140, 200));
+        thumbnails->deliverAll(picture);
+        const QList<QUrl> files = list().listModel().fileURLs();
+        ASSERT_TRUE(processEventsUntil([&] { return !cell(files.at(1))->thumbnail().isNull(); }));
+        // A state that arrives while the checkmark shows leaves the button disabled.
+        cell(files.at(1))->setSelected(true);
+        for (const QUrl& file : files)
+            cell(file)->setActionState(MenuBarItemActionState::error);
+        ASSERT_TRUE(cell(files.at(0))->isActionButtonEnabled());
+        ASSERT_FALSE(cell(files.at(1))->isActionButtonEnabled());
+        processEvents();
+
+        const QImage whole = windowPicture();
+        const auto button = [&](int row) {
+            return whole.copy(cellParts(row).actionButton.translated(list().viewport()->mapTo(m_controller.get(), QPoint())));
+        };
+        EXPECT_GE(largestChange(button(0), button(1)), 60);
+        m_controller.reset();
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, AThumbnailShowsTheWholeCaptureAtItsPixelSize)
+{
+    show(library(1));
+    ASSERT_FALSE(thumbnails->pending.empty());
+    const tests::ManualThumbnails::Pending request = thumbnails->pending.front();
+    const QSize asked = (request.size * request.scale).toSize();
+    MenuBarItemCell& shown = *cell(list().listModel().fileURLs().constFirst());
+    const QRect area = cellParts(0).thumbnail.translated(list().viewport()->mapTo(m_controller.get(), QPoint()));
+
+    for (const QSize capture : {QSize(1920, 400), QSize(3840, 1080), QSize(400, 1920), QSize(1000, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(capture.width()).arg(capture.height()).toStdString());
+        // What the thumbnail service gives: the capture fitted into the size asked for.
+        QImage picture(capture.scaled(asked, Qt::KeepAspectRatio), QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QPixmap thumbnail = QPixmap::fromImage(picture);
+        thumbnail.setDevicePixelRatio(request.scale);
+        shown.setThumbnail(thumbnail);
+        list().viewport()->update();
+        processEvents();
+
+        const QImage whole = windowPicture();
+        QRect painted;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor colour = whole.pixelColor(x, y);
+                if (colour.red() - std::max(colour.green(), colour.blue()) > 40)
+                    painted |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_FALSE(painted.isEmpty());
+        EXPECT_EQ(painted.size(), thumbnail.deviceIndependentSize().toSize());
+        // The capture's shape, give or take a pixel of rounding.
+        EXPECT_NEAR(painted.height() * capture.width(), painted.width() * capture.height(),
+                    std::max(capture.width(), capture.height()));
+        EXPECT_TRUE(painted.width() == area.width() || painted.height() == area.height())
+            << "painted " << painted.width() << "x" << painted.height() << " in " << area.width() << "x" << area.height();
+        EXPECT_NEAR(painted.left() - area.left(), area.right() - painted.right(), 1);
+        EXPECT_NEAR(painted.top() - area.top(), area.bottom() - painted.bottom(), 1);
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, TheListsMarginsAreEqualAndStayWhenTheScrollBarAppears)
+{
+    // Where the two cells of the first line are, in the list's own coordinates.
+    const auto firstLine = [&] {
+        const QPoint offset = list().viewport()->mapTo(&list(), QPoint());
+        return std::pair(cellRect(0).translated(offset), list().model()->rowCount() > 1 ? cellRect(1).translated(offset) : QRect());
+    };
+    show(library(2));
+    const auto [left, right] = firstLine();
+    EXPECT_EQ(left.left(), MenuBarItemDelegate::spacing);
+    EXPECT_EQ(list().width() - 1 - right.right(), MenuBarItemDelegate::spacing);
+    EXPECT_NEAR(right.left() - left.right() - 1, MenuBarItemDelegate::spacing, 1);
+
+    for (const int count : {1, 3, 4, 5, 50}) {
+        SCOPED_TRACE(count);
+        m_controller.reset();
+        show(library(count));
+        EXPECT_EQ(firstLine().first, left);
+        if (count > 1)
+            EXPECT_EQ(firstLine().second, right);
+    }
+
+    // Captures arriving while the popover shows bring the scroll bar.
+    m_controller.reset();
+    show(library(4));
+    ASSERT_FALSE(list().verticalScrollBar()->isVisible());
+    setLibrary(library(7));
+    ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 7; }));
+    processEvents();
+    EXPECT_TRUE(list().verticalScrollBar()->isVisible());
+    EXPECT_EQ(firstLine().first, left);
+    EXPECT_EQ(firstLine().second, right);
 }
 
 TEST_F(MenuBarViewControllerTest, DISABLED_ThumbnailsComeAtTheScreensPixelSize)
@@ -586,8 +730,32 @@ TEST(MenuBarViewControllerOnADoubleDensityScreen, ThumbnailsComeAtTheScreensPixe
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
+// Gives each pending thumbnail request a picture of a capture of its own
+// shape (wide, tall, very wide, usual screen) fitted into the pixels it
+// asks for, as the thumbnail service makes them.
+void deliverCapturesOfManyShapes(tests::ManualThumbnails& thumbnails)
+{
+    const QList<QSize> shapes{QSize(1920, 400), QSize(400, 1920), QSize(3840, 1080), QSize(1920, 1080)};
+    int index = 0;
+    for (tests::ManualThumbnails::Pending& request : std::exchange(thumbnails.pending, {})) {
+        const QSize shape = shapes.at(index++ % shapes.size());
+        QImage picture(shape.scaled((request.size * request.scale).toSize(), Qt::KeepAspectRatio), QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, QColor::fromHsv((x / 2 + y) % 360, 120 + (x * y) % 100, 230));
+        // A frame shows whether the edges of the capture are in sight.
+        QPainter frame(&picture);
+        frame.setPen(QPen(Qt::black, 2));
+        frame.drawRect(QRectF(picture.rect()).adjusted(1, 1, -1, -1));
+        frame.end();
+        if (!request.request.isCancelled())
+            request.completion(Result<QImage, ThumbnailError>::success(picture));
+    }
+}
+
 // Not a check: saves pictures of the popover in both palettes for a person to
-// look at, into the folder ORVEL_POPOVER_PICTURES names.
+// look at, into the folder ORVEL_POPOVER_PICTURES names. With two captures
+// or more, the second is selected and its upload button disabled.
 TEST_F(MenuBarViewControllerTest, DISABLED_SavePicturesOfThePopover)
 {
     const QString folder = qEnvironmentVariable("ORVEL_POPOVER_PICTURES");
@@ -597,18 +765,21 @@ TEST_F(MenuBarViewControllerTest, DISABLED_SavePicturesOfThePopover)
         for (const int count : {0, 1, 5, 50}) {
             show(library(count));
             for (int opening = 0; opening < 2; ++opening) {
-                QImage picture(640, 400, QImage::Format_RGB32);
-                for (int y = 0; y < picture.height(); ++y)
-                    for (int x = 0; x < picture.width(); ++x)
-                        picture.setPixelColor(x, y, QColor::fromHsv((x / 2 + y) % 360, 120 + (x * y) % 100, 230));
-                thumbnails->deliverAll(picture);
+                deliverCapturesOfManyShapes(*thumbnails);
                 processEvents();
+                const QList<QUrl> files = list().listModel().fileURLs();
+                if (count >= 2 && opening == 0) {
+                    cell(files.at(1))->setSelected(true);
+                    cell(files.at(0))->setActionState(MenuBarItemActionState::error);
+                    cell(files.at(1))->setActionState(MenuBarItemActionState::error);
+                    processEvents();
+                }
                 const QString name = QStringLiteral("%1/popover-%2-%3-opening%4").arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(count).arg(opening + 1);
                 windowPicture().save(name + QStringLiteral(".png"));
                 if (count == 50) {
                     for (int turn = 0; turn < 400 && list().verticalScrollBar()->value() < list().verticalScrollBar()->maximum(); ++turn)
                         scrollDown();
-                    thumbnails->deliverAll(picture);
+                    deliverCapturesOfManyShapes(*thumbnails);
                     processEvents();
                     windowPicture().save(name + QStringLiteral("-scrolled.png"));
                 }

@@ -479,6 +479,17 @@ TEST_F(ScreenshotRoadTest, SignedOutTheShutterSavesTheDraggedPixelsAndCopiesTheI
     EXPECT_LE(*pressed, *painted);
     EXPECT_GE(*confirmed, m_shutterClickedAt);
     EXPECT_LE(*confirmed, *copied);
+    // Each step between the key and the first paint is marked, in the order the road takes them.
+    qsizetype previous = log.indexOf(LatencyMarks::line(LatencyMarks::hotKeyPressed, *pressed));
+    for (const char* step : {LatencyMarks::screenGrabStarted, LatencyMarks::screenGrabDone,
+                             LatencyMarks::frozenPictureReady, LatencyMarks::overlayWindowShown,
+                             LatencyMarks::annotationLayerShown, LatencyMarks::bottomToolbarShown,
+                             LatencyMarks::companionWindowsShown, LatencyMarks::windowLevelsApplied,
+                             LatencyMarks::overlayFirstPaint}) {
+        const qsizetype at = log.indexOf(QStringLiteral("latency %1 ").arg(QLatin1String(step)));
+        EXPECT_GT(at, previous) << step << " is missing or out of order\n" << qPrintable(log);
+        previous = at;
+    }
     RecordProperty("overlayAfterKeyMs", std::to_string(*painted - *pressed));
     RecordProperty("clipboardAfterClickMs", std::to_string(*copied - m_shutterClickedAt));
 }

@@ -1,4 +1,5 @@
 // The entry points of the text engine module; see TextEngineModule.h.
+#include "app/library/ocr/tesseract/IdleEngineRelease.h"
 #include "app/library/ocr/tesseract/TesseractReader.h"
 
 using namespace orvel;
@@ -11,4 +12,9 @@ extern "C" __attribute__((visibility("default"))) TextReader* orvelCreateTextRea
 extern "C" __attribute__((visibility("default"))) int orvelStartedTextEngines()
 {
     return TesseractReader::startedCount();
+}
+
+extern "C" __attribute__((visibility("default"))) long long orvelSetTextEngineIdleTime(long long milliseconds)
+{
+    return IdleEngineRelease::shared().setIdleTime(std::chrono::milliseconds(milliseconds)).count();
 }

@@ -1,5 +1,7 @@
 #include "app/library/ocr/tesseract/TesseractReader.h"
 
+#include "app/library/ocr/tesseract/IdleEngineRelease.h"
+
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -141,20 +143,58 @@ TesseractReader::TesseractReader()
     // every core for each line; the queues that call it already share the
     // processor between recognitions, so each engine stays on its thread.
     omp_set_max_active_levels(0);
+    IdleEngineRelease::shared().add(*this);
 }
 
 TesseractReader::~TesseractReader()
 {
+    IdleEngineRelease::shared().remove(*this);
     end();
 }
 
 void TesseractReader::end()
 {
+    m_idleSince = kNotIdle;
     if (!m_api)
         return;
     m_api->End();
     m_api.reset();
     --startedEngines;
+}
+
+TesseractReader::Reading::Reading(TesseractReader& engine)
+    : m_engine(engine)
+{
+    m_engine.m_reading.lock();
+    m_engine.m_idleSince = kNotIdle;
+}
+
+TesseractReader::Reading::~Reading()
+{
+    if (m_engine.m_api)
+        m_engine.m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
+    m_engine.m_reading.unlock();
+    IdleEngineRelease::shared().engineBecameIdle();
+}
+
+std::optional<std::chrono::steady_clock::time_point> TesseractReader::idleSince() const
+{
+    const std::chrono::steady_clock::rep since = m_idleSince;
+    if (since == kNotIdle)
+        return std::nullopt;
+    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(since));
+}
+
+bool TesseractReader::endIfIdleSince(std::chrono::steady_clock::time_point time)
+{
+    std::unique_lock reading(m_reading, std::try_to_lock);
+    if (!reading)
+        return false;
+    const std::optional<std::chrono::steady_clock::time_point> since = idleSince();
+    if (!since || *since >= time)
+        return false;
+    end();
+    return true;
 }
 
 int TesseractReader::startedCount()
@@ -224,6 +264,7 @@ TesseractReader::Layout TesseractReader::analyseLayout()
 TextReading TesseractReader::read(const QImage& image, const TextRecognitionRequest& request,
                                   const QString& dataDirectory, bool withCharacterBoxes)
 {
+    const Reading reading(*this);
     if (!prepare(request, dataDirectory))
         return failed(TextReading::Failure::engineUnavailable);
     if (image.isNull())
@@ -280,21 +321,8 @@ TextReading TesseractReader::readPiecesTogether(const QImage& pixels, int scale,
     std::latch done(shares.size());
     for (const QList<qsizetype>& share : shares) {
         readers.start([&, share] {
-            TesseractReader& engine = ofCurrentThread();
-            const bool prepared = engine.prepare(request, dataDirectory);
-            if (prepared)
-                engine.setImage(pixels, scale);
-            for (const qsizetype piece : share) {
-                if (!prepared) {
-                    results[size_t(piece)] = failed(TextReading::Failure::engineUnavailable);
-                    continue;
-                }
-                engine.m_api->SetRectangle(pieces[piece].x(), pieces[piece].y(), pieces[piece].width(),
-                                           pieces[piece].height());
-                results[size_t(piece)] = engine.recognize(request, scale, withCharacterBoxes);
-            }
-            if (engine.m_api)
-                engine.m_api->Clear();
+            ofCurrentThread().readShare(share, pixels, scale, pieces, request, dataDirectory, withCharacterBoxes,
+                                        results);
             done.count_down();
         });
     }
@@ -307,6 +335,27 @@ TextReading TesseractReader::readPiecesTogether(const QImage& pixels, int scale,
         together.lines += std::move(result.lines);
     }
     return together;
+}
+
+void TesseractReader::readShare(const QList<qsizetype>& share, const QImage& pixels, int scale,
+                                const QList<QRect>& pieces, const TextRecognitionRequest& request,
+                                const QString& dataDirectory, bool withCharacterBoxes,
+                                std::vector<TextReading>& results)
+{
+    const Reading reading(*this);
+    const bool prepared = prepare(request, dataDirectory);
+    if (prepared)
+        setImage(pixels, scale);
+    for (const qsizetype piece : share) {
+        if (!prepared) {
+            results[size_t(piece)] = failed(TextReading::Failure::engineUnavailable);
+            continue;
+        }
+        m_api->SetRectangle(pieces[piece].x(), pieces[piece].y(), pieces[piece].width(), pieces[piece].height());
+        results[size_t(piece)] = recognize(request, scale, withCharacterBoxes);
+    }
+    if (m_api)
+        m_api->Clear();
 }
 
 TextReading TesseractReader::recognize(const TextRecognitionRequest& request, int scale, bool withCharacterBoxes)

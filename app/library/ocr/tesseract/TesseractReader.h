@@ -7,7 +7,13 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace tesseract {
 class TessBaseAPI;
@@ -43,7 +49,26 @@ public:
     TextReading read(const QImage& image, const TextRecognitionRequest& request, const QString& dataDirectory,
                      bool withCharacterBoxes) override;
 
+    // Since when a started engine has read nothing; none while it reads or
+    // before it starts. Any thread.
+    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
+    // Ends the engine when it has been idle since before the time, and says
+    // whether it did; an engine that is reading is left alone. Any thread.
+    bool endIfIdleSince(std::chrono::steady_clock::time_point time);
+
 private:
+    // Holds the engine for one reading on its thread.
+    class Reading {
+    public:
+        explicit Reading(TesseractReader& engine);
+        ~Reading();
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        TesseractReader& m_engine;
+    };
+
     // The engine of a helper thread, kept until the thread ends.
     static TesseractReader& ofCurrentThread();
 
@@ -61,11 +86,21 @@ private:
     static TextReading readPiecesTogether(const QImage& pixels, int scale, const QList<QRect>& pieces,
                                           const TextRecognitionRequest& request, const QString& dataDirectory,
                                           bool withCharacterBoxes);
+    // Reads a helper thread's share of the pieces into their places of the results.
+    void readShare(const QList<qsizetype>& share, const QImage& pixels, int scale, const QList<QRect>& pieces,
+                   const TextRecognitionRequest& request, const QString& dataDirectory, bool withCharacterBoxes,
+                   std::vector<TextReading>& results);
 
     std::unique_ptr<tesseract::TessBaseAPI> m_api;
     QString m_languages;
     QString m_dataDirectory;
     TextRecognitionLevel m_level = TextRecognitionLevel::accurate;
+    // Held while the engine reads, so that it is never ended meanwhile.
+    std::mutex m_reading;
+    // The clock's count when the engine last ended a reading while started;
+    // kNotIdle while it reads or holds no models.
+    static constexpr std::chrono::steady_clock::rep kNotIdle = std::numeric_limits<std::chrono::steady_clock::rep>::max();
+    std::atomic<std::chrono::steady_clock::rep> m_idleSince = kNotIdle;
 };
 
 } // namespace orvel

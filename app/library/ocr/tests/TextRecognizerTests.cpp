@@ -1,5 +1,8 @@
+#include "app/library/ocr/TesseractEngine.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
+
+#include "Platform/testing/EventLoop.h"
 
 #include <QPainter>
 
@@ -30,6 +33,43 @@ protected:
     TextRecognizer m_recognizer;
 };
 
+// A screen of two columns of many lines, large enough to be shared between
+// engines, and its text as the recogniser gives it.
+struct TwoColumnScreen {
+    QImage picture;
+    QString text;
+};
+
+TwoColumnScreen twoColumnScreen()
+{
+    QImage screen(1920, 1080, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    QStringList left;
+    QStringList right;
+    for (int row = 0; row < 30; ++row) {
+        left.append(QStringLiteral("Left column line %1").arg(row + 1));
+        right.append(QStringLiteral("Right column line %1").arg(row + 1));
+    }
+    QPainter painter(&screen);
+    painter.drawImage(0, 0, renderedText(left, 16, 700));
+    painter.drawImage(1100, 0, renderedText(right, 16, 700));
+    painter.end();
+    return {screen, left.join(QLatin1Char('\n')) + QLatin1Char('\n') + right.join(QLatin1Char('\n')) + QLatin1Char('\n')};
+}
+
+// The engines' idle time for one test.
+class IdleTimeForTest {
+public:
+    explicit IdleTimeForTest(std::chrono::milliseconds idleTime)
+        : m_before(TesseractEngine::setIdleTime(idleTime))
+    {
+    }
+    ~IdleTimeForTest() { TesseractEngine::setIdleTime(m_before); }
+
+private:
+    const std::chrono::milliseconds m_before;
+};
+
 } // namespace
 
 TEST_F(TextRecognizerTest, ReadsEachLineInReadingOrderFollowedByALineFeed)
@@ -52,24 +92,42 @@ TEST_F(TextRecognizerTest, SmallScreenTextIsEnlargedBeforeReading)
 
 TEST_F(TextRecognizerTest, AFullScreenIsReadBlockByBlockInReadingOrder)
 {
-    // Two columns of many lines: large enough to be shared between engines.
-    QImage screen(1920, 1080, QImage::Format_RGB32);
-    screen.fill(Qt::white);
-    QStringList left;
-    QStringList right;
-    for (int row = 0; row < 30; ++row) {
-        left.append(QStringLiteral("Left column line %1").arg(row + 1));
-        right.append(QStringLiteral("Right column line %1").arg(row + 1));
-    }
-    QPainter painter(&screen);
-    painter.drawImage(0, 0, renderedText(left, 16, 700));
-    painter.drawImage(1100, 0, renderedText(right, 16, 700));
-    painter.end();
+    const TwoColumnScreen screen = twoColumnScreen();
 
-    const TextRecognitionResult result = m_recognizer.recognizeText(screen);
+    const TextRecognitionResult result = m_recognizer.recognizeText(screen.picture);
 
     ASSERT_TRUE(result.isSuccess());
-    EXPECT_EQ(result.value(), left.join(QLatin1Char('\n')) + QLatin1Char('\n') + right.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    EXPECT_EQ(result.value(), screen.text);
+}
+
+// Every engine a recognition started, the helpers' too, ends once idle for
+// the idle time, and the next recognition starts one again.
+TEST_F(TextRecognizerTest, IdleEnginesEndAfterTheIdleTimeAndTheNextRecognitionStartsAgain)
+{
+    const IdleTimeForTest idleTime(std::chrono::milliseconds(300));
+    const TwoColumnScreen screen = twoColumnScreen();
+    ASSERT_TRUE(m_recognizer.recognizeText(screen.picture).isSuccess());
+    EXPECT_GT(TesseractEngine::startedCount(), 1);
+
+    EXPECT_TRUE(processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(10)));
+
+    const TextRecognitionResult again = m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")}));
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.value(), QStringLiteral("Quarterly report\n"));
+    EXPECT_GE(TesseractEngine::startedCount(), 1);
+}
+
+// With an idle time far shorter than a reading, no engine is ended while it
+// reads: the text comes whole.
+TEST_F(TextRecognizerTest, AnEngineIsNeverEndedWhileItReads)
+{
+    const IdleTimeForTest idleTime(std::chrono::milliseconds(1));
+    const TwoColumnScreen screen = twoColumnScreen();
+
+    const TextRecognitionResult result = m_recognizer.recognizeText(screen.picture);
+
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.value(), screen.text);
 }
 
 TEST_F(TextRecognizerTest, PicturesWithoutTextGiveTheEmptyTextAndNoError)

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Measures whether Orvel's resident memory comes back after use: the resident
+# size once it idles after its start, after 50 screenshots in a row and a
+# pause, and after the popover was opened over those 50 captures, closed and
+# a pause. Goal: each later figure within 1.2 times the idle one. Checks
+# meanwhile that nothing was lost: 50 readable pictures in the library folder,
+# no staging files beside them and no temporary files left.
+#
+# Each screenshot takes the road of the select-area hot key: the key, the
+# overlay at the latest selection, a click on the shutter of the bottom
+# toolbar, which saves the picture in the library (and copies it), the
+# overlay gone. The pause (40 s unless given) is longer than the 30 s after
+# which idle text engines end, so that the index's engine, busy reading the
+# new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
+# with a fresh home.
+#
+#   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+program=$(realpath "${1:-build/release/app/orvel}")
+pause=${2:-40}
+captures=50
+[ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
+for tool in xdotool xwininfo identify convert display; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
+done
+
+source bench/private-desktop.sh
+trap 'echo "Stopped at line $LINENO" >&2' ERR
+private_desktop_enter "$0" "$program" "$pause"
+private_desktop_start 1920x1080
+
+wait_limit_ms=15000
+# wait_until WHAT COMMAND...: polls the command until it succeeds; gives up
+# after $wait_limit_ms.
+wait_until() {
+    local what=$1 started
+    shift
+    started=$(now_ms)
+    until "$@"; do
+        if (( $(now_ms) - started > wait_limit_ms )); then
+            echo "Gave up waiting for $what" >&2
+            return 1
+        fi
+        sleep 0.01
+    done
+}
+# The frame ("x y width height") of each visible window that xdotool search
+# finds with the options given.
+window_frames() {
+    xdotool search --onlyvisible "$@" getwindowgeometry --shell %@ 2>/dev/null |
+        awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 } /^HEIGHT=/ { print x, y, w, $2 }'
+}
+overlay_shown() { window_frames --class orvel | awk '$3 == 1920 && $4 == 1080 { found = 1 } END { exit !found }'; }
+overlay_gone() { ! overlay_shown; }
+toolbar_frame() { window_frames --name '^Orvel Capture Toolbar$' | head -n1; }
+toolbar_shown() { [ -n "$(toolbar_frame)" ]; }
+# Clicks the middle of the bottom toolbar, where its shutter is; the toolbar
+# may move while the overlay settles, so its frame is read again if it went.
+click_shutter() {
+    local frame=""
+    until [ -n "$frame" ]; do
+        wait_until "the bottom toolbar" toolbar_shown
+        frame=$(toolbar_frame)
+    done
+    read -r tx ty tw th <<<"$frame"
+    xdotool mousemove $(( tx + tw / 2 )) $(( ty + th / 2 )) click --delay 0 1
+}
+popover_shown() { window_frames --name '^Orvel$' | awk '$3 >= 350 && $4 >= 520 && $4 < 600 { found = 1 } END { exit !found }'; }
+popover_gone() { ! popover_shown; }
+# The centre ("x y") of Orvel's icon in the tray: the absolute position and
+# size that xwininfo gives for the window of Orvel in the tray's branch.
+tray_icon_centre() {
+    xwininfo -root -tree 2>/dev/null | awk '
+        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
+        inside { match($0, /^ */); if (RLENGTH <= depth && NF) inside = 0
+                 else if (tolower($0) ~ /orvel/) {
+                     for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, /[x+]/); w = s[1]; h = s[2] }
+                     split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
+}
+tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$orvel/status"; }
+mib() { echo $(( $1 / 1024 )); }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+# Something to capture: a colourful picture on the root window.
+convert -size 1920x1080 plasma:fractal -seed 7 "$work/backdrop.png" 2>/dev/null ||
+    convert -size 1920x1080 gradient:orange-purple "$work/backdrop.png"
+display -window root "$work/backdrop.png" || true
+
+"$program" --autostart >"$work/orvel.log" 2>&1 &
+orvel=$!
+bench_helpers+=("$orvel")
+wait_until "Orvel's icon in the tray" tray_holds_icon
+sleep 5
+idle=$(rss_kib)
+
+xdotool mousemove 960 540
+for capture in $(seq 1 "$captures"); do
+    xdotool key --delay 0 ctrl+shift+6
+    wait_until "the overlay (capture $capture)" overlay_shown
+    wait_until "the bottom toolbar (capture $capture)" toolbar_shown
+    sleep 0.2
+    click_shutter
+    wait_until "the overlay to close (capture $capture)" overlay_gone
+    xdotool mousemove 960 540
+    sleep 0.3
+done
+peak_captures=$(rss_kib)
+sleep "$pause"
+after_captures=$(rss_kib)
+
+library="$XDG_PICTURES_DIR/Orvel"
+pictures=$(find "$library" -maxdepth 1 -type f ! -name '.*' | wc -l)
+readable=0
+while IFS= read -r -d '' file; do
+    identify "$file" >/dev/null 2>&1 && readable=$(( readable + 1 ))
+done < <(find "$library" -maxdepth 1 -type f ! -name '.*' -print0)
+staging=$(find "$library" -maxdepth 1 -type f -name '.*' | wc -l)
+temporary=0
+if [ -d "$XDG_CACHE_HOME/orvel/OrvelTemp" ]; then
+    temporary=$(find "$XDG_CACHE_HOME/orvel/OrvelTemp" -type f | wc -l)
+fi
+
+read -r icon_x icon_y < <(tray_icon_centre)
+xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
+wait_until "the popover" popover_shown
+sleep 3
+peak_popover=$(rss_kib)
+xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
+wait_until "the popover to close" popover_gone
+sleep 10
+after_popover=$(rss_kib)
+
+kill -TERM "$orvel"
+wait "$orvel" || true
+
+echo "program:  $program"
+echo "goal:     resident memory after use within 1.2x of the idle figure"
+printf '%-44s %6s MiB\n' "idle after the start" "$(mib "$idle")"
+printf '%-44s %6s MiB\n' "right after $captures screenshots" "$(mib "$peak_captures")"
+printf '%-44s %6s MiB  %sx idle\n' "$pause s after $captures screenshots" "$(mib "$after_captures")" "$(ratio "$after_captures" "$idle")"
+printf '%-44s %6s MiB\n' "popover open over the captures" "$(mib "$peak_popover")"
+printf '%-44s %6s MiB  %sx idle\n' "10 s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
+echo "raw (KiB): idle $idle, captures $peak_captures then $after_captures, popover $peak_popover then $after_popover"
+echo "library:   $pictures pictures, $readable readable, $staging staging files; $temporary temporary files"
+status=0
+if (( readable != captures || pictures != captures )); then
+    echo "LOST: $captures screenshots taken, $readable readable pictures of $pictures in the library" >&2
+    status=1
+fi
+if (( staging > 0 || temporary > 0 )); then
+    echo "LEFT OVER: $staging staging and $temporary temporary files" >&2
+    status=1
+fi
+exit "$status"
