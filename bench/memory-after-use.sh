@@ -10,8 +10,9 @@
 # overlay at the latest selection, a click on the shutter of the bottom
 # toolbar, which saves the picture in the library (and copies it), the
 # overlay gone. The pause (40 s unless given) is longer than the 30 s after
-# which idle text engines end, so that the index's engine, busy reading the
-# new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
+# which idle text engines end, the screen reading of a closed scene lets go of
+# its memory and a hidden popover drops its thumbnails, so that the index's
+# engine, busy reading the new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
 # with a fresh home.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
@@ -129,7 +130,7 @@ sleep 3
 peak_popover=$(rss_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone
-sleep 10
+sleep "$pause"
 after_popover=$(rss_kib)
 
 kill -TERM "$orvel"
@@ -141,7 +142,7 @@ printf '%-44s %6s MiB\n' "idle after the start" "$(mib "$idle")"
 printf '%-44s %6s MiB\n' "right after $captures screenshots" "$(mib "$peak_captures")"
 printf '%-44s %6s MiB  %sx idle\n' "$pause s after $captures screenshots" "$(mib "$after_captures")" "$(ratio "$after_captures" "$idle")"
 printf '%-44s %6s MiB\n' "popover open over the captures" "$(mib "$peak_popover")"
-printf '%-44s %6s MiB  %sx idle\n' "10 s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
+printf '%-44s %6s MiB  %sx idle\n' "$pause s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
 echo "raw (KiB): idle $idle, captures $peak_captures then $after_captures, popover $peak_popover then $after_popover"
 echo "library:   $pictures pictures, $readable readable, $staging staging files; $temporary temporary files"
 status=0
