@@ -31,21 +31,6 @@ trap 'echo "Stopped at line $LINENO" >&2' ERR
 private_desktop_enter "$0" "$program" "$pause"
 private_desktop_start 1920x1080
 
-wait_limit_ms=15000
-# wait_until WHAT COMMAND...: polls the command until it succeeds; gives up
-# after $wait_limit_ms.
-wait_until() {
-    local what=$1 started
-    shift
-    started=$(now_ms)
-    until "$@"; do
-        if (( $(now_ms) - started > wait_limit_ms )); then
-            echo "Gave up waiting for $what" >&2
-            return 1
-        fi
-        sleep 0.01
-    done
-}
 # The frame ("x y width height") of each visible window that xdotool search
 # finds with the options given.
 window_frames() {
@@ -61,7 +46,7 @@ toolbar_shown() { [ -n "$(toolbar_frame)" ]; }
 click_shutter() {
     local frame=""
     until [ -n "$frame" ]; do
-        wait_until "the bottom toolbar" toolbar_shown
+        wait_until "the bottom toolbar" toolbar_shown >/dev/null
         frame=$(toolbar_frame)
     done
     read -r tx ty tw th <<<"$frame"
@@ -92,18 +77,18 @@ display -window root "$work/backdrop.png" || true
 "$program" --autostart >"$work/orvel.log" 2>&1 &
 orvel=$!
 bench_helpers+=("$orvel")
-wait_until "Orvel's icon in the tray" tray_holds_icon
+wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
 sleep 5
 idle=$(rss_kib)
 
 xdotool mousemove 960 540
 for capture in $(seq 1 "$captures"); do
     xdotool key --delay 0 ctrl+shift+6
-    wait_until "the overlay (capture $capture)" overlay_shown
-    wait_until "the bottom toolbar (capture $capture)" toolbar_shown
+    wait_until "the overlay (capture $capture)" overlay_shown >/dev/null
+    wait_until "the bottom toolbar (capture $capture)" toolbar_shown >/dev/null
     sleep 0.2
     click_shutter
-    wait_until "the overlay to close (capture $capture)" overlay_gone
+    wait_until "the overlay to close (capture $capture)" overlay_gone >/dev/null
     xdotool mousemove 960 540
     sleep 0.3
 done
@@ -125,11 +110,11 @@ fi
 
 read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
-wait_until "the popover" popover_shown
+wait_until "the popover" popover_shown >/dev/null
 sleep 3
 peak_popover=$(rss_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
-wait_until "the popover to close" popover_gone
+wait_until "the popover to close" popover_gone >/dev/null
 sleep "$pause"
 after_popover=$(rss_kib)
 
