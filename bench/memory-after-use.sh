@@ -10,8 +10,9 @@
 # overlay at the latest selection, a click on the shutter of the bottom
 # toolbar, which saves the picture in the library (and copies it), the
 # overlay gone. The pause (40 s unless given) is longer than the 30 s after
-# which idle text engines end, so that the index's engine, busy reading the
-# new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
+# which idle text engines end, the screen reading of a closed scene lets go of
+# its memory and a hidden popover drops its thumbnails, so that the index's
+# engine, busy reading the new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
 # with a fresh home.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
@@ -30,21 +31,6 @@ trap 'echo "Stopped at line $LINENO" >&2' ERR
 private_desktop_enter "$0" "$program" "$pause"
 private_desktop_start 1920x1080
 
-wait_limit_ms=15000
-# wait_until WHAT COMMAND...: polls the command until it succeeds; gives up
-# after $wait_limit_ms.
-wait_until() {
-    local what=$1 started
-    shift
-    started=$(now_ms)
-    until "$@"; do
-        if (( $(now_ms) - started > wait_limit_ms )); then
-            echo "Gave up waiting for $what" >&2
-            return 1
-        fi
-        sleep 0.01
-    done
-}
 # The frame ("x y width height") of each visible window that xdotool search
 # finds with the options given.
 window_frames() {
@@ -60,7 +46,7 @@ toolbar_shown() { [ -n "$(toolbar_frame)" ]; }
 click_shutter() {
     local frame=""
     until [ -n "$frame" ]; do
-        wait_until "the bottom toolbar" toolbar_shown
+        wait_until "the bottom toolbar" toolbar_shown >/dev/null
         frame=$(toolbar_frame)
     done
     read -r tx ty tw th <<<"$frame"
@@ -91,18 +77,18 @@ display -window root "$work/backdrop.png" || true
 "$program" --autostart >"$work/orvel.log" 2>&1 &
 orvel=$!
 bench_helpers+=("$orvel")
-wait_until "Orvel's icon in the tray" tray_holds_icon
+wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
 sleep 5
 idle=$(rss_kib)
 
 xdotool mousemove 960 540
 for capture in $(seq 1 "$captures"); do
     xdotool key --delay 0 ctrl+shift+6
-    wait_until "the overlay (capture $capture)" overlay_shown
-    wait_until "the bottom toolbar (capture $capture)" toolbar_shown
+    wait_until "the overlay (capture $capture)" overlay_shown >/dev/null
+    wait_until "the bottom toolbar (capture $capture)" toolbar_shown >/dev/null
     sleep 0.2
     click_shutter
-    wait_until "the overlay to close (capture $capture)" overlay_gone
+    wait_until "the overlay to close (capture $capture)" overlay_gone >/dev/null
     xdotool mousemove 960 540
     sleep 0.3
 done
@@ -124,12 +110,12 @@ fi
 
 read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
-wait_until "the popover" popover_shown
+wait_until "the popover" popover_shown >/dev/null
 sleep 3
 peak_popover=$(rss_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
-wait_until "the popover to close" popover_gone
-sleep 10
+wait_until "the popover to close" popover_gone >/dev/null
+sleep "$pause"
 after_popover=$(rss_kib)
 
 kill -TERM "$orvel"
@@ -141,7 +127,7 @@ printf '%-44s %6s MiB\n' "idle after the start" "$(mib "$idle")"
 printf '%-44s %6s MiB\n' "right after $captures screenshots" "$(mib "$peak_captures")"
 printf '%-44s %6s MiB  %sx idle\n' "$pause s after $captures screenshots" "$(mib "$after_captures")" "$(ratio "$after_captures" "$idle")"
 printf '%-44s %6s MiB\n' "popover open over the captures" "$(mib "$peak_popover")"
-printf '%-44s %6s MiB  %sx idle\n' "10 s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
+printf '%-44s %6s MiB  %sx idle\n' "$pause s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
 echo "raw (KiB): idle $idle, captures $peak_captures then $after_captures, popover $peak_popover then $after_popover"
 echo "library:   $pictures pictures, $readable readable, $staging staging files; $temporary temporary files"
 status=0

@@ -56,4 +56,19 @@ private_desktop_start() {
 }
 
 now_ms() { date +%s%3N; }
+# wait_until WHAT COMMAND...: polls the command until it succeeds and prints
+# the time it first did; gives up after $wait_limit_ms (15 s unless set).
+wait_until() {
+    local what=$1 started
+    shift
+    started=$(now_ms)
+    until "$@"; do
+        if (( $(now_ms) - started > ${wait_limit_ms:-15000} )); then
+            echo "Gave up waiting for $what" >&2
+            return 1
+        fi
+        sleep 0.002
+    done
+    now_ms
+}
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

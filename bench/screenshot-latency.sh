@@ -53,7 +53,6 @@ read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, size, "x"); p
 overlay_size="${width}x${height}"
 # Orvel's bottom toolbar, by the title it gives the window.
 toolbar_name="^Orvel Capture Toolbar$"
-wait_limit_ms=15000
 
 # The watcher of the screen, fed "arm" before each key; the pixel it samples
 # lies near the bottom-left corner, far from the selection, where both
@@ -99,21 +98,6 @@ clipboard_has_image() {
 # Gives the clipboard to xclip, holding an empty text.
 clear_clipboard() {
     printf '' | xclip -selection clipboard -i
-}
-# wait_until WHAT COMMAND...: polls the command until it succeeds and prints
-# the time it first did; gives up after $wait_limit_ms.
-wait_until() {
-    local what=$1 started
-    shift
-    started=$(now_ms)
-    until "$@"; do
-        if (( $(now_ms) - started > wait_limit_ms )); then
-            echo "Gave up waiting for $what" >&2
-            return 1
-        fi
-        sleep 0.002
-    done
-    now_ms
 }
 overlay_shown() { [ -n "$(window_of_size "$1" "$overlay_size")" ]; }
 toolbar_shown() { [ -n "$(toolbar_frame)" ]; }

@@ -50,6 +50,10 @@ public:
     // must ask the desktop first runs it later on the main thread, so whatever
     // the completion uses must then still be there, or be checked for.
     virtual void grab(const QRect& nativeRect, ScreenGrabCompletion completion) = 0;
+
+    // Lets go of memory kept to make the next grab faster; the next grab
+    // takes it again. Pictures already made keep their pixels.
+    virtual void releaseKeptMemory() {}
 };
 
 } // namespace orvel

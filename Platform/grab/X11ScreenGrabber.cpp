@@ -109,6 +109,13 @@ void X11ScreenGrabber::grab(const QRect& nativeRect, ScreenGrabCompletion comple
         completion(pixels.error());
 }
 
+void X11ScreenGrabber::releaseKeptMemory()
+{
+    std::lock_guard lock(m_mutex);
+    keep(nullptr);
+    xcb_flush(m_connection.get());
+}
+
 Result<QImage, ScreenGrabError> X11ScreenGrabber::read(const QRect& nativeRect)
 {
     std::lock_guard lock(m_mutex);

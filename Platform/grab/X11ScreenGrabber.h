@@ -27,6 +27,7 @@ public:
     X11ScreenGrabber();
 
     void grab(const QRect& nativeRect, ScreenGrabCompletion completion) override;
+    void releaseKeptMemory() override;
 
 private:
     Result<QImage, ScreenGrabError> read(const QRect& nativeRect);

@@ -3,6 +3,7 @@
 
 #include "Platform/testing/ColouredWindows.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -48,6 +49,15 @@ void expectOpaque(const QImage& image)
         for (int x = 0; x < image.width(); ++x)
             ASSERT_EQ(pixels[x] >> 24, 0xffu) << "pixel " << x << "," << line;
     }
+}
+
+// How many segments of memory shared with the X server this process maps.
+int sharedSegmentsMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    return static_cast<int>(maps.readAll().count("/SYSV"));
 }
 
 class ScreenGrabberTest : public ::testing::Test {
@@ -98,6 +108,31 @@ TEST_F(ScreenGrabberTest, APictureKeepsItsPixelsWhileLaterGrabsReadTheScreen)
     EXPECT_TRUE(testing::isFilledWith(wider, blue));
     EXPECT_TRUE(testing::isFilledWith(second, red));
     expectOpaque(wider);
+}
+
+// Let go of, the kept memory leaves the process once no picture holds it; a
+// picture still held keeps its pixels, and the next grab takes memory again.
+TEST_F(ScreenGrabberTest, ReleasedMemoryLeavesOnceNoPictureHoldsItAndGrabsGoOn)
+{
+    const QRect frame(300, 320, 120, 80);
+    const QRect area(320, 330, 40, 30);
+    const QColor green(10, 200, 30), blue(30, 40, 210);
+    auto window = testing::showColouredWindow(frame, green);
+    const int before = sharedSegmentsMapped();
+    QImage held = grabbedImage(*grabber, area);
+    ASSERT_EQ(sharedSegmentsMapped(), before + 1) << "the X server shares memory with this process";
+
+    grabber->releaseKeptMemory();
+    EXPECT_EQ(sharedSegmentsMapped(), before + 1);
+    EXPECT_TRUE(testing::isFilledWith(held, green));
+    held = QImage();
+    EXPECT_EQ(sharedSegmentsMapped(), before);
+
+    window = testing::showColouredWindow(frame, blue);
+    const QImage next = grabbedImage(*grabber, area);
+    EXPECT_TRUE(testing::isFilledWith(next, blue));
+    grabber->releaseKeptMemory();
+    EXPECT_EQ(sharedSegmentsMapped(), before + 1);
 }
 
 TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)

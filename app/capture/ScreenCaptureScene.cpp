@@ -37,8 +37,16 @@ namespace orvel {
 namespace {
 
 constexpr std::chrono::seconds kFreedMemoryReturnDelay(2);
+// Captures taken one after another find the screen reading's memory warm; a
+// scene closed for longer gives it back.
+constexpr std::chrono::seconds kGrabMemoryKeepTime(30);
 
 } // namespace
+
+void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTime)
+{
+    m_grabMemoryRelease.setInterval(keepTime);
+}
 
 QString errorDescription(ScreenCaptureSceneError error)
 {
@@ -55,6 +63,9 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
       m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
       m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>())
 {
+    m_grabMemoryRelease.setSingleShot(true);
+    m_grabMemoryRelease.setInterval(kGrabMemoryKeepTime);
+    connect(&m_grabMemoryRelease, &QTimer::timeout, this, [this] { m_screenshotTaker->releaseKeptMemory(); });
     m_windows = std::make_unique<CaptureWindows>(*this);
     m_analytics = std::make_unique<SceneAnalytics>(*m_framesManager, *m_windows);
     m_actions = std::make_unique<ScreenshotActions>(*this);
@@ -99,6 +110,7 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         // The frozen screen and the windows' pictures are freed once the
         // windows' deferred deletions and the capture's saving have run.
         MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { returnFreedMemoryToSystemInBackground(); });
+        m_grabMemoryRelease.start();
         break;
     case ScreenCaptureState::selection:
         break;
@@ -106,6 +118,8 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
     NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::recording
                                                  ? NotificationNames::screencastStarted
                                                  : NotificationNames::screencastStopped);
+    if (previous == ScreenCaptureState::hidden)
+        m_grabMemoryRelease.stop();
     if ((previous == ScreenCaptureState::hidden) != (m_state == ScreenCaptureState::hidden)) {
         NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::hidden
                                                      ? NotificationNames::captureSceneHidden

@@ -17,7 +17,9 @@
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
+#include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -150,6 +152,8 @@ public:
     void screencastDidStop(const std::optional<ErrorValue>& error) override;
 
     ScreenCaptureSceneOptions& options() { return m_options; }
+    // How long the screen reading keeps its memory warm after the scene closes.
+    void setGrabMemoryKeepTime(std::chrono::milliseconds keepTime);
 
 private:
     void stateDidChange(ScreenCaptureState previous);
@@ -172,6 +176,7 @@ private:
 
     std::unique_ptr<TextRecognitionFlowManager> m_textRecognitionFlowManager;
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
+    QTimer m_grabMemoryRelease;
     std::shared_ptr<ScreenCaptureSceneFramesManager> m_framesManager;
     std::unique_ptr<ScreenCaptureSceneToolbarsManager> m_toolbarsManager;
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;

@@ -77,6 +77,11 @@ ScreenshotTaker::ScreenshotTaker(std::shared_ptr<ScreenGrabber> grabber, std::sh
 
 ScreenshotTaker::~ScreenshotTaker() = default;
 
+void ScreenshotTaker::releaseKeptMemory()
+{
+    m_grabber->releaseKeptMemory();
+}
+
 std::shared_ptr<SerialQueue> ScreenshotTaker::makeWriterQueue()
 {
     return std::make_shared<SerialQueue>(QStringLiteral("com.orvel.ScreenshotWriter"));

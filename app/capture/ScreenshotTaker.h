@@ -96,6 +96,8 @@ public:
                            Completion completion);
     // The whole screen into a library file without a resolution tag.
     virtual void takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion);
+    // Lets go of what the screen reading keeps to make the next grab faster.
+    void releaseKeptMemory();
 
     // The image at 1/n of its pixel size; the image itself for n below 2.
     static QImage downscale(const QImage& image, int n);

@@ -3,6 +3,7 @@
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/ScreenCaptureScene.h"
 #include "app/capture/ScreenshotActions.h"
+#include "app/capture/ScreenshotTaker.h"
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/SelectionWindowController.h"
 
@@ -22,6 +23,7 @@
 #include "app/testing/RecordingImageEditor.h"
 #include "app/testing/RecordingNotifications.h"
 
+#include "Platform/grab/ScreenGrabber.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -371,6 +373,39 @@ TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScree
     EXPECT_TRUE(frozen.isDetached());
     EXPECT_FALSE(m_scene->windows().showsFrozenPicture());
     EXPECT_EQ(m_scene->windows().frozenPicture(selection), std::nullopt);
+}
+
+// A screen reading that counts how often it is told to let go of its memory.
+class ReleaseCountingGrabber final : public ScreenGrabber {
+public:
+    void grab(const QRect&, ScreenGrabCompletion completion) override { completion(ScreenGrabError{}); }
+    void releaseKeptMemory() override { ++releases; }
+
+    int releases = 0;
+};
+
+// Captures taken one after another find the screen reading's memory warm; a
+// scene that stays closed for the keep time lets go of it.
+TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStaysClosed)
+{
+    auto grabber = std::make_shared<ReleaseCountingGrabber>();
+    m_scene = std::make_unique<ScreenCaptureScene>(std::make_unique<ScreenshotTaker>(grabber));
+    m_scene->setGrabMemoryKeepTime(std::chrono::milliseconds(300));
+    QImage frozen((screenFrame().size() * screen().devicePixelRatio()).toSize(), QImage::Format_RGB32);
+    frozen.fill(Qt::darkCyan);
+    const QRectF selection(200, 150, 500, 300);
+    QCursor::setPos(screenFrame().center().toPoint());
+    const auto released = [&] { return grabber->releases > 0; };
+
+    m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
+    m_scene->setState(ScreenCaptureState::hidden);
+    m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
+    EXPECT_FALSE(testing::processEventsUntil(released, std::chrono::milliseconds(600)))
+        << "a scene opened again within the keep time keeps the memory";
+
+    m_scene->setState(ScreenCaptureState::hidden);
+    EXPECT_TRUE(testing::processEventsUntil(released, std::chrono::seconds(5)));
+    EXPECT_EQ(grabber->releases, 1);
 }
 
 // A selection remembered from a larger screen, or partly off this one,

@@ -104,11 +104,12 @@ std::optional<qint64> markTime(const QString& output, const char* milestone)
 }
 
 // Where a thumbnail of a colour shows on the screen: the rows and columns
-// with at least a few dozen pixels of it, so that stray pixels of other
+// with at least a score of pixels of it (a thumbnail shows the whole capture,
+// so a block of colour in it can be small), so that stray pixels of other
 // pictures do not count; none when too few rows have it.
 std::optional<QRect> thumbnailArea(const QImage& image, const std::function<bool(QRgb)>& matches)
 {
-    constexpr int pixelsInALine = 40;
+    constexpr int pixelsInALine = 20;
     constexpr int linesInAThumbnail = 10;
     std::vector<int> inRow(static_cast<std::size_t>(image.height()));
     std::vector<int> inColumn(static_cast<std::size_t>(image.width()));
