@@ -30,6 +30,7 @@ public:
     // Asks the program to end, as the session does at logout (SIGTERM).
     void terminate();
     QString output() const { return QString::fromUtf8(m_output); }
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QProcess m_process;

@@ -35,6 +35,21 @@ using testing::sanitizerClean;
 
 const QString orvelProgram = tests::orvelProgram();
 
+// The files a running program has mapped: its code, fonts and the like.
+QStringList mappedFiles(qint64 processId)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(processId));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    QStringList paths;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (const qsizetype path = line.indexOf('/'); path >= 0)
+            paths.append(QString::fromUtf8(line.mid(path)));
+    }
+    paths.removeDuplicates();
+    return paths;
+}
+
 std::optional<bool> storedAutoLogin()
 {
     UserDefaults::resetStandard();
@@ -50,6 +65,12 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
     EXPECT_TRUE(processEventsUntil([&] { return desktop.trayHoldsIconOf(tests::orvelInstanceName()); },
                                    std::chrono::seconds(10)));
     EXPECT_TRUE(desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty());
+    // The icon is drawn from PNG pictures rendered during the build: loading
+    // the SVG code or image plugins would add to every start.
+    const QStringList mapped = mappedFiles(orvel.processId());
+    EXPECT_FALSE(mapped.filter(QStringLiteral("libQt6Gui")).isEmpty());
+    for (const QString& plugins : {QStringLiteral("/imageformats/"), QStringLiteral("/iconengines/")})
+        EXPECT_TRUE(mapped.filter(plugins).isEmpty()) << qPrintable(mapped.filter(plugins).join(' '));
 
     QProcess later;
     later.setProcessEnvironment(desktop.environment());
