@@ -92,8 +92,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
         return;
     m_scene.framesManager().setSelectedScreen(screen);
 
-    m_selectionController = std::make_unique<SelectionWindowController>(
-        SelectionWindowControllerAssembler::makeWindow(*screen));
+    m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     m_selectionController->showWindow();
     LatencyMarks::mark(LatencyMarks::overlayWindowShown);
@@ -479,6 +478,8 @@ void CaptureWindows::closeSelectionHeaderAndSizeControl()
 
 void CaptureWindows::closeAllWindows()
 {
+    if (m_selectionController)
+        m_overlayKeeper.keep(m_selectionController->releaseWindow());
     m_selectionController.reset();
     m_toolbarWindowController.reset();
     m_annotationWindowController.reset();
@@ -491,6 +492,16 @@ void CaptureWindows::closeAllWindows()
     m_frozenPicture.reset();
     if (m_webcamScene)
         m_webcamScene->hideWebcam();
+}
+
+void CaptureWindows::releaseKeptWindows()
+{
+    m_overlayKeeper.release();
+}
+
+QWidget* CaptureWindows::keptOverlayWindow() const
+{
+    return m_overlayKeeper.keptWindow();
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/capture/FrozenPicture.h"
+#include "app/capture/OverlayWindowKeeper.h"
 #include "app/capture/SelectionView.h"
 #include "app/core/settings/SettingsTypes.h"
 
@@ -50,7 +51,12 @@ public:
     // The overlay and all that belongs to it; nothing while an overlay exists.
     void showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,
                        const QRectF& rect);
+    // Closes the companion windows and hides the overlay, kept for the next
+    // capture until releaseKeptWindows().
     void closeAllWindows();
+    void releaseKeptWindows();
+    // The hidden overlay kept for the next capture, if any.
+    QWidget* keptOverlayWindow() const;
     void closeSelectionHeaderAndSizeControl();
     // Ends annotating, takes the scene's controls off the selection and runs
     // the action 0.1 s later (at once over a frozen picture of the screen),
@@ -142,6 +148,7 @@ private:
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
 
+    OverlayWindowKeeper m_overlayKeeper;
     std::unique_ptr<SelectionWindowController> m_selectionController;
     std::unique_ptr<AnnotationWindowController> m_annotationWindowController;
     std::unique_ptr<SelectionHeaderWindowController> m_selectionHeaderWindowController;

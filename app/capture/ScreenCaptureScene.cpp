@@ -37,8 +37,8 @@ namespace orvel {
 namespace {
 
 constexpr std::chrono::seconds kFreedMemoryReturnDelay(2);
-// Captures taken one after another find the screen reading's memory warm; a
-// scene closed for longer gives it back.
+// Captures taken one after another find the screen reading's memory and the
+// overlay window warm; a scene closed for longer gives them back.
 constexpr std::chrono::seconds kGrabMemoryKeepTime(30);
 
 } // namespace
@@ -65,7 +65,10 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
 {
     m_grabMemoryRelease.setSingleShot(true);
     m_grabMemoryRelease.setInterval(kGrabMemoryKeepTime);
-    connect(&m_grabMemoryRelease, &QTimer::timeout, this, [this] { m_screenshotTaker->releaseKeptMemory(); });
+    connect(&m_grabMemoryRelease, &QTimer::timeout, this, [this] {
+        m_screenshotTaker->releaseKeptMemory();
+        m_windows->releaseKeptWindows();
+    });
     m_windows = std::make_unique<CaptureWindows>(*this);
     m_analytics = std::make_unique<SceneAnalytics>(*m_framesManager, *m_windows);
     m_actions = std::make_unique<ScreenshotActions>(*this);

@@ -152,7 +152,8 @@ public:
     void screencastDidStop(const std::optional<ErrorValue>& error) override;
 
     ScreenCaptureSceneOptions& options() { return m_options; }
-    // How long the screen reading keeps its memory warm after the scene closes.
+    // How long the screen reading keeps its memory, and the windows keep the
+    // overlay, warm after the scene closes.
     void setGrabMemoryKeepTime(std::chrono::milliseconds keepTime);
 
 private:

@@ -281,7 +281,9 @@ void ScreenshotActions::takeSelectionPicture(const QRectF& rect, PictureCompleti
             screen, 1, std::nullopt, std::nullopt, rect,
             [actions, hidden, withLayer, completion = std::move(completion)](const ScreenshotTaker::ScreenshotResult& grab) {
                 // Windows the scene still shows come back: a failure leaves the selection as it was.
-                if (actions && (grab.isFailure() || isRecordingOrPaused(actions->m_scene.state()))) {
+                // A closed scene keeps its overlay hidden for the next capture.
+                const ScreenCaptureState state = actions ? actions->m_scene.state() : ScreenCaptureState::hidden;
+                if (state != ScreenCaptureState::hidden && (grab.isFailure() || isRecordingOrPaused(state))) {
                     for (const QPointer<QWidget>& window : hidden) {
                         if (window)
                             window->show();

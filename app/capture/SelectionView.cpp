@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
+#include <QWindow>
 
 namespace orvel {
 
@@ -173,6 +174,43 @@ void SelectionView::removeInitialImage(bool onlyIfFull)
     update();
 }
 
+void SelectionView::setIgnoresMouseEvents(bool ignores)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    if (QWindow* handle = windowHandle())
+        handle->setFlag(Qt::WindowTransparentForInput, ignores);
+}
+
+void SelectionView::clearCapture()
+{
+    assertMainThread("SelectionView::clearCapture");
+    delete m_pathAnimation.data();
+    // The knobs, and whatever else a capture put inside the window.
+    qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    m_delegate.set(nullptr);
+    m_frameValidator.reset();
+    m_selectionOriginPoint = {};
+    m_selectionDestinationPoint = {};
+    m_selectionRect = {};
+    m_isResizingByEdgeCorner = false;
+    m_lastMouseLocation.reset();
+    m_image.reset();
+    m_imageFrame = {};
+    m_initialImageAdded = false;
+    m_initialImageMode.reset();
+    m_overlayRect = rect();
+    m_maskRect = {};
+    m_outlineRect = {};
+    m_borderColour = AppColors::appOrangeColor();
+    m_borderHidden = true;
+    m_hasPainted = false;
+    m_mouseCircle.reset();
+    setIgnoresMouseEvents(false);
+    // A compositing manager may have come or gone since the window was made.
+    m_compositing = Compositing::isActive();
+    updateShape();
+}
+
 void SelectionView::setBorderColor(const QColor& colour)
 {
     m_borderColour = colour;
@@ -209,8 +247,8 @@ void SelectionView::removeMouseCircle()
 
 void SelectionView::paintEvent(QPaintEvent*)
 {
-    // Each capture makes its own overlay, so its first paint is the moment
-    // the user first sees the capture.
+    // A capture starts with a new or cleared overlay, so its first paint is
+    // the moment the user first sees the capture.
     if (!std::exchange(m_hasPainted, true))
         LatencyMarks::mark(LatencyMarks::overlayFirstPaint);
     QPainter painter(this);

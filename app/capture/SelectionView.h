@@ -78,6 +78,15 @@ public:
     void removeInitialImage(bool onlyIfFull);
     bool showsInitialImage() const { return m_image.has_value(); }
 
+    // While annotating or recording, clicks go through the window.
+    void setIgnoresMouseEvents(bool ignores);
+    bool ignoresMouseEvents() const { return testAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    // Forgets all a capture left in the window (selection, picture, knobs,
+    // border, circle, delegate), as a new view would start, so that the
+    // hidden window can serve the next capture.
+    void clearCapture();
+
     // The border around the selection, shown only while recording.
     void setBorderColor(const QColor& colour);
     void setBorderHidden(bool hidden);
@@ -138,7 +147,7 @@ private:
     bool m_hasPainted = false;
     std::optional<MouseCircle> m_mouseCircle;
     QPointer<QVariantAnimation> m_pathAnimation;
-    const bool m_compositing;
+    bool m_compositing;
 };
 
 } // namespace orvel

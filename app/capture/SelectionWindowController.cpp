@@ -10,16 +10,30 @@
 
 namespace orvel {
 
+namespace {
+
+constexpr Qt::WindowFlags overlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+
+} // namespace
+
 SelectionView* SelectionWindowControllerAssembler::makeWindow(QScreen& screen)
 {
     auto* window = new SelectionView(screen.geometry());
-    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window->setWindowFlags(overlayFlags);
     window->setWindowTitle(CaptureWindowTitles::overlay);
     window->setAttribute(Qt::WA_TranslucentBackground);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setScreen(&screen);
-    window->setGeometry(screen.geometry());
+    placeOnScreen(*window, screen);
     return window;
+}
+
+void SelectionWindowControllerAssembler::placeOnScreen(SelectionView& window, QScreen& screen)
+{
+    // A window lowered below an alert in its former capture floats again.
+    if (window.windowFlags() != overlayFlags)
+        window.setWindowFlags(overlayFlags);
+    window.setScreen(&screen);
+    window.setGeometry(screen.geometry());
 }
 
 SelectionWindowController::SelectionWindowController(SelectionView* window, std::unique_ptr<MouseEventsMonitor> monitor)
@@ -180,14 +194,19 @@ void SelectionWindowController::addToSelectionView(QWidget* view)
 
 void SelectionWindowController::setIgnoresMouseEvents(bool ignores)
 {
-    m_window->setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-    if (QWindow* handle = m_window->windowHandle())
-        handle->setFlag(Qt::WindowTransparentForInput, ignores);
+    m_window->setIgnoresMouseEvents(ignores);
 }
 
 bool SelectionWindowController::ignoresMouseEvents() const
 {
-    return m_window->testAttribute(Qt::WA_TransparentForMouseEvents);
+    return m_window->ignoresMouseEvents();
+}
+
+SelectionView* SelectionWindowController::releaseWindow()
+{
+    SelectionView* window = m_window;
+    m_window = nullptr;
+    return window;
 }
 
 void SelectionWindowController::prepareForRecording()

@@ -28,6 +28,8 @@ namespace orvel {
 class SelectionWindowControllerAssembler {
 public:
     static SelectionView* makeWindow(QScreen& screen);
+    // Sets the window over the whole screen at the overlay's level.
+    static void placeOnScreen(SelectionView& window, QScreen& screen);
 };
 
 // Owns the selection window of one screen and passes its reports on to the
@@ -53,6 +55,9 @@ public:
     void setSelectionDelegate(Delegate* delegate) { m_selectionDelegate.set(delegate); }
 
     SelectionView* selectionView() const { return m_window; }
+    // Hands the window over instead of closing it with the controller; the
+    // controller must go right after.
+    SelectionView* releaseWindow();
     QRectF selectionRect() const { return m_window->selectionRect(); }
 
     // Brings the window to the front with the keyboard focus.

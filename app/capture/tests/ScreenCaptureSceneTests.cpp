@@ -1,3 +1,4 @@
+#include "app/annotationtools/AnnotationWindowController.h"
 #include "app/capture/CaptureInputs.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/SceneAnalytics.h"
@@ -30,6 +31,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -348,8 +350,9 @@ TEST_F(ScreenCaptureSceneTest, TheNextSceneStartsWithTheToolPickedLast)
     EXPECT_EQ(m_scene->annotationMode(), AnnotationMode::text);
 }
 
-// A closed scene keeps nothing of its capture: its windows are deleted, not
-// hidden, and it holds no share of the frozen screen.
+// A closed scene keeps nothing of its capture: its companion windows are
+// deleted, its overlay is hidden for the next capture, and it holds no share
+// of the frozen screen.
 TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScreen)
 {
     const QList<QWidget*> before = QApplication::topLevelWidgets();
@@ -364,12 +367,15 @@ TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScree
 
     m_scene->setState(ScreenCaptureState::hidden);
 
-    const auto onlyEarlierWindows = [&] {
+    const auto onlyEarlierWindowsAndTheHiddenOverlay = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<QWidget*> windows = QApplication::topLevelWidgets();
-        return std::all_of(windows.begin(), windows.end(), [&](QWidget* window) { return before.contains(window); });
+        return std::all_of(windows.begin(), windows.end(), [&](QWidget* window) {
+            return before.contains(window)
+                || (window == m_scene->windows().keptOverlayWindow() && !window->isVisible());
+        });
     };
-    EXPECT_TRUE(testing::processEventsUntil(onlyEarlierWindows));
+    EXPECT_TRUE(testing::processEventsUntil(onlyEarlierWindowsAndTheHiddenOverlay));
     EXPECT_TRUE(frozen.isDetached());
     EXPECT_FALSE(m_scene->windows().showsFrozenPicture());
     EXPECT_EQ(m_scene->windows().frozenPicture(selection), std::nullopt);
@@ -384,8 +390,9 @@ public:
     int releases = 0;
 };
 
-// Captures taken one after another find the screen reading's memory warm; a
-// scene that stays closed for the keep time lets go of it.
+// Captures taken one after another find the screen reading's memory and the
+// overlay window warm; a scene that stays closed for the keep time lets go of
+// both.
 TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStaysClosed)
 {
     auto grabber = std::make_shared<ReleaseCountingGrabber>();
@@ -404,8 +411,70 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
         << "a scene opened again within the keep time keeps the memory";
 
     m_scene->setState(ScreenCaptureState::hidden);
+    const QPointer<QWidget> overlay = m_scene->windows().keptOverlayWindow();
+    ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(testing::processEventsUntil(released, std::chrono::seconds(5)));
     EXPECT_EQ(grabber->releases, 1);
+    EXPECT_EQ(m_scene->windows().keptOverlayWindow(), nullptr);
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return overlay.isNull();
+    })) << "the released overlay is deleted";
+}
+
+// The second of two captures in a row opens on the first one's overlay
+// window, and finds nothing the first left there: no picture, selection,
+// knobs, border, mouse circle, clicks let through, annotating or companion
+// windows of its own.
+TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
+{
+    QImage frozen((screenFrame().size() * screen().devicePixelRatio()).toSize(), QImage::Format_RGB32);
+    frozen.fill(Qt::darkCyan);
+    const QRectF first(200, 150, 500, 300);
+    const QRectF second(600, 400, 300, 200);
+    CaptureWindows& windows = m_scene->windows();
+    QCursor::setPos(screenFrame().center().toPoint());
+    m_scene->startSelection(&screen(), frozen, std::nullopt, first);
+    SelectionView* overlay = windows.selectionController()->selectionView();
+    const QPointer<QWidget> firstToolbar = windows.toolbarWindowController()->window();
+    m_scene->setAnnotationModeEnabled(true);
+    // What the tools leave on the layer: the picture under their marks.
+    windows.annotationWindowController()->contentViewController()->setImage(frozen.copy(first.toRect()));
+    ASSERT_TRUE(overlay->ignoresMouseEvents());
+    overlay->setBorderHidden(false);
+    overlay->addMouseCircle(QPointF(300, 300), Qt::black);
+    overlay->addKnobs();
+
+    m_scene->setState(ScreenCaptureState::hidden);
+    ASSERT_EQ(windows.keptOverlayWindow(), overlay);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(overlay->showsInitialImage());
+    EXPECT_EQ(windows.toolbarWindowController(), nullptr);
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return firstToolbar.isNull();
+    }));
+    EXPECT_TRUE(frozen.isDetached()) << "the hidden overlay holds no share of the frozen screen";
+
+    m_scene->startSelection(&screen(), std::nullopt, std::nullopt, second);
+    ASSERT_EQ(windows.overlayWindow(), overlay) << "the kept window serves the second capture";
+    EXPECT_EQ(windows.keptOverlayWindow(), nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_EQ(overlay->geometry(), screen().geometry());
+    EXPECT_TRUE(overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(overlay->showsInitialImage());
+    EXPECT_FALSE(windows.showsFrozenPicture());
+    EXPECT_EQ(windows.frozenPicture(second), std::nullopt);
+    EXPECT_EQ(overlay->selectionRect(), second.translated(-screenFrame().topLeft()));
+    EXPECT_EQ(m_scene->framesManager().captureFrame(), second);
+    EXPECT_EQ(overlay->knobs().size(), 4);
+    EXPECT_TRUE(overlay->isBorderHidden());
+    EXPECT_FALSE(overlay->mouseCircle().has_value());
+    EXPECT_FALSE(overlay->ignoresMouseEvents());
+    EXPECT_FALSE(m_scene->isAnnotationModeEnabled());
+    ASSERT_NE(windows.annotationWindowController(), nullptr);
+    EXPECT_FALSE(windows.annotationWindowController()->contentViewController()->image().has_value());
+    EXPECT_NE(windows.toolbarWindowController(), nullptr);
 }
 
 // A selection remembered from a larger screen, or partly off this one,
