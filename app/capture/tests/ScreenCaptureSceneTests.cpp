@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 
 #include <algorithm>
@@ -384,8 +385,9 @@ public:
     int releases = 0;
 };
 
-// Captures taken one after another find the screen reading's memory warm; a
-// scene that stays closed for the keep time lets go of it.
+// Captures taken one after another find the screen reading's memory and the
+// rendered icons warm; a scene that stays closed for the keep time lets go of
+// them.
 TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStaysClosed)
 {
     auto grabber = std::make_shared<ReleaseCountingGrabber>();
@@ -397,15 +399,26 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
     QCursor::setPos(screenFrame().center().toPoint());
     const auto released = [&] { return grabber->releases > 0; };
 
+    const QString renderedIcon = QStringLiteral("scene-test-rendered-icon");
+    const auto iconCached = [&] {
+        QPixmap found;
+        return QPixmapCache::find(renderedIcon, &found);
+    };
+
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::darkRed);
+    ASSERT_TRUE(QPixmapCache::insert(renderedIcon, icon));
     m_scene->setState(ScreenCaptureState::hidden);
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
     EXPECT_FALSE(testing::processEventsUntil(released, std::chrono::milliseconds(600)))
         << "a scene opened again within the keep time keeps the memory";
+    EXPECT_TRUE(iconCached());
 
     m_scene->setState(ScreenCaptureState::hidden);
     EXPECT_TRUE(testing::processEventsUntil(released, std::chrono::seconds(5)));
     EXPECT_EQ(grabber->releases, 1);
+    EXPECT_FALSE(iconCached());
 }
 
 // A selection remembered from a larger screen, or partly off this one,
