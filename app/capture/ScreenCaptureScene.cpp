@@ -30,6 +30,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QScreen>
 
 namespace orvel {
@@ -46,6 +47,17 @@ constexpr std::chrono::seconds kGrabMemoryKeepTime(30);
 void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTime)
 {
     m_grabMemoryRelease.setInterval(keepTime);
+}
+
+// Each capture's windows make their icons anew, and the pixmaps Qt renders of
+// them at each size are cached under the new icons' keys, which no later
+// capture asks for: left alone, that cache fills up to its limit.
+void ScreenCaptureScene::releaseMemoryKeptWarm()
+{
+    m_screenshotTaker->releaseKeptMemory();
+    m_windows->releaseKeptWindows();
+    QPixmapCache::clear();
+    returnFreedMemoryToSystemInBackground();
 }
 
 QString errorDescription(ScreenCaptureSceneError error)
@@ -65,10 +77,7 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
 {
     m_grabMemoryRelease.setSingleShot(true);
     m_grabMemoryRelease.setInterval(kGrabMemoryKeepTime);
-    connect(&m_grabMemoryRelease, &QTimer::timeout, this, [this] {
-        m_screenshotTaker->releaseKeptMemory();
-        m_windows->releaseKeptWindows();
-    });
+    connect(&m_grabMemoryRelease, &QTimer::timeout, this, &ScreenCaptureScene::releaseMemoryKeptWarm);
     m_windows = std::make_unique<CaptureWindows>(*this);
     m_analytics = std::make_unique<SceneAnalytics>(*m_framesManager, *m_windows);
     m_actions = std::make_unique<ScreenshotActions>(*this);

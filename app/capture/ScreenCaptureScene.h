@@ -158,6 +158,9 @@ public:
 
 private:
     void stateDidChange(ScreenCaptureState previous);
+    // What the scene keeps for the next capture (the screen reading's memory,
+    // the overlay window, rendered icons), given back once it has stayed closed.
+    void releaseMemoryKeptWarm();
     void annotationModeEnabledDidChange(bool previous);
     // The overlay with all that belongs to it over the rectangle, which the
     // frames manager then owns.

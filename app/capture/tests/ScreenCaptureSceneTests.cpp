@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 
@@ -391,8 +392,8 @@ public:
 };
 
 // Captures taken one after another find the screen reading's memory and the
-// overlay window warm; a scene that stays closed for the keep time lets go of
-// both.
+// overlay window and the rendered icons warm; a scene that stays closed for
+// the keep time lets go of them.
 TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStaysClosed)
 {
     auto grabber = std::make_shared<ReleaseCountingGrabber>();
@@ -404,17 +405,28 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
     QCursor::setPos(screenFrame().center().toPoint());
     const auto released = [&] { return grabber->releases > 0; };
 
+    const QString renderedIcon = QStringLiteral("scene-test-rendered-icon");
+    const auto iconCached = [&] {
+        QPixmap found;
+        return QPixmapCache::find(renderedIcon, &found);
+    };
+
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
+    QPixmap icon(32, 32);
+    icon.fill(Qt::darkRed);
+    ASSERT_TRUE(QPixmapCache::insert(renderedIcon, icon));
     m_scene->setState(ScreenCaptureState::hidden);
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
     EXPECT_FALSE(testing::processEventsUntil(released, std::chrono::milliseconds(600)))
         << "a scene opened again within the keep time keeps the memory";
+    EXPECT_TRUE(iconCached());
 
     m_scene->setState(ScreenCaptureState::hidden);
     const QPointer<QWidget> overlay = m_scene->windows().keptOverlayWindow();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(testing::processEventsUntil(released, std::chrono::seconds(5)));
     EXPECT_EQ(grabber->releases, 1);
+    EXPECT_FALSE(iconCached());
     EXPECT_EQ(m_scene->windows().keptOverlayWindow(), nullptr);
     EXPECT_TRUE(testing::processEventsUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
