@@ -266,6 +266,11 @@ orvel_runs() {
     done
 }
 
+# The files the text index still has to read, as its last debug line told.
+index_files_left() {
+    grep -o 'Tasks count = [0-9]*' "$log" | tail -n1 | awk '{ print $4 }'
+}
+
 orvel_overlay_marks=() orvel_clipboard_marks=() orvel_mapped=() orvel_painted=() orvel_clipboard=()
 indexing_overlay_marks=() indexing_clipboard_marks=() indexing_mapped=() indexing_painted=() indexing_clipboard=()
 orvel_runs orvel
@@ -274,7 +279,9 @@ if $with_library; then
     # The index reads the library at idle priority for many minutes; a few
     # seconds let it get going.
     sleep 5
+    index_left_before=$(index_files_left)
     orvel_runs indexing
+    index_left_after=$(index_files_left)
 fi
 kill -TERM "$orvel"
 wait "$orvel" || true
@@ -369,6 +376,10 @@ if $with_library; then
     row "latency marks (key -> first paint)" "${indexing_overlay_marks[@]}"
     row "outside: overlay mapped" "${indexing_mapped[@]}"
     row "outside: screen darkened" "${indexing_painted[@]}"
+    echo "text index: ${index_left_before:-?} files left to read before these runs, ${index_left_after:-?} after"
+    if [ -z "${index_left_before:-}" ] || [ -z "${index_left_after:-}" ] || (( index_left_after >= index_left_before )); then
+        echo "the text index read nothing during these runs: the figures below do not show its cost"
+    fi
     echo "Orvel while indexing, each step of the marks:"
     steps indexing
     for figure in overlay_marks painted; do
