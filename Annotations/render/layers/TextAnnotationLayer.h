@@ -14,6 +14,7 @@ public:
     void show(const Text& text);
 
     QString text() const { return m_text; }
+    const TextAttributes& attributes() const { return m_attributes; }
 
 protected:
     void drawContents(QPainter& painter) const override;

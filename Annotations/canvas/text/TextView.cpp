@@ -1,0 +1,89 @@
+#include "Annotations/canvas/text/TextView.h"
+
+#include "Annotations/model/CanvasFont.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+namespace orvel {
+
+namespace {
+
+// Lays every character out in an invisible colour, typed or set, without
+// touching the document's own formats.
+class InvisibleGlyphs final : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        QTextCharFormat invisible;
+        invisible.setForeground(Qt::transparent);
+        setFormat(0, int(text.size()), invisible);
+    }
+};
+
+} // namespace
+
+TextView::TextView(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setCursorWidth(cursorWidth);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    new InvisibleGlyphs(document());
+    setEditable(false);
+}
+
+void TextView::applyAttributes(const TextAttributes& attributes, const QColor& insertionPointColor)
+{
+    const QFont font = canvasFont(attributes.font, attributes.font.pointSizeF());
+    document()->setDefaultFont(font);
+    setFont(font);
+
+    // The caret is drawn in the text colour of the palette; a selection
+    // tints the ground and leaves the painted glyphs to show through.
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    colors.setColor(QPalette::Text, insertionPointColor);
+    QColor selection = insertionPointColor;
+    selection.setAlphaF(0.3F);
+    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::HighlightedText, Qt::transparent);
+    setPalette(colors);
+    viewport()->update();
+}
+
+void TextView::setEditable(bool editable)
+{
+    setReadOnly(!editable);
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    if (!editable)
+        moveInsertionPointToEnd();
+}
+
+void TextView::moveInsertionPointToEnd()
+{
+    QTextCursor cursor = textCursor();
+    int end = cursor.selectionEnd();
+    if (end == 0)
+        end = int(toPlainText().size());
+    cursor.setPosition(end);
+    setTextCursor(cursor);
+}
+
+QSizeF TextView::textSize() const
+{
+    return {document()->idealWidth(), document()->documentLayout()->documentSize().height()};
+}
+
+} // namespace orvel
