@@ -377,6 +377,67 @@ TEST_F(CanvasViewTest, AnObfuscationOverAnImageShowsTheColoursOfTheLatestImage)
     EXPECT_EQ(canvas->grab().toImage().pixelColor(20, 20).alpha(), 0) << "outside the area the image shows";
 }
 
+// Light and dark palettes alike, the canvas and the editor over a typed text
+// add nothing but the annotations to the picture below. Saves the window next
+// to the test program for a look.
+TEST_F(CanvasViewTest, ACanvasOverAPictureShowsOnlyItsAnnotationsInLightAndDarkPalettes)
+{
+    const auto stripe = [](int x) { return (x / 40) % 2 == 0 ? QColor(70, 130, 180) : QColor(240, 230, 200); };
+    QImage picture(window.size(), QImage::Format_RGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixelColor(x, y, stripe(x));
+    }
+    QPalette pictured = below.palette();
+    pictured.setBrush(QPalette::Window, QBrush(picture));
+    below.setPalette(pictured);
+    below.setAutoFillBackground(true);
+
+    TextParams legibleStyle = testStyle(28);
+    legibleStyle.foregroundColor = ModelColors::fuschia;
+    const Text typed{.id = "T", .style = testStyle(), .text = "Orvel", .origin = {30, 150}, .to = {130, 185}};
+    renderer.render(std::vector<AnnotationModel>{
+        Arrow{"A", ModelColors::orange, 1, 5, {20, 20}, {120, 90}},
+        Rect{RectModelType::regular, "R", ModelColors::green, 2, 5, {150, 20}, {240, 80}},
+        Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {260, 20}, {340, 70}},
+        Number{"N", ModelColors::yellow, 3, {160, 100}, {190, 130}, 1},
+        Text{.id = "L", .style = legibleStyle, .legibilityEffectEnabled = true, .text = "Legible",
+             .origin = {180, 160}, .to = {300, 195}},
+        typed,
+    });
+    renderer.updateObfuscation(QColor(Qt::black));
+    showWindow();
+    renderer.updateSelection(typed, true);
+    ASSERT_TRUE(renderer.beginTextEditing(typed, true).has_value());
+    const QRect editor = canvas->textEditor("T")->geometry().translated(canvas->pos());
+
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(40, 40, 40));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(230, 230, 230));
+    struct Look {
+        const char* name;
+        QPalette palette;
+    };
+    for (const Look& look : {Look{"light", original}, Look{"dark", dark}}) {
+        SCOPED_TRACE(look.name);
+        QApplication::setPalette(look.palette);
+        testing::processEventsFor(100ms);
+        const QImage shot = window.grab().toImage();
+        shot.save(QCoreApplication::applicationDirPath() + "/canvas-sample-" + look.name + ".png");
+
+        for (const QPoint empty : {QPoint(30, 290), QPoint(390, 40), canvas->pos() + QPoint(5, 230)})
+            EXPECT_EQ(shot.pixelColor(empty), stripe(empty.x())) << "the canvas has no ground";
+        const QPoint aboveTheLetters = editor.topLeft() + QPoint(3, 1);
+        EXPECT_EQ(shot.pixelColor(aboveTheLetters), stripe(aboveTheLetters.x())) << "nor has the editor";
+        const QPoint inTheObfuscation = canvas->pos() + QPoint(300, 45);
+        EXPECT_EQ(shot.pixelColor(inTheObfuscation), QColor(Qt::black));
+    }
+    QApplication::setPalette(original);
+}
+
 TEST_F(CanvasViewTest, TheCursorIsTheCanvasCursorsShape)
 {
     struct Case {
