@@ -33,19 +33,23 @@ Qt::CursorShape cursorShape(CanvasCursor cursor)
 } // namespace
 
 DrawableCanvasView::DrawableCanvasView(QWidget* parent)
-    : QWidget(parent), m_canvas(new PainterCanvas(QSizeF(size()), this))
+    : QWidget(parent), m_canvas(std::make_unique<PainterCanvas>(QSizeF(size())))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    connect(m_canvas, &PainterCanvas::needsDisplay, this, qOverload<>(&QWidget::update));
-    connect(m_canvas, &PainterCanvas::legibilityButtonPressed, this,
+    connect(m_canvas.get(), &PainterCanvas::needsDisplay, this, qOverload<>(&QWidget::update));
+    connect(m_canvas.get(), &PainterCanvas::legibilityButtonPressed, this,
             [this](const QString& id) { m_legibilityButtonPressed.send(id); });
-    connect(m_canvas, &PainterCanvas::emojiButtonPressed, this,
+    connect(m_canvas.get(), &PainterCanvas::emojiButtonPressed, this,
             [this](const QString& id) { m_emojiButtonPressed.send(id); });
-    connect(m_canvas, &PainterCanvas::emojiPickerRequested, this, &DrawableCanvasView::openEmojiPicker);
+    connect(m_canvas.get(), &PainterCanvas::emojiPickerRequested, this, &DrawableCanvasView::openEmojiPicker);
 }
 
-DrawableCanvasView::~DrawableCanvasView() = default;
+DrawableCanvasView::~DrawableCanvasView()
+{
+    // The grid reports its closing to subjects that are about to go.
+    delete m_emojiPicker;
+}
 
 void DrawableCanvasView::setUserInteractionEnabled(bool enabled)
 {

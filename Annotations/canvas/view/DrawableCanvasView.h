@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace orvel {
 
 class EmojiPicker;
@@ -91,7 +93,7 @@ private:
     void openEmojiPicker(const QString& id);
     void closeTextEditor(const QString& id);
 
-    PainterCanvas* m_canvas;
+    std::unique_ptr<PainterCanvas> m_canvas;
     PassthroughSubject<QSizeF> m_viewLayoutUpdated;
     PassthroughSubject<QPointF> m_mouseDown;
     PassthroughSubject<QPointF> m_mouseDragged;

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 
 namespace orvel {
@@ -239,6 +240,44 @@ TEST_F(CanvasViewTest, TheEmojiGridIsPresentedWhileOpenAndTypesIntoTheEditedText
     XInput::click(onScreen({300, 20}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return published.pickerShown.back() == false; }));
     EXPECT_EQ(typed.size(), 1U);
+}
+
+TEST_F(CanvasViewTest, ACanvasClosedWhileATextIsTypedWithItsEmojiGridOpenGoesQuietly)
+{
+    const Text text{.id = "T", .style = testStyle(), .text = "Hi", .origin = {60, 60}, .to = {120, 100}};
+    renderer.render(RenderedModel{text, std::nullopt});
+    showWindow();
+    std::vector<QString> typed;
+    auto edited = canvas->beginTextEditing("T");
+    ASSERT_TRUE(edited.has_value());
+    Cancellable typing = edited->sink([&](const QString& string) { typed.push_back(string); });
+    renderer.showEmojiPicker("T");
+    QPointer<EmojiPicker> picker = canvas->emojiPicker();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+
+    delete canvas;
+    testing::processEventsFor(100ms);
+    EXPECT_TRUE(picker.isNull());
+    EXPECT_EQ(renderer.canvasView(), nullptr);
+    EXPECT_TRUE(typed.empty());
+}
+
+TEST_F(CanvasViewTest, AClickInTheTypedTextPlacesTheInsertionPointAndIsNotPublished)
+{
+    const Text text{.id = "T", .style = testStyle(), .text = "Hello", .origin = {20, 20}, .to = {120, 60}};
+    renderer.render(RenderedModel{text, std::nullopt});
+    showWindow();
+    ASSERT_TRUE(canvas->beginTextEditing("T").has_value());
+    TextView* textView = canvas->textEditor("T")->textView();
+    ASSERT_EQ(textView->textCursor().position(), 5) << "typing goes on at the end";
+
+    XInput::click(onScreen({22, 35}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return textView->textCursor().position() == 0; }));
+    EXPECT_TRUE(published.downs.empty() && published.ups.empty());
+
+    XInput::click(onScreen({200, 150}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !published.ups.empty(); }));
+    EXPECT_EQ(published.downs, std::vector<QPointF>{QPointF(200, 150)}) << "the rest of the canvas is the canvas's";
 }
 
 TEST_F(CanvasViewTest, TheEditorOverATextHasThePaintedTextsBox)
