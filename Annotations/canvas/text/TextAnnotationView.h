@@ -5,6 +5,7 @@
 #include "Annotations/render/layers/DrawableElement.h"
 #include "Platform/reactive/Subject.h"
 
+#include <QRectF>
 #include <QWidget>
 
 namespace orvel {

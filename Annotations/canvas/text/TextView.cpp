@@ -3,6 +3,7 @@
 #include "Annotations/model/CanvasFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPainter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
@@ -34,7 +35,11 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setCursorWidth(cursorWidth);
+    // Qt inverts what lies under its own insertion point, which on a
+    // transparent ground shows neither the text's colour nor a steady
+    // shape; this view draws its own.
+    setCursorWidth(0);
+    connect(this, &QTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update));
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
@@ -48,11 +53,10 @@ void TextView::applyAttributes(const TextAttributes& attributes, const QColor& i
     document()->setDefaultFont(font);
     setFont(font);
 
-    // The caret is drawn in the text colour of the palette; a selection
-    // tints the ground and leaves the painted glyphs to show through.
+    // A selection tints the ground and leaves the painted glyphs to show through.
+    m_insertionPointColor = insertionPointColor;
     QPalette colors = palette();
     colors.setColor(QPalette::Base, Qt::transparent);
-    colors.setColor(QPalette::Text, insertionPointColor);
     QColor selection = insertionPointColor;
     selection.setAlphaF(0.3F);
     colors.setColor(QPalette::Highlight, selection);
@@ -79,6 +83,16 @@ void TextView::moveInsertionPointToEnd()
         end = int(toPlainText().size());
     cursor.setPosition(end);
     setTextCursor(cursor);
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (!isEditable() || !hasFocus())
+        return;
+    const QRect line = cursorRect();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(line.left(), line.top(), cursorWidth, line.height()), m_insertionPointColor);
 }
 
 QSizeF TextView::textSize() const

@@ -2,6 +2,7 @@
 
 #include "Annotations/model/TextAttributes.h"
 
+#include <QColor>
 #include <QSizeF>
 #include <QTextEdit>
 
@@ -11,7 +12,8 @@ namespace orvel {
 // or wrapping, on a transparent ground, laid out as the canvas paints the
 // text. Its own glyphs stay invisible, because the canvas keeps painting the
 // text in its full style underneath; what it shows is the insertion point,
-// `cursorWidth` points wide in the text's colour, and the selected range.
+// `cursorWidth` points wide in the text's colour (steady, while it has the
+// focus), and the selected range.
 class TextView : public QTextEdit {
 public:
     static constexpr int cursorWidth = 2;
@@ -31,6 +33,12 @@ public:
 
     // The width and height the laid-out text takes.
     QSizeF textSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_insertionPointColor = Qt::black;
 };
 
 } // namespace orvel

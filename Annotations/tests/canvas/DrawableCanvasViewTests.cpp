@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QSet>
 #include <QTest>
 
 namespace orvel {
@@ -354,6 +355,54 @@ TEST_F(CanvasViewTest, TypingIsReportedWhileEditingAndEndingPutsTheInsertionPoin
     EXPECT_EQ(published.editing, (std::vector<bool>{true, false}));
     canvas->endTextEditing("T");
     EXPECT_EQ(published.editing.size(), 2U) << "ending what is not edited says nothing";
+}
+
+// The canvas paints the text; the editor over it shows only the insertion
+// point, 2 points wide in the text's colour (or the annotations' default).
+TEST_F(CanvasViewTest, TheEditorShowsOnlyAnInsertionPointInTheColourOfTheText)
+{
+    struct Case {
+        const char* name;
+        std::optional<ModelColor> color;
+        QColor shown;
+    };
+    for (const Case& sample : {Case{"its own", ModelColors::violet, toQColor(ModelColors::violet)},
+                               Case{"none", std::nullopt, toQColor(ModelColor::defaultColor())}}) {
+        SCOPED_TRACE(sample.name);
+        TextParams style = testStyle();
+        style.foregroundColor = sample.color;
+        const Text text{.id = "T", .style = style, .text = "Hi", .origin = {20, 20}, .to = {100, 60}};
+        renderer.render(RenderedModel{text, std::nullopt});
+        showWindow();
+        ASSERT_TRUE(canvas->beginTextEditing("T").has_value());
+        const auto* layer = dynamic_cast<const TextAnnotationLayer*>(canvas->painterCanvas().drawable("T"));
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->attributes().foregroundColor, sample.shown);
+
+        ASSERT_TRUE(testing::processEventsUntil([&] { return canvas->textEditor("T")->textView()->hasFocus(); }));
+        testing::processEventsFor(50ms);
+        const QImage editing = window.grab().toImage();
+        canvas->endTextEditing("T");
+        testing::processEventsFor(50ms);
+        const QImage painted = window.grab().toImage();
+
+        // What the editor adds to the painted canvas.
+        QSet<int> caretColumns;
+        int otherPixels = 0;
+        for (int x = 0; x < editing.width(); ++x) {
+            for (int y = 0; y < editing.height(); ++y) {
+                const QColor pixel = editing.pixelColor(x, y);
+                if (pixel == painted.pixelColor(x, y))
+                    continue;
+                if (pixel == sample.shown)
+                    caretColumns.insert(x);
+                else
+                    ++otherPixels;
+            }
+        }
+        EXPECT_EQ(caretColumns.size(), TextView::cursorWidth);
+        EXPECT_EQ(otherPixels, 0) << "the typed glyphs are the canvas's to paint";
+    }
 }
 
 TEST_F(CanvasViewTest, RemovingEverythingEndsTypingAndLeavesNoSelectionBehind)
