@@ -140,20 +140,13 @@ std::optional<Publisher<QString>> DrawableCanvasView::beginTextEditing(const QSt
 void DrawableCanvasView::endTextEditing(const QString& id)
 {
     assertMainThread("DrawableCanvasView::endTextEditing");
-    if (!m_textEditors.contains(id))
-        return;
-    closeTextEditor(id);
-    m_textViewEditing.send(false);
-}
-
-void DrawableCanvasView::closeTextEditor(const QString& id)
-{
     TextAnnotationView* editor = m_textEditors.take(id);
     if (!editor)
         return;
     editor->setEditing(false);
     editor->hide();
     editor->deleteLater();
+    m_textViewEditing.send(false);
 }
 
 void DrawableCanvasView::removeDrawable(const QString& id)
@@ -203,17 +196,15 @@ void DrawableCanvasView::openEmojiPicker(const QString& id)
             editor->textView()->insertPlainText(emoji);
     });
     connect(picker, &EmojiPicker::closed, this, [this, id, picker] {
-        if (m_emojiPicker == picker || !m_emojiPicker)
+        if (m_emojiPicker == picker)
             m_emojiPickerIsPresented.send(false);
         if (TextAnnotationView* editor = textEditor(id))
             editor->textView()->setFocus(Qt::PopupFocusReason);
     });
 
     // Under the text's emoji button, or under the text when it has none.
-    Text text;
-    text.id = id;
-    DrawableElement* button = m_canvas->selectionDrawable(textDecorationId(text, TextDecoration::emojiControl));
-    const auto* anchor = dynamic_cast<const Layer*>(button);
+    const auto* anchor =
+        dynamic_cast<const Layer*>(m_canvas->selectionDrawable(textDecorationId(id, TextDecoration::emojiControl)));
     const auto* layer = dynamic_cast<const Layer*>(m_canvas->drawable(id));
     const QRectF below = anchor ? anchor->frame() : layer ? layer->frame() : QRectF();
     m_emojiPickerIsPresented.send(true);

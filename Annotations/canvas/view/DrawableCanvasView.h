@@ -91,7 +91,6 @@ protected:
 
 private:
     void openEmojiPicker(const QString& id);
-    void closeTextEditor(const QString& id);
 
     std::unique_ptr<PainterCanvas> m_canvas;
     PassthroughSubject<QSizeF> m_viewLayoutUpdated;
