@@ -1,7 +1,6 @@
 #include "Annotations/canvas/view/DrawableCanvasView.h"
 
 #include "Annotations/canvas/text/TextAnnotationView.h"
-#include "Annotations/canvas/view/EmojiPicker.h"
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 #include "Annotations/render/selection/TextDecorationId.h"
 #include "Platform/dispatch/MainQueue.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Annotations/canvas/view/EmojiPicker.h"
 #include "Annotations/render/canvas/PainterCanvas.h"
 #include "Annotations/render/renderer/RendererCanvas.h"
 #include "Platform/reactive/Cancellable.h"
@@ -13,7 +14,6 @@
 
 namespace orvel {
 
-class EmojiPicker;
 class TextAnnotationView;
 
 // The annotation canvas hosts lay over an image: a transparent widget that
