@@ -73,6 +73,7 @@ void TextView::setEditable(bool editable)
     viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
     if (!editable)
         moveInsertionPointToEnd();
+    viewport()->update();
 }
 
 void TextView::moveInsertionPointToEnd()
@@ -93,6 +94,18 @@ void TextView::paintEvent(QPaintEvent* event)
     const QRect line = cursorRect();
     QPainter painter(viewport());
     painter.fillRect(QRect(line.left(), line.top(), cursorWidth, line.height()), m_insertionPointColor);
+}
+
+void TextView::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    viewport()->update();
 }
 
 QSizeF TextView::textSize() const

@@ -36,6 +36,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The insertion point shows only with the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QColor m_insertionPointColor = Qt::black;
