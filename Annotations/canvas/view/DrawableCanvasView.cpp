@@ -1,5 +1,6 @@
 #include "Annotations/canvas/view/DrawableCanvasView.h"
 
+#include "Annotations/canvas/models/CursorHelper.h"
 #include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 #include "Annotations/render/selection/TextDecorationId.h"
@@ -9,27 +10,6 @@
 #include <QPainter>
 
 namespace orvel {
-
-namespace {
-
-Qt::CursorShape cursorShape(CanvasCursor cursor)
-{
-    switch (cursor) {
-    case CanvasCursor::arrow:
-        return Qt::ArrowCursor;
-    case CanvasCursor::move:
-        return Qt::SizeAllCursor;
-    case CanvasCursor::resize:
-        return Qt::SizeHorCursor;
-    case CanvasCursor::scale:
-        return Qt::SizeFDiagCursor;
-    case CanvasCursor::text:
-        return Qt::IBeamCursor;
-    }
-    return Qt::ArrowCursor;
-}
-
-} // namespace
 
 DrawableCanvasView::DrawableCanvasView(QWidget* parent)
     : QWidget(parent), m_canvas(std::make_unique<PainterCanvas>(QSizeF(size())))
