@@ -89,6 +89,9 @@ TEST_F(MouseInteractionTest, APenStrokeGetsAPointForEveryDragStep)
 TEST_F(MouseInteractionTest, AMoveIsPublishedAtEveryStepAndStoredOnceAtTheRelease)
 {
     manager->update(arrow("A", 1), false);
+    handler().mouseUp();
+    handler().mouseDragged({70, 40});
+    EXPECT_FALSE(selected()) << "a drag and a release without a press do nothing";
     handler().mouseDown({55, 30});
     handler().mouseDragged({65, 35});
     handler().mouseDragged({75, 50});

@@ -107,6 +107,60 @@ TEST_F(TextEditingTest, AStoredTextTypedDownToBlankIsRemovedWithOneUndoStep)
     EXPECT_EQ(storedOf<Text>(), std::vector<Text>{text});
 }
 
+TEST_F(TextEditingTest, ADragOfATextKnobIsPublishedWithItsHintAndStoredOnceAtTheRelease)
+{
+    const struct Case {
+        const char* knob;
+        QPointF press;
+        QPointF delta;
+        TextRenderingType hint;
+        const char* cursor;
+    } cases[] = {
+        {"right side", {1, 0.5}, {-40, 0}, TextRenderingType::resize, "setCursor(resize)"},
+        {"bottom", {0.5, 1}, {0, 30}, TextRenderingType::scale, "setCursor(scale)"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.knob);
+        manager->removeAll();
+        const Text text = storedText(QStringLiteral("Hello wide world"));
+        manager->select(text);
+        // The knobs sit on the text's box grown by 5 at the sides and 10 below.
+        const QRectF box = text.frame().adjusted(-5, -10, 5, 10);
+        const QPointF knob(box.left() + box.width() * row.press.x(), box.top() + box.height() * row.press.y());
+        canvas->calls.clear();
+        handler().mouseDown(knob);
+        handler().mouseDragged(knob + row.delta / 2);
+        handler().mouseDragged(knob + row.delta);
+        EXPECT_EQ(manager->selectedModel().value()->renderingType, RenderingType(row.hint));
+        EXPECT_TRUE(canvas->calls.contains(row.cursor));
+        EXPECT_EQ(storedOf<Text>(), std::vector<Text>{text});
+        handler().mouseUp();
+        ASSERT_EQ(storedOf<Text>().size(), 1u);
+        EXPECT_NE(storedOf<Text>()[0], text);
+        EXPECT_EQ(storedOf<Text>()[0].text, text.text);
+
+        undo();
+        EXPECT_EQ(storedOf<Text>(), std::vector<Text>{text});
+        EXPECT_FALSE(history->canUndo());
+    }
+}
+
+TEST_F(TextEditingTest, MovingTheSelectedTextDoesNotOpenTheNextTextClickedForTyping)
+{
+    const Text text = storedText(QStringLiteral("Hello"));
+    Text other = text;
+    other.id = "U";
+    other.origin.y += 100;
+    other.to.y += 100;
+    manager->update(other, false);
+    manager->select(text);
+    drag({110, 110}, {{120, 115}});
+    EXPECT_FALSE(handler().isTextEditing());
+    click({110, 210});
+    EXPECT_EQ(selected()->id(), "U");
+    EXPECT_FALSE(handler().isTextEditing()) << "a click on a text that was not selected only selects it";
+}
+
 TEST_F(TextEditingTest, TypedTextNeverReachesStandardOutputOrTheLog)
 {
     static QStringList logged;
