@@ -21,8 +21,9 @@
 namespace orvel {
 
 // The one store of a canvas's annotations (at most one model per id) and of
-// its selection. It does not draw: it publishes the store and the selection,
-// and only tells the renderer, which it owns, to take deleted models away.
+// its selection. It owns the canvas's renderer and mouse interaction handler;
+// its changes reach the renderer only through the pipelines below, except
+// that it has the drawables of deleted models taken away.
 //
 // Changes made "with history" register one undo step on the shared history.
 // An undo step puts back the former versions of every model the change
