@@ -2,6 +2,7 @@
 
 #include "Annotations/canvas/models/BadgeNumbering.h"
 #include "Annotations/canvas/models/PositionHandler.h"
+#include "Annotations/model/TextLayoutHelper.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QSet>
@@ -22,17 +23,180 @@ std::vector<QString> idsOf(const std::vector<AnnotationModel>& models)
     return ids;
 }
 
-} // namespace
-
-std::shared_ptr<ModelsManager> ModelsManager::create(std::unique_ptr<Renderer> renderer,
-                                                     std::shared_ptr<SharedHistory> history)
+// A size the models can be scaled from or to.
+bool hasArea(const QSizeF& size)
 {
-    return std::shared_ptr<ModelsManager>(new ModelsManager(std::move(renderer), std::move(history)));
+    return size.width() > 0 && size.height() > 0;
 }
 
-ModelsManager::ModelsManager(std::unique_ptr<Renderer> renderer, std::shared_ptr<SharedHistory> history)
-    : m_renderer(std::move(renderer)), m_history(std::move(history))
+AnnotationModel scaledModel(AnnotationModel model, double fx, double fy)
 {
+    std::vector<AnnotationPoint> points = model.points();
+    for (AnnotationPoint& point : points)
+        point = {point.x * fx, point.y * fy};
+    model.setPoints(points);
+    if (const std::optional<double> lineWidth = model.lineWidth())
+        model.setLineWidth(*lineWidth * fx);
+    if (Text* text = model.as<Text>()) {
+        if (text->style.fontSize)
+            text->style.fontSize = *text->style.fontSize * fx;
+        // The box keeps its top-left corner and fits the text at its new size.
+        const QSizeF size = TextLayoutHelper::textFrame(text->text, text->style.attributes(), true);
+        const QRectF box = text->frame();
+        text->origin = {box.left(), box.top()};
+        text->to = {box.left() + size.width(), box.top() + size.height()};
+    }
+    return model;
+}
+
+} // namespace
+
+std::shared_ptr<ModelsManager> ModelsManager::create(std::shared_ptr<Renderer> renderer,
+                                                     std::unique_ptr<MouseInteractionHandler> mouseInteractionHandler,
+                                                     std::shared_ptr<SharedHistory> history)
+{
+    assertMainThread("ModelsManager::create");
+    const std::shared_ptr<ModelsManager> manager(
+        new ModelsManager(renderer, std::move(mouseInteractionHandler), std::move(history)));
+    MouseInteractionHandler& handler = *manager->m_mouseInteractionHandler;
+    handler.positionsHandler().setDataSource(manager);
+    handler.setDataSource(manager);
+    handler.setRenderer(renderer);
+    handler.textAnnotationsManager().setSource(renderer);
+    manager->setupPipelines();
+    return manager;
+}
+
+ModelsManager::ModelsManager(std::shared_ptr<Renderer> renderer,
+                             std::unique_ptr<MouseInteractionHandler> mouseInteractionHandler,
+                             std::shared_ptr<SharedHistory> history)
+    : m_renderer(std::move(renderer)),
+      m_mouseInteractionHandler(std::move(mouseInteractionHandler)),
+      m_history(std::move(history))
+{
+}
+
+std::vector<AnnotationModel> ModelsManager::scaleModels(const std::vector<AnnotationModel>& models,
+                                                        const std::optional<QSizeF>& from,
+                                                        const std::optional<QSizeF>& to)
+{
+    if (!from || !to || !hasArea(*from) || !hasArea(*to))
+        return models;
+    const double fx = to->width() / from->width();
+    const double fy = to->height() / from->height();
+    std::vector<AnnotationModel> scaled;
+    scaled.reserve(models.size());
+    for (const AnnotationModel& model : models)
+        scaled.push_back(scaledModel(model, fx, fy));
+    return scaled;
+}
+
+void ModelsManager::setupPipelines()
+{
+    const std::weak_ptr<ModelsManager> weakSelf = weak_from_this();
+    // Called with the manager while it exists.
+    const auto withSelf = [weakSelf](auto action) {
+        return [weakSelf, action](const auto& value) {
+            if (const auto self = weakSelf.lock())
+                action(*self, value);
+        };
+    };
+    const Publisher<QSizeF> sizes = share(m_viewSizeUpdated.publisher());
+
+    // A size without area (a collapsed canvas) is passed over: the models keep
+    // their places relative to the last real size, to which the next one scales.
+    using SizePair = std::pair<std::optional<QSizeF>, std::optional<QSizeF>>;
+    m_commonCancellables += m_viewSizeUpdated.publisher().filter(hasArea).pairs().sink(
+        withSelf([](ModelsManager& self, const SizePair& sizePair) {
+            if (sizePair.first && sizePair.second)
+                self.rescale(*sizePair.first, *sizePair.second);
+        }));
+
+    m_commonCancellables += combineLatest(m_models.publisher(), sizes.first())
+                                .sink(withSelf([](ModelsManager& self, const auto& latest) {
+                                    self.redrawAll(latest.first.allModels());
+                                }));
+
+    m_commonCancellables += combineLatest(sizes.first(hasArea), m_obfuscateType.publisher().removeDuplicates())
+                                .sink(withSelf([](ModelsManager& self, const auto& latest) {
+                                    self.setObfuscationFill(latest.second);
+                                }));
+
+    m_commonCancellables += combineLatest(m_selectedModel.publisher().dropFirst().pairs(), sizes)
+                                .sink(withSelf([](ModelsManager& self, const auto& latest) {
+                                    // Each side of the pair is "no value yet" or "no selection": both none.
+                                    const auto& [previous, current] = latest.first;
+                                    self.drawSelectionChange(previous.value_or(std::nullopt),
+                                                             current.value_or(std::nullopt));
+                                }));
+
+    m_commonCancellables += m_createColor.publisher().dropFirst().receiveOnMain().sink(
+        withSelf([](ModelsManager& self, const ModelColor& color) { self.recolour(color); }));
+
+    m_commonCancellables += m_isUserInteractionEnabled.publisher()
+                                .filter([](bool isEnabled) { return !isEnabled; })
+                                .sink(withSelf([](ModelsManager& self, bool) { self.deselect(); }));
+}
+
+void ModelsManager::redrawAll(const std::vector<AnnotationModel>& models)
+{
+    if (models.empty()) {
+        m_renderer->removeAll();
+        return;
+    }
+    for (const AnnotationModel& model : models)
+        m_renderer->render(RenderedModel{model, std::nullopt});
+    refreshSelection(models);
+}
+
+void ModelsManager::refreshSelection(const std::vector<AnnotationModel>& models)
+{
+    const std::optional<AnnotationModel> selected = selectedAnnotation();
+    if (!selected)
+        return;
+    const auto stored = std::ranges::find(models, selected->id(), &AnnotationModel::id);
+    if (stored != models.end())
+        select(*stored);
+}
+
+void ModelsManager::drawSelectionChange(const std::optional<RenderedModel>& previous,
+                                        const std::optional<RenderedModel>& current)
+{
+    if (previous && (!current || current->model.id() != previous->model.id()))
+        m_renderer->updateSelection(previous->model, false);
+    if (!current)
+        return;
+    m_renderer->render(*current);
+    if (current->renderingType && std::holds_alternative<CommonRenderingType>(*current->renderingType))
+        return;
+    m_renderer->updateSelection(current->model, true);
+}
+
+void ModelsManager::rescale(const QSizeF& from, const QSizeF& to)
+{
+    // No undo step: the models only keep their places on the canvas.
+    m_models.send(AnnotationModelsSet(scaleModels(allModels(), from, to)));
+}
+
+void ModelsManager::setObfuscationFill(const ObfuscateType& type)
+{
+    if (type.isImagePattern())
+        m_renderer->updateObfuscation(type.image());
+    else
+        m_renderer->updateObfuscation(QColor(Qt::black));
+}
+
+void ModelsManager::recolour(const ModelColor& color)
+{
+    if (m_mouseInteractionHandler->isTextEditing()) {
+        m_mouseInteractionHandler->applyColorToEditedText(color);
+        return;
+    }
+    std::optional<AnnotationModel> selected = selectedAnnotation();
+    if (!selected || !m_models.value().lookupModel(selected->id()))
+        return;
+    selected->setColor(color);
+    update(*selected, true);
 }
 
 Publisher<std::vector<AnnotationModel>> ModelsManager::allModelsPublisher() const

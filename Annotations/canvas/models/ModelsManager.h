@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Annotations/canvas/history/SharedHistory.h"
+#include "Annotations/canvas/interaction/MouseInteractionHandler.h"
 #include "Annotations/canvas/models/AnalyticsDataSource.h"
 #include "Annotations/canvas/models/MouseInteractionHandlerDataSource.h"
 #include "Annotations/canvas/models/PositionHandlerDataSource.h"
@@ -20,8 +21,9 @@
 namespace orvel {
 
 // The one store of a canvas's annotations (at most one model per id) and of
-// its selection. It does not draw: it publishes the store and the selection,
-// and only tells the renderer, which it owns, to take deleted models away.
+// its selection. It owns the canvas's renderer and mouse interaction handler;
+// its changes reach the renderer only through the pipelines below, except
+// that it has the drawables of deleted models taken away.
 //
 // Changes made "with history" register one undo step on the shared history.
 // An undo step puts back the former versions of every model the change
@@ -33,14 +35,35 @@ namespace orvel {
 // after every update and after every deletion of a badge; add() stores the
 // values as given.
 //
+// Everything shown follows from its publications (the pipelines): each
+// publication of the store redraws every model, each change of the selection
+// redraws the selected model and its decorations, a new canvas size rescales
+// the models, a new obfuscation type sets the fill of obfuscated areas, a new
+// colour recolours the selection (or the text being typed) one main turn
+// later, and switching interaction off drops the selection. Nothing is drawn
+// before the canvas reported its first size.
+//
 // Made only through create(), since its undo steps hold it weakly. Main thread only.
 class ModelsManager final : public MouseInteractionHandlerDataSource,
                             public PositionHandlerDataSource,
                             public AnalyticsDataSource,
                             public std::enable_shared_from_this<ModelsManager> {
 public:
-    static std::shared_ptr<ModelsManager> create(std::unique_ptr<Renderer> renderer,
+    // Owns the renderer and the handler, and links the handler (with its
+    // position handler and text manager) back to itself and the renderer, weakly.
+    static std::shared_ptr<ModelsManager> create(std::shared_ptr<Renderer> renderer,
+                                                 std::unique_ptr<MouseInteractionHandler> mouseInteractionHandler,
                                                  std::shared_ptr<SharedHistory> history);
+
+    // The models as they are on a canvas grown or shrunk from one size to the
+    // other: every point scaled per axis, line widths and text fonts by the
+    // width's factor, and a text's box refitted to its text from its scaled
+    // top-left corner. Unchanged when a size is missing or has a side of 0.
+    static std::vector<AnnotationModel> scaleModels(const std::vector<AnnotationModel>& models,
+                                                    const std::optional<QSizeF>& from,
+                                                    const std::optional<QSizeF>& to);
+
+    MouseInteractionHandler& mouseInteractionHandler() { return *m_mouseInteractionHandler; }
 
     // The stored models on every publication of the store, even an unchanged
     // one; a new subscriber gets the present list at once.
@@ -54,7 +77,7 @@ public:
     void updateModels(const std::vector<AnnotationModel>& models, bool updateHistory);
     // Removes the stored model with the model's id, deselects it when it is
     // the selection, and has the renderer take its drawables away.
-    void deleteModel(const AnnotationModel& model, bool updateHistory);
+    void deleteModel(const AnnotationModel& model, bool updateHistory) override;
     // One undo step for the whole list; an empty list does nothing.
     void deleteModels(const std::vector<AnnotationModel>& models, bool updateHistory);
     void deleteSelectedModel();
@@ -96,12 +119,25 @@ private:
         std::vector<QString> removals;
     };
 
-    ModelsManager(std::unique_ptr<Renderer> renderer, std::shared_ptr<SharedHistory> history);
+    ModelsManager(std::shared_ptr<Renderer> renderer, std::unique_ptr<MouseInteractionHandler> mouseInteractionHandler,
+                  std::shared_ptr<SharedHistory> history);
+
+    // Each holds the manager weakly.
+    void setupPipelines();
+    void redrawAll(const std::vector<AnnotationModel>& models);
+    // Selects the stored version of the selected model again, so its
+    // decorations are drawn around what is stored.
+    void refreshSelection(const std::vector<AnnotationModel>& models);
+    void drawSelectionChange(const std::optional<RenderedModel>& previous, const std::optional<RenderedModel>& current);
+    void rescale(const QSizeF& from, const QSizeF& to);
+    void setObfuscationFill(const ObfuscateType& type);
+    void recolour(const ModelColor& color);
 
     void apply(const StoreChange& change, bool updateHistory);
     void registerUndo(const AnnotationModelsSet& before, const std::vector<QString>& touchedIds);
 
-    std::unique_ptr<Renderer> m_renderer;
+    std::shared_ptr<Renderer> m_renderer;
+    std::unique_ptr<MouseInteractionHandler> m_mouseInteractionHandler;
     std::shared_ptr<SharedHistory> m_history;
     CurrentValueSubject<AnnotationModelsSet> m_models;
     CurrentValueSubject<std::optional<RenderedModel>> m_selectedModel{std::nullopt};

@@ -34,6 +34,9 @@ public:
     // Stores the model in place of the one with its id, or adds it, with one
     // undo step when updateHistory is true.
     virtual void update(const AnnotationModel& model, bool updateHistory) = 0;
+    // Removes the stored model with the model's id, with one undo step when
+    // updateHistory is true.
+    virtual void deleteModel(const AnnotationModel& model, bool updateHistory) = 0;
     virtual void deselect() = 0;
 };
 

@@ -26,13 +26,19 @@ Number badge(const QString& id, qint64 value)
     return Number{id, ModelColors::orange, 1, {0, 0}, {30, 30}, value};
 }
 
+std::unique_ptr<MouseInteractionHandler> mouseInteractionHandler()
+{
+    return std::make_unique<MouseInteractionHandler>(std::make_unique<TextAnnotationsManager>(),
+                                                     std::make_unique<PositionHandler>());
+}
+
 class ModelsManagerTest : public ::testing::Test {
 protected:
     ModelsManagerTest()
     {
         auto renderer = std::make_unique<Renderer>();
         renderer->setCanvasView(canvas.get());
-        manager = ModelsManager::create(std::move(renderer), history);
+        manager = ModelsManager::create(std::move(renderer), mouseInteractionHandler(), history);
     }
 
     // The store, ordered by id.
@@ -218,7 +224,7 @@ TEST_F(ModelsManagerTest, DeleteSelectedModelWithoutSelectionAndEmptyListsChange
 
 TEST_F(ModelsManagerTest, RemoveAllEmptiesStoreSelectionAndTheHistoryOfEveryCanvasSharingIt)
 {
-    const auto otherCanvas = ModelsManager::create(std::make_unique<Renderer>(), history);
+    const auto otherCanvas = ModelsManager::create(std::make_unique<Renderer>(), mouseInteractionHandler(), history);
     otherCanvas->update(arrow("other"), true);
     finishMainTurn();
     manager->update(arrow("A"), true);
