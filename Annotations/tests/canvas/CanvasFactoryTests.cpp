@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -93,6 +94,26 @@ protected:
     }
 
     static void settle() { testing::processEventsFor(150ms); }
+
+    // Clicks with the text tool and types the keys (as xdotool names them)
+    // into the new text once its editor has the focus; returns the text's id.
+    QString typeNewText(const QPointF& at, const QStringList& keys)
+    {
+        useTool(CanvasItemType::text);
+        click(at);
+        const std::optional<Text>& typed =
+            parts.modelsManager->mouseInteractionHandler().textAnnotationsManager().editingText();
+        if (!typed)
+            return {};
+        const QString id = typed->id;
+        TextAnnotationView* editor = canvas->textEditor(id);
+        if (!editor || !testing::processEventsUntil([&] { return editor->textView()->hasFocus(); }))
+            return {};
+        for (const QString& key : keys)
+            XInput::key(key);
+        settle();
+        return id;
+    }
 
     QWidget window;
     PressCounter below{&window};
@@ -208,18 +229,10 @@ TEST_F(CanvasFactoryTest, TypedTextIsStoredByTheNextClickAndABlankOneVanishes)
     std::vector<bool> editing;
     const Cancellable listening =
         parts.settings->textViewIsEditingPublisher().sink([&](bool isEditing) { editing.push_back(isEditing); });
-    useTool(CanvasItemType::text);
-
-    click({40, 60});
-    ASSERT_EQ(editing, std::vector<bool>{true});
-    const Text& typed = *parts.modelsManager->mouseInteractionHandler().textAnnotationsManager().editingText();
-    const QString id = typed.id;
-    TextAnnotationView* editor = canvas->textEditor(id);
-    ASSERT_NE(editor, nullptr);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return editor->textView()->hasFocus(); }));
-    XInput::key("shift+h");
-    XInput::key("i");
-    settle();
+    const QString id = typeNewText({40, 60}, {"shift+h", "i"});
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(editing, std::vector<bool>{true});
+    const TextAnnotationView* editor = canvas->textEditor(id);
     const auto* painted = dynamic_cast<const TextAnnotationLayer*>(canvas->painterCanvas().drawable(id));
     ASSERT_NE(painted, nullptr);
     EXPECT_EQ(QRectF(editor->geometry()).size(), painted->frame().size()) << "the editor lies over the painted text";
@@ -281,6 +294,63 @@ TEST_F(CanvasFactoryTest, AnObfuscationDraggedOverAnImageIsFilledFromThatImage)
     EXPECT_TRUE(testing::processEventsUntil([&] { return colourInside() == QColor(30, 160, 60); }))
         << colourInside().name().toStdString();
     EXPECT_EQ(canvas->grab().toImage().pixelColor(20, 20).alpha(), 0);
+}
+
+// An arrow, a rectangle in another colour, a badge and a text drawn with the
+// mouse over a picture, in light and dark palettes; the window is saved next
+// to the test program for a look.
+TEST_F(CanvasFactoryTest, WhatTheMouseDrawsShowsOverAPictureInLightAndDarkPalettes)
+{
+    const auto stripe = [](int x) { return (x / 40) % 2 == 0 ? QColor(70, 130, 180) : QColor(240, 230, 200); };
+    QImage picture(window.size(), QImage::Format_RGB32);
+    for (int x = 0; x < picture.width(); ++x) {
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixelColor(x, y, stripe(x));
+    }
+    QPalette pictured = below.palette();
+    pictured.setBrush(QPalette::Window, QBrush(picture));
+    below.setPalette(pictured);
+    below.setAutoFillBackground(true);
+
+    // Each new annotation is selected, and a new colour would go to it; a
+    // badge or a text is placed only where no selection is cleared.
+    drag({30, 30}, {150, 110});
+    parts.modelsManager->deselect();
+    useTool(CanvasItemType::rect);
+    parts.settings->setColor(ModelColors::green);
+    drag({190, 30}, {300, 100});
+    parts.modelsManager->deselect();
+    useTool(CanvasItemType::number);
+    click({340, 60});
+    parts.modelsManager->deselect();
+    ASSERT_FALSE(typeNewText({40, 180}, {"shift+o", "k"}).isEmpty());
+    click({380, 280});
+    ASSERT_EQ(stored().size(), 4U);
+
+    const QPalette original = QApplication::palette();
+    QPalette dark = original;
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
+        dark.setColor(role, QColor(40, 40, 40));
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(230, 230, 230));
+    struct Look {
+        const char* name;
+        QPalette palette;
+    };
+    for (const Look& look : {Look{"light", original}, Look{"dark", dark}}) {
+        SCOPED_TRACE(look.name);
+        QApplication::setPalette(look.palette);
+        testing::processEventsFor(100ms);
+        const QImage shot = window.grab().toImage();
+        shot.save(QCoreApplication::applicationDirPath() + "/canvas-factory-sample-" + look.name + ".png");
+
+        const QPoint origin = canvas->pos();
+        for (const QPoint empty : {origin + QPoint(250, 250), origin + QPoint(380, 150)})
+            EXPECT_EQ(shot.pixelColor(empty), stripe(empty.x())) << "the canvas has no ground";
+        EXPECT_EQ(shot.pixelColor(origin + QPoint(190, 65)), toQColor(ModelColors::green)) << "the rectangle's side";
+        EXPECT_EQ(shot.pixelColor(origin + QPoint(70, 57)), toQColor(ModelColors::orange)) << "the arrow's shaft";
+    }
+    QApplication::setPalette(original);
 }
 
 TEST_F(CanvasFactoryTest, ACanvasWhosePartsAreDroppedTakesNoMoreEdits)
