@@ -1,10 +1,15 @@
 // How fast an annotation document of 1,000 annotations of every kind is
 // written and read, with texts that carry their end point and with texts the
-// reader has to measure.
+// reader has to measure; and how fast a canvas made by the factory repaints
+// 1,000 annotations at 1920 x 1080 (goal: under 16 ms, one frame at 60 Hz)
+// and follows one step of a drag among 200 (goal: under 4 ms), without and
+// with the repaint that shows it.
 
+#include "Annotations/canvas/AnnotationsCanvasFactory.h"
 #include "Annotations/model/JSONSerializer.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +22,12 @@ constexpr int annotationCount = 1000;
 
 // Every seventh annotation of each kind in turn; pens have 40 points and
 // texts a style of their own.
-std::vector<orvel::AnnotationModel> sampleAnnotations()
+std::vector<orvel::AnnotationModel> sampleAnnotations(int count = annotationCount)
 {
     using namespace orvel;
     std::vector<AnnotationModel> models;
-    models.reserve(annotationCount);
-    for (int index = 0; index < annotationCount; ++index) {
+    models.reserve(count);
+    for (int index = 0; index < count; ++index) {
         const double offset = index % 300;
         switch (index % 7) {
         case 0:
@@ -94,10 +99,95 @@ void readDocument(benchmark::State& state, bool measureTexts)
 BENCHMARK_CAPTURE(readDocument, withEndPoints, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(readDocument, measuringTexts, true)->Unit(benchmark::kMillisecond);
 
+constexpr QSize canvasSize(1920, 1080);
+
+// The sample annotations scattered over the whole canvas.
+std::vector<orvel::AnnotationModel> scatteredAnnotations(int count)
+{
+    std::vector<orvel::AnnotationModel> models = sampleAnnotations(count);
+    for (std::size_t index = 0; index < models.size(); ++index) {
+        const double dx = double(index * 137 % (canvasSize.width() - 300));
+        const double dy = double(index * 71 % (canvasSize.height() - 300));
+        std::vector<orvel::AnnotationPoint> points = models[index].points();
+        for (orvel::AnnotationPoint& point : points)
+            point = {point.x + dx, point.y + dy};
+        models[index].setPoints(points);
+    }
+    return models;
+}
+
+// A canvas as a host makes it, laid out at full HD and holding the models,
+// drawn into an image as the screen would show it.
+class CanvasOnScreen {
+public:
+    explicit CanvasOnScreen(const std::vector<orvel::AnnotationModel>& models)
+        : m_made(orvel::AnnotationsCanvasFactory::instantiate()), m_frame(canvasSize, QImage::Format_ARGB32_Premultiplied)
+    {
+        view().resize(canvasSize);
+        view().show();
+        QCoreApplication::processEvents();
+        parts().modelsManager->add(models);
+        for (int turn = 0; turn < 100 && view().allDrawables().size() < models.size(); ++turn)
+            QCoreApplication::processEvents();
+        if (view().allDrawables().size() < models.size())
+            std::abort();
+    }
+
+    orvel::DrawableCanvasView& view() { return *m_made.canvasView; }
+    orvel::AnnotationsManagingParts& parts() { return m_made.parts; }
+
+    void repaint()
+    {
+        m_frame.fill(Qt::transparent);
+        QPainter painter(&m_frame);
+        view().render(&painter);
+    }
+
+private:
+    orvel::AnnotationsCanvasFactory::Canvas m_made;
+    QImage m_frame;
+};
+
+void repaintCanvas(benchmark::State& state)
+{
+    CanvasOnScreen canvas(scatteredAnnotations(annotationCount));
+    for (auto _ : state)
+        canvas.repaint();
+    state.SetItemsProcessed(state.iterations() * annotationCount);
+    state.SetLabel("1,000 annotations at 1920 x 1080; goal under 16 ms");
+}
+BENCHMARK(repaintCanvas)->Unit(benchmark::kMillisecond);
+
+// An arrow pressed and dragged to and fro, each step alone or followed by a
+// repaint of the canvas.
+void dragStep(benchmark::State& state, bool repaint)
+{
+    std::vector<orvel::AnnotationModel> models = scatteredAnnotations(200);
+    orvel::Arrow dragged = orvel::Arrow::Mocks::mock();
+    dragged.origin = {900, 500};
+    dragged.to = {1100, 600};
+    dragged.zPosition = 1000;
+    models.push_back(dragged);
+    CanvasOnScreen canvas(models);
+    const QPointF pressed(1000, 550);
+    canvas.view().mouseDownSubject().send(pressed);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        canvas.view().mouseDraggedSubject().send(pressed + QPointF(step % 40, step % 25));
+        if (repaint)
+            canvas.repaint();
+    }
+    canvas.view().mouseUpSubject().send(pressed);
+    state.SetLabel("one step among 200 annotations; goal under 4 ms");
+}
+BENCHMARK_CAPTURE(dragStep, stepOnly, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(dragStep, withRepaint, true)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-// Measuring texts needs fonts, and fonts need an application object; no
-// display is needed for that.
+// Measuring texts needs fonts, and fonts need an application object; the
+// canvas needs widgets. No display is needed for either.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -105,7 +195,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    QGuiApplication application(argc, argv);
+    QApplication application(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

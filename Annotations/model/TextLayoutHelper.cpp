@@ -6,32 +6,59 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace orvel {
 
-QSizeF TextLayoutHelper::textFrame(const QString& text, const TextAttributes& attributes, bool measureLetterWhenBlank)
-{
-    QString measured = measureLetterWhenBlank && text.trimmed().isEmpty() ? QStringLiteral("a") : text;
-    measured.replace(QLatin1Char('\n'), QChar::LineSeparator);
+namespace {
 
-    // Measured in canvas points, as the canvas draws it.
-    QTextLayout layout(measured, canvasFont(attributes.font, attributes.font.pointSizeF()));
+// The size of the text set in the font, sized in canvas points; lines wrap at
+// `lineWidth` when one is given.
+QSizeF laidOutSize(QString text, const QFont& font, std::optional<qreal> lineWidth)
+{
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(text, canvasFont(font, font.pointSizeF()));
     QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
+    option.setWrapMode(lineWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
 
-    double width = 0.0;
-    double height = 0.0;
+    const qreal width = lineWidth ? std::max<qreal>(*lineWidth, 0) : std::numeric_limits<qreal>::max() / 4;
+    qreal usedWidth = 0.0;
+    qreal height = 0.0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(std::numeric_limits<qreal>::max() / 4);
+        line.setLineWidth(width);
         line.setPosition({0.0, height});
         height += line.height();
-        width = std::max(width, line.naturalTextWidth());
+        usedWidth = std::max(usedWidth, line.naturalTextWidth());
     }
     layout.endLayout();
-    return {width, height};
+    return {usedWidth, height};
+}
+
+} // namespace
+
+QSizeF TextLayoutHelper::textFrame(const QString& text, const TextAttributes& attributes, bool measureLetterWhenBlank)
+{
+    const bool substitute = measureLetterWhenBlank && text.trimmed().isEmpty();
+    return laidOutSize(substitute ? QStringLiteral("a") : text, attributes.font, std::nullopt);
+}
+
+QSizeF TextLayoutHelper::wrappedSize(const QString& text, const QFont& font, qreal width)
+{
+    return laidOutSize(text, font, width);
+}
+
+qreal TextLayoutHelper::textHeight(const QString& text, const TextAttributes& attributes, qreal width)
+{
+    return wrappedSize(text, attributes.font, width - 2 * lineFragmentPadding).height();
+}
+
+qreal TextLayoutHelper::fittingHeight(const QString& text, const TextAttributes& attributes, qreal width)
+{
+    return std::ceil(textHeight(text, attributes, width));
 }
 
 } // namespace orvel

@@ -67,6 +67,62 @@ public:
         });
     }
 
+    // Passes every value after the first `count`.
+    Publisher dropFirst(std::size_t count = 1) const
+    {
+        return Publisher([source = *this, count](Receiver receiver) {
+            auto seen = std::make_shared<std::atomic<std::size_t>>(0);
+            return source.sink([seen, count, receiver](const T& value) {
+                if (seen->fetch_add(1) >= count)
+                    receiver(value);
+            });
+        });
+    }
+
+    // Passes the first value that satisfies the predicate, and nothing after it.
+    Publisher first(std::function<bool(const T&)> predicate = [](const T&) { return true; }) const
+    {
+        return Publisher([source = *this, predicate](Receiver receiver) {
+            auto passed = std::make_shared<std::atomic<bool>>(false);
+            return source.sink([passed, predicate, receiver](const T& value) {
+                if (!passed->load() && predicate(value) && !passed->exchange(true))
+                    receiver(value);
+            });
+        });
+    }
+
+    // Publishes, for every value, the accumulation of the previous result
+    // (`initial` at first) with it.
+    template<class U, class F>
+    Publisher<U> scan(U initial, F accumulate) const
+    {
+        return Publisher<U>([source = *this, initial, accumulate](typename Publisher<U>::Receiver receiver) {
+            struct Accumulated {
+                explicit Accumulated(U initialValue) : value(std::move(initialValue)) {}
+                std::mutex mutex;
+                U value;
+            };
+            auto accumulated = std::make_shared<Accumulated>(initial);
+            return source.sink([accumulated, accumulate, receiver](const T& value) {
+                U result;
+                {
+                    std::lock_guard lock(accumulated->mutex);
+                    accumulated->value = accumulate(accumulated->value, value);
+                    result = accumulated->value;
+                }
+                receiver(result);
+            });
+        });
+    }
+
+    // Publishes (previous, current) for every value; the first value comes
+    // with no previous one.
+    Publisher<std::pair<std::optional<T>, std::optional<T>>> pairs() const
+    {
+        using Pair = std::pair<std::optional<T>, std::optional<T>>;
+        return scan(Pair(), [](const Pair& last, const T& value) { return Pair(last.second, value); });
+    }
+
     // Delivers every value on the main thread, always one queued turn later;
     // nothing arrives after the subscription was cancelled on the main thread.
     Publisher receiveOnMain() const;

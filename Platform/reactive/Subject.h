@@ -169,4 +169,47 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Shares one subscription to the source among all its subscribers: the first
+// subscriber connects it, every value reaches all subscribers of that moment,
+// and the last one to cancel disconnects it. A subscriber that comes later
+// sees only later values.
+template<class T>
+Publisher<T> share(const Publisher<T>& source)
+{
+    struct Shared {
+        std::mutex mutex;
+        std::size_t subscriberCount = 0;
+        Cancellable upstream;
+        detail::SubscriberList<T> subscribers;
+    };
+    auto shared = std::make_shared<Shared>();
+    return Publisher<T>([source, shared](std::function<void(const T&)> receiver) {
+        const std::uint64_t id = shared->subscribers.add(std::move(receiver));
+        bool connect;
+        {
+            std::lock_guard lock(shared->mutex);
+            connect = shared->subscriberCount++ == 0;
+        }
+        if (connect) {
+            Cancellable upstream = source.sink([weakShared = std::weak_ptr(shared)](const T& value) {
+                if (auto owner = weakShared.lock())
+                    owner->subscribers.deliver(value);
+            });
+            std::lock_guard lock(shared->mutex);
+            shared->upstream = std::move(upstream);
+        }
+        // Each subscription keeps the shared state alive, even once the
+        // publisher is gone.
+        return Cancellable([shared, id] {
+            shared->subscribers.remove(id);
+            Cancellable disconnected;
+            {
+                std::lock_guard lock(shared->mutex);
+                if (--shared->subscriberCount == 0)
+                    disconnected = std::move(shared->upstream);
+            }
+        });
+    });
+}
+
 } // namespace orvel

@@ -165,3 +165,83 @@ TEST(Publisher, ThrottleWithoutLatestKeepsTheFirstValueOfTheInterval)
     EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(received, (std::vector<int>{1, 2}));
 }
+
+TEST(Publisher, DropFirstAndFirstCountPerSubscription)
+{
+    PassthroughSubject<int> subject;
+    std::vector<int> afterTwo;
+    std::vector<int> firstEven;
+    std::vector<int> first;
+    Cancellable dropping = subject.publisher().dropFirst(2).sink([&](int value) { afterTwo.push_back(value); });
+    Cancellable evens = subject.publisher().first([](int value) { return value % 2 == 0; }).sink([&](int value) {
+        firstEven.push_back(value);
+    });
+    Cancellable firsts = subject.publisher().first().sink([&](int value) { first.push_back(value); });
+    for (int value : {1, 3, 4, 5, 6})
+        subject.send(value);
+    EXPECT_EQ(afterTwo, (std::vector<int>{4, 5, 6}));
+    EXPECT_EQ(firstEven, (std::vector<int>{4}));
+    EXPECT_EQ(first, (std::vector<int>{1}));
+
+    std::vector<int> late;
+    Cancellable lateDropping = subject.publisher().dropFirst().sink([&](int value) { late.push_back(value); });
+    subject.send(7);
+    subject.send(8);
+    EXPECT_EQ(late, (std::vector<int>{8}));
+}
+
+TEST(Publisher, PairsGiveThePreviousAndTheCurrentValue)
+{
+    CurrentValueSubject<int> subject(1);
+    using Pair = std::pair<std::optional<int>, std::optional<int>>;
+    std::vector<Pair> received;
+    Cancellable subscription = subject.publisher().pairs().sink([&](const Pair& pair) { received.push_back(pair); });
+    subject.send(2);
+    subject.send(3);
+    EXPECT_EQ(received, (std::vector<Pair>{{std::nullopt, 1}, {1, 2}, {2, 3}}));
+}
+
+TEST(Publisher, ScanAccumulatesFromTheInitialValue)
+{
+    PassthroughSubject<int> subject;
+    std::vector<QString> received;
+    Cancellable subscription =
+        subject.publisher()
+            .scan(QStringLiteral(">"), [](const QString& sum, int value) { return sum + QString::number(value); })
+            .sink([&](const QString& value) { received.push_back(value); });
+    subject.send(1);
+    subject.send(2);
+    EXPECT_EQ(received, (std::vector<QString>{QStringLiteral(">1"), QStringLiteral(">12")}));
+}
+
+TEST(Publisher, ShareSubscribesToTheSourceOnceForAllItsSubscribers)
+{
+    PassthroughSubject<int> subject;
+    int upstreamSubscriptions = 0;
+    int transforms = 0;
+    const Publisher<int> counted([&](Publisher<int>::Receiver receiver) {
+        ++upstreamSubscriptions;
+        return subject.publisher().map([&](int value) { ++transforms; return value * 10; }).sink(std::move(receiver));
+    });
+    std::vector<int> first;
+    std::vector<int> second;
+    Cancellable firstSubscription;
+    Cancellable secondSubscription;
+    {
+        const Publisher<int> shared = share(counted);
+        firstSubscription = shared.sink([&](int value) { first.push_back(value); });
+        subject.send(1);
+        secondSubscription = shared.sink([&](int value) { second.push_back(value); });
+    }
+    // The subscriptions outlive the shared publisher.
+    subject.send(2);
+    EXPECT_EQ(upstreamSubscriptions, 1);
+    EXPECT_EQ(transforms, 2);
+    EXPECT_EQ(first, (std::vector<int>{10, 20}));
+    EXPECT_EQ(second, (std::vector<int>{20}));
+
+    firstSubscription.cancel();
+    EXPECT_EQ(subject.subscriberCount(), 1u);
+    secondSubscription.cancel();
+    EXPECT_EQ(subject.subscriberCount(), 0u);
+}

@@ -257,6 +257,24 @@ void PainterCanvas::showObfuscationPattern(std::uint64_t request, const std::opt
     emit needsDisplay();
 }
 
+std::vector<CanvasDrawable> PainterCanvas::allDrawables() const
+{
+    std::vector<CanvasDrawable> all;
+    std::vector<CanvasDrawable> texts;
+    const auto collect = [&](const Layer* container) {
+        for (Layer* layer : container->sublayers()) {
+            if (DrawableElement* element = asDrawable(layer))
+                (dynamic_cast<TextAnnotationLayer*>(layer) ? texts : all).push_back({element->id(), element, {}});
+        }
+    };
+    collect(m_drawables);
+    collect(m_obfuscation->maskLayer());
+    for (const HiglightRectArea& area : m_highlights->rectAreas())
+        all.push_back({area.id, nullptr, area});
+    all.insert(all.end(), texts.begin(), texts.end());
+    return all;
+}
+
 DrawableElement* PainterCanvas::drawable(const QString& id) const
 {
     return asDrawable(findLayer(id));

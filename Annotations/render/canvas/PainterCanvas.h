@@ -2,6 +2,7 @@
 
 #include "Annotations/render/layers/ControlButton.h"
 #include "Annotations/render/layers/DrawableModelsSet.h"
+#include "Annotations/render/layers/HiglightRectArea.h"
 #include "Annotations/render/layers/HiglightsLayer.h"
 #include "Annotations/render/layers/Layer.h"
 #include "Annotations/render/layers/ObfuscateLayer.h"
@@ -13,10 +14,20 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
 namespace orvel {
+
+// One drawable of a model on the canvas: the layer that shows it, or, for a
+// highlight, its area.
+struct CanvasDrawable {
+    QString id;
+    DrawableElement* layer = nullptr;
+    std::optional<HiglightRectArea> highlightArea;
+};
 
 // An annotation canvas that paints with QPainter: it keeps the drawables the
 // renderer asks for as a tree of layers and paints them over whatever the
@@ -55,6 +66,10 @@ public:
     QRectF bounds() const override;
 
     CanvasCursor cursor() const { return m_cursor; }
+    // The drawables of the models, figures and badges first, then the
+    // obfuscation figures, the highlight areas and the texts. Selection
+    // drawables are not among them.
+    std::vector<CanvasDrawable> allDrawables() const;
     // The drawable of a model, a highlight area excepted.
     DrawableElement* drawable(const QString& id) const;
     DrawableElement* selectionDrawable(const QString& id) const;

@@ -16,6 +16,11 @@ namespace {
 // Glyphs without a colour of their own are black, as in any text view.
 const QColor defaultTextColor = Qt::black;
 
+// The legibility outline is 8 points wide at a font size of 30, and its
+// shadow falls 2 points below it, black at half opacity, blurred by 2.
+constexpr qreal legibilityOutlinePerFontPoint = 8.0 / 30.0;
+const TextShadow legibilityShadow{QColor(0, 0, 0, 128), QPointF(0, -2), 2};
+
 } // namespace
 
 void TextAnnotationLayer::show(const Text& text)
@@ -23,6 +28,7 @@ void TextAnnotationLayer::show(const Text& text)
     m_text = text.text;
     m_attributes = text.style.attributes();
     m_fontSize = text.style.fontSize.value_or(TextParams::defaultFontSize);
+    m_legibilityEnabled = text.legibilityEffectEnabled;
     setFrame(text.renderFrame());
     setZPosition(text.zPosition);
 }
@@ -43,8 +49,12 @@ void TextAnnotationLayer::drawContents(QPainter& painter) const
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_attributes.shadow)
-        drawShadow(painter, glyphs, *m_attributes.shadow);
+    if (m_legibilityEnabled)
+        drawLegibilityOutline(painter, glyphs);
+    if (const std::optional<TextShadow>& shadow = m_attributes.shadow) {
+        drawShadow(painter, glyphs.boundingRect(), *shadow,
+                   [&](QPainter& shadowPainter) { drawGlyphs(shadowPainter, glyphs, shadow->color, shadow->color); });
+    }
     const QColor fill = m_attributes.foregroundColor.value_or(defaultTextColor);
     drawGlyphs(painter, glyphs, fill, m_attributes.strokeColor.value_or(fill));
     painter.restore();
@@ -66,10 +76,27 @@ void TextAnnotationLayer::drawGlyphs(QPainter& painter, const QPainterPath& glyp
 
 // The shadow of the painted glyphs, blurred; a positive vertical offset lifts
 // it, as shadows are offset upwards on screen.
-void TextAnnotationLayer::drawShadow(QPainter& painter, const QPainterPath& glyphs, const TextShadow& shadow) const
+void TextAnnotationLayer::drawLegibilityOutline(QPainter& painter, const QPainterPath& glyphs) const
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(m_fontSize * legibilityOutlinePerFontPoint);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath outline = stroker.createStroke(glyphs);
+    outline.addPath(glyphs);
+    outline.setFillRule(Qt::WindingFill);
+    drawShadow(painter, outline.boundingRect(), legibilityShadow,
+               [&](QPainter& shadowPainter) { shadowPainter.fillPath(outline, legibilityShadow.color); });
+    painter.fillPath(outline, Qt::white);
+}
+
+// The shadow of the painted glyphs, blurred; a positive vertical offset lifts
+// it, as shadows are offset upwards on screen.
+void TextAnnotationLayer::drawShadow(QPainter& painter, const QRectF& bounds, const TextShadow& shadow,
+                                     const std::function<void(QPainter&)>& draw) const
 {
     const qreal margin = shadow.blurRadius * 2 + 2;
-    const QRectF area = glyphs.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     QImage image(qCeil(area.width() * ratio), qCeil(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -78,7 +105,7 @@ void TextAnnotationLayer::drawShadow(QPainter& painter, const QPainterPath& glyp
         shadowPainter.setRenderHint(QPainter::Antialiasing);
         shadowPainter.scale(ratio, ratio);
         shadowPainter.translate(-area.topLeft());
-        drawGlyphs(shadowPainter, glyphs, shadow.color, shadow.color);
+        draw(shadowPainter);
     }
     image = blurred(image, shadow.blurRadius * ratio);
     image.setDevicePixelRatio(ratio);

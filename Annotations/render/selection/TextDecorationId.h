@@ -11,9 +11,14 @@ namespace orvel {
 enum class TextDecoration { border = 10, legibilityControl = 20, emojiControl = 30 };
 
 // The text's id, an underscore and the decoration's number.
+inline QString textDecorationId(const QString& textId, TextDecoration decoration)
+{
+    return QStringLiteral("%1_%2").arg(textId).arg(int(decoration));
+}
+
 inline QString textDecorationId(const Text& text, TextDecoration decoration)
 {
-    return QStringLiteral("%1_%2").arg(text.id).arg(int(decoration));
+    return textDecorationId(text.id, decoration);
 }
 
 } // namespace orvel

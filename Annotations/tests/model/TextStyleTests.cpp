@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace orvel {
 namespace {
 
@@ -278,6 +280,38 @@ TEST_F(TextLayoutTest, BlankTextIsMeasuredAsTheLetterAOnlyWhenAsked)
         EXPECT_EQ(TextLayoutHelper::textFrame(blank, attributes, true), letter);
     EXPECT_EQ(TextLayoutHelper::textFrame(QString(), attributes, false).width(), 0);
     EXPECT_GT(TextLayoutHelper::textFrame(QStringLiteral("   "), attributes, false).width(), 0);
+}
+
+TEST_F(TextLayoutTest, WrappedTextBreaksAtWordsWithinItsWidthLessThePaddingOnEitherSide)
+{
+    const TextAttributes attributes = attributesOf("DejaVuSans-Bold", 20);
+    const QString text = QStringLiteral("Wide line");
+    const QSizeF oneLine = TextLayoutHelper::textFrame(text, attributes, true);
+    const double padding = 2 * TextLayoutHelper::lineFragmentPadding;
+
+    // Wrapped or not, a line measures the same: one way of measuring, in canvas points.
+    EXPECT_EQ(TextLayoutHelper::wrappedSize(text, attributes.font, 1000), oneLine);
+    EXPECT_EQ(TextLayoutHelper::textHeight(text, attributes, oneLine.width() + padding), oneLine.height());
+    EXPECT_DOUBLE_EQ(TextLayoutHelper::textHeight(text, attributes, oneLine.width() + padding - 1),
+                     2 * oneLine.height());
+    // A word wider than the line is broken inside, so no line is wider.
+    const QSizeF narrow = TextLayoutHelper::wrappedSize(text, attributes.font, 25);
+    EXPECT_LE(narrow.width(), 25);
+    EXPECT_GT(narrow.height(), 2.5 * oneLine.height());
+}
+
+TEST_F(TextLayoutTest, TheFittingHeightIsTheWrappedHeightRoundedUpToAWholePoint)
+{
+    const TextAttributes attributes = attributesOf("DejaVuSans", 17);
+    const QString text = QStringLiteral("Some words to wrap");
+    for (const double width : {40.0, 90.0, 500.0}) {
+        SCOPED_TRACE(width);
+        const double height = TextLayoutHelper::textHeight(text, attributes, width);
+        const double fitting = TextLayoutHelper::fittingHeight(text, attributes, width);
+        EXPECT_EQ(fitting, std::ceil(fitting));
+        EXPECT_GE(fitting, height);
+        EXPECT_LT(fitting, height + 1);
+    }
 }
 
 } // namespace

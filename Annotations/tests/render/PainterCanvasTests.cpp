@@ -207,6 +207,51 @@ TEST_F(PainterCanvasTest, ATextIsPaintedInItsRenderFrameAndMayAskForTheEmojiPick
     EXPECT_EQ(canvas.cursor(), CanvasCursor::text);
 }
 
+TEST_F(PainterCanvasTest, ALegibleTextLiesOnAWhiteOutlineOverADarkShadow)
+{
+    ASSERT_TRUE(testing::loadTestFonts());
+    TextParams style;
+    style.fontName = testing::testFontFamily;
+    style.fontSize = 30;
+    style.foregroundColor = ModelColors::violet;
+    Text text{.id = "T", .style = style, .text = "I", .origin = {100, 100}, .to = {140, 140}};
+    const auto grey = QColor(128, 128, 128);
+    const auto painted = [&] {
+        QImage image(canvas.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(grey);
+        QPainter painter(&image);
+        canvas.paint(painter);
+        return image;
+    };
+    // The stem of the I, its left edge and its foot.
+    const auto* layer = [&] {
+        renderer.render(RenderedModel{text, std::nullopt});
+        return dynamic_cast<TextAnnotationLayer*>(canvas.drawable("T"));
+    }();
+    ASSERT_NE(layer, nullptr);
+    QImage plain = painted();
+    QRect stem;
+    for (int x = 100; x < 140; ++x) {
+        for (int y = 100; y < 150; ++y) {
+            if (plain.pixelColor(x, y) == toQColor(ModelColors::violet))
+                stem |= QRect(x, y, 1, 1);
+        }
+    }
+    ASSERT_FALSE(stem.isEmpty());
+
+    text.legibilityEffectEnabled = true;
+    renderer.render(RenderedModel{text, std::nullopt});
+    const QImage legible = painted();
+    // 8 points wide at 30 points: 4 on each side of the glyph's edge.
+    const QPoint besideTheStem(stem.left() - 2, stem.center().y());
+    EXPECT_EQ(plain.pixelColor(besideTheStem), grey);
+    EXPECT_EQ(legible.pixelColor(besideTheStem), QColor(Qt::white));
+    EXPECT_EQ(legible.pixelColor(stem.center()), toQColor(ModelColors::violet)) << "the glyphs stay on top";
+    const QPoint underTheOutline(stem.center().x(), stem.bottom() + 6);
+    EXPECT_LT(legible.pixelColor(underTheOutline).lightness(), grey.lightness()) << "the shadow falls below";
+    EXPECT_EQ(legible.pixelColor(stem.center().x(), stem.top() - 8), grey);
+}
+
 TEST_F(PainterCanvasTest, ASelectedPenCrawlsUntilItIsDeselected)
 {
     const Pen pen{"P", ModelColors::orange, 0, {{10, 10}, {200, 10}}, 3};

@@ -77,7 +77,7 @@ void RecordingCanvas::renderText(const Text& text, std::optional<TextRenderingTy
 std::optional<Publisher<QString>> RecordingCanvas::beginTextEditing(const QString& id)
 {
     calls.append(QStringLiteral("beginTextEditing(%1)").arg(id));
-    if (id != m_editableTextId)
+    if (!m_everyTextEditable && id != m_editableTextId)
         return std::nullopt;
     return m_textChanges.publisher();
 }

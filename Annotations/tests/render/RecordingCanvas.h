@@ -45,8 +45,10 @@ public:
     QRectF bounds() const override { return m_bounds; }
 
     void setBounds(const QRectF& bounds) { m_bounds = bounds; }
-    // The text editing answers only for this id.
+    // The text editing answers only for this id, or for every id once
+    // setEveryTextEditable() was called.
     void setEditableTextId(const QString& id) { m_editableTextId = id; }
+    void setEveryTextEditable() { m_everyTextEditable = true; }
     const PassthroughSubject<QString>& textChanges() const { return m_textChanges; }
 
     QStringList calls;
@@ -59,6 +61,7 @@ public:
 private:
     QRectF m_bounds;
     QString m_editableTextId;
+    bool m_everyTextEditable = false;
     PassthroughSubject<QString> m_textChanges;
 };
 

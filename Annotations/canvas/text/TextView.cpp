@@ -1,0 +1,116 @@
+#include "Annotations/canvas/text/TextView.h"
+
+#include "Annotations/model/CanvasFont.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QSyntaxHighlighter>
+#include <QTextBlock>
+
+namespace orvel {
+
+namespace {
+
+// Lays every character out in an invisible colour, typed or set, without
+// touching the document's own formats.
+class InvisibleGlyphs final : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override
+    {
+        QTextCharFormat invisible;
+        invisible.setForeground(Qt::transparent);
+        setFormat(0, int(text.size()), invisible);
+    }
+};
+
+} // namespace
+
+TextView::TextView(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Qt inverts what lies under its own insertion point, which on a
+    // transparent ground shows neither the text's colour nor a steady
+    // shape; this view draws its own.
+    setCursorWidth(0);
+    connect(this, &QTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update));
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    document()->setDocumentMargin(0);
+    new InvisibleGlyphs(document());
+    setEditable(false);
+}
+
+void TextView::applyAttributes(const TextAttributes& attributes, const QColor& insertionPointColor)
+{
+    const QFont font = canvasFont(attributes.font, attributes.font.pointSizeF());
+    document()->setDefaultFont(font);
+    setFont(font);
+
+    // A selection tints the ground and leaves the painted glyphs to show through.
+    m_insertionPointColor = insertionPointColor;
+    QPalette colors = palette();
+    colors.setColor(QPalette::Base, Qt::transparent);
+    QColor selection = insertionPointColor;
+    selection.setAlphaF(0.3F);
+    colors.setColor(QPalette::Highlight, selection);
+    colors.setColor(QPalette::HighlightedText, Qt::transparent);
+    setPalette(colors);
+    viewport()->update();
+}
+
+void TextView::setEditable(bool editable)
+{
+    setReadOnly(!editable);
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
+    setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    viewport()->setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
+    if (!editable)
+        moveInsertionPointToEnd();
+    viewport()->update();
+}
+
+void TextView::moveInsertionPointToEnd()
+{
+    QTextCursor cursor = textCursor();
+    int end = cursor.selectionEnd();
+    if (end == 0)
+        end = int(toPlainText().size());
+    cursor.setPosition(end);
+    setTextCursor(cursor);
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    if (!isEditable() || !hasFocus())
+        return;
+    const QRect line = cursorRect();
+    QPainter painter(viewport());
+    painter.fillRect(QRect(line.left(), line.top(), cursorWidth, line.height()), m_insertionPointColor);
+}
+
+void TextView::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    viewport()->update();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event)
+{
+    QTextEdit::focusOutEvent(event);
+    viewport()->update();
+}
+
+QSizeF TextView::textSize() const
+{
+    return {document()->idealWidth(), document()->documentLayout()->documentSize().height()};
+}
+
+} // namespace orvel

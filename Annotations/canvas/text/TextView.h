@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Annotations/model/TextAttributes.h"
+
+#include <QColor>
+#include <QSizeF>
+#include <QTextEdit>
+
+namespace orvel {
+
+// The typing surface of a text annotation: plain text without frame, margins
+// or wrapping, on a transparent ground, laid out as the canvas paints the
+// text. Its own glyphs stay invisible, because the canvas keeps painting the
+// text in its full style underneath; what it shows is the insertion point,
+// `cursorWidth` points wide in the text's colour (steady, while it has the
+// focus), and the selected range.
+class TextView : public QTextEdit {
+public:
+    static constexpr int cursorWidth = 2;
+
+    explicit TextView(QWidget* parent = nullptr);
+
+    // The font of the attributes, at the size in canvas points, for the
+    // whole text and what is typed next; the insertion point takes the
+    // foreground colour.
+    void applyAttributes(const TextAttributes& attributes, const QColor& insertionPointColor);
+
+    // Editable and selectable, or neither; ending puts the insertion point at
+    // the end of the selection, or of the text when it sat at the start.
+    void setEditable(bool editable);
+    bool isEditable() const { return !isReadOnly(); }
+    void moveInsertionPointToEnd();
+
+    // The width and height the laid-out text takes.
+    QSizeF textSize() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    // The insertion point shows only with the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QColor m_insertionPointColor = Qt::black;
+};
+
+} // namespace orvel
