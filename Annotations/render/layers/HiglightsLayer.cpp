@@ -1,5 +1,6 @@
 #include "Annotations/render/layers/HiglightsLayer.h"
 
+#include <QPainter>
 #include <QPolygonF>
 
 namespace orvel {
@@ -25,6 +26,9 @@ HiglightsLayer::HiglightsLayer() : m_maskLayer(std::make_unique<ShapeLayer>())
 
 void HiglightsLayer::insertArea(const HiglightRectArea& area)
 {
+    // An area shown again where it was leaves the mask as it is.
+    if (const auto found = m_rectAreas.constFind(area.id); found != m_rectAreas.cend() && found->rect == area.rect)
+        return;
     m_rectAreas.insert(area.id, area);
     rectAreasDidChange();
 }
@@ -79,11 +83,27 @@ void HiglightsLayer::updateMask(const std::vector<QRectF>& rects)
     m_maskLayer->setPath(dimmed.subtracted(bright));
 }
 
-// The mask spans the frame, so it follows a new frame.
+// The mask spans the frame, so it follows a new frame; it is also made again
+// here, once, after any number of areas changed.
 void HiglightsLayer::layoutSublayers()
 {
     if (!m_rectAreas.isEmpty())
         updateMask(rects());
+}
+
+// The dimming is the background seen through the mask's path, which lies
+// inside the frame: filling that path paints the same pixels as composing
+// the two offscreen images would.
+void HiglightsLayer::paintThroughMask(QPainter& painter)
+{
+    if (backgroundColor().alpha() == 0)
+        return;
+    QPainterPath dimmed = m_maskLayer->path();
+    dimmed.setFillRule(m_maskLayer->fillRule());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(dimmed, backgroundColor());
+    painter.restore();
 }
 
 void HiglightsLayer::rectAreasDidChange()
@@ -93,7 +113,7 @@ void HiglightsLayer::rectAreasDidChange()
         return;
     }
     setBackgroundColor(dimmingColor());
-    updateMask(rects());
+    setNeedsLayout();
 }
 
 } // namespace orvel

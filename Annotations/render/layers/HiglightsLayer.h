@@ -32,6 +32,7 @@ public:
 
 protected:
     void layoutSublayers() override;
+    void paintThroughMask(QPainter& painter) override;
 
 private:
     void rectAreasDidChange();

@@ -94,7 +94,7 @@ void Layer::paint(QPainter& painter)
 {
     layoutIfNeeded();
     if (m_mask)
-        paintMasked(painter);
+        paintThroughMask(painter);
     else
         paintUnmasked(painter);
 }
@@ -139,7 +139,7 @@ void Layer::paintUnmasked(QPainter& painter)
 
 // Paints the layer into an image of its frame, paints the mask into another
 // and keeps the layer's pixels only as far as the mask covers them.
-void Layer::paintMasked(QPainter& painter)
+void Layer::paintThroughMask(QPainter& painter)
 {
     const QRectF deviceRect = painter.combinedTransform().mapRect(m_frame).toAlignedRect();
     if (deviceRect.isEmpty())

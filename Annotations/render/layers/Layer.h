@@ -83,10 +83,15 @@ protected:
     virtual void drawContents(QPainter& painter) const;
     // Adjusts the layer to a new frame.
     virtual void layoutSublayers() {}
+    // Paints the layer seen through its mask: by default the layer and the
+    // mask are painted into images of the frame, and the layer's pixels are
+    // kept as far as the mask covers them. A layer that knows its mask's shape
+    // paints the same pixels more cheaply by clipping to it.
+    virtual void paintThroughMask(QPainter& painter);
+    // Paints the layer as if it had no mask.
+    void paintUnmasked(QPainter& painter);
 
 private:
-    void paintUnmasked(QPainter& painter);
-    void paintMasked(QPainter& painter);
     QPainterPath boundsPath() const;
 
     QRectF m_frame;

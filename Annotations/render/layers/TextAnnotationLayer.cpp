@@ -25,9 +25,14 @@ const TextShadow legibilityShadow{QColor(0, 0, 0, 128), QPointF(0, -2), 2};
 
 void TextAnnotationLayer::show(const Text& text)
 {
+    const TextAttributes attributes = text.style.attributes();
+    const qreal fontSize = text.style.fontSize.value_or(TextParams::defaultFontSize);
+    if (text.text != m_text || attributes != m_attributes || fontSize != m_fontSize
+        || text.legibilityEffectEnabled != m_legibilityEnabled)
+        m_picture.reset();
     m_text = text.text;
-    m_attributes = text.style.attributes();
-    m_fontSize = text.style.fontSize.value_or(TextParams::defaultFontSize);
+    m_attributes = attributes;
+    m_fontSize = fontSize;
     m_legibilityEnabled = text.legibilityEffectEnabled;
     setFrame(text.renderFrame());
     setZPosition(text.zPosition);
@@ -38,6 +43,45 @@ void TextAnnotationLayer::drawContents(QPainter& painter) const
     CanvasLayer::drawContents(painter);
     if (m_text.isEmpty())
         return;
+    const Picture& made = picture(painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (made.legibilityShadow) {
+        painter.drawImage(made.legibilityShadow->origin, made.legibilityShadow->image);
+        painter.fillPath(made.legibilityOutline, Qt::white);
+    }
+    if (made.shadow)
+        painter.drawImage(made.shadow->origin, made.shadow->image);
+    const QColor fill = m_attributes.foregroundColor.value_or(defaultTextColor);
+    drawGlyphs(painter, made.glyphs, fill, m_attributes.strokeColor.value_or(fill));
+    painter.restore();
+}
+
+// Shapes and blurs are the slow part of a text; a picture made for another
+// frame or pixel ratio is made again.
+const TextAnnotationLayer::Picture& TextAnnotationLayer::picture(qreal ratio) const
+{
+    if (m_picture && m_picture->frame == frame() && m_picture->ratio == ratio)
+        return *m_picture;
+    Picture made{frame(), ratio, glyphOutlines(), {}, std::nullopt, std::nullopt};
+    if (m_legibilityEnabled) {
+        made.legibilityOutline = legibilityOutline(made.glyphs);
+        made.legibilityShadow = shadowOf(made.legibilityOutline, legibilityShadow, ratio, [&](QPainter& painter) {
+            painter.fillPath(made.legibilityOutline, legibilityShadow.color);
+        });
+    }
+    if (const std::optional<TextShadow>& shadow = m_attributes.shadow) {
+        made.shadow = shadowOf(made.glyphs, *shadow, ratio, [&](QPainter& painter) {
+            drawGlyphs(painter, made.glyphs, shadow->color, shadow->color);
+        });
+    }
+    m_picture = std::move(made);
+    return *m_picture;
+}
+
+QPainterPath TextAnnotationLayer::glyphOutlines() const
+{
     const QFont font = canvasFont(m_attributes.font, m_fontSize);
     const QFontMetricsF metrics(font);
     QPainterPath glyphs;
@@ -46,18 +90,7 @@ void TextAnnotationLayer::drawContents(QPainter& painter) const
         glyphs.addText(frame().left(), baseline, font, line);
         baseline += metrics.lineSpacing();
     }
-
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (m_legibilityEnabled)
-        drawLegibilityOutline(painter, glyphs);
-    if (const std::optional<TextShadow>& shadow = m_attributes.shadow) {
-        drawShadow(painter, glyphs.boundingRect(), *shadow,
-                   [&](QPainter& shadowPainter) { drawGlyphs(shadowPainter, glyphs, shadow->color, shadow->color); });
-    }
-    const QColor fill = m_attributes.foregroundColor.value_or(defaultTextColor);
-    drawGlyphs(painter, glyphs, fill, m_attributes.strokeColor.value_or(fill));
-    painter.restore();
+    return glyphs;
 }
 
 // The outline width is a percentage of the font size: a negative one strokes
@@ -74,9 +107,7 @@ void TextAnnotationLayer::drawGlyphs(QPainter& painter, const QPainterPath& glyp
     }
 }
 
-// The shadow of the painted glyphs, blurred; a positive vertical offset lifts
-// it, as shadows are offset upwards on screen.
-void TextAnnotationLayer::drawLegibilityOutline(QPainter& painter, const QPainterPath& glyphs) const
+QPainterPath TextAnnotationLayer::legibilityOutline(const QPainterPath& glyphs) const
 {
     QPainterPathStroker stroker;
     stroker.setWidth(m_fontSize * legibilityOutlinePerFontPoint);
@@ -85,19 +116,17 @@ void TextAnnotationLayer::drawLegibilityOutline(QPainter& painter, const QPainte
     QPainterPath outline = stroker.createStroke(glyphs);
     outline.addPath(glyphs);
     outline.setFillRule(Qt::WindingFill);
-    drawShadow(painter, outline.boundingRect(), legibilityShadow,
-               [&](QPainter& shadowPainter) { shadowPainter.fillPath(outline, legibilityShadow.color); });
-    painter.fillPath(outline, Qt::white);
+    return outline;
 }
 
-// The shadow of the painted glyphs, blurred; a positive vertical offset lifts
-// it, as shadows are offset upwards on screen.
-void TextAnnotationLayer::drawShadow(QPainter& painter, const QRectF& bounds, const TextShadow& shadow,
-                                     const std::function<void(QPainter&)>& draw) const
+// A positive vertical offset lifts the shadow, as shadows are offset upwards
+// on screen.
+TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QPainterPath& shape, const TextShadow& shadow,
+                                                                qreal ratio,
+                                                                const std::function<void(QPainter&)>& draw)
 {
     const qreal margin = shadow.blurRadius * 2 + 2;
-    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
     QImage image(qCeil(area.width() * ratio), qCeil(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -109,7 +138,7 @@ void TextAnnotationLayer::drawShadow(QPainter& painter, const QRectF& bounds, co
     }
     image = blurred(image, shadow.blurRadius * ratio);
     image.setDevicePixelRatio(ratio);
-    painter.drawImage(area.topLeft() + QPointF(shadow.offset.x(), -shadow.offset.y()), image);
+    return {image, area.topLeft() + QPointF(shadow.offset.x(), -shadow.offset.y())};
 }
 
 } // namespace orvel

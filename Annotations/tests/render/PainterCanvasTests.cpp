@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace orvel {
 namespace {
 
@@ -82,6 +84,29 @@ TEST_F(PainterCanvasTest, AHighlightDimsTheCanvasAroundIt)
     EXPECT_EQ(image.pixelColor(105, 55), QColor(Qt::white));
     EXPECT_NEAR(image.pixelColor(13, 30).red(), 128, 1);
     EXPECT_NEAR(image.pixelColor(300, 200).red(), 128, 1);
+}
+
+TEST_F(PainterCanvasTest, HighlightsAddedOrMovedAfterAPaintDimTheirNewSurroundings)
+{
+    renderer.render(RenderedModel{Rect{RectModelType::highlight, "H1", ModelColors::yellow, 0, 5, {110, 60}, {10, 10}},
+                                  std::nullopt});
+    const QImage first = painted();
+    ASSERT_EQ(first.pixelColor(50, 30), QColor(Qt::white));
+    ASSERT_NEAR(first.pixelColor(250, 200).red(), 128, 1);
+
+    renderer.render(RenderedModel{
+        Rect{RectModelType::highlight, "H2", ModelColors::yellow, 0, 5, {300, 250}, {200, 150}}, std::nullopt});
+    const QImage added = painted();
+    EXPECT_EQ(added.pixelColor(50, 30), QColor(Qt::white));
+    EXPECT_EQ(added.pixelColor(250, 200), QColor(Qt::white));
+    EXPECT_NEAR(added.pixelColor(150, 100).red(), 128, 1);
+
+    renderer.render(RenderedModel{
+        Rect{RectModelType::highlight, "H1", ModelColors::yellow, 0, 5, {390, 60}, {290, 10}}, std::nullopt});
+    const QImage moved = painted();
+    EXPECT_NEAR(moved.pixelColor(50, 30).red(), 128, 1) << "the old place is dimmed again";
+    EXPECT_EQ(moved.pixelColor(340, 30), QColor(Qt::white));
+    EXPECT_EQ(moved.pixelColor(250, 200), QColor(Qt::white));
 }
 
 TEST_F(PainterCanvasTest, ARectangleFollowsItsKindToTheRightPlace)
@@ -250,6 +275,68 @@ TEST_F(PainterCanvasTest, ALegibleTextLiesOnAWhiteOutlineOverADarkShadow)
     const QPoint underTheOutline(stem.center().x(), stem.bottom() + 6);
     EXPECT_LT(legible.pixelColor(underTheOutline).lightness(), grey.lightness()) << "the shadow falls below";
     EXPECT_EQ(legible.pixelColor(stem.center().x(), stem.top() - 8), grey);
+}
+
+// A text keeps its glyphs and shadows between paints; whatever changes after
+// a paint shows at the next one exactly as on a canvas that never saw the old
+// text.
+TEST_F(PainterCanvasTest, ATextChangedAfterItWasPaintedShowsAsChanged)
+{
+    ASSERT_TRUE(testing::loadTestFonts());
+    TextParams style;
+    style.fontName = testing::testFontFamily;
+    style.fontSize = 30;
+    style.shadowColor = ModelColors::violet;
+    style.shadowOffsetX = 3;
+    style.shadowOffsetY = -3;
+    style.shadowBlur = 2;
+    const Text before{.id = "T", .style = style, .text = "Hello", .origin = {100, 100}, .to = {260, 140}};
+    const auto paintedAt = [](PainterCanvas& target, qreal ratio) {
+        QImage image(QSize(400, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        target.paint(painter);
+        return image;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(Text&)> apply;
+        qreal ratio = 1;
+    };
+    const std::vector<Change> changes{
+        {"its words", [](Text& text) { text.text = "Help"; }},
+        {"its colour", [](Text& text) { text.style.foregroundColor = ModelColors::green; }},
+        {"its shadow", [](Text& text) { text.style.shadowOffsetY = 4; }},
+        {"its outline", [](Text& text) { text.style.outlineWidth = 4; }},
+        {"its place",
+         [](Text& text) {
+             text.origin = {40, 180};
+             text.to = {200, 220};
+         }},
+        {"its legibility effect", [](Text& text) { text.legibilityEffectEnabled = true; }},
+        {"the pixel ratio", [](Text&) {}, 2},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        PainterCanvas seen{QSizeF(400, 300)};
+        Renderer seenRenderer;
+        seenRenderer.setCanvasView(&seen);
+        seenRenderer.render(RenderedModel{before, std::nullopt});
+        const QImage first = paintedAt(seen, 1);
+
+        Text after = before;
+        change.apply(after);
+        seenRenderer.render(RenderedModel{after, std::nullopt});
+        PainterCanvas fresh{QSizeF(400, 300)};
+        Renderer freshRenderer;
+        freshRenderer.setCanvasView(&fresh);
+        freshRenderer.render(RenderedModel{after, std::nullopt});
+
+        const QImage changed = paintedAt(seen, change.ratio);
+        EXPECT_NE(changed, first);
+        EXPECT_EQ(changed, paintedAt(fresh, change.ratio));
+    }
 }
 
 TEST_F(PainterCanvasTest, ASelectedPenCrawlsUntilItIsDeselected)
