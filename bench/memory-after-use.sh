@@ -11,9 +11,11 @@
 # toolbar, which saves the picture in the library (and copies it), the
 # overlay gone. The pause (40 s unless given) is longer than the 30 s after
 # which idle text engines end, the screen reading of a closed scene lets go of
-# its memory and a hidden popover drops its thumbnails, so that the index's
-# engine, busy reading the new captures, has ended too. Runs on a private Xvfb with openbox and trayer,
-# with a fresh home.
+# its memory and a hidden popover drops its thumbnails. The popover shows the
+# library, whose text index then reads the new captures: the pause after it
+# starts once the index has no reading left (its debug log says so; five
+# minutes at most), so that the index's engine has ended too. Runs on a
+# private Xvfb with openbox and trayer, with a fresh home.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
 set -euo pipefail
@@ -21,6 +23,8 @@ cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/app/orvel}")
 pause=${2:-40}
 captures=50
+# The longest wait for the text index to read the captures.
+index_limit_ms=300000
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 for tool in xdotool xwininfo identify convert display; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
@@ -65,6 +69,8 @@ tray_icon_centre() {
                      split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
 }
 tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
+# The text index's last word in the debug log: no reading left.
+index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n1)" = "Tasks count = 0" ]; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$orvel/status"; }
 mib() { echo $(( $1 / 1024 )); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -74,7 +80,7 @@ convert -size 1920x1080 plasma:fractal -seed 7 "$work/backdrop.png" 2>/dev/null 
     convert -size 1920x1080 gradient:orange-purple "$work/backdrop.png"
 display -window root "$work/backdrop.png" || true
 
-"$program" --autostart >"$work/orvel.log" 2>&1 &
+ORVEL_DEBUG=1 "$program" --autostart >"$work/orvel.log" 2>&1 &
 orvel=$!
 bench_helpers+=("$orvel")
 wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
@@ -115,6 +121,7 @@ sleep 3
 peak_popover=$(rss_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
+wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null
 sleep "$pause"
 after_popover=$(rss_kib)
 

@@ -160,6 +160,10 @@ void TesseractReader::end()
     m_api->End();
     m_api.reset();
     --startedEngines;
+    // The engines share their dictionaries, megabytes a language, through a
+    // cache of Tesseract's own that keeps them after the last engine using
+    // them has ended; only those no engine uses are dropped.
+    tesseract::TessBaseAPI::ClearPersistentCache();
 }
 
 TesseractReader::Reading::Reading(TesseractReader& engine)
