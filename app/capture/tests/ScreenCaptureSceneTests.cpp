@@ -28,6 +28,7 @@
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -487,6 +488,40 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     ASSERT_NE(windows.annotationWindowController(), nullptr);
     EXPECT_FALSE(windows.annotationWindowController()->contentViewController()->image().has_value());
     EXPECT_NE(windows.toolbarWindowController(), nullptr);
+}
+
+// The cache keys of the icons on the buttons of the shown windows, in order.
+QList<qint64> shownButtonIcons()
+{
+    QList<qint64> icons;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->icon().isNull())
+                icons.append(button->icon().cacheKey());
+        }
+    }
+    std::sort(icons.begin(), icons.end());
+    return icons;
+}
+
+// Each capture makes its windows anew, but draws their buttons from the icons
+// the first one rendered, so the pixmap cache does not fill with renderings
+// of the same pictures.
+TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedButtonPictures)
+{
+    const QRectF selection(200, 150, 500, 300);
+    showSelection(selection);
+    ASSERT_TRUE(testing::processEventsUntil([] { return !shownButtonIcons().isEmpty(); }));
+    const QList<qint64> first = shownButtonIcons();
+    m_scene->setState(ScreenCaptureState::hidden);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    showSelection(selection);
+    ASSERT_TRUE(testing::processEventsUntil([] { return !shownButtonIcons().isEmpty(); }));
+    EXPECT_EQ(shownButtonIcons(), first);
+    EXPECT_GE(first.size(), 4) << "the mode and size buttons at least";
 }
 
 // A selection remembered from a larger screen, or partly off this one,
