@@ -10,6 +10,7 @@
 
 #include "app/capture/tests/CaptureFakes.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -490,15 +492,13 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     EXPECT_NE(windows.toolbarWindowController(), nullptr);
 }
 
-// The cache keys of the icons on the buttons of the shown windows, in order.
-QList<qint64> shownButtonIcons()
+// The cache keys of the icons on the mode buttons of the capture's toolbars, in order.
+QList<qint64> toolbarButtonIcons(CaptureWindows& windows)
 {
     QList<qint64> icons;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
-            continue;
-        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-            if (!button->icon().isNull())
+    for (QWidget* window : {windows.toolbarWindowController()->window(), windows.embeddedToolbarWindowController()->window()}) {
+        for (const ModeSelectionView* modes : window->findChildren<ModeSelectionView*>()) {
+            for (const QAbstractButton* button : modes->allButtons())
                 icons.append(button->icon().cacheKey());
         }
     }
@@ -506,22 +506,20 @@ QList<qint64> shownButtonIcons()
     return icons;
 }
 
-// Each capture makes its windows anew, but draws their buttons from the icons
+// Each capture makes its toolbars anew, but draws their buttons from the icons
 // the first one rendered, so the pixmap cache does not fill with renderings
 // of the same pictures.
-TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedButtonPictures)
+TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedToolbarPictures)
 {
     const QRectF selection(200, 150, 500, 300);
     showSelection(selection);
-    ASSERT_TRUE(testing::processEventsUntil([] { return !shownButtonIcons().isEmpty(); }));
-    const QList<qint64> first = shownButtonIcons();
+    const QList<qint64> first = toolbarButtonIcons(m_scene->windows());
     m_scene->setState(ScreenCaptureState::hidden);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     showSelection(selection);
-    ASSERT_TRUE(testing::processEventsUntil([] { return !shownButtonIcons().isEmpty(); }));
-    EXPECT_EQ(shownButtonIcons(), first);
-    EXPECT_GE(first.size(), 4) << "the mode and size buttons at least";
+    EXPECT_EQ(toolbarButtonIcons(m_scene->windows()), first);
+    EXPECT_GE(first.size(), 6) << "the mode buttons of both toolbars at least";
 }
 
 // A selection remembered from a larger screen, or partly off this one,
