@@ -8,6 +8,7 @@
 #include "Platform/container/ServiceContainer.h"
 
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -33,11 +34,13 @@ constexpr Tool tools[] = {
 
 QIcon toolImage(const char* name, const QColor& color)
 {
-    const QIcon source(QStringLiteral(":/annotationtools/%1.svg").arg(QLatin1String(name)));
+    const QString path = QStringLiteral(":/annotationtools/%1.svg").arg(QLatin1String(name));
     const QSize size(AnnotationsFloatingView::buttonSide - 8, AnnotationsFloatingView::buttonSide - 8);
-    QImage picture = tint(source.pixmap(size * pictureScale).toImage(), color);
-    picture.setDevicePixelRatio(pictureScale);
-    return QIcon(QPixmap::fromImage(picture));
+    return SharedIcons::icon({path, size, pictureScale, color}, [&] {
+        QImage picture = tint(QIcon(path).pixmap(size * pictureScale).toImage(), color);
+        picture.setDevicePixelRatio(pictureScale);
+        return QIcon(QPixmap::fromImage(picture));
+    });
 }
 
 // The swatch of the current colour: a filled circle with a white ring.

@@ -2,6 +2,7 @@
 
 #include "OrvelUI/buttons/ButtonFactory.h"
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
 #include "OrvelUI/layout/ViewLayout.h"
 
 #include <QFile>
@@ -26,8 +27,10 @@ QPushButton* OCRToolbarViewController::ocrTextButton()
 {
     if (!m_ocrTextButton) {
         // Drawn at twice the button's size, so that it stays sharp on dense screens.
+        const QSize side(kButtonSide, kButtonSide);
         const QIcon icon = QFile::exists(kIconPath)
-            ? QIcon(tint(QIcon(kIconPath).pixmap(QSize(kButtonSide, kButtonSide) * 2), Qt::white))
+            ? SharedIcons::icon({kIconPath, side, 2.0, Qt::white},
+                                [&] { return QIcon(tint(QIcon(kIconPath).pixmap(side * 2), Qt::white)); })
             : QIcon();
         m_ocrTextButton = roundedButton(icon, QPointF(kImageInset, kImageInset), kButtonSide, kButtonBackground);
         connect(m_ocrTextButton, &QPushButton::clicked, this, &OCRToolbarViewController::ocrTextButtonPressed);

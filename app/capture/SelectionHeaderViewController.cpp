@@ -4,6 +4,7 @@
 #include "app/controls/SatelliteWindow.h"
 
 #include "OrvelUI/appearance/Appearance.h"
+#include "OrvelUI/images/SharedIcons.h"
 
 #include <QPushButton>
 
@@ -16,7 +17,8 @@ SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : 
         return;
     m_pinButton = new QPushButton(this);
     m_pinButton->setFlat(true);
-    m_pinButton->setIcon(QIcon(QStringLiteral(":/capture/pin_icon.png")));
+    const QString pinPicture = QStringLiteral(":/capture/pin_icon.png");
+    m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize}, [&] { return QIcon(pinPicture); }));
     m_pinButton->setIconSize(pinButtonSize);
     m_pinButton->setGeometry(pinButtonFrame(size()));
     m_pinButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: %1px; background: %2; }")

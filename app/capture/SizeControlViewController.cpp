@@ -6,6 +6,7 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -49,8 +50,12 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
     addOnePercentColorBackground(*m_sizeControlButton);
     // The symbol's colour is chosen once, for the look the control is made in.
     const QColor symbolColour = isDarkAppearance(*this) ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.8f);
-    const QPixmap symbol = QIcon(QStringLiteral(":/capture/aspectratio.fill.png")).pixmap(buttonSize, devicePixelRatioF());
-    m_sizeControlButton->setIcon(QIcon(withShadow(tint(symbol, symbolColour))));
+    const QString symbolPath = QStringLiteral(":/capture/aspectratio.fill.png");
+    const qreal density = devicePixelRatioF();
+    m_sizeControlButton->setIcon(SharedIcons::icon({symbolPath, buttonSize, density, symbolColour}, [&] {
+        const QPixmap symbol = QIcon(symbolPath).pixmap(buttonSize, density);
+        return QIcon(withShadow(tint(symbol, symbolColour)));
+    }));
     m_sizeControlButton->setIconSize(buttonSize);
     m_sizeControlButton->setGeometry(centred(buttonSize, rect()));
     connect(m_sizeControlButton, &QPushButton::clicked, this, &SizeControlViewController::handleSizeButton);

@@ -10,6 +10,7 @@
 
 #include "app/capture/tests/CaptureFakes.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
+#include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
@@ -28,11 +29,13 @@
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
@@ -487,6 +490,36 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     ASSERT_NE(windows.annotationWindowController(), nullptr);
     EXPECT_FALSE(windows.annotationWindowController()->contentViewController()->image().has_value());
     EXPECT_NE(windows.toolbarWindowController(), nullptr);
+}
+
+// The cache keys of the icons on the mode buttons of the capture's toolbars, in order.
+QList<qint64> toolbarButtonIcons(CaptureWindows& windows)
+{
+    QList<qint64> icons;
+    for (QWidget* window : {windows.toolbarWindowController()->window(), windows.embeddedToolbarWindowController()->window()}) {
+        for (const ModeSelectionView* modes : window->findChildren<ModeSelectionView*>()) {
+            for (const QAbstractButton* button : modes->allButtons())
+                icons.append(button->icon().cacheKey());
+        }
+    }
+    std::sort(icons.begin(), icons.end());
+    return icons;
+}
+
+// Each capture makes its toolbars anew, but draws their buttons from the icons
+// the first one rendered, so the pixmap cache does not fill with renderings
+// of the same pictures.
+TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedToolbarPictures)
+{
+    const QRectF selection(200, 150, 500, 300);
+    showSelection(selection);
+    const QList<qint64> first = toolbarButtonIcons(m_scene->windows());
+    m_scene->setState(ScreenCaptureState::hidden);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    showSelection(selection);
+    EXPECT_EQ(toolbarButtonIcons(m_scene->windows()), first);
+    EXPECT_GE(first.size(), 6) << "the mode buttons of both toolbars at least";
 }
 
 // A selection remembered from a larger screen, or partly off this one,

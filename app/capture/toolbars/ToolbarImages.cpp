@@ -1,6 +1,7 @@
 #include "app/capture/toolbars/ToolbarImages.h"
 
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
 
 #include <QImageReader>
 #include <QPixmap>
@@ -25,11 +26,14 @@ QSize ToolbarImages::naturalSize(const QString& name)
 
 QIcon ToolbarImages::icon(const QString& name, const QSize& size, const QColor& tintColor)
 {
-    QImage picture = QIcon(path(name)).pixmap(size * pictureScale).toImage();
-    if (tintColor.isValid())
-        picture = tint(picture, tintColor);
-    picture.setDevicePixelRatio(pictureScale);
-    return QIcon(QPixmap::fromImage(picture));
+    const QString picturePath = path(name);
+    return SharedIcons::icon({picturePath, size, pictureScale, tintColor}, [&] {
+        QImage picture = QIcon(picturePath).pixmap(size * pictureScale).toImage();
+        if (tintColor.isValid())
+            picture = tint(picture, tintColor);
+        picture.setDevicePixelRatio(pictureScale);
+        return QIcon(QPixmap::fromImage(picture));
+    });
 }
 
 } // namespace orvel

@@ -1,0 +1,72 @@
+#include "OrvelUI/images/SharedIcons.h"
+
+#include <QPixmap>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+// Counts its renderings; each one is a new icon of its own.
+struct CountingRenderer {
+    int renderings = 0;
+
+    QIcon operator()()
+    {
+        ++renderings;
+        QPixmap pixmap(8, 8);
+        pixmap.fill(Qt::red);
+        return QIcon(pixmap);
+    }
+};
+
+const IconRendering plainShutter{QStringLiteral(":/test/shutter.svg"), QSize(24, 24), 2.0, QColor()};
+
+TEST(SharedIconsTest, ARenderingIsMadeOnceAndHandedOutAsTheSameIcon)
+{
+    CountingRenderer renderer;
+    const auto render = [&] { return renderer(); };
+    const QIcon first = SharedIcons::icon(plainShutter, render);
+    const QIcon again = SharedIcons::icon(plainShutter, render);
+    EXPECT_EQ(renderer.renderings, 1);
+    EXPECT_FALSE(first.isNull());
+    EXPECT_EQ(again.cacheKey(), first.cacheKey());
+}
+
+struct OtherRenderingCase {
+    const char* difference;
+    IconRendering rendering;
+};
+
+TEST(SharedIconsTest, AnyDifferenceInPictureSizeDensityOrTintIsRenderedOnItsOwn)
+{
+    CountingRenderer renderer;
+    const auto render = [&] { return renderer(); };
+    const qint64 plainKey = SharedIcons::icon(plainShutter, render).cacheKey();
+    const int renderingsBefore = renderer.renderings;
+
+    const OtherRenderingCase cases[] = {
+        {"picture", {QStringLiteral(":/test/pause.svg"), QSize(24, 24), 2.0, QColor()}},
+        {"size", {plainShutter.picture, QSize(20, 20), 2.0, QColor()}},
+        {"density", {plainShutter.picture, QSize(24, 24), 1.0, QColor()}},
+        {"tint", {plainShutter.picture, QSize(24, 24), 2.0, QColor(Qt::white)}},
+        {"tint's alpha", {plainShutter.picture, QSize(24, 24), 2.0, QColor(255, 255, 255, 128)}},
+        {"black tint against none", {plainShutter.picture, QSize(24, 24), 2.0, QColor(Qt::black)}},
+    };
+    QSet<qint64> keys{plainKey};
+    for (const OtherRenderingCase& each : cases) {
+        SCOPED_TRACE(each.difference);
+        const int renderingsBefore = renderer.renderings;
+        const qint64 key = SharedIcons::icon(each.rendering, render).cacheKey();
+        EXPECT_EQ(renderer.renderings, renderingsBefore + 1);
+        EXPECT_FALSE(keys.contains(key));
+        keys.insert(key);
+        EXPECT_EQ(SharedIcons::icon(each.rendering, render).cacheKey(), key) << "kept as well";
+    }
+    EXPECT_EQ(SharedIcons::icon(plainShutter, render).cacheKey(), plainKey);
+    EXPECT_EQ(renderer.renderings, renderingsBefore + int(std::size(cases)));
+}
+
+} // namespace
