@@ -58,9 +58,9 @@ TEST(SharedIconsTest, AnyDifferenceInPictureSizeDensityOrTintIsRenderedOnItsOwn)
     QSet<qint64> keys{plainKey};
     for (const OtherRenderingCase& each : cases) {
         SCOPED_TRACE(each.difference);
-        const int renderingsBefore = renderer.renderings;
+        const int renderingsBeforeThis = renderer.renderings;
         const qint64 key = SharedIcons::icon(each.rendering, render).cacheKey();
-        EXPECT_EQ(renderer.renderings, renderingsBefore + 1);
+        EXPECT_EQ(renderer.renderings, renderingsBeforeThis + 1);
         EXPECT_FALSE(keys.contains(key));
         keys.insert(key);
         EXPECT_EQ(SharedIcons::icon(each.rendering, render).cacheKey(), key) << "kept as well";

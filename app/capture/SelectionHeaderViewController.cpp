@@ -18,7 +18,7 @@ SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : 
     m_pinButton = new QPushButton(this);
     m_pinButton->setFlat(true);
     const QString pinPicture = QStringLiteral(":/capture/pin_icon.png");
-    m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize}, [&] { return QIcon(pinPicture); }));
+    m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize, 1.0, QColor()}, [&] { return QIcon(pinPicture); }));
     m_pinButton->setIconSize(pinButtonSize);
     m_pinButton->setGeometry(pinButtonFrame(size()));
     m_pinButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: %1px; background: %2; }")
