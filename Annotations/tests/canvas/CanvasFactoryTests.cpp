@@ -2,6 +2,7 @@
 #include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Annotations/canvas/text/TextView.h"
 #include "Annotations/render/layers/TextAnnotationLayer.h"
+#include "Annotations/tests/canvas/CanvasLooks.h"
 #include "Annotations/tests/canvas/CanvasTestPrinters.h"
 #include "Annotations/tests/canvas/MainTurn.h"
 #include "Annotations/tests/model/TestFonts.h"
@@ -301,16 +302,7 @@ TEST_F(CanvasFactoryTest, AnObfuscationDraggedOverAnImageIsFilledFromThatImage)
 // to the test program for a look.
 TEST_F(CanvasFactoryTest, WhatTheMouseDrawsShowsOverAPictureInLightAndDarkPalettes)
 {
-    const auto stripe = [](int x) { return (x / 40) % 2 == 0 ? QColor(70, 130, 180) : QColor(240, 230, 200); };
-    QImage picture(window.size(), QImage::Format_RGB32);
-    for (int x = 0; x < picture.width(); ++x) {
-        for (int y = 0; y < picture.height(); ++y)
-            picture.setPixelColor(x, y, stripe(x));
-    }
-    QPalette pictured = below.palette();
-    pictured.setBrush(QPalette::Window, QBrush(picture));
-    below.setPalette(pictured);
-    below.setAutoFillBackground(true);
+    tests::showStripes(below);
 
     // Each new annotation is selected, and a new colour would go to it; a
     // badge or a text is placed only where no selection is cleared.
@@ -328,16 +320,7 @@ TEST_F(CanvasFactoryTest, WhatTheMouseDrawsShowsOverAPictureInLightAndDarkPalett
     ASSERT_EQ(stored().size(), 4U);
 
     const QPalette original = QApplication::palette();
-    QPalette dark = original;
-    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(40, 40, 40));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(230, 230, 230));
-    struct Look {
-        const char* name;
-        QPalette palette;
-    };
-    for (const Look& look : {Look{"light", original}, Look{"dark", dark}}) {
+    for (const tests::Look& look : tests::lightAndDarkLooks()) {
         SCOPED_TRACE(look.name);
         QApplication::setPalette(look.palette);
         testing::processEventsFor(100ms);
@@ -346,7 +329,7 @@ TEST_F(CanvasFactoryTest, WhatTheMouseDrawsShowsOverAPictureInLightAndDarkPalett
 
         const QPoint origin = canvas->pos();
         for (const QPoint empty : {origin + QPoint(250, 250), origin + QPoint(380, 150)})
-            EXPECT_EQ(shot.pixelColor(empty), stripe(empty.x())) << "the canvas has no ground";
+            EXPECT_EQ(shot.pixelColor(empty), tests::stripeColor(empty.x())) << "the canvas has no ground";
         EXPECT_EQ(shot.pixelColor(origin + QPoint(190, 65)), toQColor(ModelColors::green)) << "the rectangle's side";
         EXPECT_EQ(shot.pixelColor(origin + QPoint(70, 57)), toQColor(ModelColors::orange)) << "the arrow's shaft";
     }

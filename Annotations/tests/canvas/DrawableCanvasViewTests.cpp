@@ -5,6 +5,7 @@
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 #include "Annotations/render/renderer/Renderer.h"
 #include "Annotations/render/selection/TextControlsCreator.h"
+#include "Annotations/tests/canvas/CanvasLooks.h"
 #include "Annotations/tests/model/TestFonts.h"
 #include "Annotations/tests/model/TestPrinters.h"
 #include "Platform/testing/EventLoop.h"
@@ -470,16 +471,7 @@ TEST_F(CanvasViewTest, AnObfuscationOverAnImageShowsTheColoursOfTheLatestImage)
 // to the test program for a look.
 TEST_F(CanvasViewTest, ACanvasOverAPictureShowsOnlyItsAnnotationsInLightAndDarkPalettes)
 {
-    const auto stripe = [](int x) { return (x / 40) % 2 == 0 ? QColor(70, 130, 180) : QColor(240, 230, 200); };
-    QImage picture(window.size(), QImage::Format_RGB32);
-    for (int x = 0; x < picture.width(); ++x) {
-        for (int y = 0; y < picture.height(); ++y)
-            picture.setPixelColor(x, y, stripe(x));
-    }
-    QPalette pictured = below.palette();
-    pictured.setBrush(QPalette::Window, QBrush(picture));
-    below.setPalette(pictured);
-    below.setAutoFillBackground(true);
+    tests::showStripes(below);
 
     TextParams legibleStyle = testStyle(28);
     legibleStyle.foregroundColor = ModelColors::fuschia;
@@ -500,16 +492,7 @@ TEST_F(CanvasViewTest, ACanvasOverAPictureShowsOnlyItsAnnotationsInLightAndDarkP
     const QRect editor = canvas->textEditor("T")->geometry().translated(canvas->pos());
 
     const QPalette original = QApplication::palette();
-    QPalette dark = original;
-    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button})
-        dark.setColor(role, QColor(40, 40, 40));
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        dark.setColor(role, QColor(230, 230, 230));
-    struct Look {
-        const char* name;
-        QPalette palette;
-    };
-    for (const Look& look : {Look{"light", original}, Look{"dark", dark}}) {
+    for (const tests::Look& look : tests::lightAndDarkLooks()) {
         SCOPED_TRACE(look.name);
         QApplication::setPalette(look.palette);
         testing::processEventsFor(100ms);
@@ -517,9 +500,9 @@ TEST_F(CanvasViewTest, ACanvasOverAPictureShowsOnlyItsAnnotationsInLightAndDarkP
         shot.save(QCoreApplication::applicationDirPath() + "/canvas-sample-" + look.name + ".png");
 
         for (const QPoint empty : {QPoint(30, 290), QPoint(390, 40), canvas->pos() + QPoint(5, 230)})
-            EXPECT_EQ(shot.pixelColor(empty), stripe(empty.x())) << "the canvas has no ground";
+            EXPECT_EQ(shot.pixelColor(empty), tests::stripeColor(empty.x())) << "the canvas has no ground";
         const QPoint aboveTheLetters = editor.topLeft() + QPoint(3, 1);
-        EXPECT_EQ(shot.pixelColor(aboveTheLetters), stripe(aboveTheLetters.x())) << "nor has the editor";
+        EXPECT_EQ(shot.pixelColor(aboveTheLetters), tests::stripeColor(aboveTheLetters.x())) << "nor has the editor";
         const QPoint inTheObfuscation = canvas->pos() + QPoint(300, 45);
         EXPECT_EQ(shot.pixelColor(inTheObfuscation), QColor(Qt::black));
     }
