@@ -2,7 +2,7 @@
 #include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Annotations/canvas/text/TextView.h"
 #include "Annotations/render/layers/TextAnnotationLayer.h"
-#include "Annotations/tests/canvas/CanvasLooks.h"
+#include "Annotations/tests/canvas/CanvasSurroundings.h"
 #include "Annotations/tests/canvas/CanvasTestPrinters.h"
 #include "Annotations/tests/canvas/MainTurn.h"
 #include "Annotations/tests/model/TestFonts.h"
@@ -24,15 +24,7 @@ namespace {
 namespace XInput = testing::XInput;
 using namespace std::chrono_literals;
 
-// What lies under the canvas in its window, counting the presses that reach it.
-class PressCounter final : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
+using tests::PressCounter;
 
 std::vector<Number> badgesOf(const std::vector<AnnotationModel>& models)
 {

@@ -5,7 +5,7 @@
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 #include "Annotations/render/renderer/Renderer.h"
 #include "Annotations/render/selection/TextControlsCreator.h"
-#include "Annotations/tests/canvas/CanvasLooks.h"
+#include "Annotations/tests/canvas/CanvasSurroundings.h"
 #include "Annotations/tests/model/TestFonts.h"
 #include "Annotations/tests/model/TestPrinters.h"
 #include "Platform/testing/EventLoop.h"
@@ -26,15 +26,7 @@ namespace {
 namespace XInput = testing::XInput;
 using namespace std::chrono_literals;
 
-// What lies under the canvas in its window, counting the presses that reach it.
-class PressCounter final : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
+using tests::PressCounter;
 
 // Everything a canvas publishes, in order.
 struct Published {

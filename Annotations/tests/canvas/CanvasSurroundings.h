@@ -3,12 +3,23 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QWidget>
 
 #include <vector>
 
 namespace orvel::tests {
+
+// What lies under the canvas in its window, counting the presses that reach it.
+class PressCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
 
 // The colour at x of the striped picture the canvas is looked at over: any
 // ground the canvas or its editor painted would hide it.
