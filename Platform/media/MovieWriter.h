@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+#include "Platform/media/HostClock.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvel {
+
+struct MovieWriterError {
+    enum class Kind {
+        noSpace,          // the disk filled up
+        permissionDenied, // the movie's folder cannot be written
+        noEncoder,        // this machine's FFmpeg lacks the H.264 or AAC encoder
+        nothingRecorded,  // finished without a single video frame
+        writeFailed,      // any other failure of the file or the encoders
+    };
+
+    Kind kind = Kind::writeFailed;
+    QString detail; // what the encoder or the system said, for the log
+
+    bool operator==(const MovieWriterError&) const = default;
+};
+
+// H.264 video (yuv420p) of a fixed encoded size.
+struct VideoTrackSettings {
+    QSize encodedSize;           // odd sides are rounded down to even by the writer only
+    int constantRateFactor = 23; // x264's crf: lower is better
+};
+
+// AAC audio.
+struct AudioTrackSettings {
+    int channels = 1;
+    int sampleRate = 16000;
+};
+
+// One screen frame. The writer scales it to the track's encoded size.
+struct VideoFrame {
+    QImage image;
+    HostTime presentationTime{};
+};
+
+// Interleaved 32-bit float samples at their own rate and channel count; the
+// writer resamples to the track's.
+struct AudioBuffer {
+    QByteArray samples;
+    int sampleRate = 48000;
+    int channels = 1;
+    HostTime presentationTime{};
+};
+
+// Writes one MP4 movie from frames and sample buffers stamped on the host
+// clock. The file's time line starts at the session's start time. Appends are
+// taken on any thread and encoded on the writer's own; an append while the
+// track is not ready for more is dropped by the caller, never queued without
+// bound.
+class MovieWriter {
+public:
+    virtual ~MovieWriter() = default;
+
+    // Nothing is written before the session starts; a frame or buffer stamped
+    // before the start is dropped.
+    virtual void startSession(HostTime at) = 0;
+    virtual bool isReadyForMoreVideo() const = 0;
+    virtual bool isReadyForMoreAudio() const = 0;
+    virtual void appendVideo(VideoFrame frame) = 0;
+    virtual void appendAudio(AudioBuffer buffer) = 0;
+
+    // Ends the movie at the time given, writes the trailer and checks that it
+    // was written whole and holds at least one video frame. The completion
+    // runs once, on the writer's thread.
+    virtual void finish(HostTime endOfSession, std::function<void(Result<void, MovieWriterError>)> completion) = 0;
+};
+
+// Opens the movie file for writing (FFmpeg comes with its module on first
+// use). No audio track when audio is none.
+Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QString& path,
+    const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio);
+
+} // namespace orvel
