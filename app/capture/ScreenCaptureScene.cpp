@@ -20,8 +20,8 @@
 #include "app/library/ScreenCapturesManager.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
-#include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
+#include "app/recording/UnavailableScreencastScene.h"
 
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -71,7 +71,7 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
       m_framesManager(std::make_shared<ScreenCaptureSceneFramesManager>()),
       m_toolbarsManager(std::make_unique<ScreenCaptureSceneToolbarsManager>()),
       m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
-      m_screencastScene(std::make_unique<ScreencastScene>()),
+      m_screencastScene(std::make_unique<UnavailableScreencastScene>()),
       m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
       m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>())
 {

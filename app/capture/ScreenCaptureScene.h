@@ -37,7 +37,6 @@ class ImageEditorService;
 class InputSettingsService;
 class SceneAnalytics;
 class ScreenCapturesManager;
-class ScreencastScene;
 class ScreenCaptureSceneToolbarsManager;
 class ScreenRecorderHotKeys;
 class ScreenshotActions;
@@ -45,6 +44,7 @@ class SelectionFrameChanges;
 class SettingsService;
 class TextRecognitionFlowManager;
 class TimerBeforeRecordingManager;
+class UnavailableScreencastScene;
 
 // The controller every screenshot and every recording passes through: the
 // capture's state and its entry points, the hand-over of a capture of the
@@ -131,7 +131,7 @@ public:
     std::shared_ptr<ScreenCaptureSceneFramesManager> sharedFramesManager() const { return m_framesManager; }
     ScreenCaptureSceneToolbarsManager& toolbarsManager() const { return *m_toolbarsManager; }
     ScreenshotTaker& screenshotTaker() const { return *m_screenshotTaker; }
-    ScreencastScene& screencastScene() const { return *m_screencastScene; }
+    UnavailableScreencastScene& screencastScene() const { return *m_screencastScene; }
     TextRecognitionFlowManager& textRecognitionFlowManager() const { return *m_textRecognitionFlowManager; }
 
     // --- Recording -----------------------------------------------------------
@@ -184,7 +184,7 @@ private:
     std::shared_ptr<ScreenCaptureSceneFramesManager> m_framesManager;
     std::unique_ptr<ScreenCaptureSceneToolbarsManager> m_toolbarsManager;
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;
-    std::unique_ptr<ScreencastScene> m_screencastScene;
+    std::unique_ptr<UnavailableScreencastScene> m_screencastScene;
     std::unique_ptr<ScreenRecorderHotKeys> m_screenRecorderHotKeys;
     std::unique_ptr<TimerBeforeRecordingManager> m_timerBeforeRecordingManager;
     // The pieces hold the scene; the windows go first when the scene goes.

@@ -7,8 +7,8 @@
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/core/system/AlertsPresenterService.h"
-#include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
+#include "app/recording/UnavailableScreencastScene.h"
 
 namespace orvel {
 

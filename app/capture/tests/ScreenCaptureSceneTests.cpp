@@ -17,7 +17,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
-#include "app/recording/ScreencastScene.h"
+#include "app/recording/UnavailableScreencastScene.h"
 #include "app/testing/FakeDesktopIcons.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"

@@ -15,7 +15,7 @@ enum class ScreenRecorderState { notRecording, prepareToRecording, recording, er
 // The recording of a selection, with its weak list of event handlers. This
 // build has no screen recorder: a start fails at once, so recordingState()
 // stays notRecording, and pause and resume have nothing to act on.
-class ScreencastScene final {
+class UnavailableScreencastScene final {
 public:
     ScreenRecorderState recordingState() const { return ScreenRecorderState::notRecording; }
 

@@ -1,4 +1,4 @@
-#include "app/recording/ScreencastScene.h"
+#include "app/recording/UnavailableScreencastScene.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -6,11 +6,11 @@
 
 namespace orvel {
 
-void ScreencastScene::startRecording(const QRectF&)
+void UnavailableScreencastScene::startRecording(const QRectF&)
 {
     auto handlers = m_handlers;
     MainQueue::async([handlers] {
-        const ErrorValue error(QCoreApplication::translate("ScreencastScene", "Screen recording is not available yet."));
+        const ErrorValue error(QCoreApplication::translate("UnavailableScreencastScene", "Screen recording is not available yet."));
         for (const WeakHandler& entry : handlers) {
             if (entry.object)
                 entry.handler->screencastDidFailToStart(error);
@@ -18,14 +18,14 @@ void ScreencastScene::startRecording(const QRectF&)
     });
 }
 
-void ScreencastScene::stopRecording() {}
+void UnavailableScreencastScene::stopRecording() {}
 
-void ScreencastScene::pause()
+void UnavailableScreencastScene::pause()
 {
     ++m_pauseCount;
 }
 
-void ScreencastScene::resume()
+void UnavailableScreencastScene::resume()
 {
     ++m_resumeCount;
 }
