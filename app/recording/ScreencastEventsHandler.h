@@ -20,6 +20,9 @@ public:
     virtual void screencastDidStart() {}
     virtual void screencastWillStop() {}
     virtual void screencastDidFinish(const QUrl& /*url*/, bool /*skipUpload*/) {}
+    // The recording ended without a movie. A handler that only tracks
+    // whether a recording runs hears it as a finish with no movie to upload.
+    virtual void screencastDidFailToFinish(const ErrorValue& /*error*/) { screencastDidFinish(QUrl(), true); }
     virtual void screencastDidPause() {}
     virtual void screencastDidResume() {}
     virtual void screencastDidStop(const std::optional<ErrorValue>& /*error*/) {}

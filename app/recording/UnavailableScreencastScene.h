@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/recording/RecordingOptions.h"
 #include "app/recording/ScreencastEventsHandler.h"
 
 #include <QObject>
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace orvel {
-
-enum class ScreenRecorderState { notRecording, prepareToRecording, recording, error };
 
 // The recording of a selection, with its weak list of event handlers. This
 // build has no screen recorder: a start fails at once, so recordingState()

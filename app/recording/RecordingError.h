@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Platform/media/MovieWriter.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace orvel {
+
+// The codes under which the recording alert describes a recorder's failure.
+// The numbers are those of the table of short texts; a failure with no known
+// cause has none.
+namespace RecordingErrorCode {
+inline constexpr int none = 0;
+inline constexpr int deviceBusy = -11804;
+inline constexpr int nothingRecorded = -11805;
+inline constexpr int diskFull = -11807;
+inline constexpr int deviceDisconnected = -11808;
+inline constexpr int encoderNotFound = -11834;
+inline constexpr int screenCaptureFailed = -11844;
+inline constexpr int notAuthorized = -11852;
+} // namespace RecordingErrorCode
+
+// A recording that could not start, stopped by itself or could not be
+// finished: its own description and, for a known cause, its code.
+struct RecordingError {
+    int code = RecordingErrorCode::none;
+    QString description;
+
+    QString localizedDescription() const { return description; }
+
+    bool operator==(const RecordingError&) const = default;
+
+    static RecordingError cantGetScreenId();
+    static RecordingError displayNotShareable(std::uint32_t displayId);
+    // The movie writer's failure under the code of its cause.
+    static RecordingError fromMovieWriter(const MovieWriterError& error);
+};
+
+// What the recording alert says of the error: the short text the table holds
+// for its code, else the error's own description.
+QString recordingErrorDescription(const RecordingError& error);
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/core/settings/CaptureDevice.h"
+#include "app/core/settings/CaptureInputTypes.h"
+
+#include <QPointer>
+#include <QRectF>
+#include <QScreen>
+#include <QString>
+
+#include <optional>
+
+namespace orvel {
+
+// What a recorder reports of itself. Pausing is not a state: a paused
+// recording is still recording.
+enum class ScreenRecorderState { notRecording, prepareToRecording, recording, error };
+
+// The recorded part of a screen, in points, in the two conventions the
+// recorders take.
+struct RecordingRect {
+    QRectF bottomLeftOrigin; // in the selection overlay's coordinates: y grows upwards
+    QRectF topLeftOrigin;    // the same rectangle with y measured down from the screen's top
+
+    // The rectangle from its bottom-left form on a screen of the height given.
+    static RecordingRect fromBottomLeft(const QRectF& bottomLeftOrigin, qreal screenHeight);
+
+    bool operator==(const RecordingRect&) const = default;
+};
+
+// Everything one recording needs, built once when it starts and copied by value.
+struct RecordingOptions {
+    QString destinationPath; // the ".mp4" movie to write
+    QPointer<QScreen> screen;
+    RecordingRect selectionRectangle;
+    std::optional<CaptureDevice> audioDevice; // no microphone when absent
+    VideoQuality quality = VideoQuality::medium;
+    bool highlightMouseClicks = false;
+};
+
+} // namespace orvel

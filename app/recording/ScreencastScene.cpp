@@ -1,0 +1,169 @@
+#include "app/recording/ScreencastScene.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace orvel {
+
+ScreencastScene::ScreencastScene(ScreenRecordingManagerAssembler assembler, QObject* parent)
+    : QObject(parent), m_assembler(std::move(assembler))
+{
+}
+
+ScreencastScene::~ScreencastScene() = default;
+
+void ScreencastScene::start(const RecordingOptions& options,
+    const std::vector<WeakListener<ScreencastEventsHandler>>& handlers, MouseHighligtherView* clickHighlighter)
+{
+    assertMainThread("ScreencastScene::start");
+    m_handlers = handlers;
+    m_assembler.assemble(options, clickHighlighter,
+        [this, alive = std::weak_ptr<bool>(m_alive)](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> assembled) {
+            if (alive.expired())
+                return;
+            if (assembled.isFailure()) {
+                screencastDidFailToStart(assembled.error());
+                return;
+            }
+            dropRecordingManager();
+            m_recordingManager = std::move(assembled).value();
+            m_recordingManager->setEventsHandler(this);
+            m_recordingManager->start();
+        });
+}
+
+void ScreencastScene::stop()
+{
+    later([this] {
+        if (m_recordingManager)
+            m_recordingManager->stop();
+    });
+}
+
+void ScreencastScene::pause()
+{
+    later([this] {
+        if (m_recordingManager)
+            m_recordingManager->pause();
+    });
+}
+
+void ScreencastScene::resume()
+{
+    later([this] {
+        if (m_recordingManager)
+            m_recordingManager->resume();
+    });
+}
+
+ScreenRecorderState ScreencastScene::recordingState() const
+{
+    return m_recordingManager ? m_recordingManager->recorder().state() : ScreenRecorderState::notRecording;
+}
+
+void ScreencastScene::screencastWillStart(const QRectF& rect)
+{
+    forEachHandler([&rect](ScreencastEventsHandler& handler) { handler.screencastWillStart(rect); });
+}
+
+void ScreencastScene::screencastDidFailToStart(const RecordingError& error)
+{
+    dropRecordingManager();
+    forEachHandler([&error](ScreencastEventsHandler& handler) { handler.screencastDidFailToStart(error); });
+    failToOutput(error);
+}
+
+void ScreencastScene::screencastDidStart()
+{
+    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidStart(); });
+}
+
+void ScreencastScene::screencastWillStop()
+{
+    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastWillStop(); });
+}
+
+void ScreencastScene::screencastDidFinish(QScreen* screen, const RecordingResult& result)
+{
+    dropRecordingManager();
+    if (result.isFailure()) {
+        forEachHandler([&result](ScreencastEventsHandler& handler) { handler.screencastDidFailToFinish(result.error()); });
+        failToOutput(result.error());
+        return;
+    }
+    const QUrl movie = QUrl::fromLocalFile(result.value());
+    forEachHandler([&movie](ScreencastEventsHandler& handler) { handler.screencastDidFinish(movie, false); });
+    if (ScreencastSceneOutput* output = m_output.get())
+        output->screencastSceneDidFinish(result.value(), screen);
+}
+
+void ScreencastScene::screencastDidPause()
+{
+    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidPause(); });
+}
+
+void ScreencastScene::screencastDidResume()
+{
+    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidResume(); });
+}
+
+void ScreencastScene::screencastDidStop(const RecordingError& error)
+{
+    later([this, error] {
+        if (!m_recordingManager) {
+            reportStop(error);
+            return;
+        }
+        m_recordingManager->abort([scene = QPointer<ScreencastScene>(this), aborted = m_recordingManager.get(), error] {
+            if (!scene)
+                return;
+            scene->reportStop(error);
+            if (scene->m_recordingManager.get() == aborted)
+                scene->dropRecordingManager();
+        });
+    });
+}
+
+void ScreencastScene::reportStop(const RecordingError& error)
+{
+    forEachHandler([&error](ScreencastEventsHandler& handler) { handler.screencastDidStop(ErrorValue(error)); });
+    failToOutput(error);
+}
+
+void ScreencastScene::dropRecordingManager()
+{
+    if (!m_recordingManager)
+        return;
+    // The recorder may be reporting from inside one of its own calls: the
+    // manager, and the recorder with it, go once that call has returned.
+    m_recordingManager->setEventsHandler(nullptr);
+    MainQueue::async([dropped = std::shared_ptr<ScreenRecordingManager>(std::move(m_recordingManager))] {});
+}
+
+void ScreencastScene::forEachHandler(const std::function<void(ScreencastEventsHandler&)>& deliver) const
+{
+    // A handler may start the next recording, which replaces the list.
+    const std::vector<WeakListener<ScreencastEventsHandler>> handlers = m_handlers;
+    for (const WeakListener<ScreencastEventsHandler>& weak : handlers) {
+        if (ScreencastEventsHandler* handler = weak.get())
+            deliver(*handler);
+    }
+}
+
+void ScreencastScene::failToOutput(const RecordingError& error) const
+{
+    if (ScreencastSceneOutput* output = m_output.get())
+        output->screencastSceneDidFail(error);
+}
+
+void ScreencastScene::later(std::function<void()> work)
+{
+    MainQueue::async([scene = QPointer<ScreencastScene>(this), work = std::move(work)] {
+        if (scene)
+            work();
+    });
+}
+
+} // namespace orvel

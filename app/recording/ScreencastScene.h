@@ -1,0 +1,68 @@
+#pragma once
+
+#include "app/recording/ScreenRecordingManagerAssembler.h"
+#include "app/recording/ScreencastEventsHandler.h"
+#include "app/recording/ScreencastSceneOutput.h"
+#include "app/recording/WeakListener.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace orvel {
+
+// Runs one recording at a time for the capture scene: assembles the
+// recording manager, drives it, and spreads every event of the recording to
+// the handlers given at the start, in their order, then to the output. Main
+// thread only; the outcome of every operation arrives as events.
+class ScreencastScene final : public QObject, private ScreenRecordingManager::EventsHandler {
+public:
+    explicit ScreencastScene(ScreenRecordingManagerAssembler assembler, QObject* parent = nullptr);
+    ~ScreencastScene() override;
+
+    // Held weakly.
+    template<class Output>
+    void setOutput(Output* output)
+    {
+        m_output = WeakListener<ScreencastSceneOutput>::of(output);
+    }
+
+    // The handlers replace those of the previous recording; a recording that
+    // still runs is dropped.
+    void start(const RecordingOptions& options, const std::vector<WeakListener<ScreencastEventsHandler>>& handlers,
+        MouseHighligtherView* clickHighlighter);
+    // These return at once and act one turn of the event loop later.
+    void stop();
+    void pause();
+    void resume();
+
+    // The recorder's state while a recording exists, else notRecording.
+    ScreenRecorderState recordingState() const;
+
+private:
+    void screencastWillStart(const QRectF& rect) override;
+    void screencastDidFailToStart(const RecordingError& error) override;
+    void screencastDidStart() override;
+    void screencastWillStop() override;
+    void screencastDidFinish(QScreen* screen, const RecordingResult& result) override;
+    void screencastDidPause() override;
+    void screencastDidResume() override;
+    void screencastDidStop(const RecordingError& error) override;
+
+    void forEachHandler(const std::function<void(ScreencastEventsHandler&)>& deliver) const;
+    void failToOutput(const RecordingError& error) const;
+    void reportStop(const RecordingError& error);
+    void dropRecordingManager();
+    // Runs the work on the main thread one turn later, unless the scene is gone by then.
+    void later(std::function<void()> work);
+
+    ScreenRecordingManagerAssembler m_assembler;
+    std::unique_ptr<ScreenRecordingManager> m_recordingManager;
+    std::vector<WeakListener<ScreencastEventsHandler>> m_handlers;
+    WeakListener<ScreencastSceneOutput> m_output;
+    // Tells a late assembly that the scene is gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace orvel
