@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Platform/media/MovieWriter.h"
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// A screen frame as the frame source hands it over. Only a complete frame
+// holds a whole picture of the screen; the others are never written.
+struct StreamFrame {
+    enum class Status { complete, other };
+
+    VideoFrame frame;
+    Status status = Status::complete;
+};
+
+// Takes the screen frames and the microphone buffers of one recording and
+// appends them to the movie writer on one time line: it starts at the first
+// complete frame and has every pause cut out. Frames arrive on the frame
+// source's queue, buffers on the microphone's, pause and resume on the main
+// thread; one lock keeps the three in step.
+class StreamOutput {
+public:
+    // The writer outlives the output.
+    explicit StreamOutput(MovieWriter& writer);
+
+    void appendVideo(const StreamFrame& frame);
+    void appendAudio(const AudioBuffer& buffer);
+
+    // Everything captured from the pause to the resume is dropped, also what
+    // arrives after the resume; what follows is moved back by the paused span.
+    // A second pause while paused keeps the first one's time.
+    void pause(HostTime at = hostClockNow());
+    void resume(HostTime at = hostClockNow());
+    bool isPaused() const;
+
+    // The movie time of the last frame written; where the session ends.
+    std::optional<HostTime> latestVideoSampleTime() const;
+
+private:
+    struct PausedSpan {
+        HostTime begin;
+        HostTime end;
+    };
+
+    // Under the lock: whether a buffer captured then was taken in a pause.
+    bool capturedWhilePaused(HostTime captured) const;
+    // Under the lock: the capture time minus the pauses that ended before it.
+    HostTime movieTime(HostTime captured) const;
+
+    MovieWriter& m_writer;
+    mutable std::mutex m_mutex;
+    std::optional<HostTime> m_pausedSince;
+    std::vector<PausedSpan> m_pausedSpans;
+    std::optional<HostTime> m_firstVideoSampleTime; // as captured
+    std::optional<HostTime> m_latestVideoSampleTime; // movie time
+    std::optional<HostTime> m_latestAudioSampleTime; // movie time
+};
+
+} // namespace orvel

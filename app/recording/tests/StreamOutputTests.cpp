@@ -1,0 +1,197 @@
+#include "app/recording/AVAssetWriterFactory.h"
+#include "app/recording/StreamOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Keeps what it is given, in the order given, and can be made not ready.
+class RecordingMovieWriter final : public MovieWriter {
+public:
+    struct Append {
+        char track; // 's' for the session start, 'v' for a frame, 'a' for sound
+        HostTime at;
+        bool operator==(const Append&) const = default;
+    };
+
+    void startSession(HostTime at) override { appends.push_back({'s', at}); }
+    bool isReadyForMoreVideo() const override { return videoReady; }
+    bool isReadyForMoreAudio() const override { return audioReady; }
+    void appendVideo(VideoFrame frame) override { appends.push_back({'v', frame.presentationTime}); }
+    void appendAudio(AudioBuffer buffer) override { appends.push_back({'a', buffer.presentationTime}); }
+    void finish(HostTime, std::function<void(Result<void, MovieWriterError>)>) override {}
+
+    std::vector<Append> appends;
+    bool videoReady = true;
+    bool audioReady = true;
+};
+
+using Append = RecordingMovieWriter::Append;
+
+constexpr HostTime seconds(double value)
+{
+    return std::chrono::duration_cast<HostTime>(std::chrono::duration<double>(value));
+}
+
+StreamFrame frameAt(double captured, StreamFrame::Status status = StreamFrame::Status::complete)
+{
+    return {VideoFrame {QImage(4, 4, QImage::Format_RGB32), seconds(captured)}, status};
+}
+
+AudioBuffer soundAt(double captured)
+{
+    return {QByteArray(64, '\0'), 48000, 1, seconds(captured)};
+}
+
+class StreamOutputTest : public ::testing::Test {
+protected:
+    RecordingMovieWriter writer;
+    StreamOutput output {writer};
+};
+
+TEST_F(StreamOutputTest, StartsAtTheFirstFrameAndCutsThePauseOutOfEverythingAfterIt)
+{
+    output.appendAudio(soundAt(99.0)); // before any frame
+    output.appendVideo(frameAt(100.0));
+    output.appendAudio(soundAt(99.5)); // after the first frame arrived, but captured before it
+    output.appendAudio(soundAt(100.2));
+    output.appendVideo(frameAt(109.0));
+    output.pause(seconds(110.0));
+    output.appendVideo(frameAt(112.0));
+    output.appendAudio(soundAt(113.0));
+    output.resume(seconds(115.0));
+    output.appendVideo(frameAt(116.0));
+    output.appendAudio(soundAt(116.2));
+
+    const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.2)},
+        {'v', seconds(109.0)}, {'v', seconds(111.0)}, {'a', seconds(111.2)}};
+    EXPECT_EQ(writer.appends, expected);
+    EXPECT_EQ(output.latestVideoSampleTime(), seconds(111.0));
+}
+
+TEST_F(StreamOutputTest, DropsWhatWasCapturedInAPauseEvenWhenItArrivesAfterTheResume)
+{
+    output.appendVideo(frameAt(100.0));
+    output.pause(seconds(110.0));
+    output.resume(seconds(115.0));
+    output.appendVideo(frameAt(112.0));
+    output.appendAudio(soundAt(114.9));
+    output.appendVideo(frameAt(115.0));
+
+    const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(110.0)}};
+    EXPECT_EQ(writer.appends, expected);
+}
+
+TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
+{
+    output.appendVideo(frameAt(100.0));
+    output.pause(seconds(101.0));
+    output.pause(seconds(102.0));
+    output.resume(seconds(103.0));
+    output.pause(seconds(104.0));
+    output.resume(seconds(107.0));
+    output.appendVideo(frameAt(110.0));
+    output.appendAudio(soundAt(110.5));
+
+    EXPECT_EQ(writer.appends.at(2), (Append {'v', seconds(105.0)}));
+    EXPECT_EQ(writer.appends.at(3), (Append {'a', seconds(105.5)}));
+}
+
+TEST_F(StreamOutputTest, KeepsEachTracksTimesStrictlyRising)
+{
+    output.appendVideo(frameAt(100.0));
+    output.appendVideo(frameAt(101.0));
+    output.appendVideo(frameAt(100.5)); // delivered late
+    output.appendVideo(frameAt(101.0)); // delivered twice
+    output.appendAudio(soundAt(101.0));
+    output.appendAudio(soundAt(100.8));
+
+    const std::vector<Append> expected {
+        {'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(101.0)}, {'a', seconds(101.0)}};
+    EXPECT_EQ(writer.appends, expected);
+}
+
+TEST_F(StreamOutputTest, NeverWritesAFrameThatIsNotComplete)
+{
+    output.appendVideo(frameAt(100.0, StreamFrame::Status::other));
+    output.appendAudio(soundAt(100.5)); // no session without a complete frame
+    EXPECT_TRUE(writer.appends.empty());
+
+    output.appendVideo(frameAt(101.0));
+    output.appendVideo(frameAt(102.0, StreamFrame::Status::other));
+    const std::vector<Append> expected {{'s', seconds(101.0)}, {'v', seconds(101.0)}};
+    EXPECT_EQ(writer.appends, expected);
+}
+
+TEST_F(StreamOutputTest, DropsWhatTheWriterIsNotReadyForAndSaysSo)
+{
+    const struct {
+        const char* name;
+        bool videoReady;
+        bool audioReady;
+        std::string line;
+        std::vector<Append> written;
+    } cases[] = {
+        {"frames", false, true, "AVAssetWriterInput isn't ready, dropping frame\n", {}},
+        {"sound", true, false, "Audio input isn't ready for more media data\n",
+            {{'s', seconds(100.0)}, {'v', seconds(100.0)}}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        RecordingMovieWriter busyWriter;
+        busyWriter.videoReady = row.videoReady;
+        busyWriter.audioReady = row.audioReady;
+        StreamOutput busyOutput(busyWriter);
+
+        ::testing::internal::CaptureStdout();
+        busyOutput.appendVideo(frameAt(100.0));
+        busyOutput.appendAudio(soundAt(100.5));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), row.line);
+        EXPECT_EQ(busyWriter.appends, row.written);
+    }
+}
+
+TEST(AVAssetWriterFactoryTest, ShrinksTheSelectionByQualityAndFitsItInto4096By2304)
+{
+    const struct {
+        VideoQuality quality;
+        int scale;
+        double width;
+        double height;
+        QSize encoded;
+    } cases[] = {
+        {VideoQuality::medium, 1, 1280, 720, {640, 360}},
+        {VideoQuality::high, 2, 3000, 1500, {4096, 2048}},
+        {VideoQuality::high, 2, 2500, 500, {4096, 819}},
+        {VideoQuality::high, 2, 1440, 900, {2880, 1800}},
+        {VideoQuality::low, 2, 1512.5, 982.3, {756, 491}},
+        {VideoQuality::high, 1, 1000, 3000, {768, 2304}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " at " << row.scale);
+        EXPECT_EQ(AVAssetWriterFactory::outputSize(row.scale, row.quality, row.width, row.height), row.encoded);
+    }
+}
+
+TEST(AVAssetWriterFactoryTest, EncodesABetterQualityAtALowerRateFactorAndSoundAsMono16kHz)
+{
+    const std::pair<VideoQuality, int> rateFactors[] = {
+        {VideoQuality::low, 28}, {VideoQuality::medium, 23}, {VideoQuality::high, 18}};
+    for (const auto& [quality, rateFactor] : rateFactors) {
+        const VideoTrackSettings settings = AVAssetWriterFactory::videoSettings(2, quality, 1440, 900);
+        EXPECT_EQ(settings.constantRateFactor, rateFactor);
+        EXPECT_EQ(settings.encodedSize, AVAssetWriterFactory::outputSize(2, quality, 1440, 900));
+    }
+    const AudioTrackSettings sound = AVAssetWriterFactory::audioSettings();
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.sampleRate, 16000);
+}
+
+} // namespace
