@@ -54,40 +54,47 @@ void ScreenRecordingManager::resume()
     m_recorder->resume();
 }
 
+ScreenRecordingManager::EventsHandler* ScreenRecordingManager::eventsHandlerFor(const char* report) const
+{
+    // Recorders work on threads of their own but must report on the main one.
+    assertMainThread(report);
+    return m_eventsHandler;
+}
+
 void ScreenRecordingManager::screenRecorderDidFailToStart(AnyScreenRecorder&, const RecordingError& error)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidFailToStart(error);
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidFailToStart"))
+        handler->screencastDidFailToStart(error);
 }
 
 void ScreenRecordingManager::screenRecorderDidStop(AnyScreenRecorder&, const RecordingError& error)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidStop(error);
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidStop"))
+        handler->screencastDidStop(error);
 }
 
 void ScreenRecordingManager::screenRecorderDidStart(AnyScreenRecorder&)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidStart();
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidStart"))
+        handler->screencastDidStart();
 }
 
 void ScreenRecordingManager::screenRecorderDidFinish(AnyScreenRecorder& recorder, const RecordingResult& result)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidFinish(recorder.screen(), result);
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidFinish"))
+        handler->screencastDidFinish(recorder.screen(), result);
 }
 
 void ScreenRecordingManager::screenRecorderDidPause(AnyScreenRecorder&)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidPause();
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidPause"))
+        handler->screencastDidPause();
 }
 
 void ScreenRecordingManager::screenRecorderDidResume(AnyScreenRecorder&)
 {
-    if (m_eventsHandler)
-        m_eventsHandler->screencastDidResume();
+    if (EventsHandler* handler = eventsHandlerFor("screenRecorderDidResume"))
+        handler->screencastDidResume();
 }
 
 } // namespace orvel

@@ -54,6 +54,8 @@ private:
     void screenRecorderDidPause(AnyScreenRecorder& recorder) override;
     void screenRecorderDidResume(AnyScreenRecorder& recorder) override;
 
+    EventsHandler* eventsHandlerFor(const char* report) const;
+
     std::unique_ptr<AnyScreenRecorder> m_recorder;
     EventsHandler* m_eventsHandler = nullptr;
     // Tells a late start completion that the manager is gone.
