@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvel {
 
@@ -87,7 +88,7 @@ void Layer::setNeedsDisplay() const
     while (layer->m_superlayer || layer->m_maskedLayer)
         layer = layer->m_superlayer ? layer->m_superlayer : layer->m_maskedLayer;
     if (layer->m_displayRequest)
-        layer->m_displayRequest();
+        layer->m_displayRequest(paintedBounds());
 }
 
 void Layer::paint(QPainter& painter)
@@ -97,6 +98,16 @@ void Layer::paint(QPainter& painter)
         paintThroughMask(painter);
     else
         paintUnmasked(painter);
+}
+
+QRectF Layer::paintedBounds() const
+{
+    QRectF bounds = contentBounds();
+    for (const auto& sublayer : m_sublayers)
+        bounds |= sublayer->paintedBounds();
+    if (m_mask || m_masksToBounds)
+        bounds &= m_frame;
+    return bounds;
 }
 
 void Layer::drawContents(QPainter& painter) const
@@ -117,7 +128,14 @@ void Layer::paintUnmasked(QPainter& painter)
         painter.setClipPath(bounds, Qt::IntersectClip);
     drawContents(painter);
 
-    std::vector<Layer*> stacked = sublayers();
+    std::vector<Layer*> stacked;
+    stacked.reserve(m_sublayers.size());
+    const std::optional<QRectF> clip =
+        painter.hasClipping() ? std::optional(painter.clipBoundingRect()) : std::nullopt;
+    for (const auto& sublayer : m_sublayers) {
+        if (!clip || clip->intersects(sublayer->paintedBounds().adjusted(-1, -1, 1, 1)))
+            stacked.push_back(sublayer.get());
+    }
     std::stable_sort(stacked.begin(), stacked.end(),
                      [](const Layer* lower, const Layer* upper) { return lower->zPosition() < upper->zPosition(); });
     for (Layer* sublayer : stacked)
@@ -141,7 +159,11 @@ void Layer::paintUnmasked(QPainter& painter)
 // and keeps the layer's pixels only as far as the mask covers them.
 void Layer::paintThroughMask(QPainter& painter)
 {
-    const QRectF deviceRect = painter.combinedTransform().mapRect(m_frame).toAlignedRect();
+    paintThroughMask(painter, painter.combinedTransform().mapRect(m_frame).toAlignedRect());
+}
+
+void Layer::paintThroughMask(QPainter& painter, const QRect& deviceRect)
+{
     if (deviceRect.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -154,6 +176,8 @@ void Layer::paintThroughMask(QPainter& painter)
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter imagePainter(&image);
+        // Sublayers that miss the image are passed over.
+        imagePainter.setClipRect(QRect(QPoint(0, 0), deviceRect.size()));
         imagePainter.setTransform(toImage);
         draw(imagePainter);
         return image;

@@ -12,6 +12,9 @@ public:
 
     Layer* maskLayer() const { return m_maskLayer.get(); }
 
+protected:
+    void paintThroughMask(QPainter& painter) override;
+
 private:
     std::unique_ptr<Layer> m_maskLayer;
 };

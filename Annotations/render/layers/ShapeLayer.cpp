@@ -4,6 +4,8 @@
 #include <QPen>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace orvel {
 
 namespace {
@@ -85,6 +87,17 @@ std::optional<QPen> ShapeLayer::strokePen() const
         pen.setDashOffset(m_lineDashPhase / m_lineWidth);
     }
     return pen;
+}
+
+QRectF ShapeLayer::contentBounds() const
+{
+    QRectF bounds = Layer::contentBounds();
+    if (m_path.isEmpty())
+        return bounds;
+    // Qt lets a miter reach its limit in line widths from the joint.
+    const bool mitered = m_lineJoin == Qt::MiterJoin || m_lineJoin == Qt::SvgMiterJoin;
+    const qreal reach = !strokePen() ? 0 : mitered ? m_lineWidth * shapeMiterLimit : m_lineWidth / 2 * M_SQRT2;
+    return bounds | m_path.controlPointRect().adjusted(-reach, -reach, reach, reach);
 }
 
 void ShapeLayer::drawContents(QPainter& painter) const

@@ -58,6 +58,8 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    // The path with as much of the stroke as a miter or a square cap may add.
+    QRectF contentBounds() const override;
 
 private:
     // The pen that strokes the path, or none when nothing is stroked.

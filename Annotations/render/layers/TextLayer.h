@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+class QFontMetricsF;
+
 namespace orvel {
 
 // A layer that shows one line of text at the top of its frame.
@@ -28,8 +30,13 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    // The frame and the line of text, which may stick out of it.
+    QRectF contentBounds() const override;
 
 private:
+    // Where the line begins, as aligned in the frame.
+    qreal lineStart(const QFontMetricsF& metrics) const;
+
     QString m_string;
     QFont m_font;
     qreal m_fontSize = 36;
