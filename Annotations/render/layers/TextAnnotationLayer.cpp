@@ -33,7 +33,7 @@ void TextAnnotationLayer::show(const Text& text)
         || text.legibilityEffectEnabled != m_legibilityEnabled) {
         m_shapes.reset();
         m_shadows.reset();
-        m_picture.reset();
+        m_picture.clear();
     }
     m_text = text.text;
     m_attributes = attributes;
@@ -51,34 +51,14 @@ QRectF TextAnnotationLayer::contentBounds() const
     return bounds | shapes().bounds.translated(frame().topLeft());
 }
 
-// The picture is laid on whole device pixels, so it lands on the pixels the
-// outlines would cover if painted there. A turned or sheared painter gets the
-// outlines themselves.
 void TextAnnotationLayer::drawContents(QPainter& painter) const
 {
     CanvasLayer::drawContents(painter);
     if (m_text.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxScale) {
-        painter.save();
-        painter.translate(frame().topLeft());
-        drawText(painter, shapes(), shadows(ratio));
-        painter.restore();
-        return;
-    }
-    const QPointF anchor = device.map(frame().topLeft());
-    const QPointF whole(std::floor(anchor.x()), std::floor(anchor.y()));
-    const Picture& shown = picture(device, anchor - whole, ratio);
-    painter.save();
-    painter.resetTransform();
-    // Whatever still maps points to pixels (the pixel ratio, a window's
-    // offset) is undone for the picture's place.
-    const QPointF place = painter.deviceTransform().inverted().map(whole + QPointF(shown.offset));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(place, shown.image);
-    painter.restore();
+    m_picture.paint(painter, frame().topLeft(), shapes().bounds,
+                    [&](QPainter& picture) { drawText(picture, shapes(), shadows(ratio)); });
 }
 
 void TextAnnotationLayer::drawText(QPainter& painter, const Shapes& made, const Shadows& blurred) const
@@ -135,27 +115,6 @@ const TextAnnotationLayer::Shadows& TextAnnotationLayer::shadows(qreal ratio) co
     }
     m_shadows = std::move(blurred);
     return *m_shadows;
-}
-
-const TextAnnotationLayer::Picture& TextAnnotationLayer::picture(const QTransform& device, const QPointF& phase,
-                                                                 qreal ratio) const
-{
-    const QPointF scale(device.m11(), device.m22());
-    if (m_picture && m_picture->ratio == ratio && m_picture->scale == scale && m_picture->phase == phase)
-        return *m_picture;
-    const Shapes& made = shapes();
-    const QTransform onGrid(scale.x(), 0, 0, scale.y(), phase.x(), phase.y());
-    const QRect pixels = onGrid.mapRect(made.bounds).toAlignedRect().adjusted(-1, -1, 1, 1);
-    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    {
-        QPainter imagePainter(&image);
-        imagePainter.setTransform(onGrid * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
-        drawText(imagePainter, made, shadows(ratio));
-    }
-    image.setDevicePixelRatio(ratio);
-    m_picture = Picture{ratio, scale, phase, image, pixels.topLeft()};
-    return *m_picture;
 }
 
 qreal TextAnnotationLayer::outlineWidth() const

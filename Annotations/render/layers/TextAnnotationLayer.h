@@ -3,6 +3,7 @@
 #include "Annotations/model/Text.h"
 #include "Annotations/model/TextAttributes.h"
 #include "Annotations/render/layers/CanvasLayer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -51,20 +52,9 @@ private:
         std::optional<PlacedShadow> legibility;
         std::optional<PlacedShadow> text;
     };
-    // The painted text in device pixels, for a device scale and the fraction
-    // of a pixel the frame's top left falls on.
-    struct Picture {
-        qreal ratio = 1;
-        QPointF scale;
-        QPointF phase;
-        QImage image;
-        // Where the image lies from the whole device pixel under the frame's top left.
-        QPoint offset;
-    };
 
     const Shapes& shapes() const;
     const Shadows& shadows(qreal ratio) const;
-    const Picture& picture(const QTransform& device, const QPointF& phase, qreal ratio) const;
     void drawText(QPainter& painter, const Shapes& made, const Shadows& blurred) const;
     QPainterPath glyphOutlines() const;
     void drawGlyphs(QPainter& painter, const QPainterPath& glyphs, const QColor& fill, const QColor& outline) const;
@@ -84,7 +74,7 @@ private:
     bool m_legibilityEnabled = false;
     mutable std::optional<Shapes> m_shapes;
     mutable std::optional<Shadows> m_shadows;
-    mutable std::optional<Picture> m_picture;
+    mutable PixelGridPicture m_picture;
 };
 
 } // namespace orvel
