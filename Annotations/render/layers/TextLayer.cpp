@@ -8,31 +8,33 @@
 
 namespace orvel {
 
-namespace {
-
-// Glyphs may lean or hang this far, in font sizes, out of their advance and line.
-constexpr qreal glyphOverhang = 0.25;
-
-} // namespace
-
-qreal TextLayer::lineStart(const QFontMetricsF& metrics) const
+// Laying out the glyphs and filling them is slow: the outline is made again
+// only when the line or the frame's size changes, and drawn from a picture.
+const TextLayer::Outline& TextLayer::outline() const
 {
-    const QRectF area = frame();
+    const Line line{m_string, m_font, m_fontSize, m_alignment, m_foregroundColor, frame().size()};
+    if (m_outline && m_outline->line == line)
+        return *m_outline;
+    const QFont font = canvasFont(m_font, m_fontSize);
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(m_string);
+    qreal start = 0;
     if (m_alignment & Qt::AlignHCenter)
-        return area.left() + (area.width() - metrics.horizontalAdvance(m_string)) / 2;
-    if (m_alignment & Qt::AlignRight)
-        return area.left() + area.width() - metrics.horizontalAdvance(m_string);
-    return area.left();
+        start = (frame().width() - advance) / 2;
+    else if (m_alignment & Qt::AlignRight)
+        start = frame().width() - advance;
+    QPainterPath glyphs;
+    glyphs.addText(QPointF(start, metrics.ascent()), font, m_string);
+    m_outline = Outline{line, glyphs};
+    m_picture.clear();
+    return *m_outline;
 }
 
 QRectF TextLayer::contentBounds() const
 {
     if (m_string.isEmpty())
         return frame();
-    const QFontMetricsF metrics(canvasFont(m_font, m_fontSize));
-    const qreal overhang = m_fontSize * glyphOverhang;
-    const QRectF line(lineStart(metrics), frame().top(), metrics.horizontalAdvance(m_string), metrics.height());
-    return frame() | line.adjusted(-overhang, -overhang, overhang, overhang);
+    return frame() | outline().glyphs.boundingRect().translated(frame().topLeft());
 }
 
 void TextLayer::drawContents(QPainter& painter) const
@@ -40,14 +42,11 @@ void TextLayer::drawContents(QPainter& painter) const
     Layer::drawContents(painter);
     if (m_string.isEmpty())
         return;
-    const QFont font = canvasFont(m_font, m_fontSize);
-    const QFontMetricsF metrics(font);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addText(QPointF(lineStart(metrics), frame().top() + metrics.ascent()), font, m_string);
-    painter.fillPath(outline, m_foregroundColor);
-    painter.restore();
+    const Outline& made = outline();
+    m_picture.paint(painter, frame().topLeft(), made.glyphs.boundingRect(), [&](QPainter& picture) {
+        picture.setRenderHint(QPainter::Antialiasing);
+        picture.fillPath(made.glyphs, m_foregroundColor);
+    });
 }
 
 } // namespace orvel

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Annotations/render/layers/Layer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QString>
 
-class QFontMetricsF;
+#include <optional>
 
 namespace orvel {
 
@@ -34,14 +36,32 @@ protected:
     QRectF contentBounds() const override;
 
 private:
-    // Where the line begins, as aligned in the frame.
-    qreal lineStart(const QFontMetricsF& metrics) const;
+    // Everything that decides the pixels of the line, from the frame's top left.
+    struct Line {
+        QString string;
+        QFont font;
+        qreal fontSize = 0;
+        Qt::Alignment alignment;
+        QColor color;
+        QSizeF frameSize;
+
+        bool operator==(const Line&) const = default;
+    };
+    // The glyphs of a line, from the frame's top left.
+    struct Outline {
+        Line line;
+        QPainterPath glyphs;
+    };
+
+    const Outline& outline() const;
 
     QString m_string;
     QFont m_font;
     qreal m_fontSize = 36;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     QColor m_foregroundColor = Qt::white;
+    mutable std::optional<Outline> m_outline;
+    mutable PixelGridPicture m_picture;
 };
 
 } // namespace orvel
