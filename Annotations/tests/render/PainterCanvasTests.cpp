@@ -405,28 +405,31 @@ struct SceneOfEveryKind {
     Text text;
 };
 
-// Whatever a change does to the pixels lies in the areas it asks to repaint,
-// antialiased edges allowed a pixel beyond.
-TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
+struct SceneChange {
+    const char* what;
+    std::function<void(SceneOfEveryKind&)> apply;
+};
+
+template<class Model>
+Model moved(Model model, QPointF by)
 {
-    struct Change {
-        const char* what;
-        std::function<void(SceneOfEveryKind&)> apply;
-    };
-    const auto moved = [](auto model, QPointF by) {
-        model.origin = {model.origin.x + by.x(), model.origin.y + by.y()};
-        model.to = {model.to.x + by.x(), model.to.y + by.y()};
-        return model;
-    };
-    const std::vector<Change> changes{
+    model.origin = {model.origin.x + by.x(), model.origin.y + by.y()};
+    model.to = {model.to.x + by.x(), model.to.y + by.y()};
+    return model;
+}
+
+// Changes to every kind of drawable, each of them changing some pixels.
+std::vector<SceneChange> changesOfEveryKind()
+{
+    return {
         {"a selected arrow dragged",
-         [&](SceneOfEveryKind& scene) {
+         [](SceneOfEveryKind& scene) {
              const Arrow dragged = moved(scene.arrow, {37, 23});
              scene.renderer.render(RenderedModel{dragged, std::nullopt});
              scene.renderer.updateSelection(dragged, true);
          }},
         {"a shadowed text moved",
-         [&](SceneOfEveryKind& scene) { scene.renderer.render(RenderedModel{moved(scene.text, {-60, 150}), std::nullopt}); }},
+         [](SceneOfEveryKind& scene) { scene.renderer.render(RenderedModel{moved(scene.text, {-60, 150}), std::nullopt}); }},
         {"a text's words changed",
          [](SceneOfEveryKind& scene) {
              Text changed = scene.text;
@@ -434,11 +437,11 @@ TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
              scene.renderer.render(RenderedModel{changed, std::nullopt});
          }},
         {"an obfuscation moved",
-         [&](SceneOfEveryKind& scene) {
+         [](SceneOfEveryKind& scene) {
              scene.renderer.render(RenderedModel{moved(scene.obfuscation, {150, 150}), std::nullopt});
          }},
         {"the only highlight moved",
-         [&](SceneOfEveryKind& scene) {
+         [](SceneOfEveryKind& scene) {
              scene.renderer.render(RenderedModel{moved(scene.highlight, {-200, 100}), std::nullopt});
          }},
         {"a second highlight added",
@@ -455,8 +458,30 @@ TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
         {"a pen removed", [](SceneOfEveryKind& scene) { scene.renderer.removeDrawable("P"); }},
         {"the arrow deselected",
          [](SceneOfEveryKind& scene) { scene.renderer.updateSelection(scene.arrow, false); }},
+        {"the arrow recoloured",
+         [](SceneOfEveryKind& scene) {
+             Arrow recoloured = scene.arrow;
+             recoloured.color = ModelColors::violet;
+             scene.renderer.render(RenderedModel{recoloured, std::nullopt});
+         }},
+        {"a rectangle's line made thinner",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{
+                 Rect{RectModelType::regular, "R", ModelColors::green, 2, 2, {150, 150}, {240, 210}}, std::nullopt});
+         }},
+        {"a badge's number changed in its box",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(
+                 RenderedModel{Number{"N", ModelColors::yellow, 3, {300, 200}, {340, 240}, 8}, std::nullopt});
+         }},
     };
-    for (const Change& change : changes) {
+}
+
+// Whatever a change does to the pixels lies in the areas it asks to repaint,
+// antialiased edges allowed a pixel beyond.
+TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
+{
+    for (const SceneChange& change : changesOfEveryKind()) {
         SCOPED_TRACE(change.what);
         SceneOfEveryKind scene;
         const QImage before = scene.painted();
@@ -475,6 +500,23 @@ TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
         EXPECT_EQ(outside, 0) << "pixels changed outside " << asked.boundingRect().x() << ", "
                               << asked.boundingRect().y() << ", " << asked.boundingRect().width() << " x "
                               << asked.boundingRect().height();
+    }
+}
+
+// The pictures drawables are drawn from follow every change: a canvas
+// changed after it painted looks like one that painted first after the change.
+TEST(PainterCanvasAreasTest, AChangeAfterAPaintShowsAsOnACanvasPaintedAfterIt)
+{
+    for (const SceneChange& change : changesOfEveryKind()) {
+        SCOPED_TRACE(change.what);
+        SceneOfEveryKind seen;
+        const QImage before = seen.painted();
+        change.apply(seen);
+        SceneOfEveryKind fresh;
+        change.apply(fresh);
+        const QImage after = seen.painted();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh.painted());
     }
 }
 
