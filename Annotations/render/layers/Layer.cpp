@@ -167,10 +167,17 @@ void Layer::paintThroughMask(QPainter& painter, const QRect& deviceRect)
     if (deviceRect.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(qCeil(deviceRect.width() * ratio), qCeil(deviceRect.height() * ratio));
-    QTransform toImage = painter.combinedTransform();
-    toImage *= QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top());
+    const QImage composed = composedThroughMask(painter.combinedTransform(), ratio, deviceRect);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(deviceRect.topLeft(), composed);
+    painter.restore();
+}
 
+QImage Layer::composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect)
+{
+    const QSize pixels(qCeil(deviceRect.width() * ratio), qCeil(deviceRect.height() * ratio));
+    const QTransform toImage = transform * QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top());
     const auto offscreen = [&](const std::function<void(QPainter&)>& draw) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
@@ -182,17 +189,13 @@ void Layer::paintThroughMask(QPainter& painter, const QRect& deviceRect)
         draw(imagePainter);
         return image;
     };
-    QImage content = offscreen([this](QPainter& imagePainter) { paintUnmasked(imagePainter); });
     const QImage coverage = offscreen([this](QPainter& imagePainter) { m_mask->paint(imagePainter); });
-    {
-        QPainter compositor(&content);
-        compositor.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        compositor.drawImage(QPointF(0, 0), coverage);
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(deviceRect.topLeft(), content);
-    painter.restore();
+    return offscreen([&](QPainter& imagePainter) {
+        paintUnmasked(imagePainter);
+        imagePainter.resetTransform();
+        imagePainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        imagePainter.drawImage(QPointF(0, 0), coverage);
+    });
 }
 
 QPainterPath Layer::boundsPath() const

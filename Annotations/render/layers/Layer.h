@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -103,6 +104,9 @@ protected:
     virtual void paintThroughMask(QPainter& painter);
     // The same composition for the device pixels of `deviceRect` alone.
     void paintThroughMask(QPainter& painter, const QRect& deviceRect);
+    // That composition as an image of `deviceRect`, for a painter mapping the
+    // layer's points by `transform` onto a device of that pixel ratio.
+    QImage composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect);
     // Paints the layer as if it had no mask.
     void paintUnmasked(QPainter& painter);
 

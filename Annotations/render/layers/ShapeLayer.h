@@ -23,6 +23,22 @@ public:
     ShapeLayer();
     ~ShapeLayer() override;
 
+    // Everything that decides the pixels the shape paints.
+    struct Drawing {
+        QPainterPath path;
+        qreal lineWidth = 1;
+        std::optional<QColor> strokeColor;
+        std::optional<QColor> fillColor = QColor(Qt::black);
+        Qt::PenJoinStyle lineJoin = Qt::MiterJoin;
+        Qt::PenCapStyle lineCap = Qt::FlatCap;
+        Qt::FillRule fillRule = Qt::WindingFill;
+        qreal lineDashPhase = 0;
+        std::optional<std::vector<qreal>> lineDashPattern;
+
+        bool operator==(const Drawing&) const = default;
+    };
+    const Drawing& drawing() const { return m_drawing; }
+
     QPainterPath path() const { return m_drawing.path; }
     void setPath(const QPainterPath& path) { m_drawing.path = path; }
 
@@ -65,21 +81,6 @@ protected:
 private:
     // The pen that strokes the path, or none when nothing is stroked.
     std::optional<QPen> strokePen() const;
-
-    // Everything that decides the pixels of the shape.
-    struct Drawing {
-        QPainterPath path;
-        qreal lineWidth = 1;
-        std::optional<QColor> strokeColor;
-        std::optional<QColor> fillColor = QColor(Qt::black);
-        Qt::PenJoinStyle lineJoin = Qt::MiterJoin;
-        Qt::PenCapStyle lineCap = Qt::FlatCap;
-        Qt::FillRule fillRule = Qt::WindingFill;
-        qreal lineDashPhase = 0;
-        std::optional<std::vector<qreal>> lineDashPattern;
-
-        bool operator==(const Drawing&) const = default;
-    };
 
     // The path as far as its stroke reaches.
     QRectF shapeBounds() const;

@@ -469,6 +469,7 @@ std::vector<SceneChange> changesOfEveryKind()
              scene.renderer.render(RenderedModel{
                  Rect{RectModelType::regular, "R", ModelColors::green, 2, 2, {150, 150}, {240, 210}}, std::nullopt});
          }},
+        {"the obfuscations' fill changed", [](SceneOfEveryKind& scene) { scene.renderer.updateObfuscation(QColor(Qt::red)); }},
         {"a badge's number changed in its box",
          [](SceneOfEveryKind& scene) {
              scene.renderer.render(
