@@ -129,6 +129,8 @@ public:
         view().show();
         QCoreApplication::processEvents();
         parts().modelsManager->add(models);
+        // Obfuscations show a colour, as they show an image's pattern.
+        view().updateObfuscation(QColor(Qt::black));
         for (int turn = 0; turn < 100 && view().allDrawables().size() < models.size(); ++turn)
             QCoreApplication::processEvents();
         if (view().allDrawables().size() < models.size())
