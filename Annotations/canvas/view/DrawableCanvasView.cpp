@@ -18,8 +18,10 @@ DrawableCanvasView::DrawableCanvasView(QWidget* parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     // Antialiased edges reach a pixel beyond a drawable's area.
-    connect(m_canvas.get(), &PainterCanvas::needsDisplay, this,
-            [this](const QRectF& area) { update(area.toAlignedRect().adjusted(-2, -2, 2, 2)); });
+    connect(m_canvas.get(), &PainterCanvas::needsDisplay, this, [this](const QRectF& area) {
+        if (!area.isEmpty())
+            update(area.toAlignedRect().adjusted(-2, -2, 2, 2));
+    });
     connect(m_canvas.get(), &PainterCanvas::legibilityButtonPressed, this,
             [this](const QString& id) { m_legibilityButtonPressed.send(id); });
     connect(m_canvas.get(), &PainterCanvas::emojiButtonPressed, this,

@@ -57,7 +57,6 @@ ObfuscateLayer::ObfuscateLayer() : m_maskLayer(std::make_unique<Layer>())
 // change.
 void ObfuscateLayer::paintThroughMask(QPainter& painter)
 {
-    m_maskLayer->layoutIfNeeded();
     const QTransform transform = painter.combinedTransform();
     QRect visible = transform.mapRect(frame()).toAlignedRect();
     if (painter.hasClipping())

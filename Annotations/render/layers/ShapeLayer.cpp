@@ -109,7 +109,7 @@ void ShapeLayer::drawContents(QPainter& painter) const
     Layer::drawContents(painter);
     if (m_drawing.path.isEmpty())
         return;
-    if (!(m_pictured == m_drawing)) {
+    if (m_pictured != m_drawing) {
         m_picture.clear();
         m_pictured = m_drawing;
     }

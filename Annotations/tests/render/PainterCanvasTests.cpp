@@ -429,7 +429,9 @@ std::vector<SceneChange> changesOfEveryKind()
              scene.renderer.updateSelection(dragged, true);
          }},
         {"a shadowed text moved",
-         [](SceneOfEveryKind& scene) { scene.renderer.render(RenderedModel{moved(scene.text, {-60, 150}), std::nullopt}); }},
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{moved(scene.text, {-60, 150}), std::nullopt});
+         }},
         {"a text's words changed",
          [](SceneOfEveryKind& scene) {
              Text changed = scene.text;
@@ -469,7 +471,8 @@ std::vector<SceneChange> changesOfEveryKind()
              scene.renderer.render(RenderedModel{
                  Rect{RectModelType::regular, "R", ModelColors::green, 2, 2, {150, 150}, {240, 210}}, std::nullopt});
          }},
-        {"the obfuscations' fill changed", [](SceneOfEveryKind& scene) { scene.renderer.updateObfuscation(QColor(Qt::red)); }},
+        {"the obfuscations' fill changed",
+         [](SceneOfEveryKind& scene) { scene.renderer.updateObfuscation(QColor(Qt::red)); }},
         {"a badge's number changed in its box",
          [](SceneOfEveryKind& scene) {
              scene.renderer.render(
