@@ -9,6 +9,7 @@
 #include "Annotations/model/JSONSerializer.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -124,9 +125,12 @@ public:
         : m_made(orvel::AnnotationsCanvasFactory::instantiate()), m_frame(canvasSize, QImage::Format_ARGB32_Premultiplied)
     {
         view().resize(canvasSize);
+        view().installEventFilter(&m_paints);
         view().show();
         QCoreApplication::processEvents();
         parts().modelsManager->add(models);
+        // Obfuscations show a colour, as they show an image's pattern.
+        view().updateObfuscation(QColor(Qt::black));
         for (int turn = 0; turn < 100 && view().allDrawables().size() < models.size(); ++turn)
             QCoreApplication::processEvents();
         if (view().allDrawables().size() < models.size())
@@ -143,7 +147,26 @@ public:
         view().render(&painter);
     }
 
+    // Paints what the changes since the last paint exposed, as the window
+    // does on its next frame; returns whether anything was painted.
+    bool repaintExposed()
+    {
+        const int paintsBefore = m_paints.count;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        return m_paints.count > paintsBefore;
+    }
+
 private:
+    struct PaintCounter : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+        int count = 0;
+    };
+
+    PaintCounter m_paints;
     orvel::AnnotationsCanvasFactory::Canvas m_made;
     QImage m_frame;
 };
@@ -151,6 +174,8 @@ private:
 void repaintCanvas(benchmark::State& state)
 {
     CanvasOnScreen canvas(scatteredAnnotations(annotationCount));
+    // A window that has painted once: what is made on the first paint is kept.
+    canvas.repaint();
     for (auto _ : state)
         canvas.repaint();
     state.SetItemsProcessed(state.iterations() * annotationCount);
@@ -158,8 +183,8 @@ void repaintCanvas(benchmark::State& state)
 }
 BENCHMARK(repaintCanvas)->Unit(benchmark::kMillisecond);
 
-// An arrow pressed and dragged to and fro, each step alone or followed by a
-// repaint of the canvas.
+// An arrow pressed and dragged to and fro, each step alone or followed by the
+// repaint the window makes of what the step exposed.
 void dragStep(benchmark::State& state, bool repaint)
 {
     std::vector<orvel::AnnotationModel> models = scatteredAnnotations(200);
@@ -169,14 +194,15 @@ void dragStep(benchmark::State& state, bool repaint)
     dragged.zPosition = 1000;
     models.push_back(dragged);
     CanvasOnScreen canvas(models);
+    canvas.repaintExposed();
     const QPointF pressed(1000, 550);
     canvas.view().mouseDownSubject().send(pressed);
     int step = 0;
     for (auto _ : state) {
         ++step;
         canvas.view().mouseDraggedSubject().send(pressed + QPointF(step % 40, step % 25));
-        if (repaint)
-            canvas.repaint();
+        if (repaint && !canvas.repaintExposed())
+            state.SkipWithError("the step exposed nothing to paint");
     }
     canvas.view().mouseUpSubject().send(pressed);
     state.SetLabel("one step among 200 annotations; goal under 4 ms");

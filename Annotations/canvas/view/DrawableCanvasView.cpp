@@ -7,6 +7,7 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace orvel {
@@ -16,7 +17,11 @@ DrawableCanvasView::DrawableCanvasView(QWidget* parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
-    connect(m_canvas.get(), &PainterCanvas::needsDisplay, this, qOverload<>(&QWidget::update));
+    // Antialiased edges reach a pixel beyond a drawable's area.
+    connect(m_canvas.get(), &PainterCanvas::needsDisplay, this, [this](const QRectF& area) {
+        if (!area.isEmpty())
+            update(area.toAlignedRect().adjusted(-2, -2, 2, 2));
+    });
     connect(m_canvas.get(), &PainterCanvas::legibilityButtonPressed, this,
             [this](const QString& id) { m_legibilityButtonPressed.send(id); });
     connect(m_canvas.get(), &PainterCanvas::emojiButtonPressed, this,
@@ -206,9 +211,10 @@ QRectF DrawableCanvasView::bounds() const
     return QRectF(rect());
 }
 
-void DrawableCanvasView::paintEvent(QPaintEvent*)
+void DrawableCanvasView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     m_canvas->paint(painter);
 }
 

@@ -37,7 +37,7 @@ PainterCanvas::PainterCanvas(const QSizeF& size, QObject* parent)
     , m_drawables(addLayer(m_root, std::make_unique<Layer>()))
     , m_selectionView(addLayer(m_root, std::make_unique<Layer>()))
 {
-    m_root.setDisplayRequestHandler([this] { emit needsDisplay(); });
+    m_root.setDisplayRequestHandler([this](const QRectF& area) { emit needsDisplay(area); });
     setSize(size);
 }
 
@@ -49,7 +49,7 @@ void PainterCanvas::setSize(const QSizeF& size)
     for (Layer* layer : {&m_root, static_cast<Layer*>(m_obfuscation), static_cast<Layer*>(m_highlights),
                          m_drawables, m_selectionView})
         layer->setFrame(frame);
-    emit needsDisplay();
+    emit needsDisplay(frame);
 }
 
 QRectF PainterCanvas::bounds() const
@@ -67,6 +67,12 @@ void PainterCanvas::renderShape(const QString& id, RectModelType rectType, const
                                 const LayerUISettings& style, qreal zPosition)
 {
     assertMainThread("PainterCanvas::renderShape");
+    redisplay(id, [&] { placeShape(id, rectType, path, style, zPosition); });
+}
+
+void PainterCanvas::placeShape(const QString& id, RectModelType rectType, const QPainterPath& path,
+                               const LayerUISettings& style, qreal zPosition)
+{
     if (rectType == RectModelType::highlight) {
         // A rectangle turned into a highlight leaves its shape behind.
         if (Layer* shape = findLayer(id))
@@ -80,28 +86,27 @@ void PainterCanvas::renderShape(const QString& id, RectModelType rectType, const
         shape->apply(style);
         shape->setZPosition(zPosition);
     }
-    emit needsDisplay();
 }
 
 void PainterCanvas::renderNumber(const NumberShape& number, qreal fontSize)
 {
     assertMainThread("PainterCanvas::renderNumber");
-    auto* badge = placedLayer<NumberLayer>(number.id, m_drawables);
-    badge->setPath(number.path);
-    badge->apply(number.style);
-    badge->setZPosition(number.zPosition);
-    NumberTextLayer* digits = badge->textLayer();
-    digits->setFrame(number.path.boundingRect());
-    digits->setFontSize(fontSize);
-    digits->setString(QString::number(number.value));
-    emit needsDisplay();
+    redisplay(number.id, [&] {
+        auto* badge = placedLayer<NumberLayer>(number.id, m_drawables);
+        badge->setPath(number.path);
+        badge->apply(number.style);
+        badge->setZPosition(number.zPosition);
+        NumberTextLayer* digits = badge->textLayer();
+        digits->setFrame(number.path.boundingRect());
+        digits->setFontSize(fontSize);
+        digits->setString(QString::number(number.value));
+    });
 }
 
 void PainterCanvas::renderText(const Text& text, std::optional<TextRenderingType>)
 {
     assertMainThread("PainterCanvas::renderText");
-    placedLayer<TextAnnotationLayer>(text.id, m_drawables)->show(text);
-    emit needsDisplay();
+    redisplay(text.id, [&] { placedLayer<TextAnnotationLayer>(text.id, m_drawables)->show(text); });
 }
 
 std::optional<Publisher<QString>> PainterCanvas::beginTextEditing(const QString&)
@@ -114,10 +119,11 @@ void PainterCanvas::endTextEditing(const QString&) {}
 void PainterCanvas::removeDrawable(const QString& id)
 {
     assertMainThread("PainterCanvas::removeDrawable");
-    if (Layer* layer = findLayer(id))
-        layer->removeFromSuperlayer();
-    m_highlights->removeArea(id);
-    emit needsDisplay();
+    redisplay(id, [&] {
+        if (Layer* layer = findLayer(id))
+            layer->removeFromSuperlayer();
+        m_highlights->removeArea(id);
+    });
 }
 
 void PainterCanvas::removeAllDrawables()
@@ -129,19 +135,22 @@ void PainterCanvas::removeAllDrawables()
         m_highlights->removeArea(area.id);
     m_selectionView->removeAllSublayers();
     m_selectionDrawables.removeAll();
-    emit needsDisplay();
+    emit needsDisplay(bounds());
 }
 
 void PainterCanvas::renderSelectionDrawables(const std::vector<Selection>& selections)
 {
     assertMainThread("PainterCanvas::renderSelectionDrawables");
     if (selections.empty()) {
+        QRectF shown;
+        for (const Layer* layer : m_selectionView->sublayers())
+            shown |= layer->paintedBounds();
+        emit needsDisplay(shown);
         m_selectionView->removeAllSublayers();
         m_selectionDrawables.removeAll();
     }
     for (const Selection& selection : selections)
-        renderSelection(selection);
-    emit needsDisplay();
+        redisplay(selectionId(selection), [&] { renderSelection(selection); });
 }
 
 void PainterCanvas::renderSelection(const Selection& selection)
@@ -178,9 +187,10 @@ void PainterCanvas::renderSelection(const Selection& selection)
 void PainterCanvas::removeSelectionDrawables(const std::vector<Selection>& selections)
 {
     assertMainThread("PainterCanvas::removeSelectionDrawables");
-    for (const Selection& selection : selections)
-        removeSelectionDrawable(selectionId(selection));
-    emit needsDisplay();
+    for (const Selection& selection : selections) {
+        const QString id = selectionId(selection);
+        redisplay(id, [&] { removeSelectionDrawable(id); });
+    }
 }
 
 void PainterCanvas::removeSelectionDrawable(const QString& id)
@@ -214,7 +224,7 @@ void PainterCanvas::updateDashAnimation(const QString& id, const PenSelectionDas
     } else {
         shape->animateDash(animation);
     }
-    emit needsDisplay();
+    emit needsDisplay(shape->paintedBounds());
 }
 
 void PainterCanvas::updateObfuscation(const ObfuscationFill& fill)
@@ -229,7 +239,7 @@ void PainterCanvas::updateObfuscation(const ObfuscationFill& fill)
         QImage swatch(size.toSize(), QImage::Format_ARGB32_Premultiplied);
         swatch.fill(*color);
         m_obfuscation->setContents(swatch);
-        emit needsDisplay();
+        emit needsDisplay(bounds());
         return;
     }
     m_patternQueue.async([canvas = QPointer<PainterCanvas>(this), request, image = std::get<QImage>(fill), size] {
@@ -254,7 +264,7 @@ void PainterCanvas::showObfuscationPattern(std::uint64_t request, const std::opt
         swatch.fill(Qt::black);
         m_obfuscation->setContents(swatch);
     }
-    emit needsDisplay();
+    emit needsDisplay(bounds());
 }
 
 std::vector<CanvasDrawable> PainterCanvas::allDrawables() const
@@ -294,6 +304,25 @@ ControlButton* PainterCanvas::buttonAt(const QPointF& point) const
             topmost = button;
     }
     return topmost;
+}
+
+QRectF PainterCanvas::shownArea(const QString& id) const
+{
+    if (const std::optional<HiglightRectArea> area = m_highlights->area(id))
+        return m_highlights->rectAreas().size() == 1 ? bounds() : area->rect;
+    if (const Layer* layer = findLayer(id))
+        return layer->paintedBounds();
+    if (const auto* selection = dynamic_cast<const Layer*>(m_selectionDrawables.find(id)))
+        return selection->paintedBounds();
+    return {};
+}
+
+template<class Change>
+void PainterCanvas::redisplay(const QString& id, Change change)
+{
+    const QRectF before = shownArea(id);
+    change();
+    emit needsDisplay(before | shownArea(id));
 }
 
 Layer* PainterCanvas::findLayer(const QString& id) const

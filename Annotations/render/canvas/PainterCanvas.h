@@ -43,6 +43,8 @@ public:
     ~PainterCanvas() override;
 
     void setSize(const QSizeF& size);
+    // Paints the canvas; layers that paint nowhere inside the painter's clip
+    // are passed over.
     void paint(QPainter& painter);
 
     void renderShape(const QString& id, RectModelType rectType, const QPainterPath& path, const LayerUISettings& style,
@@ -80,8 +82,8 @@ public:
     ControlButton* buttonAt(const QPointF& point) const;
 
 signals:
-    // Something changed; paint the canvas again.
-    void needsDisplay();
+    // Something changed in the area (antialiased edges aside); paint it again.
+    void needsDisplay(const QRectF& area);
     // Pressed selection buttons, by the button's id.
     void legibilityButtonPressed(const QString& id);
     void emojiButtonPressed(const QString& id);
@@ -90,6 +92,12 @@ signals:
 
 private:
     Layer* findLayer(const QString& id) const;
+    // Where the drawable with the id shows, selection drawables included; a
+    // highlight changes the dimming of the whole canvas when it is the only one.
+    QRectF shownArea(const QString& id) const;
+    // Asks for display where the drawable showed before `change` and where it shows after.
+    template<class Change>
+    void redisplay(const QString& id, Change change);
     // The drawable with the id in the container, of that class; made or
     // moved there when needed.
     template<class LayerType>
@@ -98,6 +106,8 @@ private:
     // The selection drawable with the id, made by `make` when it has none of that class.
     template<class LayerType, class Make>
     LayerType* selectionLayer(const QString& id, Make make);
+    void placeShape(const QString& id, RectModelType rectType, const QPainterPath& path,
+                    const LayerUISettings& style, qreal zPosition);
     void renderSelection(const Selection& selection);
     void removeSelectionDrawable(const QString& id);
     void showObfuscationPattern(std::uint64_t request, const std::optional<QImage>& pattern);

@@ -93,16 +93,22 @@ void HiglightsLayer::layoutSublayers()
 
 // The dimming is the background seen through the mask's path, which lies
 // inside the frame: filling that path paints the same pixels as composing
-// the two offscreen images would.
+// the two offscreen images would. Filling a path of many holes is slow, so it
+// is drawn from a picture while the path and the colour stay.
 void HiglightsLayer::paintThroughMask(QPainter& painter)
 {
     if (backgroundColor().alpha() == 0)
         return;
     QPainterPath dimmed = m_maskLayer->path();
     dimmed.setFillRule(m_maskLayer->fillRule());
+    if (dimmed != m_pictured.path || backgroundColor() != m_pictured.color) {
+        m_picture.clear();
+        m_pictured = {dimmed, backgroundColor()};
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(dimmed, backgroundColor());
+    m_picture.paint(painter, QPointF(0, 0), dimmed.boundingRect(),
+                    [&](QPainter& picture) { picture.fillPath(dimmed, backgroundColor()); });
     painter.restore();
 }
 

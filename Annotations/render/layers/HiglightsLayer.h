@@ -2,6 +2,7 @@
 
 #include "Annotations/render/layers/HiglightRectArea.h"
 #include "Annotations/render/layers/Layer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 #include "Annotations/render/layers/ShapeLayer.h"
 
 #include <QHash>
@@ -39,6 +40,12 @@ private:
 
     std::unique_ptr<ShapeLayer> m_maskLayer;
     QHash<QString, HiglightRectArea> m_rectAreas;
+    // What the picture of the dimming shows.
+    struct Dimming {
+        QPainterPath path;
+        QColor color;
+    } m_pictured;
+    PixelGridPicture m_picture;
 };
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <optional>
 
 namespace orvel {
 
@@ -87,7 +88,7 @@ void Layer::setNeedsDisplay() const
     while (layer->m_superlayer || layer->m_maskedLayer)
         layer = layer->m_superlayer ? layer->m_superlayer : layer->m_maskedLayer;
     if (layer->m_displayRequest)
-        layer->m_displayRequest();
+        layer->m_displayRequest(paintedBounds());
 }
 
 void Layer::paint(QPainter& painter)
@@ -97,6 +98,16 @@ void Layer::paint(QPainter& painter)
         paintThroughMask(painter);
     else
         paintUnmasked(painter);
+}
+
+QRectF Layer::paintedBounds() const
+{
+    QRectF bounds = contentBounds();
+    for (const auto& sublayer : m_sublayers)
+        bounds |= sublayer->paintedBounds();
+    if (m_mask || m_masksToBounds)
+        bounds &= m_frame;
+    return bounds;
 }
 
 void Layer::drawContents(QPainter& painter) const
@@ -117,7 +128,14 @@ void Layer::paintUnmasked(QPainter& painter)
         painter.setClipPath(bounds, Qt::IntersectClip);
     drawContents(painter);
 
-    std::vector<Layer*> stacked = sublayers();
+    std::vector<Layer*> stacked;
+    stacked.reserve(m_sublayers.size());
+    const std::optional<QRectF> clip =
+        painter.hasClipping() ? std::optional(painter.clipBoundingRect()) : std::nullopt;
+    for (const auto& sublayer : m_sublayers) {
+        if (!clip || clip->intersects(sublayer->paintedBounds().adjusted(-1, -1, 1, 1)))
+            stacked.push_back(sublayer.get());
+    }
     std::stable_sort(stacked.begin(), stacked.end(),
                      [](const Layer* lower, const Layer* upper) { return lower->zPosition() < upper->zPosition(); });
     for (Layer* sublayer : stacked)
@@ -141,34 +159,43 @@ void Layer::paintUnmasked(QPainter& painter)
 // and keeps the layer's pixels only as far as the mask covers them.
 void Layer::paintThroughMask(QPainter& painter)
 {
-    const QRectF deviceRect = painter.combinedTransform().mapRect(m_frame).toAlignedRect();
+    paintThroughMask(painter, painter.combinedTransform().mapRect(m_frame).toAlignedRect());
+}
+
+void Layer::paintThroughMask(QPainter& painter, const QRect& deviceRect)
+{
     if (deviceRect.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QSize pixels(qCeil(deviceRect.width() * ratio), qCeil(deviceRect.height() * ratio));
-    QTransform toImage = painter.combinedTransform();
-    toImage *= QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top());
+    const QImage composed = composedThroughMask(painter.combinedTransform(), ratio, deviceRect);
+    painter.save();
+    painter.resetTransform();
+    painter.drawImage(deviceRect.topLeft(), composed);
+    painter.restore();
+}
 
+QImage Layer::composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect)
+{
+    const QSize pixels(qCeil(deviceRect.width() * ratio), qCeil(deviceRect.height() * ratio));
+    const QTransform toImage = transform * QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top());
     const auto offscreen = [&](const std::function<void(QPainter&)>& draw) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::transparent);
         QPainter imagePainter(&image);
+        // Sublayers that miss the image are passed over.
+        imagePainter.setClipRect(QRect(QPoint(0, 0), deviceRect.size()));
         imagePainter.setTransform(toImage);
         draw(imagePainter);
         return image;
     };
-    QImage content = offscreen([this](QPainter& imagePainter) { paintUnmasked(imagePainter); });
     const QImage coverage = offscreen([this](QPainter& imagePainter) { m_mask->paint(imagePainter); });
-    {
-        QPainter compositor(&content);
-        compositor.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        compositor.drawImage(QPointF(0, 0), coverage);
-    }
-    painter.save();
-    painter.resetTransform();
-    painter.drawImage(deviceRect.topLeft(), content);
-    painter.restore();
+    return offscreen([&](QPainter& imagePainter) {
+        paintUnmasked(imagePainter);
+        imagePainter.resetTransform();
+        imagePainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        imagePainter.drawImage(QPointF(0, 0), coverage);
+    });
 }
 
 QPainterPath Layer::boundsPath() const

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 #include <functional>
 #include <memory>
@@ -68,19 +69,32 @@ public:
     // Lays out this layer, when it asked for it, and then its sublayers and mask.
     void layoutIfNeeded();
 
-    // Asks the owner of the tree to paint it again; animations call it.
+    // Asks the owner of the tree to paint the layer's area again; animations
+    // call it.
     void setNeedsDisplay() const;
-    // Where a root layer forwards requests for display.
-    void setDisplayRequestHandler(std::function<void()> handler) { m_displayRequest = std::move(handler); }
+    // Where a root layer forwards requests for display, with the area to paint.
+    void setDisplayRequestHandler(std::function<void(const QRectF&)> handler)
+    {
+        m_displayRequest = std::move(handler);
+    }
 
     // Paints the layer with its sublayers, through its mask, after laying out
-    // whatever asked for it.
+    // whatever asked for it. Sublayers that paint nowhere inside the painter's
+    // clip are passed over.
     void paint(QPainter& painter);
+
+    // Where on the canvas painting the layer may change pixels, antialiased
+    // edges aside: its own drawing, its sublayers', and nothing outside the
+    // frame when it is masked or clipped to it.
+    QRectF paintedBounds() const;
 
 protected:
     // Draws what the layer itself shows between its background and its
     // sublayers; by default the contents image.
     virtual void drawContents(QPainter& painter) const;
+    // Where the layer's own drawing (background, border, contents) may
+    // reach; by default its frame.
+    virtual QRectF contentBounds() const { return m_frame; }
     // Adjusts the layer to a new frame.
     virtual void layoutSublayers() {}
     // Paints the layer seen through its mask: by default the layer and the
@@ -88,6 +102,11 @@ protected:
     // kept as far as the mask covers them. A layer that knows its mask's shape
     // paints the same pixels more cheaply by clipping to it.
     virtual void paintThroughMask(QPainter& painter);
+    // The same composition for the device pixels of `deviceRect` alone.
+    void paintThroughMask(QPainter& painter, const QRect& deviceRect);
+    // That composition as an image of `deviceRect`, for a painter mapping the
+    // layer's points by `transform` onto a device of that pixel ratio.
+    QImage composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect);
     // Paints the layer as if it had no mask.
     void paintUnmasked(QPainter& painter);
 
@@ -107,7 +126,7 @@ private:
     Layer* m_superlayer = nullptr;
     std::vector<std::unique_ptr<Layer>> m_sublayers;
     bool m_needsLayout = false;
-    std::function<void()> m_displayRequest;
+    std::function<void(const QRectF&)> m_displayRequest;
 };
 
 } // namespace orvel

@@ -13,6 +13,7 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    QRectF contentBounds() const override;
 };
 
 } // namespace orvel

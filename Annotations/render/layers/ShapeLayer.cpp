@@ -4,6 +4,8 @@
 #include <QPen>
 #include <QVariantAnimation>
 
+#include <cmath>
+
 namespace orvel {
 
 namespace {
@@ -24,19 +26,19 @@ ShapeLayer::~ShapeLayer() = default;
 
 void ShapeLayer::apply(const LayerUISettings& style)
 {
-    m_lineWidth = style.lineWidth;
-    m_strokeColor = style.strokeColor;
-    m_fillColor = style.fillColor;
-    m_lineJoin = style.lineJoin;
-    m_lineCap = style.lineCap;
-    m_fillRule = style.fillRule;
-    m_lineDashPhase = style.lineDash.phase;
-    m_lineDashPattern = style.lineDash.lengths;
+    m_drawing.lineWidth = style.lineWidth;
+    m_drawing.strokeColor = style.strokeColor;
+    m_drawing.fillColor = style.fillColor;
+    m_drawing.lineJoin = style.lineJoin;
+    m_drawing.lineCap = style.lineCap;
+    m_drawing.fillRule = style.fillRule;
+    m_drawing.lineDashPhase = style.lineDash.phase;
+    m_drawing.lineDashPattern = style.lineDash.lengths;
 }
 
 void ShapeLayer::animateDash(const PenSelectionDash& dash)
 {
-    m_lineDashPattern = std::vector<qreal>(dash.lineDashPattern.begin(), dash.lineDashPattern.end());
+    m_drawing.lineDashPattern = std::vector<qreal>(dash.lineDashPattern.begin(), dash.lineDashPattern.end());
 
     auto animation = std::make_unique<QVariantAnimation>();
     animation->setStartValue(qreal(dash.fromValue));
@@ -46,7 +48,7 @@ void ShapeLayer::animateDash(const PenSelectionDash& dash)
     const bool endless = dash.repeatCount >= float(std::numeric_limits<int>::max());
     animation->setLoopCount(endless ? -1 : int(dash.repeatCount));
     QObject::connect(animation.get(), &QVariantAnimation::valueChanged, animation.get(), [this](const QVariant& phase) {
-        m_lineDashPhase = phase.toReal();
+        m_drawing.lineDashPhase = phase.toReal();
         setNeedsDisplay();
     });
     animation->start();
@@ -69,36 +71,60 @@ QStringList ShapeLayer::animationKeys() const
 std::optional<QPen> ShapeLayer::strokePen() const
 {
     // A zero-width pen would be a one-pixel hairline; a width of 0 means no stroke.
-    if (m_lineWidth <= 0 || !isVisible(m_strokeColor))
+    if (m_drawing.lineWidth <= 0 || !isVisible(m_drawing.strokeColor))
         return std::nullopt;
-    QPen pen(*m_strokeColor, m_lineWidth, Qt::SolidLine, m_lineCap, m_lineJoin);
+    QPen pen(*m_drawing.strokeColor, m_drawing.lineWidth, Qt::SolidLine, m_drawing.lineCap, m_drawing.lineJoin);
     pen.setMiterLimit(shapeMiterLimit);
-    if (m_lineDashPattern && !m_lineDashPattern->empty()) {
+    if (m_drawing.lineDashPattern && !m_drawing.lineDashPattern->empty()) {
         // Qt measures dashes in pen widths and wants on/off pairs; an odd
         // pattern repeats once to make pairs.
         QList<qreal> pattern;
-        for (int repeat = 0; repeat < (m_lineDashPattern->size() % 2 == 0 ? 1 : 2); ++repeat) {
-            for (const qreal length : *m_lineDashPattern)
-                pattern.append(length / m_lineWidth);
+        for (int repeat = 0; repeat < (m_drawing.lineDashPattern->size() % 2 == 0 ? 1 : 2); ++repeat) {
+            for (const qreal length : *m_drawing.lineDashPattern)
+                pattern.append(length / m_drawing.lineWidth);
         }
         pen.setDashPattern(pattern);
-        pen.setDashOffset(m_lineDashPhase / m_lineWidth);
+        pen.setDashOffset(m_drawing.lineDashPhase / m_drawing.lineWidth);
     }
     return pen;
+}
+
+QRectF ShapeLayer::contentBounds() const
+{
+    const QRectF bounds = Layer::contentBounds();
+    return m_drawing.path.isEmpty() ? bounds : bounds | shapeBounds();
+}
+
+QRectF ShapeLayer::shapeBounds() const
+{
+    // Qt lets a miter reach its limit in line widths from the joint.
+    const bool mitered = m_drawing.lineJoin == Qt::MiterJoin || m_drawing.lineJoin == Qt::SvgMiterJoin;
+    const qreal width = m_drawing.lineWidth;
+    const qreal reach = !strokePen() ? 0 : mitered ? width * shapeMiterLimit : width / 2 * M_SQRT2;
+    return m_drawing.path.controlPointRect().adjusted(-reach, -reach, reach, reach);
 }
 
 void ShapeLayer::drawContents(QPainter& painter) const
 {
     Layer::drawContents(painter);
-    if (m_path.isEmpty())
+    if (m_drawing.path.isEmpty())
         return;
-    if (isVisible(m_fillColor)) {
-        QPainterPath filled = m_path;
-        filled.setFillRule(m_fillRule);
-        painter.fillPath(filled, *m_fillColor);
+    if (m_pictured != m_drawing) {
+        m_picture.clear();
+        m_pictured = m_drawing;
+    }
+    m_picture.paint(painter, QPointF(0, 0), shapeBounds(), [this](QPainter& picture) { drawShape(picture); });
+}
+
+void ShapeLayer::drawShape(QPainter& painter) const
+{
+    if (isVisible(m_drawing.fillColor)) {
+        QPainterPath filled = m_drawing.path;
+        filled.setFillRule(m_drawing.fillRule);
+        painter.fillPath(filled, *m_drawing.fillColor);
     }
     if (const std::optional<QPen> pen = strokePen())
-        painter.strokePath(m_path, *pen);
+        painter.strokePath(m_drawing.path, *pen);
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Annotations/render/layers/Layer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 #include "Annotations/render/selection/PenSelectionDash.h"
 #include "Annotations/render/styles/LayerUISettings.h"
 
@@ -22,30 +23,46 @@ public:
     ShapeLayer();
     ~ShapeLayer() override;
 
-    QPainterPath path() const { return m_path; }
-    void setPath(const QPainterPath& path) { m_path = path; }
+    // Everything that decides the pixels the shape paints.
+    struct Drawing {
+        QPainterPath path;
+        qreal lineWidth = 1;
+        std::optional<QColor> strokeColor;
+        std::optional<QColor> fillColor = QColor(Qt::black);
+        Qt::PenJoinStyle lineJoin = Qt::MiterJoin;
+        Qt::PenCapStyle lineCap = Qt::FlatCap;
+        Qt::FillRule fillRule = Qt::WindingFill;
+        qreal lineDashPhase = 0;
+        std::optional<std::vector<qreal>> lineDashPattern;
 
-    qreal lineWidth() const { return m_lineWidth; }
-    void setLineWidth(qreal width) { m_lineWidth = width; }
+        bool operator==(const Drawing&) const = default;
+    };
+    const Drawing& drawing() const { return m_drawing; }
+
+    QPainterPath path() const { return m_drawing.path; }
+    void setPath(const QPainterPath& path) { m_drawing.path = path; }
+
+    qreal lineWidth() const { return m_drawing.lineWidth; }
+    void setLineWidth(qreal width) { m_drawing.lineWidth = width; }
 
     // No colour: that part is not painted.
-    std::optional<QColor> strokeColor() const { return m_strokeColor; }
-    void setStrokeColor(const std::optional<QColor>& color) { m_strokeColor = color; }
-    std::optional<QColor> fillColor() const { return m_fillColor; }
-    void setFillColor(const std::optional<QColor>& color) { m_fillColor = color; }
+    std::optional<QColor> strokeColor() const { return m_drawing.strokeColor; }
+    void setStrokeColor(const std::optional<QColor>& color) { m_drawing.strokeColor = color; }
+    std::optional<QColor> fillColor() const { return m_drawing.fillColor; }
+    void setFillColor(const std::optional<QColor>& color) { m_drawing.fillColor = color; }
 
-    Qt::PenJoinStyle lineJoin() const { return m_lineJoin; }
-    void setLineJoin(Qt::PenJoinStyle join) { m_lineJoin = join; }
-    Qt::PenCapStyle lineCap() const { return m_lineCap; }
-    void setLineCap(Qt::PenCapStyle cap) { m_lineCap = cap; }
-    Qt::FillRule fillRule() const { return m_fillRule; }
-    void setFillRule(Qt::FillRule rule) { m_fillRule = rule; }
+    Qt::PenJoinStyle lineJoin() const { return m_drawing.lineJoin; }
+    void setLineJoin(Qt::PenJoinStyle join) { m_drawing.lineJoin = join; }
+    Qt::PenCapStyle lineCap() const { return m_drawing.lineCap; }
+    void setLineCap(Qt::PenCapStyle cap) { m_drawing.lineCap = cap; }
+    Qt::FillRule fillRule() const { return m_drawing.fillRule; }
+    void setFillRule(Qt::FillRule rule) { m_drawing.fillRule = rule; }
 
-    qreal lineDashPhase() const { return m_lineDashPhase; }
-    void setLineDashPhase(qreal phase) { m_lineDashPhase = phase; }
+    qreal lineDashPhase() const { return m_drawing.lineDashPhase; }
+    void setLineDashPhase(qreal phase) { m_drawing.lineDashPhase = phase; }
     // No pattern, or an empty one, draws a solid line.
-    std::optional<std::vector<qreal>> lineDashPattern() const { return m_lineDashPattern; }
-    void setLineDashPattern(const std::optional<std::vector<qreal>>& pattern) { m_lineDashPattern = pattern; }
+    std::optional<std::vector<qreal>> lineDashPattern() const { return m_drawing.lineDashPattern; }
+    void setLineDashPattern(const std::optional<std::vector<qreal>>& pattern) { m_drawing.lineDashPattern = pattern; }
 
     // Paints the layer as the style says.
     void apply(const LayerUISettings& style);
@@ -58,20 +75,22 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    // The path with as much of the stroke as a miter or a square cap may add.
+    QRectF contentBounds() const override;
 
 private:
     // The pen that strokes the path, or none when nothing is stroked.
     std::optional<QPen> strokePen() const;
 
-    QPainterPath m_path;
-    qreal m_lineWidth = 1;
-    std::optional<QColor> m_strokeColor;
-    std::optional<QColor> m_fillColor = QColor(Qt::black);
-    Qt::PenJoinStyle m_lineJoin = Qt::MiterJoin;
-    Qt::PenCapStyle m_lineCap = Qt::FlatCap;
-    Qt::FillRule m_fillRule = Qt::WindingFill;
-    qreal m_lineDashPhase = 0;
-    std::optional<std::vector<qreal>> m_lineDashPattern;
+    // The path as far as its stroke reaches.
+    QRectF shapeBounds() const;
+    void drawShape(QPainter& painter) const;
+
+    Drawing m_drawing;
+    // The shape is drawn from a picture, made again when the drawing is no
+    // longer the one pictured.
+    mutable Drawing m_pictured;
+    mutable PixelGridPicture m_picture;
     std::map<QString, std::unique_ptr<QVariantAnimation>> m_animations;
 };
 

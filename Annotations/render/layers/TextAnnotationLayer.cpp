@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <cmath>
+
 namespace orvel {
 
 namespace {
@@ -28,8 +30,11 @@ void TextAnnotationLayer::show(const Text& text)
     const TextAttributes attributes = text.style.attributes();
     const qreal fontSize = text.style.fontSize.value_or(TextParams::defaultFontSize);
     if (text.text != m_text || attributes != m_attributes || fontSize != m_fontSize
-        || text.legibilityEffectEnabled != m_legibilityEnabled)
-        m_picture.reset();
+        || text.legibilityEffectEnabled != m_legibilityEnabled) {
+        m_shapes.reset();
+        m_shadows.reset();
+        m_picture.clear();
+    }
     m_text = text.text;
     m_attributes = attributes;
     m_fontSize = fontSize;
@@ -38,46 +43,83 @@ void TextAnnotationLayer::show(const Text& text)
     setZPosition(text.zPosition);
 }
 
+QRectF TextAnnotationLayer::contentBounds() const
+{
+    const QRectF bounds = CanvasLayer::contentBounds();
+    if (m_text.isEmpty())
+        return bounds;
+    return bounds | shapes().bounds.translated(frame().topLeft());
+}
+
 void TextAnnotationLayer::drawContents(QPainter& painter) const
 {
     CanvasLayer::drawContents(painter);
     if (m_text.isEmpty())
         return;
-    const Picture& made = picture(painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    m_picture.paint(painter, frame().topLeft(), shapes().bounds,
+                    [&](QPainter& picture) { drawText(picture, shapes(), shadows(ratio)); });
+}
 
+void TextAnnotationLayer::drawText(QPainter& painter, const Shapes& made, const Shadows& blurred) const
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    if (made.legibilityShadow) {
-        painter.drawImage(made.legibilityShadow->origin, made.legibilityShadow->image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (blurred.legibility) {
+        painter.drawImage(blurred.legibility->origin, blurred.legibility->image);
         painter.fillPath(made.legibilityOutline, Qt::white);
     }
-    if (made.shadow)
-        painter.drawImage(made.shadow->origin, made.shadow->image);
+    if (blurred.text)
+        painter.drawImage(blurred.text->origin, blurred.text->image);
     const QColor fill = m_attributes.foregroundColor.value_or(defaultTextColor);
     drawGlyphs(painter, made.glyphs, fill, m_attributes.strokeColor.value_or(fill));
     painter.restore();
 }
 
-// Shapes and blurs are the slow part of a text; a picture made for another
-// frame or pixel ratio is made again.
-const TextAnnotationLayer::Picture& TextAnnotationLayer::picture(qreal ratio) const
+// Laying out glyphs is slow; it is done once per text and style.
+const TextAnnotationLayer::Shapes& TextAnnotationLayer::shapes() const
 {
-    if (m_picture && m_picture->frame == frame() && m_picture->ratio == ratio)
-        return *m_picture;
-    Picture made{frame(), ratio, glyphOutlines(), {}, std::nullopt, std::nullopt};
+    if (m_shapes)
+        return *m_shapes;
+    Shapes made{glyphOutlines(), {}, {}};
+    const qreal outline = outlineWidth() / 2;
+    made.bounds = made.glyphs.boundingRect().adjusted(-outline, -outline, outline, outline);
     if (m_legibilityEnabled) {
         made.legibilityOutline = legibilityOutline(made.glyphs);
-        made.legibilityShadow = shadowOf(made.legibilityOutline, legibilityShadow, ratio, [&](QPainter& painter) {
+        made.bounds |= made.legibilityOutline.boundingRect() | shadowArea(made.legibilityOutline, legibilityShadow);
+    }
+    if (const std::optional<TextShadow>& shadow = m_attributes.shadow)
+        made.bounds |= shadowArea(made.glyphs, *shadow);
+    m_shapes = std::move(made);
+    return *m_shapes;
+}
+
+// Blurs are the slow part of a text; they are made again for another pixel
+// ratio only.
+const TextAnnotationLayer::Shadows& TextAnnotationLayer::shadows(qreal ratio) const
+{
+    if (m_shadows && m_shadows->ratio == ratio)
+        return *m_shadows;
+    const Shapes& made = shapes();
+    Shadows blurred{ratio, std::nullopt, std::nullopt};
+    if (m_legibilityEnabled) {
+        blurred.legibility = shadowOf(made.legibilityOutline, legibilityShadow, ratio, [&](QPainter& painter) {
             painter.fillPath(made.legibilityOutline, legibilityShadow.color);
         });
     }
     if (const std::optional<TextShadow>& shadow = m_attributes.shadow) {
-        made.shadow = shadowOf(made.glyphs, *shadow, ratio, [&](QPainter& painter) {
+        blurred.text = shadowOf(made.glyphs, *shadow, ratio, [&](QPainter& painter) {
             drawGlyphs(painter, made.glyphs, shadow->color, shadow->color);
         });
     }
-    m_picture = std::move(made);
-    return *m_picture;
+    m_shadows = std::move(blurred);
+    return *m_shadows;
+}
+
+qreal TextAnnotationLayer::outlineWidth() const
+{
+    return std::abs(m_attributes.strokeWidth.value_or(0)) * m_fontSize / 100;
 }
 
 QPainterPath TextAnnotationLayer::glyphOutlines() const
@@ -85,9 +127,9 @@ QPainterPath TextAnnotationLayer::glyphOutlines() const
     const QFont font = canvasFont(m_attributes.font, m_fontSize);
     const QFontMetricsF metrics(font);
     QPainterPath glyphs;
-    qreal baseline = frame().top() + metrics.ascent();
+    qreal baseline = metrics.ascent();
     for (const QString& line : m_text.split(QLatin1Char('\n'))) {
-        glyphs.addText(frame().left(), baseline, font, line);
+        glyphs.addText(0, baseline, font, line);
         baseline += metrics.lineSpacing();
     }
     return glyphs;
@@ -101,10 +143,8 @@ void TextAnnotationLayer::drawGlyphs(QPainter& painter, const QPainterPath& glyp
     const qreal outlinePercent = m_attributes.strokeWidth.value_or(0);
     if (outlinePercent <= 0)
         painter.fillPath(glyphs, fill);
-    if (outlinePercent != 0) {
-        const qreal width = std::abs(outlinePercent) * m_fontSize / 100;
-        painter.strokePath(glyphs, QPen(outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    }
+    if (outlinePercent != 0)
+        painter.strokePath(glyphs, QPen(outline, outlineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 }
 
 QPainterPath TextAnnotationLayer::legibilityOutline(const QPainterPath& glyphs) const
@@ -125,8 +165,7 @@ TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QPainterPa
                                                                 qreal ratio,
                                                                 const std::function<void(QPainter&)>& draw)
 {
-    const qreal margin = shadow.blurRadius * 2 + 2;
-    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
+    const QRectF area = shadowArea(shape, shadow).translated(-shadow.offset.x(), shadow.offset.y());
     QImage image(qCeil(area.width() * ratio), qCeil(area.height() * ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -139,6 +178,14 @@ TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QPainterPa
     image = blurred(image, shadow.blurRadius * ratio);
     image.setDevicePixelRatio(ratio);
     return {image, area.topLeft() + QPointF(shadow.offset.x(), -shadow.offset.y())};
+}
+
+QRectF TextAnnotationLayer::shadowArea(const QPainterPath& shape, const TextShadow& shadow)
+{
+    const qreal margin = shadow.blurRadius * 2 + 2;
+    return shape.boundingRect()
+        .adjusted(-margin, -margin, margin, margin)
+        .translated(shadow.offset.x(), -shadow.offset.y());
 }
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "Annotations/model/Text.h"
 #include "Annotations/model/TextAttributes.h"
 #include "Annotations/render/layers/CanvasLayer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -15,9 +16,10 @@ namespace orvel {
 // A text annotation painted in its style (font, fill, outline and shadow)
 // from the top left of its render frame, one line per line break. With its
 // legibility effect on, a thick white outline over a soft dark shadow lies
-// under the glyphs, so the text reads on any picture. The glyph outlines and
-// the blurred shadows are made once and kept until the text, its style, its
-// frame or the device pixel ratio changes.
+// under the glyphs, so the text reads on any picture. The glyph outlines are
+// made once per text and style, the blurred shadows once per device pixel
+// ratio, and the finished text is drawn once into a picture on the device's
+// pixel grid: moving the text by whole pixels only places it elsewhere.
 class TextAnnotationLayer : public CanvasLayer {
 public:
     // Shows the text as the model has it now.
@@ -29,38 +31,50 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    // The frame and whatever the glyphs, outlines and shadows cover.
+    QRectF contentBounds() const override;
 
 private:
-    // A blurred shadow and where its top left lies on the canvas.
+    // A blurred shadow and where its top left lies from the frame's.
     struct PlacedShadow {
         QImage image;
         QPointF origin;
     };
-    // What painting the text takes, made for one frame and device pixel ratio.
-    struct Picture {
-        QRectF frame;
-        qreal ratio = 1;
+    // The outlines to paint, from the frame's top left.
+    struct Shapes {
         QPainterPath glyphs;
         QPainterPath legibilityOutline;
-        std::optional<PlacedShadow> legibilityShadow;
-        std::optional<PlacedShadow> shadow;
+        // Everything the text paints, shadows included.
+        QRectF bounds;
+    };
+    struct Shadows {
+        qreal ratio = 1;
+        std::optional<PlacedShadow> legibility;
+        std::optional<PlacedShadow> text;
     };
 
-    const Picture& picture(qreal ratio) const;
+    const Shapes& shapes() const;
+    const Shadows& shadows(qreal ratio) const;
+    void drawText(QPainter& painter, const Shapes& made, const Shadows& blurred) const;
     QPainterPath glyphOutlines() const;
     void drawGlyphs(QPainter& painter, const QPainterPath& glyphs, const QColor& fill, const QColor& outline) const;
     // The glyphs widened by the legibility outline.
     QPainterPath legibilityOutline(const QPainterPath& glyphs) const;
+    qreal outlineWidth() const;
     // The shadow of `shape` filled and stroked as `draw` does it, blurred and
     // moved by the shadow's offset.
     static PlacedShadow shadowOf(const QPainterPath& shape, const TextShadow& shadow, qreal ratio,
                                  const std::function<void(QPainter&)>& draw);
+    // Where that shadow lies, in points.
+    static QRectF shadowArea(const QPainterPath& shape, const TextShadow& shadow);
 
     QString m_text;
     TextAttributes m_attributes;
     qreal m_fontSize = 0;
     bool m_legibilityEnabled = false;
-    mutable std::optional<Picture> m_picture;
+    mutable std::optional<Shapes> m_shapes;
+    mutable std::optional<Shadows> m_shadows;
+    mutable PixelGridPicture m_picture;
 };
 
 } // namespace orvel

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Annotations/render/layers/Layer.h"
+#include "Annotations/render/layers/PixelGridPicture.h"
 
 #include <QFont>
+#include <QPainterPath>
 #include <QString>
+
+#include <optional>
 
 namespace orvel {
 
@@ -28,13 +32,36 @@ public:
 
 protected:
     void drawContents(QPainter& painter) const override;
+    // The frame and the line of text, which may stick out of it.
+    QRectF contentBounds() const override;
 
 private:
+    // Everything that decides the pixels of the line, from the frame's top left.
+    struct Line {
+        QString string;
+        QFont font;
+        qreal fontSize = 0;
+        Qt::Alignment alignment;
+        QColor color;
+        QSizeF frameSize;
+
+        bool operator==(const Line&) const = default;
+    };
+    // The glyphs of a line, from the frame's top left.
+    struct Outline {
+        Line line;
+        QPainterPath glyphs;
+    };
+
+    const Outline& outline() const;
+
     QString m_string;
     QFont m_font;
     qreal m_fontSize = 36;
     Qt::Alignment m_alignment = Qt::AlignLeft;
     QColor m_foregroundColor = Qt::white;
+    mutable std::optional<Outline> m_outline;
+    mutable PixelGridPicture m_picture;
 };
 
 } // namespace orvel

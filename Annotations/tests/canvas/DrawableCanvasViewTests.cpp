@@ -15,8 +15,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPointer>
+#include <QRegion>
 #include <QSet>
 #include <QTest>
 
@@ -499,6 +502,97 @@ TEST_F(CanvasViewTest, ACanvasOverAPictureShowsOnlyItsAnnotationsInLightAndDarkP
         EXPECT_EQ(shot.pixelColor(inTheObfuscation), QColor(Qt::black));
     }
     QApplication::setPalette(original);
+}
+
+// A change repaints only around what changed, and what the window then
+// shows is what painting it all afresh shows: no trail of an old place, no
+// dimming left undone.
+TEST_F(CanvasViewTest, WhatAChangeRepaintsLeavesTheWindowAsAFreshPaintWould)
+{
+    struct PaintedRegion : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+        QRegion region;
+    } painted;
+    canvas->installEventFilter(&painted);
+    tests::showStripes(below);
+    TextParams shadowed = testStyle(26);
+    shadowed.shadowColor = ModelColors::green;
+    shadowed.shadowOffsetX = 4;
+    shadowed.shadowOffsetY = -4;
+    shadowed.shadowBlur = 3;
+    const Text text{.id = "T", .style = shadowed, .text = "Trail", .origin = {200, 30}, .to = {300, 65}};
+    Arrow arrow{"A", ModelColors::orange, 1, 5, {20, 20}, {120, 90}};
+    renderer.render(std::vector<AnnotationModel>{
+        arrow,
+        Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {150, 120}, {230, 170}},
+        Number{"N", ModelColors::yellow, 3, {300, 180}, {330, 210}, 1},
+        text,
+    });
+    renderer.updateObfuscation(QColor(Qt::black));
+    renderer.updateSelection(arrow, true);
+    showWindow();
+    testing::processEventsFor(100ms);
+
+    const auto dragArrow = [&](QPointF by) {
+        arrow.origin = {arrow.origin.x + by.x(), arrow.origin.y + by.y()};
+        arrow.to = {arrow.to.x + by.x(), arrow.to.y + by.y()};
+        renderer.render(RenderedModel{arrow, std::nullopt});
+        renderer.updateSelection(arrow, true);
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        // Whether the whole canvas changes.
+        bool everywhere = false;
+    };
+    const std::vector<Change> changes{
+        {"the selected arrow dragged a little", [&] { dragArrow({3, 2}); }},
+        {"the selected arrow dragged far", [&] { dragArrow({150, 120}); }},
+        {"the text moved",
+         [&] {
+             Text moved = text;
+             moved.origin = {30, 160};
+             moved.to = {130, 195};
+             renderer.render(RenderedModel{moved, std::nullopt});
+         }},
+        {"the obfuscation moved",
+         [&] {
+             renderer.render(RenderedModel{
+                 Rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {250, 100}, {340, 140}}, std::nullopt});
+         }},
+        {"a first highlight added",
+         [&] {
+             renderer.render(RenderedModel{
+                 Rect{RectModelType::highlight, "H", ModelColors::yellow, 0, 5, {10, 100}, {120, 200}}, std::nullopt});
+         },
+         true},
+        {"a second highlight added",
+         [&] {
+             renderer.render(RenderedModel{
+                 Rect{RectModelType::highlight, "H2", ModelColors::yellow, 0, 5, {200, 10}, {260, 60}}, std::nullopt});
+         }},
+        {"the first highlight removed", [&] { renderer.removeDrawable("H"); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        painted.region = QRegion();
+        change.apply();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !painted.region.isEmpty(); }));
+        testing::processEventsFor(50ms);
+
+        EXPECT_EQ((QRegion(canvas->rect()) - painted.region).isEmpty(), change.everywhere)
+            << "painted " << ::testing::PrintToString(painted.region.boundingRect());
+        const auto* shown = dynamic_cast<const QImage*>(window.backingStore()->paintDevice());
+        ASSERT_NE(shown, nullptr);
+        // Grabbing paints it all again, into a picture of its own.
+        const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown->copy(window.rect()).convertToFormat(QImage::Format_RGB32), fresh);
+    }
 }
 
 TEST_F(CanvasViewTest, TheCursorIsTheCanvasCursorsShape)

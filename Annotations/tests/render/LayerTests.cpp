@@ -2,6 +2,7 @@
 #include "Annotations/render/layers/DrawableModelsSet.h"
 #include "Annotations/render/layers/HiglightsLayer.h"
 #include "Annotations/render/layers/NumberTextLayer.h"
+#include "Annotations/render/layers/ObfuscateLayer.h"
 #include "Annotations/render/layers/ObfuscateRendererHelper.h"
 #include "Annotations/render/layers/SelectionDrawablesFactory.h"
 #include "Annotations/render/layers/ShapeLayer.h"
@@ -104,7 +105,7 @@ TEST(ShapeLayerTest, ARepeatedDashUnderOneKeyRunsOnceAndItsPhaseCrawls)
 {
     Layer root;
     int displayRequests = 0;
-    root.setDisplayRequestHandler([&displayRequests] { ++displayRequests; });
+    root.setDisplayRequestHandler([&displayRequests](const QRectF&) { ++displayRequests; });
     auto* shape = static_cast<ShapeLayer*>(root.addSublayer(std::make_unique<ShapeLayer>()));
     const PenSelectionDash dash = PenSelectionDash::make(Pen{"P", {}, 0, {}, 5});
 
@@ -271,6 +272,70 @@ TEST_F(HighlightsLayerTest, ANewFrameMovesTheDimmingWithIt)
     const QImage image = painted();
     EXPECT_TRUE(isDimmed(image, 150, 80));
     EXPECT_TRUE(isClear(image, 250, 80));
+}
+
+// The pattern shows through the obfuscation shapes exactly as through the
+// mask they paint: along fractional edges, where shapes overlap, round ones,
+// and shapes that are not solid, which weight the pattern by their alpha.
+TEST(ObfuscateLayerTest, ShowsItsContentsAsFarAsItsShapesPaintTheMask)
+{
+    const QSize size(200, 150);
+    ObfuscateLayer obfuscation;
+    obfuscation.setFrame(QRectF(QPointF(0, 0), size));
+    QImage pattern = blankImage(size, Qt::blue);
+    QPainter(&pattern).fillRect(0, 0, 100, 150, Qt::red);
+    obfuscation.setContents(pattern);
+    const auto addShape = [&](const QPainterPath& path, const QColor& fill) {
+        auto shape = std::make_unique<ShapeLayer>();
+        shape->setPath(path);
+        shape->setLineWidth(0);
+        shape->setFillColor(fill);
+        obfuscation.maskLayer()->addSublayer(std::move(shape));
+    };
+    const auto throughTheMask = [&] {
+        QImage shown = blankImage(size, Qt::transparent);
+        paintLayer(*obfuscation.maskLayer(), shown);
+        QPainter masking(&shown);
+        masking.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        masking.drawImage(0, 0, pattern);
+        masking.end();
+        QImage expected = blankImage(size);
+        QPainter(&expected).drawImage(0, 0, shown);
+        return expected;
+    };
+    const auto painted = [&] {
+        QImage image = blankImage(size);
+        paintLayer(obfuscation, image);
+        return image;
+    };
+
+    QPainterPath box;
+    box.addRect(10.5, 20.25, 80, 40);
+    QPainterPath overlapping;
+    overlapping.addRect(60, 40.5, 90, 50);
+    QPainterPath round;
+    round.addEllipse(QRectF(120, 90, 60, 50));
+    for (const QPainterPath& path : {box, overlapping, round})
+        addShape(path, Qt::black);
+    EXPECT_EQ(painted(), throughTheMask());
+
+    QPainterPath faint;
+    faint.addRect(150, 10, 40, 30);
+    addShape(faint, QColor(0, 0, 0, 128));
+    EXPECT_EQ(painted(), throughTheMask());
+    EXPECT_NE(painted().pixelColor(170, 25), QColor(Qt::blue));
+
+    // Through a clip, across a shape and the gap between two.
+    const QRect clip(70, 30, 70, 80);
+    QImage clipped = blankImage(size);
+    {
+        QPainter painter(&clipped);
+        painter.setClipRect(clip);
+        obfuscation.paint(painter);
+    }
+    QImage expected = blankImage(size);
+    QPainter(&expected).drawImage(clip.topLeft(), throughTheMask().copy(clip));
+    EXPECT_EQ(clipped, expected);
 }
 
 TEST(ObfuscationPatternTest, TilesTheImageWithFivePointSquaresOfTheGivenColours)

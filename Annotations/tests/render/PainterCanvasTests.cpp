@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QSignalSpy>
 
 #include <functional>
@@ -21,19 +22,21 @@
 namespace orvel {
 namespace {
 
+// The canvas painted over a white image of its size.
+QImage paintedOverWhite(PainterCanvas& canvas)
+{
+    QImage image(canvas.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    canvas.paint(painter);
+    return image;
+}
+
 class PainterCanvasTest : public ::testing::Test {
 protected:
     PainterCanvasTest() { renderer.setCanvasView(&canvas); }
 
-    // The canvas painted over a white image of its size.
-    QImage painted()
-    {
-        QImage image(canvas.bounds().size().toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        canvas.paint(painter);
-        return image;
-    }
+    QImage painted() { return paintedOverWhite(canvas); }
 
     Knob knob(const QString& id, const QRectF& frame)
     {
@@ -291,11 +294,12 @@ TEST_F(PainterCanvasTest, ATextChangedAfterItWasPaintedShowsAsChanged)
     style.shadowOffsetY = -3;
     style.shadowBlur = 2;
     const Text before{.id = "T", .style = style, .text = "Hello", .origin = {100, 100}, .to = {260, 140}};
-    const auto paintedAt = [](PainterCanvas& target, qreal ratio) {
+    const auto paintedAt = [](PainterCanvas& target, qreal ratio, const QPointF& shift = {}) {
         QImage image(QSize(400, 300) * ratio, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::white);
         QPainter painter(&image);
+        painter.translate(shift);
         target.paint(painter);
         return image;
     };
@@ -303,6 +307,8 @@ TEST_F(PainterCanvasTest, ATextChangedAfterItWasPaintedShowsAsChanged)
         const char* what;
         std::function<void(Text&)> apply;
         qreal ratio = 1;
+        // Where the canvas is painted from.
+        QPointF shift{};
     };
     const std::vector<Change> changes{
         {"its words", [](Text& text) { text.text = "Help"; }},
@@ -316,6 +322,10 @@ TEST_F(PainterCanvasTest, ATextChangedAfterItWasPaintedShowsAsChanged)
          }},
         {"its legibility effect", [](Text& text) { text.legibilityEffectEnabled = true; }},
         {"the pixel ratio", [](Text&) {}, 2},
+        {"its size", [](Text& text) { text.style.fontSize = 40; }},
+        {"the painter's place by whole pixels", [](Text&) {}, 1, {7, -3}},
+        {"the painter's place by fractions of a pixel", [](Text&) {}, 1, {0.5, 0.25}},
+        {"the painter's place at another ratio", [](Text&) {}, 1.5, {0.5, 0.25}},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
@@ -333,9 +343,213 @@ TEST_F(PainterCanvasTest, ATextChangedAfterItWasPaintedShowsAsChanged)
         freshRenderer.setCanvasView(&fresh);
         freshRenderer.render(RenderedModel{after, std::nullopt});
 
-        const QImage changed = paintedAt(seen, change.ratio);
+        const QImage changed = paintedAt(seen, change.ratio, change.shift);
         EXPECT_NE(changed, first);
-        EXPECT_EQ(changed, paintedAt(fresh, change.ratio));
+        EXPECT_EQ(changed, paintedAt(fresh, change.ratio, change.shift));
+    }
+}
+
+TEST_F(PainterCanvasTest, AnObfuscationMovedAfterAPaintShowsItsFillAtItsNewPlaceOnly)
+{
+    Rect rect{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {100, 100}, {200, 150}};
+    renderer.render(RenderedModel{rect, std::nullopt});
+    renderer.updateObfuscation(QColor(Qt::blue));
+    ASSERT_EQ(painted().pixelColor(150, 125), QColor(Qt::blue));
+
+    rect.origin = {250, 180};
+    rect.to = {350, 230};
+    renderer.render(RenderedModel{rect, std::nullopt});
+    const QImage moved = painted();
+    EXPECT_EQ(moved.pixelColor(150, 125), QColor(Qt::white)) << "the old place shows what lies below";
+    EXPECT_EQ(moved.pixelColor(300, 205), QColor(Qt::blue));
+    EXPECT_EQ(moved.pixelColor(251, 181), QColor(Qt::blue));
+}
+
+// A canvas with a drawable of every kind, some overlapping, and a selected
+// arrow, for the tests of what a change repaints.
+struct SceneOfEveryKind {
+    SceneOfEveryKind()
+    {
+        renderer.setCanvasView(&canvas);
+        testing::loadTestFonts();
+        TextParams shadowed;
+        shadowed.fontName = testing::testFontFamily;
+        shadowed.fontSize = 26;
+        shadowed.foregroundColor = ModelColors::violet;
+        shadowed.shadowColor = ModelColors::green;
+        shadowed.shadowOffsetX = 4;
+        shadowed.shadowOffsetY = -4;
+        shadowed.shadowBlur = 3;
+        text = Text{.id = "T", .zPosition = 5, .style = shadowed, .legibilityEffectEnabled = true, .text = "Shade",
+                    .origin = {200, 40}, .to = {330, 75}};
+        renderer.render(std::vector<AnnotationModel>{
+            arrow,
+            Rect{RectModelType::regular, "R", ModelColors::green, 2, 5, {150, 150}, {240, 210}},
+            obfuscation,
+            highlight,
+            Number{"N", ModelColors::yellow, 3, {300, 200}, {340, 240}, 7},
+            Pen{"P", ModelColors::fuschia, 4, {{30, 200}, {80, 260}, {130, 210}}, 6},
+            text,
+        });
+        renderer.updateObfuscation(QColor(Qt::blue));
+        renderer.updateSelection(arrow, true);
+    }
+
+    QImage painted() { return paintedOverWhite(canvas); }
+
+    PainterCanvas canvas{QSizeF(400, 300)};
+    Renderer renderer;
+    Arrow arrow{"A", ModelColors::orange, 1, 5, {20, 20}, {120, 90}};
+    Rect obfuscation{RectModelType::obfuscate, "O", ModelColors::orange, 0, 5, {90, 60}, {170, 120}};
+    Rect highlight{RectModelType::highlight, "H", ModelColors::yellow, 0, 5, {250, 120}, {380, 190}};
+    Text text;
+};
+
+struct SceneChange {
+    const char* what;
+    std::function<void(SceneOfEveryKind&)> apply;
+};
+
+template<class Model>
+Model moved(Model model, QPointF by)
+{
+    model.origin = {model.origin.x + by.x(), model.origin.y + by.y()};
+    model.to = {model.to.x + by.x(), model.to.y + by.y()};
+    return model;
+}
+
+// Changes to every kind of drawable, each of them changing some pixels.
+std::vector<SceneChange> changesOfEveryKind()
+{
+    return {
+        {"a selected arrow dragged",
+         [](SceneOfEveryKind& scene) {
+             const Arrow dragged = moved(scene.arrow, {37, 23});
+             scene.renderer.render(RenderedModel{dragged, std::nullopt});
+             scene.renderer.updateSelection(dragged, true);
+         }},
+        {"a shadowed text moved",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{moved(scene.text, {-60, 150}), std::nullopt});
+         }},
+        {"a text's words changed",
+         [](SceneOfEveryKind& scene) {
+             Text changed = scene.text;
+             changed.text = "Shadows all over";
+             scene.renderer.render(RenderedModel{changed, std::nullopt});
+         }},
+        {"an obfuscation moved",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{moved(scene.obfuscation, {150, 150}), std::nullopt});
+         }},
+        {"the only highlight moved",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{moved(scene.highlight, {-200, 100}), std::nullopt});
+         }},
+        {"a second highlight added",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{
+                 Rect{RectModelType::highlight, "H2", ModelColors::yellow, 0, 5, {20, 220}, {90, 290}}, std::nullopt});
+         }},
+        {"the only highlight removed", [](SceneOfEveryKind& scene) { scene.renderer.removeDrawable("H"); }},
+        {"a badge's number changed",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(
+                 RenderedModel{Number{"N", ModelColors::violet, 3, {300, 200}, {350, 250}, 10}, std::nullopt});
+         }},
+        {"a pen removed", [](SceneOfEveryKind& scene) { scene.renderer.removeDrawable("P"); }},
+        {"the arrow deselected",
+         [](SceneOfEveryKind& scene) { scene.renderer.updateSelection(scene.arrow, false); }},
+        {"the arrow recoloured",
+         [](SceneOfEveryKind& scene) {
+             Arrow recoloured = scene.arrow;
+             recoloured.color = ModelColors::violet;
+             scene.renderer.render(RenderedModel{recoloured, std::nullopt});
+         }},
+        {"a rectangle's line made thinner",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(RenderedModel{
+                 Rect{RectModelType::regular, "R", ModelColors::green, 2, 2, {150, 150}, {240, 210}}, std::nullopt});
+         }},
+        {"the obfuscations' fill changed",
+         [](SceneOfEveryKind& scene) { scene.renderer.updateObfuscation(QColor(Qt::red)); }},
+        {"a badge's number changed in its box",
+         [](SceneOfEveryKind& scene) {
+             scene.renderer.render(
+                 RenderedModel{Number{"N", ModelColors::yellow, 3, {300, 200}, {340, 240}, 8}, std::nullopt});
+         }},
+    };
+}
+
+// Whatever a change does to the pixels lies in the areas it asks to repaint,
+// antialiased edges allowed a pixel beyond.
+TEST(PainterCanvasAreasTest, AChangeAsksToRepaintWhereverItsPixelsChange)
+{
+    for (const SceneChange& change : changesOfEveryKind()) {
+        SCOPED_TRACE(change.what);
+        SceneOfEveryKind scene;
+        const QImage before = scene.painted();
+        QRegion asked;
+        QObject::connect(&scene.canvas, &PainterCanvas::needsDisplay,
+                         [&](const QRectF& area) { asked += area.toAlignedRect().adjusted(-1, -1, 1, 1); });
+        change.apply(scene);
+        const QImage after = scene.painted();
+
+        ASSERT_NE(after, before);
+        int outside = 0;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x)
+                outside += after.pixel(x, y) != before.pixel(x, y) && !asked.contains(QPoint(x, y));
+        }
+        EXPECT_EQ(outside, 0) << "pixels changed outside " << asked.boundingRect().x() << ", "
+                              << asked.boundingRect().y() << ", " << asked.boundingRect().width() << " x "
+                              << asked.boundingRect().height();
+    }
+}
+
+// The pictures drawables are drawn from follow every change: a canvas
+// changed after it painted looks like one that painted first after the change.
+TEST(PainterCanvasAreasTest, AChangeAfterAPaintShowsAsOnACanvasPaintedAfterIt)
+{
+    for (const SceneChange& change : changesOfEveryKind()) {
+        SCOPED_TRACE(change.what);
+        SceneOfEveryKind seen;
+        const QImage before = seen.painted();
+        change.apply(seen);
+        SceneOfEveryKind fresh;
+        change.apply(fresh);
+        const QImage after = seen.painted();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, fresh.painted());
+    }
+}
+
+// Painted through a clip, the canvas gives the pixels inside it that a full
+// paint gives, and leaves the others alone.
+TEST(PainterCanvasAreasTest, APaintThroughAClipPaintsThereWhatAFullPaintDoesAndNothingElse)
+{
+    SceneOfEveryKind scene;
+    const QImage full = scene.painted();
+    const std::vector<QRect> clips{
+        {60, 10, 50, 40},   // across the arrow and its knobs
+        {180, 30, 60, 50},  // across the text's outline and shadow
+        {100, 100, 180, 60}, // across the obfuscation and the highlight's edges
+        {290, 190, 30, 30}, // inside the badge
+        {0, 280, 40, 20},   // where only the dimming is
+    };
+    for (const QRect& clip : clips) {
+        SCOPED_TRACE(::testing::PrintToString(clip));
+        QImage clipped(full.size(), QImage::Format_ARGB32_Premultiplied);
+        clipped.fill(Qt::white);
+        {
+            QPainter painter(&clipped);
+            painter.setClipRect(clip);
+            scene.canvas.paint(painter);
+        }
+        QImage expected(full.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter(&expected).drawImage(clip.topLeft(), full.copy(clip));
+        EXPECT_EQ(clipped, expected);
     }
 }
 
