@@ -8,6 +8,8 @@
 #include "Platform/input/NullPointerGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
+#include "Platform/recording/NullScreenFrameSource.h"
+#include "Platform/recording/X11ScreenFrameSource.h"
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
@@ -118,6 +120,14 @@ std::unique_ptr<ScreenGrabber> PlatformLoader::createScreenGrabber() const
     if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
         return std::make_unique<X11ScreenGrabber>();
     return std::make_unique<NullScreenGrabber>();
+}
+
+std::unique_ptr<ScreenFrameSource> PlatformLoader::createScreenFrameSource(const QRect& nativeRect,
+                                                                          const QByteArray& displayName) const
+{
+    if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
+        return std::make_unique<X11ScreenFrameSource>(nativeRect, displayName);
+    return std::make_unique<NullScreenFrameSource>();
 }
 
 std::unique_ptr<GlobalMouseMonitor> PlatformLoader::createMouseMonitor() const

@@ -2,6 +2,8 @@
 
 #include "Platform/PlatformCapabilities.h"
 
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -14,6 +16,7 @@ class DesktopLayer;
 class GlobalKeyGrabber;
 class GlobalMouseMonitor;
 class PointerGrabber;
+class ScreenFrameSource;
 class ScreenGrabber;
 class WindowList;
 
@@ -84,6 +87,11 @@ public:
     PlatformCapabilities capabilities() const;
 
     std::unique_ptr<ScreenGrabber> createScreenGrabber() const;
+    // Of the screen-grab facility too: a recording reads the screen as a
+    // stream of grabs. nativeRect in device pixels; displayName as $DISPLAY
+    // spells it, empty for the application's.
+    std::unique_ptr<ScreenFrameSource> createScreenFrameSource(const QRect& nativeRect,
+                                                               const QByteArray& displayName = {}) const;
     std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
     // Of the pointer-input facility too: where the mouse can be watched, it
     // can be taken.

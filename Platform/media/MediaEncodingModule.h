@@ -2,6 +2,7 @@
 
 #include "Platform/media/MovieWriter.h"
 #include "Platform/modules/LoadableModule.h"
+#include "Platform/recording/SoundInput.h"
 
 namespace orvel {
 
@@ -17,6 +18,11 @@ inline constexpr const char* fileName = "OrvelMediaEncoding.so";
 inline constexpr const char* openMovieWriter = "orvelOpenMovieWriter";
 using OpenMovieWriter = bool(const QString& path, const VideoTrackSettings& video, const AudioTrackSettings* audio,
                              MovieWriter** writer, MovieWriterError* error);
+
+// Gives the sound server's record stream of the source, or false with the
+// error filled in.
+inline constexpr const char* openSoundInput = "orvelOpenSoundInput";
+using OpenSoundInput = bool(const QString& sourceName, SoundInput** input, MicrophoneError* error);
 
 // The module of this process.
 LoadableModule& module();

@@ -1,6 +1,7 @@
 // The entry points of the media encoding module; see MediaEncodingModule.h.
 #include "Platform/media/MediaEncodingModule.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
+#include "Platform/recording/pulse/PulseSoundInput.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -36,3 +37,17 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(cons
 }
 
 static_assert(std::is_same_v<decltype(orvelOpenMovieWriter), MediaEncodingModule::OpenMovieWriter>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelOpenSoundInput(const QString& sourceName,
+                                                                          SoundInput** input, MicrophoneError* error)
+{
+    auto opened = PulseSoundInput::open(sourceName);
+    if (opened.isFailure()) {
+        *error = opened.error();
+        return false;
+    }
+    *input = std::move(opened).value().release();
+    return true;
+}
+
+static_assert(std::is_same_v<decltype(orvelOpenSoundInput), MediaEncodingModule::OpenSoundInput>);
