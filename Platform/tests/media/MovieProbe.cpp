@@ -87,18 +87,20 @@ std::optional<int> loudestFrequency(const QString& path, double fromSeconds, dou
     std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
     if (samples.size() < sampleRate / 10)
         return std::nullopt;
-    // A plain DFT at each whole frequency: slow, but a second of sound is small.
+    // One DFT bin per hertz, each by Goertzel's recurrence.
     int loudest = 0;
     double loudestPower = 0;
-    for (int hertz = 100; hertz <= 2000; hertz += 5) {
-        double real = 0;
-        double imaginary = 0;
-        const double step = 2 * std::numbers::pi * hertz / sampleRate;
-        for (std::size_t index = 0; index < samples.size(); ++index) {
-            real += samples[index] * std::cos(step * static_cast<double>(index));
-            imaginary += samples[index] * std::sin(step * static_cast<double>(index));
+    for (int hertz = 100; hertz <= 2000; ++hertz) {
+        const double coefficient = 2 * std::cos(2 * std::numbers::pi * hertz / sampleRate);
+        double previous = 0;
+        double beforePrevious = 0;
+        for (const float sample : samples) {
+            const double current = sample + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
         }
-        const double power = real * real + imaginary * imaginary;
+        const double power
+            = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
         if (power > loudestPower) {
             loudestPower = power;
             loudest = hertz;

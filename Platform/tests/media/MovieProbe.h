@@ -25,7 +25,7 @@ std::optional<ProbedMovie> probeMovie(const QString& path);
 QImage movieFrameAt(const QString& path, double seconds);
 
 // The strongest frequency, in whole hertz, of the movie's sound between the
-// times (mono, decoded by ffmpeg), looked for from 100 to 2000 Hz in steps of 5.
+// times (mono, decoded by ffmpeg), looked for from 100 to 2000 Hz.
 std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds);
 
 // Whether the colours differ by no more than the tolerance in each channel:

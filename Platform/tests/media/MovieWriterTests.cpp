@@ -124,7 +124,7 @@ TEST_F(MovieWriterTest, WritesH264OfTheEvenEncodedSizeAndMonoAacAtSixteenKiloher
         EXPECT_TRUE(isCloseTo(late.pixelColor(middle), Qt::blue)) << late.pixelColor(middle).name().toStdString();
         const std::optional<int> peak = testing::loudestFrequency(moviePath(), 0.5, 1.5);
         ASSERT_TRUE(peak);
-        EXPECT_NEAR(*peak, 440, 5);
+        EXPECT_NEAR(*peak, 440, 2);
     }
 }
 
