@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/PlatformCapabilities.h"
+#include "Platform/core/Result.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -13,6 +14,9 @@
 namespace orvel {
 
 class DesktopLayer;
+class DevicePipeline;
+struct DevicePipelineError;
+struct DevicePipelineSettings;
 class GlobalKeyGrabber;
 class GlobalMouseMonitor;
 class PointerGrabber;
@@ -92,6 +96,10 @@ public:
     // spells it, empty for the application's.
     std::unique_ptr<ScreenFrameSource> createScreenFrameSource(const QRect& nativeRect,
                                                                const QByteArray& displayName = {}) const;
+    // The pipeline that records through FFmpeg's devices; FFmpeg comes with
+    // the media module. Off X11 it fails as an unsupported display.
+    Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> openDevicePipeline(
+        const DevicePipelineSettings& settings) const;
     std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
     // Of the pointer-input facility too: where the mouse can be watched, it
     // can be taken.

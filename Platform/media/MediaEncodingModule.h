@@ -2,6 +2,7 @@
 
 #include "Platform/media/MovieWriter.h"
 #include "Platform/modules/LoadableModule.h"
+#include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/SoundInput.h"
 
 namespace orvel {
@@ -23,6 +24,11 @@ using OpenMovieWriter = bool(const QString& path, const VideoTrackSettings& vide
 // error filled in.
 inline constexpr const char* openSoundInput = "orvelOpenSoundInput";
 using OpenSoundInput = bool(const QString& sourceName, SoundInput** input, MicrophoneError* error);
+
+// Gives the x11grab pipeline, or false with the error filled in.
+inline constexpr const char* openX11GrabPipeline = "orvelOpenX11GrabPipeline";
+using OpenX11GrabPipeline = bool(const DevicePipelineSettings& settings, DevicePipeline** pipeline,
+                                 DevicePipelineError* error);
 
 // The module of this process.
 LoadableModule& module();

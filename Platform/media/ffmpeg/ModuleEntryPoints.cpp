@@ -1,6 +1,7 @@
 // The entry points of the media encoding module; see MediaEncodingModule.h.
 #include "Platform/media/MediaEncodingModule.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
+#include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
 extern "C" {
@@ -51,3 +52,18 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenSoundInput(const
 }
 
 static_assert(std::is_same_v<decltype(orvelOpenSoundInput), MediaEncodingModule::OpenSoundInput>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelOpenX11GrabPipeline(const DevicePipelineSettings& settings,
+    DevicePipeline** pipeline, DevicePipelineError* error)
+{
+    quietenFFmpeg();
+    auto opened = X11GrabPipeline::open(settings);
+    if (opened.isFailure()) {
+        *error = opened.error();
+        return false;
+    }
+    *pipeline = std::move(opened).value().release();
+    return true;
+}
+
+static_assert(std::is_same_v<decltype(orvelOpenX11GrabPipeline), MediaEncodingModule::OpenX11GrabPipeline>);
