@@ -14,8 +14,10 @@ namespace orvel {
 namespace {
 
 // Differences of the stamps and the samples' count smaller than this are the
-// jitter of the source, not gaps or overlaps.
-constexpr std::chrono::milliseconds kTolerance{30};
+// jitter of the source's stamps (a busy machine wakes its reader late), not
+// gaps or overlaps: the count of samples keeps the time then. Cutting or
+// padding at every jitter would break the sound into clicks.
+constexpr std::chrono::milliseconds kTolerance{200};
 
 std::int64_t samplePosition(std::chrono::nanoseconds time, int sampleRate)
 {
