@@ -31,7 +31,8 @@ public:
     // Stops reading. When it returns no frame and no stop is delivered any
     // more. Also from the delivery queue.
     virtual void stop() = 0;
-    // Frames read but dropped because too many were in flight.
+    // Frames lost: read while too many were in flight, or never read because
+    // the reading fell a whole frame behind.
     virtual int droppedFrames() const = 0;
 };
 

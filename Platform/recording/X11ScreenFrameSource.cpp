@@ -98,11 +98,15 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
             });
             return;
         }
+        // A read that came a little late is made up by the next ones; the
+        // ticks of a whole frame or more behind are lost, and counted.
         next += kFrameInterval;
-        const auto now = std::chrono::steady_clock::now();
-        // A read that came late starts the beat anew rather than hurrying.
-        if (next < now)
-            next = now;
+        const auto behind = std::chrono::steady_clock::now() - next;
+        if (behind >= kFrameInterval) {
+            const auto missed = behind / kFrameInterval;
+            m_dropped += static_cast<int>(missed);
+            next += missed * kFrameInterval;
+        }
         std::this_thread::sleep_until(next);
     }
 }
@@ -112,7 +116,9 @@ std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame()
     const HostTime stamp = hostClockNow();
     Result<QImage, ScreenGrabError> pixels = m_grabber->grabCopy(m_rect);
     if (pixels.isFailure()) {
-        if (xcb_connection_has_error(m_connection->get()))
+        // The grabber's connection is its own; a round trip on ours tells
+        // whether the server is still there.
+        if (!screenSize().isValid() || xcb_connection_has_error(m_connection->get()))
             return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
         return ScreenRecordingError{ScreenRecordingError::Kind::grabFailed, pixels.error().description()};
     }

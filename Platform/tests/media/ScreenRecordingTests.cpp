@@ -11,6 +11,9 @@
 #include "Platform/tests/media/MovieProbe.h"
 #include "Platform/tests/media/RecordingSession.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -125,6 +128,65 @@ TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
     const MicrophoneError error = verdict.get();
     EXPECT_EQ(error.kind, MicrophoneError::Kind::vanished);
     EXPECT_EQ(error.sourceName, testing::PrivateSoundServer::microphoneName());
+}
+
+// An X server of the test's own, so that it can go away under the source.
+class PrivateXServer {
+public:
+    PrivateXServer()
+    {
+        for (int number = 700 + static_cast<int>(QCoreApplication::applicationPid() % 200); number < 1000; ++number) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                continue;
+            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
+                                                    QStringLiteral("0"), QStringLiteral("320x240x24"),
+                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_server.waitForStarted();
+            for (int wait = 0; wait < 100 && m_server.state() == QProcess::Running; ++wait) {
+                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
+                    m_name = QStringLiteral(":%1").arg(number).toLatin1();
+                    return;
+                }
+                std::this_thread::sleep_for(50ms);
+            }
+            return;
+        }
+    }
+    ~PrivateXServer() { end(); }
+
+    const QByteArray& name() const { return m_name; }
+    void end()
+    {
+        m_server.kill();
+        m_server.waitForFinished();
+    }
+
+private:
+    QProcess m_server;
+    QByteArray m_name;
+};
+
+TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
+{
+    PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
+    std::promise<void> firstFrame;
+    std::atomic<bool> seenFrame = false;
+    std::promise<ScreenRecordingError> stopped;
+    ASSERT_TRUE(source
+                    .start(
+                        [&](VideoFrame) {
+                            if (!seenFrame.exchange(true))
+                                firstFrame.set_value();
+                        },
+                        [&](ScreenRecordingError error) { stopped.set_value(error); })
+                    .isSuccess());
+    ASSERT_EQ(firstFrame.get_future().wait_for(5s), std::future_status::ready);
+    server.end();
+    auto verdict = stopped.get_future();
+    ASSERT_EQ(verdict.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(verdict.get().kind, ScreenRecordingError::Kind::connectionLost);
 }
 
 TEST(ScreenFrameSourceTest, OffX11TheSourceFailsAsNotSupported)
