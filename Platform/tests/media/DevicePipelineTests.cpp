@@ -4,6 +4,7 @@
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/tests/media/ColouredScene.h"
 #include "Platform/tests/media/MovieProbe.h"
+#include "Platform/tests/media/PrivateXServer.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -132,6 +133,39 @@ TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
         EXPECT_TRUE(pipeline.error().description().contains(test.named));
         EXPECT_FALSE(QFileInfo::exists(moviePath()));
     }
+}
+
+// The X server goes away under the recording: the pipeline says so, and
+// still closes what it recorded into a whole movie.
+TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    DevicePipelineSettings chosen = settings();
+    chosen.displayName = server.name();
+    chosen.nativeRect = QRect(0, 0, 64, 48);
+    chosen.video.encodedSize = chosen.nativeRect.size();
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(chosen);
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    std::promise<void> started;
+    std::promise<DevicePipelineError> stoppedByItself;
+    std::promise<Result<void, DevicePipelineError>> finished;
+    pipeline.value()->start({[&] { started.set_value(); },
+                             [&](DevicePipelineError error) { stoppedByItself.set_value(std::move(error)); },
+                             [&](Result<void, DevicePipelineError> result) { finished.set_value(std::move(result)); }});
+    ASSERT_EQ(started.get_future().wait_for(10s), std::future_status::ready);
+    server.end();
+
+    auto stopped = stoppedByItself.get_future();
+    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(stopped.get().kind, DevicePipelineError::Kind::inputLost);
+    auto verdict = finished.get_future();
+    ASSERT_EQ(verdict.wait_for(10s), std::future_status::ready);
+    EXPECT_TRUE(verdict.get().isSuccess());
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_GT(movie->videoFrames, 0);
 }
 
 TEST(DevicePipelineOffX11, FailsAsNotSupported)

@@ -9,11 +9,9 @@
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/tests/media/ColouredScene.h"
 #include "Platform/tests/media/MovieProbe.h"
+#include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,45 +128,9 @@ TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
     EXPECT_EQ(error.sourceName, testing::PrivateSoundServer::microphoneName());
 }
 
-// An X server of the test's own, so that it can go away under the source.
-class PrivateXServer {
-public:
-    PrivateXServer()
-    {
-        for (int number = 700 + static_cast<int>(QCoreApplication::applicationPid() % 200); number < 1000; ++number) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
-                continue;
-            m_server.start(QStringLiteral("Xvfb"), {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("320x240x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-            m_server.waitForStarted();
-            for (int wait = 0; wait < 100 && m_server.state() == QProcess::Running; ++wait) {
-                if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))) {
-                    m_name = QStringLiteral(":%1").arg(number).toLatin1();
-                    return;
-                }
-                std::this_thread::sleep_for(50ms);
-            }
-            return;
-        }
-    }
-    ~PrivateXServer() { end(); }
-
-    const QByteArray& name() const { return m_name; }
-    void end()
-    {
-        m_server.kill();
-        m_server.waitForFinished();
-    }
-
-private:
-    QProcess m_server;
-    QByteArray m_name;
-};
-
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
 {
-    PrivateXServer server;
+    testing::PrivateXServer server;
     ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
     X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
     std::promise<void> firstFrame;
@@ -187,6 +149,44 @@ TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
     auto verdict = stopped.get_future();
     ASSERT_EQ(verdict.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(verdict.get().kind, ScreenRecordingError::Kind::connectionLost);
+}
+
+// The server's default pointer sits in the middle of its black root window:
+// the frames show it there, and only there.
+TEST(ScreenFrameSourceTest, RealTimeFramesShowThePointer)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    const QRect middle(testing::PrivateXServer::width / 2 - 32, testing::PrivateXServer::height / 2 - 32, 64, 64);
+    struct Case {
+        const char* name;
+        QRect rect;
+        bool showsPointer;
+    };
+    for (const Case& test : {Case{"around the pointer", middle, true}, Case{"away from it", QRect(0, 0, 64, 64), false}}) {
+        SCOPED_TRACE(test.name);
+        X11ScreenFrameSource source(test.rect, server.name());
+        std::promise<QImage> firstFrame;
+        std::atomic<bool> seenFrame = false;
+        const Result<void, ScreenRecordingError> started = source.start(
+            [&](VideoFrame frame) {
+                if (!seenFrame.exchange(true))
+                    firstFrame.set_value(frame.image);
+            },
+            [](ScreenRecordingError) {});
+        ASSERT_TRUE(started.isSuccess()) << started.error().description().toStdString() << ": "
+                                         << started.error().detail.toStdString();
+        auto frame = firstFrame.get_future();
+        ASSERT_EQ(frame.wait_for(5s), std::future_status::ready);
+        source.stop();
+        const QImage image = frame.get();
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                lit += qGray(image.pixel(x, y)) > 64 ? 1 : 0;
+        }
+        EXPECT_EQ(lit > 0, test.showsPointer) << lit << " light pixels";
+    }
 }
 
 TEST(ScreenFrameSourceTest, OffX11TheSourceFailsAsNotSupported)
