@@ -3,6 +3,7 @@
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace orvel {
 
@@ -92,7 +93,10 @@ Result<void, MovieWriterError> MovieMuxer::finish()
 void MovieMuxer::discard()
 {
     close();
-    QFile::remove(m_path);
+    // Only a file of our own making goes, never a device the path names.
+    const QFileInfo written(m_path);
+    if (written.isSymLink() || written.isFile())
+        QFile::remove(m_path);
 }
 
 void MovieMuxer::fail(int averror, const char* doing)

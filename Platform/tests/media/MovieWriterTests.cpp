@@ -3,6 +3,7 @@
 #include "Platform/tests/media/MovieProbe.h"
 
 #include <QColor>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -188,6 +189,19 @@ TEST_F(MovieWriterTest, AppendsThatOutrunTheEncoderFillTheQueue)
     EXPECT_TRUE(refused) << "the queue never filled";
     EXPECT_TRUE(finished(*writer, kStart + 10s).isSuccess());
     EXPECT_TRUE(writer->isReadyForMoreVideo()) << "the queue empties as it is encoded";
+}
+
+// The movie's name leads to /dev/full, where every write finds the disk full
+// (the MP4 header is written out at once); the link is what would count as
+// the movie, and it goes.
+TEST_F(MovieWriterTest, AFullDiskIsNoSpaceAndLeavesNoFile)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), moviePath()));
+    auto opened = openMovieWriter(moviePath(), VideoTrackSettings{{320, 240}, 23}, AudioTrackSettings{});
+    ASSERT_TRUE(opened.isFailure());
+    EXPECT_EQ(opened.error().kind, MovieWriterError::Kind::noSpace) << opened.error().detail.toStdString();
+    EXPECT_FALSE(QFileInfo(moviePath()).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 
 TEST(MovieWriterOpening, APathThatCannotBeWrittenIsPermissionDenied)
