@@ -8,6 +8,10 @@
 #include "Platform/input/NullPointerGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
+#include "Platform/media/MediaEncodingModule.h"
+#include "Platform/recording/DevicePipeline.h"
+#include "Platform/recording/NullScreenFrameSource.h"
+#include "Platform/recording/X11ScreenFrameSource.h"
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
@@ -118,6 +122,32 @@ std::unique_ptr<ScreenGrabber> PlatformLoader::createScreenGrabber() const
     if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
         return std::make_unique<X11ScreenGrabber>();
     return std::make_unique<NullScreenGrabber>();
+}
+
+std::unique_ptr<ScreenFrameSource> PlatformLoader::createScreenFrameSource(const QRect& nativeRect,
+                                                                          const QByteArray& displayName) const
+{
+    if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
+        return std::make_unique<X11ScreenFrameSource>(nativeRect, displayName);
+    return std::make_unique<NullScreenFrameSource>();
+}
+
+Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> PlatformLoader::openDevicePipeline(
+    const DevicePipelineSettings& settings) const
+{
+    using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
+    if (backend(PlatformFacility::screenGrab) != PlatformBackend::x11)
+        return Opened::failure({DevicePipelineError::Kind::unsupportedDisplay, {}, {}});
+    const auto open = MediaEncodingModule::module().function<MediaEncodingModule::OpenX11GrabPipeline>(
+        MediaEncodingModule::openX11GrabPipeline);
+    if (open.isFailure())
+        return Opened::failure({DevicePipelineError::Kind::movieFailed, {},
+                                {MovieWriterError::Kind::noEncoder, open.error()}});
+    DevicePipeline* pipeline = nullptr;
+    DevicePipelineError error;
+    if (!open.value()(settings, &pipeline, &error))
+        return Opened::failure(std::move(error));
+    return Opened::success(std::unique_ptr<DevicePipeline>(pipeline));
 }
 
 std::unique_ptr<GlobalMouseMonitor> PlatformLoader::createMouseMonitor() const

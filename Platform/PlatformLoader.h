@@ -1,7 +1,10 @@
 #pragma once
 
 #include "Platform/PlatformCapabilities.h"
+#include "Platform/core/Result.h"
 
+#include <QByteArray>
+#include <QRect>
 #include <QString>
 
 #include <array>
@@ -11,9 +14,13 @@
 namespace orvel {
 
 class DesktopLayer;
+class DevicePipeline;
+struct DevicePipelineError;
+struct DevicePipelineSettings;
 class GlobalKeyGrabber;
 class GlobalMouseMonitor;
 class PointerGrabber;
+class ScreenFrameSource;
 class ScreenGrabber;
 class WindowList;
 
@@ -84,6 +91,15 @@ public:
     PlatformCapabilities capabilities() const;
 
     std::unique_ptr<ScreenGrabber> createScreenGrabber() const;
+    // Of the screen-grab facility too: a recording reads the screen as a
+    // stream of grabs. nativeRect in device pixels; displayName as $DISPLAY
+    // spells it, empty for the application's.
+    std::unique_ptr<ScreenFrameSource> createScreenFrameSource(const QRect& nativeRect,
+                                                               const QByteArray& displayName = {}) const;
+    // The pipeline that records through FFmpeg's devices; FFmpeg comes with
+    // the media module. Off X11 it fails as an unsupported display.
+    Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> openDevicePipeline(
+        const DevicePipelineSettings& settings) const;
     std::unique_ptr<GlobalMouseMonitor> createMouseMonitor() const;
     // Of the pointer-input facility too: where the mouse can be watched, it
     // can be taken.

@@ -15,7 +15,9 @@ namespace orvel {
 // from several threads; the atom cache is locked.
 class X11Connection {
 public:
-    X11Connection();
+    // displayName: the server to connect to, as $DISPLAY spells it; empty for
+    // the one $DISPLAY names.
+    explicit X11Connection(const QByteArray& displayName = {});
     ~X11Connection();
 
     X11Connection(const X11Connection&) = delete;

@@ -92,7 +92,7 @@ bool hasSharedMemory(xcb_connection_t* connection)
 
 } // namespace
 
-X11ScreenGrabber::X11ScreenGrabber()
+X11ScreenGrabber::X11ScreenGrabber(const QByteArray& displayName) : m_connection(displayName)
 {
     if (!m_connection.isOpen())
         return;
@@ -107,6 +107,15 @@ void X11ScreenGrabber::grab(const QRect& nativeRect, ScreenGrabCompletion comple
         completion(std::move(pixels).value());
     else
         completion(pixels.error());
+}
+
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grabCopy(const QRect& nativeRect)
+{
+    Result<QImage, ScreenGrabError> pixels = read(nativeRect);
+    if (pixels.isFailure())
+        return pixels;
+    // The shared image goes at the end of this scope and gives its segment back.
+    return GrabResult::success(pixels.value().copy());
 }
 
 void X11ScreenGrabber::releaseKeptMemory()

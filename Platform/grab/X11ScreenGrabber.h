@@ -24,10 +24,19 @@ public:
     static constexpr PlatformCapabilities capabilities = PlatformCapability::areaGrab
         | PlatformCapability::fullScreenGrab | PlatformCapability::interactiveSelection;
 
-    X11ScreenGrabber();
+    // displayName: the X server to read, as $DISPLAY spells it; empty for
+    // the one $DISPLAY names.
+    explicit X11ScreenGrabber(const QByteArray& displayName = {});
 
     void grab(const QRect& nativeRect, ScreenGrabCompletion completion) override;
     void releaseKeptMemory() override;
+
+    // For a stream of grabs, as a recording makes: the pixels are copied out
+    // of the shared segment into an image of their own, so the one segment is
+    // free again for the next grab while the images are still on their way.
+    // Without the copy, every grab whose predecessors are still held would
+    // attach a fresh segment.
+    Result<QImage, ScreenGrabError> grabCopy(const QRect& nativeRect);
 
 private:
     Result<QImage, ScreenGrabError> read(const QRect& nativeRect);

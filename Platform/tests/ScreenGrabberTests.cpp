@@ -1,5 +1,6 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/grab/ScreenGrabber.h"
+#include "Platform/grab/X11ScreenGrabber.h"
 
 #include "Platform/testing/ColouredWindows.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -133,6 +135,34 @@ TEST_F(ScreenGrabberTest, ReleasedMemoryLeavesOnceNoPictureHoldsItAndGrabsGoOn)
     EXPECT_TRUE(testing::isFilledWith(next, blue));
     grabber->releaseKeptMemory();
     EXPECT_EQ(sharedSegmentsMapped(), before + 1);
+}
+
+// A recording holds several frames at once while it grabs the next; copied
+// out, they all come through the one segment.
+TEST_F(ScreenGrabberTest, AStreamOfCopiedGrabsReusesOneSegmentWhileThePicturesAreHeld)
+{
+    const QRect frame(300, 320, 120, 80);
+    const QRect area(320, 330, 40, 30);
+    const QColor green(10, 200, 30), blue(30, 40, 210);
+    auto window = testing::showColouredWindow(frame, green);
+    X11ScreenGrabber streamGrabber;
+    const int before = sharedSegmentsMapped();
+    std::vector<QImage> held;
+    for (int index = 0; index < 8; ++index) {
+        Result<QImage, ScreenGrabError> copied = streamGrabber.grabCopy(area);
+        ASSERT_TRUE(copied.isSuccess());
+        held.push_back(std::move(copied).value());
+    }
+    EXPECT_EQ(sharedSegmentsMapped(), before + 1);
+    for (const QImage& picture : held)
+        EXPECT_TRUE(testing::isFilledWith(picture, green));
+
+    window = testing::showColouredWindow(frame, blue);
+    const Result<QImage, ScreenGrabError> next = streamGrabber.grabCopy(area);
+    ASSERT_TRUE(next.isSuccess());
+    EXPECT_TRUE(testing::isFilledWith(next.value(), blue));
+    EXPECT_TRUE(testing::isFilledWith(held.front(), green)) << "a copy keeps its pixels";
+    expectOpaque(next.value());
 }
 
 TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Platform/media/MovieWriter.h"
+#include "Platform/modules/LoadableModule.h"
+#include "Platform/recording/DevicePipeline.h"
+#include "Platform/recording/SoundInput.h"
+
+namespace orvel {
+
+// The module that holds everything calling FFmpeg and PulseAudio for
+// recording, loaded on first use so that neither is mapped at start. Its
+// entry points take and give C++ objects: the module is built with this
+// library and lies beside it.
+namespace MediaEncodingModule {
+
+inline constexpr const char* fileName = "OrvelMediaEncoding.so";
+
+// Gives the writer, or false with the error filled in.
+inline constexpr const char* openMovieWriter = "orvelOpenMovieWriter";
+using OpenMovieWriter = bool(const QString& path, const VideoTrackSettings& video, const AudioTrackSettings* audio,
+                             MovieWriter** writer, MovieWriterError* error);
+
+// Gives the sound server's record stream of the source, or false with the
+// error filled in.
+inline constexpr const char* openSoundInput = "orvelOpenSoundInput";
+using OpenSoundInput = bool(const QString& sourceName, SoundInput** input, MicrophoneError* error);
+
+// Gives the x11grab pipeline, or false with the error filled in.
+inline constexpr const char* openX11GrabPipeline = "orvelOpenX11GrabPipeline";
+using OpenX11GrabPipeline = bool(const DevicePipelineSettings& settings, DevicePipeline** pipeline,
+                                 DevicePipelineError* error);
+
+// The module of this process.
+LoadableModule& module();
+
+} // namespace MediaEncodingModule
+
+} // namespace orvel

@@ -1,0 +1,22 @@
+#include "Platform/media/MovieWriter.h"
+
+#include "Platform/media/MediaEncodingModule.h"
+
+namespace orvel {
+
+Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QString& path,
+    const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio)
+{
+    using Opened = Result<std::unique_ptr<MovieWriter>, MovieWriterError>;
+    const auto open = MediaEncodingModule::module().function<MediaEncodingModule::OpenMovieWriter>(
+        MediaEncodingModule::openMovieWriter);
+    if (open.isFailure())
+        return Opened::failure({MovieWriterError::Kind::noEncoder, open.error()});
+    MovieWriter* writer = nullptr;
+    MovieWriterError error;
+    if (!open.value()(path, video, audio ? &*audio : nullptr, &writer, &error))
+        return Opened::failure(std::move(error));
+    return Opened::success(std::unique_ptr<MovieWriter>(writer));
+}
+
+} // namespace orvel

@@ -1,0 +1,69 @@
+// The entry points of the media encoding module; see MediaEncodingModule.h.
+#include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
+#include "Platform/media/ffmpeg/X11GrabPipeline.h"
+#include "Platform/recording/pulse/PulseSoundInput.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <mutex>
+
+using namespace orvel;
+
+namespace {
+
+// FFmpeg's encoders tell their settings and statistics on standard error for
+// every movie; only their errors are worth a line.
+void quietenFFmpeg()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(const QString& path,
+    const VideoTrackSettings& video, const AudioTrackSettings* audio, MovieWriter** writer, MovieWriterError* error)
+{
+    quietenFFmpeg();
+    auto opened = FFmpegMovieWriter::open(path, video, audio ? std::optional(*audio) : std::nullopt);
+    if (opened.isFailure()) {
+        *error = opened.error();
+        return false;
+    }
+    *writer = std::move(opened).value().release();
+    return true;
+}
+
+static_assert(std::is_same_v<decltype(orvelOpenMovieWriter), MediaEncodingModule::OpenMovieWriter>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelOpenSoundInput(const QString& sourceName,
+                                                                          SoundInput** input, MicrophoneError* error)
+{
+    auto opened = PulseSoundInput::open(sourceName);
+    if (opened.isFailure()) {
+        *error = opened.error();
+        return false;
+    }
+    *input = std::move(opened).value().release();
+    return true;
+}
+
+static_assert(std::is_same_v<decltype(orvelOpenSoundInput), MediaEncodingModule::OpenSoundInput>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelOpenX11GrabPipeline(const DevicePipelineSettings& settings,
+    DevicePipeline** pipeline, DevicePipelineError* error)
+{
+    quietenFFmpeg();
+    auto opened = X11GrabPipeline::open(settings);
+    if (opened.isFailure()) {
+        *error = opened.error();
+        return false;
+    }
+    *pipeline = std::move(opened).value().release();
+    return true;
+}
+
+static_assert(std::is_same_v<decltype(orvelOpenX11GrabPipeline), MediaEncodingModule::OpenX11GrabPipeline>);

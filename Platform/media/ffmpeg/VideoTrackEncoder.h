@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+#include "Platform/media/MovieWriter.h"
+#include "Platform/media/ffmpeg/MovieMuxer.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <chrono>
+#include <memory>
+
+struct SwsContext;
+
+namespace orvel {
+
+// The H.264 track of a movie: pictures of any size and 32-bit pixel layout
+// are scaled to the encoded size, converted to yuv420p and encoded with x264.
+// Times strictly rise: a picture at or before the one before is dropped.
+class VideoTrackEncoder {
+public:
+    static Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> open(MovieMuxer& muxer,
+                                                                              const VideoTrackSettings& settings);
+    ~VideoTrackEncoder();
+
+    VideoTrackEncoder(const VideoTrackEncoder&) = delete;
+    VideoTrackEncoder& operator=(const VideoTrackEncoder&) = delete;
+
+    QSize encodedSize() const;
+
+    // pixels: the picture's lines, of bytesPerLine each; sinceStart: its time
+    // on the movie's time line.
+    void encode(const std::uint8_t* pixels, int bytesPerLine, QSize size, AVPixelFormat layout,
+                std::chrono::nanoseconds sinceStart);
+    // Encodes what the encoder still holds; nothing can follow.
+    void flush();
+    std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream); }
+
+private:
+    explicit VideoTrackEncoder(MovieMuxer& muxer) : m_muxer(muxer) {}
+    void send(const AVFrame* frame);
+
+    MovieMuxer& m_muxer;
+    AVCodecContext* m_encoder = nullptr;
+    AVStream* m_stream = nullptr;
+    AVFrame* m_frame = nullptr;
+    AVPacket* m_packet = nullptr;
+    SwsContext* m_scaler = nullptr;
+    std::int64_t m_lastTime = AV_NOPTS_VALUE;
+};
+
+} // namespace orvel

@@ -1,0 +1,294 @@
+#include "Platform/media/ffmpeg/X11GrabPipeline.h"
+
+#include "Platform/media/ffmpeg/EncodingErrors.h"
+
+extern "C" {
+#include <libavdevice/avdevice.h>
+#include <libavutil/time.h>
+}
+
+#include <mutex>
+#include <pthread.h>
+
+namespace orvel {
+
+namespace {
+
+using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
+
+constexpr int kFramesPerSecond = 30;
+constexpr int kMicrophoneRate = 48000;
+
+QString averrorText(int averror)
+{
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(averror, reason, sizeof reason);
+    return QString::fromUtf8(reason);
+}
+
+DevicePipelineError inputError(DevicePipelineError::Kind kind, int averror)
+{
+    return {kind, averrorText(averror), {}};
+}
+
+// The layout of the samples in the microphone's packets.
+AVSampleFormat sampleLayout(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_PCM_S16LE:
+        return AV_SAMPLE_FMT_S16;
+    case AV_CODEC_ID_PCM_S32LE:
+        return AV_SAMPLE_FMT_S32;
+    case AV_CODEC_ID_PCM_F32LE:
+        return AV_SAMPLE_FMT_FLT;
+    default:
+        return AV_SAMPLE_FMT_NONE;
+    }
+}
+
+DevicePipelineError movieError(MovieWriterError error)
+{
+    return {DevicePipelineError::Kind::movieFailed, {}, std::move(error)};
+}
+
+// Opens the device's input; the status of avformat_open_input.
+int openInput(AVFormatContext** context, const char* device, const QByteArray& url, AVDictionary** options)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { avdevice_register_all(); });
+    const AVInputFormat* format = av_find_input_format(device);
+    if (!format)
+        return AVERROR_DEMUXER_NOT_FOUND;
+    const int status = avformat_open_input(context, url.constData(), format, options);
+    av_dict_free(options);
+    return status;
+}
+
+} // namespace
+
+Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::open(
+    const DevicePipelineSettings& settings)
+{
+    std::unique_ptr<X11GrabPipeline> pipeline(new X11GrabPipeline);
+    const QByteArray display = settings.displayName.isEmpty() ? qgetenv("DISPLAY") : settings.displayName;
+    if (display.isEmpty())
+        return Opened::failure({DevicePipelineError::Kind::unsupportedDisplay, {}, {}});
+
+    AVDictionary* screenOptions = nullptr;
+    av_dict_set_int(&screenOptions, "framerate", kFramesPerSecond, 0);
+    av_dict_set(&screenOptions, "video_size",
+                QStringLiteral("%1x%2").arg(settings.nativeRect.width()).arg(settings.nativeRect.height()).toLatin1(), 0);
+    av_dict_set_int(&screenOptions, "grab_x", settings.nativeRect.x(), 0);
+    av_dict_set_int(&screenOptions, "grab_y", settings.nativeRect.y(), 0);
+    av_dict_set_int(&screenOptions, "draw_mouse", 1, 0);
+    if (const int status = openInput(&pipeline->m_screen, "x11grab", display, &screenOptions); status < 0)
+        return Opened::failure(inputError(DevicePipelineError::Kind::grabFailed, status));
+
+    if (settings.microphone) {
+        AVDictionary* soundOptions = nullptr;
+        av_dict_set_int(&soundOptions, "sample_rate", kMicrophoneRate, 0);
+        av_dict_set_int(&soundOptions, "channels", 1, 0);
+        av_dict_set(&soundOptions, "name", "Orvel", 0);
+        av_dict_set(&soundOptions, "stream_name", "Screen recording", 0);
+        // Fragments of 20 ms: a read returns at that pace, also on a server
+        // that would otherwise gather seconds.
+        av_dict_set_int(&soundOptions, "fragment_size", kMicrophoneRate / 50 * 2, 0);
+        if (const int status = openInput(&pipeline->m_microphone, "pulse", settings.microphone->toUtf8(), &soundOptions);
+            status < 0) {
+            DevicePipelineError error = inputError(DevicePipelineError::Kind::microphoneFailed, status);
+            error.detail = QStringLiteral("\"%1\": %2").arg(*settings.microphone, error.detail);
+            return Opened::failure(std::move(error));
+        }
+    }
+
+    auto muxer = MovieMuxer::create(settings.moviePath);
+    if (muxer.isFailure())
+        return Opened::failure(movieError(muxer.error()));
+    pipeline->m_muxer = std::move(muxer).value();
+    auto video = VideoTrackEncoder::open(*pipeline->m_muxer, settings.video);
+    if (video.isFailure()) {
+        pipeline->m_muxer->discard();
+        return Opened::failure(movieError(video.error()));
+    }
+    pipeline->m_video = std::move(video).value();
+    if (settings.microphone) {
+        auto audio = AudioTrackEncoder::open(*pipeline->m_muxer, settings.audio);
+        if (audio.isFailure()) {
+            pipeline->m_muxer->discard();
+            return Opened::failure(movieError(audio.error()));
+        }
+        pipeline->m_audio = std::move(audio).value();
+    }
+    if (auto header = pipeline->m_muxer->writeHeader(); header.isFailure()) {
+        pipeline->m_muxer->discard();
+        return Opened::failure(movieError(header.error()));
+    }
+    pipeline->m_packet = av_packet_alloc();
+    return Opened::success(std::move(pipeline));
+}
+
+X11GrabPipeline::~X11GrabPipeline()
+{
+    m_stopping = true;
+    if (m_soundThread.joinable())
+        m_soundThread.join();
+    for (AVPacket* packet : m_sound)
+        av_packet_free(&packet);
+    if (m_thread.joinable()) {
+        if (m_thread.get_id() == std::this_thread::get_id())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+    if (m_muxer && !m_finished)
+        m_muxer->discard();
+    av_packet_free(&m_packet);
+    avformat_close_input(&m_screen);
+    avformat_close_input(&m_microphone);
+}
+
+void X11GrabPipeline::start(DevicePipelineEvents events)
+{
+    m_events = std::move(events);
+    if (m_microphone)
+        m_soundThread = std::thread(&X11GrabPipeline::readSound, this);
+    m_thread = std::thread(&X11GrabPipeline::run, this);
+}
+
+void X11GrabPipeline::pause()
+{
+    m_paused.pause(av_gettime());
+}
+
+void X11GrabPipeline::resume()
+{
+    m_paused.resume(av_gettime());
+}
+
+void X11GrabPipeline::stop()
+{
+    m_stopping = true;
+}
+
+void X11GrabPipeline::run()
+{
+    pthread_setname_np(pthread_self(), "DevicePipeline");
+    while (!m_stopping) {
+        if (std::optional<DevicePipelineError> error = readOnce()) {
+            if (m_events.stoppedByItself)
+                m_events.stoppedByItself(*error);
+            break;
+        }
+        if (!m_started && m_video->framesWritten() > 0) {
+            m_started = true;
+            if (m_events.didStart)
+                m_events.didStart();
+        }
+    }
+    m_stopping = true;
+    if (m_soundThread.joinable())
+        m_soundThread.join();
+    Result<void, DevicePipelineError> finished = finishMovie();
+    if (m_events.finished)
+        m_events.finished(std::move(finished));
+}
+
+std::optional<DevicePipelineError> X11GrabPipeline::readOnce()
+{
+    // x11grab waits for the next frame's time itself.
+    const int status = av_read_frame(m_screen, m_packet);
+    if (status < 0)
+        return inputError(DevicePipelineError::Kind::inputLost, status);
+    encodeFrame(*m_packet);
+    av_packet_unref(m_packet);
+    std::deque<AVPacket*> sound;
+    std::optional<DevicePipelineError> soundError = takeSound(sound);
+    for (AVPacket* packet : sound) {
+        encodeSound(*packet);
+        av_packet_free(&packet);
+    }
+    return soundError;
+}
+
+void X11GrabPipeline::readSound()
+{
+    pthread_setname_np(pthread_self(), "PipelineSound");
+    // About a second of fragments: more waiting means the encoding thread
+    // is stuck, and the rest would be too late anyway.
+    constexpr std::size_t kMostWaiting = 50;
+    while (!m_stopping) {
+        AVPacket* packet = av_packet_alloc();
+        const int status = av_read_frame(m_microphone, packet);
+        std::lock_guard lock(m_soundMutex);
+        if (status < 0) {
+            av_packet_free(&packet);
+            m_soundError = inputError(DevicePipelineError::Kind::inputLost, status);
+            return;
+        }
+        if (m_sound.size() >= kMostWaiting)
+            av_packet_free(&packet);
+        else
+            m_sound.push_back(packet);
+    }
+}
+
+std::optional<DevicePipelineError> X11GrabPipeline::takeSound(std::deque<AVPacket*>& packets)
+{
+    std::lock_guard lock(m_soundMutex);
+    packets.swap(m_sound);
+    return m_soundError;
+}
+
+void X11GrabPipeline::encodeFrame(const AVPacket& packet)
+{
+    const std::optional<std::int64_t> time = m_paused.timeWithoutPauses(packet.pts);
+    if (!time)
+        return;
+    if (!m_firstFrameTime)
+        m_firstFrameTime = *time;
+    const AVCodecParameters& format = *m_screen->streams[0]->codecpar;
+    const int bytesPerLine = format.width * 4;
+    if (packet.size < bytesPerLine * format.height)
+        return;
+    m_lastTime = *time - *m_firstFrameTime;
+    m_video->encode(packet.data, bytesPerLine, QSize(format.width, format.height),
+                    static_cast<AVPixelFormat>(format.format), std::chrono::microseconds(m_lastTime));
+}
+
+void X11GrabPipeline::encodeSound(const AVPacket& packet)
+{
+    const std::optional<std::int64_t> time = m_paused.timeWithoutPauses(packet.pts);
+    // Sound from before the first frame has no place on the time line.
+    if (!time || !m_firstFrameTime || *time < *m_firstFrameTime)
+        return;
+    const AVCodecParameters& format = *m_microphone->streams[0]->codecpar;
+    const int channels = format.ch_layout.nb_channels;
+    const AVSampleFormat layout = sampleLayout(format.codec_id);
+    const int bytesPerSample = av_get_bytes_per_sample(layout);
+    if (channels <= 0 || bytesPerSample <= 0)
+        return;
+    const std::uint8_t* samples = packet.data;
+    m_audio->append(&samples, packet.size / (channels * bytesPerSample), layout, format.sample_rate, channels,
+                    std::chrono::microseconds(*time - *m_firstFrameTime));
+}
+
+Result<void, DevicePipelineError> X11GrabPipeline::finishMovie()
+{
+    m_finished = true;
+    m_video->flush();
+    // The movie ends with the last frame's time.
+    if (m_audio)
+        m_audio->finish(std::chrono::microseconds(m_lastTime) + std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond));
+    const std::int64_t frames = m_video->framesWritten();
+    Result<void, MovieWriterError> written = m_muxer->finish();
+    if (written.isFailure())
+        return Result<void, DevicePipelineError>::failure(movieError(written.error()));
+    if (frames == 0) {
+        m_muxer->discard();
+        return Result<void, DevicePipelineError>::failure(movieError(
+            {MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame was written")}));
+    }
+    return Result<void, DevicePipelineError>::success();
+}
+
+} // namespace orvel

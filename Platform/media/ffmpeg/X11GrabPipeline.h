@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Platform/media/ffmpeg/AudioTrackEncoder.h"
+#include "Platform/media/ffmpeg/MovieMuxer.h"
+#include "Platform/media/ffmpeg/VideoTrackEncoder.h"
+#include "Platform/recording/DevicePipeline.h"
+#include "Platform/recording/PausedSpans.h"
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace orvel {
+
+// The pipeline on libavdevice: x11grab for the screen, pulse for the
+// microphone, the writer's encoders for the movie. One thread reads the
+// screen, encodes and writes; the pulse input, whose reads wait for the next
+// fragment whatever the flags say, is read on a second one that only hands
+// its packets over. The inputs stamp their packets with the wall clock in
+// microseconds; the movie's time line starts at the first frame.
+class X11GrabPipeline final : public DevicePipeline {
+public:
+    static Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> open(const DevicePipelineSettings& settings);
+    ~X11GrabPipeline() override;
+
+    void start(DevicePipelineEvents events) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+
+private:
+    X11GrabPipeline() = default;
+    void run();
+    void readSound();
+    // The sound read since the last call, or the error that ended it.
+    std::optional<DevicePipelineError> takeSound(std::deque<AVPacket*>& packets);
+    // Reads the screen's next frame and the sound that came meanwhile; an
+    // error when an input failed.
+    std::optional<DevicePipelineError> readOnce();
+    void encodeFrame(const AVPacket& packet);
+    void encodeSound(const AVPacket& packet);
+    Result<void, DevicePipelineError> finishMovie();
+
+    std::unique_ptr<MovieMuxer> m_muxer;
+    std::unique_ptr<VideoTrackEncoder> m_video;
+    std::unique_ptr<AudioTrackEncoder> m_audio;
+    AVFormatContext* m_screen = nullptr;
+    AVFormatContext* m_microphone = nullptr;
+    AVPacket* m_packet = nullptr;
+    DevicePipelineEvents m_events;
+    PausedSpans m_paused;
+    std::optional<std::int64_t> m_firstFrameTime;
+    std::int64_t m_lastTime = 0;
+    bool m_started = false;
+    bool m_finished = false;
+    std::atomic<bool> m_stopping = false;
+    std::mutex m_soundMutex;
+    std::deque<AVPacket*> m_sound;
+    std::optional<DevicePipelineError> m_soundError;
+    std::thread m_soundThread;
+    std::thread m_thread;
+};
+
+} // namespace orvel

@@ -1,0 +1,22 @@
+#include "Platform/recording/DevicePipeline.h"
+
+namespace orvel {
+
+QString DevicePipelineError::description() const
+{
+    switch (kind) {
+    case Kind::unsupportedDisplay:
+        return QStringLiteral("Screen recording is not supported on this display server");
+    case Kind::grabFailed:
+        return QStringLiteral("The display server could not be recorded: %1").arg(detail);
+    case Kind::microphoneFailed:
+        return QStringLiteral("The microphone could not be recorded: %1").arg(detail);
+    case Kind::inputLost:
+        return QStringLiteral("The recording's input went away: %1").arg(detail);
+    case Kind::movieFailed:
+        return QStringLiteral("The movie could not be written: %1").arg(movie.detail);
+    }
+    return {};
+}
+
+} // namespace orvel

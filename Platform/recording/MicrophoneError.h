@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace orvel {
+
+// Why the microphone could not start, or stopped by itself. Never a prompt:
+// the sound server either gives the source or says why not.
+struct MicrophoneError {
+    enum class Kind {
+        unknownSource, // the sound server knows no source of that name
+        refused,       // the sound server refused the stream, or none answered
+        vanished,      // the source or the server went away while recording
+    };
+
+    Kind kind = Kind::refused;
+    QString sourceName;
+    QString detail; // what the sound server said, for the log
+
+    QString description() const;
+
+    bool operator==(const MicrophoneError&) const = default;
+};
+
+} // namespace orvel

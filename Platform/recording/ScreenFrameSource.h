@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Platform/core/Result.h"
+#include "Platform/media/MovieWriter.h"
+#include "Platform/recording/ScreenRecordingError.h"
+
+#include <functional>
+
+namespace orvel {
+
+// Frames of a rectangle of the screen, the pointer drawn in, stamped on the
+// host clock as they are read, at a steady rate. Back ends come from the
+// PlatformLoader.
+class ScreenFrameSource {
+public:
+    // The queue the frames and the stop arrive on, one at a time.
+    static constexpr const char* deliveryQueueLabel = "ScreenRecorder.VideoSampleBufferQueue";
+    // Frames delivered and not yet returned from the handler; a frame read
+    // while this many are out is dropped.
+    static constexpr int maxFramesInFlight = 6;
+    static constexpr int framesPerSecond = 30;
+
+    using FrameHandler = std::function<void(VideoFrame)>;
+    // The source stopped by itself; no frame follows.
+    using StopHandler = std::function<void(ScreenRecordingError)>;
+
+    virtual ~ScreenFrameSource() = default;
+
+    // Starts reading; fails when the display cannot be read at all.
+    virtual Result<void, ScreenRecordingError> start(FrameHandler onFrame, StopHandler onStop) = 0;
+    // Stops reading. When it returns no frame and no stop is delivered any
+    // more. Also from the delivery queue.
+    virtual void stop() = 0;
+    // Frames lost: read while too many were in flight, or never read because
+    // the reading fell a whole frame behind.
+    virtual int droppedFrames() const = 0;
+};
+
+} // namespace orvel

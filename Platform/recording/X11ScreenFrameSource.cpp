@@ -1,0 +1,166 @@
+#include "Platform/recording/X11ScreenFrameSource.h"
+
+#include "Platform/media/HostClock.h"
+
+#include <QPainter>
+
+#include <xcb/xfixes.h>
+
+#include <cstdlib>
+#include <pthread.h>
+
+namespace orvel {
+
+namespace {
+
+using Started = Result<void, ScreenRecordingError>;
+
+constexpr auto kFrameInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / ScreenFrameSource::framesPerSecond;
+// How often the screen's size is asked for: a round trip, not worth making
+// for every frame.
+constexpr int kFramesBetweenGeometryChecks = 15;
+
+bool hasXFixes(xcb_connection_t* connection)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_xfixes_id);
+    if (!extension || !extension->present)
+        return false;
+    // The server answers cursor requests only to a client that told its version.
+    xcb_xfixes_query_version_reply_t* version = xcb_xfixes_query_version_reply(
+        connection, xcb_xfixes_query_version(connection, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr);
+    std::free(version);
+    return version != nullptr;
+}
+
+} // namespace
+
+X11ScreenFrameSource::X11ScreenFrameSource(const QRect& nativeRect, const QByteArray& displayName)
+    : m_rect(nativeRect)
+    , m_displayName(displayName)
+{
+}
+
+X11ScreenFrameSource::~X11ScreenFrameSource()
+{
+    stop();
+}
+
+QSize X11ScreenFrameSource::screenSize() const
+{
+    xcb_connection_t* connection = m_connection->get();
+    xcb_get_geometry_reply_t* geometry
+        = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, m_connection->root()), nullptr);
+    const QSize size = geometry ? QSize(geometry->width, geometry->height) : QSize();
+    std::free(geometry);
+    return size;
+}
+
+Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFrame, StopHandler onStop)
+{
+    m_connection = std::make_unique<X11Connection>(m_displayName);
+    if (!m_connection->isOpen())
+        return Started::failure({ScreenRecordingError::Kind::unsupportedDisplay, QStringLiteral("no X server")});
+    if (!hasXFixes(m_connection->get()))
+        return Started::failure({ScreenRecordingError::Kind::grabFailed, QStringLiteral("no XFixes extension")});
+    m_grabber = std::make_unique<X11ScreenGrabber>(m_displayName);
+    // The first read tells at once whether the rectangle can be read at all.
+    Result<QImage, ScreenGrabError> first = m_grabber->grabCopy(m_rect);
+    if (first.isFailure())
+        return Started::failure({ScreenRecordingError::Kind::grabFailed, first.error().description()});
+    m_onFrame = std::move(onFrame);
+    m_onStop = std::move(onStop);
+    m_stopping = false;
+    m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, screenSize());
+    return Started::success();
+}
+
+void X11ScreenFrameSource::stop()
+{
+    m_stopping = true;
+    if (m_reader.joinable())
+        m_reader.join();
+    // What was delivered already is handled before stop() returns.
+    m_delivery.sync([] {});
+}
+
+void X11ScreenFrameSource::readFrames(QSize startSize)
+{
+    pthread_setname_np(pthread_self(), "ScreenFrames");
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 0; !m_stopping; ++frame) {
+        std::optional<ScreenRecordingError> error = readFrame();
+        if (!error && frame % kFramesBetweenGeometryChecks == 0 && screenSize() != startSize)
+            error = ScreenRecordingError{ScreenRecordingError::Kind::geometryChanged, {}};
+        if (error) {
+            m_delivery.async([this, error = *error] {
+                if (m_onStop && !m_stopping)
+                    m_onStop(error);
+            });
+            return;
+        }
+        // A read that came a little late is made up by the next ones; the
+        // ticks of a whole frame or more behind are lost, and counted.
+        next += kFrameInterval;
+        const auto behind = std::chrono::steady_clock::now() - next;
+        if (behind >= kFrameInterval) {
+            const auto missed = behind / kFrameInterval;
+            m_dropped += static_cast<int>(missed);
+            next += missed * kFrameInterval;
+        }
+        std::this_thread::sleep_until(next);
+    }
+}
+
+std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame()
+{
+    const HostTime stamp = hostClockNow();
+    Result<QImage, ScreenGrabError> pixels = m_grabber->grabCopy(m_rect);
+    if (pixels.isFailure()) {
+        // The grabber's connection is its own; a round trip on ours tells
+        // whether the server is still there.
+        if (!screenSize().isValid() || xcb_connection_has_error(m_connection->get()))
+            return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
+        return ScreenRecordingError{ScreenRecordingError::Kind::grabFailed, pixels.error().description()};
+    }
+    if (xcb_connection_has_error(m_connection->get()))
+        return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
+    if (m_inFlight.load() >= maxFramesInFlight) {
+        ++m_dropped;
+        return std::nullopt;
+    }
+    QImage image = std::move(pixels).value();
+    drawPointer(image);
+    deliver({std::move(image), stamp});
+    return std::nullopt;
+}
+
+void X11ScreenFrameSource::drawPointer(QImage& frame)
+{
+    xcb_connection_t* connection = m_connection->get();
+    xcb_xfixes_get_cursor_image_reply_t* cursor
+        = xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), nullptr);
+    if (!cursor)
+        return;
+    const QPoint topLeft(cursor->x - cursor->xhot - m_rect.x(), cursor->y - cursor->yhot - m_rect.y());
+    const QRect area(topLeft, QSize(cursor->width, cursor->height));
+    if (area.intersects(frame.rect())) {
+        // XFixes gives premultiplied ARGB, one 32-bit value a pixel.
+        const QImage pointer(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(cursor)),
+                             cursor->width, cursor->height, cursor->width * 4, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&frame);
+        painter.drawImage(topLeft, pointer);
+    }
+    std::free(cursor);
+}
+
+void X11ScreenFrameSource::deliver(VideoFrame frame)
+{
+    ++m_inFlight;
+    m_delivery.async([this, frame = std::move(frame)]() mutable {
+        if (m_onFrame && !m_stopping)
+            m_onFrame(std::move(frame));
+        --m_inFlight;
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Platform/display/X11Connection.h"
+#include "Platform/dispatch/SerialQueue.h"
+#include "Platform/grab/X11ScreenGrabber.h"
+#include "Platform/recording/ScreenFrameSource.h"
+
+#include <QRect>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace orvel {
+
+// Reads the rectangle from an X server on a thread of its own, through the
+// screen grabber's one shared segment, and draws the pointer in from XFixes.
+// Stops by itself when the connection breaks or the screen changes its size.
+class X11ScreenFrameSource final : public ScreenFrameSource {
+public:
+    // nativeRect: in the server's device pixels. displayName: as $DISPLAY
+    // spells it; empty for the application's.
+    explicit X11ScreenFrameSource(const QRect& nativeRect, const QByteArray& displayName = {});
+    ~X11ScreenFrameSource() override;
+
+    Result<void, ScreenRecordingError> start(FrameHandler onFrame, StopHandler onStop) override;
+    void stop() override;
+    int droppedFrames() const override { return m_dropped.load(); }
+
+private:
+    void readFrames(QSize screenSize);
+    std::optional<ScreenRecordingError> readFrame();
+    void drawPointer(QImage& frame);
+    void deliver(VideoFrame frame);
+    QSize screenSize() const;
+
+    const QRect m_rect;
+    const QByteArray m_displayName;
+    // Ours for the pointer and the screen's size; the grabber has its own.
+    std::unique_ptr<X11Connection> m_connection;
+    std::unique_ptr<X11ScreenGrabber> m_grabber;
+    FrameHandler m_onFrame;
+    StopHandler m_onStop;
+    SerialQueue m_delivery{QString::fromLatin1(deliveryQueueLabel)};
+    std::thread m_reader;
+    std::atomic<bool> m_stopping = false;
+    std::atomic<int> m_inFlight = 0;
+    std::atomic<int> m_dropped = 0;
+};
+
+} // namespace orvel

@@ -1,0 +1,121 @@
+#include "Platform/tests/media/MovieProbe.h"
+
+#include <QColor>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+namespace orvel::testing {
+
+namespace {
+
+QByteArray runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+std::optional<ProbedMovie> probeMovie(const QString& path)
+{
+    const QByteArray output = runTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
+         QStringLiteral("stream=codec_type,codec_name,width,height,channels,sample_rate,nb_read_packets:format=duration"),
+         QStringLiteral("-of"), QStringLiteral("json"), path});
+    const QJsonObject document = QJsonDocument::fromJson(output).object();
+    if (document.isEmpty())
+        return std::nullopt;
+    ProbedMovie movie;
+    movie.durationSeconds = document[QStringLiteral("format")][QStringLiteral("duration")].toString().toDouble();
+    for (const QJsonValue& value : document[QStringLiteral("streams")].toArray()) {
+        const QJsonObject stream = value.toObject();
+        const QString type = stream[QStringLiteral("codec_type")].toString();
+        if (type == QLatin1String("video") && movie.videoCodec.isEmpty()) {
+            movie.videoCodec = stream[QStringLiteral("codec_name")].toString();
+            movie.videoSize = QSize(stream[QStringLiteral("width")].toInt(), stream[QStringLiteral("height")].toInt());
+            movie.videoFrames = stream[QStringLiteral("nb_read_packets")].toString().toInt();
+        } else if (type == QLatin1String("audio") && movie.audioCodec.isEmpty()) {
+            movie.audioCodec = stream[QStringLiteral("codec_name")].toString();
+            movie.audioChannels = stream[QStringLiteral("channels")].toInt();
+            movie.audioSampleRate = stream[QStringLiteral("sample_rate")].toString().toInt();
+        }
+    }
+    return movie;
+}
+
+QImage movieFrameAt(const QString& path, double seconds)
+{
+    const std::optional<ProbedMovie> movie = probeMovie(path);
+    if (!movie || movie->videoSize.isEmpty())
+        return {};
+    const QByteArray pixels = runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-ss"), QString::number(seconds),
+         QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"),
+         QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")});
+    QImage image(movie->videoSize, QImage::Format_RGB888);
+    if (pixels.size() != image.sizeInBytes() && pixels.size() != movie->videoSize.width() * movie->videoSize.height() * 3)
+        return {};
+    for (int line = 0; line < image.height(); ++line)
+        std::memcpy(image.scanLine(line), pixels.constData() + static_cast<qsizetype>(line) * image.width() * 3,
+                    static_cast<std::size_t>(image.width()) * 3);
+    return image;
+}
+
+std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds)
+{
+    constexpr int sampleRate = 16000;
+    const QByteArray bytes = runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+         QStringLiteral("-ss"), QString::number(fromSeconds), QStringLiteral("-t"),
+         QString::number(toSeconds - fromSeconds), QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+         QString::number(sampleRate), QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    if (samples.size() < sampleRate / 10)
+        return std::nullopt;
+    // One DFT bin per hertz, each by Goertzel's recurrence.
+    int loudest = 0;
+    double loudestPower = 0;
+    for (int hertz = 100; hertz <= 2000; ++hertz) {
+        const double coefficient = 2 * std::cos(2 * std::numbers::pi * hertz / sampleRate);
+        double previous = 0;
+        double beforePrevious = 0;
+        for (const float sample : samples) {
+            const double current = sample + coefficient * previous - beforePrevious;
+            beforePrevious = previous;
+            previous = current;
+        }
+        const double power
+            = previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+        if (power > loudestPower) {
+            loudestPower = power;
+            loudest = hertz;
+        }
+    }
+    if (loudestPower <= 0)
+        return std::nullopt;
+    return loudest;
+}
+
+bool isCloseTo(const QColor& colour, const QColor& expected, int tolerance)
+{
+    return std::abs(colour.red() - expected.red()) <= tolerance
+        && std::abs(colour.green() - expected.green()) <= tolerance
+        && std::abs(colour.blue() - expected.blue()) <= tolerance;
+}
+
+} // namespace orvel::testing

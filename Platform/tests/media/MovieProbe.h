@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace orvel::testing {
+
+// What ffprobe reads of a movie's first video and audio streams.
+struct ProbedMovie {
+    QString videoCodec;
+    QSize videoSize;
+    QString audioCodec;
+    int audioChannels = 0;
+    int audioSampleRate = 0;
+    double durationSeconds = 0;
+    int videoFrames = 0;
+};
+
+std::optional<ProbedMovie> probeMovie(const QString& path);
+
+// The video frame shown at the time, decoded by ffmpeg.
+QImage movieFrameAt(const QString& path, double seconds);
+
+// The strongest frequency, in whole hertz, of the movie's sound between the
+// times (mono, decoded by ffmpeg), looked for from 100 to 2000 Hz.
+std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds);
+
+// Whether the colours differ by no more than the tolerance in each channel:
+// what survives yuv420p and H.264.
+bool isCloseTo(const QColor& colour, const QColor& expected, int tolerance = 12);
+
+} // namespace orvel::testing

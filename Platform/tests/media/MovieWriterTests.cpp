@@ -1,0 +1,218 @@
+#include "Platform/media/MovieWriter.h"
+
+#include "Platform/tests/media/MovieProbe.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <numbers>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::isCloseTo;
+
+// An arbitrary host time: the writer only looks at differences.
+constexpr HostTime kStart = 1000s;
+constexpr auto kFrameInterval = std::chrono::nanoseconds(1s) / 30;
+
+QImage filled(QSize size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A 440 Hz sine in float samples, sample rate 48000, one channel.
+AudioBuffer tone(HostTime at, int sampleCount, int firstSample)
+{
+    AudioBuffer buffer;
+    buffer.sampleRate = 48000;
+    buffer.channels = 1;
+    buffer.presentationTime = at;
+    buffer.samples.resize(sampleCount * static_cast<qsizetype>(sizeof(float)));
+    auto* samples = reinterpret_cast<float*>(buffer.samples.data());
+    for (int index = 0; index < sampleCount; ++index)
+        samples[index] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * (firstSample + index) / 48000.0));
+    return buffer;
+}
+
+Result<void, MovieWriterError> finished(MovieWriter& writer, HostTime end)
+{
+    std::promise<Result<void, MovieWriterError>> done;
+    writer.finish(end, [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
+    return done.get_future().get();
+}
+
+// Appends as a source would: waits while the writer's queue is full instead
+// of dropping, so that every frame is written.
+void appendVideoWhenReady(MovieWriter& writer, VideoFrame frame)
+{
+    while (!writer.isReadyForMoreVideo())
+        std::this_thread::sleep_for(1ms);
+    writer.appendVideo(std::move(frame));
+}
+
+void appendAudioWhenReady(MovieWriter& writer, AudioBuffer buffer)
+{
+    while (!writer.isReadyForMoreAudio())
+        std::this_thread::sleep_for(1ms);
+    writer.appendAudio(std::move(buffer));
+}
+
+class MovieWriterTest : public ::testing::Test {
+protected:
+    QString moviePath() const { return m_folder.filePath(QStringLiteral("movie.mp4")); }
+
+    std::unique_ptr<MovieWriter> open(QSize size, std::optional<AudioTrackSettings> audio = AudioTrackSettings{})
+    {
+        auto opened = openMovieWriter(moviePath(), VideoTrackSettings{size, 23}, audio);
+        if (opened.isFailure()) {
+            ADD_FAILURE() << "opening failed: " << opened.error().detail.toStdString();
+            return nullptr;
+        }
+        return std::move(opened).value();
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// Two seconds: red in the first, blue in the second, with a tone all along.
+TEST_F(MovieWriterTest, WritesH264OfTheEvenEncodedSizeAndMonoAacAtSixteenKilohertz)
+{
+    struct Case {
+        QSize given;
+        QSize encoded;
+    };
+    for (const Case& size : {Case{{641, 361}, {640, 360}}, Case{{320, 240}, {320, 240}}}) {
+        SCOPED_TRACE(::testing::Message() << size.given.width() << "x" << size.given.height());
+        const std::unique_ptr<MovieWriter> writer = open(size.given);
+        ASSERT_TRUE(writer);
+        writer->startSession(kStart);
+        for (int index = 0; index < 60; ++index) {
+            const QColor colour = index < 30 ? QColor(Qt::red) : QColor(Qt::blue);
+            appendVideoWhenReady(*writer, {filled(size.given, colour), kStart + index * kFrameInterval});
+        }
+        constexpr int bufferSamples = 4800;
+        for (int index = 0; index < 20; ++index)
+            appendAudioWhenReady(*writer, tone(kStart + index * 100ms, bufferSamples, index * bufferSamples));
+        ASSERT_TRUE(finished(*writer, kStart + 2s).isSuccess());
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+        EXPECT_EQ(movie->videoSize, size.encoded);
+        EXPECT_EQ(movie->videoFrames, 60);
+        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
+        EXPECT_EQ(movie->audioChannels, 1);
+        EXPECT_EQ(movie->audioSampleRate, 16000);
+        EXPECT_NEAR(movie->durationSeconds, 2.0, 0.15);
+
+        const QImage early = testing::movieFrameAt(moviePath(), 0.5);
+        const QImage late = testing::movieFrameAt(moviePath(), 1.5);
+        ASSERT_FALSE(early.isNull());
+        ASSERT_FALSE(late.isNull());
+        const QPoint middle(size.encoded.width() / 2, size.encoded.height() / 2);
+        EXPECT_TRUE(isCloseTo(early.pixelColor(middle), Qt::red)) << early.pixelColor(middle).name().toStdString();
+        EXPECT_TRUE(isCloseTo(late.pixelColor(middle), Qt::blue)) << late.pixelColor(middle).name().toStdString();
+        const std::optional<int> peak = testing::loudestFrequency(moviePath(), 0.5, 1.5);
+        ASSERT_TRUE(peak);
+        EXPECT_NEAR(*peak, 440, 2);
+    }
+}
+
+TEST_F(MovieWriterTest, FramesStampedBeforeTheSessionStartAreNotWritten)
+{
+    const QSize size(64, 48);
+    const std::unique_ptr<MovieWriter> writer = open(size, std::nullopt);
+    ASSERT_TRUE(writer);
+    // Appended before the session starts, and stamped before its start.
+    writer->appendVideo({filled(size, Qt::green), kStart + 10ms});
+    writer->startSession(kStart + 100ms);
+    writer->appendVideo({filled(size, Qt::green), kStart + 50ms});
+    for (int index = 0; index < 10; ++index)
+        appendVideoWhenReady(*writer, {filled(size, Qt::red), kStart + 100ms + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + 100ms + 10 * kFrameInterval).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, 10);
+    const QImage first = testing::movieFrameAt(moviePath(), 0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(isCloseTo(first.pixelColor(10, 10), Qt::red)) << first.pixelColor(10, 10).name().toStdString();
+}
+
+TEST_F(MovieWriterTest, FinishingWithoutAFrameIsNothingRecordedAndLeavesNoFile)
+{
+    const std::unique_ptr<MovieWriter> writer = open({64, 48});
+    ASSERT_TRUE(writer);
+    writer->startSession(kStart);
+    // Sound alone makes no movie.
+    writer->appendAudio(tone(kStart, 4800, 0));
+    // A frame from before the start counts as none.
+    writer->appendVideo({filled({64, 48}, Qt::red), kStart - 1ms});
+    const Result<void, MovieWriterError> result = finished(*writer, kStart + 1s);
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.error().kind, MovieWriterError::Kind::nothingRecorded);
+    EXPECT_FALSE(QFileInfo::exists(moviePath()));
+}
+
+TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesNoFile)
+{
+    std::unique_ptr<MovieWriter> writer = open({64, 48});
+    ASSERT_TRUE(writer);
+    writer->startSession(kStart);
+    writer->appendVideo({filled({64, 48}, Qt::red), kStart});
+    writer.reset();
+    EXPECT_FALSE(QFileInfo::exists(moviePath()));
+}
+
+TEST_F(MovieWriterTest, AppendsThatOutrunTheEncoderFillTheQueue)
+{
+    const QSize size(640, 360);
+    const std::unique_ptr<MovieWriter> writer = open(size, std::nullopt);
+    ASSERT_TRUE(writer);
+    writer->startSession(kStart);
+    bool refused = false;
+    for (int index = 0; index < 200 && !refused; ++index) {
+        refused = !writer->isReadyForMoreVideo();
+        writer->appendVideo({filled(size, index % 2 ? Qt::red : Qt::blue), kStart + index * kFrameInterval});
+    }
+    EXPECT_TRUE(refused) << "the queue never filled";
+    EXPECT_TRUE(finished(*writer, kStart + 10s).isSuccess());
+    EXPECT_TRUE(writer->isReadyForMoreVideo()) << "the queue empties as it is encoded";
+}
+
+// The movie's name leads to /dev/full, where every write finds the disk full
+// (the MP4 header is written out at once); the link is what would count as
+// the movie, and it goes.
+TEST_F(MovieWriterTest, AFullDiskIsNoSpaceAndLeavesNoFile)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), moviePath()));
+    auto opened = openMovieWriter(moviePath(), VideoTrackSettings{{320, 240}, 23}, AudioTrackSettings{});
+    ASSERT_TRUE(opened.isFailure());
+    EXPECT_EQ(opened.error().kind, MovieWriterError::Kind::noSpace) << opened.error().detail.toStdString();
+    EXPECT_FALSE(QFileInfo(moviePath()).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+}
+
+TEST(MovieWriterOpening, APathThatCannotBeWrittenIsPermissionDenied)
+{
+    // sysfs refuses new files to everyone, root included, as the build
+    // machines' tests run.
+    auto opened = openMovieWriter(QStringLiteral("/sys/orvel-movie.mp4"), VideoTrackSettings{{64, 48}, 23},
+                                  AudioTrackSettings{});
+    ASSERT_TRUE(opened.isFailure());
+    EXPECT_EQ(opened.error().kind, MovieWriterError::Kind::permissionDenied) << opened.error().detail.toStdString();
+}
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,202 @@
+#include "Platform/PlatformLoader.h"
+#include "Platform/dispatch/SerialQueue.h"
+#include "Platform/recording/MicrophoneSource.h"
+#include "Platform/recording/ScreenFrameSource.h"
+#include "Platform/recording/ToneSoundInput.h"
+#include "Platform/recording/X11ScreenFrameSource.h"
+
+#include "Platform/testing/ColouredWindows.h"
+#include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/tests/media/ColouredScene.h"
+#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/tests/media/PrivateXServer.h"
+#include "Platform/tests/media/RecordingSession.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ColouredScene;
+using testing::expectTheSceneIn;
+using testing::kRecorded;
+
+class ScreenRecordingTest : public ::testing::Test {
+protected:
+    QString moviePath() const { return m_folder.filePath(QStringLiteral("recording.mp4")); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The frame source on the display $DISPLAY names, and the private sound
+// server's monitor as the microphone, for two seconds into the writer.
+TEST_F(ScreenRecordingTest, RealTimeFramesAndMicrophoneRecordTheRectangleAndTheTone)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const ColouredScene scene;
+
+    testing::RecordingSession session(moviePath(), kRecorded.size(), true);
+    ASSERT_TRUE(session.isOpen());
+    X11ScreenFrameSource frames(kRecorded, qgetenv("DISPLAY"));
+    auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    std::optional<ScreenRecordingError> stoppedByItself;
+    ASSERT_TRUE(frames.start([&](VideoFrame frame) { session.appendVideo(std::move(frame)); },
+                             [&](ScreenRecordingError error) { stoppedByItself = error; })
+                    .isSuccess());
+    microphone.value()->start([&](AudioBuffer buffer) { session.appendAudio(std::move(buffer)); },
+                              [](MicrophoneError error) { ADD_FAILURE() << error.description().toStdString(); });
+    std::this_thread::sleep_for(2s);
+    frames.stop();
+    microphone.value()->stop();
+    ASSERT_TRUE(session.finish().isSuccess());
+
+    EXPECT_FALSE(stoppedByItself);
+    EXPECT_EQ(session.videoQueueLabel(), QString::fromLatin1(ScreenFrameSource::deliveryQueueLabel));
+    EXPECT_EQ(session.audioQueueLabel(), QString::fromLatin1(MicrophoneSource::deliveryQueueLabel));
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(movie->videoSize, kRecorded.size());
+    EXPECT_GE(movie->videoFrames, 20) << "about 30 frames a second";
+    EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
+    expectTheSceneIn(testing::movieFrameAt(moviePath(), 1.0));
+    const std::optional<int> peak = testing::loudestFrequency(moviePath(), 0.8, 1.8);
+    ASSERT_TRUE(peak);
+    EXPECT_NEAR(*peak, 440, 2);
+}
+
+TEST(MicrophoneSourceTest, RealTimeToneInputDeliversRisingBuffersOnTheMicrophoneQueue)
+{
+    MicrophoneSource tone(std::make_unique<ToneSoundInput>(440));
+    std::mutex mutex;
+    std::vector<HostTime> stamps;
+    QString label;
+    tone.start(
+        [&](AudioBuffer buffer) {
+            std::lock_guard lock(mutex);
+            stamps.push_back(buffer.presentationTime);
+            label = SerialQueue::currentLabel();
+        },
+        [](MicrophoneError) { ADD_FAILURE() << "the tone never stops by itself"; });
+    std::this_thread::sleep_for(300ms);
+    tone.stop();
+
+    std::lock_guard lock(mutex);
+    EXPECT_GE(stamps.size(), 10u);
+    EXPECT_LE(stamps.size(), 17u) << "at the pace of real sound: 20 ms a buffer";
+    EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+    EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end());
+    EXPECT_EQ(label, QString::fromLatin1(MicrophoneSource::deliveryQueueLabel));
+}
+
+TEST(MicrophoneSourceTest, ASourceTheSoundServerDoesNotKnowIsAnErrorNamingIt)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    const auto opened = MicrophoneSource::open(QStringLiteral("no-such-microphone"));
+    ASSERT_TRUE(opened.isFailure());
+    EXPECT_EQ(opened.error().kind, MicrophoneError::Kind::unknownSource);
+    EXPECT_TRUE(opened.error().description().contains(QStringLiteral("\"no-such-microphone\"")))
+        << opened.error().description().toStdString();
+}
+
+TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
+{
+    auto sound = std::make_unique<testing::PrivateSoundServer>();
+    ASSERT_TRUE(sound->isRunning());
+    auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    std::promise<MicrophoneError> stopped;
+    microphone.value()->start([](AudioBuffer) {}, [&](MicrophoneError error) { stopped.set_value(error); });
+    sound.reset();
+    auto verdict = stopped.get_future();
+    ASSERT_EQ(verdict.wait_for(10s), std::future_status::ready);
+    const MicrophoneError error = verdict.get();
+    EXPECT_EQ(error.kind, MicrophoneError::Kind::vanished);
+    EXPECT_EQ(error.sourceName, testing::PrivateSoundServer::microphoneName());
+}
+
+TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
+    std::promise<void> firstFrame;
+    std::atomic<bool> seenFrame = false;
+    std::promise<ScreenRecordingError> stopped;
+    ASSERT_TRUE(source
+                    .start(
+                        [&](VideoFrame) {
+                            if (!seenFrame.exchange(true))
+                                firstFrame.set_value();
+                        },
+                        [&](ScreenRecordingError error) { stopped.set_value(error); })
+                    .isSuccess());
+    ASSERT_EQ(firstFrame.get_future().wait_for(5s), std::future_status::ready);
+    server.end();
+    auto verdict = stopped.get_future();
+    ASSERT_EQ(verdict.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(verdict.get().kind, ScreenRecordingError::Kind::connectionLost);
+}
+
+// The server's default pointer sits in the middle of its black root window:
+// the frames show it there, and only there.
+TEST(ScreenFrameSourceTest, RealTimeFramesShowThePointer)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    const QRect middle(testing::PrivateXServer::width / 2 - 32, testing::PrivateXServer::height / 2 - 32, 64, 64);
+    struct Case {
+        const char* name;
+        QRect rect;
+        bool showsPointer;
+    };
+    for (const Case& test : {Case{"around the pointer", middle, true}, Case{"away from it", QRect(0, 0, 64, 64), false}}) {
+        SCOPED_TRACE(test.name);
+        X11ScreenFrameSource source(test.rect, server.name());
+        std::promise<QImage> firstFrame;
+        std::atomic<bool> seenFrame = false;
+        const Result<void, ScreenRecordingError> started = source.start(
+            [&](VideoFrame frame) {
+                if (!seenFrame.exchange(true))
+                    firstFrame.set_value(frame.image);
+            },
+            [](ScreenRecordingError) {});
+        ASSERT_TRUE(started.isSuccess()) << started.error().description().toStdString() << ": "
+                                         << started.error().detail.toStdString();
+        auto frame = firstFrame.get_future();
+        ASSERT_EQ(frame.wait_for(5s), std::future_status::ready);
+        source.stop();
+        const QImage image = frame.get();
+        int lit = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                lit += qGray(image.pixel(x, y)) > 64 ? 1 : 0;
+        }
+        EXPECT_EQ(lit > 0, test.showsPointer) << lit << " light pixels";
+    }
+}
+
+TEST(ScreenFrameSourceTest, OffX11TheSourceFailsAsNotSupported)
+{
+    const PlatformLoader loader(DisplayServer::other, {});
+    const std::unique_ptr<ScreenFrameSource> source = loader.createScreenFrameSource(kRecorded);
+    const Result<void, ScreenRecordingError> started = source->start([](VideoFrame) {}, [](ScreenRecordingError) {});
+    ASSERT_TRUE(started.isFailure());
+    EXPECT_EQ(started.error().description(), QStringLiteral("Screen recording is not supported on this display server"));
+}
+
+} // namespace
+} // namespace orvel

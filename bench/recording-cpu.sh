@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The processor time of recording the whole of a 1920 x 1080 screen at 30
+# frames a second for 30 seconds, by each of Orvel's recording roads (the
+# frame source into the movie writer, and the x11grab device pipeline) beside
+# the ffmpeg program's own x11grab with the same encoder settings, all on the
+# same private X server, one after the other. For each: user + system CPU
+# seconds, the ratio to ffmpeg's, and the frames missing from the movie
+# against 30 a second (plus, for the frame source, the frames it dropped).
+# Goal: at most 1.2 x ffmpeg's CPU time, fewer than 1 % frames dropped.
+#
+#   bench/recording-cpu.sh [build folder] [seconds]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(realpath "${1:-build/release}")
+seconds=${2:-30}
+driver="$build/bench/orvel-bench-recording"
+[ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
+
+source bench/private-desktop.sh
+private_desktop_enter "$0" "$build" "$seconds"
+private_desktop_start 1920x1080
+
+# The screen shows openbox's empty desktop and the tray: all three encode the
+# same still picture, so the figures compare reading and converting the
+# screen more than the encoder's work on motion.
+
+# cpu_seconds COMMAND...: runs it; prints its user + system seconds.
+# Read from this (sub)shell's own counters of the children it waited for.
+cpu_seconds() {
+    local before after shell=$BASHPID
+    before=$(awk '{ print $16 + $17 }' "/proc/$shell/stat")
+    "$@" >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
+    after=$(awk '{ print $16 + $17 }' "/proc/$shell/stat")
+    echo "scale=2; ($after - $before) / $(getconf CLK_TCK)" | bc
+}
+
+frames_in() {
+    ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$1"
+}
+
+expected=$((seconds * 30))
+report() {
+    local name=$1 cpu=$2 movie=$3 reference=$4
+    local frames dropped ratio
+    frames=$(frames_in "$movie")
+    dropped=$(echo "scale=2; 100 * ($expected - $frames) / $expected" | bc)
+    ratio=$(echo "scale=2; $cpu / $reference" | bc)
+    printf '%-10s cpu %6.2f s  ratio %5.2f x  frames %5d of %d (%s %% missing)\n' \
+        "$name" "$cpu" "$ratio" "$frames" "$expected" "$dropped"
+}
+
+ffmpeg_cpu=$(cpu_seconds ffmpeg -v error -y -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY" \
+    -t "$seconds" -c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p "$work/ffmpeg.mp4")
+stream_cpu=$(cpu_seconds "$driver" stream "$seconds" 1920x1080 "$work/stream.mp4")
+stream_line=$(cat "$work/out.txt")
+pipeline_cpu=$(cpu_seconds "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
+
+report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"
+report stream "$stream_cpu" "$work/stream.mp4" "$ffmpeg_cpu"
+echo "           the frame source: $stream_line"
+report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
