@@ -1,0 +1,21 @@
+#include "OrvelShared/cloud/CloudError.h"
+
+namespace orvel {
+
+QString localizedDescription(const CloudError& error)
+{
+    return std::visit([](const auto& value) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, UserAccountStoreError>)
+            return orvel::localizedDescription(value);
+        else
+            return value.localizedDescription();
+    }, error);
+}
+
+bool isCancelledTask(const CloudError& error)
+{
+    const HTTPError* httpError = std::get_if<HTTPError>(&error);
+    return httpError && httpError->kind == HTTPError::Kind::cancelledTask;
+}
+
+} // namespace orvel
