@@ -5,7 +5,8 @@ namespace orvel {
 QString localizedDescription(const CloudError& error)
 {
     return std::visit([](const auto& value) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(value)>, UserAccountStoreError>)
+        using Value = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, UserAccountStoreError> || std::is_same_v<Value, ShareServiceError>)
             return orvel::localizedDescription(value);
         else
             return value.localizedDescription();

@@ -2,6 +2,8 @@
 
 #include "OrvelShared/cloud/APIError.h"
 #include "OrvelShared/cloud/HTTPError.h"
+#include "OrvelShared/cloud/ShareServiceError.h"
+#include "OrvelShared/cloud/UploadTaskError.h"
 #include "OrvelShared/foundation/account/UserAccountStoreError.h"
 
 #include <QString>
@@ -10,8 +12,9 @@
 
 namespace orvel {
 
-// Every error a cloud request can end with; callers tell them apart by type.
-using CloudError = std::variant<UserAccountStoreError, APIError, HTTPError, URLError>;
+// Every error a cloud request or an upload can end with; callers tell them
+// apart by type.
+using CloudError = std::variant<UserAccountStoreError, APIError, HTTPError, URLError, ShareServiceError, UploadTaskError>;
 
 QString localizedDescription(const CloudError& error);
 

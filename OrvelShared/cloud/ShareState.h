@@ -2,6 +2,11 @@
 
 #include "OrvelShared/foundation/extensions/RawValues.h"
 
+#include "Platform/core/Result.h"
+
+#include <QHashFunctions>
+#include <QJsonObject>
+#include <QString>
 #include <QtGlobal>
 
 #include <array>
@@ -33,5 +38,32 @@ struct ProgressModel {
 
     bool operator==(const ProgressModel&) const = default;
 };
+
+// The stored state of one capture, keyed by its file path: two records of
+// one path are equal whatever their states, so a set keeps one per path.
+struct ShareStateModel {
+    QString id;
+    ShareState state = ShareState::unknown;
+
+    // {"id": <path>, "state": <raw value>}
+    QJsonObject toJson() const;
+    // Needs both keys and a known state; other keys are ignored.
+    static Result<ShareStateModel, QString> fromJson(const QJsonValue& value);
+
+    bool operator==(const ShareStateModel& other) const { return id == other.id; }
+};
+
+// The in-memory upload progress of one capture, keyed by its file path.
+struct ShareStateProgressModel {
+    QString id;
+    ProgressModel progress;
+
+    static ShareStateProgressModel emptyShareState(QString id) { return {std::move(id), {}}; }
+
+    bool operator==(const ShareStateProgressModel& other) const { return id == other.id; }
+};
+
+inline size_t qHash(const ShareStateModel& model, size_t seed = 0) { return qHash(model.id, seed); }
+inline size_t qHash(const ShareStateProgressModel& model, size_t seed = 0) { return qHash(model.id, seed); }
 
 } // namespace orvel
