@@ -18,7 +18,7 @@ RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, s
     }
     const std::optional<QUrl> url = endpointURL(endpoint);
     if (!url) {
-        completion(Result<QByteArray, CloudError>::failure(APIError::invalidURL(m_baseURL + endpoint.path())));
+        completion(Result<QByteArray, CloudError>::failure(APIError::invalidURL(m_baseURL + QStringLiteral("/api/v1/") + endpoint.path())));
         return {};
     }
 
@@ -26,13 +26,9 @@ RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, s
         {"Authorization", "ApiKey " + key->toUtf8()},
         {"Content-Type", "application/json"},
     };
-    // Answers that arrive after the client is gone (at shutdown) are dropped.
-    std::weak_ptr<APIManager> weakSelf = weak_from_this();
-    const bool ownedBySharedPointer = !weakSelf.expired();
+    // The requester goes with the client, and with it every answer still to come.
     return m_requester.request(*url, method, headers, std::move(body),
-        [weakSelf, ownedBySharedPointer, completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
-            if (ownedBySharedPointer && weakSelf.expired())
-                return;
+        [completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
             completion(jsonOutcome(std::move(outcome)));
         });
 }

@@ -8,15 +8,13 @@
 
 #include <QString>
 
-#include <memory>
-
 namespace orvel {
 
 // The cloud API client on the web base URL it was made with: requests go to
 // "<base>/api/v1/<endpoint>" (nothing trimmed: a base ending in "/" gives
 // "//api") with the account key and the JSON content type, on the network
 // thread "com.orvel.apiNetworkThread".
-class APIManager : public APIService, public std::enable_shared_from_this<APIManager> {
+class APIManager : public APIService {
 public:
     explicit APIManager(QString baseURL);
 

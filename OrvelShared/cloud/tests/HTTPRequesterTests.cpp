@@ -46,7 +46,7 @@ TEST_F(HTTPRequesterTest, OnlyStatusesFrom200To299Succeed)
         QByteArray body;
         bool succeeds;
     };
-    for (const Case& example : {Case{200, "a", true}, Case{204, "", true}, Case{299, "b", true}, Case{300, "c", false},
+    for (const Case& example : {Case{199, "", false}, Case{200, "a", true}, Case{204, "", true}, Case{299, "b", true}, Case{300, "c", false},
                                 Case{304, "", false}, Case{403, "d", false}, Case{500, "", false}}) {
         server.answer(example.status, example.body);
         const auto outcome = send(QUrl(server.baseURL() + QStringLiteral("/x")));
