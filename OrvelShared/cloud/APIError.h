@@ -1,29 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvel {
 
-// Why a request to the cloud service gave no usable answer.
+// What the API client itself makes of an answer, or of an address it cannot
+// form.
 struct APIError {
     enum class Kind {
-        // No account key is stored (UserAccountStoreError::missingAuthToken).
-        missingAuthToken,
+        // A status outside 200 to 299 with the service's JSON error body.
+        errors,
+        // A body that is not the JSON the request expects.
+        schemaMismatch,
         // The service's address and the endpoint do not form a web address.
         invalidURL,
-        // The request did not reach the service or its answer did not arrive.
-        transport,
-        // The service answered with a status outside 200 to 299.
-        httpStatus,
-        // The answer is not the JSON that was expected.
-        decoding,
     };
 
-    Kind kind;
+    Kind kind = Kind::schemaMismatch;
+    // The service's messages, in its order (errors only).
+    QStringList errors;
+    // The decoding error (schemaMismatch) or the address (invalidURL).
     QString detail;
-    int statusCode = 0;
 
-    static APIError missingAuthToken();
+    static APIError fromErrors(QStringList errors) { return {Kind::errors, std::move(errors), {}}; }
+    static APIError schemaMismatch(QString errorDescription) { return {Kind::schemaMismatch, {}, std::move(errorDescription)}; }
+    static APIError invalidURL(QString address) { return {Kind::invalidURL, {}, std::move(address)}; }
 
     QString localizedDescription() const;
 

@@ -1,73 +1,63 @@
 #include "OrvelShared/cloud/APIManager.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "OrvelShared/cloud/UploadModels.h"
+
 #include <QUrl>
 
 namespace orvel {
 
-APIManager::APIManager(QString baseURL) : m_baseURL(std::move(baseURL))
-{
-    m_networkThread.setObjectName(QStringLiteral("com.orvel.apiNetworkThread"));
-    m_networkContext = new QObject;
-    m_networkContext->moveToThread(&m_networkThread);
-    m_networkThread.start();
-}
+APIManager::APIManager(QString baseURL) : m_baseURL(std::move(baseURL)) {}
 
-APIManager::~APIManager()
-{
-    // Requests still running end with the access manager, without answers.
-    QMetaObject::invokeMethod(m_networkContext, [this] { delete m_network; }, Qt::BlockingQueuedConnection);
-    m_networkThread.quit();
-    m_networkThread.wait();
-    delete m_networkContext;
-}
-
-bool APIManager::get(const Endpoint& endpoint, BodyCompletion completion)
+RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
+                                  JsonCompletion completion)
 {
     const std::optional<QString> key = m_userStore->authToken();
     if (!key) {
-        completion(Result<QByteArray, APIError>::failure(APIError::missingAuthToken()));
-        return false;
+        completion(Result<QByteArray, CloudError>::failure(UserAccountStoreError::missingAuthToken));
+        return {};
     }
-    const QString address = m_baseURL + QStringLiteral("/api/v1/") + endpoint.path();
-    const QUrl url(address, QUrl::StrictMode);
+    const std::optional<QUrl> url = endpointURL(endpoint);
+    if (!url) {
+        completion(Result<QByteArray, CloudError>::failure(APIError::invalidURL(m_baseURL + QStringLiteral("/api/v1/") + endpoint.path())));
+        return {};
+    }
+
+    const HTTPRequester::HeaderFields headers{
+        {"Authorization", "ApiKey " + key->toUtf8()},
+        {"Content-Type", "application/json"},
+    };
+    // The requester goes with the client, and with it every answer still to come.
+    return m_requester.request(*url, method, headers, std::move(body),
+        [completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
+            completion(jsonOutcome(std::move(outcome)));
+        });
+}
+
+std::optional<QUrl> APIManager::endpointURL(const Endpoint& endpoint) const
+{
+    const QUrl url(m_baseURL + QStringLiteral("/api/v1/") + endpoint.path(), QUrl::StrictMode);
     const bool isWebAddress = url.isValid() && !url.host().isEmpty()
         && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-    if (!isWebAddress) {
-        completion(Result<QByteArray, APIError>::failure({APIError::Kind::invalidURL, address, 0}));
-        return false;
+    if (!isWebAddress)
+        return std::nullopt;
+    return url;
+}
+
+Result<QByteArray, CloudError> APIManager::jsonOutcome(Result<HTTPResponse, CloudError> outcome)
+{
+    using Json = Result<QByteArray, CloudError>;
+    if (outcome.isSuccess()) {
+        const QByteArray& data = outcome.value().data;
+        return Json::success(data.isEmpty() ? QByteArray("{}") : data);
     }
-
-    QNetworkRequest request(url);
-    request.setRawHeader("Authorization", "ApiKey " + key->toUtf8());
-    request.setRawHeader("Content-Type", "application/json");
-    QMetaObject::invokeMethod(m_networkContext, [this, request, completion = std::move(completion)] {
-        QNetworkReply* reply = network().get(request);
-        QObject::connect(reply, &QNetworkReply::finished, m_networkContext, [reply, completion] {
-            reply->deleteLater();
-            completion(result(*reply));
-        });
-    }, Qt::QueuedConnection);
-    return true;
-}
-
-QNetworkAccessManager& APIManager::network()
-{
-    if (!m_network)
-        m_network = new QNetworkAccessManager;
-    return *m_network;
-}
-
-Result<QByteArray, APIError> APIManager::result(QNetworkReply& reply)
-{
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299))
-        return Result<QByteArray, APIError>::failure({APIError::Kind::httpStatus, reply.errorString(), status.toInt()});
-    if (reply.error() != QNetworkReply::NoError)
-        return Result<QByteArray, APIError>::failure({APIError::Kind::transport, reply.errorString(), 0});
-    return Result<QByteArray, APIError>::success(reply.readAll());
+    const HTTPError* httpError = std::get_if<HTTPError>(&outcome.error());
+    if (!httpError || httpError->kind != HTTPError::Kind::badResponse || !httpError->data)
+        return Json::failure(outcome.error());
+    // An error body, even an empty one, is the service's error document.
+    const Result<ModelErrorResponse, QString> errorBody = decodeJsonValue<ModelErrorResponse>(*httpError->data);
+    if (errorBody.isFailure())
+        return Json::failure(APIError::schemaMismatch(errorBody.error()));
+    return Json::failure(APIError::fromErrors(errorBody.value().errors));
 }
 
 } // namespace orvel

@@ -1,41 +1,38 @@
 #pragma once
 
 #include "OrvelShared/cloud/APIService.h"
+#include "OrvelShared/cloud/HTTPRequester.h"
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 
 #include "Platform/container/ServiceContainer.h"
 
 #include <QString>
-#include <QThread>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace orvel {
 
-// The cloud API client on the web base URL it was made with. Requests run on
-// a network thread of its own, which also delivers their answers.
+// The cloud API client on the web base URL it was made with: requests go to
+// "<base>/api/v1/<endpoint>" (nothing trimmed: a base ending in "/" gives
+// "//api") with the account key and the JSON content type, on the network
+// thread "com.orvel.apiNetworkThread".
 class APIManager : public APIService {
 public:
     explicit APIManager(QString baseURL);
-    ~APIManager() override;
 
-    using APIService::get;
-    bool get(const Endpoint& endpoint, BodyCompletion completion) override;
+    RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
+                          JsonCompletion completion) override;
 
     const QString& baseURL() const { return m_baseURL; }
+    // "<base>/api/v1/<path>" as written; none when it is no web address. Qt
+    // sends repeated slashes of a path as one.
+    std::optional<QUrl> endpointURL(const Endpoint& endpoint) const;
+
+    // The answer of a finished request as the JSON text to decode.
+    static Result<QByteArray, CloudError> jsonOutcome(Result<HTTPResponse, CloudError> outcome);
 
 private:
-    // Only on the network thread.
-    QNetworkAccessManager& network();
-    static Result<QByteArray, APIError> result(QNetworkReply& reply);
-
     Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
     const QString m_baseURL;
-    QThread m_networkThread;
-    // Lives on the network thread, as does the access manager.
-    QObject* m_networkContext = nullptr;
-    QNetworkAccessManager* m_network = nullptr;
+    HTTPRequester m_requester{QStringLiteral("com.orvel.apiNetworkThread")};
 };
 
 } // namespace orvel

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "OrvelShared/cloud/APIError.h"
+#include "OrvelShared/cloud/CloudError.h"
 #include "OrvelShared/cloud/Endpoint.h"
+#include "OrvelShared/cloud/HTTPMethod.h"
+#include "OrvelShared/cloud/StrictJsonReader.h"
+#include "OrvelShared/cloud/RequestHandle.h"
 
 #include "Platform/core/Result.h"
 
@@ -10,46 +13,56 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
-// Turns a JSON body into a response type with a static
-// fromJson(const QJsonObject&) -> std::optional<Response>.
-template<class Response>
-Result<Response, APIError> decodeResponse(const QByteArray& body)
-{
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Result<Response, APIError>::failure({APIError::Kind::decoding, parseError.errorString(), 0});
-    if (!document.isObject())
-        return Result<Response, APIError>::failure({APIError::Kind::decoding, QStringLiteral("not a JSON object"), 0});
-    std::optional<Response> response = Response::fromJson(document.object());
-    if (!response)
-        return Result<Response, APIError>::failure({APIError::Kind::decoding, QStringLiteral("fields are missing"), 0});
-    return Result<Response, APIError>::success(std::move(*response));
-}
-
-// The client of the cloud service's API.
+// The client of the cloud service's API. Every request that starts ends in
+// exactly one completion, on the client's network thread (never the main
+// thread); cancelling its handle makes that completion HTTPError
+// cancelledTask. A request that cannot be formed (signed out:
+// missingAuthToken; an address that does not parse: APIError invalidURL)
+// completes at once on the calling thread and gives an empty handle.
 class APIService {
 public:
-    using BodyCompletion = std::function<void(Result<QByteArray, APIError>)>;
+    // The JSON text to decode as the expected response: the success body, or
+    // "{}" for an empty one.
+    using JsonCompletion = std::function<void(Result<QByteArray, CloudError>)>;
 
     virtual ~APIService() = default;
 
-    // A GET of the endpoint with the account key. Without a key (or without a
-    // valid address) the completion runs at once on the calling thread and
-    // false is returned; otherwise it runs with the answer's body on the
-    // client's network thread, never the main thread.
-    virtual bool get(const Endpoint& endpoint, BodyCompletion completion) = 0;
+    virtual RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
+                                  JsonCompletion completion) = 0;
 
-    // The same, with the body decoded into the response type.
+    // Response needs static decode(const QJsonValue&) -> Result<Response, QString>.
     template<class Response>
-    bool get(const Endpoint& endpoint, std::function<void(Result<Response, APIError>)> completion)
+    RequestHandle get(const Endpoint& endpoint, std::function<void(Result<Response, CloudError>)> completion)
     {
-        return get(endpoint, BodyCompletion([completion = std::move(completion)](Result<QByteArray, APIError> body) {
-            completion(body ? decodeResponse<Response>(body.value()) : Result<Response, APIError>::failure(body.error()));
-        }));
+        return request(HTTPMethod::get, endpoint, std::nullopt, decoding<Response>(std::move(completion)));
+    }
+
+    // Body needs toJson() -> QJsonObject; it is sent as compact JSON.
+    template<class Response, class Body>
+    RequestHandle post(const Body& body, const Endpoint& endpoint, std::function<void(Result<Response, CloudError>)> completion)
+    {
+        return request(HTTPMethod::post, endpoint, QJsonDocument(body.toJson()).toJson(QJsonDocument::Compact),
+                       decoding<Response>(std::move(completion)));
+    }
+
+private:
+    template<class Response>
+    static JsonCompletion decoding(std::function<void(Result<Response, CloudError>)> completion)
+    {
+        return [completion = std::move(completion)](Result<QByteArray, CloudError> json) {
+            using Outcome = Result<Response, CloudError>;
+            if (json.isFailure()) {
+                completion(Outcome::failure(json.error()));
+                return;
+            }
+            Result<Response, QString> decoded = decodeJsonValue<Response>(json.value());
+            completion(decoded ? Outcome::success(std::move(decoded).value())
+                               : Outcome::failure(APIError::schemaMismatch(decoded.error())));
+        };
     }
 };
 

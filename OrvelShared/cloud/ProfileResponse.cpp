@@ -1,15 +1,21 @@
 #include "OrvelShared/cloud/ProfileResponse.h"
 
-#include <QJsonValue>
+#include "OrvelShared/cloud/StrictJsonReader.h"
 
 namespace orvel {
 
-std::optional<ProfileResponse> ProfileResponse::fromJson(const QJsonObject& object)
+Result<ProfileResponse, QString> ProfileResponse::decode(const QJsonValue& value)
 {
-    const QJsonValue email = object.value(QLatin1String("email"));
-    if (!email.isString())
-        return std::nullopt;
-    return ProfileResponse{email.toString()};
+    StrictJsonReader reader(value);
+    ProfileResponse response{
+        reader.string(QLatin1String("email")),
+        reader.boolean(QLatin1String("is_active")),
+        reader.boolean(QLatin1String("is_email_confirmed")),
+        reader.boolean(QLatin1String("is_quentan")),
+    };
+    if (reader.error())
+        return Result<ProfileResponse, QString>::failure(*reader.error());
+    return Result<ProfileResponse, QString>::success(std::move(response));
 }
 
 } // namespace orvel

@@ -1,18 +1,20 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QString>
+#include "Platform/core/Result.h"
 
-#include <optional>
+#include <QJsonValue>
+#include <QString>
 
 namespace orvel {
 
-// The body of the "profile/me" answer.
+// The body of the "profile/me" answer; every member is required.
 struct ProfileResponse {
     QString email;
+    bool isActive = false;
+    bool isEmailConfirmed = false;
+    bool isQuentan = false;
 
-    // Absent when the text field "email" is missing.
-    static std::optional<ProfileResponse> fromJson(const QJsonObject& object);
+    static Result<ProfileResponse, QString> decode(const QJsonValue& value);
 
     bool operator==(const ProfileResponse&) const = default;
 };

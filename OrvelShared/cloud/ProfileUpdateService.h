@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvelShared/cloud/APIError.h"
+#include "OrvelShared/cloud/CloudError.h"
 #include "OrvelShared/cloud/ProfileResponse.h"
 
 #include "Platform/core/Result.h"
@@ -12,7 +12,7 @@ namespace orvel {
 // Renews what the account store knows about the signed-in user.
 class ProfileUpdateService {
 public:
-    using Completion = std::function<void(Result<ProfileResponse, APIError>)>;
+    using Completion = std::function<void(Result<ProfileResponse, CloudError>)>;
 
     virtual ~ProfileUpdateService() = default;
 

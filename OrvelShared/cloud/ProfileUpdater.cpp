@@ -13,7 +13,7 @@ void ProfileUpdater::updateProfileIfNeeded(Completion completion)
         return;
     std::weak_ptr<ProfileUpdater> weakSelf = weak_from_this();
     m_apiService->get<ProfileResponse>(Endpoint::me(),
-        [weakSelf, requestKey = *key, completion = std::move(completion)](Result<ProfileResponse, APIError> result) {
+        [weakSelf, requestKey = *key, completion = std::move(completion)](Result<ProfileResponse, CloudError> result) {
             if (weakSelf.expired())
                 return;
             MainQueue::async([weakSelf, requestKey, completion, result = std::move(result)] {
@@ -23,7 +23,7 @@ void ProfileUpdater::updateProfileIfNeeded(Completion completion)
         });
 }
 
-void ProfileUpdater::handle(const Result<ProfileResponse, APIError>& result, const QString& requestKey,
+void ProfileUpdater::handle(const Result<ProfileResponse, CloudError>& result, const QString& requestKey,
                             const Completion& completion)
 {
     assertMainThread("ProfileUpdater::handle");
@@ -33,7 +33,7 @@ void ProfileUpdater::handle(const Result<ProfileResponse, APIError>& result, con
             store->setEmail(result.value().email);
     } else {
         m_logService->error(result.error(),
-                            {{QStringLiteral("Error update profile"), result.error().localizedDescription()}});
+                            {{QStringLiteral("Error update profile"), localizedDescription(result.error())}});
     }
     if (completion)
         completion(result);

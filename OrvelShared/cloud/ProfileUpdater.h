@@ -21,7 +21,7 @@ public:
     void updateProfileIfNeeded(Completion completion = {}) override;
 
 private:
-    void handle(const Result<ProfileResponse, APIError>& result, const QString& requestKey, const Completion& completion);
+    void handle(const Result<ProfileResponse, CloudError>& result, const QString& requestKey, const Completion& completion);
 
     Injected<LogService> m_logService{QStringLiteral("logService")};
     Injected<UserAccountStoreService> m_userAccountStore{QStringLiteral("userAccountStoreService")};

@@ -1,15 +1,30 @@
 #include "Platform/testing/LoopbackHttpServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 namespace orvel::testing {
+
+namespace {
+
+// What a connection has received so far is kept as a property of its socket.
+const char* receptionProperty = "orvelReception";
+
+} // namespace
 
 LoopbackHttpServer::LoopbackHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            if (m_bytesPerTick > 0) {
+                socket->setReadBufferSize(m_bytesPerTick);
+                auto* timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, this, [this, socket] { readRequest(socket); });
+                timer->start(m_readInterval);
+            } else {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+            }
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -26,22 +41,35 @@ void LoopbackHttpServer::answer(int status, QByteArray body)
     m_body = std::move(body);
 }
 
+void LoopbackHttpServer::readSlowly(qint64 bytesPerTick, std::chrono::milliseconds interval)
+{
+    m_bytesPerTick = bytesPerTick;
+    m_readInterval = interval;
+}
+
 void LoopbackHttpServer::releaseAnswers()
 {
     m_holding = false;
-    for (const QPointer<QTcpSocket>& socket : std::exchange(m_held, {})) {
+    for (const auto& [socket, answer] : std::exchange(m_held, {})) {
         if (socket)
-            sendAnswer(socket);
+            sendAnswer(socket, answer);
     }
 }
 
 void LoopbackHttpServer::readRequest(QTcpSocket* socket)
 {
-    QByteArray received = socket->property("received").toByteArray() + socket->readAll();
-    socket->setProperty("received", received);
+    if (socket->property("answered").toBool())
+        return;
+    QByteArray received = socket->property(receptionProperty).toByteArray()
+        + (m_bytesPerTick > 0 ? socket->read(m_bytesPerTick) : socket->readAll());
+    socket->setProperty(receptionProperty, received);
     const qsizetype headerEnd = received.indexOf("\r\n\r\n");
     if (headerEnd < 0)
         return;
+    if (!socket->property("headStarted").toBool()) {
+        socket->setProperty("headStarted", true);
+        ++m_started;
+    }
 
     const QList<QByteArray> lines = received.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
@@ -53,20 +81,37 @@ void LoopbackHttpServer::readRequest(QTcpSocket* socket)
         if (colon > 0)
             request.headers.insert(lines[index].left(colon).trimmed().toLower(), lines[index].mid(colon + 1).trimmed());
     }
+    const qsizetype bodyLength = request.headers.value("content-length", "0").toLongLong();
+    request.body = received.mid(headerEnd + 4);
+    if (request.body.size() < bodyLength)
+        return;
+    request.body.truncate(bodyLength);
+    socket->setProperty("answered", true);
     m_requests.append(request);
 
-    if (m_holding)
-        m_held.append(socket);
-    else
-        sendAnswer(socket);
+    const Answer answer = answerFor(request);
+    if (m_holding) {
+        m_held.append({socket, answer});
+    } else if (answer.delay.count() > 0) {
+        QTimer::singleShot(answer.delay, socket, [this, socket, answer] { sendAnswer(socket, answer); });
+    } else {
+        sendAnswer(socket, answer);
+    }
 }
 
-void LoopbackHttpServer::sendAnswer(QTcpSocket* socket)
+LoopbackHttpServer::Answer LoopbackHttpServer::answerFor(const Request& request) const
 {
-    socket->write("HTTP/1.1 " + QByteArray::number(m_status) + " Answer\r\n"
+    if (m_script)
+        return m_script(request);
+    return Answer{m_status, m_body};
+}
+
+void LoopbackHttpServer::sendAnswer(QTcpSocket* socket, const Answer& answer)
+{
+    socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n"
                   "Content-Type: application/json\r\n"
-                  "Content-Length: " + QByteArray::number(m_body.size()) + "\r\n"
-                  "Connection: close\r\n\r\n" + m_body);
+                  "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n"
+                  "Connection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
 }
 

@@ -8,11 +8,16 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <chrono>
+#include <functional>
+
 namespace orvel::testing {
 
-// An HTTP server on 127.0.0.1 that records each request and answers all of
-// them with one status and body. With holdAnswers() it keeps the answers
-// back until releaseAnswers().
+// An HTTP/1.1 server on 127.0.0.1 that records each whole request (body
+// included) and answers it. By default every request gets one status and
+// body; a script chooses the answer per request. With holdAnswers() the
+// answers wait until releaseAnswers(). With readSlowly() bodies are taken in
+// small pieces, so a client's upload takes a while and reports progress.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -21,27 +26,47 @@ public:
         QByteArray path;
         // Header names in lower case.
         QMap<QByteArray, QByteArray> headers;
+        QByteArray body;
     };
+
+    struct Answer {
+        int status = 200;
+        QByteArray body = "{}";
+        // Waited before the answer is sent.
+        std::chrono::milliseconds delay{0};
+    };
+    using Script = std::function<Answer(const Request&)>;
 
     LoopbackHttpServer();
 
     QString baseURL() const;
     void answer(int status, QByteArray body);
+    // Answers each request with what the script gives for it.
+    void answerWith(Script script) { m_script = std::move(script); }
     void holdAnswers() { m_holding = true; }
     void releaseAnswers();
+    // Reads at most bytesPerTick bytes of a body every interval.
+    void readSlowly(qint64 bytesPerTick, std::chrono::milliseconds interval);
 
     const QList<Request>& requests() const { return m_requests; }
+    // The requests whose head has arrived, also those whose body is still coming.
+    int startedRequestCount() const { return m_started; }
 
 private:
     void readRequest(QTcpSocket* socket);
-    void sendAnswer(QTcpSocket* socket);
+    void sendAnswer(QTcpSocket* socket, const Answer& answer);
+    Answer answerFor(const Request& request) const;
 
     QTcpServer m_server;
     QList<Request> m_requests;
-    QList<QPointer<QTcpSocket>> m_held;
+    QList<QPair<QPointer<QTcpSocket>, Answer>> m_held;
     int m_status = 200;
     QByteArray m_body = "{}";
+    Script m_script;
     bool m_holding = false;
+    qint64 m_bytesPerTick = 0;
+    std::chrono::milliseconds m_readInterval{0};
+    int m_started = 0;
 };
 
 } // namespace orvel::testing

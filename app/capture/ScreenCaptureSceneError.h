@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/utilities/RawValues.h"
+#include "OrvelShared/foundation/extensions/RawValues.h"
 
 #include <QString>
 

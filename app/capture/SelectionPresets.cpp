@@ -1,6 +1,6 @@
 #include "app/capture/SelectionPresets.h"
 
-#include "app/core/utilities/RawValues.h"
+#include "OrvelShared/foundation/extensions/RawValues.h"
 
 namespace orvel::SelectionPresets {
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/library/AppScreenCaptureHelperService.h"
-#include "app/sharing/ShareState.h"
 #include "app/menubar/ActionMenu.h"
 #include "app/core/actions/ScreenCaptureAction.h"
 
+#include "OrvelShared/cloud/ShareState.h"
 #include "Platform/container/ServiceContainer.h"
 
 #include <QList>

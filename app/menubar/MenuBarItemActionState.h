@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/utilities/RawValues.h"
-#include "app/sharing/ShareState.h"
+#include "OrvelShared/cloud/ShareState.h"
+#include "OrvelShared/foundation/extensions/RawValues.h"
 
 #include <array>
 

@@ -17,8 +17,8 @@
 #include "app/core/actions/ScreenCaptureActionsDelegate.h"
 #include "app/core/actions/ScreenCaptureActionsService.h"
 #include "app/sharing/ShareService.h"
-#include "app/sharing/ShareState.h"
 
+#include "OrvelShared/cloud/ShareState.h"
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"

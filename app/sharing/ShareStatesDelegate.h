@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/sharing/ShareState.h"
+#include "OrvelShared/cloud/ShareState.h"
 
 #include "OrvelShared/foundation/captures/ScreenCapture.h"
 

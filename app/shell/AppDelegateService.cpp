@@ -155,7 +155,7 @@ void AppDelegateService::accountKeyRestoredLate()
 void AppDelegateService::refreshSuperPropertiesAfterProfileUpdate()
 {
     const QPointer<AppDelegateService> weakSelf(this);
-    m_profileUpdateService->updateProfileIfNeeded([weakSelf](const Result<ProfileResponse, APIError>&) {
+    m_profileUpdateService->updateProfileIfNeeded([weakSelf](const Result<ProfileResponse, CloudError>&) {
         MainQueue::async([weakSelf] {
             if (weakSelf)
                 weakSelf->m_analytics->registerSuperProperties();

@@ -53,7 +53,7 @@ public:
     {
         ++requests;
         if (completion)
-            completion(Result<ProfileResponse, APIError>::failure(APIError{}));
+            completion(Result<ProfileResponse, CloudError>::failure(URLError{}));
     }
     int requests = 0;
 };

@@ -201,7 +201,7 @@ protected:
     RunningInstanceTest()
     {
         m_bus.makeSessionBus();
-        m_api.answer(200, R"({"email": "ana@example.org"})");
+        m_api.answer(200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})");
     }
 
     void SetUp() override

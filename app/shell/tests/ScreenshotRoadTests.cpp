@@ -197,7 +197,7 @@ protected:
     // The program with its cloud service on 127.0.0.1.
     void startOrvel()
     {
-        m_api.answer(200, R"({"email": "ana@example.org"})");
+        m_api.answer(200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})");
         m_orvel = std::make_unique<tests::OrvelProcess>(
             m_desktop, QStringList{QStringLiteral("--autostart")},
             QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()}});

@@ -58,7 +58,7 @@ protected:
     // Starts a refresh whose completion records its result and what the store held then.
     void refresh()
     {
-        updater->updateProfileIfNeeded([this](Result<ProfileResponse, APIError> result) {
+        updater->updateProfileIfNeeded([this](Result<ProfileResponse, CloudError> result) {
             completedOnMainThread = MainQueue::isMainThread();
             emailAtCompletion = store->email();
             outcome.emplace(std::move(result));
@@ -80,7 +80,7 @@ protected:
     orvel::testing::LoopbackHttpServer server;
     std::shared_ptr<UserAccountStore> store;
     std::shared_ptr<ProfileUpdater> updater;
-    std::optional<Result<ProfileResponse, APIError>> outcome;
+    std::optional<Result<ProfileResponse, CloudError>> outcome;
     std::optional<QString> emailAtCompletion;
     bool completedOnMainThread = false;
 };
@@ -91,6 +91,8 @@ struct FailingAnswer {
     QByteArray body;
     APIError::Kind kind;
 };
+
+const QByteArray adaProfile = R"({"email": "ada@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})";
 
 void PrintTo(const FailingAnswer& answer, std::ostream* stream)
 {
@@ -105,7 +107,7 @@ TEST_F(ProfileRefreshTest, AsksForTheProfileWithTheAccountKeyAndStoresTheEmail)
 {
     store->login(QStringLiteral("abc"));
     store->setEmail(QStringLiteral("old@example.org"));
-    server.answer(200, R"({"email": "ada@example.org", "name": "Ada"})");
+    server.answer(200, R"({"email": "ada@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false, "name": "Ada"})");
     refresh();
     ASSERT_TRUE(waitForCompletion());
 
@@ -133,31 +135,34 @@ TEST_P(FailedProfileRefreshTest, LogsOneErrorLineAndKeepsTheEmail)
     ASSERT_TRUE(waitForCompletion());
 
     ASSERT_TRUE(outcome->isFailure());
-    EXPECT_EQ(outcome->error().kind, GetParam().kind);
+    const APIError* error = std::get_if<APIError>(&outcome->error());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind, GetParam().kind);
     EXPECT_TRUE(completedOnMainThread);
     EXPECT_EQ(store->email(), QStringLiteral("old@example.org"));
 
-    const QString description = outcome->error().localizedDescription();
+    const QString description = localizedDescription(outcome->error());
     const QByteArray expectedLine = "\xE2\x9D\xA4\xEF\xB8\x8F " + description.toUtf8() + ", [\"Error update profile\": \""
         + description.toUtf8() + "\"]";
     EXPECT_EQ(errorLines(), QList<QByteArray>{expectedLine});
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, FailedProfileRefreshTest, ::testing::Values(
-    FailingAnswer{"ServerError", 500, "{}", APIError::Kind::httpStatus},
-    FailingAnswer{"Unauthorised", 401, R"({"email": "other@example.org"})", APIError::Kind::httpStatus},
-    FailingAnswer{"NotJson", 200, "<html>", APIError::Kind::decoding},
-    FailingAnswer{"NoEmail", 200, R"({"name": "Ada"})", APIError::Kind::decoding}),
+    FailingAnswer{"ServerError", 500, R"({"errors": ["Down for maintenance"]})", APIError::Kind::errors},
+    FailingAnswer{"ServerErrorWithoutMessages", 500, "{}", APIError::Kind::schemaMismatch},
+    FailingAnswer{"Unauthorised", 401, R"({"email": "other@example.org"})", APIError::Kind::schemaMismatch},
+    FailingAnswer{"NotJson", 200, "<html>", APIError::Kind::schemaMismatch},
+    FailingAnswer{"NoEmail", 200, R"({"is_active": true, "is_email_confirmed": true, "is_quentan": false})", APIError::Kind::schemaMismatch}),
     [](const ::testing::TestParamInfo<FailingAnswer>& param) { return param.param.name; });
 
-TEST_F(ProfileRefreshTest, TheServerErrorLineNamesItsStatus)
+TEST_F(ProfileRefreshTest, TheServerErrorLineCarriesTheServicesMessages)
 {
     qputenv("ORVEL_DEBUG", "1");
     store->login(QStringLiteral("abc"));
-    server.answer(500, "{}");
+    server.answer(500, R"({"errors": ["Down for maintenance"]})");
     refresh();
     ASSERT_TRUE(waitForCompletion());
-    EXPECT_TRUE(logLines().contains(R"(["Error update profile": "The service answered with status 500"])")) << logLines().constData();
+    EXPECT_TRUE(logLines().contains(R"(["Error update profile": "Down for maintenance"])")) << logLines().constData();
 }
 
 TEST_F(ProfileRefreshTest, SignedOutNothingLeavesTheProcess)
@@ -171,7 +176,7 @@ TEST_F(ProfileRefreshTest, SignedOutNothingLeavesTheProcess)
 TEST_F(ProfileRefreshTest, AnAnswerForAnAccountThatSignedOutMeanwhileIsNotStored)
 {
     store->login(QStringLiteral("abc"));
-    server.answer(200, R"({"email": "ada@example.org"})");
+    server.answer(200, adaProfile);
     server.holdAnswers();
     refresh();
     ASSERT_TRUE(orvel::testing::processEventsUntil([this] { return !server.requests().isEmpty(); }, 10s));
@@ -194,62 +199,4 @@ TEST_F(ProfileRefreshTest, AnAnswerAfterTheUpdaterIsGoneIsDropped)
     orvel::testing::processEventsFor(300ms);
     EXPECT_FALSE(outcome.has_value());
     EXPECT_EQ(store->email(), std::nullopt);
-}
-
-TEST_F(ProfileRefreshTest, WithoutAKeyTheClientAnswersAtOnceOnTheCallingThread)
-{
-    APIManager client(server.baseURL());
-    std::optional<Result<QByteArray, APIError>> answer;
-    EXPECT_FALSE(client.get(Endpoint::me(), [&](Result<QByteArray, APIError> result) { answer.emplace(result); }));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->error(), APIError::missingAuthToken());
-    orvel::testing::processEventsFor(100ms);
-    EXPECT_TRUE(server.requests().isEmpty());
-}
-
-TEST_F(ProfileRefreshTest, AnEmptyBaseUrlFormsNoRequest)
-{
-    store->login(QStringLiteral("abc"));
-    APIManager client(QString{});
-    std::optional<Result<QByteArray, APIError>> answer;
-    EXPECT_FALSE(client.get(Endpoint::me(), [&](Result<QByteArray, APIError> result) { answer.emplace(result); }));
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->error().kind, APIError::Kind::invalidURL);
-}
-
-TEST_F(ProfileRefreshTest, AnswersArriveOffTheMainThread)
-{
-    store->login(QStringLiteral("abc"));
-    APIManager client(server.baseURL());
-    std::atomic<int> answeredOnMainThread = -1;
-    std::atomic<bool> answered = false;
-    ASSERT_TRUE(client.get(Endpoint::custom(QStringLiteral("upload/start")), [&](Result<QByteArray, APIError> result) {
-        answeredOnMainThread = MainQueue::isMainThread();
-        answered = result.isSuccess();
-    }));
-    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return answeredOnMainThread != -1; }, 10s));
-    EXPECT_EQ(answeredOnMainThread, 0);
-    EXPECT_TRUE(answered);
-    EXPECT_EQ(server.requests().first().path, "/api/v1/upload/start");
-}
-
-TEST_F(ProfileRefreshTest, AServiceThatCannotBeReachedIsATransportError)
-{
-    store->login(QStringLiteral("abc"));
-    QString unreachable;
-    {
-        orvel::testing::LoopbackHttpServer closed;
-        unreachable = closed.baseURL();
-    }
-    APIManager client(unreachable);
-    std::atomic<bool> done = false;
-    std::optional<APIError> error;
-    client.get(Endpoint::me(), [&](Result<QByteArray, APIError> result) {
-        if (result.isFailure())
-            error = result.error();
-        done = true;
-    });
-    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return done.load(); }, 10s));
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->kind, APIError::Kind::transport);
 }

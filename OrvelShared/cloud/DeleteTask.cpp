@@ -1,0 +1,98 @@
+#include "OrvelShared/cloud/DeleteTask.h"
+
+#include <future>
+
+namespace orvel {
+
+void DeleteTask::setDelegate(std::weak_ptr<DeleteTaskDelegate> delegate)
+{
+    const std::lock_guard lock(m_mutex);
+    m_delegate = std::move(delegate);
+}
+
+std::shared_ptr<DeleteTaskDelegate> DeleteTask::delegate() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_delegate.lock();
+}
+
+void DeleteTask::main()
+{
+    if (const auto listener = delegate())
+        listener->deleteTaskDidStart(*this);
+}
+
+void DeleteTask::deleteFile(const DeleteTaskComponents& components,
+                            std::function<void(Result<DeleteUploadResponse, CloudError>)> completion)
+{
+    m_apiService->post<DeleteUploadResponse>(DeleteUploadRequest{components.remoteName}, Endpoint::delete_(), std::move(completion));
+}
+
+void DeleteSingleFileTask::main()
+{
+    DeleteTask::main();
+    const std::weak_ptr<DeleteSingleFileTask> weak = weakAs<DeleteSingleFileTask>();
+    deleteFile(m_components, [weak](Result<DeleteUploadResponse, CloudError> result) {
+        if (const auto self = weak.lock())
+            self->handleDeleteResult(result);
+    });
+}
+
+void DeleteSingleFileTask::handleDeleteResult(const Result<DeleteUploadResponse, CloudError>& result)
+{
+    finish();
+    const auto listener = delegate();
+    if (result.isFailure()) {
+        if (listener)
+            listener->deleteTaskDidFail(*this, result.error());
+        return;
+    }
+    m_logService->debug(QStringLiteral("Delete task result = success"));
+    if (listener)
+        listener->deleteTaskDidFinish(*this);
+}
+
+std::shared_ptr<DeleteSingleCaptureTask> DeleteSingleCaptureTask::make(std::shared_ptr<const ScreenCapture> screenCapture,
+                                                                       const ShareURLHelperService& shareURLHelper)
+{
+    const std::optional<QUrl> shareURL = shareURLHelper.generateShareURL(*screenCapture);
+    if (!shareURL)
+        return nullptr;
+    return std::shared_ptr<DeleteSingleCaptureTask>(new DeleteSingleCaptureTask(std::move(screenCapture), {shareURL->fileName()}));
+}
+
+void DeleteMultipleFilesTask::main()
+{
+    DeleteTask::main();
+    bool anyFailed = false;
+    for (const DeleteTaskComponents& components : m_componentsArray) {
+        std::promise<Result<DeleteUploadResponse, CloudError>> answer;
+        deleteFile(components, [&answer](Result<DeleteUploadResponse, CloudError> result) { answer.set_value(std::move(result)); });
+        const Result<DeleteUploadResponse, CloudError> result = answer.get_future().get();
+        m_logService->debug(QStringLiteral("Delete task result = ")
+                            + (result.isSuccess() ? QStringLiteral("success") : localizedDescription(result.error())));
+        anyFailed = anyFailed || result.isFailure();
+    }
+    finish();
+    const auto listener = delegate();
+    if (!listener)
+        return;
+    if (anyFailed)
+        listener->deleteTaskDidFail(*this, ShareServiceError::failedDeleteOperation);
+    else
+        listener->deleteTaskDidFinish(*this);
+}
+
+std::shared_ptr<DeleteScreencastTask> DeleteScreencastTask::make(const Screencast& screencast, const ShareURLHelperService& shareURLHelper)
+{
+    QList<DeleteTaskComponents> components;
+    for (const std::optional<QUrl>& url : {shareURLHelper.generateShareURL(screencast), shareURLHelper.generateThumbnailShareURL(screencast),
+                                           shareURLHelper.generateHTMLShareURL(screencast)}) {
+        if (!url)
+            return nullptr;
+        components.append({url->fileName()});
+    }
+    return std::shared_ptr<DeleteScreencastTask>(new DeleteScreencastTask(screencast, std::move(components)));
+}
+
+} // namespace orvel

@@ -1,0 +1,132 @@
+#include "OrvelShared/cloud/HTTPRequester.h"
+
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <mutex>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+class HTTPRequesterTest : public ::testing::Test {
+protected:
+    // Sends and waits for the one outcome.
+    Result<HTTPResponse, CloudError> send(const QUrl& url, HTTPMethod method = HTTPMethod::get)
+    {
+        std::mutex mutex;
+        std::optional<Result<HTTPResponse, CloudError>> outcome;
+        requester.request(url, method, {}, std::nullopt, [&](Result<HTTPResponse, CloudError> result) {
+            const std::lock_guard lock(mutex);
+            outcome.emplace(std::move(result));
+        });
+        EXPECT_TRUE(orvel::testing::processEventsUntil([&] {
+            const std::lock_guard lock(mutex);
+            return outcome.has_value();
+        }, 10s));
+        const std::lock_guard lock(mutex);
+        return outcome.value_or(Result<HTTPResponse, CloudError>::failure(URLError{-1, QStringLiteral("no answer")}));
+    }
+
+    orvel::testing::LoopbackHttpServer server;
+    HTTPRequester requester{QStringLiteral("test.requester")};
+};
+
+} // namespace
+
+TEST_F(HTTPRequesterTest, OnlyStatusesFrom200To299Succeed)
+{
+    struct Case {
+        int status;
+        QByteArray body;
+        bool succeeds;
+    };
+    for (const Case& example : {Case{199, "", false}, Case{200, "a", true}, Case{204, "", true}, Case{299, "b", true}, Case{300, "c", false},
+                                Case{304, "", false}, Case{403, "d", false}, Case{500, "", false}}) {
+        server.answer(example.status, example.body);
+        const auto outcome = send(QUrl(server.baseURL() + QStringLiteral("/x")));
+        if (example.succeeds) {
+            ASSERT_TRUE(outcome.isSuccess()) << example.status;
+            EXPECT_EQ(outcome.value(), (HTTPResponse{example.status, example.body}));
+        } else {
+            ASSERT_TRUE(outcome.isFailure()) << example.status;
+            EXPECT_EQ(outcome.error(), CloudError(HTTPError::badResponse(example.status, example.body))) << example.status;
+        }
+    }
+}
+
+TEST_F(HTTPRequesterTest, SendsTheMethodAndTheHeaderFieldsAsGiven)
+{
+    std::atomic<bool> done = false;
+    requester.request(QUrl(server.baseURL() + QStringLiteral("/p")), HTTPMethod::patch, {{"X-One", "1"}, {"X-One", "2"}},
+                      QByteArray("body"), [&](Result<HTTPResponse, CloudError>) { done = true; });
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return done.load(); }, 10s));
+    const auto& request = server.requests().first();
+    EXPECT_EQ(request.method, "PATCH");
+    EXPECT_EQ(request.headers.value("x-one"), "2") << "a field is set, not appended";
+    EXPECT_EQ(request.body, "body");
+
+    EXPECT_TRUE(send(QUrl(server.baseURL() + QStringLiteral("/h")), HTTPMethod::head).isSuccess());
+    EXPECT_EQ(server.requests().last().method, "HEAD");
+}
+
+TEST_F(HTTPRequesterTest, AnAnswerWithoutHTTPStatusIsAnInvalidResponse)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("local");
+    file.close();
+    EXPECT_EQ(send(QUrl::fromLocalFile(file.fileName())).error(), CloudError(HTTPError::invalidResponse()));
+}
+
+TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
+{
+    server.answerWith([](const auto&) { return orvel::testing::LoopbackHttpServer::Answer{200, "{}", 2s}; });
+    std::atomic<int> completions = 0;
+    std::optional<CloudError> error;
+    const RequestHandle handle = requester.request(QUrl(server.baseURL()), HTTPMethod::get, {}, std::nullopt,
+                                                   [&](Result<HTTPResponse, CloudError> result) {
+                                                       if (result.isFailure())
+                                                           error = result.error();
+                                                       ++completions;
+                                                   });
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return server.requests().size() == 1; }, 10s));
+    handle.cancel();
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return completions == 1; }, 10s));
+    EXPECT_EQ(error, CloudError(HTTPError::cancelledTask()));
+    orvel::testing::processEventsFor(300ms);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)
+{
+    struct Case {
+        HTTPError error;
+        QString description;
+    };
+    for (const Case& example : {
+             Case{HTTPError::cancelledTask(), QStringLiteral("Request is cancelled")},
+             Case{HTTPError::invalidResponse(), QStringLiteral("Invalid response")},
+             Case{HTTPError::badResponse(500, std::nullopt), QStringLiteral("Bad response")},
+             Case{HTTPError::badResponse(500, QByteArray()), QStringLiteral("Bad response")},
+             Case{HTTPError::badResponse(500, "[1]"), QStringLiteral("Bad response")},
+             Case{HTTPError::badResponse(500, "plain text"), QStringLiteral("Bad response")},
+             Case{HTTPError::badResponse(500, R"({"error":"Quota reached"})"), QStringLiteral("Quota reached")},
+         }) {
+        EXPECT_EQ(example.error.localizedDescription(), example.description) << example.description.toStdString();
+    }
+}
+
+TEST(HTTPErrorTest, AnObjectWithoutErrorTextDescribesItselfAsIndentedJson)
+{
+    const QString description = HTTPError::badResponse(403, R"({"error":7,"code":"E1"})").localizedDescription();
+    EXPECT_TRUE(description.contains(QStringLiteral("\"code\": \"E1\""))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QLatin1Char('\n'))) << description.toStdString();
+    EXPECT_FALSE(description.contains(QStringLiteral("403")));
+}

@@ -1,0 +1,198 @@
+#include "OrvelShared/cloud/ShareURLHelper.h"
+#include "OrvelShared/cloud/UploadQueue.h"
+#include "OrvelShared/cloud/UploadSingleFileTask.h"
+#include "OrvelShared/cloud/tests/CloudTestSupport.h"
+#include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/files/LocalFilesManager.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QBuffer>
+#include <QImage>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+QByteArray pngBytes()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class UploadTaskTest : public orvel::testing::CloudTest {
+protected:
+    // A screenshot's upload task with the events recorded.
+    std::shared_ptr<UploadSingleCaptureTask> screenshotTask(const QString& name, const QByteArray& bytes)
+    {
+        const auto shot = std::make_shared<Screenshot>(writeFile(name, bytes));
+        const auto components = UploadTaskComponents::components(*shot, ShareResourceType::screenshot(), ShareURLHelper(), LocalFilesManager());
+        EXPECT_TRUE(components.isSuccess());
+        auto task = std::make_shared<UploadSingleCaptureTask>(shot, components.value());
+        task->setDelegate(events);
+        return task;
+    }
+    bool waitForEnd() { return waitFor([this] { return events->ended(); }); }
+
+    std::shared_ptr<orvel::testing::UploadEvents> events = std::make_shared<orvel::testing::UploadEvents>();
+    UploadQueue queue;
+};
+
+} // namespace
+
+TEST_F(UploadTaskTest, APngGoesUpInThreeStepsAndFinishesAfterTheCompleteCall)
+{
+    serveUploads();
+    const QByteArray bytes = pngBytes();
+    const QString key = md5(bytes) + QStringLiteral(".png");
+    const auto task = screenshotTask(QStringLiteral("Screen Shot 2024-03-05 at 2.07.09 PM.png"), bytes);
+    EXPECT_EQ(task->fileSize(), bytes.size());
+    queue.addUploadTask(task);
+    ASSERT_TRUE(waitForEnd());
+
+    EXPECT_EQ(protocol(), (QStringList{"POST start " + key, "PUT " + key, "POST complete " + key}));
+    const auto& requests = server.requests();
+    EXPECT_EQ(requests[0].body, QStringLiteral(R"({"content_type":"image/png","file_size":%1,"key":"%2"})").arg(bytes.size()).arg(key).toUtf8());
+    EXPECT_EQ(requests[1].headers.value("content-type"), "image/png");
+    EXPECT_EQ(requests[1].headers.value("content-disposition"), R"(inline; filename="Screen Shot 2024-03-05 at 2.07.09 PM.png")");
+    EXPECT_FALSE(requests[1].headers.contains("authorization")) << "the signed address is the PUT's only credential";
+    EXPECT_EQ(requests[1].body, bytes);
+    EXPECT_EQ(requests[2].body, QStringLiteral(R"({"key":"%1"})").arg(key).toUtf8());
+
+    EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("finished %1").arg(bytes.size())}));
+    const QList<double> progress = events->progress();
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_TRUE(std::all_of(progress.begin(), progress.end(), [](double value) { return value >= 0 && value <= 1; }));
+}
+
+TEST_F(UploadTaskTest, FailuresOfAnyStepEndTheUploadWithTheirError)
+{
+    struct Case {
+        const char* name;
+        QByteArray failingPath;
+        Answer answer;
+        CloudError error;
+        int requestCount;
+    };
+    const Case cases[] = {
+        {"StartRefused", "/api/v1/upload/start", {403, R"({"errors":["x"]})"}, APIError::fromErrors({QStringLiteral("x")}), 1},
+        {"PutRefused", "/put/", {403, "<Error>denied</Error>"}, HTTPError::badResponse(403, "<Error>denied</Error>"), 2},
+        {"CompleteRefused", "/api/v1/upload/complete", {500, R"({"errors":["late"]})"}, APIError::fromErrors({QStringLiteral("late")}), 3},
+    };
+    for (const Case& example : cases) {
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.path.startsWith(example.failingPath))
+                return example.answer;
+            return std::nullopt;
+        });
+        events = std::make_shared<orvel::testing::UploadEvents>();
+        const int before = server.requests().size();
+        queue.addUploadTask(screenshotTask(QStringLiteral("%1.png").arg(example.name), example.name));
+        ASSERT_TRUE(waitForEnd()) << example.name;
+        EXPECT_EQ(events->error(), example.error) << example.name;
+        EXPECT_EQ(events->outcomes().size(), 2) << example.name;
+        orvel::testing::processEventsFor(100ms);
+        EXPECT_EQ(server.requests().size() - before, example.requestCount) << example.name << ": nothing follows a failure";
+    }
+}
+
+TEST_F(UploadTaskTest, OnlySecureOrLoopbackAddressesTakeTheFile)
+{
+    const QString written = folder.filePath(QStringLiteral("written-by-put"));
+    for (const QString& signedPut : {QUrl::fromLocalFile(written).toString(), QStringLiteral("ftp://127.0.0.1:%1/x").arg(QUrl(server.baseURL()).port()),
+                                     QStringLiteral("http://example.org/x"), QStringLiteral("data:,x")}) {
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.path == "/api/v1/upload/start")
+                return Answer{200, QJsonDocument(QJsonObject{{"key", keyOf(request)}, {"signed_put", signedPut}}).toJson()};
+            return std::nullopt;
+        });
+        events = std::make_shared<orvel::testing::UploadEvents>();
+        const int before = server.requests().size();
+        queue.addUploadTask(screenshotTask(QStringLiteral("shot.png"), "bytes"));
+        ASSERT_TRUE(waitForEnd()) << signedPut.toStdString();
+        const auto error = events->error();
+        ASSERT_TRUE(error.has_value()) << signedPut.toStdString();
+        ASSERT_TRUE(std::holds_alternative<UploadTaskError>(*error));
+        EXPECT_EQ(std::get<UploadTaskError>(*error).kind, UploadTaskError::Kind::unsafeUploadAddress);
+        EXPECT_EQ(server.requests().size() - before, 1) << "only the start request";
+        EXPECT_FALSE(QFile::exists(written));
+    }
+}
+
+TEST_F(UploadTaskTest, FileNamesCannotBreakTheDispositionHeader)
+{
+    struct Case {
+        QString name;
+        QByteArray header;
+    };
+    for (const Case& example : {
+             Case{QStringLiteral("Shot 1.png"), R"(inline; filename="Shot 1.png")"},
+             Case{QStringLiteral(R"(a"b.png)"), R"(inline; filename="a\"b.png"; filename*=UTF-8''a%22b.png)"},
+             Case{QStringLiteral(R"(a\b.png)"), R"(inline; filename="a\\b.png"; filename*=UTF-8''a%5Cb.png)"},
+             Case{QStringLiteral("Übersicht.png"), R"(inline; filename="Ubersicht.png"; filename*=UTF-8''%C3%9Cbersicht.png)"},
+             Case{QStringLiteral("a\r\nX-Evil: 1.png"), R"(inline; filename="aX-Evil: 1.png"; filename*=UTF-8''a%0D%0AX-Evil%3A%201.png)"},
+         }) {
+        EXPECT_EQ(UploadTask::contentDisposition(example.name), example.header) << example.name.toStdString();
+    }
+
+    serveUploads();
+    queue.addUploadTask(screenshotTask(QStringLiteral(R"(a"b.png)"), "quoted"));
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(server.requests()[1].headers.value("content-disposition"), R"(inline; filename="a\"b.png"; filename*=UTF-8''a%22b.png)");
+}
+
+TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
+{
+    struct Case {
+        const char* name;
+        // The request during which the cancel comes; none: before the task is queued.
+        QByteArray heldPath;
+        // start, PUT, complete
+        int requestCount;
+    };
+    const Case cases[] = {
+        {"BeforeQueued", {}, 0},
+        {"DuringStart", "/api/v1/upload/start", 1},
+        {"DuringPut", "/put/", 2},
+        {"DuringComplete", "/api/v1/upload/complete", 3},
+    };
+    for (const Case& example : cases) {
+        const int before = server.requests().size();
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (!example.heldPath.isEmpty() && request.path.startsWith(example.heldPath))
+                return Answer{200, "{}", 5s};
+            return std::nullopt;
+        });
+        events = std::make_shared<orvel::testing::UploadEvents>();
+        const auto task = screenshotTask(QStringLiteral("c.png"), example.name);
+        if (example.heldPath.isEmpty()) {
+            task->cancel();
+            queue.addUploadTask(task);
+        } else {
+            queue.addUploadTask(task);
+            ASSERT_TRUE(waitFor([&] { return server.requests().size() - before == example.requestCount; })) << example.name;
+            task->cancel();
+        }
+        ASSERT_TRUE(waitForEnd()) << example.name;
+        orvel::testing::processEventsFor(200ms);
+        QStringList expectedEvents{QStringLiteral("cancelled")};
+        if (!example.heldPath.isEmpty())
+            expectedEvents.prepend(QStringLiteral("started"));
+        EXPECT_EQ(events->outcomes(), expectedEvents) << example.name;
+        EXPECT_EQ(server.requests().size() - before, example.requestCount) << example.name << ": nothing is sent after the cancel";
+        EXPECT_TRUE(task->isFinished());
+    }
+}
+
+TEST(UploadDurationTest, MillisecondsAreTruncated)
+{
+    using namespace std::chrono;
+    EXPECT_EQ(UploadTask::milliseconds(microseconds(1999600)), 1999);
+    EXPECT_EQ(UploadTask::milliseconds(nanoseconds(999999)), 0);
+    EXPECT_EQ(UploadTask::milliseconds(seconds(2)), 2000);
+}
