@@ -131,6 +131,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ConfirmCase{"signedOutCopyShortcut", false, true, false, "clipboard", "Shortcut"}),
     [](const ::testing::TestParamInfo<ConfirmCase>& testCase) { return std::string(testCase.param.name); });
 
+// Screenshots in a row: the clipboard holds the latest picture, and nothing on
+// the road of a copy keeps the pictures it replaced. The selection opens over
+// a frozen picture of itself, or as the area hot key opens it, over the
+// frozen screen.
+class ReplacedClipboardPictureTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    bool openSelection(const QRectF& rect)
+    {
+        if (GetParam())
+            return startAreaSelectionWith(rect);
+        showSelection(rect);
+        return true;
+    }
+};
+
+TEST_P(ReplacedClipboardPictureTest, IsLetGo)
+{
+    const QRectF second = selection.adjusted(0, 0, 40, 20);
+    ASSERT_TRUE(openSelection(selection));
+    scene->actions().captureButtonPressed();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->mimeData()->hasImage(); }));
+    const QImage first = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(first.size(), selection.size().toSize());
+    // Shared with the clipboard, so far.
+    ASSERT_FALSE(first.isDetached());
+
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+    ASSERT_TRUE(openSelection(second));
+    scene->actions().captureButtonPressed();
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->image().size() == second.size().toSize(); }));
+
+    EXPECT_TRUE(waitFor([&] { return first.isDetached(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenshotActions, ReplacedClipboardPictureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& opening) {
+                             return std::string(opening.param ? "overTheFrozenScreen" : "overItsOwnPicture");
+                         });
+
 TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
 {
     showSelection(selection);
