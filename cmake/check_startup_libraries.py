@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Fails when the program loads any of the given libraries at start.
 
-Heavy libraries that few runs need (movie decoding, text recognition) live in
-modules loaded on first use; a link that brings one of them back into the
-program or any library it loads at start would make every start slower.
+Heavy libraries that few runs need (movie decoding, text recognition, the
+capture device listing) live in modules loaded on first use; a link that
+brings one of them back into the program or any library it loads at start
+would make every start slower.
 
 Usage: check_startup_libraries.py PROGRAM LIBRARY_PREFIX...
 """

@@ -1,12 +1,12 @@
 #include "app/core/settings/CaptureDevice.h"
 
-#include "Platform/dispatch/SerialQueue.h"
+#include "app/core/settings/CaptureDeviceListing.h"
 
-#include <QAudioDevice>
-#include <QCameraDevice>
-#include <QMediaDevices>
+#include "Platform/dispatch/SerialQueue.h"
+#include "Platform/modules/LoadableModule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -14,24 +14,27 @@ namespace orvel {
 
 namespace {
 
-CaptureDevice captureDevice(const QCameraDevice& camera)
+// An address in this library, beside which the module lies.
+const char kThisLibrary = 0;
+
+LoadableModule& listingModule()
 {
-    return {QString::fromUtf8(camera.id()), camera.description()};
+    static LoadableModule module(QString::fromLatin1(CaptureDeviceListingModule::fileName), &kThisLibrary);
+    return module;
 }
 
-CaptureDevice captureDevice(const QAudioDevice& microphone)
+template<class Function>
+Function* entryPoint(const char* name)
 {
-    return {QString::fromUtf8(microphone.id()), microphone.description()};
-}
-
-template<class Devices>
-std::vector<CaptureDevice> captureDevices(const Devices& devices)
-{
-    std::vector<CaptureDevice> result;
-    result.reserve(devices.size());
-    for (const auto& device : devices)
-        result.push_back(captureDevice(device));
-    return result;
+    const Result<Function*, QString> function = listingModule().function<Function>(name);
+    if (function.isFailure()) {
+        // Told once: every listing after the first fails the same way.
+        static std::atomic<bool> told = false;
+        if (!told.exchange(true))
+            qWarning("%s", qUtf8Printable(function.error()));
+        return nullptr;
+    }
+    return function.value();
 }
 
 // The latest listing of each kind, written on the listing thread and read
@@ -95,30 +98,18 @@ void CaptureDevice::onListingThread(std::function<void()> work)
 std::vector<CaptureDevice> CaptureDevice::attachedDevices(CaptureDeviceType type)
 {
     std::vector<CaptureDevice> devices;
-    switch (type) {
-    case CaptureDeviceType::video:
-        devices = captureDevices(QMediaDevices::videoInputs());
-        break;
-    case CaptureDeviceType::audio:
-        devices = captureDevices(QMediaDevices::audioInputs());
-        break;
-    }
+    if (auto* list = entryPoint<CaptureDeviceListingModule::ListDevices>(CaptureDeviceListingModule::listDevices))
+        list(type, &devices);
     latestListing().keep(type, devices);
     return devices;
 }
 
 std::optional<CaptureDevice> CaptureDevice::systemDefault(CaptureDeviceType type)
 {
-    switch (type) {
-    case CaptureDeviceType::video:
-        if (const QCameraDevice camera = QMediaDevices::defaultVideoInput(); !camera.isNull())
-            return captureDevice(camera);
-        break;
-    case CaptureDeviceType::audio:
-        if (const QAudioDevice microphone = QMediaDevices::defaultAudioInput(); !microphone.isNull())
-            return captureDevice(microphone);
-        break;
-    }
+    auto* systemDefault =
+        entryPoint<CaptureDeviceListingModule::SystemDefault>(CaptureDeviceListingModule::systemDefault);
+    if (CaptureDevice device; systemDefault && systemDefault(type, &device))
+        return device;
     const std::vector<CaptureDevice> devices = attachedDevices(type);
     if (devices.empty())
         return std::nullopt;

@@ -16,8 +16,9 @@ struct CaptureDevice {
     QString name;
 
     // Qt Multimedia is asked on one worker thread of its own, never on the
-    // main thread: its first listing starts its backend, which takes about a
-    // third of a second. The latest listing is kept for the main thread.
+    // main thread: its first listing loads the listing module and starts its
+    // backend, which takes about a third of a second. The latest listing is
+    // kept for the main thread.
 
     // The attached device with the identifier in the latest listing, or none
     // (also before the first listing has ended, which this starts).

@@ -1,0 +1,56 @@
+#include "app/core/settings/CaptureDevice.h"
+#include "app/core/tests/TestPrinters.h"
+
+#include "Platform/testing/PrivateSoundServer.h"
+
+#include <QFile>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+bool isMapped(const char* fileName)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(fileName);
+}
+
+// Waits until the work queued on the listing thread before now has ended.
+void waitForListingThread()
+{
+    std::promise<void> reached;
+    CaptureDevice::onListingThread([&reached] { reached.set_value(); });
+    ASSERT_EQ(reached.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+}
+
+// Qt Multimedia maps thirteen libraries; a process that never lists a device
+// maps none of them, and the first listing brings them in with its module.
+TEST(CaptureDeviceTest, QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosenMicrophone)
+{
+    // Started before Qt Multimedia first connects, which it does once per process.
+    const orvel::testing::PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
+    const QString microphone = orvel::testing::PrivateSoundServer::microphoneName();
+    ASSERT_FALSE(isMapped("libQt6Multimedia"));
+    ASSERT_FALSE(isMapped("OrvelCaptureDeviceListing.so"));
+
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, microphone), std::nullopt)
+        << "nothing is attached before the first listing has ended";
+    waitForListingThread();
+
+    EXPECT_TRUE(isMapped("libQt6Multimedia"));
+    EXPECT_TRUE(isMapped("OrvelCaptureDeviceListing.so"));
+    const std::optional<CaptureDevice> attached = CaptureDevice::attached(CaptureDeviceType::audio, microphone);
+    ASSERT_TRUE(attached.has_value()) << "the server's microphone is in the latest listing";
+    EXPECT_EQ(attached->uniqueID, microphone);
+    EXPECT_FALSE(attached->name.isEmpty());
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, QStringLiteral("alsa_input.unplugged")), std::nullopt);
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::video, microphone), std::nullopt)
+        << "a microphone is no camera";
+}
+
+} // namespace
