@@ -2,8 +2,8 @@
 #include "Platform/recording/DevicePipeline.h"
 
 #include "Platform/testing/PrivateSoundServer.h"
-#include "Platform/tests/media/ColouredScene.h"
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/ColouredScene.h"
+#include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PrivateXServer.h"
 
 #include <QFileInfo>
