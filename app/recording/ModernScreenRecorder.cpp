@@ -97,6 +97,10 @@ void ModernScreenRecorder::report(std::function<void(ScreenRecorderDelegate&)> e
 
 void ModernScreenRecorder::start(StartCompletion completion)
 {
+    if (m_state == ScreenRecorderState::recording) {
+        completion(std::nullopt);
+        return;
+    }
     StreamOutput& output = *m_parts.streamOutput;
     const Result<void, ScreenRecordingError> started = m_parts.stream->start(
         [&output](VideoFrame frame) { output.appendVideo(StreamFrame {std::move(frame), StreamFrame::Status::complete}); },
@@ -117,13 +121,13 @@ void ModernScreenRecorder::start(StartCompletion completion)
         m_state = ScreenRecorderState::recording;
         report([this](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidStart(*this); });
     }
-    if (completion)
-        completion(std::nullopt);
+    completion(std::nullopt);
 }
 
 void ModernScreenRecorder::stop()
 {
-    if (m_state != ScreenRecorderState::recording) {
+    // A recording being finished is stopped already.
+    if (m_state != ScreenRecorderState::recording || m_finishing) {
         printLine(QStringLiteral("TASK REC: Can't stop the stream that isn't recording or hasn't been started yet"));
         return;
     }

@@ -25,7 +25,11 @@ struct HeardEvents final : ScreenRecordingManager::EventsHandler {
     void screencastDidFailToStart(const RecordingError& error) override { failedToStart = error; }
     void screencastDidStart() override { started = true; }
     void screencastWillStop() override {}
-    void screencastDidFinish(QScreen*, const RecordingResult& result) override { finished = result; }
+    void screencastDidFinish(QScreen*, const RecordingResult& result) override
+    {
+        finished = result;
+        ++finishes;
+    }
     void screencastDidPause() override { ++pauses; }
     void screencastDidResume() override {}
     void screencastDidStop(const RecordingError& error) override { stoppedByItself = error; }
@@ -34,6 +38,7 @@ struct HeardEvents final : ScreenRecordingManager::EventsHandler {
     bool started = false;
     int pauses = 0;
     std::optional<RecordingResult> finished;
+    int finishes = 0;
     std::optional<RecordingError> stoppedByItself;
 };
 
@@ -177,7 +182,8 @@ TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
 }
 
 // Paused from before the start, no frame is ever written: no movie, and the
-// alert's "nothing recorded".
+// alert's "nothing recorded". A second stop while the movie closes changes
+// nothing.
 TEST_F(ScreenRecordersTest, RealTimeARecordingWithoutAFrameIsNothingRecorded)
 {
     const testing::ColouredScene scene;
@@ -187,7 +193,10 @@ TEST_F(ScreenRecordersTest, RealTimeARecordingWithoutAFrameIsNothingRecorded)
         start(recorder, options(std::nullopt), [](ScreenRecordingManager& recording) { recording.pause(); });
         ASSERT_TRUE(manager);
         testing::processEventsFor(1500ms);
+        manager->stop();
         stopAndFinish();
+        testing::processEventsFor(300ms);
+        EXPECT_EQ(events.finishes, 1);
         ASSERT_TRUE(events.finished->isFailure());
         EXPECT_EQ(events.finished->error().code, RecordingErrorCode::nothingRecorded);
         EXPECT_EQ(recordingErrorDescription(events.finished->error()),
