@@ -1,91 +1,55 @@
-// Records the screen for a while through one of the recording roads, for
-// bench/recording-cpu.sh: `stream` (the frame source into the movie writer)
-// or `x11grab` (the device pipeline).
+// Records the screen for a while through one of the application's recorders,
+// for bench/recording-cpu.sh: `stream` (the frame source, the stream output
+// and the movie writer) or `x11grab` (the device pipeline), as the assembler
+// makes them for the recording manager.
 //
 //   orvel-bench-recording stream|x11grab SECONDS WIDTHxHEIGHT MOVIE
 //
-// Prints one line: "frames <read> dropped <by the source or the writer>".
-#include "Platform/PlatformLoader.h"
-#include "Platform/recording/DevicePipeline.h"
-#include "Platform/recording/ScreenFrameSource.h"
+// Prints, last, one line: "frames <read> dropped <by the source>", -1 where
+// the recorder does not count them.
+#include "app/recording/ModernScreenRecorder.h"
+#include "app/recording/SystemRecorders.h"
 
-#include <QCoreApplication>
-#include <QSize>
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
 
-#include <atomic>
 #include <cstdio>
-#include <future>
-#include <thread>
 
 using namespace orvel;
 
 namespace {
 
-int recordStream(const PlatformLoader& loader, std::chrono::seconds length, const QRect& rect, const QString& path)
-{
-    auto opened = openMovieWriter(path, VideoTrackSettings{rect.size(), 23}, std::nullopt);
-    if (opened.isFailure()) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.error().detail));
-        return 1;
+class FinishWatcher final : public ScreenRecordingManager::EventsHandler {
+public:
+    void screencastWillStart(const QRectF&) override {}
+    void screencastDidFailToStart(const RecordingError& error) override { fail(error); }
+    void screencastDidStart() override {}
+    void screencastWillStop() override {}
+    void screencastDidFinish(QScreen*, const RecordingResult& result) override
+    {
+        if (result.isFailure())
+            fail(result.error());
+        else
+            QCoreApplication::exit(0);
     }
-    MovieWriter& writer = *opened.value();
-    writer.startSession(hostClockNow());
-    std::atomic<int> frames = 0;
-    std::atomic<int> refused = 0;
-    const std::unique_ptr<ScreenFrameSource> source = loader.createScreenFrameSource(rect);
-    const auto started = source->start(
-        [&](VideoFrame frame) {
-            ++frames;
-            if (!writer.isReadyForMoreVideo()) {
-                ++refused;
-                return;
-            }
-            writer.appendVideo(std::move(frame));
-        },
-        [](ScreenRecordingError error) { std::fprintf(stderr, "%s\n", qPrintable(error.description())); });
-    if (started.isFailure()) {
-        std::fprintf(stderr, "%s\n", qPrintable(started.error().description()));
-        return 1;
-    }
-    std::this_thread::sleep_for(length);
-    source->stop();
-    std::promise<bool> finished;
-    writer.finish(hostClockNow(), [&](Result<void, MovieWriterError> result) { finished.set_value(result.isSuccess()); });
-    if (!finished.get_future().get())
-        return 1;
-    std::printf("frames %d dropped %d\n", frames.load() + source->droppedFrames(), source->droppedFrames() + refused.load());
-    return 0;
-}
+    void screencastDidPause() override {}
+    void screencastDidResume() override {}
+    void screencastDidStop(const RecordingError& error) override { fail(error); }
 
-int recordPipeline(const PlatformLoader& loader, std::chrono::seconds length, const QRect& rect, const QString& path)
-{
-    DevicePipelineSettings settings;
-    settings.moviePath = path;
-    settings.nativeRect = rect;
-    settings.video = VideoTrackSettings{rect.size(), 23};
-    auto opened = loader.openDevicePipeline(settings);
-    if (opened.isFailure()) {
-        std::fprintf(stderr, "%s\n", qPrintable(opened.error().description()));
-        return 1;
+private:
+    static void fail(const RecordingError& error)
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(recordingErrorDescription(error)));
+        QCoreApplication::exit(1);
     }
-    std::promise<bool> finished;
-    opened.value()->start({nullptr, [](DevicePipelineError error) { std::fprintf(stderr, "%s\n", qPrintable(error.description())); },
-                           [&](Result<void, DevicePipelineError> result) { finished.set_value(result.isSuccess()); }});
-    std::this_thread::sleep_for(length);
-    opened.value()->stop();
-    if (!finished.get_future().get())
-        return 1;
-    // x11grab paces itself and reports no drops of its own: the script counts
-    // the frames in the movie.
-    std::printf("frames -1 dropped -1\n");
-    return 0;
-}
+};
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
+    QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() != 5) {
         std::fprintf(stderr, "usage: orvel-bench-recording stream|x11grab SECONDS WIDTHxHEIGHT MOVIE\n");
@@ -93,9 +57,32 @@ int main(int argc, char** argv)
     }
     const std::chrono::seconds length(arguments[2].toInt());
     const QStringList size = arguments[3].split(QLatin1Char('x'));
-    const QRect rect(0, 0, size.value(0).toInt(), size.value(1).toInt());
-    const PlatformLoader loader(DisplayServer::x11, {});
-    if (arguments[1] == QLatin1String("stream"))
-        return recordStream(loader, length, rect, arguments[4]);
-    return recordPipeline(loader, length, rect, arguments[4]);
+    RecordingOptions options;
+    options.destinationPath = arguments[4];
+    options.screen = QGuiApplication::primaryScreen();
+    options.selectionRectangle = RecordingRect::fromBottomLeft(
+        QRectF(0, options.screen->geometry().height() - size.value(1).toInt(), size.value(0).toInt(),
+            size.value(1).toInt()),
+        options.screen->geometry().height());
+    options.quality = VideoQuality::high; // every pixel, as ffmpeg records them
+
+    std::unique_ptr<ScreenRecordingManager> manager;
+    FinishWatcher watcher;
+    systemScreenRecordingManagerAssembler(recorderKindNamed(arguments[1].toLatin1()))
+        .assemble(options, nullptr, [&](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> made) {
+            if (made.isFailure()) {
+                watcher.screencastDidFailToStart(made.error());
+                return;
+            }
+            manager = std::move(made).value();
+            manager->setEventsHandler(&watcher);
+            manager->start();
+            QTimer::singleShot(length, [&] { manager->stop(); });
+        });
+    const int status = application.exec();
+    const auto* stream = manager ? dynamic_cast<const ModernScreenRecorder*>(&manager->recorder()) : nullptr;
+    // The frame source counts what it dropped; x11grab paces itself and
+    // reports none: the script counts the frames in the movie.
+    std::printf("frames -1 dropped %d\n", stream ? stream->droppedFrames() : -1);
+    return status;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The processor time of recording the whole of a 1920 x 1080 screen at 30
-# frames a second for 30 seconds, by each of Orvel's recording roads (the
-# frame source into the movie writer, and the x11grab device pipeline) beside
+# frames a second for 30 seconds, by each of Orvel's two recorders at the best
+# quality, as the recording manager gets them (the stream recorder: frame
+# source, stream output and movie writer; the x11grab recorder: the device
+# pipeline) beside
 # the ffmpeg program's own x11grab with the same encoder settings, all on the
 # same private X server, one after the other. For each: user + system CPU
 # seconds, the ratio to ffmpeg's, and the frames missing from the movie
@@ -50,9 +52,9 @@ report() {
 }
 
 ffmpeg_cpu=$(cpu_seconds ffmpeg -v error -y -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY" \
-    -t "$seconds" -c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p "$work/ffmpeg.mp4")
+    -t "$seconds" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p "$work/ffmpeg.mp4")
 stream_cpu=$(cpu_seconds "$driver" stream "$seconds" 1920x1080 "$work/stream.mp4")
-stream_line=$(cat "$work/out.txt")
+stream_line=$(tail -n 1 "$work/out.txt")
 pipeline_cpu=$(cpu_seconds "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
 
 report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"

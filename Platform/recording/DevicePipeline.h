@@ -46,7 +46,7 @@ struct DevicePipelineError {
 
 // The events of a running pipeline, called on its own thread.
 struct DevicePipelineEvents {
-    // The first packet reached the file.
+    // The first frame was taken into the movie.
     std::function<void()> didStart;
     // An input failed: nothing more is recorded, finished follows.
     std::function<void(DevicePipelineError)> stoppedByItself;

@@ -111,6 +111,45 @@ RecordingError RecordingError::fromMovieWriter(const MovieWriterError& error)
     return recording;
 }
 
+RecordingError RecordingError::fromScreenRecording(const ScreenRecordingError& error)
+{
+    switch (error.kind) {
+    case ScreenRecordingError::Kind::unsupportedDisplay:
+        break;
+    case ScreenRecordingError::Kind::grabFailed:
+        return {RecordingErrorCode::screenCaptureFailed, error.description()};
+    case ScreenRecordingError::Kind::connectionLost:
+    case ScreenRecordingError::Kind::geometryChanged:
+        return {RecordingErrorCode::deviceDisconnected, error.description()};
+    }
+    return {RecordingErrorCode::none, error.description()};
+}
+
+RecordingError RecordingError::fromMicrophone(const MicrophoneError& error)
+{
+    // An unknown or refused source is named in the description: the alert's
+    // short text would not say which microphone.
+    const int code = error.kind == MicrophoneError::Kind::vanished ? RecordingErrorCode::deviceDisconnected
+                                                                   : RecordingErrorCode::none;
+    return {code, error.description()};
+}
+
+RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& error)
+{
+    switch (error.kind) {
+    case DevicePipelineError::Kind::unsupportedDisplay:
+    case DevicePipelineError::Kind::microphoneFailed:
+        break;
+    case DevicePipelineError::Kind::grabFailed:
+        return {RecordingErrorCode::screenCaptureFailed, error.description()};
+    case DevicePipelineError::Kind::inputLost:
+        return {RecordingErrorCode::deviceDisconnected, error.description()};
+    case DevicePipelineError::Kind::movieFailed:
+        return fromMovieWriter(error.movie);
+    }
+    return {RecordingErrorCode::none, error.description()};
+}
+
 QString recordingErrorDescription(const RecordingError& error)
 {
     for (const auto& [code, text] : shortTexts) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Platform/media/MovieWriter.h"
+#include "Platform/recording/DevicePipeline.h"
+#include "Platform/recording/MicrophoneError.h"
+#include "Platform/recording/ScreenRecordingError.h"
 
 #include <QString>
 
@@ -36,6 +39,11 @@ struct RecordingError {
     static RecordingError displayNotShareable(std::uint32_t displayId);
     // The movie writer's failure under the code of its cause.
     static RecordingError fromMovieWriter(const MovieWriterError& error);
+    // The screen's frames could not be read, or stopped coming.
+    static RecordingError fromScreenRecording(const ScreenRecordingError& error);
+    // The sound server would not give the microphone, or lost it.
+    static RecordingError fromMicrophone(const MicrophoneError& error);
+    static RecordingError fromDevicePipeline(const DevicePipelineError& error);
 };
 
 // What the recording alert says of the error: the short text the table holds

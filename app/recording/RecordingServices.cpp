@@ -1,6 +1,7 @@
 #include "app/recording/RecordingServices.h"
 
 #include "app/recording/CaptureDevicesManager.h"
+#include "app/recording/SystemRecorders.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -10,6 +11,10 @@ void registerRecordingServices()
 {
     ServiceContainer::shared().registerType<CaptureDevicesService, CaptureDevicesManager>(
         QStringLiteral("captureDevicesService"));
+    ServiceContainer::shared().registerService<ScreenRecordingManagerAssembler>(
+        QStringLiteral("screenRecordingManagerAssembler"),
+        [] { return std::make_shared<ScreenRecordingManagerAssembler>(systemScreenRecordingManagerAssembler()); },
+        ServiceContainer::Thread::Main);
 }
 
 } // namespace orvel

@@ -49,4 +49,21 @@ Result<ShareableDisplay, RecordingError> shareableDisplay(const ShareableContent
     return Result<ShareableDisplay, RecordingError>::success(*found);
 }
 
+Result<RecordedArea, RecordingError> recordedArea(const ShareableContent& content, const QScreen* screen,
+    const QRectF& topLeftRectangle)
+{
+    using Area = Result<RecordedArea, RecordingError>;
+    const Result<std::uint32_t, RecordingError> id = displayIdOf(content, screen);
+    if (id.isFailure())
+        return Area::failure(id.error());
+    const Result<ShareableDisplay, RecordingError> display = shareableDisplay(content, id.value());
+    if (display.isFailure())
+        return Area::failure(display.error());
+    const int scale = display.value().scale;
+    const QPoint origin = display.value().nativeGeometry.topLeft()
+        + QPoint(int(topLeftRectangle.x()), int(topLeftRectangle.y())) * scale;
+    const QSize size(int(topLeftRectangle.width()) * scale, int(topLeftRectangle.height()) * scale);
+    return Area::success({display.value(), QRect(origin, size)});
+}
+
 } // namespace orvel

@@ -46,4 +46,16 @@ Result<std::uint32_t, RecordingError> displayIdOf(const ShareableContent& conten
 // The display of the id; "Can't find display with ID <id> in sharable content" when none has it.
 Result<ShareableDisplay, RecordingError> shareableDisplay(const ShareableContent& content, std::uint32_t displayId);
 
+// What a recording reads of a display.
+struct RecordedArea {
+    ShareableDisplay display;
+    QRect nativeRect; // device pixels of the virtual desktop
+};
+
+// The screen's display and the rectangle on it: a rectangle in points with the
+// top-left origin, relative to the screen, whose whole points are taken times
+// the display's scale. Fails as displayIdOf and shareableDisplay do.
+Result<RecordedArea, RecordingError> recordedArea(const ShareableContent& content, const QScreen* screen,
+    const QRectF& topLeftRectangle);
+
 } // namespace orvel

@@ -179,7 +179,10 @@ void X11GrabPipeline::run()
                 m_events.stoppedByItself(*error);
             break;
         }
-        if (!m_started && m_video->framesWritten() > 0) {
+        // Started with the first frame on the movie's time line, not with
+        // the first packet out of the encoder, which holds a fraction of a
+        // second back: a timer started then would run behind the movie.
+        if (!m_started && m_firstFrameTime) {
             m_started = true;
             if (m_events.didStart)
                 m_events.didStart();

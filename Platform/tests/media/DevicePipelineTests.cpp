@@ -2,8 +2,8 @@
 #include "Platform/recording/DevicePipeline.h"
 
 #include "Platform/testing/PrivateSoundServer.h"
-#include "Platform/tests/media/ColouredScene.h"
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/ColouredScene.h"
+#include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PrivateXServer.h"
 
 #include <QFileInfo>
@@ -49,7 +49,7 @@ protected:
                 action();
             std::this_thread::sleep_for(wait);
         }
-        EXPECT_EQ(started.get_future().wait_for(0s), std::future_status::ready) << "no packet reached the file";
+        EXPECT_EQ(started.get_future().wait_for(0s), std::future_status::ready) << "no frame was taken into the movie";
         pipeline.stop();
         auto verdict = finished.get_future();
         if (verdict.wait_for(20s) != std::future_status::ready)

@@ -1,6 +1,6 @@
 #include "Platform/media/MovieWriter.h"
 
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/MovieProbe.h"
 
 #include <QColor>
 #include <QFile>

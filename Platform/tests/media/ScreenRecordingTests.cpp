@@ -7,8 +7,8 @@
 
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/PrivateSoundServer.h"
-#include "Platform/tests/media/ColouredScene.h"
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/ColouredScene.h"
+#include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 

@@ -54,6 +54,51 @@ TEST(RecordingErrorTest, GivesTheMovieWritersFailuresTheCodesOfTheirCauses)
     }
 }
 
+// The sources' failures as the recording alert shows them: a cause the table
+// knows by its short text, any other (an unsupported display, a microphone
+// the sound server will not give) by its own description, naming it.
+TEST(RecordingErrorTest, GivesTheSourcesFailuresTheCodesOfTheirCauses)
+{
+    const QString notSupported = QStringLiteral("Screen recording is not supported on this display server");
+    const struct {
+        const char* name;
+        RecordingError error;
+        int code;
+        QString alert;
+    } cases[] = {
+        {"a display server without recording", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::unsupportedDisplay, {}}),
+            RecordingErrorCode::none, notSupported},
+        {"a refused grab", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::grabFailed, {}}),
+            -11844, QStringLiteral("Screen capture failed")},
+        {"a lost display", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::connectionLost, {}}),
+            -11808, QStringLiteral("Device was disconnected")},
+        {"a resized screen", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::geometryChanged, {}}),
+            -11808, QStringLiteral("Device was disconnected")},
+        {"an unknown microphone", RecordingError::fromMicrophone({MicrophoneError::Kind::unknownSource, QStringLiteral("mic-7"), {}}),
+            RecordingErrorCode::none, MicrophoneError {MicrophoneError::Kind::unknownSource, QStringLiteral("mic-7"), {}}.description()},
+        {"a vanished microphone", RecordingError::fromMicrophone({MicrophoneError::Kind::vanished, QStringLiteral("mic-7"), {}}),
+            -11808, QStringLiteral("Device was disconnected")},
+        {"a pipeline off X11", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::unsupportedDisplay, {}, {}}),
+            RecordingErrorCode::none, notSupported},
+        {"a pipeline that cannot grab", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::grabFailed, QStringLiteral("BadMatch"), {}}),
+            -11844, QStringLiteral("Screen capture failed")},
+        {"a pipeline without its microphone", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::microphoneFailed, QStringLiteral("mic-7"), {}}),
+            RecordingErrorCode::none, QStringLiteral("The microphone could not be recorded: mic-7")},
+        {"a pipeline that lost an input", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::inputLost, {}, {}}),
+            -11808, QStringLiteral("Device was disconnected")},
+        {"a pipeline that recorded nothing", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::movieFailed, {},
+            {MovieWriterError::Kind::nothingRecorded, {}}}), -11805, QStringLiteral("Nothing has been recorded. Please try again")},
+        {"a pipeline on a full disk", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::movieFailed, {},
+            {MovieWriterError::Kind::noSpace, {}}}), -11807, QStringLiteral("Dis full")},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.error.code, row.code);
+        EXPECT_EQ(recordingErrorDescription(row.error), row.alert);
+    }
+    EXPECT_TRUE(cases[4].alert.contains(QStringLiteral("mic-7")));
+}
+
 // Two monitors side by side, the first one twice as dense.
 class TwoMonitors final : public ShareableContent {
 public:
@@ -95,6 +140,41 @@ TEST(ShareableContentTest, ListsTheMonitorsOfTheDisplayServerWithTheirDevicePixe
     EXPECT_EQ(display.value().name, primary->name());
     EXPECT_EQ(display.value().nativeGeometry.size(), primary->geometry().size() * primary->devicePixelRatio());
     EXPECT_EQ(displayIdOf(content, nullptr).error(), RecordingError::cantGetScreenId());
+}
+
+// The monitors above, the recorded screen being the one of the id given.
+class ScreenOnMonitor final : public ShareableContent {
+public:
+    explicit ScreenOnMonitor(std::uint32_t id) : m_id(id) {}
+
+    std::vector<ShareableDisplay> displays() const override { return TwoMonitors().displays(); }
+    std::optional<std::uint32_t> displayId(const QScreen*) const override { return m_id; }
+
+private:
+    std::uint32_t m_id;
+};
+
+TEST(ShareableContentTest, RecordsTheWholePointsOfTheRectangleInTheDevicePixelsOfItsMonitor)
+{
+    const struct {
+        const char* name;
+        std::uint32_t displayId;
+        QRectF points;
+        QRect nativeRect;
+    } cases[] = {
+        {"twice as dense, fractions dropped", 3, QRectF(10.7, 20.2, 100.9, 50.5), QRect(20, 40, 200, 100)},
+        {"right of it, plain", 5, QRectF(10, 20, 100, 50), QRect(2890, 20, 100, 50)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Result<RecordedArea, RecordingError> area
+            = recordedArea(ScreenOnMonitor(row.displayId), QGuiApplication::primaryScreen(), row.points);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area.value().display.displayId, row.displayId);
+        EXPECT_EQ(area.value().nativeRect, row.nativeRect);
+    }
+    EXPECT_EQ(recordedArea(ScreenOnMonitor(7), QGuiApplication::primaryScreen(), QRectF(0, 0, 10, 10)).error(),
+        RecordingError::displayNotShareable(7));
 }
 
 } // namespace

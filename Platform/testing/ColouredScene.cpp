@@ -1,7 +1,7 @@
-#include "Platform/tests/media/ColouredScene.h"
+#include "Platform/testing/ColouredScene.h"
 
 #include "Platform/testing/ColouredWindows.h"
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/MovieProbe.h"
 
 #include <gtest/gtest.h>
 

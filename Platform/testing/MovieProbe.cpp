@@ -1,4 +1,4 @@
-#include "Platform/tests/media/MovieProbe.h"
+#include "Platform/testing/MovieProbe.h"
 
 #include <QColor>
 #include <QJsonArray>

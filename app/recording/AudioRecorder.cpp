@@ -1,0 +1,59 @@
+#include "app/recording/AudioRecorder.h"
+
+#include <cstdio>
+
+namespace orvel {
+
+AudioRecorder::~AudioRecorder()
+{
+    stop();
+}
+
+Result<void, RecordingError> AudioRecorder::setup(const CaptureDevice& device)
+{
+    auto opened = MicrophoneSource::open(device.uniqueID);
+    if (opened.isFailure())
+        return Result<void, RecordingError>::failure(RecordingError::fromMicrophone(opened.error()));
+    m_source = std::move(opened).value();
+    return Result<void, RecordingError>::success();
+}
+
+void AudioRecorder::setSamplesListener(SamplesListener listener)
+{
+    const std::lock_guard lock(m_listenerMutex);
+    m_samplesListener = std::move(listener);
+}
+
+Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
+{
+    if (!m_source)
+        return Result<void, RecordingError>::failure(
+            {RecordingErrorCode::none, QStringLiteral("Can't run session as it wasn't setup")});
+    if (m_running) {
+        std::printf("Session is already running. Can't start it again\n");
+        std::fflush(stdout);
+        return Result<void, RecordingError>::success();
+    }
+    m_running = true;
+    m_source->start(
+        [this](AudioBuffer buffer) {
+            const std::lock_guard lock(m_listenerMutex);
+            if (m_samplesListener)
+                m_samplesListener(buffer);
+        },
+        [onStop = std::move(onStop)](MicrophoneError error) {
+            if (onStop)
+                onStop(RecordingError::fromMicrophone(error));
+        });
+    return Result<void, RecordingError>::success();
+}
+
+void AudioRecorder::stop()
+{
+    if (!m_running)
+        return;
+    m_source->stop();
+    m_running = false;
+}
+
+} // namespace orvel

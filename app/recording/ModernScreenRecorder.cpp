@@ -1,0 +1,187 @@
+#include "app/recording/ModernScreenRecorder.h"
+
+#include "app/recording/AVAssetWriterFactory.h"
+
+#include "Platform/PlatformLoader.h"
+
+#include <cstdio>
+
+namespace orvel {
+
+namespace {
+
+void printLine(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The microphone first: a microphone that cannot be had must leave no movie.
+Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScreenRecorderInput& input,
+    const RecordedArea& area)
+{
+    using Prepared = Result<ModernScreenRecorder::Parts, RecordingError>;
+    ModernScreenRecorder::Parts parts;
+    parts.audioRecorder = std::make_unique<AudioRecorder>();
+    if (input.audioDevice) {
+        const Result<void, RecordingError> setUp = parts.audioRecorder->setup(*input.audioDevice);
+        if (setUp.isFailure())
+            return Prepared::failure(setUp.error());
+    }
+    const QRectF& rectangle = input.selectionRectangle;
+    auto writer = openMovieWriter(input.destination,
+        AVAssetWriterFactory::videoSettings(area.display.scale, input.quality, rectangle.width(), rectangle.height()),
+        AVAssetWriterFactory::audioSettings());
+    if (writer.isFailure())
+        return Prepared::failure(RecordingError::fromMovieWriter(writer.error()));
+    parts.writer = std::move(writer).value();
+    parts.streamOutput = std::make_unique<StreamOutput>(*parts.writer);
+    parts.stream = PlatformLoader::forApplication().createScreenFrameSource(area.nativeRect);
+    return Prepared::success(std::move(parts));
+}
+
+} // namespace
+
+void ModernScreenRecorder::create(const ModernScreenRecorderInput& input, bool highlightMouseClicks,
+    MouseHighligtherView* clickHighlighter, const ShareableContent& content,
+    ScreenRecordingManagerAssembler::RecorderCreated created)
+{
+    using Created = Result<std::unique_ptr<AnyScreenRecorder>, RecordingError>;
+    if (clickHighlighter)
+        clickHighlighter->setNeedHighlightMouseDuringRecording(highlightMouseClicks);
+    const Result<RecordedArea, RecordingError> area = recordedArea(content, input.screen, input.selectionRectangle);
+    if (area.isFailure()) {
+        MainQueue::async([created = std::move(created), error = area.error()] { created(Created::failure(error)); });
+        return;
+    }
+    recorderPreparationQueue().async([input, area = area.value(), created = std::move(created)] {
+        auto prepared = std::make_shared<Result<Parts, RecordingError>>(prepareParts(input, area));
+        MainQueue::async([input, prepared, created] {
+            if (prepared->isFailure()) {
+                created(Created::failure(prepared->error()));
+                return;
+            }
+            created(Created::success(std::make_unique<ModernScreenRecorder>(input, std::move(*prepared).value())));
+        });
+    });
+}
+
+ModernScreenRecorder::ModernScreenRecorder(const ModernScreenRecorderInput& input, Parts parts)
+    : m_input(input), m_parts(std::move(parts))
+{
+    if (!m_input.audioDevice)
+        return;
+    // Buffers before the first frame are dropped by the output.
+    m_parts.audioRecorder->setSamplesListener(
+        [output = m_parts.streamOutput.get()](const AudioBuffer& buffer) { output->appendAudio(buffer); });
+    m_parts.audioRecorder->start([this, queue = m_mainQueue.handle()](const RecordingError& error) {
+        queue.async([this, error] { report([this, error](ScreenRecorderDelegate& delegate) {
+            delegate.screenRecorderDidStop(*this, error);
+        }); });
+    });
+}
+
+ModernScreenRecorder::~ModernScreenRecorder()
+{
+    m_parts.stream->stop();
+    m_parts.audioRecorder->stop();
+}
+
+void ModernScreenRecorder::report(std::function<void(ScreenRecorderDelegate&)> event)
+{
+    m_mainQueue.async([this, event = std::move(event)] {
+        if (m_delegate)
+            event(*m_delegate);
+    });
+}
+
+void ModernScreenRecorder::start(StartCompletion completion)
+{
+    if (m_state == ScreenRecorderState::recording) {
+        completion(std::nullopt);
+        return;
+    }
+    StreamOutput& output = *m_parts.streamOutput;
+    const Result<void, ScreenRecordingError> started = m_parts.stream->start(
+        [&output](VideoFrame frame) { output.appendVideo(StreamFrame {std::move(frame), StreamFrame::Status::complete}); },
+        [this, queue = m_mainQueue.handle()](ScreenRecordingError error) {
+            queue.async([this, error] {
+                printLine(QStringLiteral("Stream stopped with error = ") + error.description());
+                report([this, error](ScreenRecorderDelegate& delegate) {
+                    delegate.screenRecorderDidStop(*this, RecordingError::fromScreenRecording(error));
+                });
+            });
+        });
+    if (started.isFailure()) {
+        m_state = ScreenRecorderState::error;
+        report([this, error = RecordingError::fromScreenRecording(started.error())](ScreenRecorderDelegate& delegate) {
+            delegate.screenRecorderDidFailToStart(*this, error);
+        });
+    } else {
+        m_state = ScreenRecorderState::recording;
+        report([this](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidStart(*this); });
+    }
+    completion(std::nullopt);
+}
+
+void ModernScreenRecorder::stop()
+{
+    // A recording being finished is stopped already.
+    if (m_state != ScreenRecorderState::recording || m_finishing) {
+        printLine(QStringLiteral("TASK REC: Can't stop the stream that isn't recording or hasn't been started yet"));
+        return;
+    }
+    printLine(QStringLiteral("TASK REC: STOPPED"));
+    finish([this](const Result<void, RecordingError>& finished) {
+        const RecordingResult result = finished.isFailure() ? RecordingResult::failure(finished.error())
+                                                            : RecordingResult::success(m_input.destination);
+        m_state = finished.isFailure() ? ScreenRecorderState::error : ScreenRecorderState::notRecording;
+        if (m_delegate)
+            m_delegate->screenRecorderDidFinish(*this, result);
+    });
+}
+
+void ModernScreenRecorder::abort(std::function<void()> completion)
+{
+    finish([this, completion = std::move(completion)](const Result<void, RecordingError>&) {
+        m_state = ScreenRecorderState::notRecording;
+        if (completion)
+            completion();
+    });
+}
+
+void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError>)> completion)
+{
+    if (m_finishing) {
+        // The movie is being closed already; its verdict goes to the first caller.
+        m_mainQueue.async([completion = std::move(completion)] { completion(Result<void, RecordingError>::success()); });
+        return;
+    }
+    m_finishing = true;
+    m_parts.audioRecorder->stop();
+    // Also a stream that stopped by itself: stopping it again costs nothing,
+    // and after it no frame reaches the output while the movie closes.
+    m_parts.stream->stop();
+    // Without any frame the writer finds nothing recorded, wherever the end.
+    const HostTime end = m_parts.streamOutput->latestVideoSampleTime().value_or(hostClockNow());
+    m_parts.writer->finish(end, [queue = m_mainQueue.handle(), completion = std::move(completion)](Result<void, MovieWriterError> finished) {
+        queue.async([completion, finished] {
+            completion(finished.isFailure() ? Result<void, RecordingError>::failure(RecordingError::fromMovieWriter(finished.error()))
+                                            : Result<void, RecordingError>::success());
+        });
+    });
+}
+
+void ModernScreenRecorder::pause()
+{
+    m_parts.streamOutput->pause();
+    report([this](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidPause(*this); });
+}
+
+void ModernScreenRecorder::resume()
+{
+    m_parts.streamOutput->resume();
+    report([this](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidResume(*this); });
+}
+
+} // namespace orvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/recording/AnyScreenRecorder.h"
+#include "app/recording/AudioRecorder.h"
+#include "app/recording/RecorderQueues.h"
+#include "app/recording/ScreenRecordingManagerAssembler.h"
+#include "app/recording/ShareableContent.h"
+#include "app/recording/StreamOutput.h"
+
+#include "Platform/recording/ScreenFrameSource.h"
+
+#include <memory>
+
+namespace orvel {
+
+// Records a rectangle of a display into a movie: the screen's frames and the
+// microphone's buffers go through the stream output into the movie writer.
+// Everything is opened while the recorder is made, so that starting only
+// starts the frames. Main thread; frames arrive on the frame source's queue,
+// microphone buffers on the audio recorder's.
+class ModernScreenRecorder final : public AnyScreenRecorder {
+public:
+    // What a recording is made of; destroyed from the frames up to the writer.
+    struct Parts {
+        std::unique_ptr<MovieWriter> writer;
+        std::unique_ptr<StreamOutput> streamOutput;
+        std::unique_ptr<AudioRecorder> audioRecorder;
+        std::unique_ptr<ScreenFrameSource> stream;
+    };
+
+    // Opens the microphone (when one is chosen), the movie and the frame
+    // source away from the main thread; the recorder, or the first failure,
+    // comes back on the main thread. A failure leaves no movie behind.
+    static void create(const ModernScreenRecorderInput& input, bool highlightMouseClicks,
+        MouseHighligtherView* clickHighlighter, const ShareableContent& content,
+        ScreenRecordingManagerAssembler::RecorderCreated created);
+
+    ModernScreenRecorder(const ModernScreenRecorderInput& input, Parts parts);
+    ~ModernScreenRecorder() override;
+
+    void setDelegate(ScreenRecorderDelegate* delegate) override { m_delegate = delegate; }
+    ScreenRecorderState state() const override { return m_state; }
+    QRectF selectionRectangle() const override { return m_input.selectionRectangle; }
+    QScreen* screen() const override { return m_input.screen; }
+    bool isRecording() const override { return m_state == ScreenRecorderState::recording; }
+
+    void start(StartCompletion completion) override;
+    void stop() override;
+    void abort(std::function<void()> completion) override;
+    void pause() override;
+    void resume() override;
+
+    // Frames the source could not hand over in time.
+    int droppedFrames() const { return m_parts.stream->droppedFrames(); }
+
+private:
+    // Ends the microphone and the frames, then closes the movie; its verdict
+    // comes on the main thread.
+    void finish(std::function<void(Result<void, RecordingError>)> completion);
+    void report(std::function<void(ScreenRecorderDelegate&)> event);
+
+    const ModernScreenRecorderInput m_input;
+    Parts m_parts;
+    ScreenRecorderDelegate* m_delegate = nullptr;
+    ScreenRecorderState m_state = ScreenRecorderState::notRecording;
+    bool m_finishing = false;
+    GuardedMainQueue m_mainQueue;
+};
+
+} // namespace orvel

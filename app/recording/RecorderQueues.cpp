@@ -1,0 +1,11 @@
+#include "app/recording/RecorderQueues.h"
+
+namespace orvel {
+
+SerialQueue& recorderPreparationQueue()
+{
+    static SerialQueue queue(QStringLiteral("com.orvel.recorderPreparationQueue"));
+    return queue;
+}
+
+} // namespace orvel

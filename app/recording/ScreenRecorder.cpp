@@ -1,0 +1,132 @@
+#include "app/recording/ScreenRecorder.h"
+
+#include "app/recording/AVAssetWriterFactory.h"
+#include "app/recording/ShareableContent.h"
+
+#include "Platform/PlatformLoader.h"
+
+#include <cstdio>
+
+namespace orvel {
+
+ScreenRecorder::ScreenRecorder(const RecordingOptions& options) : m_options(options) {}
+
+ScreenRecorder::~ScreenRecorder() = default;
+
+void ScreenRecorder::start(StartCompletion completion)
+{
+    const QRectF& rectangle = m_options.selectionRectangle.topLeftOrigin;
+    const Result<RecordedArea, RecordingError> area = recordedArea(ScreenListContent(), m_options.screen, rectangle);
+    if (area.isFailure()) {
+        completion(area.error());
+        return;
+    }
+    if (m_state == ScreenRecorderState::prepareToRecording || m_state == ScreenRecorderState::recording) {
+        completion(std::nullopt);
+        return;
+    }
+    const ScreenRecorderState before = m_state;
+    m_state = ScreenRecorderState::prepareToRecording;
+    DevicePipelineSettings settings;
+    settings.moviePath = m_options.destinationPath;
+    settings.nativeRect = area.value().nativeRect;
+    if (m_options.audioDevice)
+        settings.microphone = m_options.audioDevice->uniqueID;
+    settings.video = AVAssetWriterFactory::videoSettings(area.value().display.scale, m_options.quality,
+        rectangle.width(), rectangle.height());
+    settings.audio = AVAssetWriterFactory::audioSettings();
+    recorderPreparationQueue().async([this, settings, before, completion, queue = m_mainQueue.handle()] {
+        auto opened = std::make_shared<Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>>(
+            PlatformLoader::forApplication().openDevicePipeline(settings));
+        queue.async([this, opened, before, completion] {
+            if (opened->isFailure()) {
+                m_state = before;
+                completion(RecordingError::fromDevicePipeline(opened->error()));
+                return;
+            }
+            run(std::move(*opened).value());
+            completion(std::nullopt);
+        });
+    });
+}
+
+void ScreenRecorder::run(std::unique_ptr<DevicePipeline> pipeline)
+{
+    m_pipeline = std::move(pipeline);
+    const GuardedMainQueue::Handle queue = m_mainQueue.handle();
+    if (m_pauseAsked)
+        m_pipeline->pause();
+    m_pipeline->start({
+        [this, queue] {
+            queue.async([this] {
+                m_state = ScreenRecorderState::recording;
+                if (m_delegate)
+                    m_delegate->screenRecorderDidStart(*this);
+            });
+        },
+        [this, queue](DevicePipelineError error) {
+            queue.async([this, error] {
+                std::printf("Stream stopped with error = %s\n", qPrintable(error.description()));
+                std::fflush(stdout);
+                m_stoppedByItself = error;
+            });
+        },
+        [this, queue](Result<void, DevicePipelineError> result) {
+            queue.async([this, result] { finished(result); });
+        },
+    });
+    if (m_stopAsked)
+        m_pipeline->stop();
+}
+
+void ScreenRecorder::finished(const Result<void, DevicePipelineError>& result)
+{
+    std::optional<DevicePipelineError> failure = m_stoppedByItself;
+    if (result.isFailure())
+        failure = result.error();
+    m_state = failure ? ScreenRecorderState::error : ScreenRecorderState::notRecording;
+    if (!m_delegate)
+        return;
+    m_delegate->screenRecorderDidFinish(*this, failure
+        ? RecordingResult::failure(RecordingError::fromDevicePipeline(*failure))
+        : RecordingResult::success(m_options.destinationPath));
+}
+
+void ScreenRecorder::stop()
+{
+    if (m_pipeline)
+        m_pipeline->stop();
+    else
+        m_stopAsked = true;
+}
+
+void ScreenRecorder::abort(std::function<void()> completion)
+{
+    m_mainQueue.async(std::move(completion));
+}
+
+void ScreenRecorder::pause()
+{
+    if (m_pipeline)
+        m_pipeline->pause();
+    else
+        m_pauseAsked = true;
+    m_mainQueue.async([this] {
+        if (m_delegate)
+            m_delegate->screenRecorderDidPause(*this);
+    });
+}
+
+void ScreenRecorder::resume()
+{
+    if (m_pipeline)
+        m_pipeline->resume();
+    else
+        m_pauseAsked = false;
+    m_mainQueue.async([this] {
+        if (m_delegate)
+            m_delegate->screenRecorderDidResume(*this);
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,253 @@
+#include "app/recording/ModernScreenRecorder.h"
+#include "app/recording/SystemRecorders.h"
+
+#include "Platform/testing/ColouredScene.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/MovieProbe.h"
+#include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::kRecorded;
+
+// What the scene would hear of one recording.
+struct HeardEvents final : ScreenRecordingManager::EventsHandler {
+    void screencastWillStart(const QRectF&) override {}
+    void screencastDidFailToStart(const RecordingError& error) override { failedToStart = error; }
+    void screencastDidStart() override { started = true; }
+    void screencastWillStop() override {}
+    void screencastDidFinish(QScreen*, const RecordingResult& result) override
+    {
+        finished = result;
+        ++finishes;
+    }
+    void screencastDidPause() override { ++pauses; }
+    void screencastDidResume() override {}
+    void screencastDidStop(const RecordingError& error) override { stoppedByItself = error; }
+
+    std::optional<RecordingError> failedToStart;
+    bool started = false;
+    int pauses = 0;
+    std::optional<RecordingResult> finished;
+    int finishes = 0;
+    std::optional<RecordingError> stoppedByItself;
+};
+
+struct CountingDelegate final : ScreenRecorderDelegate {
+    void screenRecorderDidFailToStart(AnyScreenRecorder&, const RecordingError&) override { ++events; }
+    void screenRecorderDidStop(AnyScreenRecorder&, const RecordingError&) override { ++events; }
+    void screenRecorderDidStart(AnyScreenRecorder&) override { ++events; }
+    void screenRecorderDidFinish(AnyScreenRecorder&, const RecordingResult&) override { ++events; }
+    void screenRecorderDidPause(AnyScreenRecorder&) override { ++events; }
+    void screenRecorderDidResume(AnyScreenRecorder&) override { ++events; }
+
+    int events = 0;
+};
+
+struct Recorder {
+    const char* variable; // as ORVEL_RECORDER names it
+};
+const Recorder kRecorders[] = {{"stream"}, {"x11grab"}};
+
+class ScreenRecordersTest : public ::testing::Test {
+protected:
+    RecordingOptions options(std::optional<QString> microphone) const
+    {
+        RecordingOptions chosen;
+        chosen.destinationPath = moviePath();
+        chosen.screen = QGuiApplication::primaryScreen();
+        const qreal screenHeight = chosen.screen->geometry().height();
+        chosen.selectionRectangle = RecordingRect::fromBottomLeft(
+            QRectF(kRecorded.x(), screenHeight - kRecorded.bottom() - 1, kRecorded.width(), kRecorded.height()),
+            screenHeight);
+        if (microphone)
+            chosen.audioDevice = CaptureDevice {*microphone, QStringLiteral("the tone")};
+        chosen.quality = VideoQuality::high; // every device pixel
+        return chosen;
+    }
+
+    QString moviePath() const { return m_folder.filePath(QStringLiteral("Screen Cast.mp4")); }
+
+    // Assembles the recorder ORVEL_RECORDER names and starts it, the actions
+    // first; a failed assembly is heard as a failed start.
+    void start(const Recorder& recorder, const RecordingOptions& chosen,
+        const std::function<void(ScreenRecordingManager&)>& beforeStart = {})
+    {
+        const testing::ScopedEnvironmentVariable kind("ORVEL_RECORDER", recorder.variable);
+        bool assembled = false;
+        systemScreenRecordingManagerAssembler().assemble(chosen, nullptr,
+            [&](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> made) {
+                assembled = true;
+                if (made.isFailure()) {
+                    events.failedToStart = made.error();
+                    return;
+                }
+                manager = std::move(made).value();
+            });
+        ASSERT_TRUE(testing::processEventsUntil([&] { return assembled; }, 10s));
+        if (!manager)
+            return;
+        manager->setEventsHandler(&events);
+        if (beforeStart)
+            beforeStart(*manager);
+        manager->start();
+    }
+
+    // Stops the recording and waits for the movie's verdict.
+    void stopAndFinish()
+    {
+        manager->stop();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); }, 30s))
+            << "the recording never finished";
+    }
+
+    HeardEvents events;
+    std::unique_ptr<ScreenRecordingManager> manager;
+
+private:
+    QTemporaryDir m_folder;
+};
+
+TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(testing::PrivateSoundServer::microphoneName()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(2s);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+        EXPECT_EQ(events.finished->value(), moviePath());
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+        EXPECT_EQ(movie->videoSize, kRecorded.size());
+        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
+        EXPECT_EQ(movie->audioChannels, 1);
+        EXPECT_EQ(movie->audioSampleRate, 16000);
+        EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
+        testing::expectTheSceneIn(testing::movieFrameAt(moviePath(), 1.0));
+        const std::optional<int> peak = testing::loudestFrequency(moviePath(), 0.8, 1.8);
+        ASSERT_TRUE(peak);
+        EXPECT_NEAR(*peak, 440, 2);
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
+// Four seconds, the middle two paused: two seconds of movie, of pictures and
+// of sound alike.
+TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(testing::PrivateSoundServer::microphoneName()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(1s);
+        manager->pause();
+        testing::processEventsFor(2s);
+        manager->resume();
+        testing::processEventsFor(1s);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+        EXPECT_EQ(events.pauses, 1);
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
+        // The longer track decides: sound of the pause would make it four.
+        EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
+        EXPECT_LE(movie->videoFrames, 2.4 * 30);
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
+// Paused from before the start, no frame is ever written: no movie, and the
+// alert's "nothing recorded". A second stop while the movie closes changes
+// nothing.
+TEST_F(ScreenRecordersTest, RealTimeARecordingWithoutAFrameIsNothingRecorded)
+{
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(std::nullopt), [](ScreenRecordingManager& recording) { recording.pause(); });
+        ASSERT_TRUE(manager);
+        testing::processEventsFor(1500ms);
+        manager->stop();
+        stopAndFinish();
+        testing::processEventsFor(300ms);
+        EXPECT_EQ(events.finishes, 1);
+        ASSERT_TRUE(events.finished->isFailure());
+        EXPECT_EQ(events.finished->error().code, RecordingErrorCode::nothingRecorded);
+        EXPECT_EQ(recordingErrorDescription(events.finished->error()),
+            QStringLiteral("Nothing has been recorded. Please try again"));
+        EXPECT_FALSE(QFileInfo::exists(moviePath()));
+        manager.reset();
+    }
+}
+
+TEST_F(ScreenRecordersTest, AMicrophoneTheSoundServerDoesNotKnowFailsTheStartAndLeavesNoMovie)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(QStringLiteral("no-such-microphone")));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.failedToStart.has_value(); }, 10s));
+        EXPECT_TRUE(events.failedToStart->description.contains(QStringLiteral("no-such-microphone")))
+            << events.failedToStart->description.toStdString();
+        testing::processEventsFor(200ms);
+        EXPECT_FALSE(events.started);
+        EXPECT_FALSE(events.finished);
+        EXPECT_FALSE(QFileInfo::exists(moviePath()));
+        manager.reset();
+    }
+}
+
+// A stop before the start is refused aloud and changes nothing.
+TEST_F(ScreenRecordersTest, TheStreamRecorderRefusesToStopBeforeItStarts)
+{
+    const RecordingOptions chosen = options(std::nullopt);
+    std::unique_ptr<AnyScreenRecorder> recorder;
+    ModernScreenRecorder::create({chosen.destinationPath, chosen.screen, chosen.selectionRectangle.topLeftOrigin,
+                                     std::nullopt, chosen.quality},
+        false, nullptr, ScreenListContent(), [&](Result<std::unique_ptr<AnyScreenRecorder>, RecordingError> made) {
+            ASSERT_TRUE(made.isSuccess()) << made.error().description.toStdString();
+            recorder = std::move(made).value();
+        });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorder != nullptr; }, 10s));
+    CountingDelegate delegate;
+    recorder->setDelegate(&delegate);
+
+    ::testing::internal::CaptureStdout();
+    recorder->stop();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    testing::processEventsFor(200ms);
+    EXPECT_EQ(printed, "TASK REC: Can't stop the stream that isn't recording or hasn't been started yet\n");
+    EXPECT_EQ(delegate.events, 0);
+    EXPECT_EQ(recorder->state(), ScreenRecorderState::notRecording);
+}
+
+} // namespace
+} // namespace orvel
