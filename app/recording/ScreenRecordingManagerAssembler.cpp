@@ -24,6 +24,10 @@ void ScreenRecordingManagerAssembler::assemble(const RecordingOptions& options, 
 {
     using Assembled = Result<std::unique_ptr<ScreenRecordingManager>, RecordingError>;
     if (m_kind == RecorderKind::x11grab) {
+        // FFmpeg's screen device cannot mark clicks: the overlay draws them
+        // over the screen it records, as it does for the stream recorder.
+        if (clickHighlighter)
+            clickHighlighter->setNeedHighlightMouseDuringRecording(options.highlightMouseClicks);
         assembled(Assembled::success(std::make_unique<ScreenRecordingManager>(m_createScreenRecorder(options))));
         return;
     }

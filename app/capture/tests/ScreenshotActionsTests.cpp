@@ -488,7 +488,7 @@ TEST_P(DraggedSelectionAtRatio, SavesExactlyItsPixelsOfTheFrozenScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, DraggedSelectionAtRatio, ::testing::Values("1", "2"),
-                         [](const auto& info) { return std::string("Ratio") + info.param; });
+                         [](const auto& ratio) { return std::string("Ratio") + ratio.param; });
 
 } // namespace
 } // namespace orvel

@@ -99,7 +99,7 @@ TEST_F(CaptureHandOverTest, AnUploadThatCannotRunEndsFailed)
     ASSERT_TRUE(m_manager.handleSharedFile(outsideFile(QStringLiteral("photo.png"))));
     m_manager.handleRecordedScreencast(outsideFile(QStringLiteral("cast.mp4")));
 
-    for (const QString name : {QStringLiteral("photo.png"), QStringLiteral("cast.mp4")}) {
+    for (const QString& name : {QStringLiteral("photo.png"), QStringLiteral("cast.mp4")}) {
         const std::shared_ptr<ScreenCapture> capture = m_services.store()->screenCapture(inLibrary(name));
         EXPECT_EQ(shareStates->state(*capture), ShareState::error) << name.toStdString();
     }

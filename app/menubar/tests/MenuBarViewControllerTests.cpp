@@ -688,8 +688,9 @@ TEST_F(MenuBarViewControllerTest, TheListsMarginsAreEqualAndStayWhenTheScrollBar
         m_controller.reset();
         show(library(count));
         EXPECT_EQ(firstLine().first, left);
-        if (count > 1)
+        if (count > 1) {
             EXPECT_EQ(firstLine().second, right);
+        }
     }
 
     // Captures arriving while the popover shows bring the scroll bar.

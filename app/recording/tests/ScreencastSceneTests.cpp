@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,25 @@ TEST_F(ScreencastSceneTest, TheRecorderIsChosenByItsNameAndEachGetsTheRectangleI
         ASSERT_GE(journal.size(), 2u);
         EXPECT_EQ(journal[0], row.created);
         EXPECT_EQ(journal[1], row.willStart);
+    }
+}
+
+TEST_F(ScreencastSceneTest, TheOverlayMarksTheClicksOfAnX11grabRecordingWhenAskedTo)
+{
+    struct Highlighter final : MouseHighligtherView {
+        std::optional<bool> need;
+        void setNeedHighlightMouseDuringRecording(bool value) override { need = value; }
+    };
+    for (const bool highlight : {true, false}) {
+        SCOPED_TRACE(highlight);
+        Highlighter highlighter;
+        RecordingOptions options;
+        options.screen = QGuiApplication::primaryScreen();
+        options.highlightMouseClicks = highlight;
+        bool assembled = false;
+        assembler(RecorderKind::x11grab).assemble(options, &highlighter, [&assembled](auto) { assembled = true; });
+        EXPECT_TRUE(assembled);
+        EXPECT_EQ(highlighter.need, highlight);
     }
 }
 

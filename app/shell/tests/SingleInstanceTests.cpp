@@ -229,8 +229,9 @@ TEST_F(SingleInstanceTest, HostileFramesAreDroppedAndTheInstanceKeepsAnswering)
     testing::processEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(received.count(), 0);
     // No frame costs the instance much more than its own size.
-    if (allocationsWatched)
+    if (allocationsWatched) {
         EXPECT_LT(LargestAllocation::size(), size_t(16) << 20);
+    }
 
     const QStringList arguments{QStringLiteral("--share"), QString(), QStringLiteral(""), QStringLiteral("\U0001F600.png")};
     const Outcome later = startLaterInstance(arguments);
