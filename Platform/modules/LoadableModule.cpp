@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QtGlobal>
 
 #include <dlfcn.h>
 
@@ -65,6 +66,12 @@ Result<void*, QString> LoadableModule::resolve(const char* symbol)
             QStringLiteral("The module %1 has no %2: %3").arg(m_fileName, QLatin1String(symbol), lastLoaderError()));
     }
     return Result<void*, QString>::success(address);
+}
+
+void LoadableModule::warnOnce(const QString& warning)
+{
+    if (!m_warned.exchange(true))
+        qWarning("%s", qUtf8Printable(warning));
 }
 
 } // namespace orvel

@@ -40,14 +40,29 @@ public:
         return Result<Function*, QString>::success(reinterpret_cast<Function*>(address.value()));
     }
 
+    // The exported function, or none with a warning in the log. The warning is
+    // given once: every later call fails the same way.
+    template<class Function>
+    Function* functionOrWarnOnce(const char* symbol)
+    {
+        Result<Function*, QString> found = function<Function>(symbol);
+        if (found.isFailure()) {
+            warnOnce(found.error());
+            return nullptr;
+        }
+        return found.value();
+    }
+
 private:
     void load();
+    void warnOnce(const QString& warning);
 
     QString m_fileName;
     const void* m_addressInLoader;
     std::once_flag m_loadOnce;
     std::atomic<void*> m_handle = nullptr;
     QString m_loadError;
+    std::atomic<bool> m_warned = false;
 };
 
 } // namespace orvel

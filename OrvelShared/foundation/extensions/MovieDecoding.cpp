@@ -3,9 +3,6 @@
 #include "Platform/modules/LoadableModule.h"
 
 #include <QFile>
-#include <QtGlobal>
-
-#include <atomic>
 
 namespace orvel {
 
@@ -23,15 +20,7 @@ LoadableModule& decodingModule()
 template<class Function>
 Function* entryPoint(const char* name)
 {
-    const Result<Function*, QString> function = decodingModule().function<Function>(name);
-    if (function.isFailure()) {
-        // Told once: every movie after the first fails the same way.
-        static std::atomic<bool> told = false;
-        if (!told.exchange(true))
-            qWarning("%s", qUtf8Printable(function.error()));
-        return nullptr;
-    }
-    return function.value();
+    return decodingModule().functionOrWarnOnce<Function>(name);
 }
 
 } // namespace

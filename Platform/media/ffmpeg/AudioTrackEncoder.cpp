@@ -169,12 +169,7 @@ void AudioTrackEncoder::encodeUpTo(std::int64_t endPosition, bool includingLastP
 
 void AudioTrackEncoder::send(const AVFrame* frame)
 {
-    if (avcodec_send_frame(m_encoder, frame) < 0)
-        return;
-    while (avcodec_receive_packet(m_encoder, m_packet) == 0) {
-        m_muxer.write(*m_packet, *m_encoder, *m_stream);
-        av_packet_unref(m_packet);
-    }
+    m_muxer.encode(frame, *m_encoder, *m_stream, *m_packet);
 }
 
 } // namespace orvel

@@ -63,6 +63,16 @@ void MovieMuxer::write(AVPacket& packet, const AVCodecContext& encoder, AVStream
         ++m_packets[stream.index];
 }
 
+void MovieMuxer::encode(const AVFrame* frame, AVCodecContext& encoder, AVStream& stream, AVPacket& packet)
+{
+    if (avcodec_send_frame(&encoder, frame) < 0)
+        return;
+    while (avcodec_receive_packet(&encoder, &packet) == 0) {
+        write(packet, encoder, stream);
+        av_packet_unref(&packet);
+    }
+}
+
 std::int64_t MovieMuxer::packetsWritten(const AVStream& stream) const
 {
     return stream.index < 2 ? m_packets[stream.index] : 0;

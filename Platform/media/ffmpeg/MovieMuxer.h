@@ -33,6 +33,9 @@ public:
 
     // Takes the encoder's packet, in the encoder's time base.
     void write(AVPacket& packet, const AVCodecContext& encoder, AVStream& stream);
+    // Hands the frame to the encoder (none drains it) and writes every packet
+    // the encoder gives back, through the packet given.
+    void encode(const AVFrame* frame, AVCodecContext& encoder, AVStream& stream, AVPacket& packet);
     // How many packets of the stream reached the file.
     std::int64_t packetsWritten(const AVStream& stream) const;
 

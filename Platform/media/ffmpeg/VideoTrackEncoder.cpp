@@ -101,12 +101,7 @@ void VideoTrackEncoder::flush()
 
 void VideoTrackEncoder::send(const AVFrame* frame)
 {
-    if (avcodec_send_frame(m_encoder, frame) < 0)
-        return;
-    while (avcodec_receive_packet(m_encoder, m_packet) == 0) {
-        m_muxer.write(*m_packet, *m_encoder, *m_stream);
-        av_packet_unref(m_packet);
-    }
+    m_muxer.encode(frame, *m_encoder, *m_stream, *m_packet);
 }
 
 } // namespace orvel

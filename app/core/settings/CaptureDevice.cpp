@@ -6,7 +6,6 @@
 #include "Platform/modules/LoadableModule.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -26,15 +25,7 @@ LoadableModule& listingModule()
 template<class Function>
 Function* entryPoint(const char* name)
 {
-    const Result<Function*, QString> function = listingModule().function<Function>(name);
-    if (function.isFailure()) {
-        // Told once: every listing after the first fails the same way.
-        static std::atomic<bool> told = false;
-        if (!told.exchange(true))
-            qWarning("%s", qUtf8Printable(function.error()));
-        return nullptr;
-    }
-    return function.value();
+    return listingModule().functionOrWarnOnce<Function>(name);
 }
 
 // The latest listing of each kind, written on the listing thread and read
