@@ -1,10 +1,14 @@
 #include "Platform/testing/MovieProbe.h"
 
+#include "Platform/testing/ColouredScene.h"
+
 #include <QColor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -116,6 +120,23 @@ bool isCloseTo(const QColor& colour, const QColor& expected, int tolerance)
     return std::abs(colour.red() - expected.red()) <= tolerance
         && std::abs(colour.green() - expected.green()) <= tolerance
         && std::abs(colour.blue() - expected.blue()) <= tolerance;
+}
+
+void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize)
+{
+    EXPECT_EQ(movie.videoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(movie.videoSize, videoSize);
+    EXPECT_EQ(movie.audioCodec, QStringLiteral("aac"));
+    EXPECT_EQ(movie.audioChannels, 1);
+    EXPECT_EQ(movie.audioSampleRate, 16000);
+}
+
+void expectTheSceneAndTheTone(const QString& path)
+{
+    expectTheSceneIn(movieFrameAt(path, 1.0));
+    const std::optional<int> peak = loudestFrequency(path, 0.8, 1.8);
+    ASSERT_TRUE(peak);
+    EXPECT_NEAR(*peak, 440, 2);
 }
 
 } // namespace orvel::testing

@@ -28,6 +28,13 @@ QImage movieFrameAt(const QString& path, double seconds);
 // times (mono, decoded by ffmpeg), looked for from 100 to 2000 Hz.
 std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds);
 
+// The tracks of every recording: H.264 of the size, and AAC, mono, 16 kHz.
+void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize);
+
+// A recording of the coloured scene while the test sound server plays its
+// 440 Hz tone: the scene at one second, the tone loudest from 0.8 to 1.8 s.
+void expectTheSceneAndTheTone(const QString& path);
+
 // Whether the colours differ by no more than the tolerance in each channel:
 // what survives yuv420p and H.264.
 bool isCloseTo(const QColor& colour, const QColor& expected, int tolerance = 12);

@@ -108,12 +108,8 @@ TEST_F(MovieWriterTest, WritesH264OfTheEvenEncodedSizeAndMonoAacAtSixteenKiloher
 
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
-        EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
-        EXPECT_EQ(movie->videoSize, size.encoded);
+        testing::expectRecordingTracks(*movie, size.encoded);
         EXPECT_EQ(movie->videoFrames, 60);
-        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
-        EXPECT_EQ(movie->audioChannels, 1);
-        EXPECT_EQ(movie->audioSampleRate, 16000);
         EXPECT_NEAR(movie->durationSeconds, 2.0, 0.15);
 
         const QImage early = testing::movieFrameAt(moviePath(), 0.5);

@@ -134,16 +134,9 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
 
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
-        EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
-        EXPECT_EQ(movie->videoSize, kRecorded.size());
-        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
-        EXPECT_EQ(movie->audioChannels, 1);
-        EXPECT_EQ(movie->audioSampleRate, 16000);
+        testing::expectRecordingTracks(*movie, kRecorded.size());
         EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
-        testing::expectTheSceneIn(testing::movieFrameAt(moviePath(), 1.0));
-        const std::optional<int> peak = testing::loudestFrequency(moviePath(), 0.8, 1.8);
-        ASSERT_TRUE(peak);
-        EXPECT_NEAR(*peak, 440, 2);
+        testing::expectTheSceneAndTheTone(moviePath());
         manager.reset();
         QFile::remove(moviePath());
     }
