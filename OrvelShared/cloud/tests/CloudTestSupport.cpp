@@ -7,14 +7,26 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
 
 namespace orvel::testing {
+
+QByteArray pngBytes(const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 std::optional<QString> KeyOnlyAccountStore::authToken() const
 {

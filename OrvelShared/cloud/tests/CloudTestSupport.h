@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -15,6 +18,9 @@
 #include <mutex>
 
 namespace orvel::testing {
+
+// The bytes of a PNG file of one colour.
+QByteArray pngBytes(const QSize& size, const QColor& colour);
 
 // An account store that holds a key in memory.
 class KeyOnlyAccountStore final : public UserAccountStoreService {

@@ -1,4 +1,5 @@
 #include "OrvelShared/cloud/ImageDownloader.h"
+#include "OrvelShared/cloud/tests/CloudTestSupport.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
@@ -6,22 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
+#include <QImage>
 
 using namespace orvel;
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class ImageDownloaderTest : public ::testing::Test {
 protected:
@@ -45,7 +36,7 @@ protected:
 
 TEST_F(ImageDownloaderTest, AnImageArrivesOnTheMainThreadFromAPlainGet)
 {
-    server.answer(200, pngBytes());
+    server.answer(200, orvel::testing::pngBytes(QSize(3, 2), Qt::red));
     const auto outcome = image();
     ASSERT_TRUE(outcome.isSuccess());
     EXPECT_EQ(outcome.value().size(), QSize(3, 2));

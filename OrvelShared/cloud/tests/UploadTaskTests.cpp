@@ -7,23 +7,12 @@
 
 #include "Platform/testing/EventLoop.h"
 
-#include <QBuffer>
 #include <QImage>
 
 using namespace orvel;
 using namespace std::chrono_literals;
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 class UploadTaskTest : public orvel::testing::CloudTest {
 protected:
@@ -48,7 +37,7 @@ protected:
 TEST_F(UploadTaskTest, APngGoesUpInThreeStepsAndFinishesAfterTheCompleteCall)
 {
     serveUploads();
-    const QByteArray bytes = pngBytes();
+    const QByteArray bytes = orvel::testing::pngBytes(QSize(64, 48), Qt::darkCyan);
     const QString key = md5(bytes) + QStringLiteral(".png");
     const auto task = screenshotTask(QStringLiteral("Screen Shot 2024-03-05 at 2.07.09 PM.png"), bytes);
     EXPECT_EQ(task->fileSize(), bytes.size());
