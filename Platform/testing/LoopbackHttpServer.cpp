@@ -5,13 +5,6 @@
 
 namespace orvel::testing {
 
-namespace {
-
-// What a connection has received so far is kept as a property of its socket.
-const char* receptionProperty = "orvelReception";
-
-} // namespace
-
 LoopbackHttpServer::LoopbackHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost);
@@ -26,6 +19,7 @@ LoopbackHttpServer::LoopbackHttpServer()
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
             }
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QObject::destroyed, this, [this, socket] { m_receptions.remove(socket); });
         }
     });
 }
@@ -58,22 +52,31 @@ void LoopbackHttpServer::releaseAnswers()
 
 void LoopbackHttpServer::readRequest(QTcpSocket* socket)
 {
-    if (socket->property("answered").toBool())
+    Reception& reception = m_receptions[socket];
+    if (reception.answered)
         return;
-    QByteArray received = socket->property(receptionProperty).toByteArray()
-        + (m_bytesPerTick > 0 ? socket->read(m_bytesPerTick) : socket->readAll());
-    socket->setProperty(receptionProperty, received);
-    const qsizetype headerEnd = received.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return;
-    if (!socket->property("headStarted").toBool()) {
-        socket->setProperty("headStarted", true);
+    const QByteArray bytes = m_bytesPerTick > 0 ? socket->read(m_bytesPerTick) : socket->readAll();
+    if (reception.request) {
+        takeBody(reception, bytes);
+    } else {
+        reception.head += bytes;
+        if (!takeHead(reception))
+            return;
         ++m_started;
     }
+    if (reception.request->bodySize >= reception.bodyLength)
+        finishRequest(socket, reception);
+}
 
-    const QList<QByteArray> lines = received.left(headerEnd).split('\n');
+bool LoopbackHttpServer::takeHead(Reception& reception)
+{
+    const qsizetype headerEnd = reception.head.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    reception.headArrival = std::chrono::steady_clock::now();
+    const QList<QByteArray> lines = reception.head.left(headerEnd).split('\n');
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    Request request;
+    Request& request = reception.request.emplace();
     request.method = requestLine.value(0);
     request.path = requestLine.value(1);
     for (qsizetype index = 1; index < lines.size(); ++index) {
@@ -81,12 +84,26 @@ void LoopbackHttpServer::readRequest(QTcpSocket* socket)
         if (colon > 0)
             request.headers.insert(lines[index].left(colon).trimmed().toLower(), lines[index].mid(colon + 1).trimmed());
     }
-    const qsizetype bodyLength = request.headers.value("content-length", "0").toLongLong();
-    request.body = received.mid(headerEnd + 4);
-    if (request.body.size() < bodyLength)
-        return;
-    request.body.truncate(bodyLength);
-    socket->setProperty("answered", true);
+    reception.bodyLength = request.headers.value("content-length", "0").toLongLong();
+    takeBody(reception, reception.head.mid(headerEnd + 4));
+    reception.head.clear();
+    return true;
+}
+
+void LoopbackHttpServer::takeBody(Reception& reception, const QByteArray& bytes)
+{
+    Request& request = *reception.request;
+    const QByteArray wanted = bytes.left(reception.bodyLength - request.bodySize);
+    request.bodySize += wanted.size();
+    if (!m_discardingBodies)
+        request.body += wanted;
+}
+
+void LoopbackHttpServer::finishRequest(QTcpSocket* socket, Reception& reception)
+{
+    reception.answered = true;
+    Request& request = *reception.request;
+    request.transferTime = std::chrono::steady_clock::now() - reception.headArrival;
     m_requests.append(request);
 
     const Answer answer = answerFor(request);

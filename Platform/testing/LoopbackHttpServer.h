@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace orvel::testing {
 
@@ -18,6 +20,8 @@ namespace orvel::testing {
 // body; a script chooses the answer per request. With holdAnswers() the
 // answers wait until releaseAnswers(). With readSlowly() bodies are taken in
 // small pieces, so a client's upload takes a while and reports progress.
+// With discardBodies() bodies are only counted, so uploads larger than memory
+// can be received. The server belongs to the thread that makes it.
 class LoopbackHttpServer : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +31,10 @@ public:
         // Header names in lower case.
         QMap<QByteArray, QByteArray> headers;
         QByteArray body;
+        // The body's length, also when it was discarded.
+        qint64 bodySize = 0;
+        // From the arrival of the head to the end of the body.
+        std::chrono::nanoseconds transferTime{0};
     };
 
     struct Answer {
@@ -47,16 +55,32 @@ public:
     void releaseAnswers();
     // Reads at most bytesPerTick bytes of a body every interval.
     void readSlowly(qint64 bytesPerTick, std::chrono::milliseconds interval);
+    void discardBodies() { m_discardingBodies = true; }
 
     const QList<Request>& requests() const { return m_requests; }
     // The requests whose head has arrived, also those whose body is still coming.
     int startedRequestCount() const { return m_started; }
 
 private:
+    // What one connection has received so far.
+    struct Reception {
+        QByteArray head;
+        std::optional<Request> request;
+        qint64 bodyLength = 0;
+        std::chrono::steady_clock::time_point headArrival;
+        bool answered = false;
+    };
+
     void readRequest(QTcpSocket* socket);
+    // Parses the head once it is whole; false while it is not.
+    bool takeHead(Reception& reception);
+    void takeBody(Reception& reception, const QByteArray& bytes);
+    void finishRequest(QTcpSocket* socket, Reception& reception);
     void sendAnswer(QTcpSocket* socket, const Answer& answer);
     Answer answerFor(const Request& request) const;
 
+    // Declared before the server, whose sockets leave it as they are destroyed.
+    QHash<QTcpSocket*, Reception> m_receptions;
     QTcpServer m_server;
     QList<Request> m_requests;
     QList<QPair<QPointer<QTcpSocket>, Answer>> m_held;
@@ -66,6 +90,7 @@ private:
     bool m_holding = false;
     qint64 m_bytesPerTick = 0;
     std::chrono::milliseconds m_readInterval{0};
+    bool m_discardingBodies = false;
     int m_started = 0;
 };
 
