@@ -115,11 +115,15 @@ Result<HTTPResponse, CloudError> replyOutcome(QNetworkReply& reply, bool cancell
         return Outcome::failure(URLError{int(reply.error()), reply.errorString()});
     if (!status.isValid())
         return Outcome::failure(HTTPError::invalidResponse());
-    const int statusCode = status.toInt();
-    const QByteArray data = reply.readAll();
-    if (statusCode < 200 || statusCode > 299)
-        return Outcome::failure(HTTPError::badResponse(statusCode, data));
-    return Outcome::success(HTTPResponse{statusCode, data});
+    return statusOutcome(status.toInt(), reply.readAll());
+}
+
+Result<HTTPResponse, CloudError> statusOutcome(int status, QByteArray body)
+{
+    using Outcome = Result<HTTPResponse, CloudError>;
+    if (status < 200 || status > 299)
+        return Outcome::failure(HTTPError::badResponse(status, std::move(body)));
+    return Outcome::success(HTTPResponse{status, std::move(body)});
 }
 
 } // namespace orvel

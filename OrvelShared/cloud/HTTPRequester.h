@@ -55,5 +55,7 @@ private:
 
 // The outcome of a finished reply; cancelledByUs wins over whatever Qt says.
 Result<HTTPResponse, CloudError> replyOutcome(QNetworkReply& reply, bool cancelledByUs);
+// The outcome of an answer: only a status from 200 to 299 is a success.
+Result<HTTPResponse, CloudError> statusOutcome(int status, QByteArray body);
 
 } // namespace orvel

@@ -4,21 +4,20 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/network/FilePut.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
 
 #include <algorithm>
+#include <thread>
 
 namespace orvel {
 
 namespace {
 
-constexpr int transferTimeoutMilliseconds = 60000;
+// A PUT that moves no byte for this long fails.
+constexpr std::chrono::seconds transferTimeout{60};
 
 bool isPlainHeaderName(const QString& name)
 {
@@ -43,25 +42,33 @@ QByteArray asciiFallback(const QString& name)
     return fallback;
 }
 
+Result<HTTPResponse, CloudError> putOutcome(const FilePutOutcome& outcome, bool cancelledByUs)
+{
+    using Outcome = Result<HTTPResponse, CloudError>;
+    if (cancelledByUs)
+        return Outcome::failure(HTTPError::cancelledTask());
+    switch (outcome.ending) {
+    case FilePutOutcome::Ending::answered:
+        return statusOutcome(outcome.status, outcome.body);
+    case FilePutOutcome::Ending::stopped:
+        return Outcome::failure(HTTPError::cancelledTask());
+    case FilePutOutcome::Ending::failed:
+        break;
+    }
+    return Outcome::failure(URLError{-1, outcome.errorMessage});
+}
+
 } // namespace
 
-// The PUT of one file; its reply lives on the main thread.
-class UploadTask::PutRequest final : public CancellableRequest, public std::enable_shared_from_this<PutRequest> {
+// The PUT of one file, sent on a thread of its own; a cancel stops it at its
+// next progress report.
+class UploadTask::PutRequest final : public CancellableRequest {
 public:
-    void cancel() override
-    {
-        m_cancelled = true;
-        MainQueue::runOnMain([self = shared_from_this()] {
-            if (self->m_reply)
-                self->m_reply->abort();
-        });
-    }
+    void cancel() override { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
-    void setReply(QNetworkReply* reply) { m_reply = reply; }
 
 private:
     std::atomic<bool> m_cancelled = false;
-    QPointer<QNetworkReply> m_reply;
 };
 
 void UploadTask::setDelegate(std::weak_ptr<UploadTaskDelegate> delegate)
@@ -181,35 +188,38 @@ void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, Clo
 
 void UploadTask::sendFile(const QUrl& signedPut)
 {
-    auto* network = new QNetworkAccessManager;
-    auto* file = new QFile(m_components.localURL.toLocalFile(), network);
-    if (!file->open(QIODevice::ReadOnly)) {
-        delete network;
+    const QString path = m_components.localURL.toLocalFile();
+    if (!QFileInfo(path).isReadable()) {
         endFile({UploadTaskError{UploadTaskError::Kind::unreadableFile, m_components.originalName()}, false, false});
         return;
     }
-    QNetworkRequest request(signedPut);
-    request.setTransferTimeout(transferTimeoutMilliseconds);
-    request.setHeader(QNetworkRequest::ContentLengthHeader, file->size());
-    request.setRawHeader("Content-Type", m_components.contentType.toUtf8());
-    request.setRawHeader("Content-Disposition", contentDisposition(m_components.originalName()));
-
+    FilePutRequest request{signedPut,
+                           {{"Content-Type", m_components.contentType.toUtf8()},
+                            {"Content-Disposition", contentDisposition(m_components.originalName())}},
+                           path,
+                           transferTimeout};
     auto put = std::make_shared<PutRequest>();
-    QNetworkReply* reply = network->put(request, file);
-    put->setReply(reply);
-    const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [weak](qint64 sent, qint64 total) {
-        // Qt reports 0 of 0 around the transfer; an unknown total says nothing.
-        if (const auto self = weak.lock(); self && total > 0)
-            self->reportProgress(std::clamp(double(sent) / double(total), 0.0, 1.0));
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [weak, reply, put, network] {
-        network->deleteLater();
-        const Result<HTTPResponse, CloudError> outcome = replyOutcome(*reply, put->isCancelled());
-        if (const auto self = weak.lock())
-            self->handlePutOutcome(outcome);
-    });
     keepRunningRequest(RequestHandle(put));
+    const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
+    std::thread([request = std::move(request), put, weak] {
+        // Each thousandth is reported once, so a large file does not flood the main thread.
+        int reportedThousandths = -1;
+        const FilePutOutcome outcome = putFile(request, [&reportedThousandths, put, weak](qint64 sent, qint64 total) {
+            const int thousandths = total > 0 ? int(std::clamp(sent * 1000 / total, qint64(0), qint64(1000))) : -1;
+            if (thousandths > reportedThousandths) {
+                reportedThousandths = thousandths;
+                MainQueue::async([weak, progress = thousandths / 1000.0] {
+                    if (const auto self = weak.lock())
+                        self->reportProgress(progress);
+                });
+            }
+            return !put->isCancelled();
+        });
+        MainQueue::async([weak, outcome, cancelled = put->isCancelled()] {
+            if (const auto self = weak.lock())
+                self->handlePutOutcome(putOutcome(outcome, cancelled));
+        });
+    }).detach();
 }
 
 void UploadTask::reportProgress(double progress)
