@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -54,6 +55,11 @@ void paintBackground(QPainter& painter, const FiltersRendererInput::Background& 
     painter.restore();
 }
 
+// A shadow this soft or softer is blurred on a layer of fewer pixels and drawn
+// back enlarged: a blur of at least this many layer pixels stays smooth when
+// enlarged, and a large shadow takes a fraction of the time and memory.
+constexpr int finestReducedBlur = 16;
+
 // The shape softened by the blur in its colour, moved by the offset, then the
 // shape itself in opaque black (the fill a fresh context starts with): under
 // the image it is covered, through transparent pixels it shows.
@@ -68,15 +74,22 @@ void castShadow(QPainter& painter, const QPainterPath& shape, const FilterCanvas
     const QRect shown = canvas.translated(-offset).adjusted(-reach, -reach, reach, reach);
     const QRect area = shape.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach).intersected(shown);
     if (!area.isEmpty()) {
-        QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+        const int reduction = std::max(1, shadow.blur / finestReducedBlur);
+        const QSize layerSize((area.width() + reduction - 1) / reduction, (area.height() + reduction - 1) / reduction);
+        QImage layer(layerSize, QImage::Format_ARGB32_Premultiplied);
         layer.fill(Qt::transparent);
         {
             QPainter layerPainter(&layer);
             layerPainter.setRenderHint(QPainter::Antialiasing);
+            layerPainter.scale(1.0 / reduction, 1.0 / reduction);
             layerPainter.translate(-area.topLeft());
             layerPainter.fillPath(shape, shadow.color);
         }
-        painter.drawImage(area.topLeft() + offset, blurred(layer, shadow.blur));
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, reduction > 1);
+        painter.drawImage(QRectF(area.topLeft() + offset, QSizeF(layerSize) * reduction),
+                          blurred(layer, qreal(shadow.blur) / reduction));
+        painter.restore();
     }
     painter.fillPath(shape, Qt::black);
 }
@@ -121,29 +134,28 @@ Result<QImage, ImageSocialEditorRendererError> ImageFiltersRenderer::render(cons
     using Failure = Result<QImage, ImageSocialEditorRendererError>;
     if (image.isNull())
         return Failure::failure(ImageSocialEditorRendererError::cantGetCGImageFromImage);
-    const QImage bitmap = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const std::optional<QSize> canvasSize = FilterCanvasGeometry::canvasSize(bitmap.size(), input.paddings);
+    const std::optional<QSize> canvasSize = FilterCanvasGeometry::canvasSize(image.size(), input.paddings);
     if (!canvasSize)
         return Failure::failure(ImageSocialEditorRendererError::cantCreateContextToGenerateImage);
     QImage canvas(*canvasSize, QImage::Format_ARGB32_Premultiplied);
     if (canvas.isNull())
         return Failure::failure(ImageSocialEditorRendererError::cantCreateContextToGenerateImage);
     canvas.fill(Qt::transparent);
-    canvas.setColorSpace(bitmap.colorSpace().isValid() ? bitmap.colorSpace() : QColorSpace(QColorSpace::SRgb));
+    canvas.setColorSpace(image.colorSpace().isValid() ? image.colorSpace() : QColorSpace(QColorSpace::SRgb));
 
     QPainter painter;
     if (!painter.begin(&canvas))
         return Failure::failure(ImageSocialEditorRendererError::errorRenderingImage);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect canvasRect = canvas.rect();
-    const QRect imageRect = FilterCanvasGeometry::imageRect(canvas.size(), bitmap.size());
+    const QRect imageRect = FilterCanvasGeometry::imageRect(canvas.size(), image.size());
     if (input.background)
         paintBackground(painter, *input.background, canvasRect);
     const int cornerRadius = FilterCanvasGeometry::cornerRadius(input.imageCornerRadius, imageRect);
     const QPainterPath shape = imageShape(imageRect, cornerRadius);
     for (const FiltersRendererInput::Shadow& shadow : input.shadows)
         castShadow(painter, shape, FilterCanvasGeometry::shadowPixels(shadow, imageRect), canvasRect);
-    drawImage(painter, bitmap, imageRect, shape, cornerRadius);
+    drawImage(painter, image, imageRect, shape, cornerRadius);
     if (!painter.end())
         return Failure::failure(ImageSocialEditorRendererError::errorRenderingImage);
     return Failure::success(std::move(canvas));

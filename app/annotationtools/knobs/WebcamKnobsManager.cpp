@@ -15,7 +15,8 @@ RoundKnobCursorType cursorType(ResizeSide side)
 // The height against which the managed view's parent turns y upwards.
 qreal containerHeight(const QWidget& view)
 {
-    return view.parentWidget() ? view.parentWidget()->height() : 0;
+    const QWidget* parent = view.parentWidget();
+    return parent ? parent->height() : 0;
 }
 
 } // namespace

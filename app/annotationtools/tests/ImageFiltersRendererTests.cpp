@@ -1,6 +1,8 @@
 #include "app/annotationtools/filters/FilterCanvasGeometry.h"
 #include "app/annotationtools/filters/ImageFiltersRenderer.h"
 
+#include "Annotations/render/layers/ImageBlur.h"
+
 #include <QColorSpace>
 #include <QPainter>
 
@@ -236,6 +238,35 @@ TEST(ImageFiltersRendererTest, AShadowSoftensIntoThePaddingAndShowsThroughClearP
     EXPECT_LT(qAlpha(nearby), 85);
     EXPECT_EQ(qAlpha(result.pixel(5, 110)), 0);
     EXPECT_EQ(qAlpha(result.pixel(110, 5)), 0);
+}
+
+TEST(ImageFiltersRendererTest, ASoftShadowMatchesTheBlurOfTheShapeAtFullSize)
+{
+    // A soft shadow is reckoned on fewer pixels and enlarged; outside the
+    // shape it matches the shape blurred at full size.
+    Input input;
+    input.paddings = {Padding::singleAllSides(120)};
+    input.shadows = {Input::Shadow::pixels(0, 0, 64, QColor(0, 0, 0, 255))};
+    const QImage result = rendered(filled({101, 61}, Qt::white), input);
+    ASSERT_EQ(result.size(), QSize(341, 301));
+
+    const QRect shape(120, 120, 101, 61);
+    QImage fullSize(result.size(), QImage::Format_ARGB32_Premultiplied);
+    fullSize.fill(Qt::transparent);
+    QPainter(&fullSize).fillRect(shape, Qt::black);
+    const QImage expected = blurred(fullSize, 64);
+    // Within 6 of 255 everywhere.
+    int largestDifference = 0;
+    for (int y = 0; y < result.height(); ++y) {
+        for (int x = 0; x < result.width(); ++x) {
+            if (!shape.contains(x, y)) {
+                const int difference = std::abs(qAlpha(result.pixel(x, y)) - qAlpha(expected.pixel(x, y)));
+                largestDifference = std::max(largestDifference, difference);
+            }
+        }
+    }
+    EXPECT_LE(largestDifference, 6);
+    EXPECT_GT(qAlpha(result.pixel(119, 150)), 60);
 }
 
 struct FailureCase {
