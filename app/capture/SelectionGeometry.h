@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utilities/AspectRatio.h"
+
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -19,14 +21,6 @@ enum class CornerPosition { bottomLeft, topLeft, bottomRight, topRight, none };
 
 // The case's name, as the diagnostic lines print it.
 QString toString(CornerPosition position);
-
-// Whole numbers of a width and a height in their lowest terms.
-struct AspectRatio {
-    int widthSide = 0;
-    int heightSide = 0;
-
-    bool operator==(const AspectRatio&) const = default;
-};
 
 namespace AspectRatioCalculator {
 
