@@ -20,7 +20,6 @@ public:
 
     // Shown whenever the view appears.
     void setImageToDisplay(const QImage& image) { m_imageToDisplay = image; }
-    const QImage& imageToDisplay() const { return m_imageToDisplay; }
 
     ImageSocialEditorCanvasView* canvasView() const { return m_canvasView; }
 
