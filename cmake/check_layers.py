@@ -26,7 +26,7 @@ LAYERS = {
     "app/controls": ["app/core", "OrvelUI", "Annotations"],
     "app/sharing": ["app/controls"],
     "app/library": ["app/sharing"],
-    "app/annotationtools": ["app/controls"],
+    "app/annotationtools": ["app/library"],
     "app/recording": ["app/controls"],
     "app/editor": ["app/core"],
     "app/onboarding": ["app/library"],

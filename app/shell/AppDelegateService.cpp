@@ -7,7 +7,7 @@
 #include "app/shell/statusitem/StatusItem.h"
 #include "app/shell/UnavailableFacilities.h"
 
-#include "app/annotationtools/ImageSocialEditorWindowController.h"
+#include "app/annotationtools/socialeditor/ImageSocialEditorWindowController.h"
 #include "app/menubar/MenuBarSceneAssembler.h"
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -593,7 +593,7 @@ void AppDelegateService::windowWillClose()
 
 void AppDelegateService::openSocialImageEditor()
 {
-    auto* editor = new ImageSocialEditorWindowController(ImageSocialEditorInputParts{});
+    ImageSocialEditorWindowController* editor = ImageSocialEditorAssembler::assemble(ImageSocialEditorInputParts{});
     editor->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
 }
 

@@ -35,6 +35,7 @@ public:
     const UserDefaultsValue<bool>& enableOCRFeature() const override { return m_enableOCRFeature; }
     const UserDefaultsValue<bool>& trashMenuBarItems() const override { return m_trashMenuBarItems; }
     const UserDefaultsValue<bool>& redactEmailsEnabled() const override { return m_redactEmailsEnabled; }
+    const UserDefaultsValue<int>& socialEditorShadowPercent() const override { return m_socialEditorShadowPercent; }
 
     QDateTime firstSeen() const override;
     QString userID() const override;
@@ -76,6 +77,7 @@ private:
     const UserDefaultsValue<bool> m_enableOCRFeature {QStringLiteral("enableOCRFeature"), true};
     const UserDefaultsValue<bool> m_trashMenuBarItems {QStringLiteral("trashMenuBarItems"), true};
     const UserDefaultsValue<bool> m_redactEmailsEnabled {QStringLiteral("redactEmailsEnabled"), false};
+    const UserDefaultsValue<int> m_socialEditorShadowPercent {QStringLiteral("socialEditorShadowPercent"), 55};
 };
 
 } // namespace orvel

@@ -50,6 +50,8 @@ public:
     virtual const UserDefaultsValue<bool>& enableOCRFeature() const = 0;
     virtual const UserDefaultsValue<bool>& trashMenuBarItems() const = 0;
     virtual const UserDefaultsValue<bool>& redactEmailsEnabled() const = 0;
+    // The shadow strength of the pictures decorator, in percent.
+    virtual const UserDefaultsValue<int>& socialEditorShadowPercent() const = 0;
 
     // The date of the first read, fixed for good by that read.
     virtual QDateTime firstSeen() const = 0;

@@ -94,6 +94,19 @@ TEST(Settings, TextAndOptionalPreferencesHaveTheirDefaults)
     EXPECT_EQ(Settings().orvelUserFilesDirectory().get(), QStringLiteral("/data/captures"));
 }
 
+TEST(Settings, ThePicturesDecoratorsShadowIsAPercentThatStartsAt55)
+{
+    Settings settings;
+    const UserDefaultsValue<int>& shadow = settings.socialEditorShadowPercent();
+    EXPECT_EQ(shadow.key(), QStringLiteral("socialEditorShadowPercent"));
+    EXPECT_EQ(shadow.get(), 55);
+
+    shadow.set(20);
+    EXPECT_EQ(defaults().value<int>(QStringLiteral("socialEditorShadowPercent")), 20);
+    defaults().setObject(QStringLiteral("socialEditorShadowPercent"), 20.5);
+    EXPECT_EQ(shadow.get(), 55) << "a stored fraction is no percent";
+}
+
 TEST(Settings, FreshInstallAfterMigrationReadsTheCurrentDefaults)
 {
     Settings settings;

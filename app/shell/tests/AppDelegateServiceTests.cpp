@@ -10,7 +10,7 @@
 
 #include "Platform/testing/OtherXClient.h"
 
-#include "app/annotationtools/ImageSocialEditorWindowController.h"
+#include "app/annotationtools/socialeditor/ImageSocialEditorWindowController.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/ScreenCaptureSceneFramesManager.h"
 #include "app/core/settings/InputSettings.h"
