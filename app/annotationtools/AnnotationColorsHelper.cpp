@@ -2,14 +2,13 @@
 
 namespace orvel {
 
-std::vector<AnnotationColor> AnnotationColorsHelper::defaultColors()
+const std::vector<AnnotationColor>& AnnotationColorsHelper::defaultColors()
 {
-    static constexpr HotKeyChar keys[] = {HotKeyChar::one, HotKeyChar::two, HotKeyChar::three, HotKeyChar::four,
-                                          HotKeyChar::five};
-    const std::vector<ModelColor> colors = ModelColor::defaultColors();
-    std::vector<AnnotationColor> palette;
-    for (int index = 0; index < int(colors.size()) && index < int(std::size(keys)); ++index)
-        palette.push_back({index, colors[std::size_t(index)], keys[index]});
+    static const std::vector<AnnotationColor> palette{
+        {0, ModelColors::orange, HotKeyChar::one},   {1, ModelColors::yellow, HotKeyChar::two},
+        {2, ModelColors::green, HotKeyChar::three},  {3, ModelColors::fuschia, HotKeyChar::four},
+        {4, ModelColors::violet, HotKeyChar::five},
+    };
     return palette;
 }
 

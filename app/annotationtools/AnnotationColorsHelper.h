@@ -9,9 +9,11 @@ namespace orvel {
 // The annotation colours people pick from.
 class AnnotationColorsHelper {
 public:
-    // Orange, yellow, green, fuchsia and violet, ids 0 to 4, picked with the
-    // keys 1 to 5.
-    static std::vector<AnnotationColor> defaultColors();
+    AnnotationColorsHelper() = delete;
+
+    // Orange, yellow, green, fuschia and violet, ids 0 to 4, picked with the
+    // keys 1 to 5. Made once, on first use, and never changed; hosts copy it.
+    static const std::vector<AnnotationColor>& defaultColors();
 };
 
 } // namespace orvel

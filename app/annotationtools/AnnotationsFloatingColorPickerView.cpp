@@ -1,54 +1,19 @@
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 
-#include "app/controls/ToolbarPlate.h"
+#include "app/annotationtools/AnnotationsColorView.h"
+#include "app/annotationtools/AnnotationsPlate.h"
 
-#include <QBoxLayout>
-#include <QPainter>
-#include <QToolButton>
+#include <algorithm>
 
 namespace orvel {
-
-namespace {
-
-// A round swatch of one colour, ringed while selected.
-class Swatch final : public QToolButton {
-public:
-    Swatch(const QColor& color, QWidget* parent) : QToolButton(parent), m_color(color)
-    {
-        setFixedSize(AnnotationsFloatingColorPickerView::swatchSide, AnnotationsFloatingColorPickerView::swatchSide);
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_color);
-        painter.drawEllipse(QRectF(rect()).adjusted(4, 4, -4, -4));
-        if (isChecked()) {
-            painter.setPen(QPen(Qt::white, 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-    }
-
-private:
-    const QColor m_color;
-};
-
-} // namespace
 
 AnnotationsFloatingColorPickerView::AnnotationsFloatingColorPickerView(const std::vector<AnnotationColor>& colors,
                                                                        Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
+    , CloseableOutside(static_cast<QWidget&>(*this))
     , m_orientation(orientation)
 {
-    auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
+    resize(sizeHint());
     setAnnotationColors(colors);
 }
 
@@ -57,45 +22,73 @@ void AnnotationsFloatingColorPickerView::setAnnotationColors(const std::vector<A
     qDeleteAll(m_swatches);
     m_swatches.clear();
     m_colors = colors;
-    m_selected.reset();
     for (int index = 0; index < int(colors.size()); ++index) {
-        auto* swatch = new Swatch(toQColor(colors[std::size_t(index)].color), this);
-        layout()->addWidget(swatch);
+        auto* swatch = new AnnotationsColorView(this);
+        swatch->setFixedSize(swatchSide, swatchSide);
+        swatch->setColor(toQColor(colors[std::size_t(index)].color));
+        connect(swatch, &QAbstractButton::clicked, this, [this, index] { colorButtonPressed(index); });
+        swatch->show();
         m_swatches.append(swatch);
-        connect(swatch, &QAbstractButton::clicked, this, [this, index] { swatchPressed(index); });
     }
-    updateGeometry();
-    adjustSize();
+    layoutSwatches();
 }
 
 void AnnotationsFloatingColorPickerView::selectColor(const AnnotationColor& color)
 {
-    const auto found = std::find(m_colors.begin(), m_colors.end(), color);
-    const int selectedIndex = found == m_colors.end() ? -1 : int(found - m_colors.begin());
+    const auto found = std::find_if(m_colors.begin(), m_colors.end(),
+                                    [&](const AnnotationColor& entry) { return entry.id == color.id; });
+    if (found == m_colors.end())
+        return;
+    const int selected = int(found - m_colors.begin());
     for (int index = 0; index < m_swatches.size(); ++index)
-        m_swatches[index]->setChecked(index == selectedIndex);
-    m_selected = selectedIndex < 0 ? std::nullopt : std::optional(color);
+        m_swatches[index]->setSelected(index == selected);
 }
 
-void AnnotationsFloatingColorPickerView::swatchPressed(int index)
+std::optional<AnnotationColor> AnnotationsFloatingColorPickerView::selectedColor() const
 {
-    // The picker shows the choice only once its owner confirms it.
-    m_swatches[index]->setChecked(m_selected && *m_selected == m_colors[std::size_t(index)]);
+    for (int index = 0; index < m_swatches.size(); ++index) {
+        if (m_swatches[index]->isSelected())
+            return m_colors[std::size_t(index)];
+    }
+    return std::nullopt;
+}
+
+void AnnotationsFloatingColorPickerView::colorButtonPressed(int index)
+{
+    const AnnotationColor& entry = m_colors[std::size_t(index)];
+    m_logService->debug(QStringLiteral("Color selected = ") + description(entry));
     if (AnnotationsFloatingColorPickerViewDelegate* delegate = m_delegate.get())
-        delegate->colorPickerColorSelected(m_colors[std::size_t(index)]);
+        delegate->colorPickerColorSelected(entry);
 }
 
 QSize AnnotationsFloatingColorPickerView::sizeHint() const
 {
-    const int count = int(m_colors.size());
-    const int length = 2 * padding + count * swatchSide + std::max(0, count - 1) * spacing;
-    const int thickness = 2 * padding + swatchSide;
-    return m_orientation == Qt::Horizontal ? QSize(length, thickness) : QSize(thickness, length);
+    return m_orientation == Qt::Horizontal ? horizontalSize : verticalSize;
+}
+
+void AnnotationsFloatingColorPickerView::layoutSwatches()
+{
+    // The swatches stand centred in the capsule, 7 apart.
+    const int count = int(m_swatches.size());
+    const int length = count * swatchSide + std::max(0, count - 1) * spacing;
+    const bool horizontal = m_orientation == Qt::Horizontal;
+    int position = ((horizontal ? width() : height()) - length) / 2;
+    const int across = ((horizontal ? height() : width()) - swatchSide) / 2;
+    for (AnnotationsColorView* swatch : m_swatches) {
+        swatch->move(horizontal ? QPoint(position, across) : QPoint(across, position));
+        position += swatchSide + spacing;
+    }
 }
 
 void AnnotationsFloatingColorPickerView::paintEvent(QPaintEvent*)
 {
-    paintToolbarPlate(*this, 10);
+    AnnotationsPlate::paint(*this);
+}
+
+void AnnotationsFloatingColorPickerView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutSwatches();
 }
 
 } // namespace orvel

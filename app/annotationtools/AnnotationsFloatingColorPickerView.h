@@ -1,7 +1,12 @@
 #pragma once
 
+#include "app/annotationtools/AnnotationsColorView.h"
 #include "app/annotationtools/AnnotationsFloatingColorPickerViewDelegate.h"
 #include "app/core/utilities/WeakDelegate.h"
+
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "OrvelUI/outside/CloseableOutside.h"
+#include "Platform/container/ServiceContainer.h"
 
 #include <QList>
 #include <QWidget>
@@ -9,22 +14,24 @@
 #include <optional>
 #include <vector>
 
-class QAbstractButton;
-
 namespace orvel {
 
-// The colour swatches of the annotation tools in a row or a column; the
-// selected colour is ringed. Its size hint is the size its window needs.
-class AnnotationsFloatingColorPickerView final : public QWidget {
+// The floating colour picker: a capsule of round swatches of the annotation
+// colours in a row or a column. It only shows and reports: a pressed swatch
+// goes to the delegate, and the host rings the current colour with
+// selectColor(). A host may have it hide on a click elsewhere
+// (addCloseOnOutsideClick).
+class AnnotationsFloatingColorPickerView final : public QWidget, public CloseableOutside {
     Q_OBJECT
 
 public:
-    static constexpr int swatchSide = 22;
-    static constexpr int spacing = 6;
-    static constexpr int padding = 7;
+    static constexpr int swatchSide = 23;
+    static constexpr int spacing = 7;
+    static constexpr QSize horizontalSize{162, 36};
+    static constexpr QSize verticalSize{36, 162};
 
-    AnnotationsFloatingColorPickerView(const std::vector<AnnotationColor>& colors, Qt::Orientation orientation,
-                                       QWidget* parent = nullptr);
+    explicit AnnotationsFloatingColorPickerView(const std::vector<AnnotationColor>& colors = {},
+                                                Qt::Orientation orientation = Qt::Horizontal, QWidget* parent = nullptr);
 
     Qt::Orientation orientation() const { return m_orientation; }
 
@@ -32,28 +39,32 @@ public:
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
 
     const std::vector<AnnotationColor>& annotationColors() const { return m_colors; }
-    // Rebuilds the swatches; no colour is selected afterwards.
+    // Replaces the colours and rebuilds the swatches; none is ringed then.
     void setAnnotationColors(const std::vector<AnnotationColor>& colors);
 
-    // Rings the colour's swatch; a colour not in the list rings none.
+    // Rings the swatch of the entry with the colour's id; an id not in the
+    // list leaves the ring where it was.
     void selectColor(const AnnotationColor& color);
-    const std::optional<AnnotationColor>& selectedColor() const { return m_selected; }
+    // The entry whose swatch is ringed.
+    std::optional<AnnotationColor> selectedColor() const;
 
-    QAbstractButton* swatch(int index) const { return m_swatches.value(index); }
+    AnnotationsColorView* swatch(int index) const { return m_swatches.value(index); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void swatchPressed(int index);
+    void layoutSwatches();
+    void colorButtonPressed(int index);
 
     const Qt::Orientation m_orientation;
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
     WeakDelegate<AnnotationsFloatingColorPickerViewDelegate> m_delegate;
     std::vector<AnnotationColor> m_colors;
-    QList<QAbstractButton*> m_swatches;
-    std::optional<AnnotationColor> m_selected;
+    QList<AnnotationsColorView*> m_swatches;
 };
 
 } // namespace orvel

@@ -1,66 +1,28 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 
-#include "app/controls/ToolbarPlate.h"
+#include "app/annotationtools/AnnotationsButton.h"
+#include "app/annotationtools/AnnotationsColorView.h"
+#include "app/annotationtools/AnnotationsPlate.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/core/hotkeys/ShortcutToolTip.h"
 #include "app/core/settings/AnnotationModes.h"
 
 #include "Platform/container/ServiceContainer.h"
 
-#include "OrvelUI/images/ImageTint.h"
-#include "OrvelUI/images/SharedIcons.h"
-
-#include <QBoxLayout>
-#include <QPainter>
-#include <QToolButton>
-
 namespace orvel {
 
 namespace {
 
-constexpr qreal pictureScale = 2.0;
-
 struct Tool {
     AnnotationMode mode;
-    const char* imageName;
+    int width;
 };
 
+// The palette's own order, not the order of the modes.
 constexpr Tool tools[] = {
-    {AnnotationMode::arrow, "tool_arrow"},         {AnnotationMode::rectangle, "tool_rectangle"},
-    {AnnotationMode::pen, "tool_pen"},             {AnnotationMode::text, "tool_text"},
-    {AnnotationMode::credentials, "tool_obfuscate"}, {AnnotationMode::highlight, "tool_highlight"},
-    {AnnotationMode::number, "tool_number"},
-};
-
-QIcon toolImage(const char* name, const QColor& color)
-{
-    const QString path = QStringLiteral(":/annotationtools/%1.svg").arg(QLatin1String(name));
-    const QSize size(AnnotationsFloatingView::buttonSide - 8, AnnotationsFloatingView::buttonSide - 8);
-    return SharedIcons::icon({path, size, pictureScale, color}, [&] {
-        QImage picture = tint(QIcon(path).pixmap(size * pictureScale).toImage(), color);
-        picture.setDevicePixelRatio(pictureScale);
-        return QIcon(QPixmap::fromImage(picture));
-    });
-}
-
-// The swatch of the current colour: a filled circle with a white ring.
-class RoundView final : public QToolButton {
-public:
-    RoundView(const AnnotationsFloatingView& palette, QWidget* parent) : QToolButton(parent), m_palette(palette) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF circle = QRectF(rect()).adjusted(6, 6, -6, -6);
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(m_palette.roundViewColor());
-        painter.drawEllipse(circle);
-    }
-
-private:
-    const AnnotationsFloatingView& m_palette;
+    {AnnotationMode::arrow, 19},     {AnnotationMode::pen, 21},       {AnnotationMode::rectangle, 21},
+    {AnnotationMode::text, 21},      {AnnotationMode::credentials, 21}, {AnnotationMode::highlight, 24},
+    {AnnotationMode::number, 18},
 };
 
 // The tool's title and, when a shortcut picks it, the shortcut's key. Read
@@ -75,69 +37,98 @@ QString toolToolTip(AnnotationMode mode)
     return shortcutToolTip(AnnotationModes::title(mode), combo);
 }
 
-QToolButton* styled(QToolButton* button)
-{
-    button->setAutoRaise(true);
-    button->setFixedSize(AnnotationsFloatingView::buttonSide, AnnotationsFloatingView::buttonSide);
-    button->setIconSize(QSize(AnnotationsFloatingView::buttonSide - 8, AnnotationsFloatingView::buttonSide - 8));
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
-    return button;
-}
-
 } // namespace
 
 AnnotationsFloatingView::AnnotationsFloatingView(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent)
     , m_orientation(orientation)
-    , m_roundColor(toQColor(ModelColor::defaultColor()))
+    , m_roundView(new AnnotationsColorView(this))
 {
-    auto* layout = new QBoxLayout(orientation == Qt::Horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    layout->setContentsMargins(padding, padding, padding, padding);
-    layout->setSpacing(spacing);
-    for (const Tool& tool : tools) {
-        QToolButton* button = styled(new QToolButton(this));
-        button->setIcon(toolImage(tool.imageName, Qt::white));
-        button->setToolTip(toolToolTip(tool.mode));
-        layout->addWidget(button);
-        m_toolButtons.emplace(tool.mode, button);
-        connect(button, &QAbstractButton::clicked, this, [this, mode = tool.mode] { toolPressed(mode); });
-    }
-    m_roundView = styled(new RoundView(*this, this));
-    layout->addWidget(m_roundView);
+    m_roundView->setFixedSize(swatchSide, swatchSide);
+    m_roundView->setSelected(true);
     connect(m_roundView, &QAbstractButton::clicked, this, [this] {
         if (colorPickerPressed)
             colorPickerPressed();
     });
+    for (const Tool& tool : tools) {
+        auto* button = new AnnotationsButton(tool.mode, QSize(tool.width, toolHeight), this);
+        button->setToolTip(toolToolTip(tool.mode));
+        connect(button, &QAbstractButton::clicked, this, [this, mode = tool.mode] { toolPressed(mode); });
+        m_toolButtons.append(button);
+    }
+    resize(sizeHint());
+    layoutStack();
+}
+
+QColor AnnotationsFloatingView::roundViewColor() const
+{
+    return m_roundView->color();
 }
 
 void AnnotationsFloatingView::setRoundViewColor(const QColor& color)
 {
-    m_roundColor = color;
-    m_roundView->update();
+    m_roundView->setColor(color);
 }
 
-QAbstractButton* AnnotationsFloatingView::toolButton(AnnotationMode mode) const
+AnnotationsButton* AnnotationsFloatingView::toolButton(AnnotationMode mode) const
 {
-    const auto found = m_toolButtons.find(mode);
-    return found == m_toolButtons.end() ? nullptr : found->second;
+    for (AnnotationsButton* button : m_toolButtons) {
+        if (button->mode() == mode)
+            return button;
+    }
+    return nullptr;
 }
 
 void AnnotationsFloatingView::selectAnnotationMode(AnnotationMode mode)
 {
-    resetButtonTints();
-    for (const Tool& tool : tools) {
-        if (tool.mode == mode)
-            m_toolButtons.at(mode)->setIcon(toolImage(tool.imageName, selectedTint()));
-    }
-    m_selectedMode = mode;
+    for (AnnotationsButton* button : m_toolButtons)
+        button->setSelected(button->mode() == mode);
 }
 
 void AnnotationsFloatingView::resetButtonTints()
 {
-    for (const Tool& tool : tools)
-        m_toolButtons.at(tool.mode)->setIcon(toolImage(tool.imageName, Qt::white));
-    m_selectedMode.reset();
+    for (AnnotationsButton* button : m_toolButtons)
+        button->setTintColor(AnnotationsButton::normalTint());
+}
+
+std::optional<AnnotationMode> AnnotationsFloatingView::selectedMode() const
+{
+    for (const AnnotationsButton* button : m_toolButtons) {
+        if (button->isSelected())
+            return button->mode();
+    }
+    return std::nullopt;
+}
+
+QSize AnnotationsFloatingView::sizeHint() const
+{
+    return m_orientation == Qt::Horizontal ? horizontalSize : verticalSize;
+}
+
+void AnnotationsFloatingView::layoutStack()
+{
+    // [swatch] 15 [tools, 10 apart] centred in a row; [tools] 15 [swatch]
+    // from 15 below the top of a column.
+    QList<QWidget*> stack(m_toolButtons.begin(), m_toolButtons.end());
+    if (m_orientation == Qt::Horizontal)
+        stack.prepend(m_roundView);
+    else
+        stack.append(m_roundView);
+    const auto spacingAfter = [this](const QWidget* view) {
+        return view == m_roundView || view == m_toolButtons.last() ? swatchSpacing : toolSpacing;
+    };
+    const bool horizontal = m_orientation == Qt::Horizontal;
+    int length = 0;
+    for (const QWidget* view : stack)
+        length += (horizontal ? view->width() : view->height()) + (view == stack.last() ? 0 : spacingAfter(view));
+    int position = horizontal ? (width() - length) / 2 : columnTop;
+    for (QWidget* view : stack) {
+        if (horizontal)
+            view->move(position, (height() - view->height()) / 2);
+        else
+            view->move((width() - view->width()) / 2, position);
+        position += (horizontal ? view->width() : view->height()) + spacingAfter(view);
+    }
 }
 
 void AnnotationsFloatingView::toolPressed(AnnotationMode mode)
@@ -148,7 +139,13 @@ void AnnotationsFloatingView::toolPressed(AnnotationMode mode)
 
 void AnnotationsFloatingView::paintEvent(QPaintEvent*)
 {
-    paintToolbarPlate(*this, cornerRadius);
+    AnnotationsPlate::paint(*this);
+}
+
+void AnnotationsFloatingView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutStack();
 }
 
 } // namespace orvel

@@ -1,34 +1,40 @@
 #pragma once
 
+#include "app/annotationtools/AnnotationsButton.h"
+#include "app/annotationtools/AnnotationsColorView.h"
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
+#include "app/annotationtools/AnnotationsPlate.h"
 #include "app/core/utilities/WeakDelegate.h"
 
 #include <QColor>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <optional>
-
-class QAbstractButton;
 
 namespace orvel {
 
-// The annotation tool palette: a button per tool in a row or a column, and a
-// round swatch of the current colour that opens the colour picker. The
-// chosen tool is tinted; the others are white.
+// The floating tool palette: a capsule with a button per tool and a round
+// swatch of the current colour that opens the colour picker. In a row the
+// swatch comes first, in a column last. It only shows and reports: the host
+// tells it the tool and the colour, and a pressed tool goes to the delegate.
 class AnnotationsFloatingView final : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int buttonSide = 26;
-    static constexpr int spacing = 2;
-    static constexpr int padding = 5;
-    static constexpr qreal cornerRadius = 10;
-    // The tint of the chosen tool.
-    static QColor selectedTint() { return QColor::fromRgbF(1.0f, 0.77f, 0.24f); }
+    static constexpr qreal cornerRadius = AnnotationsPlate::cornerRadius;
+    static constexpr QSize horizontalSize{255, 36};
+    static constexpr QSize verticalSize{36, 235};
+    static constexpr int swatchSide = 23;
+    static constexpr int toolHeight = 16;
+    static constexpr int toolSpacing = 10;
+    // Between the swatch and the tools.
+    static constexpr int swatchSpacing = 15;
+    // From the top of a column to its first tool.
+    static constexpr int columnTop = 15;
 
-    explicit AnnotationsFloatingView(Qt::Orientation orientation, QWidget* parent = nullptr);
+    explicit AnnotationsFloatingView(Qt::Orientation orientation = Qt::Vertical, QWidget* parent = nullptr);
 
     Qt::Orientation orientation() const { return m_orientation; }
 
@@ -40,29 +46,35 @@ public:
     // Called when the colour swatch is pressed.
     std::function<void()> colorPickerPressed;
 
-    // The swatch showing the current colour.
-    QAbstractButton* roundView() const { return m_roundView; }
-    QColor roundViewColor() const { return m_roundColor; }
+    // The swatch showing the current colour; always ringed white.
+    AnnotationsColorView* roundView() const { return m_roundView; }
+    QColor roundViewColor() const;
     void setRoundViewColor(const QColor& color);
 
-    QAbstractButton* toolButton(AnnotationMode mode) const;
-    // Tints the tool of the mode and whitens the others.
+    // The tools in the order they stand: arrow, pen, rectangle, text,
+    // obfuscate, highlight, number.
+    const QList<AnnotationsButton*>& toolButtons() const { return m_toolButtons; }
+    AnnotationsButton* toolButton(AnnotationMode mode) const;
+    // Marks exactly the mode's tool as selected.
     void selectAnnotationMode(AnnotationMode mode);
+    // Paints every tool white; which one is selected stays as it was.
     void resetButtonTints();
-    const std::optional<AnnotationMode>& selectedMode() const { return m_selectedMode; }
+    std::optional<AnnotationMode> selectedMode() const;
+
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void layoutStack();
     void toolPressed(AnnotationMode mode);
 
     const Qt::Orientation m_orientation;
     WeakDelegate<AnnotationsFloatingViewDelegate> m_delegate;
-    std::map<AnnotationMode, QAbstractButton*> m_toolButtons;
-    QAbstractButton* m_roundView = nullptr;
-    QColor m_roundColor;
-    std::optional<AnnotationMode> m_selectedMode;
+    QList<AnnotationsButton*> m_toolButtons;
+    AnnotationsColorView* m_roundView = nullptr;
 };
 
 } // namespace orvel

@@ -45,7 +45,7 @@ constexpr std::array namedColors{
     NamedColorEntry{u"secondary_text_color", qRgb(104, 104, 109), qRgb(152, 152, 157)},
     NamedColorEntry{u"login_bg_color", qRgb(255, 255, 255), qRgb(30, 30, 32)},
     NamedColorEntry{u"orange_color", qRgb(255, 128, 0), qRgb(255, 149, 10)},
-    NamedColorEntry{u"grey_color", qRgb(142, 142, 147), qRgb(99, 99, 102)},
+    NamedColorEntry{u"grey_color", qRgb(72, 72, 76), qRgb(44, 44, 46)},
     NamedColorEntry{u"settings_header_color", qRgb(96, 96, 100), qRgb(160, 160, 165)},
     NamedColorEntry{u"image_editor_background_color", qRgb(236, 236, 236), qRgb(40, 40, 40)},
 };

@@ -2,6 +2,7 @@
 
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
+#include "app/annotationtools/AnnotationsPlate.h"
 #include "app/controls/SatelliteWindow.h"
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
@@ -366,7 +367,7 @@ void AnyToolbarViewController::setColorPickerVisible(bool visible)
     const QRect frame = colorPickerFrame();
     QWidget* window = SatelliteWindow::make(&picker, [](const QSize& size) {
         QPainterPath path;
-        path.addRoundedRect(QRectF(QPointF(0, 0), size), 10, 10);
+        path.addRoundedRect(QRectF(QPointF(0, 0), size), AnnotationsPlate::cornerRadius, AnnotationsPlate::cornerRadius);
         return QRegion(path.toFillPolygon().toPolygon());
     });
     window->setGeometry(frame);

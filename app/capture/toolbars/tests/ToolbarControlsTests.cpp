@@ -217,7 +217,32 @@ TEST_F(ToolbarColorsTest, TheVerticalToolbarsPickerOpensLeftOfItsPaletteLevelWit
     EXPECT_EQ(frame, toolbar.colorPickerFrame());
     EXPECT_EQ(frame.size(), picker);
     EXPECT_EQ(frame.right() + 1 + 4, paletteOnScreen.left());
-    EXPECT_EQ(frame.center().y(), dotOnScreen.center().y()) << "the row of swatches is level with the colour swatch";
+    // The swatch is 23 high, so its middle lies on a half pixel.
+    EXPECT_NEAR(QRectF(frame).center().y(), QRectF(dotOnScreen).center().y(), 0.5)
+        << "the row of swatches is level with the colour swatch";
+}
+
+TEST_F(ToolbarColorsTest, ThePalettesFitTheirToolbarsBesideTheShutter)
+{
+    makeWindows();
+    // The bottom toolbar: a 255 by 36 row ending 15 left of the shutter,
+    // inside the 630 wide window before and after a recording widens it.
+    BottomToolbarViewController& bottomBar = bottomToolbar();
+    const QRect row = bottomBar.annotationsView().geometry();
+    EXPECT_EQ(row.size(), QSize(255, 36));
+    EXPECT_EQ(row.right() + 1 + 15, bottomBar.recordButton()->mapTo(&bottomBar, QPoint(0, 0)).x());
+    EXPECT_EQ(row.center().y(), bottomBar.rect().center().y());
+    EXPECT_TRUE(bottomBar.rect().contains(row)) << row.x() << " in a window of " << bottomBar.width();
+
+    // The vertical toolbar: a 36 by 235 column 15 below the shutter and 15
+    // inside the right edge, inside the window also once it is 550 high.
+    EmbeddedToolbarViewController& column = embeddedToolbar();
+    const QRect palette = column.annotationsView().geometry();
+    EXPECT_EQ(palette.size(), QSize(36, 235));
+    EXPECT_EQ(palette.right() + 1 + 15, column.width());
+    const QRect shutter(column.recordButton()->mapTo(&column, QPoint(0, 0)), column.recordButton()->size());
+    EXPECT_EQ(palette.top(), shutter.bottom() + 1 + 15);
+    EXPECT_LE(palette.bottom() + 1, 550) << "still inside while recording";
 }
 
 TEST_F(ToolbarColorsTest, FadeRunsOnChangesOnlyAndAtOnceWhenNotAnimated)
