@@ -170,7 +170,7 @@ void CaptureWindows::registerKeys()
 {
     m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), overlayWindow(),
                                                    [scene = &m_scene] { scene->handleEscapeKey(); });
-    if (m_annotationWindowController)
+    if (m_annotationWindowController && !m_annotationWindowController->isPreparedForScreencast())
         m_annotationWindowController->contentViewController()->registerHotKeys(overlayWindow());
 }
 
@@ -312,7 +312,9 @@ void CaptureWindows::selectionFrameDidChange(const QRectF& rect)
     if (m_undoRedoWindowController) {
         m_undoRedoWindowController->window()->setGeometry(layout.undoRedoFrame().toRect());
         UndoRedoViewController* undoRedo = m_undoRedoWindowController->contentViewController();
-        undoRedo->setHidden(!canShowUndoRedo(rect));
+        const bool wanted = m_annotationWindowController
+            && m_annotationWindowController->contentViewController()->needRenderUndoRedoView();
+        undoRedo->setHidden(!wanted || !canShowUndoRedo(rect));
         undoRedo->applyHiddenState();
     }
     if (m_sizeControlWindowController)
@@ -389,7 +391,6 @@ void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
     if (m_annotationWindowController) {
         m_annotationWindowController->setIgnoresMouseEvents(!enabled);
         m_annotationWindowController->setAnnotationMode(enabled ? std::optional(mode) : std::nullopt);
-        m_annotationWindowController->applyAnnotationMode();
     }
     if (m_scene.state() == ScreenCaptureState::selection)
         giveKeyboardToMouseTaker(enabled);
