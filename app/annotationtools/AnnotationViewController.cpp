@@ -14,9 +14,6 @@ AnnotationViewController::AnnotationViewController(AnnotationsCanvasFactory::Can
     : QWidget(parent)
     , m_canvasView(canvas.canvasView.release())
     , m_parts(std::move(canvas.parts))
-    // Read as false until undo or redo is used, and after each read.
-    , m_undoAnalyticsTapped(false, false)
-    , m_redoAnalyticsTapped(false, false)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setupViews();
@@ -174,6 +171,8 @@ void AnnotationViewController::setObfuscationImage(const QImage& image)
 
 void AnnotationViewController::showAnnotationsOnly()
 {
+    // The marks of a selection would stay on the recording.
+    deselectAnnotations();
     m_showsAnnotationsOnly = true;
     m_parts.settings->setIsUserInteractionEnabled(false);
     update();

@@ -170,8 +170,9 @@ private:
     bool m_showsAnnotationsOnly = false;
     QPointer<UndoRedoViewController> m_undoRedoView;
     bool m_needRenderUndoRedoView = true;
-    OneGetValue<bool> m_undoAnalyticsTapped{std::nullopt, std::nullopt};
-    OneGetValue<bool> m_redoAnalyticsTapped{std::nullopt, std::nullopt};
+    // False until undo or redo is used, and again after each read.
+    OneGetValue<bool> m_undoAnalyticsTapped{false, false};
+    OneGetValue<bool> m_redoAnalyticsTapped{false, false};
     AnnotationHotKeys m_hotKeys{*this};
 };
 

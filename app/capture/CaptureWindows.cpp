@@ -191,8 +191,12 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setActionsDelegate(&m_scene.actions());
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
-    showInFront(m_annotationWindowController->window(), overlayWindow(), m_isFloating);
-    m_annotationWindowController->window()->installEventFilter(this);
+    QWidget* layerWindow = m_annotationWindowController->window();
+    showInFront(layerWindow, overlayWindow(), m_isFloating);
+    // Activation reaches the window's widget; a press reaches its native
+    // window first, and then the canvas inside, not the widget.
+    layerWindow->installEventFilter(this);
+    layerWindow->windowHandle()->installEventFilter(this);
 }
 
 bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
@@ -202,8 +206,8 @@ bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
     // the selection go back above its picture.
     const bool raisedByWindowManager
         = event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress;
-    if (raisedByWindowManager && m_annotationWindowController
-        && watched == m_annotationWindowController->window())
+    const QWidget* layerWindow = m_annotationWindowController ? m_annotationWindowController->window() : nullptr;
+    if (raisedByWindowManager && layerWindow && (watched == layerWindow || watched == layerWindow->windowHandle()))
         applyWindowLevels();
     return QObject::eventFilter(watched, event);
 }

@@ -49,6 +49,9 @@ protected:
         for (ShortcutKey shortcut : ShortcutKeys::all())
             hotKeySettings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
         inputSettings->setCaptureMode(CaptureModeType::screenshot);
+        // Each test reads the one screenshot it saves.
+        for (const QString& name : tests::libraryFiles(*directories))
+            QFile::remove(QDir(directories->library).filePath(name));
     }
 
     AnnotationWindowController& annotationWindow() const { return *scene->windows().annotationWindowController(); }
@@ -250,6 +253,8 @@ TEST_F(AnnotationRoadTest, AfterACountdownStartsClicksReachTheWindowBeneathAndTh
     EXPECT_TRUE(layerWindow->mask().contains(layerWindow->mapFromGlobal(onArrow.toPoint())))
         << "the arrow stays on screen";
     EXPECT_FALSE(layerWindow->mask().contains(layerWindow->mapFromGlobal(awayFromArrow.toPoint())));
+    EXPECT_FALSE(layerWindow->mask().contains(layerWindow->mapFromGlobal(from.toPoint() - QPoint(6, 6))))
+        << "the arrow's knobs go with its selection";
 
     for (const QPointF& point : {awayFromArrow, onArrow})
         XInput::click(point.toPoint());
