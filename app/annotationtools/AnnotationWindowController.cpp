@@ -14,11 +14,11 @@ std::unique_ptr<AnnotationWindowController> AnnotationWindowController::makeAnno
 // Until annotating begins nothing is painted, so nothing of the window is
 // there to see or click: the selection shows through whatever the desktop's
 // compositing. From then on the layer paints the selection's picture and
-// covers the whole window.
+// covers the whole window, until a recording leaves it its annotations only.
 AnnotationWindowController::AnnotationWindowController()
-    : m_content(new AnnotationViewController),
+    : m_content(new AnnotationViewController(AnnotationsCanvasFactory::instantiate())),
       m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
-          return content->image() ? QRegion(QRect(QPoint(), size)) : QRegion();
+          return content->paintedRegion(size);
       }))
 {
     setIgnoresMouseEvents(true);
@@ -29,9 +29,19 @@ AnnotationWindowController::~AnnotationWindowController()
     delete m_window;
 }
 
-void AnnotationWindowController::applyAnnotationMode()
+void AnnotationWindowController::setAnnotationMode(const std::optional<AnnotationMode>& mode)
 {
-    m_content->setAnnotationMode(m_annotationMode);
+    m_annotationMode = mode;
+    m_content->setAnnotationMode(mode);
+}
+
+void AnnotationWindowController::prepareForScreencast()
+{
+    setIgnoresMouseEvents(true);
+    m_isPreparedForScreencast = true;
+    m_content->unregisterHotKeys();
+    m_content->setNeedRenderUndoRedoView(false);
+    m_content->showAnnotationsOnly();
 }
 
 bool AnnotationWindowController::ignoresMouseEvents() const
@@ -41,7 +51,7 @@ bool AnnotationWindowController::ignoresMouseEvents() const
 
 void AnnotationWindowController::setIgnoresMouseEvents(bool ignores)
 {
-    if (ignoresMouseEvents() == ignores)
+    if (ignoresMouseEvents() == ignores || m_isPreparedForScreencast)
         return;
     // Changed on the native window as it stands: a change through the widget
     // would hide the window and show it again, on top of the controls that

@@ -14,9 +14,10 @@
 namespace orvel {
 
 // The borderless window that lies exactly over the selection and holds the
-// annotation layer. Only what the layer paints belongs to the window, so it
-// never darkens the selection; while no tool is in use it lets every click
-// through to the selection overlay below. Main thread.
+// annotation layer with a canvas of its own (its own annotations and undo
+// history). Only what the layer paints belongs to the window, so it never
+// darkens the selection; while no tool is in use it lets every click through
+// to the selection overlay below. Main thread.
 class AnnotationWindowController final : public QObject {
     Q_OBJECT
 
@@ -31,14 +32,20 @@ public:
     QWidget* window() const { return m_window; }
     AnnotationViewController* contentViewController() const { return m_content; }
 
+    // The tool, passed on to the layer at once.
     const std::optional<AnnotationMode>& annotationMode() const { return m_annotationMode; }
-    void setAnnotationMode(const std::optional<AnnotationMode>& mode) { m_annotationMode = mode; }
-    // Passes the mode on to the layer.
-    void applyAnnotationMode();
+    void setAnnotationMode(const std::optional<AnnotationMode>& mode);
 
-    // Whether clicks go through the window to what lies below.
+    // Whether clicks go through the window to what lies below. Once prepared
+    // for a recording they always do.
     bool ignoresMouseEvents() const;
     void setIgnoresMouseEvents(bool ignores);
+
+    // A countdown or a recording begins: the annotations stay as they are
+    // and only they are shown, clicks go through the window for good, the
+    // keys are dropped and the undo and redo control hides.
+    void prepareForScreencast();
+    bool isPreparedForScreencast() const { return m_isPreparedForScreencast; }
 
 private:
     AnnotationWindowController();
@@ -47,6 +54,7 @@ private:
     AnnotationViewController* m_content;
     QPointer<QWidget> m_window;
     std::optional<AnnotationMode> m_annotationMode;
+    bool m_isPreparedForScreencast = false;
 };
 
 } // namespace orvel

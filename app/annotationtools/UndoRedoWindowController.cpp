@@ -2,73 +2,112 @@
 
 #include "app/controls/SatelliteWindow.h"
 
-#include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 
 namespace orvel {
 
+namespace {
+
+constexpr QSize buttonSize{26, 30};
+constexpr int buttonSpacing = 2;
+// The shadow under a button's plate: black at 0.7, 2 px down, 2 px of blur.
+constexpr qreal shadowOpacity = 0.7;
+constexpr qreal shadowOffset = 2;
+constexpr qreal shadowRadius = 2;
+
+} // namespace
+
+UndoRedoButton::UndoRedoButton(const QString& glyph, QWidget* parent) : QAbstractButton(parent)
+{
+    setText(glyph);
+    setFixedSize(buttonSize);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    QFont glyphFont = font();
+    glyphFont.setPointSizeF(glyphFont.pointSizeF() * 1.4);
+    setFont(glyphFont);
+}
+
+void UndoRedoButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF plate = QRectF(rect()).adjusted(shadowRadius, 0, -shadowRadius, -(shadowOffset + shadowRadius));
+    // The shadow fades out over its radius, in steps of a pixel.
+    for (qreal spread = shadowRadius; spread > 0; spread -= 1) {
+        painter.setBrush(QColor(0, 0, 0, int(255 * shadowOpacity / (spread + 1))));
+        painter.drawRoundedRect(plate.translated(0, shadowOffset).adjusted(-spread, -spread, spread, spread),
+                                SatelliteWindow::plateRadius + spread, SatelliteWindow::plateRadius + spread);
+    }
+    painter.setBrush(SatelliteWindow::plateColour(true));
+    painter.drawRoundedRect(plate, SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
+    painter.setPen(isDown() ? QColor(255, 255, 255, 160) : QColor(Qt::white));
+    painter.drawText(plate, Qt::AlignCenter, text());
+}
+
 UndoRedoViewController::UndoRedoViewController(QWidget* parent)
     : QWidget(parent)
-    , m_undoButton(new QPushButton(QStringLiteral("\u21B6"), this))
-    , m_redoButton(new QPushButton(QStringLiteral("\u21B7"), this))
+    , m_undoButton(new UndoRedoButton(QStringLiteral("\u21B6"), this))
+    , m_redoButton(new UndoRedoButton(QStringLiteral("\u21B7"), this))
 {
     setFixedSize(viewSize);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 2, sizeControlOverlap + 2, 2);
-    layout->setSpacing(2);
+    // The pair sits centred in the part of the view clear of the size control.
+    const QRect plate = plateRect(viewSize);
+    const QSize pair(2 * buttonSize.width() + buttonSpacing, buttonSize.height());
+    const QPoint origin = plate.center() - QPoint(pair.width() / 2, pair.height() / 2) + QPoint(1, 1);
+    m_undoButton->move(origin);
+    m_redoButton->move(origin + QPoint(buttonSize.width() + buttonSpacing, 0));
     m_undoButton->setToolTip(tr("Undo"));
     m_redoButton->setToolTip(tr("Redo"));
-    for (QPushButton* button : {m_undoButton, m_redoButton}) {
-        button->setEnabled(false);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setFlat(true);
-        button->setMinimumWidth(0);
-        // Light arrows on the dark plate; dimmed while there is nothing to undo or redo.
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Active, QPalette::ButtonText, Qt::white);
-        palette.setColor(QPalette::Inactive, QPalette::ButtonText, Qt::white);
-        palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 90));
-        button->setPalette(palette);
-        QFont font = button->font();
-        font.setPointSizeF(font.pointSizeF() * 1.4);
-        button->setFont(font);
-        layout->addWidget(button);
-    }
-    connect(m_undoButton, &QPushButton::clicked, this, [this] {
+    setUndoEnabled(false);
+    setRedoEnabled(false);
+    connect(m_undoButton, &QAbstractButton::clicked, this, [this] {
         if (UndoRedoViewControllerDelegate* delegate = m_delegate.get())
             delegate->undo();
     });
-    connect(m_redoButton, &QPushButton::clicked, this, [this] {
+    connect(m_redoButton, &QAbstractButton::clicked, this, [this] {
         if (UndoRedoViewControllerDelegate* delegate = m_delegate.get())
             delegate->redo();
     });
 }
 
-void UndoRedoViewController::setUndoRedoEnabled(bool canUndo, bool canRedo)
+void UndoRedoViewController::setUndoEnabled(bool enabled)
 {
-    m_undoButton->setEnabled(canUndo);
-    m_redoButton->setEnabled(canRedo);
+    m_undoButton->setEnabled(enabled);
+    updateButtons();
+}
+
+void UndoRedoViewController::setRedoEnabled(bool enabled)
+{
+    m_redoButton->setEnabled(enabled);
+    updateButtons();
 }
 
 void UndoRedoViewController::applyHiddenState()
 {
     setVisible(!m_isHidden);
-    m_undoButton->setVisible(!m_isHidden);
-    m_redoButton->setVisible(!m_isHidden);
+    updateButtons();
+}
+
+void UndoRedoViewController::updateButtons()
+{
+    for (UndoRedoButton* button : {m_undoButton, m_redoButton})
+        button->setVisible(button->isEnabled() && !m_isHidden);
     // Without a compositor the window's own pixels would stay on screen as a
-    // black box; a hidden view leaves nothing of it.
+    // black box; only the buttons shown are left of it.
     if (QWidget* satellite = window(); satellite != this)
         SatelliteWindow::reshape(*satellite);
 }
 
-void UndoRedoViewController::paintEvent(QPaintEvent*)
+QRegion UndoRedoViewController::paintedRegion() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(SatelliteWindow::plateColour(true));
-    painter.drawRoundedRect(QRectF(plateRect(size())), SatelliteWindow::plateRadius, SatelliteWindow::plateRadius);
+    QRegion painted;
+    for (const UndoRedoButton* button : {m_undoButton, m_redoButton}) {
+        if (!button->isHidden())
+            painted += button->geometry();
+    }
+    return painted;
 }
 
 std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
@@ -79,7 +118,8 @@ std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
 UndoRedoWindowController::UndoRedoWindowController()
     : m_content(new UndoRedoViewController),
       m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
-          return content->isHidden() ? QRegion() : SatelliteWindow::plateRegion(UndoRedoViewController::plateRect(size));
+          Q_UNUSED(size)
+          return content->paintedRegion();
       }))
 {
 }

@@ -2,13 +2,13 @@
 
 #include "app/core/utilities/WeakDelegate.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include <memory>
-
-class QPushButton;
 
 namespace orvel {
 
@@ -21,15 +21,28 @@ public:
     virtual void redo() = 0;
 };
 
-// The undo and redo buttons in the selection's top right corner. They stay
-// disabled until the canvas has something to undo. Main thread.
+// One of the two round-cornered buttons: shown, on its plate with a shadow,
+// only while its step is possible; a disabled button is neither painted nor
+// clickable.
+class UndoRedoButton final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit UndoRedoButton(const QString& glyph, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The undo and redo buttons in the selection's top right corner, each shown
+// only while the canvas can take that step. Main thread.
 class UndoRedoViewController final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr QSize viewSize{80, 40};
-    // The size control stands over the window's right part; the buttons and
-    // their plate keep to the rest.
+    // The size control stands over the window's right part; the buttons
+    // keep to the rest.
     static constexpr int sizeControlOverlap = 24;
     static QRect plateRect(const QSize& size) { return QRect(0, 0, size.width() - sizeControlOverlap, size.height()); }
 
@@ -38,25 +51,28 @@ public:
     template<class Delegate>
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
     UndoRedoViewControllerDelegate* delegate() const { return m_delegate.get(); }
-    // Whether the buttons have something to undo or redo.
-    void setUndoRedoEnabled(bool canUndo, bool canRedo);
+    // Whether the canvas can take the step.
+    void setUndoEnabled(bool enabled);
+    void setRedoEnabled(bool enabled);
 
     bool isHidden() const { return m_isHidden; }
     void setHidden(bool hidden) { m_isHidden = hidden; }
-    // Shows or hides the view and both buttons as isHidden() says.
+    // Shows or hides the view, and with it both buttons, as isHidden() says.
     void applyHiddenState();
+    // Where the view paints: the buttons shown.
+    QRegion paintedRegion() const;
 
-    QPushButton* undoButton() const { return m_undoButton; }
-    QPushButton* redoButton() const { return m_redoButton; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    UndoRedoButton* undoButton() const { return m_undoButton; }
+    UndoRedoButton* redoButton() const { return m_redoButton; }
 
 private:
+    // Each button shows while it is enabled and the view is not hidden.
+    void updateButtons();
+
     WeakDelegate<UndoRedoViewControllerDelegate> m_delegate;
     bool m_isHidden = false;
-    QPushButton* m_undoButton;
-    QPushButton* m_redoButton;
+    UndoRedoButton* m_undoButton;
+    UndoRedoButton* m_redoButton;
 };
 
 // The undo/redo window, made by make() and not shown yet.

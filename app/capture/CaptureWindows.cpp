@@ -170,7 +170,7 @@ void CaptureWindows::registerKeys()
 {
     m_escHotKey = std::make_unique<WindowShortcut>(KeyCombo(escapeKeyCode, 0), overlayWindow(),
                                                    [scene = &m_scene] { scene->handleEscapeKey(); });
-    if (m_annotationWindowController)
+    if (m_annotationWindowController && !m_annotationWindowController->isPreparedForScreencast())
         m_annotationWindowController->contentViewController()->registerHotKeys(overlayWindow());
 }
 
@@ -191,8 +191,12 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setActionsDelegate(&m_scene.actions());
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
-    showInFront(m_annotationWindowController->window(), overlayWindow(), m_isFloating);
-    m_annotationWindowController->window()->installEventFilter(this);
+    QWidget* layerWindow = m_annotationWindowController->window();
+    showInFront(layerWindow, overlayWindow(), m_isFloating);
+    // Activation reaches the window's widget; a press reaches its native
+    // window first, and then the canvas inside, not the widget.
+    layerWindow->installEventFilter(this);
+    layerWindow->windowHandle()->installEventFilter(this);
 }
 
 bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
@@ -202,8 +206,8 @@ bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
     // the selection go back above its picture.
     const bool raisedByWindowManager
         = event->type() == QEvent::WindowActivate || event->type() == QEvent::MouseButtonPress;
-    if (raisedByWindowManager && m_annotationWindowController
-        && watched == m_annotationWindowController->window())
+    const QWidget* layerWindow = m_annotationWindowController ? m_annotationWindowController->window() : nullptr;
+    if (raisedByWindowManager && layerWindow && (watched == layerWindow || watched == layerWindow->windowHandle()))
         applyWindowLevels();
     return QObject::eventFilter(watched, event);
 }
@@ -312,7 +316,9 @@ void CaptureWindows::selectionFrameDidChange(const QRectF& rect)
     if (m_undoRedoWindowController) {
         m_undoRedoWindowController->window()->setGeometry(layout.undoRedoFrame().toRect());
         UndoRedoViewController* undoRedo = m_undoRedoWindowController->contentViewController();
-        undoRedo->setHidden(!canShowUndoRedo(rect));
+        const bool wanted = m_annotationWindowController
+            && m_annotationWindowController->contentViewController()->needRenderUndoRedoView();
+        undoRedo->setHidden(!wanted || !canShowUndoRedo(rect));
         undoRedo->applyHiddenState();
     }
     if (m_sizeControlWindowController)
@@ -389,7 +395,6 @@ void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
     if (m_annotationWindowController) {
         m_annotationWindowController->setIgnoresMouseEvents(!enabled);
         m_annotationWindowController->setAnnotationMode(enabled ? std::optional(mode) : std::nullopt);
-        m_annotationWindowController->applyAnnotationMode();
     }
     if (m_scene.state() == ScreenCaptureState::selection)
         giveKeyboardToMouseTaker(enabled);

@@ -44,14 +44,16 @@ void ScreenCaptureScene::stopScreencast()
 
 void ScreenCaptureScene::startCountdownBeforeRecording(int seconds)
 {
-    Q_UNUSED(seconds)
     m_windows->closeSelectionHeaderAndSizeControl();
-    if (SelectionWindowController* selection = m_windows->selectionController())
+    // The live screen shows through the selection, and takes the clicks.
+    if (SelectionWindowController* selection = m_windows->selectionController()) {
         selection->removeInitialImage(false);
+        selection->timerBeforeRecordingWillStart(seconds);
+    }
     // Annotating is over once the recording is on its way; Escape still
     // stops the countdown.
     if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
-        annotationWindow->contentViewController()->unregisterHotKeys();
+        annotationWindow->prepareForScreencast();
 }
 
 void ScreenCaptureScene::cancelTimerBeforeRecording()
@@ -71,6 +73,8 @@ void ScreenCaptureScene::screencastWillStart(const QRectF& rect)
     if (SelectionWindowController* selection = m_windows->selectionController())
         selection->removeInitialImage(false);
     m_windows->unregisterKeys();
+    if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
+        annotationWindow->prepareForScreencast();
     m_toolbarsManager->screencastWillStart(rect);
 }
 

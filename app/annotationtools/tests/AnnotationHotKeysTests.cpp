@@ -2,6 +2,7 @@
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/settings/Settings.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -58,22 +59,28 @@ protected:
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
         container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
         hotKeySettings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
         // The user defaults last as long as the test program: each test
         // starts from the shortcuts of a first start.
         for (ShortcutKey shortcut : ShortcutKeys::all())
             hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
 
-        layer.setAnnotationColors(AnnotationColorsHelper::defaultColors());
-        layer.setDelegate(&scene);
-        layer.setActionsDelegate(&scene);
+        layer = std::make_unique<AnnotationViewController>(AnnotationsCanvasFactory::instantiate());
+        layer->setAnnotationColors(AnnotationColorsHelper::defaultColors());
+        layer->setDelegate(&scene);
+        layer->setActionsDelegate(&scene);
 
         overlay.setGeometry(100, 100, 300, 200);
         overlay.show();
         overlay.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay));
     }
-    void TearDown() override { ServiceContainer::shared().removeAll(); }
+    void TearDown() override
+    {
+        layer.reset();
+        ServiceContainer::shared().removeAll();
+    }
 
     // The events the key brought; the layer's undo and redo are read too.
     QStringList type(const QString& key)
@@ -82,9 +89,9 @@ protected:
         XInput::key(key);
         testing::processEventsFor(std::chrono::milliseconds(50));
         QStringList events = scene.events;
-        if (layer.undoAnalyticsTapped().value().value_or(false))
+        if (layer->undoAnalyticsTapped().value().value_or(false))
             events << QStringLiteral("undo");
-        if (layer.redoAnalyticsTapped().value().value_or(false))
+        if (layer->redoAnalyticsTapped().value().value_or(false))
             events << QStringLiteral("redo");
         return events;
     }
@@ -92,7 +99,7 @@ protected:
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<HotKeySettingsService> hotKeySettings;
     RecordingScene scene;
-    AnnotationViewController layer;
+    std::unique_ptr<AnnotationViewController> layer;
     QWidget overlay;
 };
 
@@ -115,7 +122,7 @@ TEST_P(AnnotationKeyTest, TheKeyRunsItsAction)
 {
     if (GetParam().arrange)
         GetParam().arrange(*hotKeySettings);
-    layer.registerHotKeys(&overlay);
+    layer->registerHotKeys(&overlay);
     EXPECT_EQ(type(QString::fromLatin1(GetParam().key)), GetParam().expected);
 }
 
@@ -154,12 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AnnotationHotKeysTest, RegisteringAgainReplacesTheKeysAndUnregisteringDropsThem)
 {
-    layer.registerHotKeys(&overlay);
-    layer.registerHotKeys(&overlay);
+    layer->registerHotKeys(&overlay);
+    layer->registerHotKeys(&overlay);
     EXPECT_EQ(type(QStringLiteral("r")), QStringList{QStringLiteral("tool rectangle")}) << "one key, one action";
 
-    layer.unregisterHotKeys();
-    EXPECT_FALSE(layer.hasHotKeys());
+    layer->unregisterHotKeys();
+    EXPECT_FALSE(layer->hasHotKeys());
     EXPECT_EQ(type(QStringLiteral("r")), QStringList());
     EXPECT_EQ(type(QStringLiteral("1")), QStringList());
     EXPECT_TRUE(log->messages().contains(QStringLiteral("Unregister hot keys")));
@@ -167,17 +174,17 @@ TEST_F(AnnotationHotKeysTest, RegisteringAgainReplacesTheKeysAndUnregisteringDro
 
 TEST_F(AnnotationHotKeysTest, ChangedShortcutsAreFollowedWhileRegisteredOnly)
 {
-    layer.registerHotKeys(&overlay);
+    layer->registerHotKeys(&overlay);
     hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::k, ModifierFlags{}), ShortcutKey::annotationTypePen);
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
     EXPECT_EQ(type(QStringLiteral("k")), QStringList{QStringLiteral("tool pen")});
     EXPECT_EQ(type(QStringLiteral("p")), QStringList()) << "the old combination is let go";
     EXPECT_EQ(type(QStringLiteral("Return")), QStringList{QStringLiteral("capture")}) << "the others stay";
 
-    layer.unregisterHotKeys();
+    layer->unregisterHotKeys();
     hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::j, ModifierFlags{}), ShortcutKey::annotationTypePen);
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
-    EXPECT_FALSE(layer.hasHotKeys());
+    EXPECT_FALSE(layer->hasHotKeys());
     EXPECT_EQ(type(QStringLiteral("j")), QStringList()) << "a change does not bring the keys back";
 }
 

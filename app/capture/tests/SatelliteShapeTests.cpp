@@ -40,6 +40,8 @@ TEST(SatelliteShapeTest, HiddenContentLeavesNothingOfItsWindowOnScreen)
                                                                 [] { return std::make_shared<Settings>(); });
     const auto header = SelectionHeaderWindowController::make();
     const auto undoRedo = UndoRedoWindowController::make();
+    // A control with nothing to undo or redo paints nothing, hidden or not.
+    undoRedo->contentViewController()->setUndoEnabled(true);
     const auto ocrToolbar = OCRToolbarWindowController::make();
     const std::vector<ShapeCase> table = {
         {"header", [&] { return header->window(); },

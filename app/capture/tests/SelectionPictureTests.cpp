@@ -24,7 +24,9 @@ QImage filled(const QSize& pixels, qreal devicePixelRatio, const QColor& colour,
 
 TEST(SelectionPicture, TheAnnotationLayerCoversTheSelectionInDevicePixelsAndStartsTransparent)
 {
-    AnnotationViewController annotations;
+    ServiceContainer::shared().registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
+    AnnotationViewController annotations(AnnotationsCanvasFactory::instantiate());
+    annotations.resize(160, 90);
     for (const qreal ratio : {1.0, 2.0}) {
         SCOPED_TRACE(ratio);
         const QImage layer = SelectionPicture::annotationLayer(annotations, QSizeF(160, 90), ratio);

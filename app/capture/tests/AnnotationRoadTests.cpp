@@ -1,0 +1,305 @@
+#include "SceneActionsFixture.h"
+
+#include "app/annotationtools/AnnotationViewController.h"
+#include "app/annotationtools/AnnotationWindowController.h"
+#include "app/annotationtools/UndoRedoWindowController.h"
+
+#include "Platform/testing/XInput.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+
+const QRectF selection(400, 250, 400, 250);
+
+QColor rgbOf(const ModelColor& color)
+{
+    return QColor(qRound(color.red() * 255), qRound(color.green() * 255), qRound(color.blue() * 255));
+}
+
+bool isNear(const QColor& colour, const QColor& expected)
+{
+    return std::abs(colour.red() - expected.red()) <= 2 && std::abs(colour.green() - expected.green()) <= 2
+        && std::abs(colour.blue() - expected.blue()) <= 2;
+}
+
+// Another program's window under the selection, counting the presses that
+// reach it.
+class PressCounter final : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Annotating a frozen selection as a person does: tools picked, marks drawn
+// with real drags through XTEST, and the screenshot taken from the scene.
+class AnnotationRoadTest : public tests::SceneActionsTest {
+protected:
+    void SetUp() override
+    {
+        tests::SceneActionsTest::SetUp();
+        HotKeySettingsService& hotKeySettings
+            = *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+        for (ShortcutKey shortcut : ShortcutKeys::all())
+            hotKeySettings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        inputSettings->setCaptureMode(CaptureModeType::screenshot);
+        // Each test reads the one screenshot it saves.
+        for (const QString& name : tests::libraryFiles(*directories))
+            QFile::remove(QDir(directories->library).filePath(name));
+    }
+
+    AnnotationWindowController& annotationWindow() const { return *scene->windows().annotationWindowController(); }
+    AnnotationViewController& layer() const { return *annotationWindow().contentViewController(); }
+    const annotations::Settings& canvasSettings() const { return *layer().annotationsParts().settings; }
+    UndoRedoViewController& undoRedo() const
+    {
+        return *scene->windows().undoRedoWindowController()->contentViewController();
+    }
+
+    // Picks the tool as the toolbar's palette does, and waits until the
+    // layer shows the picture it draws over and has the keyboard.
+    void annotateWith(AnnotationMode mode)
+    {
+        scene->setAnnotationMode(mode);
+        scene->setAnnotationModeEnabled(true);
+        ASSERT_TRUE(waitFor([&] { return layer().image().has_value(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(annotationWindow().window()));
+        // The canvas hears of the tool a main-queue turn or two later.
+        testing::processEventsFor(std::chrono::milliseconds(200));
+    }
+
+    void drag(const QPointF& from, const QPointF& to)
+    {
+        XInput::drag(from.toPoint(), to.toPoint());
+        ASSERT_TRUE(waitFor([&] { return layer().annotationsParts().modelsManager->containsAnnotations(); }));
+    }
+
+    // The screenshot the shutter saves into the library.
+    QImage savedScreenshot()
+    {
+        scene->actions().recordButtonPressed();
+        if (!waitFor([&] { return tests::libraryFiles(*directories).size() == 1; }))
+            return {};
+        return QImage(QDir(directories->library).filePath(tests::libraryFiles(*directories).front()));
+    }
+
+    // The frozen picture of the fixture at a pixel of the selection.
+    static QColor frozenAt(const QImage& picture, int x)
+    {
+        return x < picture.width() / 2 ? QColor(Qt::red) : QColor(Qt::blue);
+    }
+};
+
+TEST_F(AnnotationRoadTest, TheToolAndColourKeysReachTheCanvasWhileTheAnnotationWindowHasTheKeyboard)
+{
+    showSelection(selection);
+    annotateWith(AnnotationMode::pen);
+
+    struct ToolKey {
+        const char* key;
+        AnnotationMode mode;
+        CanvasItemType itemType;
+    };
+    for (const ToolKey& row : {ToolKey{"a", AnnotationMode::arrow, CanvasItemType::arrow},
+                               ToolKey{"r", AnnotationMode::rectangle, CanvasItemType::rect},
+                               ToolKey{"p", AnnotationMode::pen, CanvasItemType::pen},
+                               ToolKey{"t", AnnotationMode::text, CanvasItemType::text},
+                               ToolKey{"o", AnnotationMode::credentials, CanvasItemType::obfuscate},
+                               ToolKey{"h", AnnotationMode::highlight, CanvasItemType::highlight},
+                               ToolKey{"n", AnnotationMode::number, CanvasItemType::number}}) {
+        SCOPED_TRACE(row.key);
+        XInput::key(QString::fromLatin1(row.key));
+        EXPECT_TRUE(waitFor([&] {
+            return scene->annotationMode() == row.mode && layer().annotationMode() == row.mode
+                && canvasSettings().currentAnnotationTypeSubject().value() == row.itemType;
+        }));
+    }
+
+    struct ColourKey {
+        const char* key;
+        QColor rgb;
+    };
+    for (const ColourKey& row : {ColourKey{"2", QColor(255, 196, 62)}, ColourKey{"3", QColor(19, 208, 171)},
+                                 ColourKey{"4", QColor(252, 28, 116)}, ColourKey{"5", QColor(96, 97, 237)},
+                                 ColourKey{"1", QColor(255, 74, 1)}}) {
+        SCOPED_TRACE(row.key);
+        XInput::key(QString::fromLatin1(row.key));
+        EXPECT_TRUE(waitFor([&] { return rgbOf(canvasSettings().createColorSubject().value()) == row.rgb; }));
+    }
+    EXPECT_TRUE(scene->isAnnotationModeEnabled());
+}
+
+TEST_F(AnnotationRoadTest, NoKeyActsWhileATextIsTypedAndTheKeysComeBackAfterIt)
+{
+    showSelection(selection);
+    annotateWith(AnnotationMode::text);
+
+    XInput::click(selection.center().toPoint());
+    ASSERT_TRUE(waitFor([&] { return layer().isEditingText(); }));
+    for (const char* key : {"r", "2", "ctrl+t"})
+        XInput::key(QString::fromLatin1(key));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(scene->annotationMode(), AnnotationMode::text);
+    EXPECT_EQ(rgbOf(canvasSettings().createColorSubject().value()), QColor(255, 74, 1));
+    EXPECT_TRUE(recognizer->images().empty()) << "the text is not recognised either";
+
+    // Escape ends the typing, not the capture.
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return !layer().isEditingText(); }));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+    XInput::key(QStringLiteral("r"));
+    EXPECT_TRUE(waitFor([&] { return scene->annotationMode() == AnnotationMode::rectangle; }));
+}
+
+// The saved picture is the frozen screen pixel for pixel, except where the
+// arrow lies.
+TEST_F(AnnotationRoadTest, AnArrowDrawnByADragIsInTheSavedScreenshotOverTheFrozenScreen)
+{
+    showSelection(selection);
+    annotateWith(AnnotationMode::arrow);
+    const QPointF from = selection.topLeft() + QPointF(60, 60);
+    const QPointF to = selection.topLeft() + QPointF(220, 160);
+    drag(from, to);
+
+    const QImage saved = savedScreenshot();
+    const qreal ratio = screen().devicePixelRatio();
+    ASSERT_EQ(saved.size(), (selection.size() * ratio).toSize());
+    QRect changed;
+    bool arrowColoured = false;
+    for (int y = 0; y < saved.height(); ++y) {
+        for (int x = 0; x < saved.width(); ++x) {
+            const QColor pixel = saved.pixelColor(x, y);
+            if (pixel == frozenAt(saved, x))
+                continue;
+            changed |= QRect(x, y, 1, 1);
+            arrowColoured = arrowColoured || isNear(pixel, QColor(255, 74, 1));
+        }
+    }
+    EXPECT_TRUE(arrowColoured) << "the arrow is drawn in the first colour";
+    const QRectF arrowArea = QRectF(from - selection.topLeft(), to - selection.topLeft()).adjusted(-30, -30, 30, 30);
+    EXPECT_TRUE(QRectF(arrowArea.topLeft() * ratio, arrowArea.bottomRight() * ratio).contains(QRectF(changed)))
+        << "changed pixels lie in " << changed.x() << "," << changed.y() << " " << changed.width() << "x"
+        << changed.height();
+}
+
+// The obfuscation tool covers its area with squares in the frozen picture's
+// own colours: blue squares appear over the red half.
+TEST_F(AnnotationRoadTest, TheObfuscationToolFillsItsAreaFromTheFrozenPicture)
+{
+    showSelection(selection);
+    annotateWith(AnnotationMode::credentials);
+    const QRectF area(selection.topLeft() + QPointF(30, 30), QSizeF(140, 160));
+    drag(area.topLeft(), area.bottomRight());
+    // The pattern is made off the main thread; the area is black until then.
+    const QPoint middle = (area.center() - selection.topLeft()).toPoint();
+    ASSERT_TRUE(waitFor([&] {
+        QImage transparent(selection.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        transparent.fill(Qt::transparent);
+        const QColor shown = layer().render(transparent).pixelColor(middle);
+        return shown.alpha() == 255 && shown != QColor(Qt::black);
+    }));
+
+    const QImage saved = savedScreenshot();
+    ASSERT_FALSE(saved.isNull());
+    const qreal ratio = screen().devicePixelRatio();
+    const QRect inside = QRectF((area.topLeft() - selection.topLeft()) * ratio, area.size() * ratio)
+                             .toRect()
+                             .adjusted(8, 8, -8, -8);
+    int blue = 0;
+    int other = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = saved.pixelColor(x, y);
+            blue += pixel == QColor(Qt::blue);
+            other += pixel != QColor(Qt::blue) && pixel != QColor(Qt::red);
+        }
+    }
+    EXPECT_GT(blue, 0) << "the area lies in the red half";
+    EXPECT_EQ(other, 0);
+}
+
+// From a countdown on, the annotations stay on the live screen as they are,
+// and everything else of the selection is the programs' being recorded.
+TEST_F(AnnotationRoadTest, AfterACountdownStartsClicksReachTheWindowBeneathAndTheUndoControlHides)
+{
+    PressCounter below;
+    below.setWindowTitle(QStringLiteral("Another program"));
+    below.setGeometry(selection.adjusted(-50, -50, 50, 50).toRect());
+    below.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&below));
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    annotateWith(AnnotationMode::arrow);
+    const QPointF from = selection.topLeft() + QPointF(60, 60);
+    const QPointF to = selection.topLeft() + QPointF(220, 160);
+    drag(from, to);
+    ASSERT_TRUE(waitFor([&] { return undoRedo().undoButton()->isVisible(); }));
+
+    scene->startCountdownBeforeRecording(3);
+    testing::processEventsFor(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(undoRedo().isHidden());
+    const QWidget* undoRedoWindow = scene->windows().undoRedoWindowController()->window();
+    EXPECT_FALSE(undoRedoWindow->mask().intersects(undoRedoWindow->rect())) << "nothing of the control is left on screen";
+    const QWidget* layerWindow = annotationWindow().window();
+    const QPointF onArrow = (from + to) / 2;
+    const QPointF awayFromArrow = selection.topLeft() + QPointF(320, 200);
+    EXPECT_TRUE(layerWindow->mask().contains(layerWindow->mapFromGlobal(onArrow.toPoint())))
+        << "the arrow stays on screen";
+    EXPECT_FALSE(layerWindow->mask().contains(layerWindow->mapFromGlobal(awayFromArrow.toPoint())));
+    EXPECT_FALSE(layerWindow->mask().contains(layerWindow->mapFromGlobal(from.toPoint() - QPoint(6, 6))))
+        << "the arrow's knobs go with its selection";
+
+    for (const QPointF& point : {awayFromArrow, onArrow})
+        XInput::click(point.toPoint());
+    EXPECT_TRUE(waitFor([&] { return below.presses == 2; })) << below.presses << " presses reached the window";
+    EXPECT_EQ(layer().annotationsParts().modelsManager->allModels().size(), 1U) << "the clicks drew nothing";
+
+    XInput::key(QStringLiteral("r"));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(scene->annotationMode(), AnnotationMode::arrow) << "the tool keys are gone";
+}
+
+// The control sits inside the selection's top right corner, one that is
+// larger than 160 by 80, and shows the steps the canvas can take.
+TEST_F(AnnotationRoadTest, TheUndoControlSitsInTheSelectionsCornerAndShowsOnlyThePossibleSteps)
+{
+    struct Placement {
+        QRectF selection;
+        bool shown;
+    };
+    for (const Placement& row : {Placement{QRectF(300, 200, 160, 81), false}, Placement{QRectF(300, 200, 161, 81), true},
+                                 Placement{QRectF(300, 200, 161, 80), false}, Placement{selection, true}}) {
+        SCOPED_TRACE(row.selection.width());
+        showSelection(row.selection);
+        const QWidget* window = scene->windows().undoRedoWindowController()->window();
+        EXPECT_EQ(window->geometry(),
+                  QRect(int(row.selection.right()) - 10 - 80, int(row.selection.top()) + 5, 80, 40));
+        EXPECT_EQ(undoRedo().isHidden(), !row.shown);
+        scene->setState(ScreenCaptureState::hidden);
+    }
+
+    showSelection(selection);
+    EXPECT_FALSE(undoRedo().undoButton()->isVisible()) << "nothing to undo yet";
+    EXPECT_FALSE(undoRedo().redoButton()->isVisible());
+    annotateWith(AnnotationMode::rectangle);
+    drag(selection.topLeft() + QPointF(40, 80), selection.topLeft() + QPointF(200, 200));
+    ASSERT_TRUE(waitFor([&] { return undoRedo().undoButton()->isVisible(); }));
+    EXPECT_FALSE(undoRedo().redoButton()->isVisible());
+
+    UndoRedoButton* undo = undoRedo().undoButton();
+    XInput::click(undo->mapToGlobal(undo->rect().center()));
+    ASSERT_TRUE(waitFor([&] { return undoRedo().redoButton()->isVisible(); }));
+    EXPECT_FALSE(undoRedo().undoButton()->isVisible());
+    EXPECT_FALSE(layer().annotationsParts().modelsManager->containsAnnotations());
+    EXPECT_TRUE(layer().undoAnalyticsTapped().value().value_or(false));
+}
+
+} // namespace
+} // namespace orvel
