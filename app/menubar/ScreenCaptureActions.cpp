@@ -1,5 +1,7 @@
 #include "app/menubar/ScreenCaptureActions.h"
 
+#include "app/menubar/DeleteConfirmation.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QClipboard>
@@ -49,7 +51,7 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::perform(
         return copied;
     }
     case ScreenCaptureAction::delete_:
-        m_screenCaptureStoreService->deleteItems(fileURLs(captures));
+        askThenDelete(fileURLs(captures));
         return Outcome::success();
     case ScreenCaptureAction::deleteFromS3:
     case ScreenCaptureAction::cancelUpload:
@@ -130,6 +132,19 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(
     if (clipboard->text() != text)
         return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
     return Outcome::success();
+}
+
+// A delete that does not come from the list (a notification's button) asks
+// the list's question every time: the user may not see what goes.
+void ScreenCaptureActions::askThenDelete(const QList<QUrl>& fileURLs)
+{
+    if (fileURLs.isEmpty())
+        return;
+    const bool moveToTrash = m_settingsService->trashMenuBarItems().get();
+    askToDelete(int(fileURLs.size()), nullptr, moveToTrash, [store = m_screenCaptureStoreService.get(), fileURLs](bool confirmed) {
+        if (confirmed)
+            store->deleteItems(fileURLs);
+    });
 }
 
 void ScreenCaptureActions::handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures)
