@@ -4,12 +4,10 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QClipboard>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace orvel {
 
@@ -119,17 +117,7 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(
     const QList<std::shared_ptr<ScreenCapture>>& captures)
 {
     using Outcome = Result<void, ScreenCaptureActionError>;
-    const QList<QUrl> links = shareURLs(captures);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (links.isEmpty() || !clipboard)
-        return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
-    QStringList texts;
-    for (const QUrl& link : links)
-        texts.append(link.toString(QUrl::FullyEncoded));
-    // One link per line: chat and mail programs paste them as separate links.
-    const QString text = texts.join(QLatin1Char('\n'));
-    clipboard->setText(text);
-    if (clipboard->text() != text)
+    if (!m_pasteBoardHelpers->copyLinks(shareURLs(captures)))
         return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
     return Outcome::success();
 }
