@@ -277,9 +277,13 @@ std::shared_ptr<ScreenCapture> ScreenCaptureStore::screenCapture(const QUrl& fil
 
 ScreenCaptureStoreService::FileResult ScreenCaptureStore::copyIntoLibrary(const QUrl& fileURL)
 {
+    return copyIntoLibraryAs(fileURL, QFileInfo(fileURL.toLocalFile()).fileName());
+}
+
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::copyIntoLibraryAs(const QUrl& fileURL, const QString& fileName)
+{
     const FileResult folder = libraryFolderURL();
-    FileResult copied = folder ? LibraryFolderWriter(folder.value()).copy(fileURL, QFileInfo(fileURL.toLocalFile()).fileName())
-                               : folder;
+    FileResult copied = folder ? LibraryFolderWriter(folder.value()).copy(fileURL, fileName) : folder;
     if (!copied)
         printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
     return copied;

@@ -52,6 +52,7 @@ public:
 
     std::shared_ptr<ScreenCapture> screenCapture(const QUrl& fileURL) const override;
     FileResult copyIntoLibrary(const QUrl& fileURL) override;
+    FileResult copyIntoLibraryAs(const QUrl& fileURL, const QString& fileName) override;
     FileResult moveIntoLibrary(const QUrl& fileURL) override;
     FileResult writeIntoLibrary(const QByteArray& data, const QString& fileName) override;
     std::optional<QUrl> copyImageIntoLibrary(const QUrl& imageURL) override;

@@ -128,6 +128,8 @@ public:
     // stamped with the moment of arrival; the folder watcher then announces it.
     // The error says what failed.
     virtual FileResult copyIntoLibrary(const QUrl& fileURL) = 0;
+    // The copy under another name than the file's.
+    virtual FileResult copyIntoLibraryAs(const QUrl& fileURL, const QString& fileName) = 0;
     virtual FileResult moveIntoLibrary(const QUrl& fileURL) = 0;
     // The data as a new file of that name.
     virtual FileResult writeIntoLibrary(const QByteArray& data, const QString& fileName) = 0;

@@ -2,12 +2,11 @@
 
 #include "app/core/utilities/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
+#include "app/menubar/DeleteConfirmation.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -46,26 +45,15 @@ void MenuBarViewRouter::showDeleteConfirmation(int count, QWidget* window, bool 
 {
     assertMainThread("MenuBarViewRouter::showDeleteConfirmation");
     m_modalWindowPresented.send(true);
-    auto* alert = new QMessageBox(window);
-    alert->setObjectName(QStringLiteral("deleteConfirmation"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
-    alert->setText(Strings::text(QStringLiteral("menubar_r_delete_selected")));
-    alert->setInformativeText(Strings::text(moveToTrash ? QStringLiteral("menubar_r_move_to_trash_selected_confirmation")
-                                                        : QStringLiteral("menubar_r_delete_selected_confirmation"))
-                                  .arg(count));
-    alert->addButton(Strings::text(QStringLiteral("menubar_r_cancel_btn")), QMessageBox::RejectRole);
-    QPushButton* confirm = alert->addButton(Strings::text(QStringLiteral("menubar_r_confirm_btn")),
-                                            QMessageBox::DestructiveRole);
-    alert->setDefaultButton(confirm);
-    connect(alert, &QMessageBox::finished, this, [this, alert, confirm, completion = std::move(completion)] {
-        const bool confirmed = alert->clickedButton() == confirm;
-        completion(confirmed);
-        m_modalWindowPresented.send(false);
-    });
     // A sheet of the popover: window-modal, and the popover keeps running.
-    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    alert->open();
+    // An answer that comes after the router went is dropped.
+    const QPointer<MenuBarViewRouter> weakSelf(this);
+    askToDelete(count, window, moveToTrash, [weakSelf, completion = std::move(completion)](bool confirmed) {
+        if (!weakSelf)
+            return;
+        completion(confirmed);
+        weakSelf->m_modalWindowPresented.send(false);
+    });
 }
 
 void MenuBarViewRouter::showMainSettingsMenu(QWidget* from)

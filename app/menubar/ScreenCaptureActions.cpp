@@ -1,13 +1,13 @@
 #include "app/menubar/ScreenCaptureActions.h"
 
+#include "app/menubar/DeleteConfirmation.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QClipboard>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace orvel {
 
@@ -49,7 +49,7 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::perform(
         return copied;
     }
     case ScreenCaptureAction::delete_:
-        m_screenCaptureStoreService->deleteItems(fileURLs(captures));
+        askThenDelete(fileURLs(captures));
         return Outcome::success();
     case ScreenCaptureAction::deleteFromS3:
     case ScreenCaptureAction::cancelUpload:
@@ -117,19 +117,22 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(
     const QList<std::shared_ptr<ScreenCapture>>& captures)
 {
     using Outcome = Result<void, ScreenCaptureActionError>;
-    const QList<QUrl> links = shareURLs(captures);
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (links.isEmpty() || !clipboard)
-        return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
-    QStringList texts;
-    for (const QUrl& link : links)
-        texts.append(link.toString(QUrl::FullyEncoded));
-    // One link per line: chat and mail programs paste them as separate links.
-    const QString text = texts.join(QLatin1Char('\n'));
-    clipboard->setText(text);
-    if (clipboard->text() != text)
+    if (!m_pasteBoardHelpers->copyLinks(shareURLs(captures)))
         return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
     return Outcome::success();
+}
+
+// A delete that does not come from the list (a notification's button) asks
+// the list's question every time: the user may not see what goes.
+void ScreenCaptureActions::askThenDelete(const QList<QUrl>& fileURLs)
+{
+    if (fileURLs.isEmpty())
+        return;
+    const bool moveToTrash = m_settingsService->trashMenuBarItems().get();
+    askToDelete(int(fileURLs.size()), nullptr, moveToTrash, [store = m_screenCaptureStoreService.get(), fileURLs](bool confirmed) {
+        if (confirmed)
+            store->deleteItems(fileURLs);
+    });
 }
 
 void ScreenCaptureActions::handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures)

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/library/ScreenCaptureStoreService.h"
 #include "app/core/actions/ScreenCaptureActionsService.h"
+#include "app/core/settings/SettingsService.h"
+#include "app/library/ScreenCaptureStoreService.h"
 #include "app/sharing/PasteboardHelperService.h"
 
 #include "OrvelShared/cloud/ShareURLHelperService.h"
@@ -14,7 +15,7 @@ namespace orvel {
 // Opens capture files with their applications, reveals them in the file
 // manager (org.freedesktop.FileManager1, or the folder itself where no file
 // manager answers), copies the files or their share links, and deletes them
-// through the library.
+// through the library once the user confirms.
 class ScreenCaptureActions final : public ScreenCaptureActionsService {
 public:
     explicit ScreenCaptureActions(QDBusConnection bus = QDBusConnection::sessionBus());
@@ -31,11 +32,13 @@ private:
     static void open(const QList<QUrl>& urls);
     void show(const QList<QUrl>& fileURLs);
     Result<void, ScreenCaptureActionError> copyLinks(const QList<std::shared_ptr<ScreenCapture>>& captures);
+    void askThenDelete(const QList<QUrl>& fileURLs);
     void handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures);
 
     LazyInjected<PasteboardHelperService> m_pasteBoardHelpers{QStringLiteral("pasteboardHelperService")};
     LazyInjected<ShareURLHelperService> m_shareURLHelperService{QStringLiteral("shareURLHelperService")};
     LazyInjected<ScreenCaptureStoreService> m_screenCaptureStoreService{QStringLiteral("screenCaptureStoreService")};
+    LazyInjected<SettingsService> m_settingsService{QStringLiteral("settingsService")};
     QDBusConnection m_bus;
 };
 

@@ -1,62 +1,174 @@
 #include "app/onboarding/LoginViewController.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
+#include "app/controls/AppColors.h"
+#include "app/core/utilities/Strings.h"
+#include "app/onboarding/PageView.h"
+
+#include "OrvelShared/foundation/concurrency/EasyTimer.h"
+
+#include <QCoreApplication>
+#include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace orvel {
 
+namespace {
+
+constexpr int gearSide = 36;
+constexpr int gearInset = 10;
+constexpr int logoTop = 44;
+constexpr int containerGap = 37;
+constexpr int containerHeight = 244;
+constexpr int descriptionGap = 5;
+constexpr QSize signInSize(205, 39);
+constexpr int signInGap = 17;
+constexpr int privacyGap = 10;
+constexpr int bottomInset = 36;
+constexpr int slideCount = 5;
+
+QPalette withTextColor(QPalette palette, QPalette::ColorRole role, const QColor& color)
+{
+    palette.setColor(role, color);
+    return palette;
+}
+
+} // namespace
+
 LoginViewController::LoginViewController(QWidget* parent)
-    : QWidget(parent), m_signInButton(new QPushButton(tr("Sign in"), this)),
-      m_privacyButton(new QPushButton(tr("Privacy policy"), this))
+    : QWidget(parent)
+    , m_gearButton(new QPushButton(this))
+    , m_logoImageView(new QLabel(this))
+    , m_containerView(new QWidget(this))
+    , m_descriptionLabel(new QLabel(this))
+    , m_loginButton(new SignInButton(this))
+    , m_privacyButton(new QPushButton(this))
+    , m_durationTimer(new EasyTimer(
+          [weakSelf = QPointer(this)] {
+              if (weakSelf && weakSelf->m_pageViewController)
+                  weakSelf->m_pageViewController->showNextPage();
+          },
+          this))
 {
     setObjectName(QStringLiteral("loginView"));
-    auto* heading = new QLabel(tr("Welcome to Orvel"), this);
-    QFont headingFont = heading->font();
-    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    heading->setAlignment(Qt::AlignCenter);
-    auto* description = new QLabel(tr("Sign in to keep your captures in the cloud and share them by link."), this);
-    description->setWordWrap(true);
-    description->setAlignment(Qt::AlignCenter);
+    setFixedSize(viewSize);
+    setupLayout();
+    setupSlides();
+}
 
-    m_signInButton->setObjectName(QStringLiteral("signInButton"));
-    m_signInButton->setDefault(true);
-    m_signInButton->setMinimumHeight(32);
-    m_privacyButton->setObjectName(QStringLiteral("privacyButton"));
-    m_privacyButton->setFlat(true);
-    auto* quitButton = new QPushButton(tr("&Quit Orvel"), this);
-    quitButton->setObjectName(QStringLiteral("quitButton"));
-    quitButton->setFlat(true);
+LoginViewController::~LoginViewController() = default;
 
-    connect(m_signInButton, &QPushButton::clicked, this, [this] {
+void LoginViewController::setupLayout()
+{
+    const Appearance appearance = appearanceOf(*this);
+    m_gearButton->setObjectName(QStringLiteral("gearButton"));
+    m_gearButton->setFlat(true);
+    m_gearButton->setIcon(QIcon(QStringLiteral(":/onboarding/settings_circle.svg")));
+    m_gearButton->setIconSize(QSize(gearSide, gearSide));
+    m_gearButton->setFixedSize(gearSide, gearSide);
+    m_gearButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    connect(m_gearButton, &QPushButton::clicked, this, &LoginViewController::gearIconTapped);
+
+    const QIcon logo(QStringLiteral(":/onboarding/logo_full.svg"));
+    m_logoImageView->setPixmap(logo.pixmap(logo.actualSize(QSize(150, 40))));
+
+    m_descriptionLabel->setObjectName(QStringLiteral("loginDescription"));
+    m_descriptionLabel->setText(Strings::text(QStringLiteral("login_get_started_desc")));
+    m_descriptionLabel->setTextFormat(Qt::PlainText);
+    m_descriptionLabel->setAlignment(Qt::AlignCenter);
+    m_descriptionLabel->setWordWrap(true);
+    QFont description = m_descriptionLabel->font();
+    description.setLetterSpacing(QFont::AbsoluteSpacing, -0.39);
+    m_descriptionLabel->setFont(description);
+    m_descriptionLabel->setPalette(
+        withTextColor(palette(), QPalette::WindowText, AppColors::appSecondaryTextColor(appearance)));
+
+    connect(m_loginButton, &SignInButton::clicked, this, [this] {
         if (LoginViewControllerDelegate* delegate = m_delegate.get())
             delegate->signInPressed();
     });
+
+    m_privacyButton->setObjectName(QStringLiteral("privacyButton"));
+    m_privacyButton->setText(Strings::text(QStringLiteral("login_data_usage_privacy")));
+    m_privacyButton->setFlat(true);
+    m_privacyButton->setCursor(Qt::PointingHandCursor);
+    m_privacyButton->setPalette(withTextColor(palette(), QPalette::ButtonText, AppColors::appLinkColor(appearance)));
     connect(m_privacyButton, &QPushButton::clicked, this, [this] {
         if (LoginViewControllerDelegate* delegate = m_delegate.get())
             delegate->privacyPressed();
     });
-    connect(quitButton, &QPushButton::clicked, qApp, &QApplication::quit);
+}
 
-    auto* footer = new QHBoxLayout;
-    footer->addWidget(m_privacyButton);
-    footer->addStretch();
-    footer->addWidget(quitButton);
+// Five slides that only the dots and the timer change; the next automatic
+// change comes a whole interval after the user picked a dot.
+void LoginViewController::setupSlides()
+{
+    auto* pages = new PageViewController(m_containerView);
+    QList<QWidget*> slides;
+    for (int number = 1; number <= slideCount; ++number) {
+        slides.append(new PageView(QStringLiteral(":/onboarding/V%1.svg").arg(number),
+                                   Strings::text(QStringLiteral("login_slides_title_%1").arg(number)),
+                                   Strings::text(QStringLiteral("login_slides_description_%1").arg(number))));
+    }
+    pages->setViewControllers(slides);
+    pages->setUserInteractionEnabled(false);
+    pages->setOnPageControlValueSelected([weakSelf = QPointer(this)] {
+        if (weakSelf)
+            weakSelf->restartTimer();
+    });
+    m_pageViewController = pages;
+    restartTimer();
+}
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 12);
-    layout->setSpacing(12);
-    layout->addStretch();
-    layout->addWidget(heading);
-    layout->addWidget(description);
-    layout->addSpacing(8);
-    layout->addWidget(m_signInButton);
-    layout->addStretch();
-    layout->addLayout(footer);
+void LoginViewController::restartTimer()
+{
+    m_durationTimer->stop();
+    m_durationTimer->start(std::chrono::duration<double>(slideInterval).count(), true, false);
+}
+
+// The fixed layout of the screen, top down, with the sign-in button and the
+// privacy link kept at the bottom and the description taking what is left
+// between them and the carousel.
+void LoginViewController::layoutSubviews()
+{
+    const int width = this->width();
+    m_gearButton->move(width - gearInset - gearSide, gearInset);
+    const QSize logo = m_logoImageView->sizeHint();
+    m_logoImageView->setGeometry((width - logo.width()) / 2, logoTop, logo.width(), logo.height());
+    const int containerTop = logoTop + logo.height() + containerGap;
+    m_containerView->setGeometry(0, containerTop, width, containerHeight);
+    if (m_pageViewController)
+        m_pageViewController->setGeometry(m_containerView->rect());
+
+    const QSize privacy = m_privacyButton->sizeHint();
+    const int privacyTop = height() - bottomInset - privacy.height();
+    m_privacyButton->setGeometry((width - privacy.width()) / 2, privacyTop, privacy.width(), privacy.height());
+    const int signInTop = privacyTop - privacyGap - signInSize.height();
+    m_loginButton->setGeometry((width - signInSize.width()) / 2, signInTop, signInSize.width(), signInSize.height());
+    const int descriptionTop = containerTop + containerHeight + descriptionGap;
+    m_descriptionLabel->setGeometry(0, descriptionTop, width, signInTop - signInGap - descriptionTop);
+}
+
+void LoginViewController::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutSubviews();
+}
+
+void LoginViewController::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), AppColors::appLoginBackgroundColor(appearanceOf(*this)));
+}
+
+void LoginViewController::gearIconTapped()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("gearMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(Strings::text(QStringLiteral("login_quit_orvel")), qApp, &QCoreApplication::quit);
+    m_gearMenu = menu;
+    menu->popup(m_gearButton->mapToGlobal(QPoint(0, m_gearButton->height())));
 }
 
 } // namespace orvel

@@ -1,33 +1,68 @@
 #pragma once
 
+#include "app/controls/PageViewController.h"
 #include "app/core/utilities/WeakDelegate.h"
 #include "app/onboarding/LoginViewControllerDelegate.h"
+#include "app/onboarding/SignInButton.h"
 
+#include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+
+class QLabel;
 class QPushButton;
 
 namespace orvel {
 
-// The sign-in view shown in the popover while nobody is signed in: signing in
-// opens the service's sign-in page in the browser, which calls the
-// application back.
+class EasyTimer;
+
+// The sign-in screen the popover shows while nobody is signed in: the logo, a
+// carousel of five slides that advances by itself every 4 seconds, the
+// sign-in button, the privacy link and a gear whose menu quits. It opens
+// nothing itself: the presses go to its delegate, which opens the browser.
 class LoginViewController : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr QSize viewSize{345, 529};
+    static constexpr std::chrono::milliseconds slideInterval{4000};
+
     explicit LoginViewController(QWidget* parent = nullptr);
+    ~LoginViewController() override;
 
     template<class Delegate>
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
 
-    QPushButton* signInButton() const { return m_signInButton; }
+    SignInButton* signInButton() const { return m_loginButton; }
     QPushButton* privacyButton() const { return m_privacyButton; }
+    QPushButton* gearButton() const { return m_gearButton; }
+    PageViewController* pageViewController() const { return m_pageViewController; }
+    // The gear's menu while it is open.
+    QMenu* gearMenu() const { return m_gearMenu; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    void setupLayout();
+    void setupSlides();
+    void layoutSubviews();
+    void gearIconTapped();
+    void restartTimer();
+
     WeakDelegate<LoginViewControllerDelegate> m_delegate;
-    QPushButton* m_signInButton;
+    QPushButton* m_gearButton;
+    QLabel* m_logoImageView;
+    QWidget* m_containerView;
+    QLabel* m_descriptionLabel;
+    SignInButton* m_loginButton;
     QPushButton* m_privacyButton;
+    QPointer<PageViewController> m_pageViewController;
+    EasyTimer* m_durationTimer;
+    QPointer<QMenu> m_gearMenu;
 };
 
 } // namespace orvel

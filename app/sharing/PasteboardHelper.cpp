@@ -37,4 +37,19 @@ bool PasteboardHelper::copy(const QList<QUrl>& fileURLs)
     return clipboard->mimeData() && clipboard->mimeData()->hasUrls();
 }
 
+bool PasteboardHelper::copyLinks(const QList<QUrl>& links)
+{
+    assertMainThread("PasteboardHelper::copyLinks");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (links.isEmpty() || !clipboard)
+        return false;
+    QStringList texts;
+    for (const QUrl& link : links)
+        texts.append(link.toString(QUrl::FullyEncoded));
+    // One link per line: chat and mail programs paste them as separate links.
+    const QString text = texts.join(QLatin1Char('\n'));
+    clipboard->setText(text);
+    return clipboard->text() == text;
+}
+
 } // namespace orvel

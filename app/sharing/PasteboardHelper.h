@@ -14,6 +14,7 @@ class PasteboardHelper final : public PasteboardHelperService {
 public:
     void copy(const QImage& image) override;
     bool copy(const QList<QUrl>& fileURLs) override;
+    bool copyLinks(const QList<QUrl>& links) override;
 
 private:
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};

@@ -3,6 +3,7 @@
 #include "app/core/system/NotificationType.h"
 #include "app/sharing/ShareStatesService.h"
 
+#include "OrvelShared/foundation/captures/GIF.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -29,6 +30,8 @@ public:
     void uploadScreenshot(const Screenshot& screenshot) { uploadScreenshot(screenshot, std::nullopt, std::nullopt); }
     // Queues an upload of the capture by its kind and returns at once.
     virtual void share(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
+    // Queues an upload of a converted GIF, announced as a GIF upload.
+    void uploadGIF(const GIF& gif) { share(std::make_shared<GIF>(gif)); }
     // Queues an upload of the recording with its preview picture and web page.
     virtual void uploadScreencast(const Screencast& screencast) = 0;
     // Queues the deletion of the capture's uploaded copy.

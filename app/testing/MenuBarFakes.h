@@ -74,6 +74,7 @@ public:
         return std::make_shared<OtherItem>(fileURL);
     }
     FileResult copyIntoLibrary(const QUrl& fileURL) override { return FileResult::success(fileURL); }
+    FileResult copyIntoLibraryAs(const QUrl& fileURL, const QString&) override { return FileResult::success(fileURL); }
     FileResult moveIntoLibrary(const QUrl& fileURL) override
     {
         moved.append(fileURL);

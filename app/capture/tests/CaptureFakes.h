@@ -37,6 +37,7 @@ class RecordingPasteboard final : public PasteboardHelperService {
 public:
     void copy(const QImage& image) override { images.push_back(image); }
     bool copy(const QList<QUrl>&) override { return true; }
+    bool copyLinks(const QList<QUrl>&) override { return true; }
 
     std::vector<QImage> images;
 };

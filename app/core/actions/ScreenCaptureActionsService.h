@@ -28,9 +28,10 @@ struct ScreenCaptureActionError {
     bool operator==(const ScreenCaptureActionError&) const = default;
 };
 
-// Runs the capture list's actions on captures. Open, show, copy, copyLink,
-// openLink and delete are done at once; the others go to the delegate, held
-// weakly, on a later turn of the main queue. Main thread.
+// Runs the capture list's actions on captures. Open, show, copy, copyLink and
+// openLink are done at once, delete once the user answers the list's
+// question; the others go to the delegate, held weakly, on a later turn of the
+// main queue. Main thread.
 class ScreenCaptureActionsService {
 public:
     virtual ~ScreenCaptureActionsService() = default;

@@ -1,14 +1,19 @@
 #include "app/menubar/ScreenCaptureActions.h"
+#include "app/core/utilities/Strings.h"
 #include "app/menubar/tests/MenuBarTestEnvironment.h"
 
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/PrivateSessionBus.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +89,34 @@ TEST_F(ScreenCaptureActionsTest, WithoutAFileManagerServiceEachFolderOpensOnce)
     EXPECT_EQ(opened->urls, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/shots"))});
 }
 
-TEST_F(ScreenCaptureActionsTest, OpenOpensEachFileAndDeleteGoesThroughTheLibrary)
+TEST_F(ScreenCaptureActionsTest, OpenOpensEachFileAndDeleteGoesThroughTheLibraryOnceConfirmed)
 {
     const QList<QUrl> files{makeCapture(QStringLiteral("a.png")), makeCapture(QStringLiteral("b.gif"))};
     ScreenCaptureActions actions;
     ASSERT_TRUE(actions.perform(ScreenCaptureAction::open, captures(files)));
     EXPECT_EQ(opened->urls, files);
-    ASSERT_TRUE(actions.perform(ScreenCaptureAction::delete_, captures(files)));
-    EXPECT_EQ(store->deleted, files);
+
+    // As a notification's delete button asks it: the list's question first.
+    for (const char* answer : {"menubar_r_cancel_btn", "menubar_r_confirm_btn"}) {
+        ASSERT_TRUE(actions.perform(ScreenCaptureAction::delete_, captures(files)));
+        EXPECT_TRUE(store->deleted.isEmpty()) << "nothing goes before the answer";
+        QPointer<QMessageBox> question;
+        ASSERT_TRUE(processEventsUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == QStringLiteral("deleteConfirmation") && window->isVisible())
+                    question = qobject_cast<QMessageBox*>(window);
+            }
+            return question != nullptr;
+        }));
+        EXPECT_EQ(question->informativeText(),
+                  Strings::text(QStringLiteral("menubar_r_move_to_trash_selected_confirmation")).arg(2));
+        for (QAbstractButton* button : question->buttons()) {
+            if (button->text() == Strings::text(QLatin1String(answer)))
+                button->click();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return !question || !question->isVisible(); }));
+    }
+    EXPECT_EQ(store->deleted, files) << "deleted once, after the confirmation";
 }
 
 TEST_F(ScreenCaptureActionsTest, CopyPutsExactlyTheFilesOnTheClipboard)

@@ -19,6 +19,7 @@
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/testing/ChildTest.h"
+#include "app/testing/RecordingShareService.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
@@ -396,22 +398,48 @@ TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
     EXPECT_FALSE(m_service->popover().isShown());
 }
 
-TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverGoToTheLibrarysInbox)
+TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverLandInTheLibraryAndAreSharedOnlyWhileSignedIn)
 {
-    m_service->showPopover();
+    const auto shareService = std::make_shared<testing::RecordingShareService>();
+    ServiceContainer::shared().registerInstance<ShareService>(QStringLiteral("shareService"), shareService);
+    const auto store =
+        ServiceContainer::shared().resolve<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"));
+    const QString library = store->libraryFolderURL().value().toLocalFile();
     const QUrl dropped = temporaryScreenshot();
     QMimeData data;
     data.setUrls({dropped, QUrl(QStringLiteral("https://example.org/remote.png"))});
-    // A drag comes in first, then it is dropped.
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_service->popover(), &enter);
-    ASSERT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&m_service->popover(), &drop);
+    const auto dropOnThePopover = [&] {
+        // A drag comes in first, then it is dropped.
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&m_service->popover(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&m_service->popover(), &drop);
+    };
+    m_service->showPopover();
 
-    const FileStorage storage;
-    ASSERT_TRUE(processEventsUntil([&] { return storage.sharedStorageFilesURLs().size() == 1; }))
+    dropOnThePopover();
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(QDir(library).isEmpty()) << "signed out nothing lands in the library";
+    EXPECT_TRUE(FileStorage().sharedStorageFilesURLs().isEmpty()) << "nor in the exchange folder";
+    EXPECT_TRUE(shareService->requests().isEmpty());
+
+    signIn();
+    dropOnThePopover();
+    ASSERT_TRUE(processEventsUntil([&] { return shareService->shared().size() == 1; }))
         << qPrintable(m_log->lines().join(QLatin1Char('\n')));
+    const QStringList files = QDir(library).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(files.constFirst().startsWith(QStringLiteral("tool-1 ")) && files.constFirst().endsWith(QStringLiteral(".png")))
+        << qPrintable(files.constFirst());
+    EXPECT_EQ(shareService->shared(), QList<QUrl>{QUrl::fromLocalFile(QDir(library).filePath(files.constFirst()))});
+    // The library's picture settles on the one copy: no second or third item
+    // from the copy's hidden name on its way in.
+    EXPECT_TRUE(processEventsUntil([&] { return store->screenCaptureURLsGroup().urls.size() == 1; }));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(store->screenCaptureURLsGroup().urls.size(), 1);
+    EXPECT_EQ(shareService->shared().size(), 1) << "shared once";
+    EXPECT_TRUE(FileStorage().sharedStorageFilesURLs().isEmpty());
     EXPECT_TRUE(QFile::exists(dropped.toLocalFile()));
 }
 

@@ -67,6 +67,7 @@ public:
     void stateDidChange(const std::shared_ptr<ScreenCapture>&, ShareState) override {}
     void progressDidChange(const std::shared_ptr<ScreenCapture>&, qint64, double) override {}
     FileResult copyIntoLibrary(const QUrl&) override { return refused(); }
+    FileResult copyIntoLibraryAs(const QUrl&, const QString&) override { return refused(); }
     FileResult moveIntoLibrary(const QUrl&) override { return refused(); }
     FileResult writeIntoLibrary(const QByteArray&, const QString&) override { return refused(); }
     std::optional<QUrl> copyImageIntoLibrary(const QUrl&) override { return std::nullopt; }

@@ -1,0 +1,35 @@
+#include "app/menubar/DeleteConfirmation.h"
+
+#include "app/core/utilities/Strings.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace orvel {
+
+QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::function<void(bool confirmed)> completion)
+{
+    assertMainThread("askToDelete");
+    auto* alert = new QMessageBox(window);
+    alert->setObjectName(QStringLiteral("deleteConfirmation"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(Strings::text(QStringLiteral("menubar_r_delete_selected")));
+    alert->setInformativeText(Strings::text(moveToTrash ? QStringLiteral("menubar_r_move_to_trash_selected_confirmation")
+                                                        : QStringLiteral("menubar_r_delete_selected_confirmation"))
+                                  .arg(count));
+    alert->addButton(Strings::text(QStringLiteral("menubar_r_cancel_btn")), QMessageBox::RejectRole);
+    QPushButton* confirm = alert->addButton(Strings::text(QStringLiteral("menubar_r_confirm_btn")),
+                                            QMessageBox::DestructiveRole);
+    alert->setDefaultButton(confirm);
+    QObject::connect(alert, &QMessageBox::finished, alert, [alert, confirm, completion = std::move(completion)] {
+        completion(alert->clickedButton() == confirm);
+    });
+    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    alert->open();
+    return alert;
+}
+
+} // namespace orvel

@@ -1,0 +1,70 @@
+#include "app/onboarding/SignInButton.h"
+
+#include "app/controls/AppColors.h"
+#include "app/core/utilities/Strings.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace orvel {
+
+namespace {
+
+constexpr qreal cornerRadius = 10;
+constexpr QSize logoSize(25, 25);
+
+} // namespace
+
+SignInButton::SignInButton(QWidget* parent)
+    : QAbstractButton(parent), m_titleLabel(new QLabel(Strings::text(QStringLiteral("login_sign_in_with_quenta")), this))
+{
+    setObjectName(QStringLiteral("signInButton"));
+    setCursor(Qt::PointingHandCursor);
+    auto* logo = new QLabel(this);
+    logo->setFixedSize(logoSize);
+    logo->setPixmap(QIcon(QStringLiteral(":/onboarding/logo.svg")).pixmap(logoSize));
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    QFont font(QStringLiteral("Open Sans"));
+    font.setWeight(QFont::Bold);
+    font.setPixelSize(14);
+    m_titleLabel->setFont(font);
+    QPalette palette = m_titleLabel->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_titleLabel->setPalette(palette);
+
+    auto* stack = new QHBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addStretch();
+    stack->addWidget(logo);
+    stack->addWidget(m_titleLabel);
+    stack->addStretch();
+}
+
+void SignInButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(AppColors::appOrangeColor(appearanceOf(*this)));
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+}
+
+void SignInButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QAbstractButton::mousePressEvent(event);
+    m_isMouseDown = true;
+}
+
+void SignInButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_isMouseDown)
+        return;
+    m_isMouseDown = false;
+    click();
+}
+
+} // namespace orvel

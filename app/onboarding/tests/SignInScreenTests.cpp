@@ -1,0 +1,146 @@
+#include "app/onboarding/LoginViewController.h"
+
+#include "app/controls/PageControl.h"
+#include "app/controls/PageViewController.h"
+#include "app/onboarding/PageView.h"
+#include "app/onboarding/SignInButton.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::processEventsUntil;
+
+class RecordingLoginDelegate : public QObject, public LoginViewControllerDelegate {
+public:
+    void signInPressed() override { presses.append(QStringLiteral("signIn")); }
+    void privacyPressed() override { presses.append(QStringLiteral("privacy")); }
+    QStringList presses;
+};
+
+class SignInScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_screen.setDelegate(&m_delegate);
+        m_screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_screen));
+    }
+
+    int page() const { return m_screen.pageViewController()->selectedIndex(); }
+    // Waits for the next page change and says after how long it came.
+    std::chrono::milliseconds untilThePageChanges()
+    {
+        const int shown = page();
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(processEventsUntil([&] { return page() != shown; }, 6s));
+        return std::chrono::milliseconds(clock.elapsed());
+    }
+    static void expectNear(std::chrono::milliseconds actual, std::chrono::milliseconds expected)
+    {
+        EXPECT_NEAR(double(actual.count()), double(expected.count()), 400.0);
+    }
+
+    RecordingLoginDelegate m_delegate;
+    LoginViewController m_screen;
+};
+
+TEST_F(SignInScreenTest, TheScreenKeepsItsSizeAndPlacesTheButtonsAtTheBottom)
+{
+    EXPECT_EQ(m_screen.size(), QSize(345, 529));
+    EXPECT_EQ(m_screen.gearButton()->geometry(), QRect(299, 10, 36, 36));
+    const QRect signIn = m_screen.signInButton()->geometry();
+    EXPECT_EQ(signIn.size(), QSize(205, 39));
+    EXPECT_EQ(signIn.center().x(), m_screen.rect().center().x());
+    const QRect privacy = m_screen.privacyButton()->geometry();
+    EXPECT_EQ(privacy.top(), signIn.bottom() + 1 + 10);
+    EXPECT_EQ(privacy.bottom() + 1, 529 - 36);
+    EXPECT_EQ(m_screen.pageViewController()->viewControllers().size(), 5);
+    EXPECT_EQ(m_screen.pageViewController()->height(), 244);
+}
+
+TEST_F(SignInScreenTest, SlidesAdvanceEveryFourSecondsAndWaitAFullIntervalAfterADotIsPicked)
+{
+    EXPECT_EQ(page(), 0);
+    untilThePageChanges();
+    EXPECT_EQ(page(), 1);
+    expectNear(untilThePageChanges(), 4000ms);
+    EXPECT_EQ(page(), 2);
+
+    // Half an interval later the user picks the last slide.
+    testing::processEventsFor(2s);
+    PageControl* dots = m_screen.pageViewController()->pageControl();
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->indicatorRect(4).center().toPoint());
+    ASSERT_EQ(page(), 4);
+    expectNear(untilThePageChanges(), 4000ms);
+    EXPECT_EQ(page(), 0) << "after the last slide comes the first";
+}
+
+TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque)
+{
+    auto* second = dynamic_cast<PageView*>(m_screen.pageViewController()->viewControllers().at(1));
+    ASSERT_NE(second, nullptr);
+    const QPoint titleRest(0, 75);
+    m_screen.pageViewController()->setSelectedIndex(1);
+    ASSERT_TRUE(processEventsUntil([&] { return second->imageView()->x() > 0; }));
+    const auto opacity = [](QWidget* view) {
+        return static_cast<QGraphicsOpacityEffect*>(view->graphicsEffect())->opacity();
+    };
+    EXPECT_LT(opacity(second->imageView()), 1.0);
+    // The title settles first (0.4 s), the picture last (1.2 s).
+    ASSERT_TRUE(processEventsUntil([&] { return second->titleView()->pos() == titleRest; }, 1s));
+    EXPECT_GT(second->imageView()->x(), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return opacity(second->imageView()) == 1.0; }, 2s));
+    EXPECT_EQ(opacity(second->titleView()), 1.0);
+    // At rest: the picture in a band along the top, the description under the title.
+    EXPECT_EQ(second->imageView()->geometry(), QRect(0, 0, 345, 55));
+    EXPECT_EQ(second->titleView()->geometry(), QRect(0, 75, 345, 27));
+    EXPECT_EQ(second->descriptionView()->geometry(), QRect(0, 102, 345, 72));
+}
+
+TEST_F(SignInScreenTest, TheButtonsReportToTheDelegateAndASignInCountsWhereverItIsReleased)
+{
+    QTest::mouseClick(m_screen.privacyButton(), Qt::LeftButton);
+    SignInButton* signIn = m_screen.signInButton();
+    // Pressed, dragged off and released outside.
+    QTest::mousePress(signIn, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(signIn, Qt::LeftButton, {}, QPoint(400, -80));
+    // A release without its press sends nothing.
+    QTest::mouseRelease(signIn, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(m_delegate.presses, (QStringList{QStringLiteral("privacy"), QStringLiteral("signIn")}));
+}
+
+TEST_F(SignInScreenTest, TheGearsOneMenuItemQuitsTheApplication)
+{
+    QTest::mouseClick(m_screen.gearButton(), Qt::LeftButton);
+    ASSERT_TRUE(processEventsUntil([&] { return m_screen.gearMenu() && m_screen.gearMenu()->isVisible(); }));
+    const QList<QAction*> items = m_screen.gearMenu()->actions();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.constFirst()->text(), QStringLiteral("Quit Orvel"));
+
+    QTimer::singleShot(0, items.constFirst(), &QAction::trigger);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.callOnTimeout([] { QCoreApplication::exit(7); });
+    giveUp.start(5s);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+} // namespace
+} // namespace orvel
