@@ -16,7 +16,7 @@
 #include "app/core/system/DesktopHideIconsService.h"
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/ImageEditorService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCapturesManager.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/recording/ScreenRecorderHotKeys.h"

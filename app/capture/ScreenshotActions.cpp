@@ -111,6 +111,8 @@ void ScreenshotActions::copyScreenshot(const QRectF& rect, int dpiDivisor, const
                     return;
                 if (copied.isFailure())
                     return actions->reportScreenshotFailure(copied.error());
+                if (!copied.value().copiedToClipboard)
+                    return;
                 actions->m_userNotificationsSender->showNotification(
                     NotificationType::paste(screenshotTitle()), std::make_shared<Screenshot>(*copied.value().fileUrl));
             });

@@ -15,6 +15,8 @@ struct ScreenshotData {
     QImage image;
     std::optional<QRectF> rect;
     std::optional<QUrl> fileUrl;
+    // The copy asked for reached the clipboard.
+    bool copiedToClipboard = false;
 };
 
 } // namespace orvel

@@ -118,7 +118,8 @@ void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDP
 
 void ScreenshotTaker::copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion)
 {
-    saveGrab(dpiDivisor, dpi, rect, copyToClipboard(), std::move(completion));
+    ReducedHandler copy = copyToClipboard(completion);
+    saveGrab(dpiDivisor, dpi, rect, std::move(copy), std::move(completion));
 }
 
 void ScreenshotTaker::saveImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
@@ -130,7 +131,8 @@ void ScreenshotTaker::saveImage(const QImage& image, int dpiDivisor, const std::
 void ScreenshotTaker::copyImage(const QImage& image, int dpiDivisor, const QRectF& rect, const ImageDPI& dpi,
                                 Completion completion)
 {
-    saveTakenImage(image, dpiDivisor, dpi, rect, copyToClipboard(), std::move(completion));
+    ReducedHandler copy = copyToClipboard(completion);
+    saveTakenImage(image, dpiDivisor, dpi, rect, std::move(copy), std::move(completion));
 }
 
 void ScreenshotTaker::saveGrab(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
@@ -164,9 +166,20 @@ void ScreenshotTaker::saveTakenImage(const QImage& image, int dpiDivisor, const 
     finish(std::move(saving), std::move(completion));
 }
 
-ScreenshotTaker::ReducedHandler ScreenshotTaker::copyToClipboard() const
+ScreenshotTaker::ReducedHandler ScreenshotTaker::copyToClipboard(Completion& completion) const
 {
-    return [pasteboard = m_pasteboardHelper.get()](const QImage& image) { pasteboard->copy(image); };
+    const auto copied = std::make_shared<bool>(false);
+    completion = [completion = std::move(completion), copied](ScreenshotResult result) {
+        if (result.isSuccess()) {
+            ScreenshotData data = result.value();
+            data.copiedToClipboard = *copied;
+            result = ScreenshotResult::success(std::move(data));
+        }
+        completion(result);
+    };
+    return [pasteboard = m_pasteboardHelper.get(), copied](const QImage& image) {
+        pasteboard->copy(image, [copied](bool tookIt) { *copied = tookIt; });
+    };
 }
 
 void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, Completion completion)

@@ -3,7 +3,7 @@
 #include "app/capture/ScreenshotData.h"
 #include "app/capture/ScreenshotHelper.h"
 #include "app/core/settings/InputSettingsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/sharing/PasteboardHelperService.h"
 
 #include "OrvelShared/foundation/files/DirectoriesService.h"
@@ -84,7 +84,7 @@ public:
                                 Completion completion);
     // saveScreenshot(), with the image (not the file) put onto the clipboard
     // as soon as it is reduced, before it is encoded; a failed write still
-    // ends in a failure.
+    // ends in a failure. The result tells whether the clipboard took it.
     virtual void copyScreenshot(int dpiDivisor, const QRectF& rect, const ImageDPI& dpi, Completion completion);
     // As saveScreenshot() and copyScreenshot(), for pixels taken elsewhere:
     // the image holds the rectangle's device pixels, unreduced. An image kept
@@ -116,7 +116,10 @@ private:
                   Completion completion);
     void saveTakenImage(const QImage& image, int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
                         ReducedHandler whenReduced, Completion completion);
-    ReducedHandler copyToClipboard() const;
+    // Copies the reduced image, and has the completion's result tell
+    // whether the clipboard took it: the copy is made on the main thread
+    // before the completion runs there.
+    ReducedHandler copyToClipboard(Completion& completion) const;
     // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
     Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
     // Grabs the request's rectangle of the screen into it, then finishes it.

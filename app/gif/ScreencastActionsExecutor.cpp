@@ -57,7 +57,7 @@ void ScreencastActionsExecutor::copyCloudLink(const QUrl& movieURL)
         return;
     }
     if (const std::optional<QUrl> link = m_shareURLHelperService->generateHTMLShareURL(screencast))
-        m_pasteboardHelperService->copyLinks({*link});
+        m_pasteboardHelperService->copy(QList<QUrl>{*link});
 }
 
 // A trimmed result replaces the recording under its own name.

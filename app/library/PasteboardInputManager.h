@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/PasteboardInputService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/sharing/ShareService.h"

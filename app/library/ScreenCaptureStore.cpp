@@ -189,6 +189,15 @@ void ScreenCaptureStore::apply(const DirectoryWatcher::ChangeSet& changes)
             group.urls.insert(url);
         group.latestUpdate = ScreenCaptureUpdateType::itemsAddedRemoved(changes.added, changes.removed);
     });
+    if (changes.removed.isEmpty())
+        return;
+    std::shared_ptr<ShareService> shareService;
+    {
+        std::lock_guard lock(m_shareServiceMutex);
+        shareService = m_shareService.lock();
+    }
+    if (shareService)
+        shareService->libraryDidRemoveFiles(QList<QUrl>(changes.removed.cbegin(), changes.removed.cend()));
 }
 
 std::optional<ScreenCaptureItemModel> ScreenCaptureStore::itemModel(const QUrl& fileURL) const

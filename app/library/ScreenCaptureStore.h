@@ -2,7 +2,7 @@
 
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/DirectoryWatcher.h"
 #include "app/library/LibraryFolderAccessAlert.h"
 #include "app/library/ScreenCaptureStoreService.h"

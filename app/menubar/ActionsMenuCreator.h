@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/menubar/ActionMenu.h"
 #include "app/core/actions/ScreenCaptureAction.h"
 

@@ -1,5 +1,7 @@
 #include "app/menubar/CaptureDragProvider.h"
 
+#include "app/sharing/FileReferences.h"
+
 #include <QMimeData>
 
 namespace orvel {
@@ -11,8 +13,7 @@ QMimeData* CaptureDragProvider::mimeData(const QUrl& fileURL) const
         return nullptr;
     const QUrl libraryFile = item->screenCapture->fileURL();
     auto* data = new QMimeData;
-    data->setUrls({libraryFile});
-    data->setData(QStringLiteral("x-special/gnome-copied-files"), QByteArrayLiteral("copy\n") + libraryFile.toEncoded());
+    setFileReferences(*data, {libraryFile});
     return data;
 }
 

@@ -22,6 +22,14 @@ void registerMenuBarServices()
     ServiceContainer& container = ServiceContainer::shared();
     container.registerType<StatusItemService, StatusItemManager>(QStringLiteral("statusItemService"),
                                                                  ServiceContainer::Thread::Main);
+    // The status item shows the share manager's upload progress.
+    container.registerService<ProgressDisplay>(
+        QStringLiteral("progressDisplay"),
+        [] {
+            return std::dynamic_pointer_cast<StatusItemManager>(
+                ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
+        },
+        ServiceContainer::Thread::Main);
     container.registerType<ScreenCaptureActionsService, ScreenCaptureActions>(
         QStringLiteral("screenCaptureActionsService"));
     container.registerType<MenuItemsHelperService, MenuItemWithShortcutHelper>(

@@ -1,27 +1,39 @@
 #pragma once
 
-#include "app/core/system/AlertsPresenterService.h"
-#include "app/library/ScreenCaptureStoreService.h"
 #include "app/core/actions/ScreenCaptureActionsService.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/UserNotificationsService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
+#include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/ocr/TextRecognitionFlowManager.h"
+#include "app/sharing/LocalSharingServicesFactory.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/ShareStatesService.h"
 #include "app/sharing/SharingServicePicker.h"
 
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/reactive/Subject.h"
 
 #include <QObject>
 
 #include <functional>
+#include <variant>
 
 namespace orvel {
 
-// A share action the application carried out itself for a capture.
+// A share action the application carried out for a capture: one of its own
+// entries, or a desktop service it handed the capture to.
 struct LocalServiceAction {
-    LocalSharingService type;
+    std::variant<OrvelSharingServiceType, DesktopSharingService> type;
     std::shared_ptr<ScreenCapture> screenCapture;
 };
 
-// Carries out what people pick in the share menu of the capture list, and
-// reports each capture it handled, so that the popover can close.
+// The share menu of the capture list: copy link (signed in: the links go to
+// the clipboard and every capture not uploaded or on its way is uploaded),
+// "Copy to Clipboard (C)" (the files), copy text (one screenshot, with a
+// recogniser of its own), then the desktop's services. Reports each capture
+// it handled, so that the popover can close.
 class MenuBarSharingServiceManager : public QObject, public SharingServiceHandlerDelegate {
     Q_OBJECT
 
@@ -33,17 +45,30 @@ public:
 
     const PassthroughSubject<LocalServiceAction>& localShareActionExecuted() const { return m_localShareActionExecuted; }
 
-    void sharingServicePicker(LocalSharingService service, const QList<QUrl>& fileURLs) override;
+    QList<OrvelSharingService*> sharingServices(const QList<QUrl>& fileURLs) override;
+    void didChoosePlatformService(DesktopSharingService service, const QList<QUrl>& fileURLs) override;
 
     // "xdg-email --attach <file> …", the desktop's way to a new message.
     static bool xdgEmail(const QList<QUrl>& fileURLs);
 
 private:
-    bool perform(LocalSharingService service, const QList<std::shared_ptr<ScreenCapture>>& captures);
+    QList<std::shared_ptr<ScreenCapture>> captures(const QList<QUrl>& fileURLs) const;
+    void copyLink(const QList<std::shared_ptr<ScreenCapture>>& captures);
+    void copyToClipboard(const QList<std::shared_ptr<ScreenCapture>>& captures);
+    void copyText(const std::shared_ptr<ScreenCapture>& screenshot);
+    bool perform(DesktopSharingService service, const QList<std::shared_ptr<ScreenCapture>>& captures);
+    // Runs the action unless the manager is gone by then.
+    std::function<void()> weakly(std::function<void(MenuBarSharingServiceManager&)> action);
 
     LazyInjected<ScreenCaptureActionsService> m_screenCaptureActions{QStringLiteral("screenCaptureActionsService")};
     LazyInjected<ScreenCaptureStoreService> m_store{QStringLiteral("screenCaptureStoreService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<UserAccountStoreService> m_userAccount{QStringLiteral("userAccountStoreService")};
+    LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
+    LazyInjected<ShareStatesService> m_shareStates{QStringLiteral("shareStatesService")};
+    LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    TextRecognitionFlowManager m_textRecognitionFlowManager;
     MailStarter m_startMail;
     PassthroughSubject<LocalServiceAction> m_localShareActionExecuted;
 };

@@ -456,8 +456,7 @@ void MenuBarViewController::showMoreMenu(const std::shared_ptr<ActionMenu>& menu
 
 void MenuBarViewController::showSharingServicePicker(const QList<QUrl>& fileURLs, const QPoint& globalAnchor)
 {
-    auto* picker = new SharingServicePicker(fileURLs, m_viewModel->isSignedIn(), this);
-    picker->setDelegate(m_sharingServicesManager.get());
+    auto* picker = new SharingServicePicker(fileURLs, m_sharingServicesManager.get(), this);
     // Chosen entries run before the menu goes.
     connect(picker, &QMenu::aboutToHide, picker, &QObject::deleteLater);
     picker->popup(globalAnchor);

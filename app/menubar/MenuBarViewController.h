@@ -2,7 +2,7 @@
 
 #include "app/core/utilities/WeakDelegate.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ThumbnailsService.h"
 #include "app/menubar/CaptureDragProvider.h"
 #include "app/menubar/CaptureListModel.h"

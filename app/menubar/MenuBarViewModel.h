@@ -4,7 +4,7 @@
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/UserNotificationsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/OCRItemsService.h"
 #include "app/library/PasteboardInputService.h"
 #include "app/library/ScreenCaptureStoreService.h"
@@ -92,7 +92,6 @@ public:
     // Stores the mode and reports the mode stored then.
     void selectCaptureMode(CaptureModeType mode);
     bool shouldClosePopover() const { return !m_router.modalWindowPresented().value(); }
-    bool isSignedIn() const { return m_userAccountService->isLoggedIn(); }
     void searchActivated();
     // The window the view model's questions belong to.
     void setPresentingWindow(QWidget* window) { m_presentingWindow = window; }

@@ -117,7 +117,7 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(
     const QList<std::shared_ptr<ScreenCapture>>& captures)
 {
     using Outcome = Result<void, ScreenCaptureActionError>;
-    if (!m_pasteBoardHelpers->copyLinks(shareURLs(captures)))
+    if (!m_pasteBoardHelpers->copy(shareURLs(captures)))
         return Outcome::failure(ScreenCaptureActionError::shareUrlCantBeObtained());
     return Outcome::success();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/menubar/ProgressDisplay.h"
+#include "app/sharing/ProgressDisplay.h"
 #include "app/menubar/StatusItemService.h"
 
 #include <QIcon>

@@ -1,6 +1,7 @@
 #include "app/sharing/PasteboardHelper.h"
 
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/sharing/FileReferences.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -8,48 +9,46 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
+
 namespace orvel {
 
-void PasteboardHelper::copy(const QImage& image)
+void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)> completion)
 {
     // The clipboard belongs to the main thread; a copy asked for elsewhere goes there.
-    MainQueue::runOnMain([image, analytics = m_analytics.get()] {
-        QGuiApplication::clipboard()->setImage(image);
-        LatencyMarks::mark(LatencyMarks::imageOnClipboard);
-        analytics->trackEvent(ActionType::copyScreenshot);
+    MainQueue::runOnMain([image, analytics = m_analytics.get(), completion = std::move(completion)] {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        bool copied = false;
+        if (clipboard && !image.isNull()) {
+            clipboard->setImage(image);
+            copied = clipboard->mimeData() && clipboard->mimeData()->hasImage();
+        }
+        if (copied) {
+            LatencyMarks::mark(LatencyMarks::imageOnClipboard);
+            analytics->trackEvent(ActionType::copyScreenshot);
+        }
+        if (completion)
+            completion(copied);
     });
 }
 
-bool PasteboardHelper::copy(const QList<QUrl>& fileURLs)
+bool PasteboardHelper::copy(const QList<QUrl>& urls)
 {
     assertMainThread("PasteboardHelper::copy");
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
+    if (!clipboard || urls.isEmpty())
         return false;
     auto* content = new QMimeData;
-    content->setUrls(fileURLs);
-    // GNOME-style file managers read files to paste from their own type.
-    QByteArray copiedFiles = QByteArrayLiteral("copy");
-    for (const QUrl& url : fileURLs)
-        copiedFiles += '\n' + url.toEncoded();
-    content->setData(QStringLiteral("x-special/gnome-copied-files"), copiedFiles);
+    if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); })) {
+        setFileReferences(*content, urls);
+    } else {
+        QStringList links;
+        for (const QUrl& url : urls)
+            links.append(url.toString());
+        content->setText(links.join(QLatin1Char('\n')));
+    }
     clipboard->setMimeData(content);
-    return clipboard->mimeData() && clipboard->mimeData()->hasUrls();
-}
-
-bool PasteboardHelper::copyLinks(const QList<QUrl>& links)
-{
-    assertMainThread("PasteboardHelper::copyLinks");
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (links.isEmpty() || !clipboard)
-        return false;
-    QStringList texts;
-    for (const QUrl& link : links)
-        texts.append(link.toString(QUrl::FullyEncoded));
-    // One link per line: chat and mail programs paste them as separate links.
-    const QString text = texts.join(QLatin1Char('\n'));
-    clipboard->setText(text);
-    return clipboard->text() == text;
+    return clipboard->mimeData() && clipboard->mimeData()->hasText();
 }
 
 } // namespace orvel

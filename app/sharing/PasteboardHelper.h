@@ -7,14 +7,14 @@
 
 namespace orvel {
 
-// Copies images and files to the clipboard; each image copy is reported to
-// the analytics. An image copied from another thread reaches the clipboard
-// on the main thread.
+// Copies images, files and links to the clipboard; each image the clipboard
+// took is marked for the latency log and reported to the analytics. An image
+// copied from another thread reaches the clipboard on the main thread.
 class PasteboardHelper final : public PasteboardHelperService {
 public:
-    void copy(const QImage& image) override;
-    bool copy(const QList<QUrl>& fileURLs) override;
-    bool copyLinks(const QList<QUrl>& links) override;
+    using PasteboardHelperService::copy;
+    void copy(const QImage& image, std::function<void(bool copied)> completion) override;
+    bool copy(const QList<QUrl>& urls) override;
 
 private:
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};

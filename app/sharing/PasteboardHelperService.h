@@ -4,6 +4,8 @@
 #include <QList>
 #include <QUrl>
 
+#include <functional>
+
 namespace orvel {
 
 // Puts captures on the clipboard.
@@ -11,15 +13,15 @@ class PasteboardHelperService {
 public:
     virtual ~PasteboardHelperService() = default;
 
-    // Replaces the clipboard's content with the image. Main thread.
-    virtual void copy(const QImage& image) = 0;
-    // Replaces the clipboard's content with the files, so that file managers
-    // paste them as files. Returns whether the clipboard took them. Main thread.
-    virtual bool copy(const QList<QUrl>& fileURLs) = 0;
-    // Replaces the clipboard's content with the links as one text, one link
-    // per line. No links leave the clipboard alone. Returns whether the
-    // clipboard took them. Main thread.
-    virtual bool copyLinks(const QList<QUrl>& links) = 0;
+    // Replaces the clipboard's content with the image, on the main thread;
+    // the completion then hears there whether the clipboard took it (a null
+    // image it never does). Any thread.
+    virtual void copy(const QImage& image, std::function<void(bool copied)> completion) = 0;
+    void copy(const QImage& image) { copy(image, {}); }
+    // Replaces the clipboard's content with the addresses: files as the files
+    // themselves (file managers paste them), links as one text, one per line.
+    // Nothing for none. Returns whether the clipboard took them. Main thread.
+    virtual bool copy(const QList<QUrl>& urls) = 0;
 };
 
 } // namespace orvel

@@ -6,8 +6,6 @@
 #include "OrvelShared/foundation/captures/GIF.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
-#include "OrvelShared/foundation/logging/LogService.h"
-#include "Platform/container/ServiceContainer.h"
 
 #include <memory>
 #include <optional>
@@ -43,57 +41,9 @@ public:
     // it finds: uploaded, or notUploaded when the server refuses (403). A
     // service without a server finds nothing.
     virtual void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) { Q_UNUSED(screenCapture) }
-};
-
-// Until uploads land, a request is only named in the log, and the capture's
-// upload ends failed at once: a state left preparing would spin in the list
-// for ever.
-class ShareManager final : public ShareService {
-public:
-    void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) override
-    {
-        m_shareStates = std::move(shareStates);
-    }
-    // Names the notification an upload would show, so that the hand-over can be followed in the log.
-    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
-                          const std::optional<NotificationType>& notification) override
-    {
-        if (!notification)
-            return stayLocal(std::make_shared<Screenshot>(screenshot));
-        m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local, no %2 notification")
-                               .arg(screenshot.fileURL().toLocalFile(), notification->subtitleKey().value_or(notification->titleKey())),
-                           true, {});
-        fail(std::make_shared<Screenshot>(screenshot));
-    }
-    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override { stayLocal(screenCapture); }
-    void uploadScreencast(const Screencast& screencast) override { stayLocal(std::make_shared<Screencast>(screencast)); }
-    void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override
-    {
-        m_logService->info(QStringLiteral("Uploads are not available yet: no uploaded copy of %1 to delete")
-                               .arg(screenCapture->fileURL().toLocalFile()),
-                           true, {});
-    }
-    void cancelUpload(const QUrl& fileURL) override
-    {
-        m_logService->info(QStringLiteral("No upload of %1 to cancel").arg(fileURL.toLocalFile()), true, {});
-    }
-
-private:
-    void stayLocal(const std::shared_ptr<ScreenCapture>& screenCapture)
-    {
-        m_logService->info(QStringLiteral("Uploads are not available yet: %1 stays local")
-                               .arg(screenCapture->fileURL().toLocalFile()),
-                           true, {});
-        fail(screenCapture);
-    }
-    void fail(const std::shared_ptr<ScreenCapture>& screenCapture) const
-    {
-        if (const std::shared_ptr<ShareStatesService> shareStates = m_shareStates.lock())
-            shareStates->setState(ShareState::error, screenCapture);
-    }
-
-    Injected<LogService> m_logService{QStringLiteral("logService")};
-    std::weak_ptr<ShareStatesService> m_shareStates;
+    // The library's folder no longer holds the files (told by the capture
+    // store, whose delegate this is): their share states go.
+    virtual void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) = 0;
 };
 
 } // namespace orvel

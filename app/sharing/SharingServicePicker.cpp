@@ -4,33 +4,51 @@
 
 namespace orvel {
 
-SharingServicePicker::SharingServicePicker(QList<QUrl> fileURLs, bool offersLinks, QWidget* parent)
-    : QMenu(parent), m_fileURLs(std::move(fileURLs))
+void SharingServicePicker::build()
 {
     setObjectName(QStringLiteral("sharingServicePicker"));
-    addService(LocalSharingService::copyFile, "sharingpicker_copy_file", "sharingpicker_copy_file_plural");
-    if (offersLinks)
-        addService(LocalSharingService::copyLink, "sharingpicker_copy_link", "sharingpicker_copy_link_plural");
-    addService(LocalSharingService::email, "sharingpicker_email", "sharingpicker_email");
-    addService(LocalSharingService::open, "sharingpicker_open", "sharingpicker_open");
-    addService(LocalSharingService::show, "sharingpicker_show", "sharingpicker_show");
+    if (SharingServiceHandlerDelegate* delegate = m_delegate.get()) {
+        for (OrvelSharingService* service : delegate->sharingServices(m_fileURLs)) {
+            service->setParent(this);
+            addAction(service);
+        }
+    }
+    m_desktopSeparator = addSeparator();
+    addDesktopService(DesktopSharingService::email, "sharingpicker_email");
+    addDesktopService(DesktopSharingService::open, "sharingpicker_open");
+    addDesktopService(DesktopSharingService::show, "sharingpicker_show");
 }
 
-void SharingServicePicker::addService(LocalSharingService service, const char* singleKey, const char* pluralKey)
+void SharingServicePicker::addService(OrvelSharingService* service)
 {
-    QAction* entry = addAction(Strings::text(QLatin1String(m_fileURLs.size() == 1 ? singleKey : pluralKey)));
+    service->setParent(this);
+    insertAction(m_desktopSeparator, service);
+}
+
+QList<OrvelSharingService*> SharingServicePicker::services() const
+{
+    QList<OrvelSharingService*> services;
+    for (QAction* entry : actions()) {
+        if (auto* service = dynamic_cast<OrvelSharingService*>(entry))
+            services.append(service);
+    }
+    return services;
+}
+
+void SharingServicePicker::addDesktopService(DesktopSharingService service, const char* key)
+{
+    QAction* entry = addAction(Strings::text(QLatin1String(key)));
     entry->setData(int(service));
     connect(entry, &QAction::triggered, this, [this, service] {
         if (SharingServiceHandlerDelegate* delegate = m_delegate.get())
-            delegate->sharingServicePicker(service, m_fileURLs);
+            delegate->didChoosePlatformService(service, m_fileURLs);
     });
 }
 
-QAction* SharingServicePicker::action(LocalSharingService service) const
+QAction* SharingServicePicker::action(DesktopSharingService service) const
 {
-    const QList<QAction*> entries = actions();
-    for (QAction* entry : entries) {
-        if (entry->data() == int(service))
+    for (QAction* entry : actions()) {
+        if (!dynamic_cast<OrvelSharingService*>(entry) && !entry->isSeparator() && entry->data() == int(service))
             return entry;
     }
     return nullptr;

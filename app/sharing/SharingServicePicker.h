@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/utilities/WeakDelegate.h"
+#include "app/sharing/OrvelSharingService.h"
 
 #include <QList>
 #include <QMenu>
@@ -8,40 +9,50 @@
 
 namespace orvel {
 
-// What people can do with captures from the share button: the desktop's
-// own handlers stand in for a system sharing picker.
-enum class LocalSharingService { copyFile, copyLink, email, open, show };
+// The desktop's own ways to share files: there is no system share picker,
+// so the desktop's handlers stand in for one.
+enum class DesktopSharingService { email, open, show };
 
-// Receives the service chosen in a SharingServicePicker. Main thread.
+// Supplies a picker's own entries and hears of a desktop entry chosen. Main thread.
 class SharingServiceHandlerDelegate {
 public:
     virtual ~SharingServiceHandlerDelegate() = default;
 
-    virtual void sharingServicePicker(LocalSharingService service, const QList<QUrl>& fileURLs) = 0;
+    // The application's entries for the files, first in the menu, which takes them.
+    virtual QList<OrvelSharingService*> sharingServices(const QList<QUrl>& fileURLs) = 0;
+    virtual void didChoosePlatformService(DesktopSharingService service, const QList<QUrl>& fileURLs) = 0;
 };
 
-// The share menu of capture files: copy the files, copy their links (only
-// for someone signed in, as links need the cloud), send them by e-mail, open
-// them, show them in the file manager. The choice goes to the delegate,
-// held weakly.
+// The share menu of capture files: the delegate's entries (held weakly), the
+// entries its owner adds, then the desktop's: send by e-mail, open, show in
+// the file manager.
 class SharingServicePicker : public QMenu {
     Q_OBJECT
 
 public:
-    SharingServicePicker(QList<QUrl> fileURLs, bool offersLinks, QWidget* parent = nullptr);
-
     template<class Delegate>
-    void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
+    SharingServicePicker(QList<QUrl> fileURLs, Delegate* delegate, QWidget* parent = nullptr)
+        : QMenu(parent), m_fileURLs(std::move(fileURLs))
+    {
+        m_delegate.set(delegate);
+        build();
+    }
 
     const QList<QUrl>& fileURLs() const { return m_fileURLs; }
-    // The entry of the service, or none when the picker does not offer it.
-    QAction* action(LocalSharingService service) const;
+    // Adds the entry after the delegate's, before the desktop's.
+    void addService(OrvelSharingService* service);
+    // The application's entries, in order.
+    QList<OrvelSharingService*> services() const;
+    // The entry of the desktop service.
+    QAction* action(DesktopSharingService service) const;
 
 private:
-    void addService(LocalSharingService service, const char* singleKey, const char* pluralKey);
+    void build();
+    void addDesktopService(DesktopSharingService service, const char* key);
 
     QList<QUrl> m_fileURLs;
     WeakDelegate<SharingServiceHandlerDelegate> m_delegate;
+    QAction* m_desktopSeparator = nullptr;
 };
 
 } // namespace orvel

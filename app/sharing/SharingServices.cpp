@@ -2,8 +2,8 @@
 
 #include "app/sharing/PasteboardHelper.h"
 #include "app/sharing/QuentaActionsService.h"
-#include "app/sharing/ShareService.h"
-#include "app/sharing/ShareStatesService.h"
+#include "app/sharing/ShareManager.h"
+#include "app/sharing/ShareStatesManager.h"
 
 #include "Platform/container/ServiceContainer.h"
 

@@ -17,7 +17,7 @@
 #include "app/core/system/DesktopHideIconsService.h"
 #include "app/core/system/TooltipsDelayService.h"
 #include "app/editor/ImageEditorService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/DragDropService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/menubar/MainSettingsMenuManagerDelegate.h"

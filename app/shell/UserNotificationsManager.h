@@ -3,7 +3,7 @@
 #include "app/core/system/DesktopNotificationsClient.h"
 #include "app/core/system/NotificationAttachments.h"
 #include "app/core/system/UserNotificationsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/ThumbnailsService.h"
 #include "app/core/actions/ScreenCaptureActionsService.h"

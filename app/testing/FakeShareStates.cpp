@@ -21,4 +21,19 @@ void FakeShareStates::setState(ShareState state, const std::shared_ptr<ScreenCap
     states.insert(screenCapture->fileURL().toLocalFile(), state);
 }
 
+void FakeShareStates::setProgress(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes, double fraction)
+{
+    std::lock_guard lock(m_mutex);
+    progresses.insert(screenCapture->fileURL().toLocalFile(), ProgressModel{totalBytes, fraction});
+}
+
+void FakeShareStates::forgetCaptures(const QList<QUrl>& fileURLs)
+{
+    std::lock_guard lock(m_mutex);
+    for (const QUrl& url : fileURLs) {
+        states.remove(url.toLocalFile());
+        progresses.remove(url.toLocalFile());
+    }
+}
+
 } // namespace orvel::testing

@@ -18,6 +18,8 @@ public:
     ShareState state(const ScreenCapture& screenCapture) const override;
     std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const override;
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void setProgress(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes, double fraction) override;
+    void forgetCaptures(const QList<QUrl>& fileURLs) override;
 
     // Set these before the code under test runs.
     QHash<QString, ShareState> states;

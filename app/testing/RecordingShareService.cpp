@@ -35,6 +35,12 @@ void RecordingShareService::checkRemoteItem(const std::shared_ptr<ScreenCapture>
     record(QStringLiteral("checkRemoteItem"), screenCapture->fileURL(), &m_checked);
 }
 
+void RecordingShareService::libraryDidRemoveFiles(const QList<QUrl>& fileURLs)
+{
+    std::lock_guard lock(m_mutex);
+    m_removed.append(fileURLs);
+}
+
 QStringList RecordingShareService::requests() const
 {
     std::lock_guard lock(m_mutex);
@@ -63,6 +69,12 @@ QList<QUrl> RecordingShareService::checked() const
 {
     std::lock_guard lock(m_mutex);
     return m_checked;
+}
+
+QList<QUrl> RecordingShareService::removed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_removed;
 }
 
 void RecordingShareService::record(const QString& request, const QUrl& fileURL, QList<QUrl>* list)

@@ -12,8 +12,9 @@
 
 namespace orvel::testing {
 
-// Records what it was asked to upload, share, cancel, check or delete instead
-// of reaching the cloud; calls come from any thread.
+// Records what it was asked to upload, share, cancel, check or delete, and
+// the files the library reported gone, instead of reaching the cloud; calls
+// come from any thread.
 class RecordingShareService final : public ShareService {
 public:
     struct Upload {
@@ -30,6 +31,7 @@ public:
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void cancelUpload(const QUrl& fileURL) override;
     void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) override;
 
     // Every request as "share /path/file.png" and the like, in order.
     QStringList requests() const;
@@ -40,6 +42,8 @@ public:
     QList<QUrl> cancelled() const;
     // The files of the captures whose cloud copy was to be checked, in order.
     QList<QUrl> checked() const;
+    // The files the library reported gone, in order.
+    QList<QUrl> removed() const;
 
 private:
     void record(const QString& request, const QUrl& fileURL, QList<QUrl>* list = nullptr);
@@ -50,6 +54,7 @@ private:
     QList<QUrl> m_shared;
     QList<QUrl> m_cancelled;
     QList<QUrl> m_checked;
+    QList<QUrl> m_removed;
 };
 
 } // namespace orvel::testing

@@ -35,9 +35,14 @@ public:
 
 class RecordingPasteboard final : public PasteboardHelperService {
 public:
-    void copy(const QImage& image) override { images.push_back(image); }
+    using PasteboardHelperService::copy;
+    void copy(const QImage& image, std::function<void(bool)> completion) override
+    {
+        images.push_back(image);
+        if (completion)
+            completion(true);
+    }
     bool copy(const QList<QUrl>&) override { return true; }
-    bool copyLinks(const QList<QUrl>&) override { return true; }
 
     std::vector<QImage> images;
 };

@@ -4,10 +4,24 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace orvel {
+
+namespace {
+
+// Texts come from outside too (a server's messages, file names): they are
+// shown as written, never read as markup.
+void showAsPlainText(QMessageBox& alert)
+{
+    alert.setTextFormat(Qt::PlainText);
+    for (QLabel* label : alert.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
+} // namespace
 
 void AlertsPresenter::showError(const ErrorValue& error)
 {
@@ -37,6 +51,7 @@ AlertResponse AlertsPresenter::showAlert(const QString& title, const std::option
     alert.setDefaultButton(first);
     // Closing the window or pressing Escape answers with the second button.
     alert.setEscapeButton(second);
+    showAsPlainText(alert);
     alert.exec();
     return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
 }
@@ -52,6 +67,7 @@ void AlertsPresenter::runErrorAlert(const QString& message)
                                          QMessageBox::AcceptRole);
     alert.setDefaultButton(close);
     alert.setEscapeButton(close);
+    showAsPlainText(alert);
     alert.exec();
 }
 

@@ -2,12 +2,11 @@
 
 #include "app/library/ocr/OCRDiskStorageService.h"
 
+#include "OrvelShared/foundation/files/AtomicFile.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 
 #include <QUrl>
-
-class QSaveFile;
 
 #include <memory>
 
@@ -35,10 +34,9 @@ private:
     void async(std::function<void(OCRDiskStorage&)> work);
     LoadResult read();
     SaveResult write(const OCRItemSet& items) const;
-    QString writeFailure(const QSaveFile& file) const;
-    void setAside(const QString& reason);
 
     const QUrl m_storageURL;
+    const AtomicFile m_file;
     // Set once the file was found but could not be read; used on the queue only.
     bool m_fileLeftAlone = false;
     // Resolved with the storage: its queue may still report a failed write

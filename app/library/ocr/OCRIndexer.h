@@ -2,7 +2,7 @@
 
 #include "app/core/settings/SettingsService.h"
 #include "app/core/utilities/OperationQueueTasks.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/TextRecognizerService.h"
 #include "app/library/ocr/CaptureActivity.h"

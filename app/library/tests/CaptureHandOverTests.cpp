@@ -84,27 +84,6 @@ TEST_F(CaptureHandOverTest, ARecordingThatCantBeMovedInStaysWhereItIsAndTheUserI
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
 }
 
-// Uploads cannot run yet: a capture handed over for one ends with a failed
-// upload instead of one that spins in the list for ever.
-TEST_F(CaptureHandOverTest, AnUploadThatCannotRunEndsFailed)
-{
-    const auto shareStates = std::make_shared<ShareStatesManager>();
-    const auto shareService = std::make_shared<ShareManager>();
-    shareService->setShareStatesService(shareStates);
-    ServiceContainer& container = ServiceContainer::shared();
-    container.registerInstance<ShareStatesService>(QStringLiteral("shareStatesService"), shareStates);
-    container.registerInstance<ShareService>(QStringLiteral("shareService"), shareService);
-    m_services.account->setSignedIn(true);
-
-    ASSERT_TRUE(m_manager.handleSharedFile(outsideFile(QStringLiteral("photo.png"))));
-    m_manager.handleRecordedScreencast(outsideFile(QStringLiteral("cast.mp4")));
-
-    for (const QString& name : {QStringLiteral("photo.png"), QStringLiteral("cast.mp4")}) {
-        const std::shared_ptr<ScreenCapture> capture = m_services.store()->screenCapture(inLibrary(name));
-        EXPECT_EQ(shareStates->state(*capture), ShareState::error) << name.toStdString();
-    }
-}
-
 class SharedFileHandOverTest : public CaptureHandOverTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SharedFileHandOverTest, ASharedFileIsCopiedInUnderAFreeNameAndSharedOnlyWhenSignedIn)

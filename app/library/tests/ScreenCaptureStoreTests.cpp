@@ -328,6 +328,23 @@ TEST_F(ScreenCaptureStoreTest, CloudDeletionNeedsTheShareServiceAndHoldsItWeakly
     EXPECT_EQ(requests, QStringList({QStringLiteral("delete ") + capture->fileURL().toLocalFile()}));
 }
 
+// So that their share states go, and a later file at the same path starts
+// without a link to other content.
+TEST_F(ScreenCaptureStoreTest, FilesGoneFromTheFolderAreToldToTheShareService)
+{
+    testing::writeFile(fileIn(m_library, QStringLiteral("gone.png")), "g");
+    testing::writeFile(fileIn(m_library, QStringLiteral("kept.png")), "k");
+    const auto shareService = std::make_shared<testing::RecordingShareService>();
+    subscribeAndList();
+    m_store->setShareService(shareService);
+    ASSERT_TRUE(waitForEntries(m_library, {QStringLiteral("gone.png"), QStringLiteral("kept.png")}));
+
+    run(QStringLiteral("rm"), {fileIn(m_library, QStringLiteral("gone.png"))});
+
+    ASSERT_TRUE(processEventsUntil([&] { return !shareService->removed().isEmpty(); }));
+    EXPECT_EQ(shareService->removed(), QList<QUrl>({url(fileIn(m_library, QStringLiteral("gone.png")))}));
+}
+
 TEST_F(ScreenCaptureStoreTest, ALibraryFolderThatCantBeMadeIsReportedAndKeepsTheLastPicture)
 {
     // A file stands where the library folder should be.

@@ -317,8 +317,9 @@ TEST_F(MenuBarViewControllerTest, TheShareButtonOffersTheDesktopsShareActions)
     auto* picker = m_controller->findChild<SharingServicePicker*>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->fileURLs(), QList<QUrl>{files.at(1)});
-    ASSERT_NE(picker->action(LocalSharingService::copyLink), nullptr);
-    picker->action(LocalSharingService::open)->trigger();
+    ASSERT_FALSE(picker->services().isEmpty());
+    EXPECT_EQ(picker->services().first()->text(), QStringLiteral("Copy Link"));
+    picker->action(DesktopSharingService::open)->trigger();
     EXPECT_EQ(opened->urls, QList<QUrl>{files.at(1)});
     ASSERT_TRUE(processEventsUntil([&] { return m_delegate.closes == 1; }));
 }

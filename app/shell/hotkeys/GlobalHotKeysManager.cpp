@@ -108,11 +108,14 @@ void GlobalHotKeysManager::didCaptureFullScreen(const ScreenshotData& data)
         m_shareService->uploadScreenshot(*screenshot);
         return;
     }
-    m_pasteboardHelper->copy(data.image);
-    QString title = Strings::text(QStringLiteral("title_screenshot"));
-    if (!title.isEmpty())
-        title[0] = title[0].toUpper();
-    m_userNotificationsService->showNotification(NotificationType::paste(title), screenshot);
+    m_pasteboardHelper->copy(data.image, [notifications = m_userNotificationsService.get(), screenshot](bool copied) {
+        if (!copied)
+            return;
+        QString title = Strings::text(QStringLiteral("title_screenshot"));
+        if (!title.isEmpty())
+            title[0] = title[0].toUpper();
+        notifications->showNotification(NotificationType::paste(title), screenshot);
+    });
 }
 
 } // namespace orvel

@@ -7,7 +7,7 @@
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/system/UserNotificationsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/ShareService.h"
 

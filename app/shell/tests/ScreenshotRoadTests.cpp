@@ -18,17 +18,21 @@
 #include "Platform/testing/NotificationBusMonitor.h"
 #include "Platform/testing/PrivateDesktop.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -549,15 +553,40 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
 
 TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNothing)
 {
+    // The cloud service: the profile, and uploads to signed addresses on the same server.
+    const QString baseURL = m_api.baseURL();
+    m_api.answerWith([baseURL](const testing::LoopbackHttpServer::Request& request) -> testing::LoopbackHttpServer::Answer {
+        if (request.path == "/api/v1/upload/start") {
+            const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();
+            return {200, QStringLiteral(R"({"key": "%1", "signed_put": "%2/put/%1"})").arg(key, baseURL).toUtf8()};
+        }
+        if (request.method == "PUT")
+            return {200, {}};
+        if (request.path == "/api/v1/profile/me")
+            return {200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})"};
+        return {200, "{}"};
+    });
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
     const QString file = takeScreenshotAlongTheRoad();
     ASSERT_FALSE(file.isEmpty());
     expectDraggedPixels(QImage(file));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString remoteName = QString::fromLatin1(QCryptographicHash::hash(saved.readAll(), QCryptographicHash::Md5).toHex())
+                               + QStringLiteral(".png");
 
+    const auto sawRequest = [&](const QByteArray& method, const QByteArray& path) {
+        const QList<testing::LoopbackHttpServer::Request>& requests = m_api.requests();
+        return std::any_of(requests.begin(), requests.end(), [&](const testing::LoopbackHttpServer::Request& request) {
+            return request.method == method && request.path == path;
+        });
+    };
     EXPECT_TRUE(processEventsUntil([&] {
-        const QString log = output();
-        return log.contains(file) && log.contains(QStringLiteral("upload"), Qt::CaseInsensitive);
-    })) << "the share service never got " << qPrintable(file) << "\n" << qPrintable(output());
+        return sawRequest("POST", "/api/v1/upload/start") && sawRequest("PUT", "/put/" + remoteName.toLatin1());
+    })) << "the upload never reached the server\n" << qPrintable(output());
+    const QByteArray link = runForBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                  QStringLiteral("-o")});
+    EXPECT_TRUE(link.startsWith("https://") && link.endsWith("/" + remoteName.toLatin1())) << link.constData();
     EXPECT_FALSE(clipboardTargets().contains(QStringLiteral("image/png"))) << "signed in, the link is what gets copied";
     EXPECT_FALSE(notified(QStringLiteral("Screenshot copied to the clipboard")));
 }

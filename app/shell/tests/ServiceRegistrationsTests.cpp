@@ -18,7 +18,7 @@
 #include "app/core/system/UserNotificationsService.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/gif/GIFConverterFlowService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/OCRItemsService.h"
 #include "app/library/PasteboardInputService.h"
 #include "app/library/ScreenCaptureStoreService.h"
@@ -33,6 +33,8 @@
 #include "app/recording/CaptureDevicesService.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/QuentaActionsService.h"
+#include "app/menubar/StatusItemManager.h"
+#include "app/sharing/ProgressDisplay.h"
 #include "app/sharing/ShareService.h"
 #include "app/sharing/ShareStatesService.h"
 
@@ -134,6 +136,14 @@ TEST_F(ServiceRegistrationsTest, TheLaunchReplacesTheFrameworksPlaceholders)
     EXPECT_EQ(api->baseURL(), AppConstants::webViewerBaseURL());
     EXPECT_EQ(ServiceContainer::shared().resolve<APISettingsService>(QStringLiteral("apiSettingsService"))->domain(),
               AppConstants::contentHost());
+}
+
+TEST_F(ServiceRegistrationsTest, TheStatusItemShowsTheShareManagersUploadProgress)
+{
+    const auto statusItem = std::dynamic_pointer_cast<StatusItemManager>(
+        ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
+    ASSERT_TRUE(statusItem);
+    EXPECT_EQ(ServiceContainer::shared().resolve<ProgressDisplay>(QStringLiteral("progressDisplay")), statusItem);
 }
 
 TEST_F(ServiceRegistrationsTest, TheTooltipDelayStartsWithTheLongDelayAndNothingRemembered)

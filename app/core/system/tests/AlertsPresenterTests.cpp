@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 using namespace orvel;
@@ -29,6 +31,8 @@ struct SeenAlert {
     QStringList buttons;
     Qt::WindowModality modality = Qt::NonModal;
     bool onMainThread = false;
+    // Every label with a text shows it as plain text.
+    bool plainText = false;
 };
 
 // Answers the next alert that opens, from inside its modal loop: records what
@@ -55,6 +59,10 @@ private:
                        box->thread() == QCoreApplication::instance()->thread() && MainQueue::isMainThread()};
         for (QAbstractButton* button : box->buttons())
             seen.buttons.append(button->text());
+        const QList<QLabel*> labels = box->findChildren<QLabel*>();
+        seen.plainText = std::all_of(labels.cbegin(), labels.cend(), [](const QLabel* label) {
+            return label->text().isEmpty() || label->textFormat() == Qt::PlainText;
+        });
         m_seen = seen;
         if (m_buttonIndex < 0)
             QTest::keyClick(box, Qt::Key_Escape);
@@ -95,6 +103,22 @@ TEST(AlertsPresenterTest, ErrorMessageFromAWorkerThreadReturnsAtOnceAndShowsOnTh
     EXPECT_EQ(seen.informativeText, QStringLiteral("Upload failed: disk full"));
     EXPECT_EQ(seen.buttons, QStringList{closeTitle()});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(AlertsPresenterTest, TextsFromOutsideAreShownAsWrittenNotAsMarkup)
+{
+    AlertsPresenter presenter;
+    AlertAnswerer error(0);
+    presenter.showError(QStringLiteral("a\n<b>bold</b>"));
+    ASSERT_TRUE(error.answered());
+    EXPECT_EQ(error.seen().informativeText, QStringLiteral("a\n<b>bold</b>"));
+    EXPECT_TRUE(error.seen().plainText);
+
+    AlertAnswerer question(0);
+    presenter.showAlert(QStringLiteral("Delete <i>shot.png</i>?"), QStringLiteral("<a href=\"x\">x</a>"),
+                        QStringLiteral("Delete"), QStringLiteral("Cancel"));
+    ASSERT_TRUE(question.answered());
+    EXPECT_TRUE(question.seen().plainText);
 }
 
 TEST(AlertsPresenterTest, ErrorWithAnEmptyDescriptionShowsOnlyTheTitle)

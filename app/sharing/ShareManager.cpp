@@ -1,0 +1,421 @@
+#include "app/sharing/ShareManager.h"
+
+#include "OrvelShared/cloud/ScreencastHTMLHelper.h"
+#include "OrvelShared/cloud/UploadScreencastTask.h"
+#include "OrvelShared/cloud/UploadSingleFileTask.h"
+#include "OrvelShared/cloud/UploadTaskComponents.h"
+#include "OrvelShared/foundation/captures/GIF.h"
+#include "OrvelShared/foundation/captures/OtherItem.h"
+#include "OrvelShared/foundation/extensions/UrlExtensions.h"
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QSaveFile>
+#include <QThreadPool>
+
+namespace orvel {
+
+namespace {
+
+constexpr int forbidden = 403;
+
+QString describe(const UploadTask& task)
+{
+    return QStringLiteral("0x%1").arg(quintptr(&task), 0, 16);
+}
+
+} // namespace
+
+void ShareManager::setShareStatesService(std::weak_ptr<ShareStatesService> shareStates)
+{
+    std::lock_guard lock(m_mutex);
+    m_shareStates = std::move(shareStates);
+}
+
+// MARK: - Uploads
+
+void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    if (std::dynamic_pointer_cast<Screenshot>(screenCapture))
+        uploadSingleCapture(screenCapture, ShareResourceType::screenshot(), NotificationType::Kind::uploadingScreenshot);
+    else if (const auto screencast = std::dynamic_pointer_cast<Screencast>(screenCapture))
+        uploadScreencast(*screencast);
+    else if (std::dynamic_pointer_cast<GIF>(screenCapture))
+        uploadSingleCapture(screenCapture, ShareResourceType::gif(), NotificationType::Kind::uploadingGIF);
+    else if (std::dynamic_pointer_cast<OtherItem>(screenCapture))
+        uploadSingleCapture(screenCapture, ShareResourceType::other(pathExtension(screenCapture->fileURL())),
+                            NotificationType::Kind::uploadingOther);
+    else
+        m_logService->debug(QStringLiteral("Can't share %1. Unknown item").arg(screenCapture->fileURL().toString()), true);
+}
+
+void ShareManager::uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
+                                    const std::optional<NotificationType>& notification)
+{
+    uploadSingleCapture(std::make_shared<Screenshot>(screenshot), ShareResourceType::screenshot(), notification);
+}
+
+void ShareManager::uploadSingleCapture(const std::shared_ptr<ScreenCapture>& screenCapture,
+                                       const ShareResourceType& resourceType,
+                                       const std::optional<NotificationType>& notification)
+{
+    // The link is the MD5 of the whole file: read off the main thread.
+    QThreadPool::globalInstance()->start([weakSelf = weak_from_this(), screenCapture, resourceType, notification] {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        const Result<UploadTaskComponents, ShareServiceError> components =
+            UploadTaskComponents::components(*screenCapture, resourceType, *self->m_shareURLHelper, *self->m_fileService);
+        if (!components)
+            return self->fail(screenCapture, components.error());
+        self->m_logService->debug(QStringLiteral("File size: %1").arg(components.value().fileSize), true);
+        self->start(std::make_shared<UploadSingleCaptureTask>(screenCapture, components.value()), screenCapture,
+                    components.value().uploadURL, notification);
+    });
+}
+
+void ShareManager::uploadScreencast(const Screencast& screencast)
+{
+    auto movie = std::make_shared<Screencast>(screencast);
+    const QUrl previewURL = m_captureFiles.screencastThumbnailURL(movie->fileURL());
+    if (previewURL.isEmpty())
+        return fail(movie, ShareServiceError::screencastThumbnailError);
+    movie->setThumbnailFileURL(previewURL);
+    // The completion runs on a background thread, where the files are read and written.
+    m_screenCaptureHelper->previewImage(movie->fileURL(), previewURL,
+                                        [weakSelf = weak_from_this(), movie](std::optional<QImage> preview) {
+                                            if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+                                                self->uploadScreencast(movie, preview);
+                                        });
+}
+
+void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview)
+{
+    if (!preview) {
+        m_logService->error(ErrorValue(localizedDescription(ShareServiceError::screencastThumbnailError)), {}, true, false);
+        return fail(screencast, ShareServiceError::screencastThumbnailError);
+    }
+    const std::optional<QUrl> movieLink = m_shareURLHelper->generateShareURL(*screencast);
+    const std::optional<QUrl> pageLink = m_shareURLHelper->generateHTMLShareURL(*screencast);
+    const std::optional<QUrl> previewLink = m_shareURLHelper->generateThumbnailShareURL(*screencast);
+    const std::optional<QDateTime> date = screencast->date();
+    const QUrl pageURL = m_captureFiles.screencastHTMLURL(screencast->fileURL());
+    if (!movieLink || !pageLink || !previewLink || !date || pageURL.isEmpty())
+        return fail(screencast, ShareServiceError::shareURLisAbsent);
+
+    const QString page = ScreencastHTMLHelper::createHTML(screencastTitle(date->date(), screencast->durationSeconds()),
+                                                          *movieLink, *previewLink, *pageLink,
+                                                          preview->deviceIndependentSize());
+    QSaveFile pageFile(pageURL.toLocalFile());
+    if (!pageFile.open(QIODevice::WriteOnly) || pageFile.write(page.toUtf8()) < 0 || !pageFile.commit())
+        return fail(screencast, ShareServiceError::screencastHTMLDataError);
+
+    auto task = UploadScreencastTask::make(*screencast, *movieLink, pageURL, *pageLink, *m_fileService);
+    if (!task)
+        return fail(screencast, ShareServiceError::cantGetUploadFileSize);
+    // A recording is shared as its viewer page.
+    start(task.value(), screencast, *pageLink, NotificationType::Kind::uploadingScreencast);
+}
+
+void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
+                         const QUrl& link, const std::optional<NotificationType>& notification)
+{
+    MainQueue::runOnMain([weakSelf = weak_from_this(), task, screenCapture, link, notification] {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        // On the clipboard before the first byte is sent.
+        self->m_pasteboardHelper->copy(QList<QUrl>{link});
+        if (notification)
+            self->m_userNotifications->showNotification(*notification, screenCapture);
+        task->setDelegate(weakSelf);
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_tasks.insert(task.get(), QueuedTask{task, screenCapture});
+        }
+        self->m_uploadQueue.addUploadTask(task);
+    });
+}
+
+QString ShareManager::screencastTitle(const QDate& date, int durationSeconds)
+{
+    return QStringLiteral("Screencast - %1 - %2:%3")
+        .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
+        .arg(durationSeconds / 60)
+        .arg(durationSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// MARK: - Outcomes
+
+void ShareManager::setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) const
+{
+    std::shared_ptr<ShareStatesService> shareStates;
+    {
+        std::lock_guard lock(m_mutex);
+        shareStates = m_shareStates.lock();
+    }
+    if (shareStates && screenCapture)
+        shareStates->setState(state, screenCapture);
+}
+
+void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error) const
+{
+    setState(ShareState::error, screenCapture);
+    report(error, screenCapture);
+}
+
+void ShareManager::report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const
+{
+    const auto* apiError = std::get_if<APIError>(&error);
+    if (apiError && apiError->kind == APIError::Kind::errors) {
+        m_alertsPresenter->showError(apiError->errors.join(QLatin1Char('\n')));
+        return;
+    }
+    // The network's own errors and a missing key tell the user nothing an
+    // alert could: they get the failed-upload notification instead.
+    if (std::holds_alternative<URLError>(error) || std::holds_alternative<UserAccountStoreError>(error)) {
+        m_userNotifications->showNotification(NotificationType::errorUploading(m_screenCaptureHelper->localizedTitle(*screenCapture)),
+                                              screenCapture);
+        return;
+    }
+    m_alertsPresenter->showError(localizedDescription(error));
+}
+
+void ShareManager::trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
+                               const std::optional<CloudError>& error) const
+{
+    AnalyticsProperties properties{
+        {ActionProperty::itemType, screenCapture.typeName()},
+        {ActionProperty::uploadDuration, durationMilliseconds},
+        {ActionProperty::itemSize, fileSize},
+    };
+    if (error)
+        properties.emplace(ActionProperty::error, ErrorValue(localizedDescription(*error)));
+    m_analytics->track(ActionType::uploadedItem, properties);
+}
+
+// MARK: - Upload task delegate
+
+void ShareManager::uploadTaskDidStart(UploadTask& task)
+{
+    std::shared_ptr<ScreenCapture> screenCapture;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_tasks.find(&task);
+        if (found == m_tasks.end())
+            return;
+        found->started = true;
+        screenCapture = found->screenCapture;
+        m_progress.start(&task, task.fileSize());
+    }
+    refreshProgress();
+    setState(ShareState::uploading, screenCapture);
+}
+
+void ShareManager::uploadTaskDidUpdateProgress(UploadTask& task, double progress)
+{
+    m_logService->debug(QStringLiteral("Task %1. Progress = %2").arg(describe(task)).arg(progress), false);
+    std::shared_ptr<ScreenCapture> screenCapture;
+    std::shared_ptr<ShareStatesService> shareStates;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_tasks.constFind(&task);
+        if (found == m_tasks.constEnd() || !found->started)
+            return;
+        m_progress.update(&task, progress);
+        screenCapture = found->screenCapture;
+        shareStates = m_shareStates.lock();
+    }
+    if (shareStates)
+        shareStates->setProgress(screenCapture, task.fileSize(), progress);
+    refreshProgress();
+}
+
+void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds)
+{
+    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, true);
+    if (!screenCapture)
+        return;
+    refreshProgress();
+    setState(ShareState::uploaded, screenCapture);
+    m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
+    trackUpload(*screenCapture, fileSize, durationMilliseconds, std::nullopt);
+}
+
+void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds)
+{
+    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, false);
+    if (!screenCapture)
+        return;
+    refreshProgress();
+    trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
+    const std::optional<QUrl> link = m_shareURLHelper->generateShareURL(*screenCapture);
+    m_logService->error(ErrorValue(localizedDescription(error)),
+                        {{QStringLiteral("message"), QStringLiteral("Upload failed with error")},
+                         {QStringLiteral("url"), link ? link->toString() : QString()}},
+                        true, false);
+    fail(screenCapture, error);
+}
+
+void ShareManager::uploadTaskDidCancel(UploadTask& task)
+{
+    m_logService->debug(QStringLiteral("Task cancelled = %1").arg(describe(task)), true);
+    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, false);
+    if (!screenCapture)
+        return;
+    refreshProgress();
+    setState(ShareState::cancelled, screenCapture);
+}
+
+std::shared_ptr<ScreenCapture> ShareManager::removeTask(UploadTask& task, bool finished)
+{
+    std::lock_guard lock(m_mutex);
+    if (finished)
+        m_progress.finish(&task);
+    else
+        m_progress.drop(&task);
+    return m_tasks.take(&task).screenCapture;
+}
+
+void ShareManager::refreshProgress()
+{
+    std::optional<QString> text;
+    qsizetype running = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        running = m_progress.runningCount();
+        if (running > 0)
+            text = UploadProgress::text(m_progress.fraction());
+    }
+    m_logService->debug(QStringLiteral("Current tasks count = %1").arg(running), false);
+    // Always a later turn of the main queue, so texts land in the order of the callbacks.
+    MainQueue::async([weakSelf = weak_from_this(), text] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->m_progressDisplay->showProgress(text);
+    });
+}
+
+void ShareManager::cancelUpload(const QUrl& fileURL)
+{
+    std::shared_ptr<UploadTask> running;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const QueuedTask& queued : std::as_const(m_tasks)) {
+            if (queued.started && queued.screenCapture->fileURL() == fileURL) {
+                running = queued.task;
+                break;
+            }
+        }
+    }
+    if (!running) {
+        m_logService->debug(QStringLiteral("Can't cancel task. No task with %1").arg(fileURL.toString()), true);
+        return;
+    }
+    running->cancel();
+}
+
+// MARK: - Deletes
+
+void ShareManager::deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    std::shared_ptr<DeleteTask> task;
+    if (const auto screencast = std::dynamic_pointer_cast<Screencast>(screenCapture))
+        task = DeleteScreencastTask::make(*screencast, *m_shareURLHelper);
+    else
+        task = DeleteSingleCaptureTask::make(screenCapture, *m_shareURLHelper);
+    if (!task)
+        return;
+    task->setDelegate(weak_from_this());
+    {
+        std::lock_guard lock(m_mutex);
+        m_deletes.insert(task.get(), screenCapture);
+    }
+    m_uploadQueue.addDeleteTask(task);
+}
+
+void ShareManager::deleteTaskDidStart(DeleteTask& task)
+{
+    m_logService->debug(QStringLiteral("Delete task started = 0x%1").arg(quintptr(&task), 0, 16), true);
+}
+
+void ShareManager::deleteTaskDidFinish(DeleteTask& task)
+{
+    std::shared_ptr<ScreenCapture> screenCapture;
+    {
+        std::lock_guard lock(m_mutex);
+        screenCapture = m_deletes.take(&task);
+    }
+    setState(ShareState::notUploaded, screenCapture);
+    m_logService->debug(QStringLiteral("Delete task completed = 0x%1").arg(quintptr(&task), 0, 16), true);
+}
+
+void ShareManager::deleteTaskDidFail(DeleteTask& task, const CloudError& error)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_deletes.remove(&task);
+    }
+    m_logService->debug(QStringLiteral("Delete task error = 0x%1. Error = %2").arg(quintptr(&task), 0, 16).arg(localizedDescription(error)),
+                        true);
+}
+
+// MARK: - Remote check and library changes
+
+void ShareManager::checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    if (!m_userAccount->isLoggedIn())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_checkedPaths.contains(screenCapture->fileURL().toLocalFile()))
+            return;
+        m_checkedPaths.insert(screenCapture->fileURL().toLocalFile());
+    }
+    // The link hashes the whole file: off the main thread.
+    QThreadPool::globalInstance()->start([weakSelf = weak_from_this(), screenCapture] {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        const std::optional<QUrl> link = self->m_shareURLHelper->generateShareURL(*screenCapture);
+        if (!link)
+            return;
+        self->remoteCheckRequester().request(*link, HTTPMethod::head, {}, std::nullopt,
+                                             [weakSelf, screenCapture](const Result<HTTPResponse, CloudError>& result) {
+            const auto* refused = result ? nullptr : std::get_if<HTTPError>(&result.error());
+            std::optional<ShareState> found;
+            if (result)
+                found = ShareState::uploaded;
+            else if (refused && refused->kind == HTTPError::Kind::badResponse && refused->statusCode == forbidden)
+                found = ShareState::notUploaded;
+            if (!found)
+                return;
+            // Settled on the main thread, so the manager never ends on the requester's own.
+            MainQueue::async([weakSelf, screenCapture, state = *found] {
+                if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+                    self->setState(state, screenCapture);
+            });
+        });
+    });
+}
+
+HTTPRequester& ShareManager::remoteCheckRequester()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_remoteCheckRequester)
+        m_remoteCheckRequester = std::make_unique<HTTPRequester>(QStringLiteral("com.orvel.remoteCheckThread"));
+    return *m_remoteCheckRequester;
+}
+
+void ShareManager::libraryDidRemoveFiles(const QList<QUrl>& fileURLs)
+{
+    std::shared_ptr<ShareStatesService> shareStates;
+    {
+        std::lock_guard lock(m_mutex);
+        shareStates = m_shareStates.lock();
+        for (const QUrl& url : fileURLs)
+            m_checkedPaths.remove(url.toLocalFile());
+    }
+    if (shareStates)
+        shareStates->forgetCaptures(fileURLs);
+}
+
+} // namespace orvel

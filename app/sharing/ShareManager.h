@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/core/AppScreenCaptureHelperService.h"
+#include "app/core/analytics/AnalyticsService.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/UserNotificationsService.h"
+#include "app/sharing/PasteboardHelperService.h"
+#include "app/sharing/ProgressDisplay.h"
+#include "app/sharing/ShareService.h"
+#include "app/sharing/UploadProgress.h"
+
+#include "OrvelShared/cloud/DeleteTask.h"
+#include "OrvelShared/cloud/HTTPRequester.h"
+#include "OrvelShared/cloud/ShareResourceType.h"
+#include "OrvelShared/cloud/ShareURLHelperService.h"
+#include "OrvelShared/cloud/UploadQueue.h"
+#include "OrvelShared/cloud/UploadTask.h"
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/captures/ScreenCaptureHelper.h"
+#include "OrvelShared/foundation/files/LocalFilesService.h"
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+
+#include <QDate>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+
+#include <memory>
+#include <mutex>
+
+namespace orvel {
+
+// Uploads captures on its own upload queue. Files are read for their links
+// off the main thread; the link goes to the clipboard before the first byte
+// is sent; the share states follow each task, the
+// status item shows the running uploads' combined percentage, and a failure
+// is reported to the user once. A recording goes up with its preview picture
+// and its viewer page, whose link is the one shared. Callers decide whether
+// a capture is uploaded and set it preparing first.
+class ShareManager final : public ShareService,
+                           public UploadTaskDelegate,
+                           public DeleteTaskDelegate,
+                           public std::enable_shared_from_this<ShareManager> {
+public:
+    void setShareStatesService(std::weak_ptr<ShareStatesService> shareStates) override;
+    // The file name stays the file's own: the cloud names uploads by content.
+    void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
+                          const std::optional<NotificationType>& notification) override;
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void uploadScreencast(const Screencast& screencast) override;
+    void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void cancelUpload(const QUrl& fileURL) override;
+    // Only for someone signed in, and once per capture in a run: each check
+    // reads the whole file and tells the server its hash.
+    void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) override;
+
+    void uploadTaskDidStart(UploadTask& task) override;
+    void uploadTaskDidUpdateProgress(UploadTask& task, double progress) override;
+    void uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds) override;
+    void uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds) override;
+    void uploadTaskDidCancel(UploadTask& task) override;
+
+    void deleteTaskDidStart(DeleteTask& task) override;
+    void deleteTaskDidFinish(DeleteTask& task) override;
+    void deleteTaskDidFail(DeleteTask& task, const CloudError& error) override;
+
+    // "Screencast - 2024-03-01 - 2:05": minutes without leading zeros.
+    static QString screencastTitle(const QDate& date, int durationSeconds);
+
+private:
+    // A task on the queue with the capture it uploads; started once it
+    // reported its start.
+    struct QueuedTask {
+        std::shared_ptr<UploadTask> task;
+        std::shared_ptr<ScreenCapture> screenCapture;
+        bool started = false;
+    };
+
+    void uploadSingleCapture(const std::shared_ptr<ScreenCapture>& screenCapture, const ShareResourceType& resourceType,
+                             const std::optional<NotificationType>& notification);
+    // Off the main thread, once the preview exists: reads the movie for its
+    // links and writes the viewer page.
+    void uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview);
+    // On the main thread: the link to the clipboard, the notification, the
+    // task to the queue.
+    void start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
+               const QUrl& link, const std::optional<NotificationType>& notification);
+    // A preparation or an upload failed: state error and one report.
+    void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error) const;
+    void report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const;
+    void trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
+                     const std::optional<CloudError>& error) const;
+    void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) const;
+
+    // The task leaves the queue and the progress (finished, or dropped);
+    // its capture, when it was there.
+    std::shared_ptr<ScreenCapture> removeTask(UploadTask& task, bool finished);
+    // Shows the progress of the tasks now running, or clears it when none runs.
+    void refreshProgress();
+    HTTPRequester& remoteCheckRequester();
+
+    LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+    LazyInjected<ProgressDisplay> m_progressDisplay{QStringLiteral("progressDisplay")};
+    LazyInjected<ShareURLHelperService> m_shareURLHelper{QStringLiteral("shareURLHelperService")};
+    LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
+    LazyInjected<PasteboardHelperService> m_pasteboardHelper{QStringLiteral("pasteboardHelperService")};
+    LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
+    LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<LocalFilesService> m_fileService{QStringLiteral("localFilesService")};
+    LazyInjected<UserAccountStoreService> m_userAccount{QStringLiteral("userAccountStoreService")};
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    // The recording's preview and page files in the internal folder.
+    ScreenCaptureHelper m_captureFiles;
+    UploadQueue m_uploadQueue;
+
+    mutable std::mutex m_mutex;
+    std::weak_ptr<ShareStatesService> m_shareStates;
+    QHash<const UploadTask*, QueuedTask> m_tasks;
+    QHash<const DeleteTask*, std::shared_ptr<ScreenCapture>> m_deletes;
+    UploadProgress m_progress;
+    QSet<QString> m_checkedPaths;
+    std::unique_ptr<HTTPRequester> m_remoteCheckRequester;
+};
+
+} // namespace orvel

@@ -1,0 +1,228 @@
+// The share manager against a loopback cloud service: what the user gets
+// (the link on the clipboard, the percentage on the status item, the
+// notifications and alerts) and what the share states record.
+
+#include "app/sharing/PasteboardHelper.h"
+#include "app/sharing/ShareManager.h"
+#include "app/sharing/ShareStatesManager.h"
+
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingNotifications.h"
+
+#include "OrvelShared/cloud/tests/CloudTestSupport.h"
+#include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/files/DirectoriesManager.h"
+#include "OrvelShared/foundation/files/LocalFilesManager.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::CloudTest;
+
+// Keeps every text the status item was given; none is a cleared item.
+class RecordingProgressDisplay final : public ProgressDisplay {
+public:
+    void showProgress(const std::optional<QString>& text) override { texts.append(text); }
+    QList<std::optional<QString>> texts;
+};
+
+// Hears every state in order, as the capture store does.
+class StateLog final : public ShareStatesDelegate {
+public:
+    void stateDidChange(const std::shared_ptr<ScreenCapture>&, ShareState state) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_states.append(rawValue(state));
+    }
+    void progressDidChange(const std::shared_ptr<ScreenCapture>&, qint64, double) override {}
+    QStringList states() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_states;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_states;
+};
+
+// The capture helper's titles; previews are never asked for here.
+class TitlesOnly final : public AppScreenCaptureHelperService {
+public:
+    QString fileName(const QString& title, const QString& ext) const override { return title + QLatin1Char('.') + ext; }
+    QString localizedTitle(const ScreenCapture&) const override { return QStringLiteral("screenshot"); }
+    std::optional<CaptureModeType> captureType(const QUrl&) const override { return std::nullopt; }
+    QScreen* primaryScreen() const override { return nullptr; }
+    QScreen* screen(const QPoint&) const override { return nullptr; }
+    void previewImage(const QUrl&, const QUrl&, PreviewCompletion completion) const override { completion(std::nullopt); }
+};
+
+class ShareManagerTest : public CloudTest {
+protected:
+    void SetUp() override
+    {
+        CloudTest::SetUp();
+        ServiceContainer& container = ServiceContainer::shared();
+        container.registerType<DirectoriesService, DirectoriesManager>(QStringLiteral("directoriesService"));
+        container.registerType<LocalFilesService, LocalFilesManager>(QStringLiteral("localFilesService"));
+        container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+        container.registerType<AppScreenCaptureHelperService, TitlesOnly>(QStringLiteral("screenCaptureHelperService"));
+        container.registerInstance<ProgressDisplay>(QStringLiteral("progressDisplay"), progress);
+        container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), notifications);
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
+        container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), alerts);
+        states = std::make_shared<ShareStatesManager>(std::nullopt);
+        manager = std::make_shared<ShareManager>();
+        states->setDelegate(stateLog);
+        manager->setShareStatesService(states);
+        QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    }
+
+    // A PNG in the test's folder, set preparing as callers do.
+    std::shared_ptr<ScreenCapture> preparedScreenshot(const QByteArray& bytes)
+    {
+        const auto screenshot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), bytes));
+        states->setPreparingState(screenshot);
+        return screenshot;
+    }
+
+    QString shareLink(const QByteArray& bytes) const { return server.baseURL() + QLatin1Char('/') + md5(bytes) + QStringLiteral(".png"); }
+
+    QList<NotificationType::Kind> notificationKinds() const
+    {
+        QList<NotificationType::Kind> kinds;
+        for (const auto& [type, file] : notifications->shown)
+            kinds.append(type.kind());
+        return kinds;
+    }
+
+    std::shared_ptr<RecordingProgressDisplay> progress = std::make_shared<RecordingProgressDisplay>();
+    std::shared_ptr<testing::RecordingNotifications> notifications = std::make_shared<testing::RecordingNotifications>();
+    std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
+    std::shared_ptr<StateLog> stateLog = std::make_shared<StateLog>();
+    // Made once the services they use are registered.
+    std::shared_ptr<ShareStatesManager> states;
+    std::shared_ptr<ShareManager> manager;
+};
+
+TEST_F(ShareManagerTest, SharingAPngPutsItsLinkOnTheClipboardBeforeThePutAndEndsUploaded)
+{
+    const QByteArray bytes = testing::pngBytes(QSize(40, 30), Qt::red);
+    QString clipboardAtPut;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.method == "PUT")
+            clipboardAtPut = QGuiApplication::clipboard()->text();
+        return std::nullopt;
+    });
+    const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+
+    manager->share(screenshot);
+
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << stateLog->states().join(' ').toStdString();
+    EXPECT_EQ(clipboardAtPut, shareLink(bytes));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shareLink(bytes));
+    EXPECT_EQ(protocol(), QStringList({QStringLiteral("POST start ") + md5(bytes) + QStringLiteral(".png"),
+                                       QStringLiteral("PUT ") + md5(bytes) + QStringLiteral(".png"),
+                                       QStringLiteral("POST complete ") + md5(bytes) + QStringLiteral(".png")}));
+    EXPECT_EQ(stateLog->states(), QStringList({QStringLiteral("preparingForUploading"), QStringLiteral("uploading"),
+                                               QStringLiteral("uploaded")}));
+    EXPECT_EQ(notificationKinds(), QList({NotificationType::Kind::uploadingScreenshot, NotificationType::Kind::uploaded}));
+    ASSERT_EQ(analytics->count(ActionType::uploadedItem), 1);
+    const QVariantMap tracked = testing::plainProperties(analytics->events.back().properties);
+    EXPECT_EQ(tracked.value(QStringLiteral("itemSize")).toLongLong(), bytes.size());
+    EXPECT_EQ(tracked.value(QStringLiteral("itemType")).toString(), screenshot->typeName());
+    EXPECT_TRUE(tracked.contains(QStringLiteral("uploadDuration")));
+    EXPECT_FALSE(tracked.contains(QStringLiteral("error")));
+    // The percentage showed while the upload ran and is gone at the end.
+    ASSERT_TRUE(waitFor([&] { return !progress->texts.isEmpty() && !progress->texts.back(); }));
+    EXPECT_TRUE(progress->texts.contains(std::optional(QStringLiteral("0%"))));
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+TEST_F(ShareManagerTest, AFailureShowsTheServersMessagesInOneAlertAndRecordsError)
+{
+    serveUploads([](const Request& request) -> std::optional<Answer> {
+        if (request.path == "/api/v1/upload/start")
+            return Answer{400, R"({"errors":["a","<b>"]})"};
+        return std::nullopt;
+    });
+    const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(testing::pngBytes(QSize(4, 4), Qt::blue));
+
+    manager->share(screenshot);
+
+    ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+    EXPECT_EQ(alerts->errors, QStringList({QStringLiteral("a\n<b>")}));
+    EXPECT_EQ(states->state(*screenshot), ShareState::error);
+    ASSERT_EQ(analytics->count(ActionType::uploadedItem), 1);
+    EXPECT_EQ(testing::plainProperties(analytics->events.back().properties).value(QStringLiteral("error")).toString(),
+              QStringLiteral("a\n<b>"));
+    EXPECT_EQ(notificationKinds(), QList({NotificationType::Kind::uploadingScreenshot}));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(alerts->errors.size(), 1) << "one failure, one report";
+}
+
+TEST_F(ShareManagerTest, AFileThatCannotBeReadFailsBeforeAnythingIsSent)
+{
+    const auto missing = std::make_shared<Screenshot>(QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.png"))));
+    states->setPreparingState(missing);
+
+    manager->share(missing);
+
+    ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+    EXPECT_EQ(states->state(*missing), ShareState::error);
+    EXPECT_EQ(alerts->errors.size(), 1);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+TEST_F(ShareManagerTest, TheRemoteCheckAsksTheServerOnceAndOnlySignedIn)
+{
+    const struct {
+        const char* name;
+        bool signedIn;
+        int status;
+        ShareState found;
+    } cases[] = {
+        {"answered", true, 200, ShareState::uploaded},
+        {"refused", true, 403, ShareState::notUploaded},
+        {"missing", true, 404, ShareState::unknown},
+        {"signedOut", false, 200, ShareState::unknown},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.signedIn)
+            accountStore->login(QStringLiteral("K"));
+        else
+            accountStore->logout();
+        server.answer(testCase.status, {});
+        const qsizetype requestsBefore = server.requests().size();
+        const QByteArray bytes = QByteArray(testCase.name) + "-content";
+        const auto capture = std::make_shared<Screenshot>(writeFile(QLatin1String(testCase.name) + QStringLiteral(".png"), bytes));
+
+        manager->checkRemoteItem(capture);
+        manager->checkRemoteItem(capture);
+
+        const int expectedRequests = testCase.signedIn ? 1 : 0;
+        waitFor([&] { return server.requests().size() - requestsBefore >= expectedRequests && states->state(*capture) == testCase.found; });
+        testing::processEventsFor(std::chrono::milliseconds(300));
+        ASSERT_EQ(server.requests().size() - requestsBefore, expectedRequests);
+        if (expectedRequests > 0) {
+            const Request& head = server.requests().back();
+            EXPECT_EQ(head.method, "HEAD");
+            EXPECT_EQ(head.path, "/" + md5(bytes).toLatin1() + ".png");
+            EXPECT_FALSE(head.headers.contains("authorization"));
+        }
+        EXPECT_EQ(states->state(*capture), testCase.found);
+    }
+}
+
+} // namespace
+} // namespace orvel
