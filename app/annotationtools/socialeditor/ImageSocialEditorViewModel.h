@@ -4,8 +4,8 @@
 #include "app/annotationtools/socialeditor/ImageSocialEditorInputParts.h"
 #include "app/annotationtools/socialeditor/SliderSetting.h"
 #include "app/annotationtools/socialeditor/SocialImageDecoration.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/core/settings/SettingsService.h"
-#include "app/library/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCaptureStoreService.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
