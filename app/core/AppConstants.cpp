@@ -22,24 +22,32 @@ std::optional<QString> acceptedBaseURL(const QString& text)
     return accepted;
 }
 
+namespace {
+
+// The variable's value when it is an acceptable base URL, else the built-in one.
+QString overridableURL(const char* variable, const QString& builtIn)
+{
+    const QString override = qEnvironmentVariable(variable);
+    if (override.isEmpty())
+        return builtIn;
+    if (const std::optional<QString> accepted = acceptedBaseURL(override))
+        return *accepted;
+    qWarning("%s is ignored: only an absolute https URL (or http on the loopback host) is accepted", variable);
+    return builtIn;
+}
+
+} // namespace
+
 QString webViewerBaseURL()
 {
-    static const QString baseURL = [] {
-        const QString override = qEnvironmentVariable(baseURLVariable);
-        if (!override.isEmpty()) {
-            if (const std::optional<QString> accepted = acceptedBaseURL(override))
-                return *accepted;
-            qWarning("%s is ignored: only an absolute https URL (or http on the loopback host) is accepted",
-                     baseURLVariable);
-        }
-        return QStringLiteral(ORVEL_WEB_VIEWER_BASE_URL);
-    }();
+    static const QString baseURL = overridableURL(baseURLVariable, QStringLiteral(ORVEL_WEB_VIEWER_BASE_URL));
     return baseURL;
 }
 
 QString contentHost()
 {
-    return QStringLiteral(ORVEL_CONTENT_HOST);
+    static const QString host = overridableURL(contentHostVariable, QStringLiteral(ORVEL_CONTENT_HOST));
+    return host;
 }
 
 QUrl privacyPageURL()

@@ -208,6 +208,7 @@ protected:
     {
         ASSERT_TRUE(m_secrets.isRunning());
         qputenv("ORVEL_BASE_API_URL", m_api.baseURL().toUtf8());
+        qputenv("ORVEL_CONTENT_HOST", m_api.baseURL().toUtf8());
         ServiceContainer::shared().removeAll();
         registerSharedServices();
         registerApplicationServices();

@@ -198,13 +198,14 @@ protected:
         ASSERT_TRUE(m_dunst.waitForStarted()) << "dunst is not installed (scripts/setup installs it)";
     }
 
-    // The program with its cloud service on 127.0.0.1.
+    // The program with its cloud service and its content host on 127.0.0.1.
     void startOrvel()
     {
         m_api.answer(200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})");
         m_orvel = std::make_unique<tests::OrvelProcess>(
             m_desktop, QStringList{QStringLiteral("--autostart")},
-            QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()}});
+            QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()},
+                                   {QStringLiteral("ORVEL_CONTENT_HOST"), m_api.baseURL()}});
         ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(output());
         ASSERT_TRUE(processEventsUntil([&] { return m_desktop.trayHoldsIconOf(tests::orvelInstanceName()); }, 30s))
             << qPrintable(output());
@@ -586,7 +587,7 @@ TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNot
     })) << "the upload never reached the server\n" << qPrintable(output());
     const QByteArray link = runForBytes(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                                   QStringLiteral("-o")});
-    EXPECT_TRUE(link.startsWith("https://") && link.endsWith("/" + remoteName.toLatin1())) << link.constData();
+    EXPECT_EQ(link, (baseURL + QLatin1Char('/') + remoteName).toLatin1()) << "the link on the content host";
     EXPECT_FALSE(clipboardTargets().contains(QStringLiteral("image/png"))) << "signed in, the link is what gets copied";
     EXPECT_FALSE(notified(QStringLiteral("Screenshot copied to the clipboard")));
 }
