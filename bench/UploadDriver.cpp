@@ -8,101 +8,26 @@
 // Goal: at least 0.8 x curl's throughput, at most 50 MB above idle.
 //
 //   orvel-bench-upload [megabytes (1024)] [runs (3)]
-#include "OrvelShared/cloud/APIManager.h"
-#include "OrvelShared/cloud/APISettings.h"
+#include "bench/LoopbackCloud.h"
+
 #include "OrvelShared/cloud/UploadQueue.h"
 #include "OrvelShared/cloud/UploadSingleFileTask.h"
-#include "OrvelShared/foundation/SharedServices.h"
-#include "OrvelShared/foundation/account/UserAccountStoreService.h"
-#include "OrvelShared/foundation/logging/Log.h"
 
 #include "Platform/container/ServiceContainer.h"
-#include "Platform/testing/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 using namespace orvel;
 using orvel::testing::LoopbackHttpServer;
 
 namespace {
-
-// Signed in with a key that the loopback server takes.
-class SignedInAccount final : public UserAccountStoreService {
-public:
-    bool isLoggedIn() const override { return true; }
-    std::optional<User> currentUser() const override { return std::nullopt; }
-    bool finishedTutorial() const override { return true; }
-    void setFinishedTutorial(bool) override {}
-    std::optional<QString> authToken() const override { return QStringLiteral("bench"); }
-    void login(const QString&) override {}
-    void logout() override {}
-};
-
-// The loopback server, made and used on its own thread.
-class ServerThread {
-public:
-    ServerThread()
-    {
-        m_context.moveToThread(&m_thread);
-        m_thread.start();
-        onServerThread([this] {
-            m_server = new LoopbackHttpServer;
-            m_server->discardBodies();
-            const QString baseURL = m_server->baseURL();
-            m_server->answerWith([baseURL](const LoopbackHttpServer::Request& request) {
-                if (request.path != "/api/v1/upload/start")
-                    return LoopbackHttpServer::Answer{200, request.method == "PUT" ? QByteArray() : QByteArray("{}")};
-                const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();
-                const QJsonObject body{{QStringLiteral("key"), key}, {QStringLiteral("signed_put"), baseURL + QStringLiteral("/put/") + key}};
-                return LoopbackHttpServer::Answer{200, QJsonDocument(body).toJson(QJsonDocument::Compact)};
-            });
-            m_baseURL = baseURL;
-        });
-    }
-
-    ~ServerThread()
-    {
-        onServerThread([this] { delete m_server; });
-        m_thread.quit();
-        m_thread.wait();
-    }
-
-    QString baseURL() const { return m_baseURL; }
-
-    // The last PUT's body size and transfer time.
-    LoopbackHttpServer::Request lastPut()
-    {
-        LoopbackHttpServer::Request last;
-        onServerThread([this, &last] {
-            for (const auto& request : m_server->requests()) {
-                if (request.method == "PUT")
-                    last = request;
-            }
-        });
-        return last;
-    }
-
-private:
-    void onServerThread(const std::function<void()>& work)
-    {
-        QMetaObject::invokeMethod(&m_context, work, Qt::BlockingQueuedConnection);
-    }
-
-    QThread m_thread;
-    QObject m_context;
-    LoopbackHttpServer* m_server = nullptr;
-    QString m_baseURL;
-};
 
 // Reads a line such as "VmHWM:  1234 kB" of this process's status, in bytes.
 qint64 statusBytes(const char* field)
@@ -224,15 +149,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    ServerThread server;
+    bench::LoopbackCloudThread server;
     const QString baseURL = server.baseURL();
-    const auto account = std::make_shared<SignedInAccount>();
-    registerSharedServices();
-    ServiceContainer& container = ServiceContainer::shared();
-    container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<shared::Log>(folder.filePath(QStringLiteral("bench.log"))));
-    container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), account);
-    container.registerService<APIService>(QStringLiteral("apiService"), [baseURL] { return std::make_shared<APIManager>(baseURL); });
-    container.registerService<APISettingsService>(QStringLiteral("apiSettingsService"), [baseURL] { return std::make_shared<APISettings>(baseURL); });
+    bench::registerLoopbackCloudServices(baseURL, folder.filePath(QStringLiteral("bench.log")));
     UploadQueue queue;
 
     QList<double> curlRates;
@@ -260,6 +179,6 @@ int main(int argc, char** argv)
                 median(curlRates), median(orvelRates), ratio);
     std::printf("Orvel's peak resident memory above idle: %.1f MB (goal <= 50)\n", mostAboveIdle / 1e6);
     // The network threads end while the application still runs.
-    container.removeAll();
+    ServiceContainer::shared().removeAll();
     return 0;
 }

@@ -1,0 +1,272 @@
+// Two figures of sharing through the share manager, against a loopback cloud
+// server on a thread of its own:
+//  - from the share manager being asked to share a PNG screenshot (1920 x
+//    1080, about 1.5 MB) to its link on the clipboard, read by another X
+//    client (xclip) as a paste reads it, with the server answering every
+//    request after 500 ms. The first share, which sets up the upload queue
+//    and takes the clipboard, is shown apart from the median and worst of
+//    the others. Goal: under 50 ms.
+//  - the main thread's processor time over the wall time while 20 PNG
+//    captures of a few MB each are shared at once, from the first share to
+//    the last "uploaded". Goal: under 10 %.
+// Needs an X server for the clipboard.
+//
+//   orvel-bench-sharing [shares (11)] [megabytes per parallel upload (4)]
+#include "bench/LoopbackCloud.h"
+
+#include "app/library/AppScreenCaptureHelper.h"
+#include "app/sharing/PasteboardHelper.h"
+#include "app/sharing/ShareManager.h"
+#include "app/sharing/ShareStatesManager.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingNotifications.h"
+
+#include "OrvelShared/foundation/captures/Screenshot.h"
+#include "Platform/container/ServiceContainer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+using namespace orvel;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int parallelUploads = 20;
+constexpr std::chrono::milliseconds serverDelay(500);
+
+// The status item's percentage is not what is measured here.
+class HiddenProgressDisplay final : public ProgressDisplay {
+public:
+    void showProgress(const std::optional<QString>&) override {}
+};
+
+// Counts the captures that reached "uploaded" or "error", on the main thread
+// whichever thread the states change on.
+class UploadEnds final : public ShareStatesDelegate {
+public:
+    void stateDidChange(const std::shared_ptr<ScreenCapture>&, ShareState state) override
+    {
+        if (state != ShareState::uploaded && state != ShareState::error)
+            return;
+        QMetaObject::invokeMethod(qApp, [this, state] { (state == ShareState::uploaded ? m_uploaded : m_failed) += 1; });
+    }
+    void progressDidChange(const std::shared_ptr<ScreenCapture>&, qint64, double) override {}
+
+    // Runs the main loop until this many uploads more have ended; false when
+    // one of them failed.
+    bool waitFor(int uploads)
+    {
+        const int ended = m_uploaded + m_failed + uploads;
+        const int failed = m_failed;
+        while (m_uploaded + m_failed < ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return m_failed == failed;
+    }
+
+private:
+    int m_uploaded = 0;
+    int m_failed = 0;
+};
+
+// A PNG of the size whose first noisyRows rows are noise, which PNG can't
+// shrink, and the rest grey; its link as the share manager makes it.
+QString writePng(const QString& path, const QSize& size, int noisyRows, const QString& contentHost)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::gray);
+    for (int row = 0; row < std::min(noisyRows, size.height()); ++row) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(row));
+        QRandomGenerator::global()->fillRange(line, size.width() * 3 / 4);
+    }
+    if (!image.save(path, "PNG"))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return contentHost + QLatin1Char('/') + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex()) +
+           QStringLiteral(".png");
+}
+
+// The clipboard's text as another X client reads it; the main loop runs
+// meanwhile to hand it over.
+QString pastedText()
+{
+    QProcess xclip;
+    QEventLoop loop;
+    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    if (!xclip.waitForStarted())
+        return {};
+    if (xclip.state() != QProcess::NotRunning)
+        loop.exec();
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+std::chrono::nanoseconds mainThreadProcessorTime()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+class SharingBench {
+public:
+    SharingBench(const QString& contentHost, const QString& folder)
+        : m_contentHost(contentHost)
+        , m_folder(folder)
+    {
+        m_states->setDelegate(m_ends);
+        m_manager->setShareStatesService(m_states);
+    }
+
+    // Each run's time from the share to the link on the clipboard, or an
+    // empty list when a run failed.
+    QList<double> shareClicks(int runs)
+    {
+        QList<double> times;
+        for (int run = 0; run < runs; ++run) {
+            const QString path = m_folder + QStringLiteral("/click %1.png").arg(run);
+            const QString link = writePng(path, QSize(1920, 1080), 270, m_contentHost);
+            QGuiApplication::clipboard()->setText(QStringLiteral("before the share"));
+            const auto screenshot = std::make_shared<Screenshot>(QUrl::fromLocalFile(path));
+
+            const Clock::time_point click = Clock::now();
+            m_states->setPreparingState(screenshot);
+            m_manager->share(screenshot);
+            while (pastedText() != link) {
+                if (Clock::now() - click > std::chrono::seconds(10))
+                    return {};
+            }
+            times.append(milliseconds(Clock::now() - click));
+            if (!m_ends->waitFor(1))
+                return {};
+        }
+        return times;
+    }
+
+    // The main thread's share of the wall time while the uploads run, or a
+    // negative number when one failed.
+    double mainThreadBusyShare(qint64 megabytes, double& wallMilliseconds)
+    {
+        QList<std::shared_ptr<ScreenCapture>> captures;
+        const QSize size(1000, int(megabytes * 1'000'000 / 3000));
+        for (int index = 0; index < parallelUploads; ++index) {
+            const QString path = m_folder + QStringLiteral("/parallel %1.png").arg(index);
+            if (writePng(path, size, size.height(), m_contentHost).isEmpty())
+                return -1;
+            captures.append(std::make_shared<Screenshot>(QUrl::fromLocalFile(path)));
+        }
+
+        const Clock::time_point start = Clock::now();
+        const std::chrono::nanoseconds startProcessorTime = mainThreadProcessorTime();
+        for (const auto& capture : captures) {
+            m_states->setPreparingState(capture);
+            m_manager->share(capture);
+        }
+        const bool uploaded = m_ends->waitFor(parallelUploads);
+        const Clock::duration wall = Clock::now() - start;
+        const std::chrono::nanoseconds busy = mainThreadProcessorTime() - startProcessorTime;
+        wallMilliseconds = milliseconds(wall);
+        return uploaded ? double(busy.count()) / double(std::chrono::nanoseconds(wall).count()) : -1;
+    }
+
+private:
+    QString m_contentHost;
+    QString m_folder;
+    std::shared_ptr<UploadEnds> m_ends = std::make_shared<UploadEnds>();
+    std::shared_ptr<ShareStatesManager> m_states = std::make_shared<ShareStatesManager>(std::nullopt);
+    std::shared_ptr<ShareManager> m_manager = std::make_shared<ShareManager>();
+};
+
+// Runs the work on a share manager whose services use a loopback server
+// answering after the delay. The services, with their network threads, end
+// before the server and while the application still runs.
+void withLoopbackCloud(std::chrono::milliseconds answerDelay, const QString& folder, const std::shared_ptr<testing::RecordingAlerts>& alerts,
+                       const std::function<void(SharingBench&)>& work)
+{
+    bench::LoopbackCloudThread server(answerDelay);
+    bench::registerLoopbackCloudServices(server.baseURL(), folder + QStringLiteral("/bench.log"));
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+    container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(QStringLiteral("screenCaptureHelperService"));
+    container.registerType<ProgressDisplay, HiddenProgressDisplay>(QStringLiteral("progressDisplay"));
+    container.registerType<UserNotificationsService, testing::RecordingNotifications>(QStringLiteral("userNotificationsService"));
+    container.registerType<AnalyticsService, testing::RecordingAnalytics>(QStringLiteral("analyticsService"));
+    container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), alerts);
+    {
+        SharingBench bench(server.baseURL(), folder);
+        work(bench);
+    }
+    container.removeAll();
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const int runs = arguments.value(1, QStringLiteral("11")).toInt();
+    const qint64 megabytes = arguments.value(2, QStringLiteral("4")).toLongLong();
+    if (runs < 2 || megabytes <= 0) {
+        std::fprintf(stderr, "usage: orvel-bench-sharing [shares (at least 2)] [megabytes per parallel upload]\n");
+        return 2;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        std::fprintf(stderr, "xclip is needed to read the clipboard\n");
+        return 1;
+    }
+
+    QTemporaryDir folder;
+    const auto alerts = std::make_shared<testing::RecordingAlerts>();
+    QList<double> clickTimes;
+    withLoopbackCloud(serverDelay, folder.path(), alerts, [runs, &clickTimes](SharingBench& bench) { clickTimes = bench.shareClicks(runs); });
+    if (clickTimes.isEmpty()) {
+        std::fprintf(stderr, "a share failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    const double firstTime = clickTimes.takeFirst();
+    std::printf("share click to link on the clipboard, server answering after %lld ms: first %.1f ms; next %d: median %.1f ms, "
+                "worst %.1f ms (goal < 50 ms)\n",
+                qlonglong(serverDelay.count()), firstTime, runs - 1, median(clickTimes), *std::max_element(clickTimes.begin(), clickTimes.end()));
+    std::fflush(stdout);
+
+    double busy = -1;
+    double wallMilliseconds = 0;
+    withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), alerts,
+                      [megabytes, &busy, &wallMilliseconds](SharingBench& bench) { busy = bench.mainThreadBusyShare(megabytes, wallMilliseconds); });
+    if (busy < 0) {
+        std::fprintf(stderr, "an upload failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));
+        return 1;
+    }
+    std::printf("main thread busy during %d parallel uploads of %lld MB: %.1f %% of %.0f ms (goal < 10 %%)\n", parallelUploads, megabytes,
+                busy * 100, wallMilliseconds);
+    return 0;
+}
