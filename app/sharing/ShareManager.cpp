@@ -390,8 +390,8 @@ void ShareManager::checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenC
                 return;
             // Settled on the main thread, so the manager never ends on the requester's own.
             MainQueue::async([weakSelf, screenCapture, state = *found] {
-                if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
-                    self->setState(state, screenCapture);
+                if (const std::shared_ptr<ShareManager> manager = weakSelf.lock())
+                    manager->setState(state, screenCapture);
             });
         });
     });
