@@ -13,6 +13,7 @@
 //
 //   orvel-bench-sharing [shares (11)] [megabytes per parallel upload (4)]
 #include "bench/LoopbackCloud.h"
+#include "bench/Median.h"
 
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/sharing/PasteboardHelper.h"
@@ -43,6 +44,7 @@
 #include <functional>
 
 using namespace orvel;
+using orvel::bench::median;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -219,12 +221,6 @@ void withLoopbackCloud(std::chrono::milliseconds answerDelay, const QString& fol
         work(bench);
     }
     container.removeAll();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 //
 //   orvel-bench-upload [megabytes (1024)] [runs (3)]
 #include "bench/LoopbackCloud.h"
+#include "bench/Median.h"
 
 #include "OrvelShared/cloud/UploadQueue.h"
 #include "OrvelShared/cloud/UploadSingleFileTask.h"
@@ -25,6 +26,7 @@
 #include <cstdio>
 
 using namespace orvel;
+using orvel::bench::median;
 using orvel::testing::LoopbackHttpServer;
 
 namespace {
@@ -68,12 +70,6 @@ bool writeFileOfSize(const QString& path, qint64 megabytes)
 double megabytesPerSecond(const LoopbackHttpServer::Request& put)
 {
     return put.bodySize / 1e6 / std::chrono::duration<double>(put.transferTime).count();
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 class UploadWaiter final : public UploadTaskDelegate {
