@@ -6,6 +6,7 @@
 
 #include "OrvelUI/images/ImageTint.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
 
 namespace orvel {
@@ -111,6 +112,12 @@ void AnnotationMenu::setAnnotationColors(const std::vector<AnnotationColor>& col
     m_colorPickerMenuItem->colorPickersView().setColors(items);
 }
 
+void AnnotationMenu::showSelectedColor(int index)
+{
+    const QScopedValueRollback showing(m_showsSelectedColor, true);
+    m_colorPickerMenuItem->selectColor(index);
+}
+
 void AnnotationMenu::annotationToolSelected(const QAction& item)
 {
     // A checkable entry checks itself when chosen; only the host marks a tool.
@@ -124,6 +131,8 @@ void AnnotationMenu::annotationToolSelected(const QAction& item)
 
 void AnnotationMenu::menuItemDidSelectColor(const QColor&, int index)
 {
+    if (m_showsSelectedColor)
+        return;
     if (AnnotationMenuDelegate* delegate = annotationDelegate())
         delegate->annotationMenuDidSelectColor(index);
 }

@@ -40,6 +40,9 @@ public:
     // the keys change.
     void reloadItems();
     void setAnnotationColors(const std::vector<AnnotationColor>& colors);
+    // Marks on the board the colour the host chose elsewhere; unlike a
+    // click on the board it is not reported back to the delegate.
+    void showSelectedColor(int index);
 
     // The tool an entry stands for; none for the separator and the colours.
     static std::optional<AnnotationMode> mode(const QAction& item);
@@ -56,6 +59,7 @@ private:
     WeakDelegate<AnnotationMenuDelegate> m_annotationDelegate;
     ColorPickerMenuItem* m_colorPickerMenuItem;
     std::optional<AnnotationMode> m_annotationMode;
+    bool m_showsSelectedColor = false;
 };
 
 } // namespace orvel

@@ -3,6 +3,9 @@
 #include "app/annotationtools/AnnotationModeTraits.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/controls/SatelliteWindow.h"
+#include "app/core/NotificationNames.h"
+
+#include "Platform/notifications/NotificationCenter.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -51,6 +54,12 @@ void AnnotationViewController::setupBindings()
         if (layer)
             layer->textEditingDidChange(isEditing);
     });
+    // The menu shows the keys of the tools.
+    m_cancellables += NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::hotKeysSettingsWereUpdated, [layer](const Notification&) {
+            if (layer && layer->m_annotationMenu)
+                layer->m_annotationMenu->reloadItems();
+        });
     m_cancellables += settings.emojiPickerIsPresentedPublisher().sink([layer](bool isPresented) {
         if (layer)
             layer->m_emojiPickerPresented = isPresented;
@@ -92,12 +101,26 @@ void AnnotationViewController::registerHotKeys(QWidget* owner)
     m_hotKeys.registerHotKeys(owner);
 }
 
+AnnotationMenu& AnnotationViewController::annotationMenu()
+{
+    if (!m_annotationMenu) {
+        m_annotationMenu = std::make_unique<AnnotationMenu>();
+        m_annotationMenu->setAnnotationColors(m_annotationColors);
+        m_annotationMenu->setAnnotationMode(m_annotationMode);
+        if (m_selectedColor)
+            m_annotationMenu->showSelectedColor(m_selectedColor->id);
+    }
+    return *m_annotationMenu;
+}
+
 void AnnotationViewController::reloadAnnotationColors()
 {
+    if (m_annotationMenu)
+        m_annotationMenu->setAnnotationColors(m_annotationColors);
     if (!m_selectedColor && !m_annotationColors.empty())
         m_selectedColor = m_annotationColors.front();
     if (m_selectedColor)
-        m_parts.settings->setColor(m_selectedColor->color);
+        applySelectedColor();
     if (AnnotationViewControllerDelegate* delegate = m_delegate.get()) {
         delegate->annotationColorsDidChange(m_annotationColors);
         if (m_selectedColor)
@@ -110,14 +133,23 @@ void AnnotationViewController::selectColor(int index)
     if (index < 0 || std::size_t(index) >= m_annotationColors.size())
         return;
     m_selectedColor = m_annotationColors[std::size_t(index)];
-    m_parts.settings->setColor(m_selectedColor->color);
+    applySelectedColor();
     if (AnnotationViewControllerDelegate* delegate = m_delegate.get())
         delegate->selectedAnnotationColorDidChange(*m_selectedColor);
+}
+
+void AnnotationViewController::applySelectedColor()
+{
+    m_parts.settings->setColor(m_selectedColor->color);
+    if (m_annotationMenu)
+        m_annotationMenu->showSelectedColor(m_selectedColor->id);
 }
 
 void AnnotationViewController::setAnnotationMode(const std::optional<AnnotationMode>& mode)
 {
     m_annotationMode = mode;
+    if (m_annotationMenu)
+        m_annotationMenu->setAnnotationMode(mode);
     annotationModeDidChange();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/annotationtools/AnnotationHotKeys.h"
+#include "app/annotationtools/AnnotationMenu.h"
 #include "app/annotationtools/AnnotationViewControllerDelegate.h"
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
@@ -55,14 +56,21 @@ public:
     template<class Delegate>
     void setActionsDelegate(Delegate* delegate) { m_actionsDelegate.set(delegate); }
     AnnotationActionsDelegate* actionsDelegate() const { return m_actionsDelegate.get(); }
+    // The tool menu, made on first use and kept in step with the tool, the
+    // colour list and the chosen colour from then on. The choices made in it
+    // go to its delegate.
+    AnnotationMenu& annotationMenu();
     template<class Delegate>
-    void setAnnotationMenuDelegate(Delegate* delegate) { m_annotationMenuDelegate.set(delegate); }
-    AnnotationMenuDelegate* annotationMenuDelegate() const { return m_annotationMenuDelegate.get(); }
+    void setAnnotationMenuDelegate(Delegate* delegate) { annotationMenu().setAnnotationDelegate(delegate); }
+    AnnotationMenuDelegate* annotationMenuDelegate() const
+    {
+        return m_annotationMenu ? m_annotationMenu->annotationDelegate() : nullptr;
+    }
 
     const std::vector<AnnotationColor>& annotationColors() const { return m_annotationColors; }
     void setAnnotationColors(const std::vector<AnnotationColor>& colors) { m_annotationColors = colors; }
-    // Gives the canvas the selected colour (the first one at first) and tells
-    // the delegate the list and the selection.
+    // Gives the menu the list and the canvas the selected colour (the first
+    // one at first), and tells the delegate the list and the selection.
     void reloadAnnotationColors();
     const std::optional<AnnotationColor>& selectedColor() const { return m_selectedColor; }
     // The colour at that index of the list becomes the colour of new
@@ -143,6 +151,8 @@ private:
     void setupViews();
     void setupBindings();
     void annotationModeDidChange();
+    // The selected colour on the canvas and on the menu's board.
+    void applySelectedColor();
     void textEditingDidChange(bool isEditing);
     void updateUndoRedoVisibility();
     // Cuts the layer's window anew after its painted region changed.
@@ -157,7 +167,7 @@ private:
 
     WeakDelegate<AnnotationViewControllerDelegate> m_delegate;
     WeakDelegate<AnnotationActionsDelegate> m_actionsDelegate;
-    WeakDelegate<AnnotationMenuDelegate> m_annotationMenuDelegate;
+    std::unique_ptr<AnnotationMenu> m_annotationMenu;
     std::vector<AnnotationColor> m_annotationColors;
     std::optional<AnnotationColor> m_selectedColor;
     std::optional<AnnotationMode> m_annotationMode;

@@ -22,6 +22,35 @@ AnnotationWindowController::AnnotationWindowController()
       }))
 {
     setIgnoresMouseEvents(true);
+    const std::pair<QString, AnnotationMode> toolActions[] = {
+        {QStringLiteral("drawArrow"), AnnotationMode::arrow},
+        {QStringLiteral("drawRectangle"), AnnotationMode::rectangle},
+        {QStringLiteral("drawWithPen"), AnnotationMode::pen},
+        {QStringLiteral("addText"), AnnotationMode::text},
+        {QStringLiteral("drawCredentials"), AnnotationMode::credentials},
+    };
+    for (const auto& [name, tool] : toolActions)
+        addWindowAction(name, [this, mode = tool] { setAnnotationMode(mode); });
+    addWindowAction(QStringLiteral("share"), [this] { share(); });
+}
+
+void AnnotationWindowController::addWindowAction(const QString& name, std::function<void()> run)
+{
+    auto* action = new QAction(m_window);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, std::move(run));
+    m_window->addAction(action);
+}
+
+QAction* AnnotationWindowController::windowAction(const QString& name) const
+{
+    return m_window->findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void AnnotationWindowController::share()
+{
+    if (AnnotationWindowControllerDelegate* receiver = m_delegate.get())
+        receiver->shareSelection();
 }
 
 AnnotationWindowController::~AnnotationWindowController()

@@ -5,9 +5,11 @@
 #include "app/core/utilities/WeakDelegate.h"
 #include "app/core/settings/SettingsTypes.h"
 
+#include <QAction>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,6 +38,13 @@ public:
     const std::optional<AnnotationMode>& annotationMode() const { return m_annotationMode; }
     void setAnnotationMode(const std::optional<AnnotationMode>& mode);
 
+    // The window's own commands, as actions on the window named after them:
+    // "drawArrow", "drawRectangle", "drawWithPen", "addText" and
+    // "drawCredentials" pick their tool, "share" runs share().
+    QAction* windowAction(const QString& name) const;
+    // Hands the selection to the delegate's sharing.
+    void share();
+
     // Whether clicks go through the window to what lies below. Once prepared
     // for a recording they always do.
     bool ignoresMouseEvents() const;
@@ -49,6 +58,7 @@ public:
 
 private:
     AnnotationWindowController();
+    void addWindowAction(const QString& name, std::function<void()> run);
 
     WeakDelegate<AnnotationWindowControllerDelegate> m_delegate;
     AnnotationViewController* m_content;

@@ -2,6 +2,7 @@
 
 #include "app/controls/SatelliteWindow.h"
 
+#include <QHBoxLayout>
 #include <QPainter>
 
 namespace orvel {
@@ -17,6 +18,20 @@ constexpr qreal shadowRadius = 2;
 
 } // namespace
 
+UndoRedoButton* UndoRedoButton::makeUndo(QWidget* parent)
+{
+    auto* button = new UndoRedoButton(QStringLiteral("\u21B6"), parent);
+    button->setToolTip(tr("Undo"));
+    return button;
+}
+
+UndoRedoButton* UndoRedoButton::makeRedo(QWidget* parent)
+{
+    auto* button = new UndoRedoButton(QStringLiteral("\u21B7"), parent);
+    button->setToolTip(tr("Redo"));
+    return button;
+}
+
 UndoRedoButton::UndoRedoButton(const QString& glyph, QWidget* parent) : QAbstractButton(parent)
 {
     setText(glyph);
@@ -26,6 +41,16 @@ UndoRedoButton::UndoRedoButton(const QString& glyph, QWidget* parent) : QAbstrac
     QFont glyphFont = font();
     glyphFont.setPointSizeF(glyphFont.pointSizeF() * 1.4);
     setFont(glyphFont);
+}
+
+void UndoRedoButton::sendClicks(const WeakDelegate<UndoRedoViewControllerDelegate>& delegate,
+                                void (UndoRedoViewControllerDelegate::*step)())
+{
+    // The delegate's holder owns the button, so it outlives the connection.
+    connect(this, &QAbstractButton::clicked, this, [&delegate, step] {
+        if (UndoRedoViewControllerDelegate* receiver = delegate.get())
+            (receiver->*step)();
+    });
 }
 
 void UndoRedoButton::paintEvent(QPaintEvent*)
@@ -48,8 +73,8 @@ void UndoRedoButton::paintEvent(QPaintEvent*)
 
 UndoRedoViewController::UndoRedoViewController(QWidget* parent)
     : QWidget(parent)
-    , m_undoButton(new UndoRedoButton(QStringLiteral("\u21B6"), this))
-    , m_redoButton(new UndoRedoButton(QStringLiteral("\u21B7"), this))
+    , m_undoButton(UndoRedoButton::makeUndo(this))
+    , m_redoButton(UndoRedoButton::makeRedo(this))
 {
     setFixedSize(viewSize);
     // The pair sits centred in the part of the view clear of the size control.
@@ -58,18 +83,10 @@ UndoRedoViewController::UndoRedoViewController(QWidget* parent)
     const QPoint origin = plate.center() - QPoint(pair.width() / 2, pair.height() / 2) + QPoint(1, 1);
     m_undoButton->move(origin);
     m_redoButton->move(origin + QPoint(buttonSize.width() + buttonSpacing, 0));
-    m_undoButton->setToolTip(tr("Undo"));
-    m_redoButton->setToolTip(tr("Redo"));
     setUndoEnabled(false);
     setRedoEnabled(false);
-    connect(m_undoButton, &QAbstractButton::clicked, this, [this] {
-        if (UndoRedoViewControllerDelegate* delegate = m_delegate.get())
-            delegate->undo();
-    });
-    connect(m_redoButton, &QAbstractButton::clicked, this, [this] {
-        if (UndoRedoViewControllerDelegate* delegate = m_delegate.get())
-            delegate->redo();
-    });
+    m_undoButton->sendClicks(m_delegate, &UndoRedoViewControllerDelegate::undo);
+    m_redoButton->sendClicks(m_delegate, &UndoRedoViewControllerDelegate::redo);
 }
 
 void UndoRedoViewController::setUndoEnabled(bool enabled)
@@ -108,6 +125,36 @@ QRegion UndoRedoViewController::paintedRegion() const
             painted += button->geometry();
     }
     return painted;
+}
+
+UndoRedoButtonsView::UndoRedoButtonsView(QWidget* parent)
+    : QWidget(parent)
+    , m_undoButton(UndoRedoButton::makeUndo(this))
+    , m_redoButton(UndoRedoButton::makeRedo(this))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    row->addStretch();
+    for (UndoRedoButton* button : {m_undoButton, m_redoButton}) {
+        // A hidden button keeps its place, so the other one does not move.
+        QSizePolicy policy = button->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        button->setSizePolicy(policy);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    m_undoButton->sendClicks(m_delegate, &UndoRedoViewControllerDelegate::undo);
+    m_redoButton->sendClicks(m_delegate, &UndoRedoViewControllerDelegate::redo);
+    updateButtons(false, false);
+}
+
+void UndoRedoButtonsView::updateButtons(bool canUndo, bool canRedo)
+{
+    for (const auto& [button, possible] : {std::pair(m_undoButton, canUndo), std::pair(m_redoButton, canRedo)}) {
+        button->setEnabled(possible);
+        button->setVisible(possible);
+    }
 }
 
 std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()

@@ -28,7 +28,14 @@ class UndoRedoButton final : public QAbstractButton {
     Q_OBJECT
 
 public:
+    static UndoRedoButton* makeUndo(QWidget* parent);
+    static UndoRedoButton* makeRedo(QWidget* parent);
+
     explicit UndoRedoButton(const QString& glyph, QWidget* parent = nullptr);
+
+    // Sends the clicks to the delegate's step while there is a delegate.
+    void sendClicks(const WeakDelegate<UndoRedoViewControllerDelegate>& delegate,
+                    void (UndoRedoViewControllerDelegate::*step)());
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -71,6 +78,33 @@ private:
 
     WeakDelegate<UndoRedoViewControllerDelegate> m_delegate;
     bool m_isHidden = false;
+    UndoRedoButton* m_undoButton;
+    UndoRedoButton* m_redoButton;
+};
+
+// The undo and redo buttons side by side in a view of their own, as the
+// image editor shows them; each shows only while its step is possible.
+class UndoRedoButtonsView final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize viewSize{100, 50};
+    static constexpr int spacing = 7;
+
+    explicit UndoRedoButtonsView(QWidget* parent = nullptr);
+
+    template<class Delegate>
+    void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
+    UndoRedoViewControllerDelegate* delegate() const { return m_delegate.get(); }
+
+    UndoRedoButton* undoButton() const { return m_undoButton; }
+    UndoRedoButton* redoButton() const { return m_redoButton; }
+    void updateButtons(bool canUndo, bool canRedo);
+
+    QSize sizeHint() const override { return viewSize; }
+
+private:
+    WeakDelegate<UndoRedoViewControllerDelegate> m_delegate;
     UndoRedoButton* m_undoButton;
     UndoRedoButton* m_redoButton;
 };

@@ -2,12 +2,15 @@
 #include "app/annotationtools/AnnotationModeTraits.h"
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
+#include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/settings/AnnotationModes.h"
 #include "app/core/settings/Settings.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/XInput.h"
 
@@ -175,6 +178,150 @@ TEST_F(AnnotationLayerTest, PickingTheCurrentToolAgainEndsAnnotating)
 
     EXPECT_EQ(scene.picks, (QStringList{QString::number(int(AnnotationMode::pen)), QStringLiteral("toggle"),
                                         QString::number(int(AnnotationMode::number))}));
+}
+
+// What the capture scene hears from the tool menu.
+struct RecordingMenuChoices final : QObject, AnnotationMenuDelegate {
+    void annotationMenuDidSelectTool(AnnotationMode mode) override { choices << QString::number(int(mode)); }
+    void annotationMenuDidSelectColor(int index) override { choices << QStringLiteral("colour %1").arg(index); }
+    QStringList choices;
+};
+
+// The menu as a user sees it: each swatch as its colour and key, "*" on the
+// selected one, and the checked tools.
+QStringList menuState(AnnotationMenu& menu)
+{
+    QStringList state;
+    const ColorPickersBoardView& board = menu.colorPickerMenuItem().colorPickersView();
+    for (const ColorPickerView* swatch : board.pickerViews())
+        state << swatch->color().toRgb().name() + QLatin1Char(' ') + swatch->desc()
+                     + (swatch == board.selectedPickerView() ? QStringLiteral("*") : QString());
+    for (const QAction* item : menu.actions()) {
+        if (item->isChecked())
+            state << AnnotationModes::title(*AnnotationMenu::mode(*item)) + QStringLiteral(" checked");
+    }
+    return state;
+}
+
+struct MenuStep {
+    const char* what;
+    std::function<void(AnnotationViewController&)> apply;
+    int selectedSwatch;
+    QStringList checkedTools;
+};
+
+// The layer keeps its tool menu in step with the colours, the chosen colour
+// and the tool, whether the menu is made before them (as the capture scene
+// does) or only after; the menu reports none of that to the scene.
+TEST_F(AnnotationLayerTest, TheToolMenuFollowsTheColoursTheChosenColourAndTheTool)
+{
+    const std::vector<AnnotationColor> palette = AnnotationColorsHelper::defaultColors();
+    const std::vector<MenuStep> steps = {
+        {"the colours are set, the first chosen",
+         [&](AnnotationViewController& layer) {
+             layer.setAnnotationColors(palette);
+             layer.reloadAnnotationColors();
+         },
+         0, {}},
+        {"the fourth colour is chosen", [](AnnotationViewController& layer) { layer.selectColor(3); }, 3, {}},
+        {"a colour outside the list", [](AnnotationViewController& layer) { layer.selectColor(5); }, 3, {}},
+        {"a tool", [](AnnotationViewController& layer) { layer.setAnnotationMode(AnnotationMode::pen); }, 3, {"Pen checked"}},
+        {"another tool", [](AnnotationViewController& layer) { layer.setAnnotationMode(AnnotationMode::number); }, 3,
+         {"Number checked"}},
+        {"the colours again", [](AnnotationViewController& layer) { layer.reloadAnnotationColors(); }, 3,
+         {"Number checked"}},
+        {"no tool", [](AnnotationViewController& layer) { layer.setAnnotationMode(std::nullopt); }, 3, {}},
+    };
+
+    AnnotationViewController layer(AnnotationsCanvasFactory::instantiate());
+    RecordingMenuChoices scene;
+    layer.setAnnotationMenuDelegate(&scene);
+    ASSERT_EQ(layer.annotationMenuDelegate(), &scene);
+    AnnotationViewController laterMenuLayer(AnnotationsCanvasFactory::instantiate());
+    for (const MenuStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.apply(layer);
+        step.apply(laterMenuLayer);
+        QStringList expected;
+        for (const AnnotationColor& entry : palette) {
+            const ColorPickerItem item = ColorPickerItem::from(entry);
+            expected << item.color.toRgb().name() + QLatin1Char(' ') + item.hotKeyString
+                            + (entry.id == step.selectedSwatch ? QStringLiteral("*") : QString());
+        }
+        expected << step.checkedTools;
+        EXPECT_EQ(menuState(layer.annotationMenu()), expected);
+        // A menu made now starts as the other one stands.
+        AnnotationViewController madeNow(AnnotationsCanvasFactory::instantiate());
+        for (const MenuStep& earlier : steps) {
+            earlier.apply(madeNow);
+            if (&earlier == &step)
+                break;
+        }
+        EXPECT_EQ(menuState(madeNow.annotationMenu()), expected) << "made after the changes";
+    }
+    EXPECT_TRUE(scene.choices.isEmpty()) << "the layer's own choices are not the user's";
+}
+
+TEST_F(AnnotationLayerTest, TheToolMenuShowsChangedKeysOnceTheSettingsSaySo)
+{
+    std::shared_ptr<HotKeySettingsService> keys
+        = ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    keys->setKeyCombo(KeyCombo(HotKeyChar::p, ModifierFlags{}), ShortcutKey::annotationTypePen);
+    AnnotationViewController layer(AnnotationsCanvasFactory::instantiate());
+    const auto penEntry = [&] {
+        for (const QAction* item : layer.annotationMenu().actions()) {
+            if (AnnotationMenu::mode(*item) == AnnotationMode::pen)
+                return item->text();
+        }
+        return QString();
+    };
+    ASSERT_EQ(penEntry(), QStringLiteral("Pen\tp"));
+
+    keys->setKeyCombo(KeyCombo(HotKeyChar::k, ModifierFlags{}), ShortcutKey::annotationTypePen);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    EXPECT_EQ(penEntry(), QStringLiteral("Pen\tk"));
+    keys->setKeyCombo(ShortcutKeys::defaultKeyCombo(ShortcutKey::annotationTypePen), ShortcutKey::annotationTypePen);
+}
+
+struct RecordingShares final : QObject, AnnotationWindowControllerDelegate {
+    void shareSelection() override { ++shares; }
+    int shares = 0;
+};
+
+// The window's named commands: five pick their tool for the canvas, and
+// share goes to the scene while there is one.
+TEST_F(AnnotationLayerTest, TheWindowsCommandsPickToolsAndShare)
+{
+    const auto window = AnnotationWindowController::makeAnnotationWindowController();
+    const annotations::Settings& settings = *window->contentViewController()->annotationsParts().settings;
+    const std::vector<std::pair<QString, AnnotationMode>> table = {
+        {"drawArrow", AnnotationMode::arrow},     {"drawRectangle", AnnotationMode::rectangle},
+        {"drawWithPen", AnnotationMode::pen},     {"addText", AnnotationMode::text},
+        {"drawCredentials", AnnotationMode::credentials},
+    };
+    for (const auto& [name, mode] : table) {
+        SCOPED_TRACE(name.toStdString());
+        QAction* action = window->windowAction(name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(window->window()->actions().contains(action));
+        action->trigger();
+        EXPECT_EQ(window->annotationMode(), mode);
+        EXPECT_EQ(window->contentViewController()->annotationMode(), mode);
+        EXPECT_EQ(settings.currentAnnotationTypeSubject().value(), AnnotationModes::canvasItemType(mode));
+    }
+    EXPECT_EQ(window->windowAction(QStringLiteral("drawHighlight")), nullptr) << "no command for every tool";
+
+    QAction* share = window->windowAction(QStringLiteral("share"));
+    ASSERT_NE(share, nullptr);
+    share->trigger();
+    {
+        RecordingShares scene;
+        window->setDelegate(&scene);
+        share->trigger();
+        EXPECT_EQ(scene.shares, 1);
+    }
+    share->trigger();
+    EXPECT_EQ(window->annotationMode(), AnnotationMode::credentials) << "sharing leaves the tool alone";
 }
 
 TEST_F(AnnotationLayerTest, UndoIsReportedToTheAnalyticsOnce)
