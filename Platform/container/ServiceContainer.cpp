@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+
 namespace orvel {
 
 ServiceContainer& ServiceContainer::shared()
@@ -20,12 +22,19 @@ bool ServiceContainer::isRegistered(const QString& key) const
 
 void ServiceContainer::removeAll()
 {
-    QHash<QString, Entry> removed;
-    {
-        std::lock_guard lock(m_mutex);
-        removed.swap(m_entries);
+    for (;;) {
+        Entry newest;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_entries.isEmpty())
+                return;
+            const auto found = std::max_element(m_entries.begin(), m_entries.end(),
+                                                [](const Entry& a, const Entry& b) { return a.age < b.age; });
+            newest = std::move(found.value());
+            m_entries.erase(found);
+        }
+        // Released outside the lock: its destructor may resolve.
     }
-    // Instances are released outside the lock: their destructors may resolve.
 }
 
 void ServiceContainer::store(const QString& key, Entry entry)
@@ -36,6 +45,7 @@ void ServiceContainer::store(const QString& key, Entry entry)
         Entry& slot = m_entries[key];
         replaced = std::move(slot);
         slot = std::move(entry);
+        slot.age = ++m_lastAge;
     }
 }
 
@@ -55,6 +65,7 @@ std::any ServiceContainer::instance(const QString& key, std::type_index interfac
         std::any built = build();
         found = m_entries.find(key);
         found->instance = std::move(built);
+        found->age = ++m_lastAge;
     }
     return found->instance;
 }

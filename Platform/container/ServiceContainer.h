@@ -58,7 +58,9 @@ public:
 
     bool isRegistered(const QString& key) const;
 
-    // Forgets every registration and instance; for tests that build their own.
+    // Forgets every registration and releases the instances, the newest first
+    // and one at a time: a service that finishes its work on the way out can
+    // still resolve the services that were there before it.
     void removeAll();
 
 private:
@@ -67,6 +69,9 @@ private:
         Thread thread = Thread::Any;
         std::function<std::any()> build;
         std::any instance;
+        // When the entry was registered, or its instance built if later; the
+        // newest is released first.
+        quint64 age = 0;
     };
 
     void store(const QString& key, Entry entry);
@@ -74,6 +79,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     QHash<QString, Entry> m_entries;
+    quint64 m_lastAge = 0;
 };
 
 // A service reference resolved when its owner is created.

@@ -1,5 +1,7 @@
 #include "Platform/container/ServiceContainer.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -22,6 +24,22 @@ public:
 
 private:
     QString m_text;
+};
+
+// On its way out it asks for another service, as a service does that ends
+// its background work while the program quits.
+class FarewellGreeter : public GreeterService {
+public:
+    FarewellGreeter(QString otherKey, QStringList& farewells) : m_otherKey(std::move(otherKey)), m_farewells(farewells) {}
+    ~FarewellGreeter() override
+    {
+        m_farewells.append(ServiceContainer::shared().resolve<GreeterService>(m_otherKey)->greeting());
+    }
+    QString greeting() const override { return QStringLiteral("bye"); }
+
+private:
+    QString m_otherKey;
+    QStringList& m_farewells;
 };
 
 class ContainerTest : public ::testing::Test {
@@ -96,6 +114,31 @@ TEST_F(ContainerTest, ABuilderMayResolveOtherServices)
         return std::make_shared<Greeter>(container.resolve<GreeterService>(QStringLiteral("innerService"))->greeting() + QStringLiteral(" outer"));
     });
     EXPECT_EQ(container.resolve<GreeterService>(QStringLiteral("outerService"))->greeting(), QStringLiteral("inner outer"));
+}
+
+TEST_F(ContainerTest, RemovingAllReleasesTheNewestFirstSoThatTheOldersCanStillBeResolved)
+{
+    QStringList farewells;
+    const auto makeGreeter = [](const QString& text) {
+        return [text] { return std::make_shared<Greeter>(text); };
+    };
+    // Registered before what it uses, but built after it.
+    container.registerService<GreeterService>(QStringLiteral("earlyWorker"), [&] {
+        container.resolve<GreeterService>(QStringLiteral("settingsService"));
+        return std::make_shared<FarewellGreeter>(QStringLiteral("settingsService"), farewells);
+    });
+    container.registerService<GreeterService>(QStringLiteral("settingsService"), makeGreeter(QStringLiteral("settings")));
+    container.registerService<GreeterService>(QStringLiteral("logService"), makeGreeter(QStringLiteral("log")));
+    container.registerService<GreeterService>(QStringLiteral("lateWorker"), [&] {
+        return std::make_shared<FarewellGreeter>(QStringLiteral("logService"), farewells);
+    });
+    container.resolve<GreeterService>(QStringLiteral("earlyWorker"));
+    container.resolve<GreeterService>(QStringLiteral("lateWorker"));
+
+    container.removeAll();
+
+    EXPECT_EQ(farewells, (QStringList{QStringLiteral("log"), QStringLiteral("settings")}));
+    EXPECT_FALSE(container.isRegistered(QStringLiteral("settingsService")));
 }
 
 TEST_F(ContainerTest, ResolvingAnUnknownKeyStopsTheProgram)
