@@ -2,7 +2,8 @@
 // server on a thread of its own:
 //  - from the share manager being asked to share a PNG screenshot (1920 x
 //    1080, about 1.5 MB) to its link on the clipboard, read by another X
-//    client (xclip) as a paste reads it, with the server answering every
+//    client (bench/clipboard-watch.c, started once) as a clipboard manager
+//    reads it, with the server answering every
 //    request after 500 ms. The first share, which sets up the upload queue
 //    and takes the clipboard, is shown apart from the median and worst of
 //    the others. Goal: under 50 ms.
@@ -34,7 +35,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 using namespace orvel;
 using orvel::bench::median;
@@ -105,20 +107,47 @@ QString writePng(const QString& path, const QSize& size, int noisyRows, const QS
            QStringLiteral(".png");
 }
 
-// The clipboard's text as another X client reads it; the main loop runs
-// meanwhile to hand it over.
-QString pastedText()
-{
-    QProcess xclip;
-    QEventLoop loop;
-    QObject::connect(&xclip, &QProcess::finished, &loop, &QEventLoop::quit);
-    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
-    if (!xclip.waitForStarted())
-        return {};
-    if (xclip.state() != QProcess::NotRunning)
-        loop.exec();
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
+// The clipboard as another X client sees it: a watcher started once reads
+// the text each time a program takes the clipboard.
+class ClipboardWatch {
+public:
+    ~ClipboardWatch()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    bool start()
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-clipboard-watch"), {});
+        return m_process.waitForStarted() && m_process.waitForReadyRead(5000) && m_process.readLine() == "ready\n";
+    }
+
+    // Runs the main loop, which hands the clipboard over, until the watcher
+    // has read the text; when it arrived there.
+    std::optional<Clock::time_point> waitFor(const QString& text, Clock::duration timeout)
+    {
+        const Clock::time_point deadline = Clock::now() + timeout;
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+                const qsizetype space = line.indexOf(QLatin1Char(' '));
+                if (line.mid(space + 1) == text)
+                    return Clock::time_point(std::chrono::nanoseconds(line.left(space).toLongLong()));
+            }
+            const Clock::duration left = deadline - Clock::now();
+            if (left <= Clock::duration::zero())
+                return std::nullopt;
+            QEventLoop loop;
+            QObject::connect(&m_process, &QProcess::readyRead, &loop, &QEventLoop::quit);
+            QTimer::singleShot(std::chrono::duration_cast<std::chrono::milliseconds>(left), &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+    }
+
+private:
+    QProcess m_process;
+};
 
 std::chrono::nanoseconds mainThreadProcessorTime()
 {
@@ -134,9 +163,10 @@ double milliseconds(Clock::duration duration)
 
 class SharingBench {
 public:
-    SharingBench(const QString& contentHost, const QString& folder)
+    SharingBench(const QString& contentHost, const QString& folder, ClipboardWatch& clipboard)
         : m_contentHost(contentHost)
         , m_folder(folder)
+        , m_clipboard(clipboard)
     {
         m_states->setDelegate(m_ends);
         m_manager->setShareStatesService(m_states);
@@ -156,11 +186,10 @@ public:
             const Clock::time_point click = Clock::now();
             m_states->setPreparingState(screenshot);
             m_manager->share(screenshot);
-            while (pastedText() != link) {
-                if (Clock::now() - click > std::chrono::seconds(10))
-                    return {};
-            }
-            times.append(milliseconds(Clock::now() - click));
+            const std::optional<Clock::time_point> pasted = m_clipboard.waitFor(link, std::chrono::seconds(10));
+            if (!pasted)
+                return {};
+            times.append(milliseconds(*pasted - click));
             if (!m_ends->waitFor(1))
                 return {};
         }
@@ -196,6 +225,7 @@ public:
 private:
     QString m_contentHost;
     QString m_folder;
+    ClipboardWatch& m_clipboard;
     std::shared_ptr<UploadEnds> m_ends = std::make_shared<UploadEnds>();
     std::shared_ptr<ShareStatesManager> m_states = std::make_shared<ShareStatesManager>(std::nullopt);
     std::shared_ptr<ShareManager> m_manager = std::make_shared<ShareManager>();
@@ -204,7 +234,8 @@ private:
 // Runs the work on a share manager whose services use a loopback server
 // answering after the delay. The services, with their network threads, end
 // before the server and while the application still runs.
-void withLoopbackCloud(std::chrono::milliseconds answerDelay, const QString& folder, const std::shared_ptr<testing::RecordingAlerts>& alerts,
+void withLoopbackCloud(std::chrono::milliseconds answerDelay, const QString& folder, ClipboardWatch& clipboard,
+                       const std::shared_ptr<testing::RecordingAlerts>& alerts,
                        const std::function<void(SharingBench&)>& work)
 {
     bench::LoopbackCloudThread server(answerDelay);
@@ -217,7 +248,7 @@ void withLoopbackCloud(std::chrono::milliseconds answerDelay, const QString& fol
     container.registerType<AnalyticsService, testing::RecordingAnalytics>(QStringLiteral("analyticsService"));
     container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), alerts);
     {
-        SharingBench bench(server.baseURL(), folder);
+        SharingBench bench(server.baseURL(), folder, clipboard);
         work(bench);
     }
     container.removeAll();
@@ -235,15 +266,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: orvel-bench-sharing [shares (at least 2)] [megabytes per parallel upload]\n");
         return 2;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
-        std::fprintf(stderr, "xclip is needed to read the clipboard\n");
+    ClipboardWatch clipboard;
+    if (!clipboard.start()) {
+        std::fprintf(stderr, "orvel-clipboard-watch could not start: an X server with XFIXES is needed\n");
         return 1;
     }
 
     QTemporaryDir folder;
     const auto alerts = std::make_shared<testing::RecordingAlerts>();
     QList<double> clickTimes;
-    withLoopbackCloud(serverDelay, folder.path(), alerts, [runs, &clickTimes](SharingBench& bench) { clickTimes = bench.shareClicks(runs); });
+    withLoopbackCloud(serverDelay, folder.path(), clipboard, alerts, [runs, &clickTimes](SharingBench& bench) { clickTimes = bench.shareClicks(runs); });
     if (clickTimes.isEmpty()) {
         std::fprintf(stderr, "a share failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));
         return 1;
@@ -256,7 +288,7 @@ int main(int argc, char** argv)
 
     double busy = -1;
     double wallMilliseconds = 0;
-    withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), alerts,
+    withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), clipboard, alerts,
                       [megabytes, &busy, &wallMilliseconds](SharingBench& bench) { busy = bench.mainThreadBusyShare(megabytes, wallMilliseconds); });
     if (busy < 0) {
         std::fprintf(stderr, "an upload failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));

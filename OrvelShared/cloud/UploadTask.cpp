@@ -10,6 +10,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <condition_variable>
 #include <thread>
 
 namespace orvel {
@@ -58,18 +59,76 @@ Result<HTTPResponse, CloudError> putOutcome(const FilePutOutcome& outcome, bool 
     return Outcome::failure(URLError{-1, outcome.errorMessage});
 }
 
+// What of a PUT's progress goes to the main thread: a thousandth more than
+// the last report, at most once a frame, and the end always, so that many
+// uploads at once cost the main thread a few reports a frame whatever the
+// link's speed.
+class ProgressPacer {
+public:
+    static constexpr std::chrono::milliseconds frame{16};
+
+    std::optional<double> next(qint64 sent, qint64 total, std::chrono::steady_clock::time_point now)
+    {
+        if (total <= 0)
+            return std::nullopt;
+        const int thousandths = int(std::clamp(sent * 1000 / total, qint64(0), qint64(1000)));
+        if (thousandths <= m_reported || (thousandths < 1000 && now - m_reportedAt < frame))
+            return std::nullopt;
+        m_reported = thousandths;
+        m_reportedAt = now;
+        return thousandths / 1000.0;
+    }
+
+private:
+    int m_reported = -1;
+    std::chrono::steady_clock::time_point m_reportedAt;
+};
+
 } // namespace
 
-// The PUT of one file, sent on a thread of its own; a cancel stops it at its
-// next progress report.
+// The PUT of one file, sent on a thread of its own. The thread is made with
+// the upload, off the main thread, and waits for the signed address there;
+// a cancel stops the transfer at its next progress report.
 class UploadTask::PutRequest final : public CancellableRequest {
 public:
     void cancel() override { m_cancelled = true; }
     bool isCancelled() const { return m_cancelled; }
 
+    // Gives the waiting thread its request, or with none lets it end; only
+    // the first call counts.
+    void release(std::optional<FilePutRequest> request)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_released)
+                return;
+            m_released = true;
+            m_request = std::move(request);
+        }
+        m_condition.notify_all();
+    }
+
+    // On the thread: its request, once released.
+    std::optional<FilePutRequest> waitForRequest()
+    {
+        std::unique_lock lock(m_mutex);
+        m_condition.wait(lock, [this] { return m_released; });
+        return std::move(m_request);
+    }
+
 private:
     std::atomic<bool> m_cancelled = false;
+    std::mutex m_mutex;
+    std::condition_variable m_condition;
+    bool m_released = false;
+    std::optional<FilePutRequest> m_request;
 };
+
+UploadTask::~UploadTask()
+{
+    if (m_put)
+        m_put->release(std::nullopt);
+}
 
 void UploadTask::setDelegate(std::weak_ptr<UploadTaskDelegate> delegate)
 {
@@ -138,6 +197,7 @@ void UploadTask::cancelled()
 
 bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHandler progressHandler, Completion completion)
 {
+    std::shared_ptr<PutRequest> put;
     {
         const std::lock_guard lock(m_mutex);
         if (isCancelled())
@@ -148,8 +208,13 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
         m_progressHandler = std::move(progressHandler);
         m_completion = std::move(completion);
         m_startTime = std::chrono::steady_clock::now();
+        if (m_put)
+            m_put->release(std::nullopt);
+        m_put = std::make_shared<PutRequest>();
+        put = m_put;
     }
     const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
+    startPutThread(put, weak);
     keepRunningRequest(m_apiService->post<StartUploadResponse>(
         StartUploadRequest{components.contentType, components.fileSize, components.remoteName()}, Endpoint::start(),
         [weak](Result<StartUploadResponse, CloudError> response) {
@@ -198,17 +263,27 @@ void UploadTask::sendFile(const QUrl& signedPut)
                             {"Content-Disposition", contentDisposition(m_components.originalName())}},
                            path,
                            transferTimeout};
-    auto put = std::make_shared<PutRequest>();
+    std::shared_ptr<PutRequest> put;
+    {
+        const std::lock_guard lock(m_mutex);
+        put = m_put;
+    }
+    put->release(std::move(request));
     keepRunningRequest(RequestHandle(put));
-    const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
-    std::thread([request = std::move(request), put, weak] {
-        // Each thousandth is reported once, so a large file does not flood the main thread.
-        int reportedThousandths = -1;
-        const FilePutOutcome outcome = putFile(request, [&reportedThousandths, put, weak](qint64 sent, qint64 total) {
-            const int thousandths = total > 0 ? int(std::clamp(sent * 1000 / total, qint64(0), qint64(1000))) : -1;
-            if (thousandths > reportedThousandths) {
-                reportedThousandths = thousandths;
-                MainQueue::async([weak, progress = thousandths / 1000.0] {
+}
+
+// Made on the thread that starts the upload, so the main thread, which only
+// hands over the address, never waits for a thread to be made.
+void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, const std::weak_ptr<UploadTask>& weak)
+{
+    std::thread([put, weak] {
+        const std::optional<FilePutRequest> request = put->waitForRequest();
+        if (!request)
+            return;
+        ProgressPacer pacer;
+        const FilePutOutcome outcome = putFile(*request, [&pacer, put, weak](qint64 sent, qint64 total) {
+            if (const std::optional<double> progress = pacer.next(sent, total, std::chrono::steady_clock::now())) {
+                MainQueue::async([weak, progress = *progress] {
                     if (const auto self = weak.lock())
                         self->reportProgress(progress);
                 });
@@ -267,6 +342,9 @@ void UploadTask::endFile(UploadTaskResult result)
     qint64 duration;
     {
         const std::lock_guard lock(m_mutex);
+        // A file that ended before its PUT lets the waiting thread go.
+        if (m_put)
+            m_put->release(std::nullopt);
         completion = std::exchange(m_completion, {});
         m_progressHandler = {};
         duration = milliseconds(std::chrono::steady_clock::now() - m_startTime);

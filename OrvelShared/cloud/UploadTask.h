@@ -46,6 +46,8 @@ public:
     using ProgressHandler = std::function<void(double)>;
     using Completion = std::function<void(const UploadTaskResult&, qint64 durationMilliseconds)>;
 
+    ~UploadTask() override;
+
     void setDelegate(std::weak_ptr<UploadTaskDelegate> delegate);
     std::shared_ptr<UploadTaskDelegate> delegate() const;
 
@@ -84,10 +86,13 @@ private:
     void completeUpload();
     void endFile(UploadTaskResult result);
     void keepRunningRequest(RequestHandle request);
+    static void startPutThread(const std::shared_ptr<PutRequest>& put, const std::weak_ptr<UploadTask>& weak);
 
     mutable std::mutex m_mutex;
     std::weak_ptr<UploadTaskDelegate> m_delegate;
     RequestHandle m_request;
+    // The current file's PUT, waiting on its thread until the file is sent or ends.
+    std::shared_ptr<PutRequest> m_put;
     bool m_uploadStarted = false;
     UploadTaskComponents m_components;
     ProgressHandler m_progressHandler;

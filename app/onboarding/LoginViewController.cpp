@@ -118,7 +118,6 @@ void LoginViewController::setupSlides()
             weakSelf->restartTimer();
     });
     m_pageViewController = pages;
-    restartTimer();
 }
 
 void LoginViewController::restartTimer()
@@ -154,6 +153,18 @@ void LoginViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutSubviews();
+}
+
+void LoginViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    restartTimer();
+}
+
+void LoginViewController::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_durationTimer->stop();
 }
 
 void LoginViewController::paintEvent(QPaintEvent*)

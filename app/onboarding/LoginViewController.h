@@ -22,6 +22,9 @@ class EasyTimer;
 // carousel of five slides that advances by itself every 4 seconds, the
 // sign-in button, the privacy link and a gear whose menu quits. It opens
 // nothing itself: the presses go to its delegate, which opens the browser.
+// The slides advance only while the screen is shown: a change made unseen
+// would slide no page in and leave the dots on the slide before it, and the
+// user coming back finds the slide they left, for a whole interval.
 class LoginViewController : public QWidget {
     Q_OBJECT
 
@@ -45,6 +48,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setupLayout();

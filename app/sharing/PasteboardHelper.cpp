@@ -13,6 +13,11 @@
 
 namespace orvel {
 
+// Whether a copy took is whether this program now holds the clipboard, which
+// the platform knows without asking the display server; reading the content
+// back would wait on the server for each question, and on another owner's
+// answer when the clipboard was lost meanwhile.
+
 void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)> completion)
 {
     // The clipboard belongs to the main thread; a copy asked for elsewhere goes there.
@@ -21,7 +26,7 @@ void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)
         bool copied = false;
         if (clipboard && !image.isNull()) {
             clipboard->setImage(image);
-            copied = clipboard->mimeData() && clipboard->mimeData()->hasImage();
+            copied = clipboard->ownsClipboard();
         }
         if (copied) {
             LatencyMarks::mark(LatencyMarks::imageOnClipboard);
@@ -48,7 +53,7 @@ bool PasteboardHelper::copy(const QList<QUrl>& urls)
         content->setText(links.join(QLatin1Char('\n')));
     }
     clipboard->setMimeData(content);
-    return clipboard->mimeData() && clipboard->mimeData()->hasText();
+    return clipboard->ownsClipboard();
 }
 
 } // namespace orvel

@@ -119,21 +119,24 @@ void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencas
 void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
                          const QUrl& link, const std::optional<NotificationType>& notification)
 {
-    MainQueue::runOnMain([weakSelf = weak_from_this(), task, screenCapture, link, notification] {
+    // The main thread only copies and tells. The link is on the clipboard
+    // before the file is sent: the file goes up once the service's answer to
+    // the start came back through the main queue, after this.
+    MainQueue::runOnMain([weakSelf = weak_from_this(), screenCapture, link, notification] {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
         if (!self)
             return;
-        // On the clipboard before the first byte is sent.
         self->m_pasteboardHelper->copy(QList<QUrl>{link});
         if (notification)
             self->m_userNotifications->showNotification(*notification, screenCapture);
-        task->setDelegate(weakSelf);
-        {
-            std::lock_guard lock(self->m_mutex);
-            self->m_tasks.insert(task.get(), QueuedTask{task, screenCapture});
-        }
-        self->m_uploadQueue.addUploadTask(task);
     });
+    // The queue starts the task's thread here, off the main thread.
+    task->setDelegate(weak_from_this());
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.insert(task.get(), QueuedTask{task, screenCapture});
+    }
+    m_uploadQueue.addUploadTask(task);
 }
 
 QString ShareManager::screencastTitle(const QDate& date, int durationSeconds)

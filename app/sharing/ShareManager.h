@@ -32,8 +32,8 @@
 namespace orvel {
 
 // Uploads captures on its own upload queue. Files are read for their links
-// off the main thread; the link goes to the clipboard before the first byte
-// is sent; the share states follow each task, the
+// off the main thread; the link goes to the clipboard before the file is
+// sent; the share states follow each task, the
 // status item shows the running uploads' combined percentage, and a failure
 // is reported to the user once. A recording goes up with its preview picture
 // and its viewer page, whose link is the one shared. Callers decide whether
@@ -83,8 +83,8 @@ private:
     // Off the main thread, once the preview exists: reads the movie for its
     // links and writes the viewer page.
     void uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview);
-    // On the main thread: the link to the clipboard, the notification, the
-    // task to the queue.
+    // Off the main thread: the link to the clipboard and the notification on
+    // the main thread, the task to the queue from here.
     void start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
                const QUrl& link, const std::optional<NotificationType>& notification);
     // A preparation or an upload failed: state error and one report.

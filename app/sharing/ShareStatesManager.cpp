@@ -156,11 +156,16 @@ void ShareStatesManager::saveLater()
 {
     if (!m_file)
         return;
-    // The content is taken when the write runs, so the last write holds the last change.
+    // The content is taken when the write runs, so the last write holds the
+    // last change, and changes that come while a write waits are in it: one
+    // write waits at a time.
+    if (m_writeWaiting.exchange(true))
+        return;
     m_queue.async([this] {
         QByteArray content;
         {
             std::lock_guard lock(m_mutex);
+            m_writeWaiting = false;
             content = encode(m_states);
         }
         const Result<void, QString> written = m_file->write(content);

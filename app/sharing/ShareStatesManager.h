@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 
@@ -17,7 +18,8 @@ namespace orvel {
 
 // The share states, kept in share_states.json: a compact JSON array of
 // {"id": <file path>, "state": <raw state>}, rewritten in one step after
-// every change, in the order of the changes, on a queue of its own. An
+// changes, in the order of the changes, on a queue of its own; changes that
+// come while a write waits for its turn go into that write. An
 // upload that was running or being prepared when the program ended reads
 // back as error. A file that is no such array is set aside and a new, empty
 // one is started; a file that cannot be read is left alone and the states
@@ -55,6 +57,8 @@ private:
     QHash<QString, ShareState> m_states;
     QHash<QString, ProgressModel> m_progress;
     std::weak_ptr<ShareStatesDelegate> m_delegate;
+    // A write is queued that has not taken its content yet.
+    std::atomic<bool> m_writeWaiting = false;
     // Last: its work uses the members above and runs out before they go.
     SerialQueue m_queue{QStringLiteral("com.fernwoodworks.Orvel.ShareStatesServiceQueue")};
 };

@@ -247,6 +247,43 @@ TEST_F(ScreenshotActionsTest, WhileDebuggingTheLogMarksTheConfirmationAndTheImag
     EXPECT_GT(copied, confirmed);
 }
 
+// The real clipboard helper, handed a null picture whatever it is given: a
+// clipboard that refuses the screenshot.
+class RefusingPasteboard final : public PasteboardHelperService {
+public:
+    void copy(const QImage&, std::function<void(bool copied)> completion) override { m_helper.copy(QImage(), std::move(completion)); }
+    bool copy(const QList<QUrl>& urls) override { return m_helper.copy(urls); }
+
+private:
+    PasteboardHelper m_helper;
+};
+
+// Signed out, the shutter copies the picture; when the clipboard refuses it,
+// the file is still saved but nothing says the picture can be pasted: no
+// "paste" notification, no mark of the image on the clipboard, no copy in the
+// analytics.
+TEST_F(ScreenshotActionsTest, SignedOutAPictureTheClipboardRefusesIsSavedWithoutAPasteNotification)
+{
+    qputenv("ORVEL_DEBUG", "1");
+    ServiceContainer::shared().registerInstance<PasteboardHelperService>(QStringLiteral("pasteboardHelperService"),
+                                                                         std::make_shared<RefusingPasteboard>());
+    account->setSignedIn(false);
+    showSelection(selection);
+
+    scene->actions().recordButtonPressed();
+
+    ASSERT_TRUE(waitFor([&] { return libraryFiles(*directories) == QStringList{screenshotName} && !shareEvents().empty(); }));
+    expectSelectedPixels(QImage(libraryFile(screenshotName)), 1);
+    // The scene hears of the written file a few turns later.
+    testing::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(notifications->shown.empty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_EQ(analytics->count(ActionType::copyScreenshot), 0);
+    const QString marks = log->lines().join(u'\n');
+    ASSERT_TRUE(marks.contains(QStringLiteral("latency selectionConfirmed"))) << "the marks are written";
+    EXPECT_FALSE(marks.contains(QStringLiteral("latency imageOnClipboard")));
+}
+
 // The shutter and the capture key of a recording mode start a recording
 // instead of taking a screenshot; with one running, the shutter stops it.
 struct RecordingTriggerCase {

@@ -92,6 +92,29 @@ TEST_F(SignInScreenTest, SlidesAdvanceEveryFourSecondsAndWaitAFullIntervalAfterA
     EXPECT_EQ(page(), 0) << "after the last slide comes the first";
 }
 
+// The popover hidden and shown again: the screen comes back on the slide it
+// left, with the dots on that slide, and the next one follows a whole interval
+// after it returned.
+TEST_F(SignInScreenTest, WhileHiddenTheSlidesWaitAndTheDotsStayOnTheSlideShown)
+{
+    PageControl* dots = m_screen.pageViewController()->pageControl();
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->indicatorRect(2).center().toPoint());
+    ASSERT_TRUE(processEventsUntil([&] { return !m_screen.pageViewController()->isTransitioning(); }));
+    ASSERT_EQ(page(), 2);
+
+    m_screen.hide();
+    testing::processEventsFor(LoginViewController::slideInterval + 1500ms);
+    m_screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_screen));
+    EXPECT_EQ(page(), 2);
+    EXPECT_EQ(dots->selectedPage(), page());
+
+    expectNear(untilThePageChanges(), 4000ms);
+    ASSERT_TRUE(processEventsUntil([&] { return !m_screen.pageViewController()->isTransitioning(); }));
+    EXPECT_EQ(page(), 3);
+    EXPECT_EQ(dots->selectedPage(), page());
+}
+
 TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque)
 {
     auto* second = dynamic_cast<PageView*>(m_screen.pageViewController()->viewControllers().at(1));
