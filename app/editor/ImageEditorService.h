@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/analytics/ActionProperty.h"
-#include "app/core/utilities/ScreenshotHelper.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
@@ -35,9 +34,9 @@ enum class ImageEditorMode {
 // values. The analytics properties of the capture travel with it.
 struct ImageEditorOptions {
     // Dots per inch of the image; none reads them from the image file, if any.
-    std::optional<ImageDPI> imageDPI;
+    std::optional<qreal> dpi;
     // Pixels per window point of a picture in memory; none counts as 1.
-    std::optional<int> scale;
+    std::optional<qreal> scale;
     std::optional<AnalyticsProperties> annotateProperties;
 };
 

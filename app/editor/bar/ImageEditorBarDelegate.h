@@ -1,6 +1,5 @@
 #pragma once
 
-class QMouseEvent;
 class QWidget;
 
 namespace orvel {
@@ -13,7 +12,7 @@ public:
 
     virtual void imageEditorBarDidPressClose() = 0;
     // A press on the drag handle: the image is dragged out from that source.
-    virtual void imageEditorBarStartDragFrom(QWidget& source, const QMouseEvent& event) = 0;
+    virtual void imageEditorBarStartDrag(QWidget* source) = 0;
     virtual void imageEditorBarDidPressCrop() = 0;
     virtual void imageEditorBarDidPressRotateLeft() = 0;
     virtual void imageEditorBarDidPressRotateRight() = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/core/utilities/WeakDelegate.h"
 #include "app/editor/bar/ImageEditorBarDelegate.h"
+#include "app/editor/crop/CropSceneSettingsView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +15,7 @@ namespace orvel {
 // handle the image is dragged out from at its right end and, with the
 // experimental features on, the crop, rotate and resize buttons in the middle,
 // which a running crop swaps for its own bar. It only reports presses.
-class ImageEditorBarView final : public QWidget {
+class ImageEditorBarView final : public QWidget, public CropSceneSettingsView {
     Q_OBJECT
 
 public:
@@ -28,14 +28,15 @@ public:
     // later change shows in the next bar.
     explicit ImageEditorBarView(QWidget* parent = nullptr);
 
-    template<class Delegate>
-    void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
-    ImageEditorBarDelegate* delegate() const { return m_delegate.get(); }
+    // The editor's view model, which outlives the bar: the bar goes with the
+    // editor window.
+    void setDelegate(ImageEditorBarDelegate* delegate) { m_delegate = delegate; }
+    ImageEditorBarDelegate* delegate() const { return m_delegate; }
 
     // Puts the crop bar in place of the editing group, centred; the bar
     // keeps it only as long as it lives.
-    void showCropSettings(QWidget* cropBar);
-    void hideCropSettings();
+    void showCropSettings(QWidget* cropBar) override;
+    void hideCropSettings() override;
 
     QPushButton* closeButton() const { return m_closeButton; }
     QLabel* dragDropImageView() const { return m_dragDropImageView; }
@@ -56,7 +57,7 @@ private:
     void buildEditingGroup();
     void layOut();
 
-    WeakDelegate<ImageEditorBarDelegate> m_delegate;
+    ImageEditorBarDelegate* m_delegate = nullptr;
     QPointer<QWidget> m_anotherContentView;
     QPushButton* m_closeButton = nullptr;
     QLabel* m_dragDropImageView = nullptr;

@@ -5,9 +5,6 @@
 #include <QPointer>
 #include <QRectF>
 
-#include <concepts>
-
-class QObject;
 class QWidget;
 
 namespace orvel {
@@ -29,12 +26,7 @@ public:
 
     // Adds a bar window above the editor window, reporting to the delegate,
     // and keeps its view as the current one.
-    template<class Delegate>
-        requires std::derived_from<Delegate, QObject> && std::derived_from<Delegate, ImageEditorBarDelegate>
-    void showBar(QWidget& editorWindow, Delegate* delegate)
-    {
-        addBar(editorWindow).setDelegate(delegate);
-    }
+    void showBar(QWidget& editorWindow, ImageEditorBarDelegate* delegate);
     // Hides and drops every bar window of the editor window.
     void removeBars(QWidget& editorWindow);
     // Moves every bar window of the editor window to its bar frame.
@@ -44,7 +36,6 @@ public:
     ImageEditorBarView* currentBarView() const;
 
 private:
-    ImageEditorBarView& addBar(QWidget& editorWindow);
 
     QPointer<ImageEditorBarView> m_currentBarView;
 };
