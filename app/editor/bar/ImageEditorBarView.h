@@ -38,6 +38,10 @@ public:
     void showCropSettings(QWidget* cropBar) override;
     void hideCropSettings() override;
 
+    // What of the bar is painted: its buttons, the handle's picture and the
+    // centred group or crop bar; the rest is clear.
+    QRegion paintedRegion() const;
+
     QPushButton* closeButton() const { return m_closeButton; }
     QLabel* dragDropImageView() const { return m_dragDropImageView; }
     QWidget* dragDropAreaView() const { return m_dragDropAreaView; }
@@ -48,6 +52,10 @@ public:
     QPushButton* rotateRightButton() const { return m_rotateRightButton; }
     QPushButton* resizePinnedButton() const { return m_resizePinnedButton; }
 
+signals:
+    // The crop bar came or went.
+    void paintedRegionChanged();
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -56,6 +64,8 @@ private:
     QPushButton* makeButton(const QString& imageName, const QColor& tint, void (ImageEditorBarDelegate::*action)());
     void buildEditingGroup();
     void layOut();
+    // Tells the delegate, if there is one.
+    void report(void (ImageEditorBarDelegate::*action)());
 
     ImageEditorBarDelegate* m_delegate = nullptr;
     QPointer<QWidget> m_anotherContentView;
