@@ -1,5 +1,7 @@
 #include "app/editor/ImageEditorImageSourceHandler.h"
 
+#include "app/editor/resize/ResizeProcessor.h"
+
 #include <QFile>
 
 namespace orvel {
@@ -32,9 +34,10 @@ Loaded loadPicture(const QImage& picture, ImageEditorMode mode, int scale, const
         return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantCreateCGImageFromImage()));
     if (!takenAtScreenDensity(mode) || scale <= 1)
         return Loaded::success({picture, imageDPI});
-    const QImage reduced = picture.scaled(picture.width() / scale, picture.height() / scale, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation);
-    return Loaded::success({reduced, imageDPI});
+    const auto reduced = ResizeProcessor().resize(picture, picture.width() / scale, picture.height() / scale);
+    if (!reduced)
+        return Loaded::failure(ImageEditorError::other(localizedDescription(reduced.error())));
+    return Loaded::success({reduced.value(), imageDPI});
 }
 
 } // namespace
