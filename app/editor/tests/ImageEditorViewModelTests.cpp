@@ -324,5 +324,44 @@ TEST_F(ImageEditorViewModelTest, TheBarClosesAndStartsScenesOnlyWhileNoSceneIsOp
     EXPECT_FALSE(results[0].output) << "closed without an output";
 }
 
+TEST_F(ImageEditorViewModelTest, AnImageWithNothingOnItRotatesWithoutAQuestion)
+{
+    auto model = make(ImageEditorMode::captureScreenshot, nullptr, filledImage({400, 300}, paper));
+
+    model->imageEditorBarDidPressRotateLeft();
+
+    EXPECT_TRUE(services.alerts->questions.isEmpty());
+    ASSERT_TRUE(model->imagesStorage().updatedImage);
+    EXPECT_EQ(model->imagesStorage().updatedImage->size(), QSize(300, 400));
+    EXPECT_EQ(model->imagePixelSize(), QSize(300, 400));
+    ASSERT_FALSE(canvas.shownImages.isEmpty());
+    EXPECT_EQ(canvas.shownImages.last().size(), QSize(300, 400));
+}
+
+TEST_F(ImageEditorViewModelTest, RotatingMakesTheAnnotationsPartOfTheImageOnlyWhenTheUserAgrees)
+{
+    auto model = make(ImageEditorMode::captureScreenshot, nullptr, filledImage({400, 300}, paper));
+    model->toggleRedactEmails();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !model->redactEmailsIsBeingRecognized().value(); }));
+    canvas.addRectangle({10, 10}, {40, 30});
+
+    model->imageEditorBarDidPressRotateRight();
+    EXPECT_EQ(services.alerts->questions.size(), 1);
+    EXPECT_FALSE(model->imagesStorage().updatedImage) << "refused";
+
+    services.alerts->answer = AlertResponse::firstButton;
+    model->imageEditorBarDidPressRotateRight();
+    ASSERT_TRUE(model->imagesStorage().updatedImage);
+    const QImage rotated = *model->imagesStorage().updatedImage;
+    EXPECT_EQ(rotated.size(), QSize(300, 400));
+    // The outline's left edge (x 40 to 60, y 60 to 180 in the 400 x 300
+    // image) turned clockwise: a pixel (x, y) is now at (299 - y, x).
+    EXPECT_NE(rotated.pixelColor(299 - 120, 50), paper);
+    EXPECT_EQ(rotated.pixelColor(299 - 120, 100), paper);
+    EXPECT_FALSE(model->redactEmailsEnabled().value());
+    EXPECT_FALSE(redactionSetting());
+    EXPECT_EQ(model->filtersManager().selectorValue().value(), SelectorFilterValue::originalImage());
+}
+
 } // namespace
 } // namespace orvel
