@@ -28,7 +28,7 @@ LAYERS = {
     "app/library": ["app/sharing"],
     "app/annotationtools": ["app/library"],
     "app/recording": ["app/controls"],
-    "app/editor": ["app/core"],
+    "app/editor": ["app/annotationtools"],
     "app/onboarding": ["app/library"],
     "app/gif": ["app/library"],
     "app/capture": ["app/library", "app/annotationtools", "app/recording", "app/editor", "app/onboarding"],

@@ -1,0 +1,124 @@
+#include "app/editor/resize/ResizeSettingsView.h"
+
+#include "app/core/utilities/Strings.h"
+#include "app/editor/crop/CustomNoImageButton.h"
+
+#include <QCheckBox>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+namespace {
+
+// Asks the panel's delegate about each text the field would take; without a
+// delegate it takes anything. The panel outlives its fields' formatters.
+class OnlyIntegerValueFormatter final : public QValidator {
+public:
+    using Delegate = WeakDelegate<ResizeSettingsViewDelegate>;
+
+    OnlyIntegerValueFormatter(const Delegate& delegate, QObject* parent) : QValidator(parent), m_delegate(delegate) {}
+
+    State validate(QString& input, int& /*position*/) const override
+    {
+        OnlyIntegerValueFormatterDelegate* delegate = m_delegate.get();
+        if (!delegate)
+            return Acceptable;
+        return delegate->isValid(input) ? Acceptable : Invalid;
+    }
+
+private:
+    const Delegate& m_delegate;
+};
+
+QLineEdit* makeSizeField(const OnlyIntegerValueFormatter::Delegate& delegate, QWidget* parent)
+{
+    auto* field = new QLineEdit(QStringLiteral("1000"), parent);
+    field->setFixedWidth(50);
+    field->setValidator(new OnlyIntegerValueFormatter(delegate, field));
+    return field;
+}
+
+} // namespace
+
+ResizeSettingsView::ResizeSettingsView(QWidget* parent)
+    : QWidget(parent),
+      m_widthTextField(makeSizeField(m_delegate, this)),
+      m_heightTextField(makeSizeField(m_delegate, this)),
+      m_resizeButton(makeCustomButton(Strings::text(QStringLiteral("resize_image_resize_btn")), this)),
+      m_cancelButton(makeCustomButton(Strings::text(QStringLiteral("resize_image_cancel_btn")), this)),
+      m_saveProportionsCheckbox(
+          new QCheckBox(Strings::text(QStringLiteral("resize_image_scaleProportionally_btn")), this))
+{
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 128));
+    shadow->setOffset(0, 0);
+    shadow->setBlurRadius(10);
+    setGraphicsEffect(shadow);
+
+    auto* fieldsRow = new QHBoxLayout();
+    fieldsRow->setSpacing(10);
+    fieldsRow->addStretch();
+    fieldsRow->addWidget(m_widthTextField);
+    fieldsRow->addWidget(m_heightTextField);
+    fieldsRow->addStretch();
+    auto* buttonsRow = new QHBoxLayout();
+    buttonsRow->setSpacing(10);
+    buttonsRow->addStretch();
+    buttonsRow->addWidget(m_resizeButton);
+    buttonsRow->addWidget(m_cancelButton);
+    buttonsRow->addStretch();
+    auto* main = new QVBoxLayout(this);
+    main->addStretch();
+    main->addLayout(fieldsRow);
+    main->addLayout(buttonsRow);
+    main->addWidget(m_saveProportionsCheckbox, 0, Qt::AlignHCenter);
+    main->addStretch();
+
+    connect(m_widthTextField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { fieldEdited(ResizeProportion::width, text); });
+    connect(m_heightTextField, &QLineEdit::textEdited, this,
+            [this](const QString& text) { fieldEdited(ResizeProportion::height, text); });
+    connect(m_resizeButton, &QPushButton::clicked, this, [this] {
+        if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
+            delegate->resizeSettingsViewDidPressResize();
+    });
+    connect(m_cancelButton, &QPushButton::clicked, this, [this] {
+        if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
+            delegate->resizeSettingsViewDidPressCancel();
+    });
+    connect(m_saveProportionsCheckbox, &QCheckBox::clicked, this, [this](bool checked) {
+        if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
+            delegate->resizeSettingsViewDidChangeKeepProportions(checked);
+    });
+}
+
+QSize ResizeSettingsView::sizeHint() const
+{
+    return {250, 100};
+}
+
+void ResizeSettingsView::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(170, 170, 170));
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+void ResizeSettingsView::fieldEdited(ResizeProportion proportion, const QString& text)
+{
+    bool parsed = false;
+    const int value = text.toInt(&parsed);
+    if (!parsed)
+        return;
+    if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
+        delegate->resizeSettingsViewDidChange(proportion, value);
+}
+
+} // namespace orvel
