@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/capture/ScreenshotData.h"
-#include "app/capture/ScreenshotHelper.h"
+#include "app/core/utilities/ScreenshotHelper.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/sharing/PasteboardHelperService.h"

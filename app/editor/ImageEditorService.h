@@ -18,14 +18,24 @@ namespace orvel {
 
 // Why an image editor opens: to edit a file of the library, a window capture
 // the screenshot tool wrote (whose file the editor then looks after), a
-// selection the screenshot tool captured, or a selection pinned as a floating
-// picture over the place it was taken from.
-enum class ImageEditorMode { captureScreenshot, pinnedWindow, capturedWindow, editExistingImage };
+// selection the screenshot tool captured, a selection pinned as a floating
+// picture over the place it was taken from, or the cropped or resized image
+// of another editor.
+enum class ImageEditorMode {
+    captureScreenshot,
+    pinnedWindow,
+    capturedWindow,
+    editExistingImage,
+    croppedImage,
+    resizedImage
+};
 
 // How an image editor treats its image; nothing set means the image's own
 // values. The analytics properties of the capture travel with it.
 struct ImageEditorOptions {
+    // Dots per inch of the image; none reads them from the image file, if any.
     std::optional<qreal> dpi;
+    // Pixels per window point of a picture in memory; none counts as 1.
     std::optional<qreal> scale;
     std::optional<AnalyticsProperties> annotateProperties;
 };

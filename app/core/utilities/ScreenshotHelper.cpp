@@ -1,4 +1,4 @@
-#include "app/capture/ScreenshotHelper.h"
+#include "app/core/utilities/ScreenshotHelper.h"
 
 #include <QScreen>
 

@@ -1,0 +1,41 @@
+#include "app/editor/ImageEditorErrors.h"
+
+#include "app/core/utilities/Strings.h"
+
+namespace orvel {
+
+namespace {
+
+QString aboutFile(const char* key, const QUrl& url)
+{
+    return Strings::text(QString::fromLatin1(key)) + QStringLiteral(": ") + url.path();
+}
+
+} // namespace
+
+QString ImageInputResultError::localizedDescription() const
+{
+    switch (kind) {
+    // A file that cannot be read is told like a picture without pixels.
+    case Kind::cantGetDataFromImageURL:
+        return aboutFile("ie_sourcehandler_error_cantGetBitmap", url);
+    case Kind::cantGetImageFromURLData:
+        return aboutFile("ie_sourcehandler_error_cantGetImageFromData", url);
+    case Kind::cantCreateCGImageFromImage:
+        return Strings::text(QStringLiteral("ie_sourcehandler_error_cantCreateCGImage"));
+    }
+    return {};
+}
+
+QString localizedDescription(ImageEditorWindowSizeError error)
+{
+    switch (error) {
+    case ImageEditorWindowSizeError::cantGetCurrentScreen:
+        return Strings::text(QStringLiteral("ie_windowsizeerror_cantGetCurrentScreen"));
+    case ImageEditorWindowSizeError::cantGetCGImageToCalculateWindowSize:
+        return Strings::text(QStringLiteral("ie_windowsizeerror_cantGetCGImage"));
+    }
+    return {};
+}
+
+} // namespace orvel

@@ -1,0 +1,54 @@
+#include "app/editor/ImageEditorImageSourceHandler.h"
+
+#include "app/editor/resize/ResizeProcessor.h"
+
+#include <QFile>
+
+namespace orvel {
+
+namespace {
+
+using Loaded = Result<ImageEditorLoadedInput, ImageEditorError>;
+
+Loaded loadFile(const QUrl& url, const ImageEditorImageDPIHelper& imageDPIHelper,
+                const std::optional<ImageDPI>& imageDPI)
+{
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantGetDataFromImageURL(url)));
+    const QByteArray data = file.readAll();
+    const QImage image = QImage::fromData(data);
+    if (image.isNull())
+        return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantGetImageFromURLData(url)));
+    return Loaded::success({image, imageDPI ? imageDPI : imageDPIHelper.dpi(data)});
+}
+
+bool takenAtScreenDensity(ImageEditorMode mode)
+{
+    return mode == ImageEditorMode::pinnedWindow || mode == ImageEditorMode::captureScreenshot;
+}
+
+Loaded loadPicture(const QImage& picture, ImageEditorMode mode, int scale, const std::optional<ImageDPI>& imageDPI)
+{
+    if (picture.isNull())
+        return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantCreateCGImageFromImage()));
+    if (!takenAtScreenDensity(mode) || scale <= 1)
+        return Loaded::success({picture, imageDPI});
+    const auto reduced = ResizeProcessor().resize(picture, picture.width() / scale, picture.height() / scale);
+    if (!reduced)
+        return Loaded::failure(ImageEditorError::other(localizedDescription(reduced.error())));
+    return Loaded::success({reduced.value(), imageDPI});
+}
+
+} // namespace
+
+Loaded ImageEditorImageSourceHandler::loadImage(const ImageEditorInputImageSource& source, ImageEditorMode mode,
+                                                int scale, const ImageEditorImageDPIHelper& imageDPIHelper,
+                                                const std::optional<ImageDPI>& imageDPI)
+{
+    if (const auto* url = std::get_if<QUrl>(&source.content))
+        return loadFile(*url, imageDPIHelper, imageDPI);
+    return loadPicture(std::get<QImage>(source.content), mode, scale, imageDPI);
+}
+
+} // namespace orvel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/editor/ImageEditorDPI.h"
+#include "app/editor/ImageEditorErrors.h"
+#include "app/editor/ImageEditorService.h"
+
+#include "Platform/core/Result.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace orvel {
+
+// The picture an editor shows, with the resolution it was made at, if known.
+struct ImageEditorLoadedInput {
+    QImage image;
+    std::optional<ImageDPI> dpi;
+};
+
+// Loads what an editor opens. A file is read whole; its resolution is the
+// given one, else the one it is tagged with. A fresh capture or a pin taken
+// at more than one pixel per point is brought down to one pixel per point,
+// and keeps the given resolution.
+class ImageEditorImageSourceHandler {
+public:
+    static Result<ImageEditorLoadedInput, ImageEditorError> loadImage(const ImageEditorInputImageSource& source,
+                                                                      ImageEditorMode mode, int scale,
+                                                                      const ImageEditorImageDPIHelper& imageDPIHelper,
+                                                                      const std::optional<ImageDPI>& imageDPI);
+};
+
+} // namespace orvel

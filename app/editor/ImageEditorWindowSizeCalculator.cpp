@@ -1,0 +1,63 @@
+#include "app/editor/ImageEditorWindowSizeCalculator.h"
+
+#include <QImage>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+namespace {
+
+// Rounds up to whole points, ignoring the last bits of noise that shrinking
+// to an exact limit leaves.
+int wholePointsUp(qreal points)
+{
+    constexpr qreal noise = 1e-6;
+    return static_cast<int>(std::ceil(points - noise));
+}
+
+} // namespace
+
+ImageEditorScreen ImageEditorScreen::of(const QScreen& screen)
+{
+    return {ScreenshotHelper::metrics(screen), QSizeF(screen.availableGeometry().size())};
+}
+
+Result<QSize, ImageEditorWindowSizeError> ImageEditorWindowSizeCalculator::windowSize(
+    const QImage& image, const std::optional<ImageEditorScreen>& screen, const std::optional<ImageDPI>& imageDPI,
+    const ImageEditorScreenDPIHelper* screenDPIHelper)
+{
+    using Size = Result<QSize, ImageEditorWindowSizeError>;
+    if (!screen)
+        return Size::failure(ImageEditorWindowSizeError::cantGetCurrentScreen);
+    if (image.isNull())
+        return Size::failure(ImageEditorWindowSizeError::cantGetCGImageToCalculateWindowSize);
+
+    // A fractional pixel ratio still shows whole image pixels per point.
+    const int backingScale = std::max(1, static_cast<int>(screen->metrics.devicePixelRatio));
+    qreal width = qreal(image.width()) / backingScale;
+    qreal height = qreal(image.height()) / backingScale;
+    if (imageDPI && screenDPIHelper && imageDPI->width > 0 && imageDPI->height > 0) {
+        const ImageDPI screenDPI = screenDPIHelper->dpi(screen->metrics);
+        width = width * screenDPI.width / imageDPI->width;
+        height = height * screenDPI.height / imageDPI->height;
+    }
+
+    const qreal maxWidth = screenFraction * screen->visibleSize.width();
+    const qreal maxHeight = screenFraction * screen->visibleSize.height();
+    if (width > maxWidth) {
+        const qreal factor = width / maxWidth;
+        width /= factor;
+        height /= factor;
+    }
+    if (height > maxHeight) {
+        const qreal factor = height / maxHeight;
+        width /= factor;
+        height /= factor;
+    }
+    return Size::success(QSize(wholePointsUp(width), wholePointsUp(height)));
+}
+
+} // namespace orvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/editor/ImageEditorDPI.h"
+#include "app/editor/ImageEditorErrors.h"
+
+#include "Platform/core/Result.h"
+
+#include <QSize>
+#include <QSizeF>
+
+#include <optional>
+
+class QImage;
+class QScreen;
+
+namespace orvel {
+
+// What sizing an editor needs to know of the screen it opens on.
+struct ImageEditorScreen {
+    ScreenMetrics metrics;
+    // The part of the screen that panels and docks leave free, in points.
+    QSizeF visibleSize;
+
+    static ImageEditorScreen of(const QScreen& screen);
+};
+
+// The content size of an editor window: the image at the screen's pixel
+// density, at its own resolution where it has one, shrunk with its
+// proportions to at most nine tenths of the screen's free part, in whole points.
+class ImageEditorWindowSizeCalculator {
+public:
+    static constexpr qreal screenFraction = 0.9;
+
+    static Result<QSize, ImageEditorWindowSizeError> windowSize(const QImage& image,
+                                                                const std::optional<ImageEditorScreen>& screen,
+                                                                const std::optional<ImageDPI>& imageDPI,
+                                                                const ImageEditorScreenDPIHelper* screenDPIHelper);
+};
+
+} // namespace orvel
