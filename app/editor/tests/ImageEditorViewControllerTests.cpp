@@ -365,3 +365,29 @@ TEST_F(ImageEditorViewControllerWithModelTest, EscapeClosesWithoutOutput)
 
 } // namespace
 } // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, CropTakesTheKeysWhileItRuns)
+{
+    openEditorWithModel();
+    controller_->presentCropScene();
+    ASSERT_TRUE(controller_->isEditingSceneActive());
+    EXPECT_FALSE(controller_->mainView()->annotationsContainerView()->isVisible());
+
+    // A colour key and Escape are the crop's: the colour stays, the crop ends
+    // and the editor stays open.
+    type(QStringLiteral("2"));
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+    type(QStringLiteral("Escape"));
+    EXPECT_FALSE(controller_->isEditingSceneActive());
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(controller_->mainView()->annotationsContainerView()->isVisible());
+
+    type(QStringLiteral("2"));
+    EXPECT_EQ(currentColor(), ModelColors::yellow);
+}
+
+} // namespace
+} // namespace orvel
