@@ -57,7 +57,7 @@ protected:
         image.fill(Qt::white);
         AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
         auto* mainView = new ImageEditorMainView(image, canvas.canvasView.release(), QRect(QPoint(), frame.size()));
-        auto controller = std::make_unique<ImageEditorViewController>(mainView, &cropScene, canvas.parts);
+        auto controller = std::make_unique<ImageEditorViewController>(mainView, &cropScene, nullptr, canvas.parts);
         editor = std::make_unique<ImageEditorWindowController>(std::make_unique<ImageEditorWindow>(frame),
                                                                std::move(controller));
         controller_ = editor->editorViewController();
@@ -387,6 +387,29 @@ TEST_F(ImageEditorViewControllerWithModelTest, CropTakesTheKeysWhileItRuns)
 
     type(QStringLiteral("2"));
     EXPECT_EQ(currentColor(), ModelColors::yellow);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, ANewImageEmptiesTheCanvasAndTheWindowKeepsItsCentre)
+{
+    openEditorWithModel();
+    controller_->setRedactedEmails(QList<QRectF>{QRectF(10, 10, 50, 20)});
+    ASSERT_TRUE(controller_->containsAnnotations());
+
+    // Turned a quarter: 400 × 500.
+    QImage turned(QSize(400, 500), QImage::Format_ARGB32);
+    turned.fill(Qt::gray);
+    controller_->updateImage(turned);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_FALSE(controller_->containsAnnotations());
+    EXPECT_EQ(editor->window()->geometry(), QRect(250, 100, 400, 500));
+    EXPECT_EQ(controller_->mainView()->canvasView()->geometry(), QRect(0, 0, 400, 500));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "app/editor/view/ImageEditorViewController.h"
 
+#include "app/editor/ImageEditorDPI.h"
+#include "app/editor/ImageEditorErrors.h"
+#include "app/editor/ImageEditorWindowSizeCalculator.h"
 #include "app/editor/crop/CropScene.h"
 #include "app/editor/crop/CropSelectedAreaView.h"
 #include "app/editor/model/FiltersMenuManager.h"
@@ -28,15 +31,18 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QUuid>
 #include <QVBoxLayout>
 
 namespace orvel {
 
-ImageEditorViewController::ImageEditorViewController(ImageEditorMainView* mainView, CropScene* cropScene,
-                                                     AnnotationsManagingParts annotationsParts)
+ImageEditorViewController::ImageEditorViewController(
+    ImageEditorMainView* mainView, CropScene* cropScene,
+    std::shared_ptr<const ImageEditorScreenDPIHelper> screenDPIHelper, AnnotationsManagingParts annotationsParts)
     : m_mainView(mainView)
     , m_cropScene(cropScene)
+    , m_screenDPIHelper(std::move(screenDPIHelper))
     , m_resizeScene(new ResizeScene(this))
     , m_annotationsParts(std::move(annotationsParts))
     , m_annotationMenu(std::make_unique<AnnotationMenu>())
@@ -545,8 +551,31 @@ void ImageEditorViewController::presentResizeScene()
 
 void ImageEditorViewController::updateImage(const QImage& image)
 {
+    ImageEditorWindow* editorWindow = window();
+    QScreen* screen = editorWindow ? editorWindow->screen() : nullptr;
+    if (!screen) {
+        m_alertsPresenter->showError(tr("The editor's screen could not be found."));
+        return;
+    }
     removeAllAnnotations();
+    if (image.isNull()) {
+        m_alertsPresenter->showError(tr("The image has no pixels."));
+        return;
+    }
+    std::optional<ImageDPI> imageDPI;
+    if (const std::optional<qreal> dpi = m_viewModel ? m_viewModel->imageDPI() : std::nullopt)
+        imageDPI = ImageDPI{*dpi, *dpi};
+    const auto size = ImageEditorWindowSizeCalculator::windowSize(image, ImageEditorScreen::of(*screen), imageDPI,
+                                                                  m_screenDPIHelper.get());
+    if (!size) {
+        m_alertsPresenter->showError(localizedDescription(size.error()));
+        return;
+    }
+    // The window keeps its centre and takes the new image's proportions.
+    QRect frame(QPoint(), size.value());
+    frame.moveCenter(editorWindow->geometry().center());
     m_mainView->imageView()->setImage(image);
+    editorWindow->setGeometry(frame);
     m_mainView->relayout();
 }
 

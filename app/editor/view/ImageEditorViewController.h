@@ -19,6 +19,7 @@
 #include "app/annotationtools/AnnotationsFloatingViewDelegate.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/core/settings/SettingsService.h"
+#include "app/core/system/AlertsPresenterService.h"
 #include "app/core/utilities/OneGetValue.h"
 #include "app/core/utilities/WeakDelegate.h"
 
@@ -46,6 +47,7 @@ class FiltersMenuManager;
 class CropScene;
 class ResizeScene;
 class ImageEditorMainView;
+class ImageEditorScreenDPIHelper;
 class ImageEditorViewModel;
 class ImageEditorWindow;
 class ImageEditorWindowController;
@@ -80,7 +82,10 @@ public:
     // The main view shows the parts' canvas; the crop scene is the window's.
     // The controller takes the view model, which must be given before
     // loadView().
+    // The DPI helper sizes the window for a new image; without one the
+    // screen's own DPI counts.
     ImageEditorViewController(ImageEditorMainView* mainView, CropScene* cropScene,
+                              std::shared_ptr<const ImageEditorScreenDPIHelper> screenDPIHelper,
                               AnnotationsManagingParts annotationsParts);
     ~ImageEditorViewController() override;
 
@@ -203,11 +208,13 @@ private:
 
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
     LazyInjected<HotKeySettingsService> m_hotkeysSettings{QStringLiteral("hotkeySettingsService")};
+    LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
 
     WeakDelegate<ImageEditorViewControllerDelegate> m_delegate;
     QPointer<ImageEditorWindowController> m_windowController;
     ImageEditorMainView* m_mainView;
     QPointer<CropScene> m_cropScene;
+    std::shared_ptr<const ImageEditorScreenDPIHelper> m_screenDPIHelper;
     ResizeScene* m_resizeScene;
     // The dimmed veil under the resize panel, while it is up.
     QPointer<QWidget> m_decoratorsContainerView;
