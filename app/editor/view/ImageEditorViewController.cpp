@@ -454,9 +454,7 @@ void ImageEditorViewController::cropSceneDidCrop(const QImage& image, const QRec
 
 QImage ImageEditorViewController::renderedImage()
 {
-    if (!m_viewModel)
-        return QImage();
-    return m_viewModel->renderedImage().value_or(QImage());
+    return m_viewModel ? m_viewModel->renderedImage() : QImage();
 }
 
 void ImageEditorViewController::resizeSceneDidResize(const QImage& image, int width, int height)
@@ -468,8 +466,8 @@ void ImageEditorViewController::resizeSceneDidResize(const QImage& image, int wi
 
 void ImageEditorViewController::provideRenderedImage(ResizeScene& scene, double width, double height)
 {
-    if (const std::optional<QImage> image = m_viewModel ? m_viewModel->renderedImage() : std::nullopt)
-        scene.resize(*image, width, height);
+    if (m_viewModel)
+        m_viewModel->provideRenderedImage(scene, width, height);
 }
 
 QSize ImageEditorViewController::imagePixelSize() const
