@@ -6,6 +6,7 @@
 
 #include "app/annotationtools/AnnotationMenu.h"
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
+#include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/Settings.h"
@@ -14,6 +15,7 @@
 
 #include "Annotations/model/Number.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/XInput.h"
 
@@ -410,6 +412,53 @@ TEST_F(ImageEditorViewControllerWithModelTest, ANewImageEmptiesTheCanvasAndTheWi
     EXPECT_FALSE(controller_->containsAnnotations());
     EXPECT_EQ(editor->window()->geometry(), QRect(250, 100, 400, 500));
     EXPECT_EQ(controller_->mainView()->canvasView()->geometry(), QRect(0, 0, 400, 500));
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, ContextMenuStartsWithCloseAlsoAfterTheKeysChanged)
+{
+    openEditorWithModel();
+    auto firstItems = [&] {
+        const QList<QAction*> items = controller_->annotationMenu().actions();
+        return std::tuple(items.value(0)->shortcut(), items.value(1)->isSeparator(),
+                          AnnotationMenu::mode(*items.value(2)));
+    };
+    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_W), true,
+                                       std::optional(AnnotationMode::arrow)));
+
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::q, ModifierFlags(ModifierFlag::command)), ShortcutKey::closeImageEditorWindow);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_Q), true,
+                                       std::optional(AnnotationMode::arrow)));
+    EXPECT_EQ(controller_->annotationMenu().actions().count(
+                  controller_->annotationMenu().actions().value(0)),
+              1);
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, FilterMenuMarksTheCurrentFilterAndChoosesById)
+{
+    openEditorWithModel();
+    const FiltersManager& filters = controller_->viewModel()->filtersManager();
+    const std::vector<SelectorFilterValue> values = filters.selectorValues();
+    ASSERT_GE(values.size(), 2u);
+
+    controller_->pickFilterPressed(controller_->mainView()->pickFilterButton());
+    ASSERT_TRUE(controller_->filterMenu());
+    const QList<QAction*> items = controller_->filterMenu()->actions();
+    ASSERT_EQ(items.size(), qsizetype(values.size()));
+    EXPECT_TRUE(items.front()->isChecked());
+    EXPECT_FALSE(items.back()->isChecked());
+    controller_->filterMenu()->close();
+
+    controller_->filterSelected(QStringLiteral("no such filter"));
+    EXPECT_EQ(filters.selectorValue().value(), SelectorFilterValue::originalImage());
+    controller_->filterSelected(values.back().id());
+    EXPECT_EQ(filters.selectorValue().value(), values.back());
 }
 
 } // namespace
