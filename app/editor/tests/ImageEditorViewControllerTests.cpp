@@ -307,7 +307,7 @@ namespace {
 // The editor with its view model; addresses are never found in its picture.
 class ImageEditorViewControllerWithModelTest : public ImageEditorViewControllerTest {
 protected:
-    void openEditorWithModel()
+    void openEditorWithModel(const ImageEditorOptions& options = {})
     {
         // The library's services with the editor's own again on top.
         library.emplace();
@@ -317,9 +317,9 @@ protected:
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
                                                           std::make_shared<testing::FixedTextRecognizer>());
         settings()->redactEmailsEnabled().set(false);
-        openEditor([this](ImageEditorViewController& controller) {
+        openEditor([this, options](ImageEditorViewController& controller) {
             auto model = std::make_unique<ImageEditorViewModel>(
-                QImage(frame.size(), QImage::Format_ARGB32), ImageEditorMode::captureScreenshot, ImageEditorOptions{},
+                QImage(frame.size(), QImage::Format_ARGB32), ImageEditorMode::captureScreenshot, options,
                 std::nullopt, [](const QImage&) { return RecognizedEmail::ListResult::success({}); });
             model->setResultCallback([this](const ImageEditorOutputResult& result) { results.push_back(result); });
             controller.setViewModel(std::move(model));
@@ -459,6 +459,41 @@ TEST_F(ImageEditorViewControllerWithModelTest, FilterMenuMarksTheCurrentFilterAn
     EXPECT_EQ(filters.selectorValue().value(), SelectorFilterValue::originalImage());
     controller_->filterSelected(values.back().id());
     EXPECT_EQ(filters.selectorValue().value(), values.back());
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, AnnotatingAgainIsTrackedWithTheCapturesProperties)
+{
+    ImageEditorOptions options;
+    options.annotateProperties = AnalyticsProperties{{ActionProperty::width, QStringLiteral("500")}};
+    openEditorWithModel(options);
+    auto annotateEvents = [&] {
+        return std::count_if(analytics->events.begin(), analytics->events.end(),
+                             [](const testing::TrackedEvent& tracked) { return tracked.event == ActionType::annotate; });
+    };
+    // Annotating is on from the start: the first tool is no change.
+    type(QStringLiteral("a"));
+    EXPECT_EQ(annotateEvents(), 0);
+    controller_->didResignKey();
+    controller_->didBecomeKey();
+    type(QStringLiteral("r"));
+    EXPECT_EQ(annotateEvents(), 1);
+    EXPECT_EQ(analytics->events.back().text(ActionProperty::width), QStringLiteral("500"));
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, TheEmojiPickerHoldsBackTheWindowsActivationChanges)
+{
+    openEditorWithModel();
+    const annotations::Settings& settings = *controller_->annotationsParts().settings;
+    settings.reportEmojiPickerIsPresented(true);
+    EXPECT_FALSE(editor->allowBecomeKeyEvents());
+    settings.reportEmojiPickerIsPresented(false);
+    EXPECT_TRUE(editor->allowBecomeKeyEvents());
 }
 
 } // namespace
