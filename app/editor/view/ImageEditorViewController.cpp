@@ -118,16 +118,16 @@ void ImageEditorViewController::setupMenus()
     AnnotationMenu& menu = *m_annotationMenu;
     menu.reloadItems();
     // The context menu: the close item and a separator, then the tools and colours.
-    m_closeItem = new QAction(tr("Close Window"), &menu);
+    auto* closeItem = new QAction(tr("Close Window"), &menu);
     if (const std::optional<KeyCombo> combo = m_hotkeysSettings->keyCombo(ShortcutKey::closeImageEditorWindow)) {
         if (const auto press = WindowShortcut::keyPress(*combo))
-            m_closeItem->setShortcut(QKeySequence(*press));
+            closeItem->setShortcut(QKeySequence(*press));
     }
     // The key itself runs through the editor's key table.
-    m_closeItem->setShortcutContext(Qt::WidgetShortcut);
-    connect(m_closeItem, &QAction::triggered, this, &ImageEditorViewController::contextMenuCloseButtonPressed);
+    closeItem->setShortcutContext(Qt::WidgetShortcut);
+    connect(closeItem, &QAction::triggered, this, &ImageEditorViewController::contextMenuCloseButtonPressed);
     QAction* first = menu.actions().value(0);
-    menu.insertAction(first, m_closeItem);
+    menu.insertAction(first, closeItem);
     menu.insertSeparator(first);
     menu.setAnnotationColors(m_annotationColors);
     menu.setAnnotationDelegate(this);

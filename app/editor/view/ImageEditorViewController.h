@@ -35,7 +35,6 @@
 #include <optional>
 #include <vector>
 
-class QAction;
 class QMenu;
 class QKeyEvent;
 class QMouseEvent;
@@ -224,7 +223,6 @@ private:
     FiltersMenuManager* m_filtersMenuManager;
     QPointer<QMenu> m_filterMenu;
     ImageEditorAnalyticsManager m_analyticsManager;
-    QAction* m_closeItem = nullptr;
     std::vector<AnnotationModel> m_obfuscateModels;
     bool m_annotationModeEnabled = true;
     std::optional<AnnotationMode> m_annotationMode;
