@@ -57,6 +57,8 @@ public:
     std::vector<CanvasDrawable> allDrawables() const;
     std::optional<CanvasDrawable> drawable(const QString& id) const;
     const PainterCanvas& painterCanvas() const { return *m_canvas; }
+    // The layer tree, for painting the canvas elsewhere (into an output image).
+    PainterCanvas& painterCanvas() { return *m_canvas; }
     // The editor over the text with the id while it is typed.
     TextAnnotationView* textEditor(const QString& id) const;
     // The emoji grid while it is open.

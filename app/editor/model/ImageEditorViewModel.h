@@ -14,6 +14,7 @@
 #include <QList>
 #include <QRect>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +30,7 @@ class ImageEditorCanvas;
 class ImageEditorDragManager;
 class ImageEditorOutputWriter;
 class ImageEditorViewModelDelegate;
+class PasteboardHelperService;
 class SettingsService;
 class TextRecognitionFlowManager;
 
@@ -115,7 +117,8 @@ public:
 
     // The editor bar.
     void imageEditorBarDidPressClose();
-    // Drags the rendered image out from the bar's drag area.
+    // Drags the rendered image out from the bar's drag area; a drop that
+    // takes it closes the editor.
     void imageEditorBarStartDrag(QWidget* source);
     void imageEditorBarDidPressCrop();
     void imageEditorBarDidPressRotateLeft();
@@ -156,7 +159,6 @@ private:
     void showImage(const QImage& image);
     // The current image changed: its addresses are found anew.
     void currentImageChanged();
-    bool confirmRotation() const;
     // Writes the PNG as the output and reports it; false after an error, which is shown.
     bool reportOutput(const QByteArray& pngData, ImageEditorOutputTrigger trigger, bool upload);
     void report(const ImageEditorOutputResult& result);
@@ -177,6 +179,7 @@ private:
 
     LazyInjected<AlertsPresenterService> m_alerts{QStringLiteral("alertsPresenterService")};
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
+    LazyInjected<PasteboardHelperService> m_pasteboard{QStringLiteral("pasteboardHelperService")};
 
     std::unique_ptr<TextRecognitionFlowManager> m_textRecognizerManager;
     std::unique_ptr<ImageEditorDragManager> m_dragManager;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/core/Result.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSizeF>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+class QDrag;
+class QMimeData;
+class QWidget;
+
+namespace orvel {
+
+class AppScreenCaptureHelperService;
+class ImageEditorDragCanvas;
+class TempFilesService;
+
+// How an image size fits into a rectangle.
+enum class ImageScaling {
+    // Shrunk proportionally when larger, else kept.
+    proportionallyDown,
+    axesIndependently,
+    none,
+    proportionallyUpOrDown,
+};
+
+// The size centred in the rectangle as the scaling makes it; a size without
+// area comes back at (0, 0) as it is.
+QRectF fittingRect(const QSizeF& imageSize, const QRectF& rect, ImageScaling scaling);
+
+// Drags an editor's rendered image out as a PNG file: file managers, mail and
+// chat programs take the file, image editors the picture. The file is written
+// into the temporary folder under a "Screen Shot <date>" name; the editor's
+// window turns transparent while the drag lasts. Main thread.
+class ImageEditorDragManager {
+public:
+    // Runs the drag and says what the receiver did with it.
+    using DragSession = std::function<Qt::DropAction(QDrag& drag)>;
+    // Success once a receiver took the file; an error when none was written.
+    // A refused drop reports neither.
+    using Completion = std::function<void(const Result<void, QString>& result)>;
+
+    explicit ImageEditorDragManager(DragSession session = &execute);
+    ~ImageEditorDragManager();
+
+    ImageEditorDragManager(const ImageEditorDragManager&) = delete;
+    ImageEditorDragManager& operator=(const ImageEditorDragManager&) = delete;
+
+    void setCanvas(ImageEditorDragCanvas* canvas) { m_canvas = canvas; }
+    // Returns when the drag has ended. `imageSize` is in points.
+    void beginDrag(QWidget* source, const QByteArray& pngData, const QSizeF& imageSize, const Completion& completion);
+
+    // The drag's content for the file: its references and its PNG data.
+    static QMimeData* mimeData(const QUrl& fileURL, const QByteArray& pngData);
+
+private:
+    static Qt::DropAction execute(QDrag& drag);
+    // "Screen Shot <date>.png" in a folder of its own in the temporary
+    // folder, so that no drag overwrites another's file.
+    std::optional<QUrl> dragFileURL();
+    void setWindowsOpacity(QWidget* source, qreal opacity) const;
+
+    const DragSession m_session;
+    ImageEditorDragCanvas* m_canvas = nullptr;
+    // The folders of the drags' files, removed with the editor: a receiver
+    // may still be reading a file after the drop.
+    QStringList m_dragFolders;
+    LazyInjected<TempFilesService> m_temporaryFiles{QStringLiteral("tempFilesService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
+};
+
+} // namespace orvel

@@ -1,0 +1,46 @@
+#include "app/editor/output/ImageEditorOutputWriter.h"
+
+#include "app/core/settings/InputSettingsService.h"
+
+#include "OrvelShared/foundation/files/DirectoriesService.h"
+
+#include <QDir>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace orvel {
+
+ImageEditorOutputWriter::OutputResult ImageEditorOutputWriter::write(const QByteArray& pngData,
+                                                                     ImageEditorOutputTrigger trigger, bool upload,
+                                                                     const ImageEditorOutputContext& context) const
+{
+    const DirectoriesService::FolderResult folder = m_directories->orvelInternalDirectory();
+    if (!folder)
+        return OutputResult::failure(folder.error().localizedDescription());
+    const QString path = QDir(folder.value().toLocalFile())
+                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+                                       + QStringLiteral("_annotated.png"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pngData) != pngData.size() || !file.commit())
+        return OutputResult::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+
+    ImageEditorOutput output;
+    output.analyticsProperties = context.properties;
+    output.analyticsProperties[ActionProperty::actionTrigger] = analyticsValue(trigger);
+    if (context.scaled) {
+        const bool large = m_inputSettings->screenshotQuality() == ScreenshotSize::large;
+        output.analyticsProperties[ActionProperty::screencastQuality] =
+            large ? QStringLiteral("Retina") : QStringLiteral("Regular");
+    }
+    if (!context.changed && context.mode == ImageEditorMode::editExistingImage) {
+        output.type = ImageEditorResultType::closedWithoutChanges;
+        output.mode = ImageEditorMode::editExistingImage;
+    } else {
+        output.type = upload ? ImageEditorResultType::closeAndUpload : ImageEditorResultType::closeAndSaveWithoutUpload;
+        output.mode = context.mode;
+    }
+    output.imageFileURL = QUrl::fromLocalFile(path);
+    return OutputResult::success(std::move(output));
+}
+
+} // namespace orvel
