@@ -1,0 +1,90 @@
+#include "app/editor/view/ImageEditorMainViewLayout.h"
+
+#include <cmath>
+
+namespace orvel {
+
+ImageEditorMainViewLayout::ImageEditorMainViewLayout(int paletteWidth, bool experimentalFeatures)
+    : m_paletteWidth(paletteWidth)
+    , m_buttonCount(experimentalFeatures ? 3 : 2)
+{
+}
+
+int ImageEditorMainViewLayout::fullWidth() const
+{
+    const int n = m_buttonCount;
+    return buttonSide * n + (m_paletteWidth + dragControlSide) + (2 + n) * barSpacing + ocrButtonSide + edgeInset;
+}
+
+int ImageEditorMainViewLayout::minimum() const
+{
+    return buttonSide * m_buttonCount + m_buttonCount * barSpacing + 20;
+}
+
+ImageEditorMainViewMode ImageEditorMainViewLayout::mode(QSize size) const
+{
+    if (minimum() > size.width() || minimum() > size.height())
+        return ImageEditorMainViewMode::noControls;
+    if (fullWidth() + 20 > size.width())
+        return ImageEditorMainViewMode::small;
+    return ImageEditorMainViewMode::full;
+}
+
+QRect ImageEditorMainViewLayout::controlBarFrame(ImageEditorMainViewMode mode, QSize size) const
+{
+    switch (mode) {
+    case ImageEditorMainViewMode::full:
+        return QRect(int(std::floor((size.width() - fullWidth()) * 0.5)), size.height() - edgeInset - fullBarHeight,
+                     fullWidth(), fullBarHeight);
+    case ImageEditorMainViewMode::small: {
+        // The buttons alone, one row in the top right corner.
+        const int width = m_buttonCount * (buttonSide + barSpacing);
+        return QRect(size.width() - smallBarInset - width, smallBarInset, width, buttonSide);
+    }
+    case ImageEditorMainViewMode::noControls:
+        break;
+    }
+    return QRect();
+}
+
+QRect ImageEditorMainViewLayout::undoRedoFrame(QSize size)
+{
+    return QRect(QPoint(size.width() - undoRedoTrailingInset - undoRedoSize.width(), 0), undoRedoSize);
+}
+
+QRect ImageEditorMainViewLayout::ocrButtonFrame(QSize size)
+{
+    return QRect(size.width() - edgeInset - ocrButtonSide, size.height() - edgeInset - ocrButtonSide, ocrButtonSide,
+                 ocrButtonSide);
+}
+
+std::optional<QRect> ImageEditorMainViewLayout::colorPickerFrame(const QRect& barFrame, QSize paletteSize,
+                                                                 QSize pickerSize, const QRect& bounds)
+{
+    // Lined up with the palette's left edge, past the drag handle.
+    const int x = barFrame.x() + dragControlSide + barSpacing;
+    // The palette stands at the bar's top; the picker goes above it first.
+    const QRect above(QPoint(x, barFrame.y() + barFrame.height() - paletteSize.height() - pickerGap - pickerSize.height()),
+                      pickerSize);
+    if (bounds.contains(above))
+        return above;
+    const QRect below(QPoint(x, barFrame.y() + barFrame.height() + pickerGap), pickerSize);
+    if (bounds.contains(below))
+        return below;
+    return std::nullopt;
+}
+
+QRect ImageEditorMainViewLayout::imageFrame(QSize imageSize, QSize bounds, bool initial)
+{
+    if (imageSize.isEmpty() || bounds.isEmpty())
+        return QRect();
+    if (initial && imageSize.width() <= bounds.width() && imageSize.height() <= bounds.height())
+        return QRect(QPoint((bounds.width() - imageSize.width()) / 2, (bounds.height() - imageSize.height()) / 2),
+                     imageSize);
+    const QSizeF fitted = QSizeF(imageSize).scaled(QSizeF(bounds), Qt::KeepAspectRatio);
+    const QRectF frame(QPointF((bounds.width() - fitted.width()) * 0.5, (bounds.height() - fitted.height()) * 0.5),
+                       fitted);
+    return frame.toAlignedRect();
+}
+
+} // namespace orvel
