@@ -130,15 +130,14 @@ void editorOutput(benchmark::State& state)
 
     QTemporaryDir folder;
     const QString input = folder.filePath(QStringLiteral("screenshot.png"));
-    const QString figures = folder.filePath(QStringLiteral("figures.mvg"));
     const QString orvelOutput = folder.filePath(QStringLiteral("orvel.png"));
     const QString commandOutput = folder.filePath(QStringLiteral("command.png"));
     const QImage image = screenshot();
-    QFile mvg(figures);
-    if (!image.save(input) || !mvg.open(QIODevice::WriteOnly) || mvg.write(drawing().toUtf8()) < 0)
+    if (!image.save(input))
         std::abort();
-    mvg.close();
-    const QStringList arguments{input, QStringLiteral("-draw"), QStringLiteral("@") + figures, commandOutput};
+    // The figures go on the command line: the usual security policy refuses
+    // to read a drawing from a file.
+    const QStringList arguments{input, QStringLiteral("-draw"), drawing(), commandOutput};
 
     double orvelSeconds = 0;
     double renderSeconds = 0;

@@ -44,17 +44,10 @@ QRectF fittingRect(const QSizeF& imageSize, const QRectF& rect, ImageScaling sca
                   size.width(), size.height());
 }
 
-ImageEditorDragManager::ImageEditorDragManager(DragSession session) : m_session(std::move(session)) {}
-
 ImageEditorDragManager::~ImageEditorDragManager()
 {
     for (const QString& folder : std::as_const(m_dragFolders))
         QDir(folder).removeRecursively();
-}
-
-Qt::DropAction ImageEditorDragManager::execute(QDrag& drag)
-{
-    return drag.exec(Qt::CopyAction, Qt::CopyAction);
 }
 
 QMimeData* ImageEditorDragManager::mimeData(const QUrl& fileURL, const QByteArray& pngData)
@@ -99,18 +92,19 @@ void ImageEditorDragManager::beginDrag(QWidget* source, const QByteArray& pngDat
         return;
     }
 
-    QDrag drag(source);
-    drag.setMimeData(mimeData(*fileURL, pngData));
+    // Qt deletes a drag once it has run.
+    auto* drag = new QDrag(source);
+    drag->setMimeData(mimeData(*fileURL, pngData));
     const QRectF frame = fittingRect(imageSize, QRectF(0, 0, 100, 100), ImageScaling::proportionallyDown);
     QPixmap preview;
     if (preview.loadFromData(pngData, "png") && !frame.isEmpty()) {
         preview = preview.scaled(frame.size().toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        drag.setPixmap(preview);
-        drag.setHotSpot(QPoint(preview.width() / 2, preview.height() / 2));
+        drag->setPixmap(preview);
+        drag->setHotSpot(QPoint(preview.width() / 2, preview.height() / 2));
     }
 
     setWindowsOpacity(source, 0);
-    const Qt::DropAction action = m_session(drag);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
     setWindowsOpacity(source, 1);
     if (action != Qt::IgnoreAction)
         completion(Result<void, QString>::success());

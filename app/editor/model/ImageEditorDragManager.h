@@ -11,7 +11,6 @@
 
 #include <functional>
 
-class QDrag;
 class QMimeData;
 class QWidget;
 
@@ -40,13 +39,11 @@ QRectF fittingRect(const QSizeF& imageSize, const QRectF& rect, ImageScaling sca
 // window turns transparent while the drag lasts. Main thread.
 class ImageEditorDragManager {
 public:
-    // Runs the drag and says what the receiver did with it.
-    using DragSession = std::function<Qt::DropAction(QDrag& drag)>;
     // Success once a receiver took the file; an error when none was written.
     // A refused drop reports neither.
     using Completion = std::function<void(const Result<void, QString>& result)>;
 
-    explicit ImageEditorDragManager(DragSession session = &execute);
+    ImageEditorDragManager() = default;
     ~ImageEditorDragManager();
 
     ImageEditorDragManager(const ImageEditorDragManager&) = delete;
@@ -60,13 +57,11 @@ public:
     static QMimeData* mimeData(const QUrl& fileURL, const QByteArray& pngData);
 
 private:
-    static Qt::DropAction execute(QDrag& drag);
     // "Screen Shot <date>.png" in a folder of its own in the temporary
     // folder, so that no drag overwrites another's file.
     std::optional<QUrl> dragFileURL();
     void setWindowsOpacity(QWidget* source, qreal opacity) const;
 
-    const DragSession m_session;
     ImageEditorDragCanvas* m_canvas = nullptr;
     // The folders of the drags' files, removed with the editor: a receiver
     // may still be reading a file after the drop.

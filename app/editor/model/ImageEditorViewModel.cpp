@@ -4,8 +4,10 @@
 #include "app/editor/model/ImageEditorCanvas.h"
 #include "app/editor/model/ImageEditorDragManager.h"
 #include "app/editor/model/ImageEditorViewModelDelegate.h"
+#include "app/editor/model/RotateProcessor.h"
 #include "app/editor/output/ImageCanvasRenderer.h"
 #include "app/editor/output/ImageEditorOutputWriter.h"
+#include "app/editor/resize/ResizeScene.h"
 
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
@@ -412,19 +414,64 @@ void ImageEditorViewModel::imageEditorBarDidPressRotateRight()
         rotateImage(-90);
 }
 
-std::optional<QImage> ImageEditorViewModel::renderedImage()
+bool ImageEditorViewModel::confirmRotation() const
+{
+    const bool annotations = m_canvas->containsAnnotations();
+    const std::optional<QList<QRectF>> hidden = m_rectanglesToHide.value();
+    const bool redactions = hidden && !hidden->isEmpty();
+    if (!annotations && !redactions)
+        return true;
+    const QString what = annotations && redactions ? QStringLiteral("rotation_annotations_emails_title")
+                         : annotations             ? QStringLiteral("rotation_annotation_title")
+                                                   : QStringLiteral("rotation_obfuscated_emails_title");
+    const AlertResponse answer =
+        m_alerts->showAlert(Strings::text(QStringLiteral("rotation_message_text_title")).arg(Strings::text(what)),
+                            Strings::text(QStringLiteral("rotation_message_informative_text")),
+                            Strings::text(QStringLiteral("rotation_message_first_button_title")),
+                            Strings::text(QStringLiteral("rotation_message_second_button_title")));
+    return answer == AlertResponse::firstButton;
+}
+
+void ImageEditorViewModel::rotateImage(qreal degrees)
+{
+    if (!m_canvas || !confirmRotation())
+        return;
+    const QImage rendered = renderedImage();
+    if (rendered.isNull())
+        return;
+    const std::optional<QImage> rotated = RotateProcessor().rotate(rendered, degrees);
+    if (!rotated) {
+        m_alerts->showError(QStringLiteral("Can't rotate image"));
+        return;
+    }
+    // The annotations and the hidden addresses are part of the image now.
+    m_redactEmailsEnabled.send(false);
+    m_recognizedEmails.send(std::nullopt);
+    m_imagesStorage.imageWithFilters.reset();
+    m_imagesStorage.updatedImage = *rotated;
+    showImage(*rotated);
+    m_appliedFilter = SelectorFilterValue::originalImage();
+    m_filtersManager.selectorValue().send(SelectorFilterValue::originalImage());
+}
+
+QImage ImageEditorViewModel::renderedImage()
 {
     Result<QByteArray, QString> data = renderedImageData();
     if (!data) {
         m_alerts->showError(data.error());
-        return std::nullopt;
+        return {};
     }
     const QImage image = imageFromPNG(data.value());
-    if (image.isNull()) {
+    if (image.isNull())
         m_alerts->showError(genericDescription(ImageEditorViewModelError::cantGetNSImageFromImageData));
-        return std::nullopt;
-    }
     return image;
+}
+
+void ImageEditorViewModel::provideRenderedImage(ResizeScene& scene, double width, double height)
+{
+    const QImage image = renderedImage();
+    if (!image.isNull())
+        scene.resize(image, width, height);
 }
 
 QSize ImageEditorViewModel::imagePixelSize() const

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/editor/ImageEditorService.h"
+#include "app/editor/bar/ImageEditorBarDelegate.h"
+#include "app/editor/crop/CropSceneImageDataSource.h"
 #include "app/editor/output/ImageEditorOutput.h"
+#include "app/editor/resize/ResizeSceneImageDataSource.h"
 
 #include "app/annotationtools/filters/FiltersManager.h"
 #include "app/library/ocr/RecognizedEmail.h"
@@ -58,7 +61,10 @@ struct ImagesStorage {
 // opened, the e-mail redaction, the filter, and the operations that change the
 // image or end the editor (rotation, filters, copies, dragging out, output).
 // The editor's view controller owns it and is its canvas. Main thread only.
-class ImageEditorViewModel final : public FiltersManagerDelegate {
+class ImageEditorViewModel final : public FiltersManagerDelegate,
+                                   public ImageEditorBarDelegate,
+                                   public CropSceneImageDataSource,
+                                   public ResizeSceneImageDataSource {
 public:
     // Finds the e-mail addresses in a picture; runs off the main thread.
     using EmailRecognizer = std::function<RecognizedEmail::ListResult(const QImage&)>;
@@ -115,20 +121,21 @@ public:
     // (degrees; positive turns counter-clockwise).
     void rotateImage(qreal degrees);
 
-    // The editor bar.
-    void imageEditorBarDidPressClose();
+    // The editor bar. Crop, resize and the rotations wait while a scene is open.
+    void imageEditorBarDidPressClose() override;
     // Drags the rendered image out from the bar's drag area; a drop that
     // takes it closes the editor.
-    void imageEditorBarStartDrag(QWidget* source);
-    void imageEditorBarDidPressCrop();
-    void imageEditorBarDidPressRotateLeft();
-    void imageEditorBarDidPressRotateRight();
-    void imageEditorBarDidPressResize();
+    void imageEditorBarStartDrag(QWidget* source) override;
+    void imageEditorBarDidPressCrop() override;
+    void imageEditorBarDidPressRotateLeft() override;
+    void imageEditorBarDidPressRotateRight() override;
+    void imageEditorBarDidPressResize() override;
 
-    // The crop and resize scenes' image source: the rendered image; none
-    // after an error, which is shown.
-    std::optional<QImage> renderedImage();
-    QSize imagePixelSize() const;
+    // The crop and resize scenes' image source: the rendered image; a null
+    // image after an error, which is shown.
+    QImage renderedImage() override;
+    void provideRenderedImage(ResizeScene& scene, double width, double height) override;
+    QSize imagePixelSize() const override;
 
     // Hands the scenes' results on to the delegate.
     void forwardCroppedImage(const QImage& image, QWidget* window, const QRect& rect);
@@ -159,6 +166,8 @@ private:
     void showImage(const QImage& image);
     // The current image changed: its addresses are found anew.
     void currentImageChanged();
+    // Asks first when annotations or hidden addresses would become pixels.
+    bool confirmRotation() const;
     // Writes the PNG as the output and reports it; false after an error, which is shown.
     bool reportOutput(const QByteArray& pngData, ImageEditorOutputTrigger trigger, bool upload);
     void report(const ImageEditorOutputResult& result);

@@ -17,8 +17,10 @@ ImageEditorOutputWriter::OutputResult ImageEditorOutputWriter::write(const QByte
     const DirectoriesService::FolderResult folder = m_directories->orvelInternalDirectory();
     if (!folder)
         return OutputResult::failure(folder.error().localizedDescription());
-    const QString path = QDir(folder.value().toLocalFile())
-                             .filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+    const QDir internal(folder.value().toLocalFile());
+    if (!internal.mkpath(QStringLiteral(".")))
+        return OutputResult::failure(QStringLiteral("Can't create \"%1\"").arg(internal.path()));
+    const QString path = internal.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
                                        + QStringLiteral("_annotated.png"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pngData) != pngData.size() || !file.commit())

@@ -13,6 +13,7 @@
 #include "Annotations/tests/canvas/MainTurn.h"
 
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 namespace orvel::testing {
@@ -27,6 +28,11 @@ public:
         window.resize(viewSize);
         canvas.canvasView->setParent(&window);
         canvas.canvasView->setGeometry(QRect(QPoint(0, 0), viewSize));
+        // A hidden view learns its size only once shown.
+        window.setWindowFlag(Qt::FramelessWindowHint);
+        window.show();
+        QTest::qWaitForWindowExposed(&window);
+        finishMainTurn();
     }
 
     // A rectangle outline of line width 5 between the corners (canvas points).
@@ -60,8 +66,9 @@ public:
     void updateImage(const QImage& image) override { shownImages.append(image); }
     AnalyticsProperties analyticsProperties() override { return properties; }
 
-    AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
+    // Declared first, so that it goes last: the canvas view leaves it before it goes.
     mutable QWidget window;
+    AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
     bool editingSceneActive = false;
     int deselections = 0;
     int cropScenes = 0;

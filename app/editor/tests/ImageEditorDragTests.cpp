@@ -3,6 +3,7 @@
 #include "app/editor/tests/EditorTestSupport.h"
 
 #include "app/core/settings/InputSettings.h"
+#include "app/testing/FixedTextRecognizer.h"
 
 #include "OrvelShared/foundation/files/TempFilesManager.h"
 #include "Platform/testing/XInput.h"
@@ -93,6 +94,8 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
         container.registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
+        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
+                                                          std::make_shared<testing::FixedTextRecognizer>());
         source.setWindowFlag(Qt::FramelessWindowHint);
         source.setGeometry(100, 100, 100, 100);
     }

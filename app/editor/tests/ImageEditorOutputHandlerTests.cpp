@@ -28,6 +28,7 @@ protected:
         QDir(LibraryServices::libraryFolder()).removeRecursively();
         QDir(LibraryServices::internalFolder()).removeRecursively();
         QDir().mkpath(LibraryServices::internalFolder());
+        QDir().mkpath(LibraryServices::libraryFolder());
         QGuiApplication::clipboard()->clear();
     }
 
@@ -82,7 +83,7 @@ TEST_F(ImageEditorOutputHandlerTest, SignedInTheSavedScreenshotIsUploadedAndShar
     handler.handle(output(ImageEditorResultType::closeAndUpload), capture);
 
     ASSERT_EQ(services.shareService->uploads().size(), 1u);
-    const auto& upload = services.shareService->uploads().front();
+    const auto upload = services.shareService->uploads().front();
     EXPECT_EQ(upload.fileURL, onlyLibraryFile());
     EXPECT_EQ(upload.notification, std::optional<NotificationType>(NotificationType::Kind::uploadingScreenshot));
     ASSERT_EQ(shares(), 1);
@@ -142,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ImageEditorOutputHandlerQuiet,
 TEST_F(ImageEditorOutputHandlerTest, AnUnchangedLibraryImageLeavesTheLibraryAsItWas)
 {
     const QString input = fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Shot old.png"));
-    testing::filledImage(QSize(40, 20), Qt::blue).save(input);
+    ASSERT_TRUE(testing::filledImage(QSize(40, 20), Qt::blue).save(input));
 
     handler.handle(output(ImageEditorResultType::closedWithoutChanges, ImageEditorMode::editExistingImage),
                    ImageEditorInputImageSource::url(QUrl::fromLocalFile(input)));
@@ -154,7 +155,7 @@ TEST_F(ImageEditorOutputHandlerTest, AnUnchangedLibraryImageLeavesTheLibraryAsIt
 TEST_F(ImageEditorOutputHandlerTest, AnEditedLibraryImageReplacesItsInputAndItsUploadedCopy)
 {
     const QString input = fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Shot old.png"));
-    testing::filledImage(QSize(40, 20), Qt::blue).save(input);
+    ASSERT_TRUE(testing::filledImage(QSize(40, 20), Qt::blue).save(input));
 
     handler.handle(output(ImageEditorResultType::closeAndSaveWithoutUpload, ImageEditorMode::editExistingImage),
                    ImageEditorInputImageSource::url(QUrl::fromLocalFile(input)));

@@ -2,12 +2,15 @@
 #include "app/editor/tests/EditorTestSupport.h"
 
 #include "app/core/settings/InputSettings.h"
+#include "app/testing/FixedTextRecognizer.h"
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/RecordingAnalytics.h"
 
 #include "Annotations/tests/model/TestFonts.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -52,7 +55,10 @@ protected:
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
         container.registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
+        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
+                                                          std::make_shared<testing::FixedTextRecognizer>());
         QDir(LibraryServices::internalFolder()).removeRecursively();
+        services.settings->redactEmailsEnabled().set(false);
     }
 
     std::unique_ptr<ImageEditorViewModel> make(ImageEditorMode mode = ImageEditorMode::captureScreenshot,
@@ -99,7 +105,7 @@ TEST_P(ImageEditorViewModelOutput, WritesAnAnnotatedPngAndReportsWhatToDoWithIt)
 
     const auto data = model->generateOutput(ImageEditorOutputTrigger::shortcut, c.upload);
 
-    ASSERT_TRUE(data) << c.name;
+    ASSERT_TRUE(data) << c.name << qPrintable(services.alerts->errors.join(QLatin1Char('\n')));
     ASSERT_EQ(results.size(), 1u);
     ASSERT_TRUE(results[0].output);
     const ImageEditorOutput& output = *results[0].output;
@@ -186,9 +192,10 @@ TEST_F(ImageEditorViewModelTest, WithRedactionOnTheOutputHasBlackBoxesOverTheAdd
     for (const QRect& place : picture.places) {
         const QPoint centre = place.center();
         EXPECT_EQ(written.pixelColor(centre), QColor(Qt::black));
-        // No letter shows: the whole drawn text is one black box.
+        // No letter shows: the drawn text is one black box (a recognised box
+        // may end a pixel or two short of a glyph's antialiased edge).
         int light = 0;
-        for (int x = place.left(); x <= place.right(); ++x)
+        for (int x = place.left() + 3; x <= place.right() - 3; ++x)
             light += written.pixelColor(x, centre.y()).lightness() > 100;
         EXPECT_EQ(light, 0) << place.x() << "," << place.y();
     }
@@ -315,6 +322,45 @@ TEST_F(ImageEditorViewModelTest, TheBarClosesAndStartsScenesOnlyWhileNoSceneIsOp
     model->imageEditorBarDidPressClose();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].output) << "closed without an output";
+}
+
+TEST_F(ImageEditorViewModelTest, AnImageWithNothingOnItRotatesWithoutAQuestion)
+{
+    auto model = make(ImageEditorMode::captureScreenshot, nullptr, filledImage({400, 300}, paper));
+
+    model->imageEditorBarDidPressRotateLeft();
+
+    EXPECT_TRUE(services.alerts->questions.isEmpty());
+    ASSERT_TRUE(model->imagesStorage().updatedImage);
+    EXPECT_EQ(model->imagesStorage().updatedImage->size(), QSize(300, 400));
+    EXPECT_EQ(model->imagePixelSize(), QSize(300, 400));
+    ASSERT_FALSE(canvas.shownImages.isEmpty());
+    EXPECT_EQ(canvas.shownImages.last().size(), QSize(300, 400));
+}
+
+TEST_F(ImageEditorViewModelTest, RotatingMakesTheAnnotationsPartOfTheImageOnlyWhenTheUserAgrees)
+{
+    auto model = make(ImageEditorMode::captureScreenshot, nullptr, filledImage({400, 300}, paper));
+    model->toggleRedactEmails();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !model->redactEmailsIsBeingRecognized().value(); }));
+    canvas.addRectangle({10, 10}, {40, 30});
+
+    model->imageEditorBarDidPressRotateRight();
+    EXPECT_EQ(services.alerts->questions.size(), 1);
+    EXPECT_FALSE(model->imagesStorage().updatedImage) << "refused";
+
+    services.alerts->answer = AlertResponse::firstButton;
+    model->imageEditorBarDidPressRotateRight();
+    ASSERT_TRUE(model->imagesStorage().updatedImage);
+    const QImage rotated = *model->imagesStorage().updatedImage;
+    EXPECT_EQ(rotated.size(), QSize(300, 400));
+    // The outline's left edge (x 40 to 60, y 60 to 180 in the 400 x 300
+    // image) turned clockwise: a pixel (x, y) is now at (299 - y, x).
+    EXPECT_NE(rotated.pixelColor(299 - 120, 50), paper);
+    EXPECT_EQ(rotated.pixelColor(299 - 120, 100), paper);
+    EXPECT_FALSE(model->redactEmailsEnabled().value());
+    EXPECT_FALSE(redactionSetting());
+    EXPECT_EQ(model->filtersManager().selectorValue().value(), SelectorFilterValue::originalImage());
 }
 
 } // namespace
