@@ -38,7 +38,10 @@ public:
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
     template<class DataSource>
     void setDataSource(DataSource* dataSource) { m_dataSource.set(dataSource); }
-    void setErrorHandler(std::weak_ptr<CropSceneErrorHandler> errorHandler) { m_errorHandler = std::move(errorHandler); }
+    void setErrorHandler(std::weak_ptr<CropSceneErrorHandler> errorHandler)
+    {
+        m_errorHandler = std::move(errorHandler);
+    }
     // The editor bar now on screen; the editor sets it again whenever it
     // rebuilds the bar, then calls installSettings().
     template<class SettingsView>

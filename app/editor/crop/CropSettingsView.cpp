@@ -17,7 +17,8 @@ CropSettingsView::CropSettingsView(QWidget* parent)
     m_sizeLabel->setAlignment(Qt::AlignCenter);
     m_sizeLabel->setFixedHeight(20);
     m_sizeLabel->setStyleSheet(
-        QStringLiteral("QLabel { color: white; background: rgb(128, 128, 128); border-radius: 10px; padding: 0 6px; }"));
+        QStringLiteral("QLabel { color: white; background: rgb(128, 128, 128); border-radius: 10px; "
+                       "padding: 0 6px; }"));
     m_sizeLabel->hide();
 
     auto* layout = new QHBoxLayout(this);

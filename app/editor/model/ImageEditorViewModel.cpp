@@ -303,6 +303,11 @@ void ImageEditorViewModel::report(const ImageEditorOutputResult& result)
         m_resultCallback(result);
 }
 
+void ImageEditorViewModel::closeWithoutGenerating()
+{
+    report(ImageEditorOutputResult::closedWithoutGeneration());
+}
+
 void ImageEditorViewModel::closeFromContextMenu()
 {
     generateOutput(ImageEditorOutputTrigger::contextMenu, false);

@@ -147,6 +147,8 @@ public:
     // Renders, writes the output file and reports it to the result callback;
     // returns the PNG, or none after an error, which is shown.
     std::optional<QByteArray> generateOutput(ImageEditorOutputTrigger trigger, bool upload);
+    // Ends the editor without an output: nothing is rendered or written.
+    void closeWithoutGenerating();
     void closeFromContextMenu();
     void closeWithShortcut();
     void closeAndUploadWithShortcut();

@@ -44,7 +44,10 @@ public:
     void setDataSource(DataSource* dataSource) { m_dataSource.set(dataSource); }
     template<class ParentView>
     void setSettingsParentView(ParentView* parentView) { m_settingsParentView.set(parentView); }
-    void setErrorHandler(std::weak_ptr<ResizeSceneErrorHandler> errorHandler) { m_errorHandler = std::move(errorHandler); }
+    void setErrorHandler(std::weak_ptr<ResizeSceneErrorHandler> errorHandler)
+    {
+        m_errorHandler = std::move(errorHandler);
+    }
 
     // The panel while the mode is on.
     ResizeSettingsView* resizeSettingsView() const { return m_resizeSettingsView; }

@@ -54,6 +54,9 @@ ResizeSettingsView::ResizeSettingsView(QWidget* parent)
       m_saveProportionsCheckbox(
           new QCheckBox(Strings::text(QStringLiteral("resize_image_scaleProportionally_btn")), this))
 {
+    // The fields keep their own look, whatever style the veil around the panel has.
+    setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(120, 120, 120); "
+                                 "border-radius: 5px; padding: 1px 3px; }"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setOffset(0, 0);

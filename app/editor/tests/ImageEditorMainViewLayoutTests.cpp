@@ -48,8 +48,8 @@ TEST(ImageEditorMainViewLayoutTest, ControlBarFramePerMode)
     const QSize size(600, 400);
     // Full: centred on the bottom edge, 7 above it.
     EXPECT_EQ(layout.controlBarFrame(Mode::full, size), QRect(134, 357, 332, 36));
-    // Small: the two buttons in the top right corner.
-    EXPECT_EQ(layout.controlBarFrame(Mode::small, size), QRect(529, 5, 66, 30));
+    // Small: the two buttons in the top right corner, under the undo and redo buttons.
+    EXPECT_EQ(layout.controlBarFrame(Mode::small, size), QRect(529, 50, 66, 30));
     EXPECT_TRUE(layout.controlBarFrame(Mode::noControls, size).isEmpty());
 }
 

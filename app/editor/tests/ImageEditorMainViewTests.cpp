@@ -97,7 +97,7 @@ TEST_F(ImageEditorMainViewTest, ResizeChangesTheLayoutAndKeepsTheCanvasOnTheImag
     view->resize(300, 400);
     EXPECT_EQ(view->mode(), ImageEditorMainViewMode::small);
     EXPECT_EQ(view->canvasView()->geometry(), QRect(0, 125, 300, 150));
-    EXPECT_EQ(view->annotationsContainerView()->geometry(), QRect(229, 5, 66, 30));
+    EXPECT_EQ(view->annotationsContainerView()->geometry(), QRect(229, 50, 66, 30));
     EXPECT_TRUE(view->shareButton()->isVisible());
     EXPECT_FALSE(view->annotationsView()->isVisible());
 }

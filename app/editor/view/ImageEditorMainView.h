@@ -32,9 +32,6 @@ class ImageEditorMainView final : public QWidget {
     Q_OBJECT
 
 public:
-    // The colour of the redact button's image while redaction is on.
-    static constexpr QColor redactionOnTint{249, 213, 73};
-
     // The canvas becomes a child of the view; the frame is the window's content.
     ImageEditorMainView(const QImage& image, QWidget* canvasView, const QRect& frame, QWidget* parent = nullptr);
     ~ImageEditorMainView() override;

@@ -37,9 +37,10 @@ QRect ImageEditorMainViewLayout::controlBarFrame(ImageEditorMainViewMode mode, Q
         return QRect(int(std::floor((size.width() - fullWidth()) * 0.5)), size.height() - edgeInset - fullBarHeight,
                      fullWidth(), fullBarHeight);
     case ImageEditorMainViewMode::small: {
-        // The buttons alone, one row in the top right corner.
+        // The buttons alone, one row in the top right corner, under the
+        // undo and redo buttons that stand in that corner too.
         const int width = m_buttonCount * (buttonSide + barSpacing);
-        return QRect(size.width() - smallBarInset - width, smallBarInset, width, buttonSide);
+        return QRect(size.width() - smallBarInset - width, undoRedoSize.height(), width, buttonSide);
     }
     case ImageEditorMainViewMode::noControls:
         break;

@@ -25,7 +25,7 @@ public:
     // the bottom and right edges.
     static constexpr int edgeInset = 7;
     static constexpr int ocrButtonSide = 27;
-    // The small bar's distance from the top and the right edge.
+    // The small bar's distance from the right edge.
     static constexpr int smallBarInset = 5;
     // Between the colour picker and the bar.
     static constexpr int pickerGap = 5;

@@ -10,7 +10,6 @@ namespace orvel {
 ImageEditorWindow::ImageEditorWindow(const QRect& contentRect, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(contentRect);
 }

@@ -1,0 +1,500 @@
+#include "app/editor/crop/CropScene.h"
+#include "app/editor/view/ImageEditorMainView.h"
+#include "app/editor/view/ImageEditorViewController.h"
+#include "app/editor/view/ImageEditorWindow.h"
+#include "app/editor/view/ImageEditorWindowController.h"
+
+#include "app/annotationtools/AnnotationMenu.h"
+#include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
+#include "app/core/NotificationNames.h"
+#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/hotkeys/WindowShortcut.h"
+#include "app/core/settings/Settings.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingLog.h"
+
+#include "Annotations/model/Number.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+
+// An editor of a 500 × 400 picture at (200, 150), active, with the shortcuts
+// of a first start; keys and clicks go through XTEST as a person's would.
+class ImageEditorViewControllerTest : public ::testing::Test {
+protected:
+    static constexpr QRect frame{200, 150, 500, 400};
+
+    void SetUp() override
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.removeAll();
+        container.registerInstance<LogService>(QStringLiteral("logService"), log);
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
+        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
+        hotKeySettings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+        for (ShortcutKey shortcut : ShortcutKeys::all())
+            hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        ServiceContainer::shared().removeAll();
+    }
+
+    // The controller is set up before its view loads.
+    void openEditor(const std::function<void(ImageEditorViewController&)>& setUp = {})
+    {
+        QImage image(frame.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
+        auto* mainView = new ImageEditorMainView(image, canvas.canvasView.release(), QRect(QPoint(), frame.size()));
+        auto controller = std::make_unique<ImageEditorViewController>(mainView, &cropScene, nullptr, canvas.parts);
+        editor = std::make_unique<ImageEditorWindowController>(std::make_unique<ImageEditorWindow>(frame),
+                                                               std::move(controller));
+        controller_ = editor->editorViewController();
+        if (setUp)
+            setUp(*controller_);
+        controller_->loadView();
+        editor->window()->show();
+        editor->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor->window()));
+        // Settings reach the canvas one turn later.
+        testing::processEventsFor(std::chrono::milliseconds(50));
+    }
+
+    ModelColor currentColor() const { return controller_->annotationsParts().settings->createColorSubject().value(); }
+    std::vector<AnnotationModel> models() const { return controller_->annotationsParts().modelsManager->allModels(); }
+    void type(const QString& key)
+    {
+        XInput::key(key);
+        testing::processEventsFor(std::chrono::milliseconds(60));
+    }
+    QPoint onImage(int x, int y) const { return frame.topLeft() + QPoint(x, y); }
+
+    std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
+    std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<HotKeySettingsService> hotKeySettings;
+    CropScene cropScene;
+    std::unique_ptr<ImageEditorWindowController> editor;
+    ImageEditorViewController* controller_ = nullptr;
+};
+
+TEST_F(ImageEditorViewControllerTest, DigitsPickThePaletteColours)
+{
+    openEditor();
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+    const std::pair<const char*, ModelColor> cases[] = {
+        {"2", ModelColors::yellow}, {"3", ModelColors::green}, {"4", ModelColors::fuschia},
+        {"5", ModelColors::violet}, {"1", ModelColors::orange},
+    };
+    for (const auto& [key, colour] : cases) {
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(currentColor(), colour) << key;
+        EXPECT_EQ(controller_->mainView()->colorsPickerView()->selectedColor()->color, colour) << key;
+    }
+    // A digit with a modifier is no colour key.
+    type(QStringLiteral("ctrl+3"));
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+}
+
+TEST_F(ImageEditorViewControllerTest, LettersPickTheTools)
+{
+    openEditor();
+    EXPECT_FALSE(controller_->annotationMode());
+    const std::pair<const char*, AnnotationMode> cases[] = {
+        {"a", AnnotationMode::arrow},     {"r", AnnotationMode::rectangle}, {"p", AnnotationMode::pen},
+        {"t", AnnotationMode::text},      {"o", AnnotationMode::credentials}, {"h", AnnotationMode::highlight},
+        {"n", AnnotationMode::number},
+    };
+    for (const auto& [key, mode] : cases) {
+        type(QString::fromLatin1(key));
+        EXPECT_EQ(controller_->annotationMode(), mode) << key;
+        EXPECT_TRUE(controller_->annotationsParts().settings->isUserInteractionEnabled().value()) << key;
+    }
+}
+
+TEST_F(ImageEditorViewControllerTest, ToolKeySetOnADigitBeatsTheColour)
+{
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::one, ModifierFlags{}), ShortcutKey::annotationTypeArrow);
+    openEditor();
+    type(QStringLiteral("2"));
+    type(QStringLiteral("1"));
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::arrow);
+    EXPECT_EQ(currentColor(), ModelColors::yellow);
+}
+
+TEST_F(ImageEditorViewControllerTest, DrawDeleteUndoRedoByKeys)
+{
+    openEditor();
+    type(QStringLiteral("r"));
+    XInput::drag(onImage(100, 100), onImage(250, 200));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return models().size() == 1; }));
+    ASSERT_TRUE(controller_->annotationsParts().modelsManager->selectedAnnotation());
+    // The drag drew; it did not move the window.
+    EXPECT_EQ(editor->window()->pos(), frame.topLeft());
+
+    EXPECT_TRUE(controller_->mainView()->undoRedoView()->undoButton()->isVisible());
+    EXPECT_FALSE(controller_->mainView()->undoRedoView()->redoButton()->isVisible());
+
+    type(QStringLiteral("BackSpace"));
+    EXPECT_TRUE(models().empty());
+    type(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(models().size(), 1u);
+    EXPECT_TRUE(controller_->mainView()->undoRedoView()->redoButton()->isVisible());
+    type(QStringLiteral("ctrl+y"));
+    EXPECT_TRUE(models().empty());
+}
+
+TEST_F(ImageEditorViewControllerTest, OneClickWithTheNumberToolPlacesOneBadge)
+{
+    openEditor();
+    type(QStringLiteral("n"));
+    XInput::click(onImage(200, 200));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !models().empty(); }));
+    testing::processEventsFor(std::chrono::milliseconds(150));
+    ASSERT_EQ(models().size(), 1u);
+    EXPECT_TRUE(models().front().as<Number>());
+}
+
+TEST_F(ImageEditorViewControllerTest, KeysStayInATextBeingTyped)
+{
+    openEditor();
+    type(QStringLiteral("t"));
+    XInput::click(onImage(150, 150));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return controller_->annotationsParts().modelsManager->mouseInteractionHandler().isTextEditing(); }));
+    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+z"})
+        type(QString::fromLatin1(key));
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::text);
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+    EXPECT_TRUE(controller_->annotationsParts().modelsManager->mouseInteractionHandler().isTextEditing());
+}
+
+TEST_F(ImageEditorViewControllerTest, WithoutToolADragMovesTheWindow)
+{
+    openEditor();
+    XInput::drag(onImage(100, 100), onImage(160, 130));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return editor->window()->pos() == frame.topLeft() + QPoint(60, 30); }));
+    EXPECT_TRUE(models().empty());
+}
+
+TEST_F(ImageEditorViewControllerTest, KeysOfAnotherWindowsShortcutsReachTheEditor)
+{
+    // A capture scene left up by a recording, with its own keys on "1" and "a".
+    QWidget overlay;
+    overlay.setGeometry(0, 0, 100, 100);
+    int overlayKeys = 0;
+    WindowShortcut overlayOne(KeyCombo(HotKeyChar::one, ModifierFlags{}), &overlay, [&] { ++overlayKeys; });
+    WindowShortcut overlayArrow(KeyCombo(HotKeyChar::a, ModifierFlags{}), &overlay, [&] { ++overlayKeys; });
+    overlay.show();
+    openEditor();
+    type(QStringLiteral("2"));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(currentColor(), ModelColors::yellow);
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::arrow);
+    EXPECT_EQ(overlayKeys, 0);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The tool state and the canvas services, driven directly.
+using ImageEditorViewControllerStateTest = ImageEditorViewControllerTest;
+
+TEST_F(ImageEditorViewControllerStateTest, ToolChoicesTurnAnnotatingOnAndOff)
+{
+    openEditor();
+    const annotations::Settings& settings = *controller_->annotationsParts().settings;
+    EXPECT_FALSE(settings.isUserInteractionEnabled().value());
+    EXPECT_EQ(controller_->annotationMenu().annotationMode(), std::nullopt);
+
+    // The palette's arrow twice: on, then off again.
+    controller_->annotationModeSelected(AnnotationMode::arrow);
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::arrow);
+    EXPECT_EQ(controller_->annotationMenu().annotationMode(), AnnotationMode::arrow);
+    EXPECT_TRUE(settings.isUserInteractionEnabled().value());
+    controller_->annotationModeSelected(AnnotationMode::arrow);
+    EXPECT_FALSE(controller_->annotationMode());
+    EXPECT_FALSE(controller_->annotationModeEnabled());
+    EXPECT_FALSE(settings.isUserInteractionEnabled().value());
+    EXPECT_EQ(settings.currentAnnotationTypeSubject().value(), std::nullopt);
+
+    // The menu's Annotate without a tool picks the arrow.
+    controller_->annotateMenuIsPressed();
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::arrow);
+    EXPECT_EQ(controller_->annotationMenu().annotationMode(), AnnotationMode::arrow);
+
+    // A key picks its tool without touching the menu's marks.
+    type(QStringLiteral("r"));
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::rectangle);
+    EXPECT_EQ(controller_->annotationMenu().annotationMode(), AnnotationMode::arrow);
+
+    // Losing the keyboard ends annotating; coming back does not resume it.
+    controller_->didResignKey();
+    controller_->didBecomeKey();
+    EXPECT_FALSE(controller_->annotationMode());
+    EXPECT_FALSE(settings.isUserInteractionEnabled().value());
+}
+
+TEST_F(ImageEditorViewControllerStateTest, ObfuscationShowsTheImageUnlessASolidFillIsChosen)
+{
+    for (const bool solid : {false, true}) {
+        ServiceContainer::shared()
+            .resolve<SettingsService>(QStringLiteral("settingsService"))
+            ->solidColorForObfuscateTool()
+            .set(solid);
+        openEditor();
+        EXPECT_EQ(controller_->annotationsParts().settings->obfuscateType().value().isImagePattern(), !solid);
+        editor.reset();
+    }
+}
+
+TEST_F(ImageEditorViewControllerStateTest, RedactedAddressesAreOneUndoStepAndReplaceTheSetBefore)
+{
+    openEditor();
+    ModelsManager& models = *controller_->annotationsParts().modelsManager;
+    controller_->setRedactedEmails(QList<QRectF>{QRectF(10, 20, 100, 30), QRectF(50, 200, 80, 20)});
+    const std::vector<AnnotationModel> added = models.allModels();
+    ASSERT_EQ(added.size(), 2u);
+    const Rect* first = added.front().as<Rect>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->rectType, RectModelType::obfuscate);
+    EXPECT_EQ(first->lineWidth, 5);
+    EXPECT_EQ(first->color, ModelColor(1.0, 74.0 / 255.0, 1.0 / 255.0, 1.0));
+
+    // A new set replaces the one before; none removes it. Each change is a
+    // step of its own (the history closes a step at the end of a turn).
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    controller_->setRedactedEmails(QList<QRectF>{QRectF(0, 0, 40, 10)});
+    EXPECT_EQ(models.allModels().size(), 1u);
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    controller_->setRedactedEmails(std::nullopt);
+    EXPECT_TRUE(models.allModels().empty());
+    EXPECT_TRUE(controller_->obfuscateModels().empty());
+
+    // Undo brings the last set back in one step.
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    controller_->undo();
+    EXPECT_EQ(models.allModels().size(), 1u);
+}
+
+} // namespace
+} // namespace orvel
+
+#include "app/editor/model/ImageEditorViewModel.h"
+#include "app/library/tests/LibraryTestSupport.h"
+#include "app/testing/FixedTextRecognizer.h"
+
+#include <QPushButton>
+
+namespace orvel {
+namespace {
+
+// The editor with its view model; addresses are never found in its picture.
+class ImageEditorViewControllerWithModelTest : public ImageEditorViewControllerTest {
+protected:
+    void openEditorWithModel(const ImageEditorOptions& options = {})
+    {
+        // The library's services with the editor's own again on top.
+        library.emplace();
+        ServiceContainer& container = ServiceContainer::shared();
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
+        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
+                                                          std::make_shared<testing::FixedTextRecognizer>());
+        settings()->redactEmailsEnabled().set(false);
+        openEditor([this, options](ImageEditorViewController& controller) {
+            auto model = std::make_unique<ImageEditorViewModel>(
+                QImage(frame.size(), QImage::Format_ARGB32), ImageEditorMode::captureScreenshot, options,
+                std::nullopt, [](const QImage&) { return RecognizedEmail::ListResult::success({}); });
+            model->setResultCallback([this](const ImageEditorOutputResult& result) { results.push_back(result); });
+            controller.setViewModel(std::move(model));
+        });
+    }
+    std::shared_ptr<SettingsService> settings() const
+    {
+        return ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
+    }
+    // The colour of the redact button's image.
+    QColor redactTint() const
+    {
+        const QImage image =
+            controller_->mainView()->redactEmailsButton()->icon().pixmap(QSize(16, 16)).toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) == 255)
+                    return QColor(image.pixel(x, y));
+        return QColor();
+    }
+
+    std::optional<testing::LibraryServices> library;
+    std::vector<ImageEditorOutputResult> results;
+};
+
+TEST_F(ImageEditorViewControllerWithModelTest, RedactionKeyTintsTheButtonWhileOn)
+{
+    openEditorWithModel();
+    EXPECT_EQ(redactTint(), QColor(Qt::white));
+    type(QStringLiteral("e"));
+    EXPECT_TRUE(controller_->viewModel()->redactEmailsEnabled().value());
+    EXPECT_EQ(redactTint(), QColor(249, 213, 73));
+    EXPECT_TRUE(settings()->redactEmailsEnabled().get());
+    type(QStringLiteral("e"));
+    EXPECT_EQ(redactTint(), QColor(Qt::white));
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, EscapeClosesWithoutOutput)
+{
+    openEditorWithModel();
+    type(QStringLiteral("Escape"));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results.front().output);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, CropTakesTheKeysWhileItRuns)
+{
+    openEditorWithModel();
+    controller_->presentCropScene();
+    ASSERT_TRUE(controller_->isEditingSceneActive());
+    EXPECT_FALSE(controller_->mainView()->annotationsContainerView()->isVisible());
+
+    // A colour key and Escape are the crop's: the colour stays, the crop ends
+    // and the editor stays open.
+    type(QStringLiteral("2"));
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+    type(QStringLiteral("Escape"));
+    EXPECT_FALSE(controller_->isEditingSceneActive());
+    EXPECT_TRUE(results.empty());
+    EXPECT_TRUE(controller_->mainView()->annotationsContainerView()->isVisible());
+
+    type(QStringLiteral("2"));
+    EXPECT_EQ(currentColor(), ModelColors::yellow);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, ANewImageEmptiesTheCanvasAndTheWindowKeepsItsCentre)
+{
+    openEditorWithModel();
+    controller_->setRedactedEmails(QList<QRectF>{QRectF(10, 10, 50, 20)});
+    ASSERT_TRUE(controller_->containsAnnotations());
+
+    // Turned a quarter: 400 × 500.
+    QImage turned(QSize(400, 500), QImage::Format_ARGB32);
+    turned.fill(Qt::gray);
+    controller_->updateImage(turned);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+
+    EXPECT_FALSE(controller_->containsAnnotations());
+    EXPECT_EQ(editor->window()->geometry(), QRect(250, 100, 400, 500));
+    EXPECT_EQ(controller_->mainView()->canvasView()->geometry(), QRect(0, 0, 400, 500));
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, ContextMenuStartsWithCloseAlsoAfterTheKeysChanged)
+{
+    openEditorWithModel();
+    auto firstItems = [&] {
+        const QList<QAction*> items = controller_->annotationMenu().actions();
+        return std::tuple(items.value(0)->shortcut(), items.value(1)->isSeparator(),
+                          AnnotationMenu::mode(*items.value(2)));
+    };
+    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_W), true,
+                                       std::optional(AnnotationMode::arrow)));
+
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::q, ModifierFlags(ModifierFlag::command)), ShortcutKey::closeImageEditorWindow);
+    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_Q), true,
+                                       std::optional(AnnotationMode::arrow)));
+    EXPECT_EQ(controller_->annotationMenu().actions().count(
+                  controller_->annotationMenu().actions().value(0)),
+              1);
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, FilterMenuMarksTheCurrentFilterAndChoosesById)
+{
+    openEditorWithModel();
+    const FiltersManager& filters = controller_->viewModel()->filtersManager();
+    const std::vector<SelectorFilterValue> values = filters.selectorValues();
+    ASSERT_GE(values.size(), 2u);
+
+    controller_->pickFilterPressed(controller_->mainView()->pickFilterButton());
+    ASSERT_TRUE(controller_->filterMenu());
+    const QList<QAction*> items = controller_->filterMenu()->actions();
+    ASSERT_EQ(items.size(), qsizetype(values.size()));
+    EXPECT_TRUE(items.front()->isChecked());
+    EXPECT_FALSE(items.back()->isChecked());
+    controller_->filterMenu()->close();
+
+    controller_->filterSelected(QStringLiteral("no such filter"));
+    EXPECT_EQ(filters.selectorValue().value(), SelectorFilterValue::originalImage());
+    controller_->filterSelected(values.back().id());
+    EXPECT_EQ(filters.selectorValue().value(), values.back());
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST_F(ImageEditorViewControllerWithModelTest, AnnotatingAgainIsTrackedWithTheCapturesProperties)
+{
+    ImageEditorOptions options;
+    options.annotateProperties = AnalyticsProperties{{ActionProperty::width, QStringLiteral("500")}};
+    openEditorWithModel(options);
+    auto annotateEvents = [&] {
+        return std::count_if(analytics->events.begin(), analytics->events.end(),
+                             [](const testing::TrackedEvent& tracked) { return tracked.event == ActionType::annotate; });
+    };
+    // Annotating is on from the start: the first tool is no change.
+    type(QStringLiteral("a"));
+    EXPECT_EQ(annotateEvents(), 0);
+    controller_->didResignKey();
+    controller_->didBecomeKey();
+    type(QStringLiteral("r"));
+    EXPECT_EQ(annotateEvents(), 1);
+    EXPECT_EQ(analytics->events.back().text(ActionProperty::width), QStringLiteral("500"));
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, TheEmojiPickerHoldsBackTheWindowsActivationChanges)
+{
+    openEditorWithModel();
+    const annotations::Settings& settings = *controller_->annotationsParts().settings;
+    settings.reportEmojiPickerIsPresented(true);
+    EXPECT_FALSE(editor->allowBecomeKeyEvents());
+    settings.reportEmojiPickerIsPresented(false);
+    EXPECT_TRUE(editor->allowBecomeKeyEvents());
+}
+
+} // namespace
+} // namespace orvel
