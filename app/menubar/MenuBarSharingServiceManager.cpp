@@ -6,7 +6,6 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QPointer>
-#include <QProcess>
 
 namespace orvel {
 
@@ -119,14 +118,6 @@ bool MenuBarSharingServiceManager::perform(DesktopSharingService service, const 
     }
     }
     return false;
-}
-
-bool MenuBarSharingServiceManager::xdgEmail(const QList<QUrl>& fileURLs)
-{
-    QStringList arguments;
-    for (const QUrl& url : fileURLs)
-        arguments << QStringLiteral("--attach") << url.toLocalFile();
-    return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
 }
 
 } // namespace orvel

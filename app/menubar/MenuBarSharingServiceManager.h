@@ -2,6 +2,7 @@
 
 #include "app/core/actions/ScreenCaptureActionsService.h"
 #include "app/core/system/AlertsPresenterService.h"
+#include "app/core/system/DesktopFiles.h"
 #include "app/core/system/UserNotificationsService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCaptureStoreService.h"
@@ -41,15 +42,12 @@ public:
     // Starts the e-mail program with the files attached; false when it can't.
     using MailStarter = std::function<bool(const QList<QUrl>& fileURLs)>;
 
-    explicit MenuBarSharingServiceManager(MailStarter startMail = xdgEmail);
+    explicit MenuBarSharingServiceManager(MailStarter startMail = DesktopFiles::startMail);
 
     const PassthroughSubject<LocalServiceAction>& localShareActionExecuted() const { return m_localShareActionExecuted; }
 
     QList<OrvelSharingService*> sharingServices(const QList<QUrl>& fileURLs) override;
     void didChoosePlatformService(DesktopSharingService service, const QList<QUrl>& fileURLs) override;
-
-    // "xdg-email --attach <file> …", the desktop's way to a new message.
-    static bool xdgEmail(const QList<QUrl>& fileURLs);
 
 private:
     QList<std::shared_ptr<ScreenCapture>> captures(const QList<QUrl>& fileURLs) const;

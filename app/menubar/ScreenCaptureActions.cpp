@@ -1,13 +1,9 @@
 #include "app/menubar/ScreenCaptureActions.h"
 
+#include "app/core/system/DesktopFiles.h"
 #include "app/menubar/DeleteConfirmation.h"
 
 #include "Platform/dispatch/MainQueue.h"
-
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
-#include <QFileInfo>
 
 namespace orvel {
 
@@ -32,10 +28,10 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::perform(
     using Outcome = Result<void, ScreenCaptureActionError>;
     switch (action) {
     case ScreenCaptureAction::open:
-        open(fileURLs(captures));
+        DesktopFiles::open(fileURLs(captures));
         return Outcome::success();
     case ScreenCaptureAction::show:
-        show(fileURLs(captures));
+        DesktopFiles::show(fileURLs(captures), m_bus);
         return Outcome::success();
     case ScreenCaptureAction::copy:
         copyFiles(captures);
@@ -45,7 +41,7 @@ Result<void, ScreenCaptureActionError> ScreenCaptureActions::perform(
     case ScreenCaptureAction::openLink: {
         Outcome copied = copyLinks(captures);
         if (copied)
-            open(shareURLs(captures));
+            DesktopFiles::open(shareURLs(captures));
         return copied;
     }
     case ScreenCaptureAction::delete_:
@@ -77,40 +73,6 @@ QList<QUrl> ScreenCaptureActions::shareURLs(const QList<std::shared_ptr<ScreenCa
 void ScreenCaptureActions::copyFiles(const QList<std::shared_ptr<ScreenCapture>>& captures)
 {
     m_pasteBoardHelpers->copy(fileURLs(captures));
-}
-
-void ScreenCaptureActions::open(const QList<QUrl>& urls)
-{
-    for (const QUrl& url : urls)
-        QDesktopServices::openUrl(url);
-}
-
-void ScreenCaptureActions::show(const QList<QUrl>& fileURLs)
-{
-    if (fileURLs.isEmpty())
-        return;
-    QStringList uris;
-    for (const QUrl& fileURL : fileURLs)
-        uris.append(fileURL.toString(QUrl::FullyEncoded));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-    call.setArguments({uris, QString()});
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, fileURLs] {
-        watcher->deleteLater();
-        if (!watcher->isError())
-            return;
-        // No file manager offers the interface: open the folders instead.
-        QList<QUrl> folders;
-        for (const QUrl& fileURL : fileURLs) {
-            const QUrl folder = QUrl::fromLocalFile(QFileInfo(fileURL.toLocalFile()).absolutePath());
-            if (!folders.contains(folder))
-                folders.append(folder);
-        }
-        open(folders);
-    });
 }
 
 Result<void, ScreenCaptureActionError> ScreenCaptureActions::copyLinks(

@@ -29,8 +29,6 @@ public:
     void copyFiles(const QList<std::shared_ptr<ScreenCapture>>& captures);
 
 private:
-    static void open(const QList<QUrl>& urls);
-    void show(const QList<QUrl>& fileURLs);
     Result<void, ScreenCaptureActionError> copyLinks(const QList<std::shared_ptr<ScreenCapture>>& captures);
     void askThenDelete(const QList<QUrl>& fileURLs);
     void handOver(ScreenCaptureAction action, const QList<std::shared_ptr<ScreenCapture>>& captures);

@@ -21,7 +21,7 @@ const QString barWindowName = QStringLiteral("imageEditorBarWindow");
 class ImageEditorBarWindow final : public QWidget {
 public:
     explicit ImageEditorBarWindow(QWidget& editorWindow)
-        : QWidget(&editorWindow, Qt::Tool | Qt::FramelessWindowHint)
+        : QWidget(&editorWindow, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
         , m_barView(new ImageEditorBarView(this))
     {
         setObjectName(barWindowName);

@@ -1,0 +1,40 @@
+#include "app/editor/ImageEditorOpening.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvel {
+
+ImageEditorOptions ImageEditorOpening::options(const ImageEditorOptions& callers,
+                                               const std::optional<ScreenMetrics>& screen,
+                                               ScreenshotSize screenshotSize,
+                                               const ImageEditorScreenDPIHelper& screenDPIHelper)
+{
+    if (!screen)
+        return callers;
+    const int scale = screenshotSize == ScreenshotSize::large
+                          ? 1
+                          : std::max(1, static_cast<int>(screen->devicePixelRatio));
+    const ImageDPI screenDPI = screenDPIHelper.dpi(*screen);
+    ImageEditorOptions options = callers;
+    options.scale = scale;
+    options.dpi = std::trunc(screenDPI.width / scale);
+    return options;
+}
+
+std::optional<QRect> ImageEditorOpening::frameToApply(const std::optional<QRect>& windowFrame,
+                                                      const QSize& contentSize)
+{
+    if (!windowFrame || windowFrame->size() != contentSize)
+        return std::nullopt;
+    return windowFrame;
+}
+
+QRect ImageEditorOpening::frameCentredOn(const QRect& editorFrame, const QSize& size)
+{
+    const QPointF centre = QRectF(editorFrame).center();
+    return QRectF(centre.x() - size.width() * 0.5, centre.y() - size.height() * 0.5, size.width(), size.height())
+        .toRect();
+}
+
+} // namespace orvel

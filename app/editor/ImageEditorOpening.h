@@ -1,0 +1,32 @@
+#pragma once
+
+#include "app/editor/ImageEditorDPI.h"
+#include "app/editor/ImageEditorService.h"
+
+#include "app/core/settings/CaptureInputTypes.h"
+
+#include <QRect>
+#include <QSize>
+
+#include <optional>
+
+// What the editor manager decides about an editor before its scene is built
+// and once it is: the image's scale and resolution, and where the window goes.
+namespace orvel::ImageEditorOpening {
+
+// The options an editor opens with. On a known screen, the screenshot size
+// setting decides: "large" keeps one image pixel per screen pixel (scale 1,
+// the screen's full resolution); otherwise an image is shown at the screen's
+// whole pixel ratio, and its resolution is the screen's divided by it, in
+// whole dots per inch. Without a screen the caller's options stand as given.
+ImageEditorOptions options(const ImageEditorOptions& callers, const std::optional<ScreenMetrics>& screen,
+                           ScreenshotSize screenshotSize, const ImageEditorScreenDPIHelper& screenDPIHelper);
+
+// The caller's frame, only when it is exactly the editor's content size.
+std::optional<QRect> frameToApply(const std::optional<QRect>& windowFrame, const QSize& contentSize);
+
+// An editor opened from another one (its crop or resize) is centred where
+// that one is.
+QRect frameCentredOn(const QRect& editorFrame, const QSize& size);
+
+} // namespace orvel::ImageEditorOpening
