@@ -9,6 +9,8 @@
 //
 //   build/release/bench/orvel-bench-editor-render
 
+#include "bench/ImageMagick.h"
+
 #include "app/editor/output/ImageCanvasRenderer.h"
 
 #include "Annotations/canvas/AnnotationsCanvasFactory.h"
@@ -23,7 +25,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -101,17 +102,6 @@ QString drawing()
     return mvg;
 }
 
-void runCommand(const QStringList& arguments)
-{
-    QProcess command;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
-    command.setProcessEnvironment(environment);
-    command.start(QStringLiteral("convert"), arguments);
-    if (!command.waitForFinished(600000) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
-        std::abort();
-}
-
 // Lets the canvas draw what its models hold.
 void finishMainTurn()
 {
@@ -160,7 +150,7 @@ void editorOutput(benchmark::State& state)
         output.close();
         const double orvel = double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        runCommand(arguments);
+        orvel::bench::runConvert(arguments);
         commandSeconds += double(timer.nsecsElapsed()) / 1e9;
         orvelSeconds += orvel;
         state.SetIterationTime(orvel);

@@ -9,6 +9,8 @@
 //
 //   build/release/bench/orvel-bench-filters
 
+#include "bench/ImageMagick.h"
+
 #include "app/annotationtools/filters/FilterCanvasGeometry.h"
 #include "app/annotationtools/filters/FiltersManager.h"
 
@@ -16,7 +18,6 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -96,17 +97,6 @@ QStringList commandArguments(const QString& input, const QString& output, QSize 
             output};
 }
 
-void runCommand(const QStringList& arguments)
-{
-    QProcess command;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAGICK_THREAD_LIMIT"), QStringLiteral("1"));
-    command.setProcessEnvironment(environment);
-    command.start(QStringLiteral("convert"), arguments);
-    if (!command.waitForFinished(600000) || command.exitStatus() != QProcess::NormalExit || command.exitCode() != 0)
-        std::abort();
-}
-
 void lightShadowPadding(benchmark::State& state, QSize size)
 {
     const orvel::FiltersManager manager;
@@ -135,7 +125,7 @@ void lightShadowPadding(benchmark::State& state, QSize size)
             std::abort();
         const double orvel = double(timer.nsecsElapsed()) / 1e9;
         timer.restart();
-        runCommand(arguments);
+        orvel::bench::runConvert(arguments);
         commandSeconds += double(timer.nsecsElapsed()) / 1e9;
         orvelSeconds += orvel;
         state.SetIterationTime(orvel);
