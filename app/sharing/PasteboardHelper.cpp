@@ -13,10 +13,18 @@
 
 namespace orvel {
 
+namespace {
+
 // Whether a copy took is whether this program now holds the clipboard, which
 // the platform knows without asking the display server; reading the content
 // back would wait on the server for each question, and on another owner's
 // answer when the clipboard was lost meanwhile.
+bool holdsTheClipboard(const QClipboard& clipboard)
+{
+    return clipboard.ownsClipboard();
+}
+
+} // namespace
 
 void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)> completion)
 {
@@ -26,7 +34,7 @@ void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)
         bool copied = false;
         if (clipboard && !image.isNull()) {
             clipboard->setImage(image);
-            copied = clipboard->ownsClipboard();
+            copied = holdsTheClipboard(*clipboard);
         }
         if (copied) {
             LatencyMarks::mark(LatencyMarks::imageOnClipboard);
@@ -53,7 +61,7 @@ bool PasteboardHelper::copy(const QList<QUrl>& urls)
         content->setText(links.join(QLatin1Char('\n')));
     }
     clipboard->setMimeData(content);
-    return clipboard->ownsClipboard();
+    return holdsTheClipboard(*clipboard);
 }
 
 } // namespace orvel
