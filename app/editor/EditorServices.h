@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/editor/ImageEditorService.h"
+#include "app/editor/ImageEditorManager.h"
 
 #include "Platform/container/ServiceContainer.h"
 

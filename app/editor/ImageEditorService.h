@@ -2,9 +2,6 @@
 
 #include "app/core/analytics/ActionProperty.h"
 
-#include "OrvelShared/foundation/logging/LogService.h"
-#include "Platform/container/ServiceContainer.h"
-
 #include <QImage>
 #include <QRect>
 #include <QUrl>
@@ -65,55 +62,14 @@ public:
     }
     virtual void openEditor(const QUrl& imageURL, const std::optional<QRect>& windowFrame, QScreen* screen,
                             ImageEditorMode mode, const ImageEditorOptions& options) = 0;
-    // An editor of a picture in memory, which is in no file. An editor that
-    // opens only files leaves the picture alone.
-    virtual void openImageEditor(const QImage& /*image*/, const std::optional<QRect>& /*windowFrame*/,
-                                 QScreen* /*screen*/, ImageEditorMode /*mode*/, const ImageEditorOptions& /*options*/)
-    {
-    }
+    // An editor of a picture in memory, which is in no file.
+    virtual void openImageEditor(const QImage& image, const std::optional<QRect>& windowFrame, QScreen* screen,
+                                 ImageEditorMode mode, const ImageEditorOptions& options) = 0;
     // Takes key focus and annotation mode away from every open editor window.
     virtual void resignEditorWindows() = 0;
     // While false, editor windows do not take key focus.
     virtual bool enableBecomeKeyEvents() const = 0;
     virtual void setEnableBecomeKeyEvents(bool enabled) = 0;
-};
-
-// Until the image editor lands there are no editor windows: opening one is
-// only named in the log.
-class ImageEditorManager final : public ImageEditorService {
-public:
-    void openEditor(const QUrl& imageURL, const std::optional<QRect>&, QScreen*, ImageEditorMode,
-                    const ImageEditorOptions&) override
-    {
-        m_logService->info(
-            QStringLiteral("The image editor is not available yet: %1 stays as it is").arg(imageURL.toLocalFile()),
-            true, {});
-    }
-    void openImageEditor(const QImage& image, const std::optional<QRect>& windowFrame, QScreen*, ImageEditorMode mode,
-                         const ImageEditorOptions&) override
-    {
-        const QString kind = mode == ImageEditorMode::pinnedWindow ? QStringLiteral("pinned")
-                                                                   : QStringLiteral("captured");
-        const QString place = windowFrame ? QStringLiteral(" at %1, %2, %3 x %4")
-                                                .arg(windowFrame->x())
-                                                .arg(windowFrame->y())
-                                                .arg(windowFrame->width())
-                                                .arg(windowFrame->height())
-                                          : QString();
-        m_logService->info(QStringLiteral("The image editor is not available yet: a picture of %1 x %2 pixels (%3%4) "
-                                          "is not shown")
-                               .arg(image.width())
-                               .arg(image.height())
-                               .arg(kind, place),
-                           true, {});
-    }
-    void resignEditorWindows() override {}
-    bool enableBecomeKeyEvents() const override { return m_enableBecomeKeyEvents; }
-    void setEnableBecomeKeyEvents(bool enabled) override { m_enableBecomeKeyEvents = enabled; }
-
-private:
-    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
-    bool m_enableBecomeKeyEvents = true;
 };
 
 } // namespace orvel

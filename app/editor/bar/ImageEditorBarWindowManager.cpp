@@ -85,9 +85,13 @@ QRectF ImageEditorBarWindowManager::barFrame(const QRectF& editorFrame)
 
 void ImageEditorBarWindowManager::showBar(QWidget& editorWindow, ImageEditorBarDelegate* delegate)
 {
-    auto* window = new ImageEditorBarWindow(editorWindow);
+    // A window can be told it is active again while it still is: it keeps
+    // the bar it has, or showing a bar would change the activation once more.
+    const QList<ImageEditorBarWindow*> shown = barWindows(editorWindow);
+    ImageEditorBarWindow* window = shown.isEmpty() ? new ImageEditorBarWindow(editorWindow) : shown.first();
     window->barView()->setDelegate(delegate);
-    window->setGeometry(barFrame(editorWindow.frameGeometry()).toAlignedRect());
+    if (shown.isEmpty())
+        window->setGeometry(barFrame(editorWindow.frameGeometry()).toAlignedRect());
     window->show();
     window->raise();
     m_currentBarView = window->barView();

@@ -25,7 +25,8 @@ public:
     static QRectF barFrame(const QRectF& editorFrame);
 
     // Adds a bar window above the editor window, reporting to the delegate,
-    // and keeps its view as the current one.
+    // and keeps its view as the current one. A window that has a bar keeps
+    // it, now reporting to the delegate.
     void showBar(QWidget& editorWindow, ImageEditorBarDelegate* delegate);
     // Hides and drops every bar window of the editor window.
     void removeBars(QWidget& editorWindow);
@@ -36,7 +37,6 @@ public:
     ImageEditorBarView* currentBarView() const;
 
 private:
-
     QPointer<ImageEditorBarView> m_currentBarView;
 };
 

@@ -9,6 +9,7 @@
 #include "app/annotationtools/filters/FiltersManager.h"
 #include "app/library/ocr/RecognizedEmail.h"
 
+#include "Platform/container/ServiceContainer.h"
 #include "Platform/reactive/Cancellable.h"
 #include "Platform/reactive/Subject.h"
 

@@ -154,6 +154,21 @@ TEST_F(EditorBarTest, EachTimeTheEditorTakesTheFocusItGetsOneNewBar)
     EXPECT_EQ(manager.currentBarView()->window(), barWindows(*first).front());
 }
 
+TEST_F(EditorBarTest, AnEditorThatHasItsBarKeepsItWhenShownAgain)
+{
+    auto editor = editorWindow({100, 200, 300, 200});
+    ImageEditorBarWindowManager manager;
+    manager.showBar(*editor, &delegate);
+    ImageEditorBarView* first = manager.currentBarView();
+
+    RecordingBarDelegate later;
+    manager.showBar(*editor, &later);
+
+    ASSERT_EQ(barWindows(*editor).size(), 1);
+    EXPECT_EQ(manager.currentBarView(), first);
+    EXPECT_EQ(first->delegate(), &later);
+}
+
 TEST_F(EditorBarTest, TheEditingGroupIsBuiltOnlyWithTheExperimentalFeaturesOn)
 {
     auto plain = barView(400);

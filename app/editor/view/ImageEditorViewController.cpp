@@ -91,6 +91,11 @@ void ImageEditorViewController::setWindowController(ImageEditorWindowController*
     m_windowController = windowController;
 }
 
+CropScene* ImageEditorViewController::cropScene() const
+{
+    return m_cropScene;
+}
+
 ImageEditorWindow* ImageEditorViewController::window() const
 {
     return m_windowController ? m_windowController->editorWindow() : nullptr;

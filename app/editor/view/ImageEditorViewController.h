@@ -90,6 +90,7 @@ public:
 
     ImageEditorMainView* mainView() const { return m_mainView; }
     const AnnotationsManagingParts& annotationsParts() const { return m_annotationsParts; }
+    CropScene* cropScene() const;
     ImageEditorViewModel* viewModel() const { return m_viewModel.get(); }
     void setViewModel(std::unique_ptr<ImageEditorViewModel> viewModel);
     template<class Delegate>

@@ -1,0 +1,77 @@
+#include "app/editor/ImageEditorSceneAssembler.h"
+
+#include "app/editor/ImageEditorImageSourceHandler.h"
+#include "app/editor/ImageEditorWindowSizeCalculator.h"
+#include "app/editor/crop/CropScene.h"
+#include "app/editor/model/ImageEditorViewModel.h"
+#include "app/editor/view/ImageEditorMainView.h"
+#include "app/editor/view/ImageEditorViewController.h"
+#include "app/editor/view/ImageEditorWindow.h"
+#include "app/editor/view/ImageEditorWindowController.h"
+
+#include "Annotations/canvas/AnnotationsCanvasFactory.h"
+
+#include <QScreen>
+
+namespace orvel {
+
+namespace {
+
+std::optional<ImageDPI> givenDPI(const ImageEditorOptions& options)
+{
+    if (!options.dpi)
+        return std::nullopt;
+    return ImageDPI{*options.dpi, *options.dpi};
+}
+
+std::unique_ptr<ImageEditorWindowController> buildScene(const ImageEditorSceneInputParts& parts,
+                                                        const ImageEditorLoadedInput& input, const QSize& contentSize,
+                                                        std::unique_ptr<CropScene> cropScene)
+{
+    const QRect contentRect(QPoint(0, 0), contentSize);
+    auto window = std::make_unique<ImageEditorWindow>(contentRect);
+    window->setMinimumSize(ImageEditorSceneAssembler::minimumWindowSize);
+
+    AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
+    auto* mainView = new ImageEditorMainView(input.image, canvas.canvasView.release(), contentRect);
+    auto viewController = std::make_unique<ImageEditorViewController>(
+        mainView, cropScene.get(), parts.dependencies.screenDPIHelper, canvas.parts);
+    // The crop scene lives as long as the controller that runs it.
+    cropScene.release()->setParent(viewController.get());
+
+    const std::optional<qreal> storedDPI = input.dpi ? std::optional<qreal>(input.dpi->width) : std::nullopt;
+    viewController->setViewModel(std::make_unique<ImageEditorViewModel>(input.image, parts.imageEditorMode,
+                                                                        parts.imageEditorOptions, storedDPI));
+    ImageEditorViewController* controller = viewController.get();
+    auto windowController = std::make_unique<ImageEditorWindowController>(std::move(window), std::move(viewController));
+    controller->loadView();
+    return windowController;
+}
+
+} // namespace
+
+Result<ImageEditorScene, ImageEditorError> ImageEditorSceneAssembler::assemble(const ImageEditorSceneInputParts& parts,
+                                                                               QScreen* screen,
+                                                                               std::unique_ptr<CropScene> cropScene)
+{
+    using SceneResult = Result<ImageEditorScene, ImageEditorError>;
+    const ImageEditorOptions& options = parts.imageEditorOptions;
+    const int scale = options.scale ? std::max(1, static_cast<int>(*options.scale)) : 1;
+
+    const auto loaded = ImageEditorImageSourceHandler::loadImage(
+        parts.inputImageSource, parts.imageEditorMode, scale, *parts.dependencies.imageDPIHelper, givenDPI(options));
+    if (!loaded)
+        return SceneResult::failure(loaded.error());
+    const ImageEditorLoadedInput& input = loaded.value();
+
+    const std::optional<ImageEditorScreen> editorScreen =
+        screen ? std::optional(ImageEditorScreen::of(*screen)) : std::nullopt;
+    const auto size = ImageEditorWindowSizeCalculator::windowSize(input.image, editorScreen, input.dpi,
+                                                                  parts.dependencies.screenDPIHelper.get());
+    if (!size)
+        return SceneResult::failure(ImageEditorError::from(size.error()));
+
+    return SceneResult::success({buildScene(parts, input, size.value(), std::move(cropScene)), size.value()});
+}
+
+} // namespace orvel

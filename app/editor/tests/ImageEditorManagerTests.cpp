@@ -1,0 +1,433 @@
+#include "app/editor/ImageEditorManager.h"
+#include "app/editor/bar/ImageEditorBarView.h"
+#include "app/editor/crop/CropScene.h"
+#include "app/editor/model/ImageEditorViewModel.h"
+#include "app/editor/view/ImageEditorMainView.h"
+#include "app/editor/view/ImageEditorViewController.h"
+#include "app/editor/view/ImageEditorWindow.h"
+#include "app/editor/view/ImageEditorWindowController.h"
+
+#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/core/system/DockManager.h"
+#include "app/library/tests/LibraryTestSupport.h"
+#include "app/testing/FixedTextRecognizer.h"
+#include "app/testing/RecordingAnalytics.h"
+
+#include "OrvelShared/foundation/files/TempFilesManager.h"
+#include "Platform/testing/XInput.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+using testing::LibraryServices;
+using testing::fileIn;
+using testing::filledImage;
+
+// The editor service with the library's real folders, settings and
+// clipboard, the shortcuts of a first start, and recording stand-ins for
+// alerts, uploads and notifications; its windows are real windows on the
+// test session's X server, which has no window manager.
+class ImageEditorManagerTest : public ::testing::Test {
+protected:
+    ImageEditorManagerTest()
+    {
+        ServiceContainer& container = ServiceContainer::shared();
+        container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
+        container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+        container.registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
+        container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
+        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
+                                                          std::make_shared<testing::FixedTextRecognizer>());
+        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        const auto hotKeys = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+        for (ShortcutKey shortcut : ShortcutKeys::all())
+            hotKeys->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        services.settings->redactEmailsEnabled().set(false);
+        QDir(LibraryServices::libraryFolder()).removeRecursively();
+        QDir(LibraryServices::internalFolder()).removeRecursively();
+        QFile::remove(LibraryServices::internalFolder());
+        QDir().mkpath(LibraryServices::libraryFolder());
+        QGuiApplication::clipboard()->clear();
+    }
+    ~ImageEditorManagerTest() override
+    {
+        manager.reset();
+        finishClosedEditors();
+    }
+
+    static QScreen* screen() { return QGuiApplication::primaryScreen(); }
+    // Closed editors go once control is back in the event loop.
+    static void finishClosedEditors() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    std::vector<ImageEditorWindowController*> editors() const { return manager->windowControllers(); }
+    ImageEditorWindowController& editorAt(std::size_t index) const { return *editors().at(index); }
+    static ImageEditorViewController& viewController(const ImageEditorWindowController& opened)
+    {
+        return *opened.editorViewController();
+    }
+    static ImageEditorViewModel& viewModel(const ImageEditorWindowController& opened)
+    {
+        return *opened.editorViewController()->viewModel();
+    }
+    static QList<QWidget*> barWindows(QWidget& window)
+    {
+        QList<QWidget*> bars;
+        for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->isVisible())
+                bars << child;
+        }
+        return bars;
+    }
+    static bool controlsShown(const ImageEditorWindowController& opened)
+    {
+        return opened.editorViewController()->mainView()->annotationsContainerView()->isVisible();
+    }
+    static QList<QWidget*> shownEditorWindows()
+    {
+        QList<QWidget*> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ImageEditorWindow*>(widget) && widget->isVisible())
+                windows << widget;
+        }
+        return windows;
+    }
+
+    // Opens a capture of the size on the screen and waits until its window is active.
+    ImageEditorWindowController& openCapture(const QSize& size, const QColor& colour = Qt::black)
+    {
+        const std::size_t before = editors().size();
+        manager->openEditor(ImageEditorInputImageSource::image(filledImage(size, colour)), std::nullopt, screen(),
+                            ImageEditorMode::captureScreenshot, {});
+        EXPECT_EQ(editors().size(), before + 1);
+        ImageEditorWindowController& opened = *editors().back();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(opened.window()));
+        // Settings reach the canvas one turn later.
+        testing::processEventsFor(std::chrono::milliseconds(50));
+        return opened;
+    }
+    void activate(ImageEditorWindowController& opened)
+    {
+        opened.window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window()));
+        testing::processEventsFor(std::chrono::milliseconds(50));
+    }
+    void type(const QString& key)
+    {
+        XInput::key(key);
+        testing::processEventsFor(std::chrono::milliseconds(60));
+    }
+    bool waitUntilClosed(const QPointer<ImageEditorWindowController>& closing)
+    {
+        return testing::processEventsUntil([&] {
+            finishClosedEditors();
+            return closing.isNull();
+        });
+    }
+    QStringList library() const { return testing::entryNames(LibraryServices::libraryFolder()); }
+    QStringList internalFiles() const { return testing::entryNames(LibraryServices::internalFolder()); }
+
+    LibraryServices services;
+    std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::unique_ptr<ImageEditorManager> manager = std::make_unique<ImageEditorManager>();
+};
+
+TEST_F(ImageEditorManagerTest, EachKindOfSourceOpensOneEditorWindow)
+{
+    const QString file = fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Shot old.png"));
+    ASSERT_TRUE(filledImage(QSize(320, 240), Qt::blue).save(file));
+
+    openCapture(QSize(400, 300));
+    EXPECT_EQ(shownEditorWindows().size(), 1);
+
+    manager->openEditor(ImageEditorInputImageSource::url(QUrl::fromLocalFile(file)), std::nullopt, nullptr,
+                        ImageEditorMode::editExistingImage, {});
+    ASSERT_EQ(editors().size(), 2u);
+    EXPECT_EQ(shownEditorWindows().size(), 2);
+    EXPECT_EQ(viewModel(editorAt(1)).mode(), ImageEditorMode::editExistingImage);
+    EXPECT_EQ(viewModel(editorAt(1)).imagesStorage().originalImage.size(), QSize(320, 240));
+    EXPECT_TRUE(services.alerts->errors.isEmpty());
+}
+
+TEST_F(ImageEditorManagerTest, AFileThatCannotBeOpenedIsOneAlertAndNoWindow)
+{
+    const QString notAnImage = fileIn(LibraryServices::libraryFolder(), QStringLiteral("notes.png"));
+    testing::writeFile(notAnImage, "not an image");
+    const QString missing = fileIn(LibraryServices::libraryFolder(), QStringLiteral("gone.png"));
+    const struct {
+        const char* what;
+        QString path;
+        QString alert;
+    } cases[] = {
+        {"unreadable", missing, QStringLiteral("The image could not be read: ") + missing},
+        {"not an image", notAnImage, QStringLiteral("The file is not an image: ") + notAnImage},
+    };
+    for (const auto& c : cases) {
+        services.alerts->errors.clear();
+        manager->openEditor(ImageEditorInputImageSource::url(QUrl::fromLocalFile(c.path)), std::nullopt, screen(),
+                            ImageEditorMode::editExistingImage, {});
+        EXPECT_EQ(services.alerts->errors, QStringList{c.alert}) << c.what;
+        EXPECT_TRUE(editors().empty()) << c.what;
+        EXPECT_TRUE(shownEditorWindows().isEmpty()) << c.what;
+    }
+}
+
+TEST_F(ImageEditorManagerTest, AFileKeepsItsResolutionWhenNoScreenIsGiven)
+{
+    const QString file = fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Shot 144.png"));
+    QImage image = filledImage(QSize(300, 200), Qt::blue);
+    image.setDotsPerMeterX(qRound(144 / 0.0254));
+    image.setDotsPerMeterY(qRound(144 / 0.0254));
+    ASSERT_TRUE(image.save(file));
+
+    manager->openEditor(ImageEditorInputImageSource::url(QUrl::fromLocalFile(file)), std::nullopt, nullptr,
+                        ImageEditorMode::editExistingImage, {});
+
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_EQ(viewModel(editorAt(0)).imageDPI(), 144);
+    // Shown at the screen's resolution: fewer points than pixels on a screen under 144 DPI.
+    const qreal screenDPI = ScreenshotHelper::dpi(ScreenshotHelper::metrics(*screen())).width;
+    const auto points = [screenDPI](int pixels) { return int(std::ceil(pixels * screenDPI / 144 - 1e-6)); };
+    EXPECT_EQ(editorAt(0).window()->size(), QSize(points(300), points(200)));
+}
+
+TEST_F(ImageEditorManagerTest, ACaptureTakenAtTwoPixelsAPointIsEditedAtOne)
+{
+    ImageEditorOptions options;
+    options.scale = 2;
+    manager->openEditor(ImageEditorInputImageSource::image(filledImage(QSize(2880, 1800), Qt::gray)), std::nullopt,
+                        nullptr, ImageEditorMode::captureScreenshot, options);
+
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_EQ(viewModel(editorAt(0)).imagesStorage().originalImage.size(), QSize(1440, 900));
+    EXPECT_EQ(editorAt(0).window()->size(), QSize(1440, 900));
+}
+
+TEST_F(ImageEditorManagerTest, TheCallersFrameIsAppliedOnlyAtTheEditorsExactSize)
+{
+    const QImage capture = filledImage(QSize(400, 300), Qt::gray);
+    const QPointF screenCentre = QRectF(screen()->geometry()).center();
+    const struct {
+        const char* what;
+        QRect frame;
+        QPointF centre;
+    } cases[] = {
+        {"the exact size", QRect(100, 120, 400, 300), QPointF(300, 270)},
+        {"one point wider: centred on the screen", QRect(100, 120, 401, 300), screenCentre},
+        {"one point lower: centred on the screen", QRect(100, 120, 400, 299), screenCentre},
+    };
+    for (const auto& c : cases) {
+        manager->openEditor(ImageEditorInputImageSource::image(capture), c.frame, screen(),
+                            ImageEditorMode::captureScreenshot, {});
+        ASSERT_FALSE(editors().empty()) << c.what;
+        const QRect geometry = editors().back()->window()->geometry();
+        EXPECT_EQ(geometry.size(), QSize(400, 300)) << c.what;
+        EXPECT_EQ(QRectF(geometry).center(), c.centre) << c.what;
+    }
+}
+
+TEST_F(ImageEditorManagerTest, AnOpenedEditorFloatsAndHasTheBar)
+{
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300));
+
+    EXPECT_TRUE(opened.editorWindow()->isFloating());
+    EXPECT_EQ(barWindows(*opened.window()).size(), 1);
+    EXPECT_TRUE(controlsShown(opened));
+    // Activation settles: the bar is not made again and again.
+    const QPointer<ImageEditorBarView> bar = opened.window()->findChild<ImageEditorBarView*>();
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    finishClosedEditors();
+    EXPECT_TRUE(bar);
+    EXPECT_EQ(opened.window()->findChildren<ImageEditorBarView*>().size(), 1);
+}
+
+struct CloseCase {
+    const char* name;
+    bool signedIn;
+};
+
+class ImageEditorManagerClose : public ImageEditorManagerTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// Return ends the editor: the annotated image goes into the library once,
+// then up to the cloud or onto the clipboard; the selection knobs of the last
+// figure are not part of it.
+TEST_P(ImageEditorManagerClose, ReturnSavesTheAnnotatedImageAndClosesTheEditor)
+{
+    const CloseCase& c = GetParam();
+    services.account->setSignedIn(c.signedIn);
+    ImageEditorWindowController& opened = openCapture(QSize(600, 400));
+    const QPoint origin = opened.window()->geometry().topLeft();
+    type(QStringLiteral("r"));
+    XInput::drag(origin + QPoint(100, 100), origin + QPoint(300, 250));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return viewController(opened).annotationsParts().modelsManager->selectedAnnotation().has_value(); }));
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    // The top left knob stands out of the figure's corner while it is selected.
+    ASSERT_NE(opened.window()->grab().toImage().pixelColor(96, 96), QColor(Qt::black));
+    const QPointer<ImageEditorWindowController> closing(&opened);
+
+    type(QStringLiteral("Return"));
+
+    ASSERT_TRUE(waitUntilClosed(closing));
+    EXPECT_TRUE(editors().empty());
+    EXPECT_TRUE(shownEditorWindows().isEmpty());
+    ASSERT_EQ(library().size(), 1);
+    EXPECT_TRUE(library().first().startsWith(QStringLiteral("Screen Shot "))) << qPrintable(library().first());
+    EXPECT_TRUE(internalFiles().filter(QStringLiteral("_annotated.png")).isEmpty());
+    const QImage saved(fileIn(LibraryServices::libraryFolder(), library().first()));
+    EXPECT_EQ(saved.size(), QSize(600, 400));
+    EXPECT_EQ(saved.pixelColor(96, 96), QColor(Qt::black)) << "no knob in the output";
+    EXPECT_NE(saved.pixelColor(100, 175), QColor(Qt::black)) << "the rectangle's left side";
+    if (c.signedIn) {
+        EXPECT_EQ(services.shareService->uploads().size(), 1u);
+        EXPECT_TRUE(services.notifications->shown.isEmpty());
+    } else {
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !services.notifications->shown.isEmpty(); }));
+        EXPECT_EQ(services.notifications->shown.size(), 1);
+        EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(600, 400));
+        EXPECT_TRUE(services.shareService->uploads().empty());
+    }
+    EXPECT_TRUE(services.alerts->errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, ImageEditorManagerClose,
+                         ::testing::Values(CloseCase{"signedIn", true}, CloseCase{"signedOut", false}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+TEST_F(ImageEditorManagerTest, EscapeClosesTheEditorWithoutWritingAnything)
+{
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300));
+    const QPointer<ImageEditorWindowController> closing(&opened);
+
+    type(QStringLiteral("Escape"));
+
+    ASSERT_TRUE(waitUntilClosed(closing));
+    EXPECT_TRUE(editors().empty());
+    EXPECT_TRUE(library().isEmpty());
+    EXPECT_TRUE(internalFiles().isEmpty());
+    EXPECT_TRUE(services.shareService->requests().isEmpty());
+}
+
+TEST_F(ImageEditorManagerTest, AnOutputThatCannotBeWrittenIsOneAlertAndTheEditorStays)
+{
+    // A file where the internal folder should be.
+    testing::writeFile(LibraryServices::internalFolder(), "in the way");
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300));
+
+    type(QStringLiteral("Return"));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    finishClosedEditors();
+
+    EXPECT_EQ(services.alerts->errors.size(), 1);
+    ASSERT_EQ(editors().size(), 1u);
+    EXPECT_EQ(editors().front(), &opened);
+    EXPECT_TRUE(opened.window()->isVisible());
+    EXPECT_TRUE(library().isEmpty());
+}
+
+TEST_F(ImageEditorManagerTest, ACropOpensANewEditorCentredOnTheOldOneWhichStays)
+{
+    ImageEditorWindowController& original = openCapture(QSize(600, 400), Qt::darkCyan);
+    const QRect originalFrame = original.window()->geometry();
+    viewController(original).presentCropScene();
+    ASSERT_TRUE(viewController(original).cropScene()->isActive());
+
+    type(QStringLiteral("Return"));
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return editors().size() == 2; }));
+    EXPECT_EQ(editors().front(), &original);
+    EXPECT_TRUE(original.window()->isVisible());
+    EXPECT_EQ(original.window()->geometry(), originalFrame);
+    ImageEditorWindowController& cropped = editorAt(1);
+    EXPECT_EQ(viewModel(cropped).mode(), ImageEditorMode::croppedImage);
+    const QSize croppedSize = viewModel(cropped).imagesStorage().originalImage.size();
+    EXPECT_EQ(croppedSize, QSize(100, 100)) << "the crop area starts at 100 × 100";
+    EXPECT_EQ(cropped.window()->geometry().size(), croppedSize);
+    EXPECT_EQ(QRectF(cropped.window()->geometry()).center(), QRectF(originalFrame).center());
+    EXPECT_TRUE(cropped.window()->isVisible());
+}
+
+TEST_F(ImageEditorManagerTest, TheActiveEditorHasTheBarAndTheControls)
+{
+    ImageEditorWindowController& first = openCapture(QSize(400, 300));
+    ImageEditorWindowController& second = openCapture(QSize(300, 200));
+    EXPECT_TRUE(barWindows(*first.window()).isEmpty());
+    EXPECT_FALSE(controlsShown(first));
+    EXPECT_EQ(barWindows(*second.window()).size(), 1);
+    EXPECT_TRUE(controlsShown(second));
+
+    activate(first);
+
+    EXPECT_EQ(barWindows(*first.window()).size(), 1);
+    EXPECT_TRUE(controlsShown(first));
+    EXPECT_TRUE(barWindows(*second.window()).isEmpty());
+    EXPECT_FALSE(controlsShown(second));
+}
+
+TEST_F(ImageEditorManagerTest, ResigningTheEditorsEndsAnnotatingInEach)
+{
+    ImageEditorWindowController& first = openCapture(QSize(400, 300));
+    ImageEditorWindowController& second = openCapture(QSize(300, 200));
+    for (ImageEditorWindowController* each : {&first, &second}) {
+        viewController(*each).annotationSelected(AnnotationMode::pen);
+        ASSERT_TRUE(viewController(*each).annotationModeEnabled());
+    }
+
+    manager->resignEditorWindows();
+
+    for (ImageEditorWindowController* each : {&first, &second}) {
+        EXPECT_FALSE(viewController(*each).annotationModeEnabled());
+        EXPECT_FALSE(viewController(*each).annotationMode());
+        EXPECT_FALSE(controlsShown(*each));
+        EXPECT_TRUE(barWindows(*each->window()).isEmpty());
+    }
+}
+
+TEST_F(ImageEditorManagerTest, WhileBecomingKeyIsOffAnActivatedEditorKeepsItsControlsHidden)
+{
+    ImageEditorWindowController& first = openCapture(QSize(400, 300));
+    openCapture(QSize(300, 200));
+    ASSERT_FALSE(controlsShown(first));
+
+    manager->setEnableBecomeKeyEvents(false);
+    activate(first);
+
+    EXPECT_FALSE(controlsShown(first));
+    EXPECT_TRUE(barWindows(*first.window()).isEmpty());
+
+    manager->setEnableBecomeKeyEvents(true);
+    editorAt(1).window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editorAt(1).window()));
+    activate(first);
+    EXPECT_TRUE(controlsShown(first));
+    EXPECT_EQ(barWindows(*first.window()).size(), 1);
+}
+
+TEST_F(ImageEditorManagerTest, TheLevelOfEveryEditorWindowFollowsTheViewControllers)
+{
+    ImageEditorWindowController& first = openCapture(QSize(400, 300));
+    ImageEditorWindowController& second = openCapture(QSize(300, 200));
+
+    manager->setEditorWindowsLevel(ImageEditorWindowLevel::normal);
+    EXPECT_FALSE(first.editorWindow()->isFloating());
+    EXPECT_FALSE(second.editorWindow()->isFloating());
+
+    // Whichever of the two becomes key floats them all again.
+    activate(second);
+    activate(first);
+    EXPECT_TRUE(first.editorWindow()->isFloating());
+    EXPECT_TRUE(second.editorWindow()->isFloating());
+}
+
+} // namespace
+} // namespace orvel

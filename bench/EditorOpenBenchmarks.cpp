@@ -1,0 +1,174 @@
+// How fast an image editor opens: the time from asking the editor service to
+// open a fresh 1920x1080 capture on the screen to the editor window's first
+// paint, over a run of opens with the editor closed in between, reported as
+// the median (the goal is under 300 ms). Needs an X server, ideally one with
+// a window manager as on a desktop; settings and files go to a folder of the
+// run's own.
+//
+//   build/release/bench/orvel-bench-editor-open
+
+#include "bench/Median.h"
+
+#include "app/editor/ImageEditorManager.h"
+#include "app/editor/model/ImageEditorViewModel.h"
+#include "app/editor/view/ImageEditorViewController.h"
+#include "app/editor/view/ImageEditorWindow.h"
+#include "app/editor/view/ImageEditorWindowController.h"
+
+#include "app/core/AppDirectoriesManager.h"
+#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/core/settings/Settings.h"
+#include "app/core/system/DockManager.h"
+#include "app/library/AppScreenCaptureHelper.h"
+#include "app/testing/FixedTextRecognizer.h"
+#include "app/testing/RecordingAlerts.h"
+#include "app/testing/RecordingAnalytics.h"
+#include "app/testing/RecordingLog.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using namespace orvel;
+
+const QSize captureSize(1920, 1080);
+
+// A desktop of windows with title bars and rows of content.
+QImage capture()
+{
+    QImage image(captureSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor(38, 70, 120));
+    const int unit = captureSize.height() / 54;
+    for (int window = 0; window < 3; ++window) {
+        const QRect frame(unit * (4 + window * 22), unit * (3 + window * 6), unit * 44, unit * 36);
+        painter.fillRect(frame, QColor(246, 246, 246));
+        painter.fillRect(frame.x(), frame.y(), frame.width(), unit * 2, QColor(225, 225, 228));
+        for (int row = 0; row < 30; ++row)
+            painter.fillRect(frame.x() + unit * 11, frame.y() + unit * 3 + row * unit,
+                             unit * (12 + (row * 7 + window * 5) % 20), unit / 3, QColor(30, 30, 30));
+    }
+    return image;
+}
+
+// The services an editor reaches while it opens and closes; alerts are
+// recorded, so that an error ends the run instead of waiting for a click.
+void registerServices(const std::shared_ptr<testing::RecordingAlerts>& alerts)
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<testing::RecordingLog>());
+    container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), alerts);
+    container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"),
+                                                 std::make_shared<testing::RecordingAnalytics>());
+    container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
+                                                      std::make_shared<testing::FixedTextRecognizer>());
+    container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
+    container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+    container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+    container.registerType<DirectoriesService, AppDirectoriesManager>(QStringLiteral("directoriesService"));
+    container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
+        QStringLiteral("screenCaptureHelperService"));
+    container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
+}
+
+// Notes the first paint of an editor window or anything in it.
+class FirstEditorPaint final : public QObject {
+public:
+    bool painted() const { return m_painted; }
+    void reset() { m_painted = false; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            m_painted = widget && qobject_cast<ImageEditorWindow*>(widget->window());
+        }
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+void runUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer patience;
+    patience.start();
+    while (!condition()) {
+        if (patience.elapsed() > 10000)
+            std::abort();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+void editorOpen(benchmark::State& state)
+{
+    const auto alerts = std::make_shared<testing::RecordingAlerts>();
+    registerServices(alerts);
+    ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->redactEmailsEnabled().set(
+        false);
+    ImageEditorManager manager;
+    const QImage image = capture();
+    FirstEditorPaint firstPaint;
+    qApp->installEventFilter(&firstPaint);
+
+    QList<double> milliseconds;
+    for (auto _ : state) {
+        firstPaint.reset();
+        QElapsedTimer timer;
+        timer.start();
+        manager.openImageEditor(image, std::nullopt, QGuiApplication::primaryScreen(),
+                                ImageEditorMode::captureScreenshot, {});
+        runUntil([&] { return firstPaint.painted() || !alerts->errors.isEmpty(); });
+        const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+        if (!alerts->errors.isEmpty() || manager.windowControllers().size() != 1)
+            std::abort();
+        milliseconds << elapsed;
+        state.SetIterationTime(elapsed / 1000);
+
+        // Closed as Escape closes it; the next open starts from no editor.
+        const QPointer<ImageEditorWindowController> editor = manager.windowControllers().front();
+        editor->editorViewController()->viewModel()->closeWithoutGenerating();
+        runUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return editor.isNull();
+        });
+    }
+    qApp->removeEventFilter(&firstPaint);
+    state.counters["median_ms"] = bench::median(milliseconds);
+    ServiceContainer::shared().removeAll();
+}
+
+BENCHMARK(editorOpen)->Name("editorOpen/capture_1920x1080")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Settings and folders of the run's own, gone with it.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
