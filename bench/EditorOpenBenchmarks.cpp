@@ -25,6 +25,7 @@
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingLog.h"
+#include "app/testing/RecordingNotifications.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -75,6 +76,8 @@ void registerServices(const std::shared_ptr<testing::RecordingAlerts>& alerts)
                                                  std::make_shared<testing::RecordingAnalytics>());
     container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
                                                       std::make_shared<testing::FixedTextRecognizer>());
+    container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"),
+                                                         std::make_shared<testing::RecordingNotifications>());
     container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
     container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
     container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
