@@ -11,7 +11,8 @@
 # Orvel's times are read twice: from the latency marks of its debug log
 # (ORVEL_DEBUG=1: hot key seen, each step on the way to the overlay's first
 # paint, selection confirmed, image on the clipboard), and from outside as for
-# flameshot. Outside, bench/overlay-watch.c (built here) watches the X server
+# flameshot. Each press that took longer than the goal is listed with its
+# steps, to tell what held it up. Outside, bench/overlay-watch.c (built here) watches the X server
 # itself: the first window as large as the screen mapped after the key, and
 # the first change of a pixel the overlay darkens; it asks no program for its
 # windows, which would cost each poll more than the overlay takes to show. The
@@ -219,6 +220,9 @@ mark_after() {
 overlay_steps=(screenGrabStarted screenGrabDone frozenPictureReady overlayWindowShown annotationLayerShown
                bottomToolbarShown companionWindowsShown windowLevelsApplied overlayFirstPaint)
 declare -A step_times
+# The presses slower than the goal, each with its steps (ms from the key).
+slow_press_ms=150
+declare -A slow_presses
 
 # orvel_runs LABEL: the runs of Orvel's road; the times go into arrays named
 # after the label.
@@ -252,12 +256,15 @@ orvel_runs() {
         copied=$(mark_after "$lines_before" imageOnClipboard)
         at=$(mark_after "$lines_before" overlayFirstPaint)
         if [ -n "$pressed" ] && [ -n "$at" ] && [ -n "$confirmed" ] && [ -n "$copied" ]; then
-            marks_overlay+=($(( at - pressed )))
+            local total=$(( at - pressed )) steps_of_run=""
+            marks_overlay+=("$total")
             marks_clipboard+=($(( copied - confirmed )))
             for step in "${overlay_steps[@]}"; do
                 at=$(mark_after "$lines_before" "$step")
                 [ -n "$at" ] && step_times[$label,$step]+=" $(( at - pressed ))"
+                steps_of_run+=" $step ${at:+$(( at - pressed ))}"
             done
+            (( total <= slow_press_ms )) || slow_presses[$label]+="  run $run:$steps_of_run"$'\n'
         fi
         seen_mapped+=($(( mapped - key_sent )))
         seen_painted+=($(( painted - key_sent )))
@@ -360,6 +367,9 @@ row "outside: overlay mapped" "${orvel_mapped[@]}"
 row "outside: screen darkened" "${orvel_painted[@]}"
 echo "Orvel, each step of the marks:"
 steps orvel
+echo "Orvel, presses over $slow_press_ms ms (latency marks), each step from the key:"
+printf '%s' "${slow_presses[orvel]:-  none
+}"
 echo "Orvel, click to clipboard:"
 row "latency marks" "${orvel_clipboard_marks[@]}"
 row "outside" "${orvel_clipboard[@]}"

@@ -91,6 +91,12 @@ void AnnotationsFloatingView::resetButtonTints()
         button->setTintColor(AnnotationsButton::normalTint());
 }
 
+void AnnotationsFloatingView::deselectTools()
+{
+    for (AnnotationsButton* button : m_toolButtons)
+        button->setSelected(false);
+}
+
 std::optional<AnnotationMode> AnnotationsFloatingView::selectedMode() const
 {
     for (const AnnotationsButton* button : m_toolButtons) {

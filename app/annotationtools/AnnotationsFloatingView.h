@@ -59,6 +59,8 @@ public:
     void selectAnnotationMode(AnnotationMode mode);
     // Paints every tool white; which one is selected stays as it was.
     void resetButtonTints();
+    // No tool selected, every tool white.
+    void deselectTools();
     std::optional<AnnotationMode> selectedMode() const;
 
     QSize sizeHint() const override;

@@ -117,6 +117,14 @@ void UndoRedoViewController::updateButtons()
         SatelliteWindow::reshape(*satellite);
 }
 
+void UndoRedoViewController::clearForNextCapture()
+{
+    m_undoButton->setEnabled(false);
+    m_redoButton->setEnabled(false);
+    m_isHidden = false;
+    applyHiddenState();
+}
+
 QRegion UndoRedoViewController::paintedRegion() const
 {
     QRegion painted;

@@ -68,6 +68,8 @@ public:
     void applyHiddenState();
     // Where the view paints: the buttons shown.
     QRegion paintedRegion() const;
+    // As made: shown, with neither step possible.
+    void clearForNextCapture();
 
     UndoRedoButton* undoButton() const { return m_undoButton; }
     UndoRedoButton* redoButton() const { return m_redoButton; }
@@ -119,6 +121,7 @@ public:
 
     QWidget* window() const { return m_window; }
     UndoRedoViewController* contentViewController() const { return m_content; }
+    void clearForNextCapture() { m_content->clearForNextCapture(); }
 
 private:
     UndoRedoWindowController();

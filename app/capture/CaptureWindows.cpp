@@ -113,9 +113,8 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     showSizeControl();
     showOCRToolbar();
 
+    giveToolbarsToManager();
     ScreenCaptureSceneToolbarsManager& toolbars = m_scene.toolbarsManager();
-    toolbars.setWindowControllers(m_selectionHeaderWindowController.get(), m_embeddedToolbarWindowController.get(),
-                                  m_toolbarWindowController.get());
     toolbars.updateSelectionModeControllers();
     toolbars.updateRecordButtonControllers();
 
@@ -214,7 +213,7 @@ bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
 
 void CaptureWindows::showBottomToolbar()
 {
-    m_toolbarWindowController = ToolbarWindowController::make();
+    m_toolbarWindowController = m_companionKeeper.take<ToolbarWindowController>();
     m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
     wireToolbar(*m_toolbarWindowController->viewController());
     showInFront(m_toolbarWindowController->window(), overlayWindow(), m_isFloating);
@@ -223,14 +222,14 @@ void CaptureWindows::showBottomToolbar()
 
 void CaptureWindows::showSelectionHeader()
 {
-    m_selectionHeaderWindowController = SelectionHeaderWindowController::make();
+    m_selectionHeaderWindowController = m_companionKeeper.take<SelectionHeaderWindowController>();
     showInFront(m_selectionHeaderWindowController->window(), overlayWindow(), m_isFloating);
     m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }
 
 void CaptureWindows::showEmbeddedToolbar()
 {
-    m_embeddedToolbarWindowController = EmbeddedToolbarWindowController::make();
+    m_embeddedToolbarWindowController = m_companionKeeper.take<EmbeddedToolbarWindowController>();
     showInFront(m_embeddedToolbarWindowController->window(), overlayWindow(), m_isFloating);
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
@@ -251,14 +250,14 @@ void CaptureWindows::wireToolbar(AnyToolbarViewController& toolbar)
 
 void CaptureWindows::showSizeControl()
 {
-    m_sizeControlWindowController = SizeControlWindowController::make();
+    m_sizeControlWindowController = m_companionKeeper.take<SizeControlWindowController>();
     showInFront(m_sizeControlWindowController->window(), overlayWindow(), m_isFloating);
     m_sizeControlWindowController->contentViewController()->setDelegate(&m_scene.selectionChanges());
 }
 
 void CaptureWindows::showOCRToolbar()
 {
-    m_ocrToolbarWindowController = OCRToolbarWindowController::make();
+    m_ocrToolbarWindowController = m_companionKeeper.take<OCRToolbarWindowController>();
     showInFront(m_ocrToolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
@@ -271,7 +270,7 @@ void CaptureWindows::showOCRToolbar()
 
 void CaptureWindows::showUndoRedoWindow()
 {
-    m_undoRedoWindowController = UndoRedoWindowController::make();
+    m_undoRedoWindowController = m_companionKeeper.take<UndoRedoWindowController>();
     showInFront(m_undoRedoWindowController->window(), overlayWindow(), m_isFloating);
 }
 
@@ -464,11 +463,12 @@ void CaptureWindows::finishAnnotation(std::function<void()> action)
         m_annotationWindowController->contentViewController()->deselectAnnotations();
     if (m_selectionController)
         m_selectionController->removeKnobs();
-    m_undoRedoWindowController.reset();
-    m_sizeControlWindowController.reset();
-    m_embeddedToolbarWindowController.reset();
+    putAway(m_undoRedoWindowController);
+    putAway(m_sizeControlWindowController);
+    putAway(m_embeddedToolbarWindowController);
     m_ocrButtonCancellable.cancel();
-    m_ocrToolbarWindowController.reset();
+    putAway(m_ocrToolbarWindowController);
+    giveToolbarsToManager();
     // The wait lets the screen lose the controls before a live grab; a frozen
     // picture is cut from memory and needs none.
     QTimer::singleShot(showsFrozenPicture() ? std::chrono::milliseconds(0) : controlsRemovalDelay, this,
@@ -477,8 +477,9 @@ void CaptureWindows::finishAnnotation(std::function<void()> action)
 
 void CaptureWindows::closeSelectionHeaderAndSizeControl()
 {
-    m_selectionHeaderWindowController.reset();
-    m_sizeControlWindowController.reset();
+    putAway(m_selectionHeaderWindowController);
+    putAway(m_sizeControlWindowController);
+    giveToolbarsToManager();
 }
 
 void CaptureWindows::closeAllWindows()
@@ -486,21 +487,37 @@ void CaptureWindows::closeAllWindows()
     if (m_selectionController)
         m_overlayKeeper.keep(m_selectionController->releaseWindow());
     m_selectionController.reset();
-    m_toolbarWindowController.reset();
+    putAway(m_toolbarWindowController);
     m_annotationWindowController.reset();
-    closeSelectionHeaderAndSizeControl();
-    m_embeddedToolbarWindowController.reset();
-    m_undoRedoWindowController.reset();
+    putAway(m_selectionHeaderWindowController);
+    putAway(m_sizeControlWindowController);
+    putAway(m_embeddedToolbarWindowController);
+    putAway(m_undoRedoWindowController);
     m_ocrButtonCancellable.cancel();
-    m_ocrToolbarWindowController.reset();
+    putAway(m_ocrToolbarWindowController);
+    giveToolbarsToManager();
     m_escHotKey.reset();
     m_frozenPicture.reset();
     if (m_webcamScene)
         m_webcamScene->hideWebcam();
 }
 
+template<class Controller>
+void CaptureWindows::putAway(std::unique_ptr<Controller>& controller)
+{
+    m_companionKeeper.keep(std::move(controller));
+}
+
+void CaptureWindows::giveToolbarsToManager()
+{
+    m_scene.toolbarsManager().setWindowControllers(m_selectionHeaderWindowController.get(),
+                                                   m_embeddedToolbarWindowController.get(),
+                                                   m_toolbarWindowController.get());
+}
+
 void CaptureWindows::releaseKeptWindows()
 {
+    m_companionKeeper.release();
     m_overlayKeeper.release();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture/CompanionWindowsKeeper.h"
 #include "app/capture/FrozenPicture.h"
 #include "app/capture/OverlayWindowKeeper.h"
 #include "app/capture/SelectionView.h"
@@ -40,7 +41,9 @@ class WindowShortcut;
 // control, the text-recognition button, undo/redo, the camera overlay), with
 // their layout around the selection, their levels, the scene's keys while
 // the overlay is shown, and the frozen picture of the screen under the
-// overlay. Each companion window belongs to the overlay. Main thread.
+// overlay. Each companion window belongs to the overlay. The overlay and the
+// windows around the selection are kept, hidden, for the next capture until
+// releaseKeptWindows(). Main thread.
 class CaptureWindows final : public QObject {
     Q_OBJECT
 
@@ -51,12 +54,13 @@ public:
     // The overlay and all that belongs to it; nothing while an overlay exists.
     void showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,
                        const QRectF& rect);
-    // Closes the companion windows and hides the overlay, kept for the next
-    // capture until releaseKeptWindows().
+    // Closes the annotation layer, and hides the overlay and the windows
+    // around the selection, kept for the next capture.
     void closeAllWindows();
     void releaseKeptWindows();
     // The hidden overlay kept for the next capture, if any.
     QWidget* keptOverlayWindow() const;
+    const CompanionWindowsKeeper& keptCompanionWindows() const { return m_companionKeeper; }
     void closeSelectionHeaderAndSizeControl();
     // Ends annotating, takes the scene's controls off the selection and runs
     // the action 0.1 s later (at once over a frozen picture of the screen),
@@ -143,12 +147,18 @@ private:
     // The area under the annotation layer as it is on screen, for the tools
     // that need what lies below their marks.
     void pictureAreaUnderAnnotations();
+    // Takes the window off the screen, kept for the next capture.
+    template<class Controller>
+    void putAway(std::unique_ptr<Controller>& controller);
+    // The toolbars' manager drives the toolbars on screen only.
+    void giveToolbarsToManager();
 
     ScreenCaptureScene& m_scene;
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
 
     OverlayWindowKeeper m_overlayKeeper;
+    CompanionWindowsKeeper m_companionKeeper;
     std::unique_ptr<SelectionWindowController> m_selectionController;
     std::unique_ptr<AnnotationWindowController> m_annotationWindowController;
     std::unique_ptr<SelectionHeaderWindowController> m_selectionHeaderWindowController;

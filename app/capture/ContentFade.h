@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QAbstractAnimation;
 class QGraphicsOpacityEffect;
 class QWidget;
 
@@ -18,6 +19,8 @@ public:
 
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden);
+    // Shown at once, a fade under way stopped: as the content was made.
+    void showAtOnce();
     // Called after each change of isHidden(), e.g. to cut the window anew.
     void setHiddenChangedHandler(std::function<void()> handler) { m_hiddenChanged = std::move(handler); }
     // 1 while shown, 0 once hidden, in between while fading.
@@ -25,6 +28,7 @@ public:
 
 private:
     QPointer<QGraphicsOpacityEffect> m_effect;
+    QPointer<QAbstractAnimation> m_animation;
     bool m_hidden = false;
     std::function<void()> m_hiddenChanged;
 };

@@ -38,8 +38,9 @@ namespace orvel {
 namespace {
 
 constexpr std::chrono::seconds kFreedMemoryReturnDelay(2);
-// Captures taken one after another find the screen reading's memory and the
-// overlay window warm; a scene closed for longer gives them back.
+// Captures taken one after another find the screen reading's memory, the
+// overlay and the windows around the selection warm; a scene closed for
+// longer gives them back.
 constexpr std::chrono::seconds kGrabMemoryKeepTime(30);
 
 } // namespace
@@ -49,9 +50,9 @@ void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTim
     m_grabMemoryRelease.setInterval(keepTime);
 }
 
-// Each capture's windows make their icons anew, and the pixmaps Qt renders of
-// them at each size are cached under the new icons' keys, which no later
-// capture asks for: left alone, that cache fills up to its limit.
+// The pixmaps Qt renders of the windows' icons at each size stay in its
+// pixmap cache after the windows go: left alone, that cache fills up to its
+// limit.
 void ScreenCaptureScene::releaseMemoryKeptWarm()
 {
     m_screenshotTaker->releaseKeptMemory();

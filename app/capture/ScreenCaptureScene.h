@@ -153,13 +153,15 @@ public:
 
     ScreenCaptureSceneOptions& options() { return m_options; }
     // How long the screen reading keeps its memory, and the windows keep the
-    // overlay, warm after the scene closes.
+    // overlay and the windows around the selection, warm after the scene
+    // closes.
     void setGrabMemoryKeepTime(std::chrono::milliseconds keepTime);
 
 private:
     void stateDidChange(ScreenCaptureState previous);
     // What the scene keeps for the next capture (the screen reading's memory,
-    // the overlay window, rendered icons), given back once it has stayed closed.
+    // the overlay and its companion windows, rendered icons), given back once
+    // it has stayed closed.
     void releaseMemoryKeptWarm();
     void annotationModeEnabledDidChange(bool previous);
     // The overlay with all that belongs to it over the rectangle, which the

@@ -8,12 +8,30 @@
 
 #include <QPushButton>
 
+#include <utility>
+
 namespace orvel {
 
 SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : QWidget(parent), m_fade(*this)
 {
-    // Read once: the header keeps the button it was made with.
-    if (m_settings->afterSelectionAction() != AfterSelectionAction::showSelectedArea)
+    updatePinButton();
+}
+
+void SelectionHeaderViewController::clearForNextCapture()
+{
+    m_fade.showAtOnce();
+    updatePinButton();
+}
+
+void SelectionHeaderViewController::updatePinButton()
+{
+    // Read once per capture: the header keeps the button it started with.
+    const bool wanted = m_settings->afterSelectionAction() == AfterSelectionAction::showSelectedArea;
+    if (!wanted) {
+        delete std::exchange(m_pinButton, nullptr);
+        return;
+    }
+    if (m_pinButton)
         return;
     m_pinButton = new QPushButton(this);
     m_pinButton->setFlat(true);
@@ -25,6 +43,7 @@ SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : 
                                    .arg(SatelliteWindow::plateRadius)
                                    .arg(SatelliteWindow::plateColour(isDarkAppearance(*this)).name(QColor::HexArgb)));
     connect(m_pinButton, &QPushButton::clicked, this, &SelectionHeaderViewController::pinButtonPressed);
+    m_pinButton->show();
 }
 
 QRect SelectionHeaderViewController::pinButtonFrame(const QSize& headerSize)
@@ -60,6 +79,12 @@ SelectionHeaderWindowController::SelectionHeaderWindowController()
 {
     m_window->setWindowTitle(CaptureWindowTitles::header);
     m_content->fade().setHiddenChangedHandler([window = m_window] { SatelliteWindow::reshape(*window); });
+}
+
+void SelectionHeaderWindowController::clearForNextCapture()
+{
+    m_content->clearForNextCapture();
+    SatelliteWindow::reshape(*m_window);
 }
 
 SelectionHeaderWindowController::~SelectionHeaderWindowController()

@@ -25,7 +25,7 @@ public:
 // The strip above the selection. Its right end holds the pin button, which
 // asks the scene to pin the selection as a floating picture; the button is
 // there only when a finished selection is shown ("afterSelectionAction" 0
-// when the header is made).
+// when the header is made, or cleared for a capture).
 class SelectionHeaderViewController final : public QWidget {
     Q_OBJECT
 
@@ -46,10 +46,14 @@ public:
     // Fades the content out (true) or in (false); the window stays.
     ContentFade& fade() { return m_fade; }
 
+    // As made: shown, the pin button there as the settings say now.
+    void clearForNextCapture();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updatePinButton();
     void pinButtonPressed();
 
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
@@ -68,6 +72,7 @@ public:
 
     QWidget* window() const { return m_window; }
     SelectionHeaderViewController* contentViewController() const { return m_content; }
+    void clearForNextCapture();
 
 private:
     SelectionHeaderWindowController();

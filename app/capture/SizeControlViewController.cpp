@@ -76,6 +76,14 @@ void SizeControlViewController::setSizeControlEnabled(bool enabled)
     m_sizeControlButton->setEnabled(enabled);
 }
 
+void SizeControlViewController::clearForNextCapture()
+{
+    if (m_openMenu)
+        m_openMenu->close();
+    setSizeControlEnabled(true);
+    m_fade.showAtOnce();
+}
+
 void SizeControlViewController::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -52,6 +52,9 @@ public:
     bool isSizeControlEnabled() const;
     void setSizeControlEnabled(bool enabled);
 
+    // As made: shown, the button enabled, no menu open.
+    void clearForNextCapture();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -77,6 +80,7 @@ public:
 
     QWidget* window() const { return m_window; }
     SizeControlViewController* contentViewController() const { return m_content; }
+    void clearForNextCapture() { m_content->clearForNextCapture(); }
 
 private:
     SizeControlWindowController();

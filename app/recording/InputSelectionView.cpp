@@ -5,6 +5,7 @@
 #include "app/core/utilities/Strings.h"
 
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -27,19 +28,22 @@ constexpr ControlTexts texts[] = {
     {"microphone", "inputselection_microphone", "M"},
 };
 
-// The control's picture, white, faded when the control cannot be used.
+// The control's picture, white, faded when the control cannot be used;
+// rendered once per process for each picture, size and fading.
 QIcon controlImage(const QString& name, const QSize& size, qreal opacity)
 {
-    const QIcon source(QStringLiteral(":/recording/%1.svg").arg(name));
-    const QImage white = tint(source.pixmap(size * pictureScale).toImage(), Qt::white);
-    QImage picture(white.size(), QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setOpacity(opacity);
-    painter.drawImage(0, 0, white);
-    painter.end();
-    picture.setDevicePixelRatio(pictureScale);
-    return QIcon(QPixmap::fromImage(picture));
+    const QString path = QStringLiteral(":/recording/%1.svg").arg(name);
+    return SharedIcons::icon({path, size, pictureScale, QColor::fromRgbF(1, 1, 1, opacity)}, [&] {
+        const QImage white = tint(QIcon(path).pixmap(size * pictureScale).toImage(), Qt::white);
+        QImage picture(white.size(), QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setOpacity(opacity);
+        painter.drawImage(0, 0, white);
+        painter.end();
+        picture.setDevicePixelRatio(pictureScale);
+        return QIcon(QPixmap::fromImage(picture));
+    });
 }
 
 QToolButton* makeButton(QWidget* parent, const QSize& size)

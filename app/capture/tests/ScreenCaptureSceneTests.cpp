@@ -354,10 +354,10 @@ TEST_F(ScreenCaptureSceneTest, TheNextSceneStartsWithTheToolPickedLast)
     EXPECT_EQ(m_scene->annotationMode(), AnnotationMode::text);
 }
 
-// A closed scene keeps nothing of its capture: its companion windows are
-// deleted, its overlay is hidden for the next capture, and it holds no share
-// of the frozen screen.
-TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScreen)
+// A closed scene keeps nothing of its capture: its annotation layer is
+// deleted, its overlay and the windows around the selection are hidden for
+// the next capture, and it holds no share of the frozen screen.
+TEST_F(ScreenCaptureSceneTest, ClosingHidesTheWindowsAndLetsGoOfTheFrozenScreen)
 {
     const QList<QWidget*> before = QApplication::topLevelWidgets();
     QImage frozen((screenFrame().size() * screen().devicePixelRatio()).toSize(), QImage::Format_RGB32);
@@ -368,18 +368,20 @@ TEST_F(ScreenCaptureSceneTest, ClosingDeletesTheWindowsAndLetsGoOfTheFrozenScree
     ASSERT_TRUE(m_scene->windows().showsFrozenPicture());
     ASSERT_FALSE(frozen.isDetached()) << "the overlay shows the picture given";
     ASSERT_GT(QApplication::topLevelWidgets().size(), before.size());
+    const QPointer<QWidget> annotationLayer = m_scene->windows().annotationWindowController()->window();
+    const QList<QWidget*> kept = QApplication::topLevelWidgets();
 
     m_scene->setState(ScreenCaptureState::hidden);
 
-    const auto onlyEarlierWindowsAndTheHiddenOverlay = [&] {
+    const auto onlyEarlierWindowsAndHiddenKeptOnes = [&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<QWidget*> windows = QApplication::topLevelWidgets();
-        return std::all_of(windows.begin(), windows.end(), [&](QWidget* window) {
-            return before.contains(window)
-                || (window == m_scene->windows().keptOverlayWindow() && !window->isVisible());
+        return annotationLayer.isNull() && std::all_of(windows.begin(), windows.end(), [&](QWidget* window) {
+            return before.contains(window) || (kept.contains(window) && !window->isVisible());
         });
     };
-    EXPECT_TRUE(testing::processEventsUntil(onlyEarlierWindowsAndTheHiddenOverlay));
+    EXPECT_TRUE(testing::processEventsUntil(onlyEarlierWindowsAndHiddenKeptOnes));
+    EXPECT_NE(m_scene->windows().keptOverlayWindow(), nullptr);
     EXPECT_TRUE(frozen.isDetached());
     EXPECT_FALSE(m_scene->windows().showsFrozenPicture());
     EXPECT_EQ(m_scene->windows().frozenPicture(selection), std::nullopt);
@@ -438,9 +440,9 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
 }
 
 // The second of two captures in a row opens on the first one's overlay
-// window, and finds nothing the first left there: no picture, selection,
-// knobs, border, mouse circle, clicks let through, annotating or companion
-// windows of its own.
+// window and bottom toolbar, and finds nothing the first left there: no
+// picture, selection, knobs, border, mouse circle, clicks let through or
+// annotating.
 TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
 {
     QImage frozen((screenFrame().size() * screen().devicePixelRatio()).toSize(), QImage::Format_RGB32);
@@ -467,9 +469,10 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     EXPECT_EQ(windows.toolbarWindowController(), nullptr);
     EXPECT_TRUE(testing::processEventsUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return firstToolbar.isNull();
-    }));
-    EXPECT_TRUE(frozen.isDetached()) << "the hidden overlay holds no share of the frozen screen";
+        return frozen.isDetached();
+    })) << "the hidden overlay holds no share of the frozen screen";
+    ASSERT_FALSE(firstToolbar.isNull()) << "the toolbar is kept for the next capture too";
+    EXPECT_FALSE(firstToolbar->isVisible());
 
     m_scene->startSelection(&screen(), std::nullopt, std::nullopt, second);
     ASSERT_EQ(windows.overlayWindow(), overlay) << "the kept window serves the second capture";
@@ -489,16 +492,18 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     EXPECT_FALSE(m_scene->isAnnotationModeEnabled());
     ASSERT_NE(windows.annotationWindowController(), nullptr);
     EXPECT_FALSE(windows.annotationWindowController()->contentViewController()->image().has_value());
-    EXPECT_NE(windows.toolbarWindowController(), nullptr);
+    ASSERT_NE(windows.toolbarWindowController(), nullptr);
+    EXPECT_EQ(windows.toolbarWindowController()->window(), firstToolbar);
+    EXPECT_TRUE(firstToolbar->isVisible());
 }
 
-// The cache keys of the icons on the mode buttons of the capture's toolbars, in order.
+// The cache keys of the icons on the buttons of the capture's toolbars, in order.
 QList<qint64> toolbarButtonIcons(CaptureWindows& windows)
 {
     QList<qint64> icons;
     for (QWidget* window : {windows.toolbarWindowController()->window(), windows.embeddedToolbarWindowController()->window()}) {
-        for (const ModeSelectionView* modes : window->findChildren<ModeSelectionView*>()) {
-            for (const QAbstractButton* button : modes->allButtons())
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (!button->icon().isNull())
                 icons.append(button->icon().cacheKey());
         }
     }
@@ -506,20 +511,23 @@ QList<qint64> toolbarButtonIcons(CaptureWindows& windows)
     return icons;
 }
 
-// Each capture makes its toolbars anew, but draws their buttons from the icons
-// the first one rendered, so the pixmap cache does not fill with renderings
-// of the same pictures.
+// Toolbars made anew, once the kept ones are gone, draw their buttons from
+// the icons the first ones rendered, so the pixmap cache does not fill with
+// renderings of the same pictures.
 TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedToolbarPictures)
 {
     const QRectF selection(200, 150, 500, 300);
     showSelection(selection);
+    const QPointer<QWidget> firstToolbar = m_scene->windows().toolbarWindowController()->window();
     const QList<qint64> first = toolbarButtonIcons(m_scene->windows());
     m_scene->setState(ScreenCaptureState::hidden);
+    m_scene->windows().releaseKeptWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(firstToolbar.isNull());
 
     showSelection(selection);
     EXPECT_EQ(toolbarButtonIcons(m_scene->windows()), first);
-    EXPECT_GE(first.size(), 6) << "the mode buttons of both toolbars at least";
+    EXPECT_GE(first.size(), 14) << "the mode, camera and microphone buttons of both toolbars at least";
 }
 
 // A selection remembered from a larger screen, or partly off this one,

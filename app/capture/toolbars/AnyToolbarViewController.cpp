@@ -227,7 +227,8 @@ void AnyToolbarViewController::showDevicesMenu(CaptureDeviceType type)
 {
     assertMainThread("AnyToolbarViewController::showDevicesMenu");
     captureDevicesService().devices(type, [toolbar = QPointer(this), type](const std::vector<CaptureDevice>& devices) {
-        if (!toolbar)
+        // A toolbar gone, or put away for a later capture, by the answer opens no menu.
+        if (!toolbar || !toolbar->isVisible())
             return;
         const QString title = Strings::text(type == CaptureDeviceType::video ? QStringLiteral("selectionmode_vc_video_input")
                                                                              : QStringLiteral("selectionmode_vc_audio_input"));
@@ -407,6 +408,22 @@ void AnyToolbarViewController::closeColorPickerWindow()
     }
     m_colorsPickerWindow->deleteLater();
     m_colorsPickerWindow = nullptr;
+}
+
+void AnyToolbarViewController::clearForNextCapture()
+{
+    if (m_devicesMenu)
+        m_devicesMenu->close();
+    m_colorPickerVisible = false;
+    closeColorPickerWindow();
+    annotationsView().deselectTools();
+    for (QPushButton* button : modeSelectionView().allButtons())
+        button->setEnabled(true);
+    timerBeforeRecordingDidFinish(TimerBeforeRecordingResult::cancelled);
+    setRecordButtonLoading(false);
+    pauseResumeButton().hide();
+    updatePauseButton(true);
+    setHidden(false, false);
 }
 
 // Fade and shape

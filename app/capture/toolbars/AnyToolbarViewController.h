@@ -148,6 +148,12 @@ public:
     // The menu of the last device drop-down, while it is open.
     QMenu* devicesMenu() const { return m_devicesMenu; }
 
+    // Puts back what a capture changes (menus and picker open, tool marked,
+    // countdown, loading or recording shutter, pause button, modes disabled,
+    // faded out) as the toolbar was made; the scene gives the mode, inputs,
+    // colours and delegates anew with each capture.
+    virtual void clearForNextCapture();
+
 protected:
     explicit AnyToolbarViewController(QWidget* parent = nullptr);
 

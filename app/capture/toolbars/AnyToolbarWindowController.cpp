@@ -16,6 +16,12 @@ AnyToolbarWindowController::AnyToolbarWindowController(AnyToolbarViewController*
     m_window->setWindowTitle(title);
 }
 
+void AnyToolbarWindowController::clearForNextCapture()
+{
+    if (m_content)
+        m_content->clearForNextCapture();
+}
+
 AnyToolbarWindowController::~AnyToolbarWindowController()
 {
     delete m_window;

@@ -19,6 +19,8 @@ public:
     ~AnyToolbarWindowController() override;
 
     QWidget* window() const { return m_window; }
+    // The toolbar as it was made, for the next capture.
+    void clearForNextCapture();
 
 protected:
     // The title names the window for programs that read the window list.

@@ -156,6 +156,15 @@ void BottomToolbarViewController::disableModeSelection()
         button->setEnabled(false);
 }
 
+void BottomToolbarViewController::clearForNextCapture()
+{
+    AnyToolbarViewController::clearForNextCapture();
+    m_webcamKeyThrottleTimer.reset();
+    m_microphoneKeyThrottleTimer.reset();
+    m_canRunWebcamHotKey = true;
+    m_canRunMicrophoneHotKey = true;
+}
+
 void BottomToolbarViewController::showEvent(QShowEvent* event)
 {
     AnyToolbarViewController::showEvent(event);

@@ -52,8 +52,10 @@ public:
     bool canRunWebcamHotKey() const { return m_canRunWebcamHotKey; }
     bool canRunMicrophoneHotKey() const { return m_canRunMicrophoneHotKey; }
 
-    // The mode buttons stop taking presses for the rest of the toolbar's life.
+    // The mode buttons stop taking presses until the toolbar is cleared.
     void disableModeSelection();
+    // Also lets the toggle keys act at once again.
+    void clearForNextCapture() override;
 
     // The palette, the record group (shutter and pause) and the mode group.
     QWidget& recordGroup() const { return *m_recordGroup; }

@@ -329,14 +329,23 @@ TEST_F(DeviceMenuTest, ChecksTheStoredDeviceAndStillOffersNoneWithoutCameras)
     menu->close();
 }
 
-TEST_F(DeviceMenuTest, AToolbarGoneBeforeTheAnswerShowsNoMenu)
+// Whether the toolbar is deleted, or hidden and cleared to be kept for a
+// later capture, before the devices come.
+class DeviceMenuOfAToolbarGoneTest : public DeviceMenuTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeviceMenuOfAToolbarGoneTest, ShowsNoMenu)
 {
     devices->attached[CaptureDeviceType::audio] = {{"mic-1", "Desk Microphone"}};
     makeWindows();
     bottomToolbar().showDevicesMenu(CaptureDeviceType::audio);
     bool laterQueryAnswered = false;
     devices->devices(CaptureDeviceType::audio, [&](const std::vector<CaptureDevice>&) { laterQueryAnswered = true; });
-    bottom.reset();
+    if (GetParam()) {
+        bottom.reset();
+    } else {
+        bottom->window()->hide();
+        bottom->clearForNextCapture();
+    }
 
     // Answers come in order: once the later query has its answer, the toolbar's has come too.
     ASSERT_TRUE(processEventsUntil([&] { return laterQueryAnswered; }));
@@ -344,6 +353,9 @@ TEST_F(DeviceMenuTest, AToolbarGoneBeforeTheAnswerShowsNoMenu)
     EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(),
                              [](QWidget* widget) { return qobject_cast<InputItemsMenu*>(widget) != nullptr; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(DeletedOrKept, DeviceMenuOfAToolbarGoneTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Deleted" : "Kept"; });
 
 TEST(CaptureSettingsActionTest, Titles)
 {
