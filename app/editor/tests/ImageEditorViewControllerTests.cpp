@@ -250,6 +250,60 @@ TEST_F(ImageEditorViewControllerStateTest, ToolChoicesTurnAnnotatingOnAndOff)
     EXPECT_FALSE(settings.isUserInteractionEnabled().value());
 }
 
+TEST_F(ImageEditorViewControllerStateTest, AnnotateInTheContextMenuTogglesAnnotatingAndPicksTheArrowWithoutTool)
+{
+    // Turning annotating off always drops the tool, so from off Annotate
+    // always starts with the arrow.
+    const struct {
+        const char* state;
+        std::function<void(ImageEditorViewController&)> reach;
+        bool enabledBefore;
+        std::optional<AnnotationMode> modeBefore;
+        bool enabledAfter;
+        std::optional<AnnotationMode> modeAfter;
+    } cases[] = {
+        {"a new editor", [](ImageEditorViewController&) {}, true, std::nullopt, false, std::nullopt},
+        {"a tool chosen",
+         [](ImageEditorViewController& controller) { controller.annotationModeSelected(AnnotationMode::rectangle); },
+         true, AnnotationMode::rectangle, false, std::nullopt},
+        {"the tool chosen again",
+         [](ImageEditorViewController& controller) {
+             controller.annotationModeSelected(AnnotationMode::rectangle);
+             controller.annotationModeSelected(AnnotationMode::rectangle);
+         },
+         false, std::nullopt, true, AnnotationMode::arrow},
+        {"the window left",
+         [](ImageEditorViewController& controller) {
+             controller.annotationModeSelected(AnnotationMode::rectangle);
+             controller.didResignKey();
+             controller.didBecomeKey();
+         },
+         false, std::nullopt, true, AnnotationMode::arrow},
+    };
+    for (const auto& c : cases) {
+        openEditor();
+        c.reach(*controller_);
+        ASSERT_EQ(std::pair(controller_->annotationModeEnabled(), controller_->annotationMode()),
+                  std::pair(c.enabledBefore, c.modeBefore))
+            << c.state;
+
+        const QList<QAction*> items = controller_->annotationMenu().actions();
+        const auto annotate = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+            return item->text() == QStringLiteral("Annotate");
+        });
+        ASSERT_NE(annotate, items.end());
+        (*annotate)->trigger();
+
+        const annotations::Settings& settings = *controller_->annotationsParts().settings;
+        EXPECT_EQ(controller_->annotationModeEnabled(), c.enabledAfter) << c.state;
+        EXPECT_EQ(controller_->annotationMode(), c.modeAfter) << c.state;
+        EXPECT_EQ(controller_->annotationMenu().annotationMode(), c.modeAfter) << c.state;
+        EXPECT_EQ(settings.isUserInteractionEnabled().value(), c.enabledAfter) << c.state;
+        EXPECT_EQ(settings.currentAnnotationTypeSubject().value().has_value(), c.modeAfter.has_value()) << c.state;
+        editor.reset();
+    }
+}
+
 TEST_F(ImageEditorViewControllerStateTest, ObfuscationShowsTheImageUnlessASolidFillIsChosen)
 {
     for (const bool solid : {false, true}) {
@@ -314,8 +368,8 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
         container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
-                                                          std::make_shared<testing::FixedTextRecognizer>());
+        recognizer = std::make_shared<testing::FixedTextRecognizer>();
+        container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         settings()->redactEmailsEnabled().set(false);
         openEditor([this, options](ImageEditorViewController& controller) {
             auto model = std::make_unique<ImageEditorViewModel>(
@@ -342,6 +396,7 @@ protected:
     }
 
     std::optional<testing::LibraryServices> library;
+    std::shared_ptr<testing::FixedTextRecognizer> recognizer;
     std::vector<ImageEditorOutputResult> results;
 };
 
@@ -420,21 +475,21 @@ TEST_F(ImageEditorViewControllerWithModelTest, ANewImageEmptiesTheCanvasAndTheWi
 namespace orvel {
 namespace {
 
-TEST_F(ImageEditorViewControllerWithModelTest, ContextMenuStartsWithCloseAlsoAfterTheKeysChanged)
+TEST_F(ImageEditorViewControllerWithModelTest, ContextMenuStartsWithCloseAndAnnotateAlsoAfterTheKeysChanged)
 {
     openEditorWithModel();
     auto firstItems = [&] {
         const QList<QAction*> items = controller_->annotationMenu().actions();
-        return std::tuple(items.value(0)->shortcut(), items.value(1)->isSeparator(),
-                          AnnotationMenu::mode(*items.value(2)));
+        return std::tuple(items.value(0)->text(), items.value(0)->shortcut(), items.value(1)->isSeparator(),
+                          items.value(2)->text(), AnnotationMenu::mode(*items.value(3)));
     };
-    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_W), true,
-                                       std::optional(AnnotationMode::arrow)));
+    EXPECT_EQ(firstItems(), std::tuple(QStringLiteral("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_W), true,
+                                       QStringLiteral("Annotate"), std::optional(AnnotationMode::arrow)));
 
     hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::q, ModifierFlags(ModifierFlag::command)), ShortcutKey::closeImageEditorWindow);
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
-    EXPECT_EQ(firstItems(), std::tuple(QKeySequence(Qt::CTRL | Qt::Key_Q), true,
-                                       std::optional(AnnotationMode::arrow)));
+    EXPECT_EQ(firstItems(), std::tuple(QStringLiteral("Close Window"), QKeySequence(Qt::CTRL | Qt::Key_Q), true,
+                                       QStringLiteral("Annotate"), std::optional(AnnotationMode::arrow)));
     EXPECT_EQ(controller_->annotationMenu().actions().count(
                   controller_->annotationMenu().actions().value(0)),
               1);
@@ -494,6 +549,111 @@ TEST_F(ImageEditorViewControllerWithModelTest, TheEmojiPickerHoldsBackTheWindows
     EXPECT_FALSE(editor->allowBecomeKeyEvents());
     settings.reportEmojiPickerIsPresented(false);
     EXPECT_TRUE(editor->allowBecomeKeyEvents());
+}
+
+} // namespace
+} // namespace orvel
+
+#include "app/editor/ImageEditorSharingServiceHandler.h"
+
+#include "OrvelShared/foundation/files/TempFilesManager.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+
+namespace orvel {
+namespace {
+
+// The levels the editor asks of the editor windows.
+class RecordingWindowLevels final : public QObject, public ImageEditorViewControllerDelegate {
+public:
+    void setEditorWindowsLevel(ImageEditorWindowLevel level) override { levels.push_back(level); }
+
+    std::vector<ImageEditorWindowLevel> levels;
+};
+
+// The editor's share button, pressed as a person would.
+class ImageEditorShareTest : public ImageEditorViewControllerWithModelTest {
+protected:
+    void openEditorAndShare()
+    {
+        openEditorWithModel();
+        ServiceContainer::shared().registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
+        controller_->setDelegate(&windowLevels);
+        QPushButton* share = shareButton();
+        XInput::click(share->mapToGlobal(share->rect().center()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return picker() && picker()->isVisible(); }));
+    }
+    QPushButton* shareButton() const { return controller_->mainView()->shareButton(); }
+    SharingServicePicker* picker() const { return controller_->sharePicker(); }
+    void choose(QAction* entry)
+    {
+        ASSERT_NE(entry, nullptr);
+        XInput::click(picker()->mapToGlobal(picker()->actionGeometry(entry).center()));
+    }
+    QString trigger(const ImageEditorOutputResult& result) const
+    {
+        return std::get<QString>(result.output->analyticsProperties.at(ActionProperty::actionTrigger));
+    }
+
+    RecordingWindowLevels windowLevels;
+};
+
+TEST_F(ImageEditorShareTest, TheShareButtonOpensTheEditorsEntriesThenTheDesktopsAboveIt)
+{
+    openEditorAndShare();
+    QStringList entries;
+    for (const QAction* entry : picker()->actions())
+        entries << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+    const auto withKey = [&](const char* text, ShortcutKey key) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromUtf8(text), hotKeySettings->keyComboText(key).value());
+    };
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("Create Link (Enter)"),
+                                    withKey("Copy to Clipboard", ShortcutKey::copyToPasteboard),
+                                    withKey("Copy Text", ShortcutKey::copyText), QStringLiteral("-"),
+                                    QStringLiteral("Send by E-mail…"), QStringLiteral("Open"),
+                                    QStringLiteral("Show in File Manager")}));
+
+    const QRect button(shareButton()->mapToGlobal(QPoint(0, 0)), shareButton()->size());
+    EXPECT_EQ(picker()->geometry().bottom() + 1, button.top());
+    EXPECT_EQ(picker()->geometry().left(), button.left());
+    EXPECT_TRUE(windowLevels.levels.empty());
+}
+
+TEST_F(ImageEditorShareTest, EachEditorEntryEndsTheEditorItsWayOnce)
+{
+    const struct {
+        int entry;
+        ImageEditorResultType type;
+        bool imageOnClipboard;
+        std::size_t textRecognitions;
+    } cases[] = {
+        {0, ImageEditorResultType::closeAndUpload, false, 0},
+        {1, ImageEditorResultType::closeAndSaveWithoutUpload, true, 0},
+        {2, ImageEditorResultType::closeAndSaveWithoutUpload, false, 1},
+    };
+    for (const auto& c : cases) {
+        QGuiApplication::clipboard()->clear();
+        results.clear();
+        openEditorAndShare();
+        choose(picker()->services().value(c.entry));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); })) << c.entry;
+        if (c.textRecognitions > 0) {
+            ASSERT_TRUE(testing::processEventsUntil([&] { return !recognizer->images().empty(); })) << c.entry;
+        }
+        testing::processEventsFor(std::chrono::milliseconds(100));
+
+        ASSERT_EQ(results.size(), 1u) << c.entry;
+        ASSERT_TRUE(results.front().output) << c.entry;
+        EXPECT_EQ(results.front().output->type, c.type) << c.entry;
+        EXPECT_EQ(trigger(results.front()), QStringLiteral("Share Service")) << c.entry;
+        const QImage copied = QGuiApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), c.imageOnClipboard ? frame.size() : QSize(0, 0)) << c.entry;
+        EXPECT_EQ(recognizer->images().size(), c.textRecognitions) << c.entry;
+        EXPECT_TRUE(windowLevels.levels.empty()) << c.entry;
+        editor.reset();
+    }
 }
 
 } // namespace

@@ -23,7 +23,9 @@
 #include "app/core/hotkeys/HotKeyChar.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/system/AlertsPresenterService.h"
+#include "app/core/utilities/Strings.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelUI/buttons/ButtonFactory.h"
 
 #include <QAction>
@@ -47,6 +49,8 @@ ImageEditorViewController::ImageEditorViewController(
     , m_annotationsParts(std::move(annotationsParts))
     , m_annotationMenu(std::make_unique<AnnotationMenu>())
     , m_filtersMenuManager(new FiltersMenuManager(this))
+    , m_sharingServiceHandler(
+          new ImageEditorSharingServiceHandler(sharingActions(), ImageEditorSharingServiceHandler::performOnDesktop, this))
     , m_annotationColors(AnnotationColorsHelper::defaultColors())
 {
     configureCanvas();
@@ -122,18 +126,12 @@ void ImageEditorViewController::setupMenus()
 {
     AnnotationMenu& menu = *m_annotationMenu;
     menu.reloadItems();
-    // The context menu: the close item and a separator, then the tools and colours.
-    auto* closeItem = new QAction(tr("Close Window"), &menu);
-    if (const std::optional<KeyCombo> combo = m_hotkeysSettings->keyCombo(ShortcutKey::closeImageEditorWindow)) {
-        if (const auto press = WindowShortcut::keyPress(*combo))
-            closeItem->setShortcut(QKeySequence(*press));
-    }
-    // The key itself runs through the editor's key table.
-    closeItem->setShortcutContext(Qt::WidgetShortcut);
-    connect(closeItem, &QAction::triggered, this, &ImageEditorViewController::contextMenuCloseButtonPressed);
-    QAction* first = menu.actions().value(0);
-    menu.insertAction(first, closeItem);
-    menu.insertSeparator(first);
+    // The context menu: the close item and a separator, then Annotate, the
+    // tools and the colours.
+    QAction* firstTool = menu.actions().value(0);
+    menu.insertAction(firstTool, makeCloseItem(menu));
+    menu.insertSeparator(firstTool);
+    menu.insertAction(firstTool, makeAnnotateItem(menu));
     menu.setAnnotationColors(m_annotationColors);
     menu.setAnnotationDelegate(this);
 
@@ -141,6 +139,26 @@ void ImageEditorViewController::setupMenus()
     disconnect(m_mainView, &QWidget::customContextMenuRequested, this, nullptr);
     connect(m_mainView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_annotationMenu->popup(m_mainView->mapToGlobal(at)); });
+}
+
+QAction* ImageEditorViewController::makeCloseItem(QMenu& menu)
+{
+    auto* item = new QAction(Strings::text(QStringLiteral("imageeditor_vc_closeWindow")), &menu);
+    if (const std::optional<KeyCombo> combo = m_hotkeysSettings->keyCombo(ShortcutKey::closeImageEditorWindow)) {
+        if (const auto press = WindowShortcut::keyPress(*combo))
+            item->setShortcut(QKeySequence(*press));
+    }
+    // The key itself runs through the editor's key table.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    connect(item, &QAction::triggered, this, &ImageEditorViewController::contextMenuCloseButtonPressed);
+    return item;
+}
+
+QAction* ImageEditorViewController::makeAnnotateItem(QMenu& menu)
+{
+    auto* item = new QAction(Strings::text(QStringLiteral("imageeditor_vc_annotate")), &menu);
+    connect(item, &QAction::triggered, this, &ImageEditorViewController::annotateMenuIsPressed);
+    return item;
 }
 
 void ImageEditorViewController::hotKeysDidUpdate()
@@ -374,7 +392,52 @@ void ImageEditorViewController::redactEmailsPressed()
     toggleRedactEmails();
 }
 
-void ImageEditorViewController::sharePressed(QWidget*) {}
+void ImageEditorViewController::sharePressed(QWidget* sender)
+{
+    if (!m_viewModel || !sender)
+        return;
+    const Result<QByteArray, QString> data = m_viewModel->renderedImageData();
+    if (!data) {
+        printLine(data.error());
+        return;
+    }
+    SharingServicePicker* picker = m_sharingServiceHandler->makePicker(data.value(), m_mainView);
+    if (!picker)
+        return;
+    // A chosen entry runs before the menu goes.
+    connect(picker, &QMenu::aboutToHide, picker, &QObject::deleteLater);
+    m_sharePicker = picker;
+    // Above the button, from its left edge.
+    picker->popup(sender->mapToGlobal(QPoint(0, -picker->sizeHint().height())));
+}
+
+ImageEditorSharingServiceHandler::EditorActions ImageEditorViewController::sharingActions()
+{
+    // The handler, a child of the controller, runs these only while it lives.
+    return {
+        .createLink =
+            [this] {
+                if (m_viewModel)
+                    m_viewModel->createLink();
+            },
+        .copyToClipboard =
+            [this] {
+                if (m_viewModel)
+                    m_viewModel->copyToClipboard(false);
+            },
+        .copyText =
+            [this] {
+                if (m_viewModel)
+                    m_viewModel->copyText(false);
+            },
+        // The program chosen for the image must not open under the editors.
+        .lowerEditorWindows =
+            [this] {
+                if (ImageEditorViewControllerDelegate* delegate = m_delegate.get())
+                    delegate->setEditorWindowsLevel(ImageEditorWindowLevel::normal);
+            },
+    };
+}
 
 void ImageEditorViewController::pickFilterPressed(QWidget* sender)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/editor/ImageEditorSharingServiceHandler.h"
 #include "app/editor/crop/CropSceneDelegate.h"
 #include "app/editor/crop/CropSceneImageDataSource.h"
 #include "app/editor/model/ImageEditorAnalyticsSource.h"
@@ -35,6 +36,7 @@
 #include <optional>
 #include <vector>
 
+class QAction;
 class QMenu;
 class QKeyEvent;
 class QMouseEvent;
@@ -55,8 +57,9 @@ class ImageEditorWindowController;
 // shows them in the palette, the colour picker and the annotation menu, lets
 // the canvas take the mouse only while a tool is chosen, runs the editor's
 // keys (ImageEditorHotKeys), moves the window by a press outside the
-// canvas's work, follows the window's activation, and is the canvas the view
-// model renders, clears and redacts through. Main thread.
+// canvas's work, follows the window's activation, opens the share menu, and
+// is the canvas the view model renders, clears and redacts through. Main
+// thread.
 class ImageEditorViewController final : public QObject,
                                         public AnnotationMenuDelegate,
                                         public AnnotationsFloatingViewDelegate,
@@ -106,7 +109,8 @@ public:
     const std::optional<AnnotationMode>& annotationMode() const { return m_annotationMode; }
     // A tool from the menu or the palette; the current tool again ends annotating.
     void annotationSelected(AnnotationMode mode);
-    // Turns annotating on or off; on without a tool picks the arrow.
+    // The context menu's Annotate: turns annotating on or off; on without a
+    // tool picks the arrow.
     void annotateMenuIsPressed();
     void selectColor(const AnnotationColor& color);
     void reloadAnnotationColors(const std::vector<AnnotationColor>& colors);
@@ -150,6 +154,7 @@ public:
     // ImageEditorMainViewDelegate
     void recognizeTextPressed() override;
     void redactEmailsPressed() override;
+    // Opens the share menu for the rendered image above the sender.
     void sharePressed(QWidget* sender) override;
     void pickFilterPressed(QWidget* sender) override;
     void annotationsBarDidMove() override;
@@ -196,11 +201,16 @@ public:
     void filterSelected(const QString& id);
     // The filter menu last shown by the pick-filter button.
     QMenu* filterMenu() const { return m_filterMenu; }
+    // The share menu while it is open.
+    SharingServicePicker* sharePicker() const { return m_sharePicker; }
 
 private:
     void configureCanvas();
     void setupControls();
     void setupMenus();
+    QAction* makeCloseItem(QMenu& menu);
+    QAction* makeAnnotateItem(QMenu& menu);
+    ImageEditorSharingServiceHandler::EditorActions sharingActions();
     void setupBindings();
     void setAnnotationMode(const std::optional<AnnotationMode>& mode);
     void setAnnotationModeEnabled(bool enabled);
@@ -223,6 +233,8 @@ private:
     std::unique_ptr<AnnotationMenu> m_annotationMenu;
     FiltersMenuManager* m_filtersMenuManager;
     QPointer<QMenu> m_filterMenu;
+    ImageEditorSharingServiceHandler* m_sharingServiceHandler;
+    QPointer<SharingServicePicker> m_sharePicker;
     ImageEditorAnalyticsManager m_analyticsManager;
     std::vector<AnnotationModel> m_obfuscateModels;
     bool m_annotationModeEnabled = true;
