@@ -120,6 +120,8 @@ void UploadScreencastTask::report(qint64 durationMilliseconds)
         listener->uploadTaskDidFinish(*this, fileSize(), durationMilliseconds);
 }
 
+// The files go up one after the other, and a file's progress all comes
+// before its completion: one sending thread at a time touches the sums.
 void UploadScreencastTask::handleProgress(const QString& remoteName, double progress)
 {
     if (isFinished() || !m_fileSizes.contains(remoteName))

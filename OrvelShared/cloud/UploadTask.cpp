@@ -282,11 +282,11 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, const st
             return;
         ProgressPacer pacer;
         const FilePutOutcome outcome = putFile(*request, [&pacer, put, weak](qint64 sent, qint64 total) {
+            // Told from this thread: the listeners take progress on any
+            // thread, and the main thread stays free of parallel uploads.
             if (const std::optional<double> progress = pacer.next(sent, total, std::chrono::steady_clock::now())) {
-                MainQueue::async([weak, progress = *progress] {
-                    if (const auto self = weak.lock())
-                        self->reportProgress(progress);
-                });
+                if (const auto self = weak.lock())
+                    self->reportProgress(*progress);
             }
             return !put->isCancelled();
         });

@@ -18,7 +18,8 @@ namespace orvel {
 class UploadTask;
 
 // Hears how an upload goes. Held weakly; called from the queue's worker
-// thread (start) and the main thread (the rest), or the thread that cancels.
+// thread (start), the thread that sends a file (progress) and the main thread
+// (the rest), or the thread that cancels.
 class UploadTaskDelegate {
 public:
     virtual ~UploadTaskDelegate() = default;
@@ -68,8 +69,9 @@ protected:
     void main() override;
     void cancelled() override;
 
-    // Starts the upload of one file; the completion runs once on the main
-    // thread. Returns false, and calls nothing, when the task is cancelled.
+    // Starts the upload of one file; the progress handler runs on the thread
+    // that sends the file, the completion once on the main thread. Returns
+    // false, and calls nothing, when the task is cancelled.
     bool uploadFile(const UploadTaskComponents& components, ProgressHandler progressHandler, Completion completion);
 
     // True for the first caller only: the task reports one outcome.

@@ -16,6 +16,10 @@ LoopbackHttpServer::LoopbackHttpServer()
                 connect(timer, &QTimer::timeout, this, [this, socket] { readRequest(socket); });
                 timer->start(m_readInterval);
             } else {
+                // A body that is only counted passes through a small buffer,
+                // so that a server falling behind its client holds no more.
+                if (m_discardingBodies)
+                    socket->setReadBufferSize(discardedBodyChunk);
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
             }
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

@@ -62,6 +62,8 @@ public:
     int startedRequestCount() const { return m_started; }
 
 private:
+    static constexpr qint64 discardedBodyChunk = 1 << 20;
+
     // What one connection has received so far.
     struct Reception {
         QByteArray head;

@@ -12,6 +12,8 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -281,19 +283,29 @@ std::shared_ptr<ScreenCapture> ShareManager::removeTask(UploadTask& task, bool f
 
 void ShareManager::refreshProgress()
 {
-    std::optional<QString> text;
-    qsizetype running = 0;
     {
         std::lock_guard lock(m_mutex);
-        running = m_progress.runningCount();
-        if (running > 0)
-            text = UploadProgress::text(m_progress.fraction());
+        if (std::exchange(m_progressShowingWaits, true))
+            return;
     }
-    m_logService->debug(QStringLiteral("Current tasks count = %1").arg(running), false);
-    // Always a later turn of the main queue, so texts land in the order of the callbacks.
-    MainQueue::async([weakSelf = weak_from_this(), text] {
-        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
-            self->m_progressDisplay->showProgress(text);
+    // The text is taken when the showing runs, so the last one shown holds
+    // the last change, and parallel uploads cost the main thread one showing
+    // a turn instead of one for each report.
+    MainQueue::async([weakSelf = weak_from_this()] {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        std::optional<QString> text;
+        qsizetype running = 0;
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_progressShowingWaits = false;
+            running = self->m_progress.runningCount();
+            if (running > 0)
+                text = UploadProgress::text(self->m_progress.fraction());
+        }
+        self->m_logService->debug(QStringLiteral("Current tasks count = %1").arg(running), false);
+        self->m_progressDisplay->showProgress(text);
     });
 }
 

@@ -97,7 +97,9 @@ private:
     // The task leaves the queue and the progress (finished, or dropped);
     // its capture, when it was there.
     std::shared_ptr<ScreenCapture> removeTask(UploadTask& task, bool finished);
-    // Shows the progress of the tasks now running, or clears it when none runs.
+    // Shows the progress of the tasks now running, or clears it when none
+    // runs, on a later turn of the main queue; changes that come while one
+    // showing waits are in it.
     void refreshProgress();
     HTTPRequester& remoteCheckRequester();
 
@@ -120,6 +122,7 @@ private:
     QHash<const UploadTask*, QueuedTask> m_tasks;
     QHash<const DeleteTask*, std::shared_ptr<ScreenCapture>> m_deletes;
     UploadProgress m_progress;
+    bool m_progressShowingWaits = false;
     QSet<QString> m_checkedPaths;
     std::unique_ptr<HTTPRequester> m_remoteCheckRequester;
 };
