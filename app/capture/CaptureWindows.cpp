@@ -223,6 +223,7 @@ void CaptureWindows::showBottomToolbar()
 void CaptureWindows::showSelectionHeader()
 {
     m_selectionHeaderWindowController = m_companionKeeper.take<SelectionHeaderWindowController>();
+    m_selectionHeaderWindowController->prepareForCapture();
     showInFront(m_selectionHeaderWindowController->window(), overlayWindow(), m_isFloating);
     m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }

@@ -20,12 +20,10 @@ SelectionHeaderViewController::SelectionHeaderViewController(QWidget* parent) : 
 void SelectionHeaderViewController::clearForNextCapture()
 {
     m_fade.showAtOnce();
-    updatePinButton();
 }
 
 void SelectionHeaderViewController::updatePinButton()
 {
-    // Read once per capture: the header keeps the button it started with.
     const bool wanted = m_settings->afterSelectionAction() == AfterSelectionAction::showSelectedArea;
     if (!wanted) {
         delete std::exchange(m_pinButton, nullptr);
@@ -84,6 +82,12 @@ SelectionHeaderWindowController::SelectionHeaderWindowController()
 void SelectionHeaderWindowController::clearForNextCapture()
 {
     m_content->clearForNextCapture();
+    SatelliteWindow::reshape(*m_window);
+}
+
+void SelectionHeaderWindowController::prepareForCapture()
+{
+    m_content->updatePinButton();
     SatelliteWindow::reshape(*m_window);
 }
 

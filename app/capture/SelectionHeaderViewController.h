@@ -46,14 +46,16 @@ public:
     // Fades the content out (true) or in (false); the window stays.
     ContentFade& fade() { return m_fade; }
 
-    // As made: shown, the pin button there as the settings say now.
+    // As made: shown.
     void clearForNextCapture();
+    // The pin button there as the settings say now; read as a capture shows
+    // the header, which keeps it for that capture.
+    void updatePinButton();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void updatePinButton();
     void pinButtonPressed();
 
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
@@ -73,6 +75,8 @@ public:
     QWidget* window() const { return m_window; }
     SelectionHeaderViewController* contentViewController() const { return m_content; }
     void clearForNextCapture();
+    // Reads the settings a capture shows the header with.
+    void prepareForCapture();
 
 private:
     SelectionHeaderWindowController();

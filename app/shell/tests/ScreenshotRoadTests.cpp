@@ -633,14 +633,23 @@ TEST_F(ScreenshotRoadTest, TabPinsTheSelectionAtItsRectangle)
     ASSERT_NO_FATAL_FAILURE(startOrvel());
     ASSERT_TRUE(typeOverTheDraggedSelection(Backdrop::image(), QStringLiteral("Tab")));
 
-    // Until the editor lands, its stand-in names what it was given.
-    const QString pinned = QStringLiteral("a picture of %1 x %2 pixels (pinned at %3, %4, %1 x %2)")
-                               .arg(draggedSelection.width())
-                               .arg(draggedSelection.height())
-                               .arg(draggedSelection.x())
-                               .arg(draggedSelection.y());
-    EXPECT_TRUE(processEventsUntil([&] { return output().contains(pinned); }, 30s))
-        << "expected " << qPrintable(pinned) << "\n" << qPrintable(output());
+    // The pinned picture opens as an editor window over the place it was taken from.
+    QStringList frames;
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            frames.clear();
+            for (const QString& id : m_desktop.visibleWindows(QStringLiteral(".*"))) {
+                const std::optional<QRect> frame = m_desktop.windowFrame(id);
+                if (frame == draggedSelection)
+                    return true;
+                if (frame)
+                    frames << QStringLiteral("%1, %2, %3 x %4").arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height());
+            }
+            return false;
+        },
+        30s))
+        << "no window at the selection; windows at " << qPrintable(frames.join(QStringLiteral("; "))) << "\n"
+        << qPrintable(output());
     EXPECT_TRUE(overlayCloses()) << "the overlay stays";
 }
 
