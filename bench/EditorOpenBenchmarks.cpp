@@ -7,6 +7,7 @@
 //
 //   build/release/bench/orvel-bench-editor-open
 
+#include "bench/DesktopPicture.h"
 #include "bench/Median.h"
 
 #include "app/editor/ImageEditorManager.h"
@@ -31,7 +32,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -46,24 +46,6 @@ namespace {
 using namespace orvel;
 
 const QSize captureSize(1920, 1080);
-
-// A desktop of windows with title bars and rows of content.
-QImage capture()
-{
-    QImage image(captureSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor(38, 70, 120));
-    const int unit = captureSize.height() / 54;
-    for (int window = 0; window < 3; ++window) {
-        const QRect frame(unit * (4 + window * 22), unit * (3 + window * 6), unit * 44, unit * 36);
-        painter.fillRect(frame, QColor(246, 246, 246));
-        painter.fillRect(frame.x(), frame.y(), frame.width(), unit * 2, QColor(225, 225, 228));
-        for (int row = 0; row < 30; ++row)
-            painter.fillRect(frame.x() + unit * 11, frame.y() + unit * 3 + row * unit,
-                             unit * (12 + (row * 7 + window * 5) % 20), unit / 3, QColor(30, 30, 30));
-    }
-    return image;
-}
 
 // The services an editor reaches while it opens and closes; alerts are
 // recorded, so that an error ends the run instead of waiting for a click.
@@ -125,7 +107,7 @@ void editorOpen(benchmark::State& state)
     ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->redactEmailsEnabled().set(
         false);
     ImageEditorManager manager;
-    const QImage image = capture();
+    const QImage image = bench::desktopPicture(captureSize);
     FirstEditorPaint firstPaint;
     qApp->installEventFilter(&firstPaint);
 

@@ -9,6 +9,7 @@
 //
 //   build/release/bench/orvel-bench-editor-render
 
+#include "bench/DesktopPicture.h"
 #include "bench/ImageMagick.h"
 
 #include "app/editor/output/ImageCanvasRenderer.h"
@@ -24,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -36,24 +36,6 @@ namespace {
 const QSize imageSize(3840, 2160);
 const QSize canvasSize(1920, 1080);
 constexpr int annotationCount = 200;
-
-// A desktop of windows with title bars and rows of content.
-QImage screenshot()
-{
-    QImage image(imageSize, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(image.rect(), QColor(38, 70, 120));
-    const int unit = imageSize.height() / 54;
-    for (int window = 0; window < 3; ++window) {
-        const QRect frame(unit * (4 + window * 22), unit * (3 + window * 6), unit * 44, unit * 36);
-        painter.fillRect(frame, QColor(246, 246, 246));
-        painter.fillRect(frame.x(), frame.y(), frame.width(), unit * 2, QColor(225, 225, 228));
-        for (int row = 0; row < 30; ++row)
-            painter.fillRect(frame.x() + unit * 11, frame.y() + unit * 3 + row * unit,
-                             unit * (12 + (row * 7 + window * 5) % 20), unit / 3, QColor(30, 30, 30));
-    }
-    return image;
-}
 
 // The corners of the i-th figure on the canvas, spread over it.
 QLineF figure(int i)
@@ -122,7 +104,7 @@ void editorOutput(benchmark::State& state)
     const QString input = folder.filePath(QStringLiteral("screenshot.png"));
     const QString orvelOutput = folder.filePath(QStringLiteral("orvel.png"));
     const QString commandOutput = folder.filePath(QStringLiteral("command.png"));
-    const QImage image = screenshot();
+    const QImage image = orvel::bench::desktopPicture(imageSize);
     if (!image.save(input))
         std::abort();
     // The figures go on the command line: the usual security policy refuses
