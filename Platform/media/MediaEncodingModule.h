@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/media/FFmpegCommand.h"
 #include "Platform/media/MovieWriter.h"
 #include "Platform/modules/LoadableModule.h"
 #include "Platform/recording/DevicePipeline.h"
@@ -8,9 +9,9 @@
 namespace orvel {
 
 // The module that holds everything calling FFmpeg and PulseAudio for
-// recording, loaded on first use so that neither is mapped at start. Its
-// entry points take and give C++ objects: the module is built with this
-// library and lies beside it.
+// recording and GIF conversion, loaded on first use so that neither is mapped
+// at start. Its entry points take and give C++ objects: the module is built
+// with this library and lies beside it.
 namespace MediaEncodingModule {
 
 inline constexpr const char* fileName = "OrvelMediaEncoding.so";
@@ -29,6 +30,10 @@ using OpenSoundInput = bool(const QString& sourceName, SoundInput** input, Micro
 inline constexpr const char* openX11GrabPipeline = "orvelOpenX11GrabPipeline";
 using OpenX11GrabPipeline = bool(const DevicePipelineSettings& settings, DevicePipeline** pipeline,
                                  DevicePipelineError* error);
+
+// Starts a run of an FFmpeg command line (see FFmpegCommand.h).
+inline constexpr const char* executeFFmpeg = "orvelExecuteFFmpeg";
+using ExecuteFFmpeg = std::shared_ptr<FFmpegExecution>(const QStringList& arguments, FFmpegCallbacks callbacks);
 
 // The module of this process.
 LoadableModule& module();

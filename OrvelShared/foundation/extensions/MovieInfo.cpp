@@ -4,6 +4,11 @@
 
 namespace orvel {
 
+QSize MovieTrack::displayedSize() const
+{
+    return preferredTransform.mapRect(QRectF(QPointF(), QSizeF(naturalSize))).size().toSize();
+}
+
 std::optional<MovieInfo> MovieInfo::read(const QString& filePath)
 {
     return MovieDecoding::readInfo(filePath);

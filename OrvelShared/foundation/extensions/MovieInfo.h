@@ -2,6 +2,7 @@
 
 #include "OrvelShared/foundation/extensions/MediaTime.h"
 
+#include <QSize>
 #include <QString>
 #include <QTransform>
 
@@ -20,6 +21,13 @@ struct MovieTrack {
     std::optional<MediaTime> duration;
     // How the picture is to be turned for display; the identity for other tracks.
     QTransform preferredTransform;
+    // The picture's size as stored, before the preferred transform; empty for
+    // other tracks.
+    QSize naturalSize;
+
+    // The picture's size as shown: the natural size turned by the preferred
+    // transform, so a movie filmed upright on a phone is taller than wide.
+    QSize displayedSize() const;
 };
 
 // What a movie file's container tells about it.

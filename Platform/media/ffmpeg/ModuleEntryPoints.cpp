@@ -1,5 +1,6 @@
 // The entry points of the media encoding module; see MediaEncodingModule.h.
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/ffmpeg/FFmpegCommandRun.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
@@ -67,3 +68,11 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenX11GrabPipeline(
 }
 
 static_assert(std::is_same_v<decltype(orvelOpenX11GrabPipeline), MediaEncodingModule::OpenX11GrabPipeline>);
+
+extern "C" __attribute__((visibility("default"))) std::shared_ptr<FFmpegExecution> orvelExecuteFFmpeg(
+    const QStringList& arguments, FFmpegCallbacks callbacks)
+{
+    return FFmpegCommandRun::start(arguments, std::move(callbacks));
+}
+
+static_assert(std::is_same_v<decltype(orvelExecuteFFmpeg), MediaEncodingModule::ExecuteFFmpeg>);

@@ -72,6 +72,7 @@ std::optional<MovieInfo> readMovieInfo(const char* filePath)
             mediaType(stream.codecpar->codec_type),
             streamDuration(stream),
             preferredTransform(stream),
+            QSize(stream.codecpar->width, stream.codecpar->height),
         });
     }
     return info;

@@ -71,19 +71,25 @@ TEST_F(MovieFiles, TracksAndTimesOfAMovie)
     EXPECT_EQ(movie->videoOrientation(), VideoOrientation::right);
 }
 
-TEST_F(MovieFiles, OrientationComesFromTheDisplayMatrix)
+TEST_F(MovieFiles, OrientationAndShownSizeComeFromTheDisplayMatrix)
 {
     const struct {
         const char* name;
         VideoOrientation orientation;
+        QSize displayedSize;
     } cases[] = {
-        {"rotated-270.mp4", VideoOrientation::up},
-        {"rotated-180.mp4", VideoOrientation::left},
-        {"rotated-90.mp4", VideoOrientation::down},
+        {"plain.mp4", VideoOrientation::right, QSize(64, 48)},
+        {"rotated-270.mp4", VideoOrientation::up, QSize(48, 64)},
+        {"rotated-180.mp4", VideoOrientation::left, QSize(64, 48)},
+        {"rotated-90.mp4", VideoOrientation::down, QSize(48, 64)},
     };
     for (const auto& testCase : cases) {
         EXPECT_EQ(asset(testCase.name)->videoOrientation(), testCase.orientation) << testCase.name;
         EXPECT_EQ(asset(testCase.name)->avCaptureVideoOrientation(), captureVideoOrientation(testCase.orientation));
+        const std::optional<MovieTrack> track = asset(testCase.name)->firstVideoTrack();
+        ASSERT_TRUE(track.has_value()) << testCase.name;
+        EXPECT_EQ(track->naturalSize, QSize(64, 48)) << testCase.name;
+        EXPECT_EQ(track->displayedSize(), testCase.displayedSize) << testCase.name;
     }
 }
 

@@ -1,0 +1,32 @@
+#include "Platform/media/FFmpegCommand.h"
+
+#include "Platform/media/MediaEncodingModule.h"
+
+namespace orvel {
+
+namespace {
+
+// What is left of a run that could not start.
+class EndedExecution final : public FFmpegExecution {
+public:
+    void cancel() override {}
+};
+
+} // namespace
+
+std::shared_ptr<FFmpegExecution> executeFFmpegAsync(const QStringList& arguments, FFmpegCallbacks callbacks)
+{
+    const auto execute = MediaEncodingModule::module().function<MediaEncodingModule::ExecuteFFmpeg>(
+        MediaEncodingModule::executeFFmpeg);
+    if (execute.isFailure()) {
+        const QString line = QStringLiteral("FFmpeg is not available: ") + execute.error();
+        if (callbacks.log)
+            callbacks.log(line);
+        if (callbacks.completion)
+            callbacks.completion(FFmpegExecutionResult{FFmpegReturnCode{1}, line});
+        return std::make_shared<EndedExecution>();
+    }
+    return execute.value()(arguments, std::move(callbacks));
+}
+
+} // namespace orvel

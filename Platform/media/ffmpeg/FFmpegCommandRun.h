@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Platform/media/FFmpegCommand.h"
+
+#include <atomic>
+#include <memory>
+
+namespace orvel {
+
+// One run of a GIF conversion command line on a thread of its own: decodes
+// the movie's best video stream, turned upright as it is meant to be shown,
+// feeds it through the command's filter graph and encodes what comes out into
+// a looping GIF. The GIF is written beside its place and moved there whole, so
+// a failed or cancelled run leaves nothing behind and a finished one replaces
+// the old file in one step.
+class FFmpegCommandRun final : public FFmpegExecution, public std::enable_shared_from_this<FFmpegCommandRun> {
+public:
+    static std::shared_ptr<FFmpegExecution> start(const QStringList& arguments, FFmpegCallbacks callbacks);
+
+    void cancel() override { m_cancelled = true; }
+
+private:
+    FFmpegCommandRun(QStringList arguments, FFmpegCallbacks callbacks);
+
+    void run();
+    FFmpegReturnCode execute();
+
+    const QStringList m_arguments;
+    FFmpegCallbacks m_callbacks;
+    std::atomic<bool> m_cancelled = false;
+    QString m_failStackTrace;
+};
+
+} // namespace orvel
