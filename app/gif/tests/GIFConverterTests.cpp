@@ -68,6 +68,14 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(gifs())); }
 
+    // A movie that takes a while to convert.
+    static void makeLongMovie()
+    {
+        orvel::testing::makeMovie(movie("long.mp4"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                      QStringLiteral("testsrc=duration=60:size=320x240:rate=30"),
+                                                      QStringLiteral("-c:v"), QStringLiteral("mpeg4")});
+    }
+
     static QString movie(const QString& name) { return orvel::testing::homePath() + QStringLiteral("/movies/") + name; }
     static QString movie(const char* name) { return movie(QString::fromUtf8(name)); }
     static QString gifs() { return orvel::testing::homePath() + QStringLiteral("/gifs"); }
@@ -196,27 +204,29 @@ TEST_F(GIFConverterTest, AMovieWithoutPictureFails)
     EXPECT_EQ(m_converter->pendingCompletionCount(), 0);
 }
 
-TEST_F(GIFConverterTest, EachCompletionHearsOnlyItsOwnConversion)
+TEST_F(GIFConverterTest, WhenTheSecondConversionEndsFirstOnlyItsCompletionIsCalled)
 {
+    makeLongMovie();
     std::optional<ConversionResult> first;
     std::optional<ConversionResult> second;
-    convert(movie("clip.mp4"), gif(QStringLiteral("first.gif")), 1, 16, first);
+    const QString firstTask = convert(movie("long.mp4"), gif(QStringLiteral("first.gif")), 1, 10, first);
     convert(movie("small.mp4"), gif(QStringLiteral("second.gif")), 1, 10, second);
     EXPECT_EQ(m_converter->pendingCompletionCount(), 2);
 
     EXPECT_EQ(waitFor(second).value(), QUrl::fromLocalFile(gif(QStringLiteral("second.gif"))));
-    EXPECT_EQ(waitFor(first).value(), QUrl::fromLocalFile(gif(QStringLiteral("first.gif"))));
-    waitForCount(0);
-    const std::vector<int> counts = m_presenter->counts();
-    EXPECT_EQ(std::vector<int>(counts.begin(), counts.begin() + 2), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(first.has_value());
+    EXPECT_EQ(m_converter->pendingCompletionCount(), 1);
+
+    m_converter->cancel(firstTask);
+    EXPECT_EQ(waitFor(first).error().kind(), GIFGeneratorError::Kind::cancelled);
     EXPECT_EQ(m_converter->pendingCompletionCount(), 0);
+    waitForCount(0);
+    EXPECT_EQ(m_presenter->counts(), (std::vector<int>{1, 2, 1, 0}));
 }
 
 TEST_F(GIFConverterTest, ACancelledConversionEndsItsTaskAndItsCompletion)
 {
-    orvel::testing::makeMovie(movie("long.mp4"), {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                           QStringLiteral("testsrc=duration=60:size=320x240:rate=30"),
-                                           QStringLiteral("-c:v"), QStringLiteral("mpeg4")});
+    makeLongMovie();
     // Cancelled while running, and at once, perhaps before it starts.
     for (const bool waitsForProgress : {true, false}) {
         const auto presenter = std::make_shared<RecordingPresenter>();
