@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class QSaveFile;
+struct AVCodecContext;
+struct AVFilterContext;
+struct AVFilterGraph;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+
+namespace orvel {
+
+// Tells how far a conversion is, about twice a second, in the words of
+// FFmpeg's program ("frame=… time=HH:MM:SS.cc …"), timed from the decoded
+// input: the palette filters hold every frame back until the input ends.
+class FFmpegProgressLines {
+public:
+    explicit FFmpegProgressLines(std::function<void(const QString&)> log) : m_log(std::move(log)) {}
+
+    void decoded(double seconds);
+    void encoded() { ++m_frames; }
+    void print();
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::function<void(const QString&)> m_log;
+    Clock::time_point m_start = Clock::now();
+    Clock::time_point m_lastLine = Clock::now();
+    double m_time = 0;
+    int m_frames = 0;
+};
+
+// Converts a movie's best video stream, turned upright as it is meant to be
+// shown, through a filter graph into a looping GIF written to a file. Each
+// step says whether it worked; a failed one has told why, unless the
+// conversion was cancelled. Every FFmpeg call happens on the calling thread.
+class GIFTranscoder {
+public:
+    GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegProgressLines& progress,
+                  std::function<void(const QString&)> fail);
+    ~GIFTranscoder();
+
+    GIFTranscoder(const GIFTranscoder&) = delete;
+    GIFTranscoder& operator=(const GIFTranscoder&) = delete;
+
+    bool openInput(const QString& path);
+    bool buildGraph(const QString& filterGraph);
+    bool openOutput(QSaveFile& file);
+    bool transcode();
+    bool finishOutput();
+
+private:
+    struct InputCloser {
+        void operator()(AVFormatContext* context) const;
+    };
+    struct CodecFreer {
+        void operator()(AVCodecContext* context) const;
+    };
+    struct GraphFreer {
+        void operator()(AVFilterGraph* graph) const;
+    };
+    struct OutputFreer {
+        void operator()(AVFormatContext* context) const;
+    };
+    struct FrameFreer {
+        void operator()(AVFrame* frame) const;
+    };
+    struct PacketFreer {
+        void operator()(AVPacket* packet) const;
+    };
+
+    static int interrupt(void* opaque);
+    static int writeToFile(void* opaque, unsigned char* bytes, int size);
+
+    bool failed(int status, const char* doing);
+    bool decode(const AVPacket* packet);
+    bool filter(AVFrame* frame);
+    bool encode(const AVFrame* frame);
+
+    const std::atomic<bool>& m_cancelled;
+    FFmpegProgressLines& m_progress;
+    std::function<void(const QString&)> m_fail;
+    std::unique_ptr<AVFormatContext, InputCloser> m_input;
+    AVStream* m_stream = nullptr;
+    std::unique_ptr<AVCodecContext, CodecFreer> m_decoder;
+    std::unique_ptr<AVFilterGraph, GraphFreer> m_graph;
+    AVFilterContext* m_source = nullptr;
+    AVFilterContext* m_sink = nullptr;
+    std::unique_ptr<AVCodecContext, CodecFreer> m_encoder;
+    std::unique_ptr<AVFormatContext, OutputFreer> m_output;
+    AVStream* m_outputStream = nullptr;
+    std::unique_ptr<AVFrame, FrameFreer> m_frame;
+    std::unique_ptr<AVFrame, FrameFreer> m_filtered;
+    std::unique_ptr<AVPacket, PacketFreer> m_packet;
+};
+
+} // namespace orvel
