@@ -1,6 +1,7 @@
 #include "app/gif/GIFGenerator.h"
 
 #include "OrvelShared/foundation/extensions/MovieAsset.h"
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/media/FFmpegCommand.h"
 
@@ -26,7 +27,9 @@ void GIFGenerator::setDelegate(std::weak_ptr<GIFGeneratorDelegate> delegate)
 
 void GIFGenerator::convert()
 {
-    if (m_scale == 1) {
+    // A divisor below 1 would divide by zero or turn the picture inside out:
+    // it keeps the movie's size.
+    if (m_scale <= 1) {
         execute(arguments(m_asset->url().toLocalFile(), m_gifOutputURL.toLocalFile(), m_fps, std::nullopt));
         return;
     }
@@ -95,6 +98,7 @@ void GIFGenerator::execute(const QStringList& arguments)
     // A cancel before the run was started has been reported already.
     if (m_cancelled)
         return;
+    printDebugLine(QStringLiteral("GIF generator runs FFmpeg ") + commandText(arguments));
     m_execution = executeFFmpegAsync(arguments, std::move(callbacks));
 }
 

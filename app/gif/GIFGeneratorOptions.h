@@ -6,12 +6,7 @@ namespace orvel {
 
 // What one GIF conversion makes of one movie.
 struct GIFGeneratorOptions {
-    // The frame rates and downscale divisors the settings offer, and what a
-    // conversion uses when nobody chose.
-    static constexpr int minimumFPS = 1;
-    static constexpr int maximumFPS = 30;
-    static constexpr int minimumScale = 1;
-    static constexpr int maximumScale = 10;
+    // What a conversion uses when nobody chose.
     static constexpr int defaultFPS = 16;
     static constexpr int defaultScale = 1;
 

@@ -177,6 +177,18 @@ TEST_F(GIFConverterTest, ARotatedMovieKeepsItsShownShape)
     EXPECT_EQ(QImageReader(gif(QStringLiteral("rotated.gif"))).size(), QSize(24, 32));
 }
 
+TEST_F(GIFConverterTest, ADownscaleBelowOneKeepsTheMovieSize)
+{
+    for (const int scale : {0, -2}) {
+        const QString gifPath = gif(QStringLiteral("small %1.gif").arg(scale));
+        std::optional<ConversionResult> result;
+        convert(movie("small.mp4"), gifPath, scale, 10, result);
+
+        ASSERT_TRUE(waitFor(result).isSuccess()) << scale;
+        EXPECT_EQ(QImageReader(gifPath).size(), QSize(64, 48)) << scale;
+    }
+}
+
 TEST_F(GIFConverterTest, AMovieWithoutPictureFails)
 {
     const struct {
