@@ -42,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <optional>
 
@@ -156,6 +157,15 @@ std::chrono::nanoseconds mainThreadProcessorTime()
     return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
 }
 
+// How often the main thread has gone to sleep for want of work: each time is
+// a wake-up when work comes, whatever the machine's load does to the time.
+long mainThreadSleeps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
 double milliseconds(Clock::duration duration)
 {
     return std::chrono::duration<double, std::milli>(duration).count();
@@ -197,8 +207,9 @@ public:
     }
 
     // The main thread's share of the wall time while the uploads run, or a
-    // negative number when one failed.
-    double mainThreadBusyShare(qint64 megabytes, double& wallMilliseconds)
+    // negative number when one failed; the wall time and the main thread's
+    // wake-ups meanwhile.
+    double mainThreadBusyShare(qint64 megabytes, double& wallMilliseconds, long& wakeUps)
     {
         QList<std::shared_ptr<ScreenCapture>> captures;
         const QSize size(1000, int(megabytes * 1'000'000 / 3000));
@@ -211,6 +222,7 @@ public:
 
         const Clock::time_point start = Clock::now();
         const std::chrono::nanoseconds startProcessorTime = mainThreadProcessorTime();
+        const long startSleeps = mainThreadSleeps();
         for (const auto& capture : captures) {
             m_states->setPreparingState(capture);
             m_manager->share(capture);
@@ -218,6 +230,7 @@ public:
         const bool uploaded = m_ends->waitFor(parallelUploads);
         const Clock::duration wall = Clock::now() - start;
         const std::chrono::nanoseconds busy = mainThreadProcessorTime() - startProcessorTime;
+        wakeUps = mainThreadSleeps() - startSleeps;
         wallMilliseconds = milliseconds(wall);
         return uploaded ? double(busy.count()) / double(std::chrono::nanoseconds(wall).count()) : -1;
     }
@@ -288,13 +301,15 @@ int main(int argc, char** argv)
 
     double busy = -1;
     double wallMilliseconds = 0;
-    withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), clipboard, alerts,
-                      [megabytes, &busy, &wallMilliseconds](SharingBench& bench) { busy = bench.mainThreadBusyShare(megabytes, wallMilliseconds); });
+    long wakeUps = 0;
+    withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), clipboard, alerts, [&](SharingBench& bench) {
+        busy = bench.mainThreadBusyShare(megabytes, wallMilliseconds, wakeUps);
+    });
     if (busy < 0) {
         std::fprintf(stderr, "an upload failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));
         return 1;
     }
-    std::printf("main thread busy during %d parallel uploads of %lld MB: %.1f %% of %.0f ms (goal < 10 %%)\n", parallelUploads, megabytes,
-                busy * 100, wallMilliseconds);
+    std::printf("main thread busy during %d parallel uploads of %lld MB: %.1f %% of %.0f ms, %ld wake-ups (goal < 10 %%)\n",
+                parallelUploads, megabytes, busy * 100, wallMilliseconds, wakeUps);
     return 0;
 }

@@ -46,7 +46,7 @@ private:
 
     // In the order of upload: page, preview, movie. None when an address is missing.
     std::optional<QList<File>> makeUploadComponents() const;
-    // Main thread.
+    // On the thread that sends the current file.
     void handleProgress(const QString& remoteName, double progress);
     // What ended the run, if anything; sets the outcome.
     bool shouldStop(const UploadTaskResult& result);
@@ -60,9 +60,9 @@ private:
     const qint64 m_screencastFileSize;
     const qint64 m_thumbnailFileSize;
     const qint64 m_htmlFileSize;
-    // Filled before the first request; then read on the main thread.
+    // Filled before the first request; then read where the files are sent.
     QHash<QString, qint64> m_fileSizes;
-    // Main thread only.
+    // Only on the thread that sends the current file: one at a time.
     QHash<QString, double> m_progress;
     bool m_taskCancelled = false;
     std::optional<CloudError> m_uploadError;

@@ -15,7 +15,7 @@ protected:
     void main() override;
 
 private:
-    // Both on the main thread.
+    // On the thread that sends the file, and where its last step ended.
     void handleProgress(double progress);
     void handleUploadFileCompletion(const UploadTaskResult& result, qint64 durationMilliseconds);
 

@@ -3,7 +3,6 @@
 #include "OrvelShared/cloud/HTTPRequester.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
-#include "Platform/dispatch/MainQueue.h"
 #include "Platform/network/FilePut.h"
 
 #include <QFileInfo>
@@ -198,6 +197,8 @@ void UploadTask::cancelled()
 bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHandler progressHandler, Completion completion)
 {
     std::shared_ptr<PutRequest> put;
+    std::shared_future<void> ready;
+    quint64 file;
     {
         const std::lock_guard lock(m_mutex);
         if (isCancelled())
@@ -212,24 +213,36 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
             m_put->release(std::nullopt);
         m_put = std::make_shared<PutRequest>();
         put = m_put;
+        ready = m_sendFilesAfter;
+        file = ++m_file;
+        m_fileRunning = true;
     }
-    const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
-    startPutThread(put, weak);
+    startPutThread(put, std::move(ready), file);
     keepRunningRequest(m_apiService->post<StartUploadResponse>(
-        StartUploadRequest{components.contentType, components.fileSize, components.remoteName()}, Endpoint::start(),
-        [weak](Result<StartUploadResponse, CloudError> response) {
-            MainQueue::async([weak, response = std::move(response)] {
-                if (const auto self = weak.lock())
-                    self->handleStartUploadResponse(response);
-            });
-        }));
+                           StartUploadRequest{components.contentType, components.fileSize, components.remoteName()},
+                           Endpoint::start(),
+                           [weak = weakAs<UploadTask>(), file](const Result<StartUploadResponse, CloudError>& response) {
+                               if (const auto self = weak.lock())
+                                   self->handleStartUploadResponse(response, file);
+                           }),
+                       file);
     return true;
 }
 
-void UploadTask::keepRunningRequest(RequestHandle request)
+void UploadTask::sendFilesAfter(std::shared_future<void> ready)
+{
+    const std::lock_guard lock(m_mutex);
+    m_sendFilesAfter = std::move(ready);
+}
+
+void UploadTask::keepRunningRequest(RequestHandle request, quint64 file)
 {
     {
         const std::lock_guard lock(m_mutex);
+        // The answer came first and ended the file: the request is done, and
+        // a later file's request may be the running one.
+        if (file != m_file || !m_fileRunning)
+            return;
         m_request = request;
     }
     // A cancel that came while the request was being made finds it here.
@@ -237,7 +250,7 @@ void UploadTask::keepRunningRequest(RequestHandle request)
         request.cancel();
 }
 
-void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response)
+void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response, quint64 file)
 {
     if (response.isFailure()) {
         endFile({response.error(), isCancelledTask(response.error()), false});
@@ -248,10 +261,10 @@ void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, Clo
         endFile({UploadTaskError{UploadTaskError::Kind::unsafeUploadAddress, response.value().signedPut}, false, false});
         return;
     }
-    sendFile(*signedPut);
+    sendFile(*signedPut, file);
 }
 
-void UploadTask::sendFile(const QUrl& signedPut)
+void UploadTask::sendFile(const QUrl& signedPut, quint64 file)
 {
     const QString path = m_components.localURL.toLocalFile();
     if (!QFileInfo(path).isReadable()) {
@@ -269,17 +282,19 @@ void UploadTask::sendFile(const QUrl& signedPut)
         put = m_put;
     }
     put->release(std::move(request));
-    keepRunningRequest(RequestHandle(put));
+    keepRunningRequest(RequestHandle(put), file);
 }
 
-// Made on the thread that starts the upload, so the main thread, which only
-// hands over the address, never waits for a thread to be made.
-void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, const std::weak_ptr<UploadTask>& weak)
+// Made on the thread that starts the upload, so the main thread never waits
+// for a thread to be made; the thread goes on with the upload's next step.
+void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, std::shared_future<void> ready, quint64 file)
 {
-    std::thread([put, weak] {
+    std::thread([put, ready = std::move(ready), file, weak = weakAs<UploadTask>()] {
         const std::optional<FilePutRequest> request = put->waitForRequest();
         if (!request)
             return;
+        if (ready.valid())
+            ready.wait();
         ProgressPacer pacer;
         const FilePutOutcome outcome = putFile(*request, [&pacer, put, weak](qint64 sent, qint64 total) {
             // Told from this thread: the listeners take progress on any
@@ -290,10 +305,8 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, const st
             }
             return !put->isCancelled();
         });
-        MainQueue::async([weak, outcome, cancelled = put->isCancelled()] {
-            if (const auto self = weak.lock())
-                self->handlePutOutcome(putOutcome(outcome, cancelled));
-        });
+        if (const auto self = weak.lock())
+            self->handlePutOutcome(putOutcome(outcome, put->isCancelled()), file);
     }).detach();
 }
 
@@ -308,32 +321,30 @@ void UploadTask::reportProgress(double progress)
         handler(progress);
 }
 
-void UploadTask::handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome)
+void UploadTask::handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome, quint64 file)
 {
     if (outcome.isFailure()) {
         printLine(QStringLiteral("Error multipart upload = ") + localizedDescription(outcome.error()));
         endFile({outcome.error(), isCancelledTask(outcome.error()), false});
         return;
     }
-    completeUpload();
+    completeUpload(file);
 }
 
-void UploadTask::completeUpload()
+void UploadTask::completeUpload(quint64 file)
 {
-    const std::weak_ptr<UploadTask> weak = weakAs<UploadTask>();
     keepRunningRequest(m_apiService->post<CompleteUploadResponse>(
-        CompleteUploadRequest{m_components.remoteName()}, Endpoint::complete(),
-        [weak](Result<CompleteUploadResponse, CloudError> answer) {
-            MainQueue::async([weak, answer = std::move(answer)] {
-                const auto self = weak.lock();
-                if (!self)
-                    return;
-                if (answer.isSuccess())
-                    self->endFile({std::nullopt, false, true});
-                else
-                    self->endFile({answer.error(), isCancelledTask(answer.error()), false});
-            });
-        }));
+                           CompleteUploadRequest{m_components.remoteName()}, Endpoint::complete(),
+                           [weak = weakAs<UploadTask>()](const Result<CompleteUploadResponse, CloudError>& answer) {
+                               const auto self = weak.lock();
+                               if (!self)
+                                   return;
+                               if (answer.isSuccess())
+                                   self->endFile({std::nullopt, false, true});
+                               else
+                                   self->endFile({answer.error(), isCancelledTask(answer.error()), false});
+                           }),
+                       file);
 }
 
 void UploadTask::endFile(UploadTaskResult result)
@@ -345,6 +356,7 @@ void UploadTask::endFile(UploadTaskResult result)
         // A file that ended before its PUT lets the waiting thread go.
         if (m_put)
             m_put->release(std::nullopt);
+        m_fileRunning = false;
         completion = std::exchange(m_completion, {});
         m_progressHandler = {};
         duration = milliseconds(std::chrono::steady_clock::now() - m_startTime);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,8 +19,11 @@ namespace orvel {
 class UploadTask;
 
 // Hears how an upload goes. Held weakly; called from the queue's worker
-// thread (start), the thread that sends a file (progress) and the main thread
-// (the rest), or the thread that cancels.
+// thread (start), the thread that sends a file (progress), and for the
+// outcome the thread where the upload's last step ended (the cloud API's
+// network thread or the thread that sent the file) or the thread that
+// cancels; never on the main thread for its sake, so listeners hop there
+// only for what belongs there.
 class UploadTaskDelegate {
 public:
     virtual ~UploadTaskDelegate() = default;
@@ -54,6 +58,9 @@ public:
 
     // The bytes this task uploads; weights its progress among others.
     virtual qint64 fileSize() const { return 0; }
+    // The files' bytes wait until this is ready, or abandoned; the requests
+    // before them go on meanwhile. Set before the task is queued.
+    void sendFilesAfter(std::shared_future<void> ready);
 
     // Whole milliseconds, truncated.
     static qint64 milliseconds(std::chrono::steady_clock::duration elapsed);
@@ -70,8 +77,9 @@ protected:
     void cancelled() override;
 
     // Starts the upload of one file; the progress handler runs on the thread
-    // that sends the file, the completion once on the main thread. Returns
-    // false, and calls nothing, when the task is cancelled.
+    // that sends the file, the completion once on the thread where the file's
+    // last step ended. Returns false, and calls nothing, when the task is
+    // cancelled.
     bool uploadFile(const UploadTaskComponents& components, ProgressHandler progressHandler, Completion completion);
 
     // True for the first caller only: the task reports one outcome.
@@ -80,21 +88,30 @@ protected:
 private:
     class PutRequest;
 
-    // All on the main thread.
-    void handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response);
-    void sendFile(const QUrl& signedPut);
+    // Each step runs where the one before ended: the start's answer and the
+    // complete's on the cloud API's network thread, the PUT's end on the
+    // thread that sent the file. A file's steps follow one another, and the
+    // next file starts only after its completion, so they never overlap.
+    void handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response, quint64 file);
+    void sendFile(const QUrl& signedPut, quint64 file);
     void reportProgress(double progress);
-    void handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome);
-    void completeUpload();
+    void handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome, quint64 file);
+    void completeUpload(quint64 file);
     void endFile(UploadTaskResult result);
-    void keepRunningRequest(RequestHandle request);
-    static void startPutThread(const std::shared_ptr<PutRequest>& put, const std::weak_ptr<UploadTask>& weak);
+    // Keeps the request for a cancel while its file runs; a request whose
+    // answer already ended the file is not kept over a later file's.
+    void keepRunningRequest(RequestHandle request, quint64 file);
+    void startPutThread(const std::shared_ptr<PutRequest>& put, std::shared_future<void> ready, quint64 file);
 
     mutable std::mutex m_mutex;
     std::weak_ptr<UploadTaskDelegate> m_delegate;
     RequestHandle m_request;
     // The current file's PUT, waiting on its thread until the file is sent or ends.
     std::shared_ptr<PutRequest> m_put;
+    std::shared_future<void> m_sendFilesAfter;
+    // Counts the files begun: the current file's number.
+    quint64 m_file = 0;
+    bool m_fileRunning = false;
     bool m_uploadStarted = false;
     UploadTaskComponents m_components;
     ProgressHandler m_progressHandler;

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
+#include <future>
 #include <utility>
 
 namespace orvel {
@@ -19,6 +20,8 @@ namespace orvel {
 namespace {
 
 constexpr int forbidden = 403;
+// Parallel uploads report far more often than a status item can be read.
+constexpr std::chrono::milliseconds progressFrame{16};
 
 QString describe(const UploadTask& task)
 {
@@ -121,16 +124,18 @@ void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencas
 void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
                          const QUrl& link, const std::optional<NotificationType>& notification)
 {
-    // The main thread only copies and tells. The link is on the clipboard
-    // before the file is sent: the file goes up once the service's answer to
-    // the start came back through the main queue, after this.
-    MainQueue::runOnMain([weakSelf = weak_from_this(), screenCapture, link, notification] {
-        const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        if (!self)
-            return;
-        self->m_pasteboardHelper->copy(QList<QUrl>{link});
-        if (notification)
-            self->m_userNotifications->showNotification(*notification, screenCapture);
+    // The main thread only copies and tells. The file's bytes wait for the
+    // copy, so the link is on the clipboard before anyone can open it, while
+    // the request that starts the upload goes at once.
+    auto copied = std::make_shared<std::promise<void>>();
+    task->sendFilesAfter(copied->get_future().share());
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, notification, copied] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
+            self->m_pasteboardHelper->copy(QList<QUrl>{link});
+            if (notification)
+                self->m_userNotifications->showNotification(*notification, screenCapture);
+        }
+        copied->set_value();
     });
     // The queue starts the task's thread here, off the main thread.
     task->setDelegate(weak_from_this());
@@ -162,10 +167,14 @@ void ShareManager::setState(ShareState state, const std::shared_ptr<ScreenCaptur
         shareStates->setState(state, screenCapture);
 }
 
-void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error) const
+void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error)
 {
-    setState(ShareState::error, screenCapture);
-    report(error, screenCapture);
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, error] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
+            self->setState(ShareState::error, screenCapture);
+            self->report(error, screenCapture);
+        }
+    });
 }
 
 void ShareManager::report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const
@@ -235,15 +244,22 @@ void ShareManager::uploadTaskDidUpdateProgress(UploadTask& task, double progress
     refreshProgress();
 }
 
+// The outcomes come on the threads where the uploads ended; the state the
+// user sees changes on the main thread with the notification or the alert.
 void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds)
 {
     const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, true);
     if (!screenCapture)
         return;
     refreshProgress();
-    setState(ShareState::uploaded, screenCapture);
-    m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
-    trackUpload(*screenCapture, fileSize, durationMilliseconds, std::nullopt);
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, fileSize, durationMilliseconds] {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        self->setState(ShareState::uploaded, screenCapture);
+        self->m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
+        self->trackUpload(*screenCapture, fileSize, durationMilliseconds, std::nullopt);
+    });
 }
 
 void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds)
@@ -252,12 +268,16 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
     if (!screenCapture)
         return;
     refreshProgress();
-    trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
+    // The link hashes the whole file: here, off the main thread.
     const std::optional<QUrl> link = m_shareURLHelper->generateShareURL(*screenCapture);
     m_logService->error(ErrorValue(localizedDescription(error)),
                         {{QStringLiteral("message"), QStringLiteral("Upload failed with error")},
                          {QStringLiteral("url"), link ? link->toString() : QString()}},
                         true, false);
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, fileSize, error, durationMilliseconds] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
+    });
     fail(screenCapture, error);
 }
 
@@ -285,13 +305,19 @@ void ShareManager::refreshProgress()
 {
     {
         std::lock_guard lock(m_mutex);
+        const auto now = std::chrono::steady_clock::now();
+        // A change skipped here is shown with the next one, at the latest
+        // when the second last upload ends.
+        if (m_progress.runningCount() > 1 && now - m_progressShowingAskedAt < progressFrame)
+            return;
         if (std::exchange(m_progressShowingWaits, true))
             return;
+        m_progressShowingAskedAt = now;
     }
     // The text is taken when the showing runs, so the last one shown holds
     // the last change, and parallel uploads cost the main thread one showing
     // a turn instead of one for each report.
-    MainQueue::async([weakSelf = weak_from_this()] {
+    m_mainBatch.add([weakSelf = weak_from_this()] {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
         if (!self)
             return;

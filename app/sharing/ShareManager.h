@@ -4,6 +4,7 @@
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"
+#include "app/sharing/MainQueueBatch.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/ProgressDisplay.h"
 #include "app/sharing/ShareService.h"
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QSet>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -35,7 +37,9 @@ namespace orvel {
 // off the main thread; the link goes to the clipboard before the file is
 // sent; the share states follow each task, the
 // status item shows the running uploads' combined percentage, and a failure
-// is reported to the user once. A recording goes up with its preview picture
+// is reported to the user once. The tasks are heard on their own threads;
+// only the clipboard, the notifications, the alerts, the end states and the
+// status item go to the main thread, together in as few turns as can be. A recording goes up with its preview picture
 // and its viewer page, whose link is the one shared. Callers decide whether
 // a capture is uploaded and set it preparing first.
 class ShareManager final : public ShareService,
@@ -84,11 +88,13 @@ private:
     // links and writes the viewer page.
     void uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview);
     // Off the main thread: the link to the clipboard and the notification on
-    // the main thread, the task to the queue from here.
+    // the main thread, the task to the queue from here; the file's bytes wait
+    // for the copy.
     void start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
                const QUrl& link, const std::optional<NotificationType>& notification);
-    // A preparation or an upload failed: state error and one report.
-    void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error) const;
+    // A preparation or an upload failed: state error and one report, on the
+    // main thread.
+    void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error);
     void report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const;
     void trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
                      const std::optional<CloudError>& error) const;
@@ -99,7 +105,8 @@ private:
     std::shared_ptr<ScreenCapture> removeTask(UploadTask& task, bool finished);
     // Shows the progress of the tasks now running, or clears it when none
     // runs, on a later turn of the main queue; changes that come while one
-    // showing waits are in it.
+    // showing waits are in it. While several run, it shows at most once a
+    // frame; the percentage's coming and going shows at once.
     void refreshProgress();
     HTTPRequester& remoteCheckRequester();
 
@@ -116,6 +123,7 @@ private:
     // The recording's preview and page files in the internal folder.
     ScreenCaptureHelper m_captureFiles;
     UploadQueue m_uploadQueue;
+    MainQueueBatch m_mainBatch;
 
     mutable std::mutex m_mutex;
     std::weak_ptr<ShareStatesService> m_shareStates;
@@ -123,6 +131,7 @@ private:
     QHash<const DeleteTask*, std::shared_ptr<ScreenCapture>> m_deletes;
     UploadProgress m_progress;
     bool m_progressShowingWaits = false;
+    std::chrono::steady_clock::time_point m_progressShowingAskedAt;
     QSet<QString> m_checkedPaths;
     std::unique_ptr<HTTPRequester> m_remoteCheckRequester;
 };

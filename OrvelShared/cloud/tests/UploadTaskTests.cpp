@@ -9,6 +9,8 @@
 
 #include <QImage>
 
+#include <future>
+
 using namespace orvel;
 using namespace std::chrono_literals;
 
@@ -133,6 +135,33 @@ TEST_F(UploadTaskTest, FileNamesCannotBreakTheDispositionHeader)
     queue.addUploadTask(screenshotTask(QStringLiteral(R"(a"b.png)"), "quoted"));
     ASSERT_TRUE(waitForEnd());
     EXPECT_EQ(server.requests()[1].headers.value("content-disposition"), R"(inline; filename="a\"b.png"; filename*=UTF-8''a%22b.png)");
+}
+
+TEST_F(UploadTaskTest, TheFileWaitsUntilItMayBeSentWhileTheStartGoesAtOnce)
+{
+    for (const bool abandoned : {false, true}) {
+        SCOPED_TRACE(abandoned ? "abandoned" : "ready");
+        serveUploads();
+        events = std::make_shared<orvel::testing::UploadEvents>();
+        const int before = server.requests().size();
+        auto ready = std::make_optional<std::promise<void>>();
+        const auto task = screenshotTask(QStringLiteral("held.png"), abandoned ? "abandoned" : "ready");
+        task->sendFilesAfter(ready->get_future().share());
+        queue.addUploadTask(task);
+
+        ASSERT_TRUE(waitFor([&] { return server.requests().size() - before == 1; }));
+        orvel::testing::processEventsFor(300ms);
+        EXPECT_EQ(server.requests().size() - before, 1) << "only the start, while the file waits";
+        EXPECT_FALSE(events->ended());
+
+        if (abandoned)
+            ready.reset();
+        else
+            ready->set_value();
+        ASSERT_TRUE(waitForEnd());
+        EXPECT_EQ(events->outcomes().last(), QStringLiteral("finished %1").arg(abandoned ? 9 : 5));
+        EXPECT_EQ(server.requests().size() - before, 3);
+    }
 }
 
 TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)

@@ -16,10 +16,16 @@
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
 #include "Platform/testing/EventLoop.h"
 
+#include "Platform/dispatch/MainQueue.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
 
 namespace orvel {
 namespace {
@@ -62,6 +68,89 @@ public:
     QScreen* primaryScreen() const override { return nullptr; }
     QScreen* screen(const QPoint&) const override { return nullptr; }
     void previewImage(const QUrl&, const QUrl&, PreviewCompletion completion) const override { completion(std::nullopt); }
+};
+
+// Counts the calls that reach what the user sees off the main thread.
+struct OffMainCalls {
+    void note()
+    {
+        if (!MainQueue::isMainThread())
+            ++count;
+    }
+    std::atomic<int> count = 0;
+};
+
+// Keeps the links put on the clipboard, which other threads ask about.
+class LinkClipboard final : public PasteboardHelperService {
+public:
+    explicit LinkClipboard(OffMainCalls& offMain) : m_offMain(offMain) {}
+    void copy(const QImage&, std::function<void(bool)> completion) override { completion(false); }
+    bool copy(const QList<QUrl>& urls) override
+    {
+        m_offMain.note();
+        std::lock_guard lock(m_mutex);
+        for (const QUrl& url : urls)
+            m_links.insert(url.toString());
+        return true;
+    }
+    bool holds(const QString& link) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_links.contains(link);
+    }
+
+private:
+    OffMainCalls& m_offMain;
+    mutable std::mutex m_mutex;
+    QSet<QString> m_links;
+};
+
+class NotingNotifications final : public UserNotificationsService {
+public:
+    explicit NotingNotifications(OffMainCalls& offMain) : m_offMain(offMain) {}
+    void showNotification(const NotificationType& type, std::shared_ptr<ScreenCapture>) override
+    {
+        m_offMain.note();
+        kinds.append(type.kind());
+    }
+    QList<NotificationType::Kind> kinds;
+
+private:
+    OffMainCalls& m_offMain;
+};
+
+class NotingAlerts final : public AlertsPresenterService {
+public:
+    explicit NotingAlerts(OffMainCalls& offMain) : m_offMain(offMain) {}
+    void showError(const ErrorValue& error) override { showError(error.description); }
+    void showError(const QString& message) override
+    {
+        m_offMain.note();
+        errors.append(message);
+    }
+    AlertResponse showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&) override
+    {
+        m_offMain.note();
+        return AlertResponse::secondButton;
+    }
+    QStringList errors;
+
+private:
+    OffMainCalls& m_offMain;
+};
+
+class NotingProgressDisplay final : public ProgressDisplay {
+public:
+    explicit NotingProgressDisplay(OffMainCalls& offMain) : m_offMain(offMain) {}
+    void showProgress(const std::optional<QString>& text) override
+    {
+        m_offMain.note();
+        last = text;
+    }
+    std::optional<QString> last;
+
+private:
+    OffMainCalls& m_offMain;
 };
 
 class ShareManagerTest : public CloudTest {
@@ -222,6 +311,60 @@ TEST_F(ShareManagerTest, TheRemoteCheckAsksTheServerOnceAndOnlySignedIn)
         }
         EXPECT_EQ(states->state(*capture), testCase.found);
     }
+}
+
+TEST_F(ShareManagerTest, ParallelUploadsReachTheUserOnTheMainThreadAndSendEachFileAfterItsLink)
+{
+    OffMainCalls offMain;
+    const auto clipboard = std::make_shared<LinkClipboard>(offMain);
+    const auto notingNotifications = std::make_shared<NotingNotifications>(offMain);
+    const auto notingAlerts = std::make_shared<NotingAlerts>(offMain);
+    const auto notingProgress = std::make_shared<NotingProgressDisplay>(offMain);
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerInstance<PasteboardHelperService>(QStringLiteral("pasteboardHelperService"), clipboard);
+    container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), notingNotifications);
+    container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), notingAlerts);
+    container.registerInstance<ProgressDisplay>(QStringLiteral("progressDisplay"), notingProgress);
+
+    QList<QByteArray> contents;
+    for (const Qt::GlobalColor color : {Qt::red, Qt::green, Qt::blue, Qt::yellow})
+        contents.append(testing::pngBytes(QSize(24, 16), color));
+    const QString failingKey = md5(contents.last()) + QStringLiteral(".png");
+    std::atomic<int> putsBeforeTheirLink = 0;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.method == "PUT" && !clipboard->holds(server.baseURL() + QLatin1Char('/') + QString::fromUtf8(request.path).section(QLatin1Char('/'), -1)))
+            ++putsBeforeTheirLink;
+        if (request.path == "/api/v1/upload/complete" && keyOf(request) == failingKey)
+            return Answer{500, R"({"errors":["late"]})"};
+        return std::nullopt;
+    });
+    QList<std::shared_ptr<ScreenCapture>> captures;
+    for (int index = 0; index < contents.size(); ++index) {
+        captures.append(std::make_shared<Screenshot>(writeFile(QStringLiteral("shot %1.png").arg(index), contents[index])));
+        states->setPreparingState(captures.last());
+    }
+
+    for (const auto& capture : captures)
+        manager->share(capture);
+
+    const auto ended = [&] {
+        return std::all_of(captures.begin(), captures.end(), [&](const auto& capture) {
+            const ShareState state = states->state(*capture);
+            return state == ShareState::uploaded || state == ShareState::error;
+        });
+    };
+    ASSERT_TRUE(waitFor(ended)) << stateLog->states().join(' ').toStdString();
+    testing::processEventsFor(std::chrono::milliseconds(200));
+
+    for (int index = 0; index < captures.size(); ++index)
+        EXPECT_EQ(states->state(*captures[index]), index == captures.size() - 1 ? ShareState::error : ShareState::uploaded) << index;
+    EXPECT_EQ(putsBeforeTheirLink, 0);
+    EXPECT_EQ(notingAlerts->errors, QStringList{QStringLiteral("late")}) << "one failure, one alert";
+    EXPECT_EQ(notingNotifications->kinds.count(NotificationType::Kind::uploadingScreenshot), 4);
+    EXPECT_EQ(notingNotifications->kinds.count(NotificationType::Kind::uploaded), 3);
+    EXPECT_EQ(analytics->count(ActionType::uploadedItem), 4);
+    EXPECT_EQ(notingProgress->last, std::nullopt) << "the percentage is gone once all ended";
+    EXPECT_EQ(offMain.count, 0) << "the clipboard, notifications, alerts and status item are only used on the main thread";
 }
 
 } // namespace
