@@ -28,13 +28,24 @@ xcb_window_t root()
     return xcb_setup_roots_iterator(xcb_get_setup(connection())).data->root;
 }
 
-// Sends one faked input event and waits until the server has handled it.
-void fake(std::uint8_t type, std::uint8_t detail, const QPoint& position = {})
+void send(std::uint8_t type, std::uint8_t detail, const QPoint& position = {})
 {
     xcb_test_fake_input(connection(), type, detail, XCB_CURRENT_TIME, type == XCB_MOTION_NOTIFY ? root() : XCB_NONE,
                         static_cast<std::int16_t>(position.x()), static_cast<std::int16_t>(position.y()), 0);
+}
+
+// Waits until the server has handled what was sent, and lets the programs see it.
+void settleDown()
+{
     std::free(xcb_get_input_focus_reply(connection(), xcb_get_input_focus(connection()), nullptr));
     processEventsFor(settle);
+}
+
+// Sends one faked input event and waits until the server has handled it.
+void fake(std::uint8_t type, std::uint8_t detail, const QPoint& position = {})
+{
+    send(type, detail, position);
+    settleDown();
 }
 
 } // namespace
@@ -69,6 +80,14 @@ void click(const QPoint& at, int button)
     moveTo(at);
     press(button);
     release(button);
+}
+
+void tap(const QPoint& at, int button)
+{
+    moveTo(at);
+    send(XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button));
+    send(XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button));
+    settleDown();
 }
 
 void key(const QString& name)

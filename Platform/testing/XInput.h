@@ -19,6 +19,9 @@ void release(int button);
 // Presses the button at one point, moves in a few steps, releases at the other.
 void drag(const QPoint& from, const QPoint& to, int button = 1);
 void click(const QPoint& at, int button = 1);
+// A click as quick as a person's can be: the release reaches the server
+// right behind the press, before any program has answered the press.
+void tap(const QPoint& at, int button = 1);
 // Types the key named as xdotool names keys ("Escape").
 void key(const QString& name);
 

@@ -164,7 +164,10 @@ bool ImageEditorManager::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (type == QEvent::WindowActivate)
         windowDidBecomeKey(*editor);
-    else if (type == QEvent::WindowDeactivate && !barOfWindowIsActive(watched))
+    // While the window manager moves the window it holds the keyboard: the
+    // editor stays the one people work in.
+    else if (type == QEvent::WindowDeactivate && !barOfWindowIsActive(watched)
+             && !editor->editorWindow()->isMovedByWindowManager())
         windowDidResignKey(*editor);
     else if (type == QEvent::Resize)
         windowDidResize(*editor);

@@ -10,6 +10,7 @@
 #include "app/testing/FakeGlobalHotKeys.h"
 #include "app/testing/FakeShareStates.h"
 #include "app/testing/FakeUserAccountStore.h"
+#include "app/testing/OpenedURLs.h"
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingImageEditor.h"
@@ -23,7 +24,6 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/reactive/Subject.h"
 
-#include <QDesktopServices>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -205,28 +205,6 @@ public:
 
     std::vector<Pending> pending;
     int cancellations = 0;
-};
-
-// Collects what the application opens with the desktop's handlers.
-class OpenedURLs final : public QObject {
-    Q_OBJECT
-
-public:
-    OpenedURLs()
-    {
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~OpenedURLs() override
-    {
-        for (const char* scheme : {"file", "https", "http"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-
-    QList<QUrl> urls;
-
-public slots:
-    void open(const QUrl& url) { urls.append(url); }
 };
 
 // The application's own services, with the library, text recognition,

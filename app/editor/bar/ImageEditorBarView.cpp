@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 
 namespace orvel {
@@ -20,6 +21,9 @@ namespace {
 constexpr qreal dragIconOpacity = 0.8;
 const QColor groupBackground(128, 128, 128, 204);
 constexpr int groupRadius = 10;
+// The dark of the editor's round buttons, and how far a plate reaches past its picture.
+const QColor plateColor(42, 42, 40);
+constexpr int plateInset = 4;
 
 // The bar's picture of that name, every opaque pixel in the colour.
 QPixmap tinted(const QString& name, const QColor& colour, qreal pixelRatio)
@@ -59,8 +63,6 @@ ImageEditorBarView::ImageEditorBarView(QWidget* parent) : QWidget(parent)
     m_dragDropAreaView->setObjectName(QStringLiteral("dragDropAreaView"));
     m_dragDropImageView = new QLabel(this);
     m_dragDropImageView->setObjectName(QStringLiteral("dragDropImageView"));
-    m_dragDropImageView->setPixmap(
-        tinted(QStringLiteral("drag_drop_icon"), AppColors::appGreyColor(), devicePixelRatioF()));
     m_dragDropImageView->setScaledContents(true);
     addOnePercentColorBackground(*m_dragDropImageView);
     auto* opacity = new QGraphicsOpacityEffect(m_dragDropImageView);
@@ -70,7 +72,16 @@ ImageEditorBarView::ImageEditorBarView(QWidget* parent) : QWidget(parent)
     const LazyInjected<SettingsService> settings{QStringLiteral("settingsService")};
     if (settings->experimentalFeatures().get())
         buildEditingGroup();
+    tintEnds();
     layOut();
+}
+
+void ImageEditorBarView::tintEnds()
+{
+    // On a dark plate the pictures take the white of the editor's other buttons.
+    const QColor tint = m_paintsPlates ? QColor(Qt::white) : AppColors::appGreyColor();
+    m_closeButton->setIcon(tinted(QStringLiteral("image_editor_close"), tint, devicePixelRatioF()));
+    m_dragDropImageView->setPixmap(tinted(QStringLiteral("drag_drop_icon"), tint, devicePixelRatioF()));
 }
 
 void ImageEditorBarView::buildEditingGroup()
@@ -119,12 +130,22 @@ void ImageEditorBarView::report(void (ImageEditorBarDelegate::*action)())
         (m_delegate->*action)();
 }
 
+void ImageEditorBarView::setPaintsPlates(bool paintsPlates)
+{
+    m_paintsPlates = paintsPlates;
+    tintEnds();
+    layOut();
+    update();
+}
+
 void ImageEditorBarView::layOut()
 {
     const QSize button(buttonSide, buttonSide);
     const int middle = height() / 2;
-    m_closeButton->move(0, middle - buttonSide / 2);
-    m_dragDropImageView->setGeometry(QRect(QPoint(width() - buttonSide, middle - buttonSide / 2), button));
+    const int endInset = m_paintsPlates ? plateInset : 0;
+    m_closeButton->move(endInset, middle - buttonSide / 2);
+    m_dragDropImageView->setGeometry(
+        QRect(QPoint(width() - buttonSide - endInset, middle - buttonSide / 2), button));
     QRect area(0, 0, dragAreaSide, dragAreaSide);
     area.moveCenter(m_dragDropImageView->geometry().center());
     m_dragDropAreaView->setGeometry(area);
@@ -132,6 +153,29 @@ void ImageEditorBarView::layOut()
         if (centredView)
             centredView->move((width() - centredView->width()) / 2, (height() - centredView->height()) / 2);
     }
+    emit paintedRegionChanged();
+}
+
+std::array<const QWidget*, 2> ImageEditorBarView::ends() const
+{
+    return {m_closeButton, m_dragDropImageView};
+}
+
+QRect ImageEditorBarView::plateRect(const QWidget& icon) const
+{
+    return icon.geometry().adjusted(-plateInset, -plateInset, plateInset, plateInset);
+}
+
+void ImageEditorBarView::paintEvent(QPaintEvent*)
+{
+    if (!m_paintsPlates)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(plateColor);
+    for (const QWidget* icon : ends())
+        painter.drawEllipse(plateRect(*icon));
 }
 
 void ImageEditorBarView::resizeEvent(QResizeEvent* event)
@@ -156,7 +200,6 @@ void ImageEditorBarView::showCropSettings(QWidget* cropBar)
     cropBar->show();
     m_anotherContentView = cropBar;
     layOut();
-    emit paintedRegionChanged();
 }
 
 void ImageEditorBarView::hideCropSettings()
@@ -173,11 +216,17 @@ void ImageEditorBarView::hideCropSettings()
 
 QRegion ImageEditorBarView::paintedRegion() const
 {
-    QRegion painted = QRegion(m_closeButton->geometry()) + m_dragDropImageView->geometry();
-    for (const QWidget* centredView : {m_centeredControlsView, static_cast<QWidget*>(m_anotherContentView)}) {
-        if (centredView && !centredView->isHidden())
-            painted += centredView->geometry();
+    QRegion painted;
+    for (const QWidget* icon : ends())
+        painted += m_paintsPlates ? QRegion(plateRect(*icon), QRegion::Ellipse) : QRegion(icon->geometry());
+    if (m_centeredControlsView && !m_centeredControlsView->isHidden()) {
+        // The group's plate, rounded corners and all.
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(m_centeredControlsView->geometry()), groupRadius, groupRadius);
+        painted += QRegion(plate.toFillPolygon().toPolygon());
     }
+    if (m_anotherContentView && !m_anotherContentView->isHidden())
+        painted += m_anotherContentView->geometry();
     return painted;
 }
 

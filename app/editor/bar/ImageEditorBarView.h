@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 class QPushButton;
 class QLabel;
 
@@ -38,8 +40,14 @@ public:
     void showCropSettings(QWidget* cropBar) override;
     void hideCropSettings() override;
 
-    // What of the bar is painted: its buttons, the handle's picture and the
-    // centred group or crop bar; the rest is clear.
+    // Where nothing shows through the bar's clear parts (no compositing
+    // manager: they come out black), the close button and the handle's
+    // picture stand in white on round dark plates, off the bar's ends.
+    void setPaintsPlates(bool paintsPlates);
+    bool paintsPlates() const { return m_paintsPlates; }
+
+    // What of the bar is painted: its buttons (or their plates), the handle's
+    // picture and the centred group or crop bar; the rest is clear.
     QRegion paintedRegion() const;
 
     QPushButton* closeButton() const { return m_closeButton; }
@@ -53,17 +61,22 @@ public:
     QPushButton* resizePinnedButton() const { return m_resizePinnedButton; }
 
 signals:
-    // The crop bar came or went.
+    // The bar was laid out anew, or the crop bar came or went.
     void paintedRegionChanged();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QPushButton* makeButton(const QString& imageName, const QColor& tint, void (ImageEditorBarDelegate::*action)());
     void buildEditingGroup();
     void layOut();
+    void tintEnds();
+    // The close button and the handle's picture.
+    std::array<const QWidget*, 2> ends() const;
+    QRect plateRect(const QWidget& icon) const;
     // Tells the delegate, if there is one.
     void report(void (ImageEditorBarDelegate::*action)());
 
@@ -77,6 +90,7 @@ private:
     QPushButton* m_rotateLeftButton = nullptr;
     QPushButton* m_rotateRightButton = nullptr;
     QPushButton* m_resizePinnedButton = nullptr;
+    bool m_paintsPlates = false;
 };
 
 } // namespace orvel

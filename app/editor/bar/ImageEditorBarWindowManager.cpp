@@ -17,7 +17,7 @@ const QString barWindowName = QStringLiteral("imageEditorBarWindow");
 // taskbar, and follows the editor's moves. Its place is never fitted to the
 // screen, so it may sit above the screen's top edge. Without a compositing
 // manager its clear parts would come out black: it is cut to what the bar
-// paints.
+// paints, each time the bar is laid out.
 class ImageEditorBarWindow final : public QWidget {
 public:
     explicit ImageEditorBarWindow(QWidget& editorWindow)
@@ -31,8 +31,11 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(m_barView);
         editorWindow.installEventFilter(this);
-        if (!Compositing::isActive())
-            connect(m_barView, &ImageEditorBarView::paintedRegionChanged, this, [this] { cutToBar(); });
+        if (!Compositing::isActive()) {
+            m_barView->setPaintsPlates(true);
+            connect(m_barView, &ImageEditorBarView::paintedRegionChanged, this,
+                    [this] { WindowShape::cutTo(*this, m_barView->paintedRegion()); });
+        }
     }
 
     ImageEditorBarView* barView() const { return m_barView; }
@@ -50,20 +53,7 @@ protected:
         return false;
     }
 
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        if (!Compositing::isActive())
-            cutToBar();
-    }
-
 private:
-    void cutToBar()
-    {
-        m_barView->resize(size());
-        WindowShape::cutTo(*this, m_barView->paintedRegion());
-    }
-
     ImageEditorBarView* m_barView;
 };
 

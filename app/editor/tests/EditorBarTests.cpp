@@ -169,6 +169,51 @@ TEST_F(EditorBarTest, AnEditorThatHasItsBarKeepsItWhenShownAgain)
     EXPECT_EQ(first->delegate(), &later);
 }
 
+// The test session's X server has no compositing manager: what the bar does
+// not paint would come out black.
+TEST_F(EditorBarTest, WithoutACompositingManagerTheEndsStandOnPlatesAndTheWindowIsCutToThem)
+{
+    auto editor = editorWindow({300, 200, 400, 300});
+    ImageEditorBarWindowManager manager;
+    manager.showBar(*editor, &delegate);
+    ImageEditorBarView* view = manager.currentBarView();
+    ASSERT_NE(view, nullptr);
+    QWidget* bar = view->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    ASSERT_EQ(bar->width(), 400);
+    EXPECT_TRUE(view->paintsPlates());
+
+    // Laid out at the window's width, the handle at the right end, each end
+    // on its plate.
+    const QRect close = view->closeButton()->geometry();
+    const QRect handle = view->dragDropImageView()->geometry();
+    EXPECT_EQ(close.top(), 5) << "in the middle of the bar";
+    EXPECT_EQ(handle.top(), 5);
+    EXPECT_GT(close.left(), 0);
+    EXPECT_LT(handle.right(), 399);
+    EXPECT_GT(handle.left(), 370);
+    const QImage picture = view->grab().toImage();
+    for (const QRect& icon : {close, handle}) {
+        // Inside the plate, outside the picture.
+        const QPoint onPlate(icon.center().x(), icon.top() - 2);
+        EXPECT_TRUE(bar->mask().contains(onPlate));
+        EXPECT_EQ(picture.pixelColor(onPlate).alpha(), 255) << "the plate is opaque";
+        EXPECT_LT(picture.pixelColor(onPlate).lightness(), 60) << "and dark";
+        int lightPixels = 0;
+        for (int y = icon.top(); y <= icon.bottom(); ++y)
+            for (int x = icon.left(); x <= icon.right(); ++x)
+                lightPixels += picture.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        EXPECT_GT(lightPixels, 10) << "the picture stands out from its plate";
+    }
+    EXPECT_FALSE(bar->mask().contains(QPoint(90, 15))) << "nothing is shown where the handle was before the layout";
+    EXPECT_FALSE(bar->mask().contains(QPoint(200, 15)));
+
+    editor->setGeometry(300, 200, 600, 300);
+    manager.layoutBars(*editor);
+    QTRY_VERIFY(bar->mask().contains(view->dragDropImageView()->geometry().center()));
+    EXPECT_GT(view->dragDropImageView()->geometry().left(), 570) << "the handle follows the right end";
+}
+
 TEST_F(EditorBarTest, TheEditingGroupIsBuiltOnlyWithTheExperimentalFeaturesOn)
 {
     auto plain = barView(400);
@@ -249,4 +294,6 @@ TEST_F(EditorBarTest, TheCropBarTakesTheGroupsPlaceUntilTheCropEnds)
     EXPECT_TRUE(view->centeredControlsView()->isVisible());
     QTRY_VERIFY(cropBar.isNull());
     EXPECT_FALSE(view->paintedRegion().contains(QPoint(125, 4))) << "the group is narrower than the crop bar was";
+    EXPECT_TRUE(view->paintedRegion().contains(QPoint(200, 15)));
+    EXPECT_FALSE(view->paintedRegion().contains(QPoint(140, 0))) << "the group's corners are round";
 }

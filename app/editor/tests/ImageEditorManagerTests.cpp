@@ -3,6 +3,7 @@
 #include "app/editor/crop/CropScene.h"
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/editor/view/ImageEditorMainView.h"
+#include "app/sharing/SharingServicePicker.h"
 #include "app/editor/view/ImageEditorViewController.h"
 #include "app/editor/view/ImageEditorWindow.h"
 #include "app/editor/view/ImageEditorWindowController.h"
@@ -11,14 +12,20 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/core/system/DockManager.h"
 #include "app/library/tests/LibraryTestSupport.h"
+#include "app/testing/ChildTest.h"
 #include "app/testing/FixedTextRecognizer.h"
+#include "app/testing/OpenedURLs.h"
 #include "app/testing/RecordingAnalytics.h"
 
+#include "Annotations/model/Number.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
+#include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImageReader>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -427,6 +434,84 @@ TEST_F(ImageEditorManagerTest, TheLevelOfEveryEditorWindowFollowsTheViewControll
     activate(first);
     EXPECT_TRUE(first.editorWindow()->isFloating());
     EXPECT_TRUE(second.editorWindow()->isFloating());
+}
+
+TEST_F(ImageEditorManagerTest, ADesktopServiceFromTheShareMenuGetsTheImageAndLowersEveryEditor)
+{
+    ImageEditorWindowController& first = openCapture(QSize(400, 300));
+    ImageEditorWindowController& second = openCapture(QSize(300, 200), Qt::darkGreen);
+    ASSERT_TRUE(first.editorWindow()->isFloating());
+    tests::OpenedURLs opened;
+
+    QPushButton* share = second.editorViewController()->mainView()->shareButton();
+    XInput::click(share->mapToGlobal(share->rect().center()));
+    SharingServicePicker* picker = nullptr;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        picker = viewController(second).sharePicker();
+        return picker && picker->isVisible();
+    }));
+    QAction* open = picker->action(DesktopSharingService::open);
+    ASSERT_NE(open, nullptr);
+    XInput::click(picker->mapToGlobal(picker->actionGeometry(open).center()));
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !opened.urls.isEmpty(); }));
+    EXPECT_FALSE(first.editorWindow()->isFloating());
+    EXPECT_FALSE(second.editorWindow()->isFloating());
+    ASSERT_EQ(opened.urls.size(), 1);
+    QImageReader file(opened.urls.front().toLocalFile());
+    EXPECT_EQ(file.format(), "png");
+    EXPECT_EQ(file.size(), QSize(300, 200)) << "the edited image, as rendered";
+    EXPECT_EQ(editors().size(), 2u) << "both editors stay open";
+}
+
+// Under a window manager, which holds the pointer and the keyboard while it
+// moves a window (openbox on a desktop of the test's own).
+TEST_F(ImageEditorManagerTest, DISABLED_UnderAWindowManagerTheEditorKeepsTheKeysThroughClicksAndMoves)
+{
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300), Qt::white);
+    ImageEditorWindow& window = *opened.editorWindow();
+    const annotations::Settings& settings = *viewController(opened).annotationsParts().settings;
+    const auto models = [&] { return viewController(opened).annotationsParts().modelsManager->allModels(); };
+    const QPoint start = window.pos();
+
+    // No tool: a drag moves the window, and the editor stays the one worked in.
+    XInput::drag(window.geometry().center(), window.geometry().center() + QPoint(120, 80));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return window.pos().x() > start.x() + 60; }));
+    testing::processEventsFor(std::chrono::milliseconds(600));
+    EXPECT_GT(window.pos().y(), start.y() + 40);
+    EXPECT_TRUE(controlsShown(opened));
+    EXPECT_EQ(barWindows(window).size(), 1);
+    EXPECT_TRUE(models().empty());
+
+    // A plain click, however quick, is no move: the window manager never
+    // takes the keyboard.
+    const QPoint moved = window.pos();
+    XInput::tap(window.geometry().center());
+    testing::processEventsFor(std::chrono::milliseconds(600));
+    EXPECT_EQ(window.pos(), moved);
+    EXPECT_TRUE(window.isActiveWindow());
+    type(QStringLiteral("2"));
+    type(QStringLiteral("a"));
+    EXPECT_EQ(settings.createColorSubject().value(), ModelColors::yellow);
+    EXPECT_EQ(viewController(opened).annotationMode(), AnnotationMode::arrow);
+
+    type(QStringLiteral("n"));
+    XInput::click(window.geometry().center() + QPoint(-50, -40));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !models().empty(); }));
+    testing::processEventsFor(std::chrono::milliseconds(150));
+    ASSERT_EQ(models().size(), 1u) << "one click, one badge";
+    EXPECT_TRUE(models().front().as<Number>());
+    EXPECT_EQ(window.pos(), moved);
+}
+
+TEST(ImageEditorUnderWindowManager, TheEditorKeepsTheKeysThroughClicksAndMoves)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("ImageEditorManagerTest.DISABLED_UnderAWindowManagerTheEditorKeepsTheKeysThroughClicksAndMoves"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 } // namespace

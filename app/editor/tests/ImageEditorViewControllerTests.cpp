@@ -191,7 +191,10 @@ TEST_F(ImageEditorViewControllerTest, WithoutToolADragMovesTheWindow)
 
 TEST_F(ImageEditorViewControllerTest, KeysOfAnotherWindowsShortcutsReachTheEditor)
 {
-    // A capture scene left up by a recording, with its own keys on "1" and "a".
+    // The arrow set on the first colour's digit.
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::one, ModifierFlags{}), ShortcutKey::annotationTypeArrow);
+    // A capture scene left up by a recording, with its own keys on "1" (its
+    // first colour) and "a".
     QWidget overlay;
     overlay.setGeometry(0, 0, 100, 100);
     int overlayKeys = 0;
@@ -200,10 +203,19 @@ TEST_F(ImageEditorViewControllerTest, KeysOfAnotherWindowsShortcutsReachTheEdito
     overlay.show();
     openEditor();
     type(QStringLiteral("2"));
-    type(QStringLiteral("a"));
+    type(QStringLiteral("1"));
     EXPECT_EQ(currentColor(), ModelColors::yellow);
     EXPECT_EQ(controller_->annotationMode(), AnnotationMode::arrow);
-    EXPECT_EQ(overlayKeys, 0);
+    EXPECT_EQ(overlayKeys, 0) << "the scene takes no key from the editor";
+
+    // Over the scene, the same key is the scene's.
+    overlay.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay));
+    controller_->annotationSelected(AnnotationMode::arrow);
+    type(QStringLiteral("1"));
+    EXPECT_EQ(overlayKeys, 1);
+    EXPECT_FALSE(controller_->annotationMode());
+    EXPECT_EQ(currentColor(), ModelColors::yellow);
 }
 
 } // namespace
@@ -253,7 +265,7 @@ TEST_F(ImageEditorViewControllerStateTest, ToolChoicesTurnAnnotatingOnAndOff)
 TEST_F(ImageEditorViewControllerStateTest, AnnotateInTheContextMenuTogglesAnnotatingAndPicksTheArrowWithoutTool)
 {
     // Turning annotating off always drops the tool, so from off Annotate
-    // always starts with the arrow.
+    // always starts with the arrow; a new editor, with no tool, is off.
     const struct {
         const char* state;
         std::function<void(ImageEditorViewController&)> reach;
@@ -262,7 +274,7 @@ TEST_F(ImageEditorViewControllerStateTest, AnnotateInTheContextMenuTogglesAnnota
         bool enabledAfter;
         std::optional<AnnotationMode> modeAfter;
     } cases[] = {
-        {"a new editor", [](ImageEditorViewController&) {}, true, std::nullopt, false, std::nullopt},
+        {"a new editor", [](ImageEditorViewController&) {}, true, std::nullopt, true, AnnotationMode::arrow},
         {"a tool chosen",
          [](ImageEditorViewController& controller) { controller.annotationModeSelected(AnnotationMode::rectangle); },
          true, AnnotationMode::rectangle, false, std::nullopt},
@@ -352,8 +364,11 @@ TEST_F(ImageEditorViewControllerStateTest, RedactedAddressesAreOneUndoStepAndRep
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/FixedTextRecognizer.h"
+#include "app/core/utilities/Strings.h"
 
 #include <QPushButton>
+
+#include <future>
 
 namespace orvel {
 namespace {
@@ -361,7 +376,10 @@ namespace {
 // The editor with its view model; addresses are never found in its picture.
 class ImageEditorViewControllerWithModelTest : public ImageEditorViewControllerTest {
 protected:
-    void openEditorWithModel(const ImageEditorOptions& options = {})
+    void openEditorWithModel(const ImageEditorOptions& options = {},
+                             ImageEditorViewModel::EmailRecognizer recognizeEmails = [](const QImage&) {
+                                 return RecognizedEmail::ListResult::success({});
+                             })
     {
         // The library's services with the editor's own again on top.
         library.emplace();
@@ -371,10 +389,10 @@ protected:
         recognizer = std::make_shared<testing::FixedTextRecognizer>();
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         settings()->redactEmailsEnabled().set(false);
-        openEditor([this, options](ImageEditorViewController& controller) {
-            auto model = std::make_unique<ImageEditorViewModel>(
-                QImage(frame.size(), QImage::Format_ARGB32), ImageEditorMode::captureScreenshot, options,
-                std::nullopt, [](const QImage&) { return RecognizedEmail::ListResult::success({}); });
+        openEditor([this, options, recognizeEmails](ImageEditorViewController& controller) {
+            auto model = std::make_unique<ImageEditorViewModel>(QImage(frame.size(), QImage::Format_ARGB32),
+                                                                ImageEditorMode::captureScreenshot, options,
+                                                                std::nullopt, recognizeEmails);
             model->setResultCallback([this](const ImageEditorOutputResult& result) { results.push_back(result); });
             controller.setViewModel(std::move(model));
         });
@@ -654,6 +672,34 @@ TEST_F(ImageEditorShareTest, EachEditorEntryEndsTheEditorItsWayOnce)
         EXPECT_TRUE(windowLevels.levels.empty()) << c.entry;
         editor.reset();
     }
+}
+
+TEST_F(ImageEditorShareTest, WhileAddressesAreStillSoughtShareSaysSoAndOffersNoMenu)
+{
+    // The search for addresses ends when the test lets it.
+    auto searchMayEnd = std::make_shared<std::promise<void>>();
+    std::shared_future<void> searchEnds = searchMayEnd->get_future().share();
+    openEditorWithModel({}, [searchEnds](const QImage&) {
+        searchEnds.wait();
+        return RecognizedEmail::ListResult::success({});
+    });
+    ServiceContainer::shared().registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
+    type(QStringLiteral("e"));
+    ASSERT_TRUE(controller_->viewModel()->redactEmailsEnabled().value());
+
+    QPushButton* share = shareButton();
+    XInput::click(share->mapToGlobal(share->rect().center()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !library->alerts->errors.isEmpty(); }));
+    EXPECT_EQ(library->alerts->errors,
+              QStringList{Strings::text(QStringLiteral("ime_error_emailsStillBeingRecognized"))});
+    EXPECT_EQ(picker(), nullptr);
+
+    searchMayEnd->set_value();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return !controller_->viewModel()->redactEmailsIsBeingRecognized().value(); }));
+    XInput::click(share->mapToGlobal(share->rect().center()));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return picker() && picker()->isVisible(); }));
+    EXPECT_EQ(library->alerts->errors.size(), 1);
 }
 
 } // namespace

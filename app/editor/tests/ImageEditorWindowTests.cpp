@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,21 @@ namespace orvel {
 namespace {
 
 namespace XInput = testing::XInput;
+
+// Counts the times a widget is hidden.
+class HideCounter final : public QObject {
+public:
+    explicit HideCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++count;
+        return false;
+    }
+};
 
 TEST(ImageEditorWindowTest, FramelessTopLevelWithTaskbarEntryThatFloatsOnRequest)
 {
@@ -23,11 +39,16 @@ TEST(ImageEditorWindowTest, FramelessTopLevelWithTaskbarEntryThatFloatsOnRequest
     EXPECT_FALSE(window.isFloating());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A shown window changes its level in place: it is never hidden and shown again.
+    HideCounter hides(window);
     window.setFloating(true);
     EXPECT_TRUE(window.isFloating());
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_TRUE(window.isVisible());
     window.setFloating(false);
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(hides.count, 0);
 }
 
 TEST(ImageEditorWindowTest, KeysAndPressesGoToTheHandlers)
@@ -60,6 +81,14 @@ TEST(ImageEditorWindowTest, DragMovesTheWindowByHandWithoutWindowManager)
     XInput::drag(QPoint(150, 150), QPoint(250, 190));
     EXPECT_TRUE(testing::processEventsUntil([&] { return !window.isDraggedByHand() && window.pos() != QPoint(100, 100); }));
     EXPECT_EQ(window.pos(), QPoint(200, 140));
+    // A click, even one that ends before anything could move, is no drag.
+    window.mouseDownHandler = [&](QMouseEvent* event) {
+        window.performWindowDrag(event->globalPosition().toPoint());
+    };
+    XInput::click(QPoint(260, 200));
+    testing::processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(window.pos(), QPoint(200, 140));
+    EXPECT_FALSE(window.isDraggedByHand());
     // A later press outside any drag leaves the window where it is.
     window.mouseDownHandler = nullptr;
     XInput::click(QPoint(260, 200));

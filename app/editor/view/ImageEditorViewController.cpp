@@ -25,7 +25,6 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/utilities/Strings.h"
 
-#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelUI/buttons/ButtonFactory.h"
 
 #include <QAction>
@@ -286,16 +285,17 @@ void ImageEditorViewController::selectAnnotationMode(AnnotationMode mode)
 
 void ImageEditorViewController::annotateMenuIsPressed()
 {
-    setAnnotationModeEnabled(!m_annotationModeEnabled);
-    std::optional<AnnotationMode> menuMode;
-    if (m_annotationModeEnabled) {
-        if (!m_annotationMode)
-            selectAnnotationMode(AnnotationMode::arrow);
-        menuMode = m_annotationMode;
-    } else {
-        m_mainView->annotationsView()->resetButtonTints();
+    // Annotating is under way only with a tool: a new editor has none and
+    // lets the mouse through, so Annotate turns annotating on there too.
+    if (m_annotationModeEnabled && m_annotationMode) {
+        setAnnotationModeEnabled(false);
+        m_annotationMenu->setAnnotationMode(std::nullopt);
+        return;
     }
-    m_annotationMenu->setAnnotationMode(menuMode);
+    setAnnotationModeEnabled(true);
+    if (!m_annotationMode)
+        selectAnnotationMode(AnnotationMode::arrow);
+    m_annotationMenu->setAnnotationMode(m_annotationMode);
 }
 
 void ImageEditorViewController::keyDown(QKeyEvent* event)
@@ -397,8 +397,10 @@ void ImageEditorViewController::sharePressed(QWidget* sender)
     if (!m_viewModel || !sender)
         return;
     const Result<QByteArray, QString> data = m_viewModel->renderedImageData();
+    // No menu without the image to hand on (addresses still being looked
+    // for, say): people are told why.
     if (!data) {
-        printLine(data.error());
+        m_alertsPresenter->showError(data.error());
         return;
     }
     SharingServicePicker* picker = m_sharingServiceHandler->makePicker(data.value(), m_mainView);

@@ -109,8 +109,8 @@ public:
     const std::optional<AnnotationMode>& annotationMode() const { return m_annotationMode; }
     // A tool from the menu or the palette; the current tool again ends annotating.
     void annotationSelected(AnnotationMode mode);
-    // The context menu's Annotate: turns annotating on or off; on without a
-    // tool picks the arrow.
+    // The context menu's Annotate: turns annotating off while a tool is in
+    // use, on otherwise, with the arrow when there is no tool.
     void annotateMenuIsPressed();
     void selectColor(const AnnotationColor& color);
     void reloadAnnotationColors(const std::vector<AnnotationColor>& colors);

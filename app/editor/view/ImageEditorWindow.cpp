@@ -7,6 +7,23 @@
 
 namespace orvel {
 
+namespace {
+
+bool isInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 ImageEditorWindow::ImageEditorWindow(const QRect& contentRect, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -18,11 +35,16 @@ void ImageEditorWindow::setFloating(bool floating)
 {
     if (floating == isFloating())
         return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    // A change of flags hides a top-level window.
-    if (shown)
-        show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
+    // A widget's change of flags hides its window and shows it again: a
+    // window that exists hears of the change directly.
+    if (QWindow* handle = windowHandle()) {
+        overrideWindowFlags(flags);
+        handle->setFlags(flags);
+        return;
+    }
+    setWindowFlags(flags);
 }
 
 void ImageEditorWindow::keyPressEvent(QKeyEvent* event)
@@ -44,33 +66,68 @@ void ImageEditorWindow::mousePressEvent(QMouseEvent* event)
 
 void ImageEditorWindow::performWindowDrag(QPoint globalPressPosition)
 {
-    QWindow* handle = windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
-    // No window manager to move it: follow the pointer ourselves.
-    m_handDrag = globalPressPosition - frameGeometry().topLeft();
+    endDrag();
+    m_pressPosition = globalPressPosition;
     qApp->installEventFilter(this);
 }
 
 bool ImageEditorWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_handDrag) {
+    if (m_movedByWindowManager) {
+        // The window manager holds the pointer and the keyboard while it
+        // moves the window: input reaching the application again means the
+        // move is over.
+        if (isInput(event->type()))
+            endDrag();
+        return false;
+    }
+    if (m_pressPosition || m_handDrag) {
         if (event->type() == QEvent::MouseMove) {
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - *m_handDrag);
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (!move->buttons().testFlag(Qt::LeftButton))
+                endDrag();
+            else
+                followPointer(move->globalPosition().toPoint());
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease) {
-            endHandDrag();
+            endDrag();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void ImageEditorWindow::endHandDrag()
+void ImageEditorWindow::followPointer(QPoint globalPosition)
 {
+    if (m_pressPosition) {
+        if ((globalPosition - *m_pressPosition).manhattanLength() < QApplication::startDragDistance())
+            return;
+        const QPoint pressPosition = *std::exchange(m_pressPosition, std::nullopt);
+        QWindow* handle = windowHandle();
+        if (handle && handle->startSystemMove()) {
+            m_movedByWindowManager = true;
+            return;
+        }
+        // No window manager to move it: follow the pointer ourselves.
+        m_handDrag = pressPosition - frameGeometry().topLeft();
+    }
+    move(globalPosition - *m_handDrag);
+}
+
+void ImageEditorWindow::endDrag()
+{
+    m_pressPosition.reset();
     m_handDrag.reset();
+    m_movedByWindowManager = false;
     qApp->removeEventFilter(this);
+}
+
+void ImageEditorWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_movedByWindowManager)
+        endDrag();
+    QWidget::changeEvent(event);
 }
 
 } // namespace orvel

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -23,9 +24,16 @@ public:
 
     // Moves the window with the pointer until the button is released: the
     // window manager's own move when there is one, by hand otherwise. Called
-    // from the press that starts the drag.
+    // from the press that starts the drag; the move begins only once the
+    // pointer has gone the platform's drag distance with the button held, so
+    // a plain click is never a move. (A window manager asked to move on a
+    // click that is over before it takes the pointer keeps the pointer and the
+    // keyboard, waiting for a release that has already happened.)
     void performWindowDrag(QPoint globalPressPosition);
     bool isDraggedByHand() const { return m_handDrag.has_value(); }
+    // From the window manager's taking the pointer for a move until the
+    // window is active again: it is inactive meanwhile only because of the move.
+    bool isMovedByWindowManager() const { return m_movedByWindowManager; }
 
     std::function<void(QKeyEvent*)> keyDownHandler;
     std::function<void(QMouseEvent*)> mouseDownHandler;
@@ -34,12 +42,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void endHandDrag();
+    void followPointer(QPoint globalPosition);
+    void endDrag();
 
+    // Where the press that may start a move was, until the move begins.
+    std::optional<QPoint> m_pressPosition;
     // The pointer's offset from the window's top left while moved by hand.
     std::optional<QPoint> m_handDrag;
+    bool m_movedByWindowManager = false;
 };
 
 } // namespace orvel
