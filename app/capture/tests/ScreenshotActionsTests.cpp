@@ -247,6 +247,48 @@ TEST_F(ScreenshotActionsTest, WhileDebuggingTheLogMarksTheConfirmationAndTheImag
     EXPECT_GT(copied, confirmed);
 }
 
+// Screenshots taken one after another hold on to none of their pictures:
+// each frozen screen goes with its closed scene, and of the pictures copied
+// only the latest is left, held by the clipboard alone. Counted by the
+// pictures' own references, not by the process's size.
+TEST_F(ScreenshotActionsTest, ScreenshotsInARowKeepOnlyTheLatestPictureOnTheClipboard)
+{
+    struct FrozenBuffer {
+        std::vector<uchar> pixels;
+        int* alive;
+    };
+    int frozenAlive = 0;
+    const QSize size = (selection.size() * screen().devicePixelRatio()).toSize();
+    const std::size_t bytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
+    for (int capture = 1; capture <= 3; ++capture) {
+        auto* buffer = new FrozenBuffer{std::vector<uchar>(bytes), &frozenAlive};
+        ++frozenAlive;
+        QImage frozen(buffer->pixels.data(), size.width(), size.height(), size.width() * 4, QImage::Format_RGB32,
+                      [](void* info) {
+                          auto* released = static_cast<FrozenBuffer*>(info);
+                          --*released->alive;
+                          delete released;
+                      },
+                      buffer);
+        frozen.setDevicePixelRatio(screen().devicePixelRatio());
+        frozen.fill(Qt::green);
+        scene->startSelection(&screen(), frozen, std::nullopt, selection);
+        frozen = QImage();
+
+        scene->actions().recordButtonPressed();
+
+        ASSERT_TRUE(waitFor([&] { return notifications->shown.size() == capture; })) << capture;
+        EXPECT_TRUE(waitFor([&] { return frozenAlive == 0; })) << capture;
+    }
+    EXPECT_EQ(libraryFiles(*directories).size(), 3);
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QImage latest = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
+    ASSERT_EQ(latest.size(), size);
+    clipboard->clear();
+    EXPECT_TRUE(latest.isDetached());
+}
+
 // The real clipboard helper, handed a null picture whatever it is given: a
 // clipboard that refuses the screenshot.
 class RefusingPasteboard final : public PasteboardHelperService {
