@@ -24,10 +24,13 @@ public:
         resize(size);
     }
 
+    // Shows the window with the real pointer off it: an earlier test may have
+    // left the pointer where the window appears, and hovering changes colours.
     void showAndWait()
     {
         show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
+        hoverAway();
     }
 
     QWindow* handle() const { return windowHandle(); }
