@@ -1,6 +1,6 @@
 #include "app/gif/GIFServices.h"
 
-#include "app/gif/GIFConverterFlowService.h"
+#include "app/gif/GIFConverterFlowManager.h"
 
 #include "Platform/container/ServiceContainer.h"
 
