@@ -9,7 +9,7 @@ namespace orvel {
 void registerGIFServices()
 {
     ServiceContainer::shared().registerType<GIFConverterFlowService, GIFConverterFlowManager>(
-        QStringLiteral("gifConverterFlowService"));
+        QStringLiteral("gifConverterFlowService"), ServiceContainer::Thread::Main);
 }
 
 } // namespace orvel
