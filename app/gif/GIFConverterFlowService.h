@@ -1,43 +1,32 @@
 #pragma once
 
-#include "OrvelShared/foundation/logging/LogService.h"
-#include "Platform/container/ServiceContainer.h"
-
+#include <QRectF>
 #include <QUrl>
+
+#include <optional>
 
 namespace orvel {
 
-// How the GIF made from a recording is named.
+// Where the movie made into a GIF comes from, which names the GIF.
 enum class GIFConversionMode {
-    // As a new recording: "Screen Cast <date>.gif".
-    newScreencast,
+    // A recording that has just finished: the GIF takes its name and the
+    // movie goes once the GIF is in the library.
+    recordingToGIF,
+    // A movie of the library: it stays, and the GIF is a new "Screen Cast
+    // <date>.gif".
+    convertExistingFileToGIF,
 };
 
-// Converts recordings to GIF. Main thread.
+// Converts movies to GIFs in the library. Main thread.
 class GIFConverterFlowService {
 public:
     virtual ~GIFConverterFlowService() = default;
 
-    // Converts the recording at that frame rate, its size divided by the
-    // downscale, and brings the GIF into the library.
-    virtual void convertVideoToGIF(const QUrl& videoURL, GIFConversionMode mode, int fps, int downscale) = 0;
-};
-
-// Until the GIF conversion lands, a conversion is only named in the log.
-class GIFConverterFlowManager final : public GIFConverterFlowService {
-public:
-    void convertVideoToGIF(const QUrl& videoURL, GIFConversionMode, int fps, int downscale) override
-    {
-        m_logService->info(QStringLiteral("The GIF conversion is not available yet: %1 (%2 fps, downscale %3) "
-                                          "stays as it is")
-                               .arg(videoURL.toLocalFile())
-                               .arg(fps)
-                               .arg(downscale),
-                           true, {});
-    }
-
-private:
-    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    // Converts the movie at that frame rate, its size divided by the
+    // downscale, brings the GIF into the library and hands it on. The
+    // recorded area is the selection of a recording, none for a library movie.
+    virtual void convertVideoToGIF(const QUrl& videoURL, GIFConversionMode mode,
+                                   const std::optional<QRectF>& recordedArea, int fps, int downscale) = 0;
 };
 
 } // namespace orvel

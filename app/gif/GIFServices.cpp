@@ -1,6 +1,6 @@
 #include "app/gif/GIFServices.h"
 
-#include "app/gif/GIFConverterFlowService.h"
+#include "app/gif/GIFConverterFlowManager.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -9,7 +9,7 @@ namespace orvel {
 void registerGIFServices()
 {
     ServiceContainer::shared().registerType<GIFConverterFlowService, GIFConverterFlowManager>(
-        QStringLiteral("gifConverterFlowService"));
+        QStringLiteral("gifConverterFlowService"), ServiceContainer::Thread::Main);
 }
 
 } // namespace orvel

@@ -110,7 +110,8 @@ void MenuBarViewRouter::openGIFConversion(const QUrl& url)
             return;
         if (weakWindow)
             weakWindow->close();
-        weakSelf->m_gifConverterFlowService->convertVideoToGIF(url, GIFConversionMode::newScreencast, fps, downscale);
+        weakSelf->m_gifConverterFlowService->convertVideoToGIF(url, GIFConversionMode::convertExistingFileToGIF, std::nullopt,
+                                                                fps, downscale);
     });
     window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
 }

@@ -164,7 +164,8 @@ public:
         int downscale;
     };
 
-    void convertVideoToGIF(const QUrl& url, GIFConversionMode, int fps, int downscale) override
+    void convertVideoToGIF(const QUrl& url, GIFConversionMode, const std::optional<QRectF>&, int fps,
+                           int downscale) override
     {
         conversions.push_back({url, fps, downscale});
     }

@@ -21,4 +21,10 @@ AlertResponse RecordingAlerts::showAlert(const QString& title, const std::option
     return answer;
 }
 
+AlertResponse RecordingAlerts::showAlert(const DetailedAlert& alert)
+{
+    detailedAlerts.append(alert.title + QLatin1Char('\n') + alert.details);
+    return detailedAnswers.isEmpty() ? answer : detailedAnswers.takeFirst();
+}
+
 } // namespace orvel::testing

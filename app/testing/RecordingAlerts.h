@@ -2,6 +2,7 @@
 
 #include "app/core/system/AlertsPresenterService.h"
 
+#include <QList>
 #include <QStringList>
 
 namespace orvel::testing {
@@ -15,11 +16,16 @@ public:
     void showError(const QString& message) override;
     AlertResponse showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
                             const QString& secondButton) override;
+    // Answers with the first of detailedAnswers, taking it, else with answer.
+    AlertResponse showAlert(const DetailedAlert& alert) override;
 
     QStringList errors;
     // Each question's title and message, one line each.
     QStringList questions;
     AlertResponse answer = AlertResponse::secondButton;
+    // Each alert with details as its title and details, one line each.
+    QStringList detailedAlerts;
+    QList<AlertResponse> detailedAnswers;
 };
 
 } // namespace orvel::testing

@@ -56,6 +56,44 @@ AlertResponse AlertsPresenter::showAlert(const QString& title, const std::option
     return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
 }
 
+AlertResponse AlertsPresenter::showAlert(const DetailedAlert& detailedAlert)
+{
+    assertMainThread("AlertsPresenter::showAlert");
+    QMessageBox alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setIcon(QMessageBox::Warning);
+    alert.setText(detailedAlert.title);
+    QPushButton* first = alert.addButton(detailedAlert.firstButton, QMessageBox::AcceptRole);
+    QPushButton* second = alert.addButton(detailedAlert.secondButton, QMessageBox::RejectRole);
+    QPushButton* details = alert.addButton(detailedAlert.detailsButton, QMessageBox::HelpRole);
+    // A message box ends on any of its buttons; the details button leaves it
+    // open, so it answers to nothing but its own action.
+    details->disconnect();
+    QObject::connect(details, &QPushButton::clicked, &alert, [&alert, &detailedAlert] {
+        runDetailsAlert(detailedAlert.detailsTitle, detailedAlert.details, &alert);
+    });
+    alert.setDefaultButton(first);
+    alert.setEscapeButton(second);
+    showAsPlainText(alert);
+    alert.exec();
+    return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
+}
+
+void AlertsPresenter::runDetailsAlert(const QString& title, const QString& details, QWidget* parent)
+{
+    QMessageBox alert(parent);
+    alert.setObjectName(QStringLiteral("detailsAlert"));
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setText(title);
+    alert.setInformativeText(details);
+    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
+                                         QMessageBox::AcceptRole);
+    alert.setDefaultButton(close);
+    alert.setEscapeButton(close);
+    showAsPlainText(alert);
+    alert.exec();
+}
+
 void AlertsPresenter::runErrorAlert(const QString& message)
 {
     QMessageBox alert;

@@ -12,9 +12,11 @@ public:
     void showError(const QString& message) override;
     AlertResponse showAlert(const QString& title, const std::optional<QString>& message,
                             const QString& firstButton, const QString& secondButton) override;
+    AlertResponse showAlert(const DetailedAlert& alert) override;
 
 private:
     static void runErrorAlert(const QString& message);
+    static void runDetailsAlert(const QString& title, const QString& details, QWidget* parent);
 };
 
 } // namespace orvel

@@ -14,6 +14,17 @@ enum class AlertResponse : int {
     secondButton = 1001,
 };
 
+// A question after a failure: two answers, and a button that shows the
+// failure's details in an alert of their own without answering.
+struct DetailedAlert {
+    QString title;
+    QString firstButton;
+    QString secondButton;
+    QString detailsButton;
+    QString detailsTitle;
+    QString details;
+};
+
 // The application's modal error messages and two-button questions.
 class AlertsPresenterService : public CropSceneErrorHandler, public ResizeSceneErrorHandler {
 public:
@@ -27,6 +38,9 @@ public:
     // Asks a question with two answers and waits for it. Main thread.
     virtual AlertResponse showAlert(const QString& title, const std::optional<QString>& message,
                                     const QString& firstButton, const QString& secondButton) = 0;
+    // Asks the question and waits for one of its two answers; closing the
+    // alert answers with the second. Main thread.
+    virtual AlertResponse showAlert(const DetailedAlert& alert) = 0;
 };
 
 } // namespace orvel

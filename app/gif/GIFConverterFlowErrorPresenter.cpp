@@ -1,0 +1,24 @@
+#include "app/gif/GIFConverterFlowErrorPresenter.h"
+
+#include "app/core/utilities/Strings.h"
+
+namespace orvel {
+
+AlertResponse GIFConverterFlowErrorPresenter::presentConversionError(const GIFGeneratorError& error)
+{
+    return m_alertsPresenter->showAlert(DetailedAlert{
+        Strings::text(QStringLiteral("gif_conversion_failed_title")),
+        Strings::text(QStringLiteral("gif_conversion_try_again_btn")),
+        Strings::text(QStringLiteral("gif_conversion_cancel_btn")),
+        Strings::text(QStringLiteral("gif_conversion_show_more_btn")),
+        Strings::text(QStringLiteral("gif_conversion_error_details_title")),
+        error.localizedDescription(),
+    });
+}
+
+void GIFConverterFlowErrorPresenter::presentError(const QString& message)
+{
+    m_alertsPresenter->showError(Strings::text(QStringLiteral("gif_converter_error_message")).arg(message));
+}
+
+} // namespace orvel

@@ -1,0 +1,130 @@
+#include "app/gif/GIFConversionStatusWindow.h"
+#include "app/gif/GIFConversionWindowPresenter.h"
+
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/testing/EventLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+using namespace orvel;
+
+namespace {
+
+class GIFConversionStatusWindowTest : public ::testing::Test {
+protected:
+    // Tells the presenter from another thread, as the task queue does, and
+    // waits until the main thread has shown it: work queued to the main
+    // thread runs in order, so a marker queued afterwards runs after it.
+    void tellFromQueue(const std::function<void()>& tell)
+    {
+        std::thread(tell).join();
+        bool shown = false;
+        MainQueue::async([&shown] { shown = true; });
+        ASSERT_TRUE(orvel::testing::processEventsUntil([&shown] { return shown; }));
+    }
+
+    QString label(const char* name) const
+    {
+        const QLabel* found = m_presenter->window()->findChild<QLabel*>(QString::fromUtf8(name));
+        return found ? found->text() : QStringLiteral("<no label>");
+    }
+
+    bool countLineShown() const
+    {
+        return m_presenter->window()->findChild<QLabel*>(QStringLiteral("numberOfFilesLabel"))->isVisible();
+    }
+
+    const std::shared_ptr<GIFConversionWindowPresenter> m_presenter = GIFConversionWindowPresenter::create();
+};
+
+TEST_F(GIFConversionStatusWindowTest, OpensInThePrimaryScreensTopRightCornerAndFollowsTheCountUntilZero)
+{
+    tellFromQueue([&] { m_presenter->didChangeNumberOfTasks(1); });
+
+    GIFConversionStatusWindow* window = m_presenter->window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return window->isVisible(); }));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(window->geometry(), QRect(screen.right() - 199, screen.top(), 200, 78));
+    EXPECT_TRUE(window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(label("titleLabel"), QStringLiteral("GIF Conversion Status"));
+    EXPECT_EQ(label("percentageLabel"), QStringLiteral("0%"));
+    EXPECT_EQ(label("numberOfFilesLabel"), QStringLiteral("1 file is being converted"));
+    EXPECT_TRUE(countLineShown());
+
+    tellFromQueue([&] { m_presenter->didChangeProgress(0.256); });
+    EXPECT_EQ(label("percentageLabel"), QStringLiteral("25%"));
+
+    tellFromQueue([&] { m_presenter->didChangeNumberOfTasks(2); });
+    EXPECT_EQ(m_presenter->window(), window);
+    EXPECT_EQ(label("numberOfFilesLabel"), QStringLiteral("2 files are being converted"));
+    EXPECT_EQ(label("percentageLabel"), QStringLiteral("25%"));
+
+    tellFromQueue([&] { m_presenter->didChangeNumberOfTasks(1); });
+    EXPECT_EQ(label("numberOfFilesLabel"), QStringLiteral("1 file is being converted"));
+
+    tellFromQueue([&] { m_presenter->didChangeNumberOfTasks(0); });
+    EXPECT_EQ(m_presenter->window(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_NE(widget->objectName(), QStringLiteral("gifConversionStatusWindow"));
+}
+
+TEST_F(GIFConversionStatusWindowTest, ShowsAPercentageForEveryProgress)
+{
+    m_presenter->updateNumberOfTasks(1);
+    const struct {
+        double progress;
+        const char* shown;
+    } cases[] = {
+        {0, "0%"},
+        {0.999, "99%"},
+        {1, "100%"},
+        {1.7, "100%"},
+        {-0.3, "0%"},
+        {std::numeric_limits<double>::quiet_NaN(), "0%"},
+        {std::numeric_limits<double>::infinity(), "100%"},
+    };
+    for (const auto& testCase : cases) {
+        m_presenter->updateProgress(testCase.progress);
+        EXPECT_EQ(label("percentageLabel"), QString::fromUtf8(testCase.shown)) << testCase.progress;
+    }
+}
+
+TEST_F(GIFConversionStatusWindowTest, AFreshPanelStartsAtZeroAndProgressAloneOpensNothing)
+{
+    m_presenter->updateProgress(0.5);
+    EXPECT_EQ(m_presenter->window(), nullptr);
+
+    m_presenter->updateNumberOfTasks(1);
+    m_presenter->updateProgress(0.5);
+    m_presenter->updateNumberOfTasks(0);
+    m_presenter->updateNumberOfTasks(1);
+
+    ASSERT_NE(m_presenter->window(), nullptr);
+    EXPECT_EQ(label("percentageLabel"), QStringLiteral("0%"));
+}
+
+TEST_F(GIFConversionStatusWindowTest, WithoutAScreenNothingOpensAndTheNextCountTriesAgain)
+{
+    int builds = 0;
+    const auto presenter = GIFConversionWindowPresenter::create([&builds] {
+        ++builds;
+        return GIFConversionStatusWindow::make(builds == 1 ? nullptr : QGuiApplication::primaryScreen());
+    });
+
+    presenter->updateNumberOfTasks(1);
+    EXPECT_EQ(presenter->window(), nullptr);
+    presenter->updateNumberOfTasks(2);
+    EXPECT_NE(presenter->window(), nullptr);
+    EXPECT_EQ(builds, 2);
+}
+
+} // namespace
