@@ -133,6 +133,11 @@ public:
         m_offMain.note();
         return AlertResponse::secondButton;
     }
+    AlertResponse showAlert(const DetailedAlert&) override
+    {
+        m_offMain.note();
+        return AlertResponse::secondButton;
+    }
     QStringList errors;
 
 private:
