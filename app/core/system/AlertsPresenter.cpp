@@ -21,6 +21,21 @@ void showAsPlainText(QMessageBox& alert)
         label->setTextFormat(Qt::PlainText);
 }
 
+// Shows a title and a text with one button, Close, which Return and Escape
+// press too; returns when it is closed.
+void runCloseAlert(QMessageBox& alert, const QString& title, const QString& text)
+{
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setText(title);
+    alert.setInformativeText(text);
+    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
+                                         QMessageBox::AcceptRole);
+    alert.setDefaultButton(close);
+    alert.setEscapeButton(close);
+    showAsPlainText(alert);
+    alert.exec();
+}
+
 } // namespace
 
 void AlertsPresenter::showError(const ErrorValue& error)
@@ -83,30 +98,14 @@ void AlertsPresenter::runDetailsAlert(const QString& title, const QString& detai
 {
     QMessageBox alert(parent);
     alert.setObjectName(QStringLiteral("detailsAlert"));
-    alert.setWindowModality(Qt::ApplicationModal);
-    alert.setText(title);
-    alert.setInformativeText(details);
-    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
-                                         QMessageBox::AcceptRole);
-    alert.setDefaultButton(close);
-    alert.setEscapeButton(close);
-    showAsPlainText(alert);
-    alert.exec();
+    runCloseAlert(alert, title, details);
 }
 
 void AlertsPresenter::runErrorAlert(const QString& message)
 {
     QMessageBox alert;
-    alert.setWindowModality(Qt::ApplicationModal);
     alert.setIcon(QMessageBox::Warning);
-    alert.setText(Strings::text(QStringLiteral("alertspresenter_error_title")));
-    alert.setInformativeText(message);
-    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
-                                         QMessageBox::AcceptRole);
-    alert.setDefaultButton(close);
-    alert.setEscapeButton(close);
-    showAsPlainText(alert);
-    alert.exec();
+    runCloseAlert(alert, Strings::text(QStringLiteral("alertspresenter_error_title")), message);
 }
 
 } // namespace orvel
