@@ -1,49 +1,60 @@
 #include "app/gif/GIFConversionSettingsView.h"
 
-#include <QFormLayout>
+#include "app/core/utilities/Strings.h"
+
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace orvel {
 
-GIFConversionSettingsView::GIFConversionSettingsView(int fps, int downscale, QWidget* parent)
-    : QWidget(parent), m_fps(new QSpinBox(this)), m_downscale(new QSpinBox(this))
+namespace {
+
+constexpr int sideMargin = 12;
+constexpr int settingsHeight = 80;
+constexpr int buttonSpacing = 5;
+// The settings' right-hand column sits closer than in a settings tab.
+constexpr int rightColumnLeading = 130;
+
+} // namespace
+
+GIFConversionSettingsView::GIFConversionSettingsView(int fpsValue, int downscaleValue, QWidget* parent)
+    : QWidget(parent),
+      m_gifSettingsView(new GIFSettingsView(this)),
+      m_convertButton(new QPushButton(Strings::text(QStringLiteral("gif_conversion_convert_btn")), this))
 {
-    m_fps->setObjectName(QStringLiteral("gifFPS"));
-    m_fps->setRange(1, 60);
-    m_fps->setValue(fps);
-    m_downscale->setObjectName(QStringLiteral("gifDownscale"));
-    m_downscale->setRange(1, 8);
-    m_downscale->setValue(downscale);
+    m_gifSettingsView->setFixedHeight(settingsHeight);
+    m_gifSettingsView->setRightColumnLeading(rightColumnLeading);
+    m_convertButton->setObjectName(QStringLiteral("convertButton"));
+    connect(m_convertButton, &QPushButton::clicked, this, &GIFConversionSettingsView::convertButtonPressed);
 
-    auto* convert = new QPushButton(tr("Convert"), this);
-    convert->setObjectName(QStringLiteral("convertButton"));
-    convert->setDefault(true);
-    connect(convert, &QPushButton::clicked, this, &GIFConversionSettingsView::convertPressed);
-
-    auto* fields = new QFormLayout;
-    fields->addRow(tr("Frames per second:"), m_fps);
-    fields->addRow(tr("Downscale:"), m_downscale);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(convert, 0, Qt::AlignRight);
+    layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
+    layout->setSpacing(buttonSpacing);
+    layout->addWidget(m_gifSettingsView);
+    layout->addWidget(m_convertButton, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    m_gifSettingsView->updateFPS(fpsValue);
+    m_gifSettingsView->updateDownscale(downscaleValue);
+    m_fpsValue = m_gifSettingsView->fps();
+    m_downscaleValue = m_gifSettingsView->downscale();
+    m_gifSettingsView->setDelegate(this);
 }
 
-int GIFConversionSettingsView::fpsValue() const
+void GIFConversionSettingsView::sliderValueChanged(int value)
 {
-    return m_fps->value();
+    m_fpsValue = value;
 }
 
-int GIFConversionSettingsView::downscaleValue() const
+void GIFConversionSettingsView::popupButtonValueChanged(int value)
 {
-    return m_downscale->value();
+    m_downscaleValue = value;
 }
 
-void GIFConversionSettingsView::convertPressed()
+void GIFConversionSettingsView::convertButtonPressed()
 {
-    if (m_convertPressed)
-        m_convertPressed(fpsValue(), downscaleValue());
+    if (m_convertPressedCompletion)
+        m_convertPressedCompletion(m_fpsValue, m_downscaleValue);
 }
 
 } // namespace orvel

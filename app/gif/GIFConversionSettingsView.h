@@ -1,34 +1,48 @@
 #pragma once
 
+#include "app/gif/GIFSettingsView.h"
+
 #include <QWidget>
 
 #include <functional>
 
-class QSpinBox;
+class QPushButton;
 
 namespace orvel {
 
-// The frame rate and downscale of a GIF conversion, with the button that
-// starts it.
-class GIFConversionSettingsView : public QWidget {
+// The content of the "Convert to GIF" window: the GIF settings with the
+// values it was made with, and "Convert", which hands the values chosen on.
+class GIFConversionSettingsView : public QWidget, public GIFSettingsViewDelegate {
     Q_OBJECT
 
 public:
-    using ConvertCompletion = std::function<void(int fps, int downscale)>;
+    using ConvertPressedCompletion = std::function<void(int fps, int downscale)>;
 
-    GIFConversionSettingsView(int fps, int downscale, QWidget* parent = nullptr);
+    // Shows the values as the settings view can show them (the frame rate
+    // within 1…30, an unknown factor as "Don't apply"); those are what
+    // "Convert" passes on until the user picks others.
+    GIFConversionSettingsView(int fpsValue, int downscaleValue, QWidget* parent = nullptr);
 
-    int fpsValue() const;
-    int downscaleValue() const;
+    void setConvertPressedCompletion(ConvertPressedCompletion completion)
+    {
+        m_convertPressedCompletion = std::move(completion);
+    }
 
-    // Called with the chosen values when the convert button is pressed.
-    void setConvertPressedCompletion(ConvertCompletion completion) { m_convertPressed = std::move(completion); }
-    void convertPressed();
+    QPushButton* convertButton() const { return m_convertButton; }
+    int fpsValue() const { return m_fpsValue; }
+    int downscaleValue() const { return m_downscaleValue; }
+
+    void sliderValueChanged(int value) override;
+    void popupButtonValueChanged(int value) override;
 
 private:
-    QSpinBox* m_fps;
-    QSpinBox* m_downscale;
-    ConvertCompletion m_convertPressed;
+    void convertButtonPressed();
+
+    GIFSettingsView* m_gifSettingsView;
+    QPushButton* m_convertButton;
+    ConvertPressedCompletion m_convertPressedCompletion;
+    int m_fpsValue;
+    int m_downscaleValue;
 };
 
 } // namespace orvel

@@ -2,35 +2,14 @@
 
 #include "app/core/utilities/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
+#include "app/gif/GIFConversionSettingsWindow.h"
 #include "app/menubar/DeleteConfirmation.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace orvel {
-
-namespace {
-
-// The window of a GIF conversion: it owns itself and goes when it closes.
-class GIFConversionSettingsWindow final : public QWidget, public MiniaturizableWindowController {
-public:
-    explicit GIFConversionSettingsWindow(GIFConversionSettingsView* view)
-    {
-        setObjectName(QStringLiteral("gifConversionSettingsWindow"));
-        setAttribute(Qt::WA_DeleteOnClose);
-        setWindowTitle(QStringLiteral("Convert to GIF"));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(view);
-        resize(340, 115);
-    }
-
-    QWidget* window() override { return this; }
-};
-
-} // namespace
 
 MenuBarViewRouter::MenuBarViewRouter() = default;
 
@@ -101,11 +80,12 @@ void MenuBarViewRouter::openVideoEditor(const QUrl& url)
 void MenuBarViewRouter::openGIFConversion(const QUrl& url)
 {
     assertMainThread("MenuBarViewRouter::openGIFConversion");
-    auto* view = new GIFConversionSettingsView(m_inputSettingsService->gifFPS(), m_inputSettingsService->gifDownscale());
-    auto* window = new GIFConversionSettingsWindow(view);
+    // The window converts with what is chosen in it; the stored values stay.
+    auto* window =
+        new GIFConversionSettingsWindow(m_inputSettingsService->gifFPS(), m_inputSettingsService->gifDownscale());
     const QPointer<MenuBarViewRouter> weakSelf(this);
     const QPointer<QWidget> weakWindow(window);
-    view->setConvertPressedCompletion([weakSelf, weakWindow, url](int fps, int downscale) {
+    window->contentView()->setConvertPressedCompletion([weakSelf, weakWindow, url](int fps, int downscale) {
         if (!weakSelf)
             return;
         if (weakWindow)

@@ -160,14 +160,15 @@ class RecordingGIFConverter final : public GIFConverterFlowService {
 public:
     struct Conversion {
         QUrl url;
+        GIFConversionMode mode;
         int fps;
         int downscale;
     };
 
-    void convertVideoToGIF(const QUrl& url, GIFConversionMode, const std::optional<QRectF>&, int fps,
+    void convertVideoToGIF(const QUrl& url, GIFConversionMode mode, const std::optional<QRectF>&, int fps,
                            int downscale) override
     {
-        conversions.push_back({url, fps, downscale});
+        conversions.push_back({url, mode, fps, downscale});
     }
 
     std::vector<Conversion> conversions;

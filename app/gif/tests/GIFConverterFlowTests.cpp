@@ -1,20 +1,87 @@
+#include "app/core/system/AlertsPresenter.h"
 #include "app/gif/GIFConverterFlowManager.h"
 #include "app/testing/MenuBarFakes.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/XInput.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QWindow>
 
 namespace orvel {
 namespace {
+
+// Works through real alerts from inside their modal loops: each step waits
+// until it is ready, then acts with the real pointer. An action may run a
+// modal loop of its own, so the next step is looked at from a new timer while
+// it still runs.
+class AlertSteps {
+public:
+    struct Step {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+
+    explicit AlertSteps(QList<Step> steps) : m_steps(std::move(steps)) { poll(); }
+
+    bool done() const { return m_next == m_steps.size(); }
+
+private:
+    void poll()
+    {
+        if (done())
+            return;
+        QTimer::singleShot(10, &m_context, [this] { poll(); });
+        if (!m_steps[m_next].ready())
+            return;
+        const std::function<void()> action = m_steps[m_next++].action;
+        action();
+    }
+
+    QList<Step> m_steps;
+    qsizetype m_next = 0;
+    QObject m_context;
+};
+
+// The alert with that text, once it is on the screen.
+QMessageBox* openAlert(const QString& text)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box && box->isVisible() && box->text() == text && box->windowHandle() && box->windowHandle()->isExposed())
+            return box;
+    }
+    return nullptr;
+}
+
+void clickButton(QMessageBox* box, const QString& title)
+{
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text() == title)
+            testing::XInput::click(button->mapToGlobal(button->rect().center()));
+    }
+}
+
+QStringList buttonTitles(const QMessageBox* box)
+{
+    QStringList titles;
+    for (const QAbstractButton* button : box->buttons())
+        titles.append(button->text());
+    return titles;
+}
 
 class GIFConverterFlowTest : public ::testing::Test, protected tests::MenuBarServiceFakes {
 protected:
@@ -127,6 +194,63 @@ TEST_F(GIFConverterFlowTest, TryAgainConvertsAgainAndCancelOfARecordingMovesTheM
     waitForEnd(1);
 
     EXPECT_EQ(alerts->detailedAlerts.size(), 2);
+    EXPECT_EQ(store->moved, QList<QUrl>{m_movie});
+    EXPECT_TRUE(QFileInfo::exists(m_movie.toLocalFile()));
+    EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(GIFConverterFlowTest, TheRealFailureAlertShowsItsDetailsOverItselfAndThenAnswers)
+{
+    ServiceContainer::shared().registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"),
+                                                                        std::make_shared<AlertsPresenter>());
+    testing::writeFile(m_movie.toLocalFile(), QByteArrayLiteral("not a movie"));
+    const QString failed = QStringLiteral("GIF conversion failed. Please try again.");
+    const QString detailsTitle = QStringLiteral("GIF error details");
+    QPointer<QMessageBox> firstAlert;
+    QStringList firstButtons;
+    QString details;
+    bool firstOpenUnderDetails = false;
+    bool firstOpenAfterDetails = false;
+    int answers = 0;
+
+    AlertSteps steps({
+        {[&] { return (firstAlert = openAlert(failed)) != nullptr; },
+         [&] {
+             firstButtons = buttonTitles(firstAlert);
+             clickButton(firstAlert, QStringLiteral("Show more"));
+         }},
+        {[&] { return openAlert(detailsTitle) != nullptr; },
+         [&] {
+             QMessageBox* detailsAlert = openAlert(detailsTitle);
+             details = detailsAlert->informativeText();
+             firstOpenUnderDetails = firstAlert && firstAlert->isVisible();
+             clickButton(detailsAlert, QStringLiteral("Close"));
+         }},
+        {[&] { return !openAlert(detailsTitle) && openAlert(failed); },
+         [&] {
+             firstOpenAfterDetails = openAlert(failed) == firstAlert;
+             ++answers;
+             clickButton(firstAlert, QStringLiteral("Try again"));
+         }},
+        // Trying again fails again and asks again.
+        {[&] { return openAlert(failed) && openAlert(failed) != firstAlert; },
+         [&] {
+             ++answers;
+             clickButton(openAlert(failed), QStringLiteral("Cancel"));
+         }},
+    });
+    m_flow->convertVideoToGIF(m_movie, GIFConversionMode::recordingToGIF, QRectF(0, 0, 64, 48), 10, 1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return steps.done() && !store->moved.isEmpty(); },
+                                            std::chrono::seconds(60)));
+
+    EXPECT_EQ(firstButtons,
+              (QStringList{QStringLiteral("Try again"), QStringLiteral("Cancel"), QStringLiteral("Show more")}));
+    EXPECT_TRUE(details.startsWith(QStringLiteral("GIF Generator Error\n"))) << details.toStdString();
+    EXPECT_GT(details.size(), QStringLiteral("GIF Generator Error\n").size());
+    EXPECT_TRUE(firstOpenUnderDetails);
+    EXPECT_TRUE(firstOpenAfterDetails) << "Show more answered the alert";
+    EXPECT_EQ(answers, 2);
+    // Cancel after a recording keeps the movie, in the library.
     EXPECT_EQ(store->moved, QList<QUrl>{m_movie});
     EXPECT_TRUE(QFileInfo::exists(m_movie.toLocalFile()));
     EXPECT_TRUE(analytics->events.empty());

@@ -3,15 +3,20 @@
 
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/utilities/Strings.h"
-#include "app/gif/GIFConversionSettingsView.h"
+#include "app/gif/GIFConversionSettingsWindow.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,26 +107,126 @@ TEST_F(MenuBarRouterTest, OneVideoEditorAtATime)
               QUrl::fromLocalFile(QStringLiteral("/captures/second.mp4")));
 }
 
-TEST_F(MenuBarRouterTest, TheGIFWindowOffersTheStoredValuesAndConvertsWithTheChosenOnes)
-{
-    const QUrl movie = QUrl::fromLocalFile(QStringLiteral("/captures/cast.mp4"));
-    m_router->openGIFConversion(movie);
-    QWidget* window = shown<QWidget>(QStringLiteral("gifConversionSettingsWindow"));
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Convert to GIF"));
-    EXPECT_EQ(window->size(), QSize(340, 115));
-    auto* view = window->findChild<GIFConversionSettingsView*>();
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->fpsValue(), 16);
-    EXPECT_EQ(view->downscaleValue(), 1);
+// The "Convert to GIF" window of a library movie, driven with the real
+// pointer and keyboard.
+class MenuBarRouterGIFTest : public MenuBarRouterTest {
+protected:
+    void SetUp() override
+    {
+        MenuBarRouterTest::SetUp();
+        m_router->openGIFConversion(m_movie);
+        m_window = shown<GIFConversionSettingsWindow>(QStringLiteral("gifConversionSettingsWindow"));
+        ASSERT_NE(m_window, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    }
 
-    view->findChild<QSpinBox*>(QStringLiteral("gifFPS"))->setValue(10);
-    view->findChild<QPushButton*>(QStringLiteral("convertButton"))->click();
-    ASSERT_EQ(gifConverter->conversions.size(), 1u);
-    EXPECT_EQ(gifConverter->conversions.front().url, movie);
-    EXPECT_EQ(gifConverter->conversions.front().fps, 10);
-    EXPECT_EQ(gifConverter->conversions.front().downscale, 1);
-    EXPECT_EQ(shown<QWidget>(QStringLiteral("gifConversionSettingsWindow")), nullptr);
+    QSlider* slider() const { return m_window->findChild<QSlider*>(QStringLiteral("gifFPSSlider")); }
+    QComboBox* popup() const { return m_window->findChild<QComboBox*>(QStringLiteral("gifDownscalePopupButton")); }
+    QString fpsText() const { return m_window->findChild<QLabel*>(QStringLiteral("gifFPSValueLabel"))->text(); }
+
+    static QPoint centreOf(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
+
+    // Presses Tab until the widget has the keyboard; false when it never gets it.
+    static bool tabTo(const QWidget* widget)
+    {
+        for (int presses = 0; presses < 5 && !widget->hasFocus(); ++presses)
+            testing::XInput::key(QStringLiteral("Tab"));
+        return widget->hasFocus();
+    }
+
+    void expectConvertedWith(int fps, int downscale)
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return !gifConverter->conversions.empty(); }));
+        ASSERT_EQ(gifConverter->conversions.size(), 1u);
+        EXPECT_EQ(gifConverter->conversions.front().url, m_movie);
+        EXPECT_EQ(gifConverter->conversions.front().mode, GIFConversionMode::convertExistingFileToGIF);
+        EXPECT_EQ(gifConverter->conversions.front().fps, fps);
+        EXPECT_EQ(gifConverter->conversions.front().downscale, downscale);
+        EXPECT_TRUE(processEventsUntil([&] { return m_window.isNull(); })) << "the window closes";
+        EXPECT_EQ(m_settings->gifFPS(), 16) << "the window does not store what it converts with";
+        EXPECT_EQ(m_settings->gifDownscale(), 1);
+    }
+
+    const QUrl m_movie = QUrl::fromLocalFile(QStringLiteral("/captures/cast.mp4"));
+    LazyInjected<InputSettingsService> m_settings{QStringLiteral("inputSettingsService")};
+    QPointer<GIFConversionSettingsWindow> m_window;
+};
+
+TEST_F(MenuBarRouterGIFTest, ShowsTheStoredValuesAndConvertsWithThoseChosenWithThePointer)
+{
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Convert to GIF"));
+    EXPECT_EQ(m_window->size(), QSize(340, 115));
+    QStringList labels;
+    for (const QLabel* label : m_window->findChildren<QLabel*>())
+        labels.append(label->text());
+    EXPECT_TRUE(labels.contains(QStringLiteral("GIF FPS:")));
+    EXPECT_TRUE(labels.contains(QStringLiteral("GIF Downscale:")));
+    EXPECT_EQ(fpsText(), QStringLiteral("16"));
+    EXPECT_EQ(slider()->value(), 16);
+    EXPECT_EQ(popup()->currentText(), QStringLiteral("Don't apply"));
+    EXPECT_EQ(popup()->itemText(1), QStringLiteral("2x"));
+    EXPECT_EQ(popup()->itemText(9), QStringLiteral("10x"));
+    for (const QWidget* control : {static_cast<QWidget*>(slider()), static_cast<QWidget*>(popup())})
+        EXPECT_TRUE(m_window->rect().contains(QRect(control->mapTo(m_window, QPoint()), control->size())));
+
+    // Dragged far past either end of its groove, the slider stops at 1 and at 30.
+    const QPoint sliderCentre = centreOf(slider());
+    testing::XInput::drag(sliderCentre, sliderCentre - QPoint(400, 0));
+    EXPECT_EQ(fpsText(), QStringLiteral("1"));
+    EXPECT_EQ(slider()->value(), 1);
+    const QPoint lowEnd = slider()->mapToGlobal(QPoint(4, slider()->height() / 2));
+    testing::XInput::drag(lowEnd, lowEnd + QPoint(600, 0));
+    EXPECT_EQ(fpsText(), QStringLiteral("30"));
+    // Then six steps down to 24.
+    for (int step = 0; step < 6; ++step)
+        testing::XInput::key(QStringLiteral("Left"));
+    EXPECT_EQ(fpsText(), QStringLiteral("24"));
+
+    testing::XInput::click(centreOf(popup()));
+    ASSERT_TRUE(processEventsUntil([&] { return popup()->view()->isVisible(); }));
+    const QRect threeTimes = popup()->view()->visualRect(popup()->model()->index(2, 0));
+    testing::XInput::click(popup()->view()->viewport()->mapToGlobal(threeTimes.center()));
+    ASSERT_TRUE(processEventsUntil([&] { return popup()->currentText() == QStringLiteral("3x"); }));
+
+    testing::XInput::click(centreOf(m_window->findChild<QPushButton*>(QStringLiteral("convertButton"))));
+    expectConvertedWith(24, 3);
+}
+
+TEST_F(MenuBarRouterGIFTest, TheKeyboardCannotLeaveTheRangeAndReturnConverts)
+{
+    ASSERT_TRUE(tabTo(slider()));
+    const struct {
+        const char* key;
+        const char* shown;
+    } presses[] = {
+        {"End", "30"},     {"Right", "30"}, {"Home", "1"},   {"Left", "1"},   {"Page_Up", "11"},
+        {"Page_Up", "21"}, {"Right", "22"}, {"Right", "23"}, {"Right", "24"},
+    };
+    for (const auto& press : presses) {
+        testing::XInput::key(QLatin1String(press.key));
+        EXPECT_EQ(fpsText(), QLatin1String(press.shown)) << press.key;
+    }
+    ASSERT_TRUE(tabTo(popup()));
+    testing::XInput::key(QStringLiteral("Down"));
+    testing::XInput::key(QStringLiteral("Down"));
+    EXPECT_EQ(popup()->currentText(), QStringLiteral("3x"));
+
+    testing::XInput::key(QStringLiteral("Return"));
+    expectConvertedWith(24, 3);
+}
+
+TEST_F(MenuBarRouterGIFTest, EscapeEndsTheWindowWithoutConvertingAndTheNextStartsFromTheStoredValues)
+{
+    ASSERT_TRUE(tabTo(slider()));
+    testing::XInput::key(QStringLiteral("End"));
+    testing::XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(processEventsUntil([&] { return m_window.isNull(); }));
+    EXPECT_TRUE(gifConverter->conversions.empty());
+
+    m_router->openGIFConversion(m_movie);
+    m_window = shown<GIFConversionSettingsWindow>(QStringLiteral("gifConversionSettingsWindow"));
+    ASSERT_NE(m_window, nullptr);
+    EXPECT_EQ(fpsText(), QStringLiteral("16"));
 }
 
 TEST_F(MenuBarRouterTest, TheGearMenuOpensUnderItsButtonOrSaysItCant)

@@ -1,0 +1,30 @@
+#include "app/gif/GIFConversionSettingsWindow.h"
+
+#include "app/core/utilities/Strings.h"
+#include "app/gif/GIFConversionSettingsView.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+namespace {
+
+constexpr QSize contentSize(340, 115);
+
+} // namespace
+
+GIFConversionSettingsWindow::GIFConversionSettingsWindow(int fpsValue, int downscaleValue)
+    : m_contentView(new GIFConversionSettingsView(fpsValue, downscaleValue, this))
+{
+    setObjectName(QStringLiteral("gifConversionSettingsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Strings::text(QStringLiteral("gif_conversion_settings_title")));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_contentView);
+    setFixedSize(contentSize);
+    m_contentView->convertButton()->setDefault(true);
+}
+
+} // namespace orvel
