@@ -20,6 +20,8 @@ GIFConversionSettingsWindow::GIFConversionSettingsWindow(int fpsValue, int downs
     setObjectName(QStringLiteral("gifConversionSettingsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Strings::text(QStringLiteral("gif_conversion_settings_title")));
+    // Titled and closable only: the window keeps its size.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_contentView);

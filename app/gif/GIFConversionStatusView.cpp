@@ -39,7 +39,8 @@ GIFConversionStatusView::GIFConversionStatusView(QWidget* parent)
     m_iconImageView->setGeometry(iconMargin, iconMargin, iconSide, iconSide);
 
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
-    m_titleLabel->setFont(weightedFont(font(), QFont::DemiBold, 14));
+    // The desktop's own text size: a larger one would not fit the panel's width.
+    m_titleLabel->setFont(weightedFont(font(), QFont::DemiBold, font().pointSize()));
     m_percentageLabel->setObjectName(QStringLiteral("percentageLabel"));
     m_percentageLabel->setFont(weightedFont(font(), QFont::Bold, 20));
     m_numberOfFilesLabel->setObjectName(QStringLiteral("numberOfFilesLabel"));

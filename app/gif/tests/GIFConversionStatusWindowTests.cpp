@@ -59,6 +59,11 @@ TEST_F(GIFConversionStatusWindowTest, OpensInThePrimaryScreensTopRightCornerAndF
     EXPECT_EQ(label("percentageLabel"), QStringLiteral("0%"));
     EXPECT_EQ(label("numberOfFilesLabel"), QStringLiteral("1 file is being converted"));
     EXPECT_TRUE(countLineShown());
+    for (const QLabel* line : window->findChildren<QLabel*>()) {
+        EXPECT_LE(line->sizeHint().width(), window->width()) << line->objectName().toStdString();
+        EXPECT_TRUE(window->rect().contains(QRect(line->mapTo(window, QPoint()), line->size())))
+            << line->objectName().toStdString();
+    }
 
     tellFromQueue([&] { m_presenter->didChangeProgress(0.256); });
     EXPECT_EQ(label("percentageLabel"), QStringLiteral("25%"));
