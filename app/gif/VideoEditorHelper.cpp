@@ -40,7 +40,7 @@ std::optional<ScreenMetrics> VideoEditorHelper::currentScreen()
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         return std::nullopt;
-    return ScreenMetrics{screen->geometry().size(), screen->devicePixelRatio()};
+    return ScreenshotHelper::metrics(*screen);
 }
 
 std::optional<QSizeF> VideoEditorHelper::editorWindowSize(const QUrl& videoFileURL) const

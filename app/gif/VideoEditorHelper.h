@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/utilities/ScreenshotHelper.h"
+
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 
@@ -10,12 +12,6 @@
 #include <optional>
 
 namespace orvel {
-
-// The size of a screen in points and how many pixels make a point.
-struct ScreenMetrics {
-    QSizeF size;
-    qreal devicePixelRatio = 1;
-};
 
 // Sizes the video editor to its movie on the screen under the pointer.
 class VideoEditorHelper {

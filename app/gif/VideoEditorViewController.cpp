@@ -67,16 +67,21 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     m_trimButton->setObjectName(QStringLiteral("trimButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelTrimButton"));
 
-    auto* controls = new QHBoxLayout;
-    controls->addWidget(m_slider, 1);
-    controls->addWidget(m_timesLabel);
-    controls->addWidget(m_cancelButton);
-    controls->addWidget(m_trimButton);
+    // The slider has a row of its own, so that it keeps the window's width
+    // even in the smallest window.
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_timesLabel);
+    buttons->addStretch();
+    buttons->addWidget(m_cancelButton);
+    buttons->addWidget(m_trimButton);
+    auto* controls = new QVBoxLayout;
+    controls->setContentsMargins(8, 0, 8, 0);
+    controls->addWidget(m_slider);
+    controls->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(m_preview, 1);
     layout->addLayout(controls);
-    controls->setContentsMargins(8, 0, 8, 0);
     // The trimming controls come once the movie is ready.
     for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton),
                              static_cast<QWidget*>(m_cancelButton)})

@@ -160,9 +160,9 @@ TEST_F(VideoEditorTest, TheWindowFitsTheMovieIntoTheScreenUnderThePointer)
         QSize window;
     };
     const Case cases[] = {
-        {{3840, 2160}, {{1440, 900}, 2}, {1008, 567}}, // narrowed to 0.7 of the width
-        {{1080, 1920}, {{1920, 1080}, 1}, {486, 864}}, // lowered to 0.8 of the height
-        {{320, 240}, {{1440, 900}, 2}, {160, 120}},    // never enlarged, but the window has a minimum
+        {{3840, 2160}, {.size = {1440, 900}, .devicePixelRatio = 2}, {1008, 567}}, // narrowed to 0.7 of the width
+        {{1080, 1920}, {.size = {1920, 1080}, .devicePixelRatio = 1}, {486, 864}}, // lowered to 0.8 of the height
+        {{320, 240}, {.size = {1440, 900}, .devicePixelRatio = 2}, {160, 120}},    // never enlarged, but the window has a minimum
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(QStringLiteral("%1x%2").arg(item.movie.width()).arg(item.movie.height()).toStdString());
