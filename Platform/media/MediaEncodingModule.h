@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/media/FFmpegCommand.h"
+#include "Platform/media/MovieExport.h"
 #include "Platform/media/MovieWriter.h"
 #include "Platform/modules/LoadableModule.h"
 #include "Platform/recording/DevicePipeline.h"
@@ -9,7 +10,7 @@
 namespace orvel {
 
 // The module that holds everything calling FFmpeg and PulseAudio for
-// recording and GIF conversion, loaded on first use so that neither is mapped
+// recording, GIF conversion and trimming, loaded on first use so that neither is mapped
 // at start. Its entry points take and give C++ objects: the module is built
 // with this library and lies beside it.
 namespace MediaEncodingModule {
@@ -34,6 +35,12 @@ using OpenX11GrabPipeline = bool(const DevicePipelineSettings& settings, DeviceP
 // Starts a run of an FFmpeg command line (see FFmpegCommand.h).
 inline constexpr const char* executeFFmpeg = "orvelExecuteFFmpeg";
 using ExecuteFFmpeg = std::shared_ptr<FFmpegExecution>(const QStringList& arguments, FFmpegCallbacks callbacks);
+
+// Starts an export of a movie's time range (see MovieExport.h).
+inline constexpr const char* exportMovieRange = "orvelExportMovieRange";
+using ExportMovieRange = std::shared_ptr<MovieExport>(const QString& sourcePath, const QString& destinationPath,
+                                                      MovieTimeRange range,
+                                                      std::function<void(const MovieExportResult&)> completion);
 
 // The module of this process.
 LoadableModule& module();

@@ -48,6 +48,7 @@ constexpr std::array namedColors{
     NamedColorEntry{u"grey_color", qRgb(72, 72, 76), qRgb(44, 44, 46)},
     NamedColorEntry{u"settings_header_color", qRgb(96, 96, 100), qRgb(160, 160, 165)},
     NamedColorEntry{u"image_editor_background_color", qRgb(236, 236, 236), qRgb(40, 40, 40)},
+    NamedColorEntry{u"trim_button_background_color", qRgb(58, 58, 60), qRgb(99, 99, 102)},
 };
 
 // Every required colour is in the table above; the colour tests read them all.

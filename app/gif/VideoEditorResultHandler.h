@@ -1,22 +1,26 @@
 #pragma once
 
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/gif/VideoEditorWindowController.h"
-#include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/ScreenCapturesManager.h"
 
 #include "Platform/container/ServiceContainer.h"
 
 namespace orvel {
 
-// Ends a trim window: closes it and, unless it was cancelled, brings the
-// trimmed movie into the library; a failure is shown as an error.
+// Ends a video editor window for the menu-bar list and the after-recording
+// actions: closes it and, for a trimmed movie, names it as a new recording
+// ("Screen Cast <date>.mp4") beside itself and hands it to the library; a
+// failure is shown as an error. Main thread.
 class VideoEditorResultHandler {
 public:
     void handle(const VideoEditorResult& result, VideoEditorWindowController* windowController);
 
 private:
-    LazyInjected<ScreenCaptureStoreService> m_store{QStringLiteral("screenCaptureStoreService")};
+    LazyInjected<AppScreenCaptureHelperService> m_screencaptureHelper{QStringLiteral("screenCaptureHelperService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    ScreenCapturesManager m_screencapturesManager;
 };
 
 } // namespace orvel

@@ -1,47 +1,81 @@
 #include "app/gif/VideoEditorWindowController.h"
 
+#include "app/core/utilities/Strings.h"
+#include "app/gif/VideoEditorViewController.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
 #include <QCloseEvent>
-#include <QFileInfo>
-#include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace orvel {
 
+namespace {
+
+// Below this a side's fraction is the arithmetic's rounding, not a part of a
+// point that needs one more.
+constexpr qreal kRoundingSlack = 1e-6;
+
+} // namespace
+
 VideoEditorWindowController* VideoEditorWindowController::make(const QUrl& videoFileURL,
                                                                const VideoEditorOptions& options,
-                                                               ResultCallback resultCallback)
+                                                               ResultCallback resultCallback,
+                                                               const VideoEditorHelper& helper)
 {
-    auto* controller = new VideoEditorWindowController(videoFileURL, options);
+    assertMainThread("VideoEditorWindowController::make");
+    const QSizeF size = helper.editorWindowSize(videoFileURL).value_or(QSizeF(defaultSize));
+    auto* controller = new VideoEditorWindowController(size, videoFileURL, options);
     controller->setResultCallback(std::move(resultCallback));
     return controller;
 }
 
-VideoEditorWindowController::VideoEditorWindowController(QUrl videoFileURL, VideoEditorOptions options)
-    : m_videoFileURL(std::move(videoFileURL)), m_options(options)
+VideoEditorWindowController::VideoEditorWindowController(QSizeF size, const QUrl& videoFileURL,
+                                                         const VideoEditorOptions& options)
+    : m_editorViewController(new VideoEditorViewController(
+          size.toSize(), std::make_unique<VideoEditorViewModel>(videoFileURL, options), this))
 {
     setObjectName(QStringLiteral("videoEditorWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QFileInfo(m_videoFileURL.toLocalFile()).fileName());
-    auto* message = new QLabel(tr("Trimming recordings is not available yet."), this);
-    message->setAlignment(Qt::AlignCenter);
+    setWindowTitle(Strings::text(QStringLiteral("video_editor_wc_windowTitle")));
+    setMinimumSize(minimumSize);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(message);
-    resize(480, 160);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_editorViewController);
+    // Whole points, as the window system places windows.
+    resize(static_cast<int>(std::ceil(size.width() - kRoundingSlack)),
+           static_cast<int>(std::ceil(size.height() - kRoundingSlack)));
+}
+
+const QUrl& VideoEditorWindowController::videoFileURL() const
+{
+    return m_editorViewController->viewModel().videoFileURL();
+}
+
+const VideoEditorOptions& VideoEditorWindowController::options() const
+{
+    return m_editorViewController->viewModel().options();
+}
+
+void VideoEditorWindowController::setResultCallback(ResultCallback callback)
+{
+    m_resultCallback = std::move(callback);
+    m_editorViewController->viewModel().setResultCallback([this](const VideoEditorResult& result) {
+        m_reported = true;
+        if (m_resultCallback)
+            m_resultCallback(result);
+    });
 }
 
 void VideoEditorWindowController::closeEvent(QCloseEvent* event)
 {
-    report({});
+    // The opener closes the window when it handles the result; a close by
+    // the user first tells the opener the editing was cancelled.
+    if (!m_reported)
+        m_editorViewController->viewModel().cancel();
     QWidget::closeEvent(event);
-}
-
-void VideoEditorWindowController::report(const VideoEditorResult& result)
-{
-    if (m_reported)
-        return;
-    m_reported = true;
-    if (m_resultCallback)
-        m_resultCallback(result);
 }
 
 } // namespace orvel

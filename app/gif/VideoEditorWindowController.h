@@ -1,54 +1,47 @@
 #pragma once
 
 #include "app/controls/MiniaturizableWindowController.h"
+#include "app/gif/VideoEditorHelper.h"
+#include "app/gif/VideoEditorViewModel.h"
 
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
-#include <optional>
-
 namespace orvel {
 
-// What the trim window does with the files once a movie is trimmed.
-struct VideoEditorOptions {
-    bool deleteInitialFileAfterTrimming = false;
-    bool renameTrimmedFileToInitialFileName = false;
-};
+class VideoEditorViewController;
 
-// How a trim window ended: with the trimmed movie, or cancelled.
-struct VideoEditorResult {
-    std::optional<QUrl> trimmedFileURL;
-
-    bool isCancelled() const { return !trimmedFileURL; }
-};
-
-// The trim window of a recording. Until trimming lands the window names the
-// recording and says so; closing it reports a cancellation.
+// The video editor's window, sized to its movie. Closing it cancels the
+// editing unless a result was reported already, so that a window closed by
+// its opener after a result never reports a second one.
 class VideoEditorWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
 public:
-    using ResultCallback = std::function<void(const VideoEditorResult& result)>;
+    using ResultCallback = VideoEditorViewModel::ResultCallback;
 
+    static constexpr QSize defaultSize{730, 730};
+    static constexpr QSize minimumSize{300, 300};
+
+    // Builds the window, its view and its view model; the caller shows it.
     static VideoEditorWindowController* make(const QUrl& videoFileURL, const VideoEditorOptions& options,
-                                             ResultCallback resultCallback);
+                                             ResultCallback resultCallback,
+                                             const VideoEditorHelper& helper = VideoEditorHelper());
 
     QWidget* window() override { return this; }
 
-    const QUrl& videoFileURL() const { return m_videoFileURL; }
-    const VideoEditorOptions& options() const { return m_options; }
-    void setResultCallback(ResultCallback callback) { m_resultCallback = std::move(callback); }
+    VideoEditorViewController* editorViewController() const { return m_editorViewController; }
+    const QUrl& videoFileURL() const;
+    const VideoEditorOptions& options() const;
+    void setResultCallback(ResultCallback callback);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    VideoEditorWindowController(QUrl videoFileURL, VideoEditorOptions options);
-    void report(const VideoEditorResult& result);
+    VideoEditorWindowController(QSizeF size, const QUrl& videoFileURL, const VideoEditorOptions& options);
 
-    QUrl m_videoFileURL;
-    VideoEditorOptions m_options;
+    VideoEditorViewController* const m_editorViewController;
     ResultCallback m_resultCallback;
     bool m_reported = false;
 };

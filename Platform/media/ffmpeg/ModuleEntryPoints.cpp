@@ -2,6 +2,7 @@
 #include "Platform/media/MediaEncodingModule.h"
 #include "Platform/media/ffmpeg/FFmpegCommandRun.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
+#include "Platform/media/ffmpeg/MovieRangeExport.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
@@ -76,3 +77,13 @@ extern "C" __attribute__((visibility("default"))) std::shared_ptr<FFmpegExecutio
 }
 
 static_assert(std::is_same_v<decltype(orvelExecuteFFmpeg), MediaEncodingModule::ExecuteFFmpeg>);
+
+extern "C" __attribute__((visibility("default"))) std::shared_ptr<MovieExport> orvelExportMovieRange(
+    const QString& sourcePath, const QString& destinationPath, MovieTimeRange range,
+    std::function<void(const MovieExportResult&)> completion)
+{
+    quietenFFmpeg();
+    return MovieRangeExport::start(sourcePath, destinationPath, range, std::move(completion));
+}
+
+static_assert(std::is_same_v<decltype(orvelExportMovieRange), MediaEncodingModule::ExportMovieRange>);

@@ -78,6 +78,20 @@ QSize VideoTrackEncoder::encodedSize() const
 void VideoTrackEncoder::encode(const std::uint8_t* pixels, int bytesPerLine, QSize size, AVPixelFormat layout,
                                std::chrono::nanoseconds sinceStart)
 {
+    const std::uint8_t* const planes[] = {pixels};
+    const int lines[] = {bytesPerLine};
+    encodePlanes(planes, lines, size, layout, sinceStart);
+}
+
+void VideoTrackEncoder::encode(const AVFrame& picture, std::chrono::nanoseconds sinceStart)
+{
+    encodePlanes(picture.data, picture.linesize, QSize(picture.width, picture.height),
+                 static_cast<AVPixelFormat>(picture.format), sinceStart);
+}
+
+void VideoTrackEncoder::encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size,
+                                     AVPixelFormat layout, std::chrono::nanoseconds sinceStart)
+{
     const std::int64_t time = av_rescale_q(sinceStart.count(), AVRational{1, 1000000000}, kTimeBase);
     if (m_lastTime != AV_NOPTS_VALUE && time <= m_lastTime)
         return;
@@ -86,9 +100,7 @@ void VideoTrackEncoder::encode(const std::uint8_t* pixels, int bytesPerLine, QSi
     // The encoder may still hold the last picture's planes.
     if (!m_scaler || av_frame_make_writable(m_frame) < 0)
         return;
-    const std::uint8_t* const sourcePlanes[] = {pixels};
-    const int sourceLines[] = {bytesPerLine};
-    sws_scale(m_scaler, sourcePlanes, sourceLines, 0, size.height(), m_frame->data, m_frame->linesize);
+    sws_scale(m_scaler, planes, bytesPerLine, 0, size.height(), m_frame->data, m_frame->linesize);
     m_frame->pts = time;
     m_lastTime = time;
     send(m_frame);

@@ -33,12 +33,16 @@ public:
     // on the movie's time line.
     void encode(const std::uint8_t* pixels, int bytesPerLine, QSize size, AVPixelFormat layout,
                 std::chrono::nanoseconds sinceStart);
+    // A decoded picture of any size and pixel format.
+    void encode(const AVFrame& picture, std::chrono::nanoseconds sinceStart);
     // Encodes what the encoder still holds; nothing can follow.
     void flush();
     std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream); }
 
 private:
     explicit VideoTrackEncoder(MovieMuxer& muxer) : m_muxer(muxer) {}
+    void encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size, AVPixelFormat layout,
+                      std::chrono::nanoseconds sinceStart);
     void send(const AVFrame* frame);
 
     MovieMuxer& m_muxer;
