@@ -15,9 +15,17 @@
 # library, whose text index then reads the new captures: the pause after it
 # starts once the index has no reading left (its debug log says so; five
 # minutes at most), so that the index's engine has ended too. Runs on a
-# private Xvfb with openbox and trayer, with a fresh home.
+# private Xvfb with openbox and trayer, with a fresh home. Beside each
+# resident size it prints its anonymous part (the heap, stacks and the pages
+# that relocation wrote: what the program holds) and its file-backed part
+# (library code and data read from files, which the kernel can drop and read
+# again); the goal is on the resident size.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
+#
+# With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
+# step are kept there (idle, captures, after-captures, popover, after-popover),
+# to tell which mappings hold what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/app/orvel}")
@@ -71,7 +79,10 @@ tray_icon_centre() {
 tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 # The text index's last word in the debug log: no reading left.
 index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n1)" = "Tasks count = 0" ]; }
-rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$orvel/status"; }
+# The resident, anonymous and file-backed sizes in KiB ("rss anon file").
+memory_kib() { awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } END { print r, a, f }' "/proc/$orvel/status"; }
+# keep_smaps STEP: the smaps of the step, when asked for.
+keep_smaps() { [ -z "${ORVEL_BENCH_SMAPS:-}" ] || cp "/proc/$orvel/smaps" "$ORVEL_BENCH_SMAPS/$1.smaps"; }
 mib() { echo $(( $1 / 1024 )); }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
@@ -85,7 +96,8 @@ orvel=$!
 bench_helpers+=("$orvel")
 wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
 sleep 5
-idle=$(rss_kib)
+read -r idle idle_anon idle_file < <(memory_kib)
+keep_smaps idle
 
 xdotool mousemove 960 540
 for capture in $(seq 1 "$captures"); do
@@ -98,9 +110,11 @@ for capture in $(seq 1 "$captures"); do
     xdotool mousemove 960 540
     sleep 0.3
 done
-peak_captures=$(rss_kib)
+read -r peak_captures peak_captures_anon peak_captures_file < <(memory_kib)
+keep_smaps captures
 sleep "$pause"
-after_captures=$(rss_kib)
+read -r after_captures after_captures_anon after_captures_file < <(memory_kib)
+keep_smaps after-captures
 
 library="$XDG_PICTURES_DIR/Orvel"
 pictures=$(find "$library" -maxdepth 1 -type f ! -name '.*' | wc -l)
@@ -118,24 +132,34 @@ read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover" popover_shown >/dev/null
 sleep 3
-peak_popover=$(rss_kib)
+read -r peak_popover peak_popover_anon peak_popover_file < <(memory_kib)
+keep_smaps popover
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
 wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null
 sleep "$pause"
-after_popover=$(rss_kib)
+read -r after_popover after_popover_anon after_popover_file < <(memory_kib)
+keep_smaps after-popover
 
 kill -TERM "$orvel"
 wait "$orvel" || true
 
 echo "program:  $program"
 echo "goal:     resident memory after use within 1.2x of the idle figure"
-printf '%-44s %6s MiB\n' "idle after the start" "$(mib "$idle")"
-printf '%-44s %6s MiB\n' "right after $captures screenshots" "$(mib "$peak_captures")"
-printf '%-44s %6s MiB  %sx idle\n' "$pause s after $captures screenshots" "$(mib "$after_captures")" "$(ratio "$after_captures" "$idle")"
-printf '%-44s %6s MiB\n' "popover open over the captures" "$(mib "$peak_popover")"
-printf '%-44s %6s MiB  %sx idle\n' "$pause s after the popover closed" "$(mib "$after_popover")" "$(ratio "$after_popover" "$idle")"
-echo "raw (KiB): idle $idle, captures $peak_captures then $after_captures, popover $peak_popover then $after_popover"
+# step: its label, its three sizes in KiB and, for the figures of the goal, the ratio.
+step() {
+    printf '%-44s %6s MiB  (anonymous %4s, files %4s)%s\n' "$1" "$(mib "$2")" "$(mib "$3")" "$(mib "$4")" "${5:+  ${5}x idle}"
+}
+step "idle after the start" "$idle" "$idle_anon" "$idle_file"
+step "right after $captures screenshots" "$peak_captures" "$peak_captures_anon" "$peak_captures_file"
+step "$pause s after $captures screenshots" "$after_captures" "$after_captures_anon" "$after_captures_file" \
+    "$(ratio "$after_captures" "$idle")"
+step "popover open over the captures" "$peak_popover" "$peak_popover_anon" "$peak_popover_file"
+step "$pause s after the popover closed" "$after_popover" "$after_popover_anon" "$after_popover_file" \
+    "$(ratio "$after_popover" "$idle")"
+echo "raw (KiB, resident/anonymous/files): idle $idle/$idle_anon/$idle_file," \
+    "captures $peak_captures/$peak_captures_anon/$peak_captures_file then $after_captures/$after_captures_anon/$after_captures_file," \
+    "popover $peak_popover/$peak_popover_anon/$peak_popover_file then $after_popover/$after_popover_anon/$after_popover_file"
 echo "library:   $pictures pictures, $readable readable, $staging staging files; $temporary temporary files"
 status=0
 if (( readable != captures || pictures != captures )); then

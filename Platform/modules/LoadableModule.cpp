@@ -1,5 +1,7 @@
 #include "Platform/modules/LoadableModule.h"
 
+#include "Platform/memory/ResidentCode.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QtGlobal>
@@ -45,12 +47,23 @@ void LoadableModule::load()
         return;
     }
     const QString path = folder + QLatin1Char('/') + m_fileName;
+    const QStringList loadedBefore = ResidentCode::loadedLibraries();
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         m_loadError = QStringLiteral("The module %1 can't be loaded: %2").arg(path, lastLoaderError());
         return;
     }
+    for (const QString& library : ResidentCode::loadedLibraries()) {
+        if (!loadedBefore.contains(library))
+            m_libraries.append(library);
+    }
     m_handle = handle;
+}
+
+void LoadableModule::releaseResidentCode()
+{
+    if (isLoaded())
+        ResidentCode::release(m_libraries);
 }
 
 Result<void*, QString> LoadableModule::resolve(const char* symbol)

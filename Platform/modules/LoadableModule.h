@@ -3,6 +3,7 @@
 #include "Platform/core/Result.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <mutex>
@@ -26,6 +27,12 @@ public:
 
     // Whether the module was loaded already; never loads it.
     bool isLoaded() const;
+
+    // Lets go of the resident pages of the code of the module and of the
+    // libraries it brought in, for a module that will be idle for a long
+    // while: it stays loaded, and its code is read again when next run.
+    // Nothing when the module was not loaded. Any thread.
+    void releaseResidentCode();
 
     // The address of an exported symbol, loading the module first if needed;
     // a readable reason when the module or the symbol is missing.
@@ -62,6 +69,9 @@ private:
     std::once_flag m_loadOnce;
     std::atomic<void*> m_handle = nullptr;
     QString m_loadError;
+    // The files the module brought in: itself and the libraries it needs
+    // that were not loaded before it.
+    QStringList m_libraries;
     std::atomic<bool> m_warned = false;
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/modules/LoadableModule.h"
+#include "Platform/testing/ResidentPages.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,24 @@ TEST(LoadableModuleTest, ThreadsAskingAtOnceAllGetTheOneLoadedModule)
 
     EXPECT_NE(addresses.front(), nullptr);
     EXPECT_EQ(QSet<void*>(addresses.begin(), addresses.end()).size(), 1);
+}
+
+// A module idle for long lets go of its resident code and still runs: its
+// code is read from its file again, its relocated data is kept.
+TEST(LoadableModuleTest, LetsGoOfItsResidentCodeAndRunsAsBeforeAfter)
+{
+    const QString fileName = QStringLiteral("OrvelTestGreetingModule.so");
+    LoadableModule module(fileName, &kAddressInTests);
+    const auto answer = module.function<int()>("orvelTestAnswer");
+    ASSERT_TRUE(answer.isSuccess()) << answer.error().toStdString();
+    ASSERT_EQ(answer.value()(), 42);
+    ASSERT_GT(testing::residentCodeBytes(fileName), 0);
+
+    module.releaseResidentCode();
+
+    EXPECT_EQ(testing::residentCodeBytes(fileName), 0);
+    EXPECT_EQ(answer.value()(), 42);
+    EXPECT_EQ(module.resolve("orvelTestAnswer").value(), reinterpret_cast<void*>(answer.value()));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
+#include "Platform/memory/AllocatorSettings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -20,6 +21,9 @@
 int main(int argc, char** argv)
 {
     using namespace orvel;
+
+    // Before any thread, so that every allocation follows the settings.
+    applyAllocatorSettings();
 
     // The marks before the services stand are written once the log stands.
     const qint64 mainEnteredAt = QDateTime::currentMSecsSinceEpoch();

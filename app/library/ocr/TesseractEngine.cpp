@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <mutex>
+
 namespace orvel {
 
 namespace {
@@ -17,6 +19,21 @@ LoadableModule& engineModule()
 {
     static LoadableModule module(QString::fromLatin1(TextEngineModule::fileName), &kThisLibrary);
     return module;
+}
+
+// Once its last engine has ended, the module waits for the next recognition,
+// which may be hours away. It can't be unloaded (Tesseract binds symbols
+// process-wide, and libraries it brings in are marked to stay), so the pages
+// of its code and of its libraries' code go instead.
+void releaseModuleCodeWhenEnginesEnd()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const auto set =
+            engineModule().function<TextEngineModule::SetAllEndedHandler>(TextEngineModule::setAllEndedHandler);
+        if (set.isSuccess())
+            set.value()([] { engineModule().releaseResidentCode(); });
+    });
 }
 
 TextRecognizerError failure(TextReading::Failure failure, const TextRecognitionRequest& request)
@@ -92,6 +109,7 @@ TesseractEngine::LinesResult TesseractEngine::recognizeLines(const QImage& image
         if (create.isFailure())
             return LinesResult::failure(TextRecognizerError::engineUnavailable(create.error()));
         m_reader.reset(create.value()());
+        releaseModuleCodeWhenEnginesEnd();
     }
     TextReading reading = m_reader->read(image, request, dataDirectory(), withCharacterBoxes);
     if (reading.failure != TextReading::Failure::none)

@@ -43,6 +43,7 @@ inline constexpr const char* fileName = "OrvelTextEngine.so";
 inline constexpr const char* createReader = "orvelCreateTextReader";
 inline constexpr const char* startedCount = "orvelStartedTextEngines";
 inline constexpr const char* setIdleTime = "orvelSetTextEngineIdleTime";
+inline constexpr const char* setAllEndedHandler = "orvelSetTextEnginesEndedHandler";
 // A new reader, owned by the caller.
 using CreateReader = TextReader*();
 // How many engines are started now, on all threads.
@@ -50,6 +51,9 @@ using StartedCount = int();
 // Sets how many milliseconds a started engine may read nothing before it
 // ends, and gives the time it replaces.
 using SetIdleTime = long long(long long milliseconds);
+// Sets the function called, on a thread of the module's, each time idle
+// engines ended and none is left started.
+using SetAllEndedHandler = void(void (*handler)());
 } // namespace TextEngineModule
 
 } // namespace orvel

@@ -38,6 +38,11 @@ std::chrono::milliseconds IdleEngineRelease::setIdleTime(std::chrono::millisecon
     return std::exchange(m_idleTime, idleTime);
 }
 
+void IdleEngineRelease::setAllEndedHandler(void (*handler)())
+{
+    m_allEndedHandler = handler;
+}
+
 void IdleEngineRelease::add(TesseractReader& engine)
 {
     std::lock_guard lock(m_mutex);
@@ -86,6 +91,8 @@ void IdleEngineRelease::run()
         if (released) {
             lock.unlock();
             returnFreedMemoryToSystem();
+            if (void (*allEnded)() = m_allEndedHandler.load(); allEnded && TesseractReader::startedCount() == 0)
+                allEnded();
             lock.lock();
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -24,6 +25,9 @@ public:
 
     // Gives the idle time it replaces.
     std::chrono::milliseconds setIdleTime(std::chrono::milliseconds idleTime);
+    // The function called, on its thread, after it ended idle engines and
+    // gave their memory back when no engine is left started.
+    void setAllEndedHandler(void (*handler)());
 
     // Engines join when they are made and leave before they go.
     void add(TesseractReader& engine);
@@ -41,6 +45,7 @@ private:
     std::condition_variable m_changed;
     std::vector<TesseractReader*> m_engines;
     std::chrono::milliseconds m_idleTime;
+    std::atomic<void (*)()> m_allEndedHandler = nullptr;
 };
 
 } // namespace orvel

@@ -18,3 +18,8 @@ extern "C" __attribute__((visibility("default"))) long long orvelSetTextEngineId
 {
     return IdleEngineRelease::shared().setIdleTime(std::chrono::milliseconds(milliseconds)).count();
 }
+
+extern "C" __attribute__((visibility("default"))) void orvelSetTextEnginesEndedHandler(void (*handler)())
+{
+    IdleEngineRelease::shared().setAllEndedHandler(handler);
+}

@@ -3,6 +3,7 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ResidentPages.h"
 
 #include <QPainter>
 
@@ -115,6 +116,28 @@ TEST_F(TextRecognizerTest, IdleEnginesEndAfterTheIdleTimeAndTheNextRecognitionSt
     ASSERT_TRUE(again.isSuccess());
     EXPECT_EQ(again.value(), QStringLiteral("Quarterly report\n"));
     EXPECT_GE(TesseractEngine::startedCount(), 1);
+}
+
+// Tesseract can't be unloaded: once the last engine has ended, its code (and
+// the engine's) no longer stays resident, and the next recognition reads it
+// again.
+TEST_F(TextRecognizerTest, OnceTheLastEngineEndsTheCodeOfTheEngineNoLongerStaysResident)
+{
+    const IdleTimeForTest idleTime(std::chrono::milliseconds(300));
+    const auto residentCode = [] {
+        return residentCodeBytes(QStringLiteral("libtesseract.so")) + residentCodeBytes(QStringLiteral("OrvelTextEngine.so"));
+    };
+    ASSERT_TRUE(m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")})).isSuccess());
+    const qint64 whileWarm = residentCode();
+    ASSERT_GT(whileWarm, 1024 * 1024);
+
+    EXPECT_TRUE(processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(processEventsUntil([&] { return residentCode() < whileWarm / 4; }, std::chrono::seconds(10)))
+        << residentCode() << " of " << whileWarm << " bytes stayed";
+
+    const TextRecognitionResult again = m_recognizer.recognizeText(renderedText({QStringLiteral("Invoice total")}));
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.value(), QStringLiteral("Invoice total\n"));
 }
 
 // With an idle time far shorter than a reading, no engine is ended while it
