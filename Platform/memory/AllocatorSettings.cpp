@@ -13,10 +13,6 @@ namespace {
 // Blocks from this size on (a screen's picture is megabytes) are mapped on
 // their own and unmapped when freed.
 constexpr int kOwnMappingFrom = 1024 * 1024;
-// The heaps all threads share. Without a limit, the allocator gives each new
-// thread a heap of its own (up to eight per processor core), and the pages
-// around the few blocks still alive in each stay with the process.
-constexpr int kHeaps = 2;
 
 } // namespace
 
@@ -27,8 +23,9 @@ void applyAllocatorSettings()
     // on their own to that of the largest block freed so far: after the first
     // capture, the next pictures would be cut from the heap, and the pages
     // around the small blocks allocated meanwhile would keep them there.
+    // The number of per-thread heaps stays the allocator's own: recognition and
+    // encoding threads allocate at once, and fewer heaps would make them wait.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
-    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 

@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <barrier>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include <malloc.h>
 
@@ -48,42 +43,6 @@ TEST(AllocatorSettingsTest, APictureAfterALargerOneFreedStillGoesBackToTheSystem
 
     EXPECT_GE(whilePictureLives, before + kScreenPicture);
     EXPECT_EQ(ownMappedBytes(), before);
-}
-
-// How many heaps the allocator keeps, as it reports them.
-int heapCount()
-{
-    char* report = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&report, &size);
-    malloc_info(0, stream);
-    std::fclose(stream);
-    const std::string text(report, size);
-    std::free(report);
-    int count = 0;
-    for (size_t at = text.find("<heap nr="); at != std::string::npos; at = text.find("<heap nr=", at + 1))
-        ++count;
-    return count;
-}
-
-// Many threads allocating at once share a few heaps instead of one each.
-TEST(AllocatorSettingsTest, ThreadsAllocatingAtOnceShareAFewHeaps)
-{
-    applyAllocatorSettings();
-    constexpr int kThreads = 8;
-    std::barrier allHoldABlock(kThreads);
-    std::vector<std::thread> threads;
-    for (int index = 0; index < kThreads; ++index) {
-        threads.emplace_back([&allHoldABlock] {
-            void* block = writtenBlock(4096);
-            allHoldABlock.arrive_and_wait();
-            std::free(block);
-        });
-    }
-    for (std::thread& thread : threads)
-        thread.join();
-
-    EXPECT_LE(heapCount(), 2);
 }
 
 } // namespace
