@@ -23,8 +23,10 @@ class AdoptingRoutes {
 public:
     static AdoptingRoutes& shared()
     {
-        static AdoptingRoutes routes;
-        return routes;
+        // Never destroyed: the runs still going at exit end after the
+        // objects of this file would have been.
+        static auto* const routes = new AdoptingRoutes;
+        return *routes;
     }
 
     void add(FFmpegLogRoute* route)
