@@ -38,9 +38,10 @@ public:
     virtual void cancel() = 0;
 };
 
-// Hears one run. Both callbacks come on the run's own thread: a log line at a
-// time (FFmpeg's messages and, about twice a second, a "frame=… time=…" line
-// timed from the decoded input), then the result once.
+// Hears one run: a log line at a time (FFmpeg's messages and, about twice a
+// second, a "frame=… time=…" line timed from the decoded input), on the run's
+// own thread or one of its decoder's, then the result once, on the run's own
+// thread after every line.
 struct FFmpegCallbacks {
     std::function<void(const FFmpegExecutionResult&)> completion;
     std::function<void(const QString& line)> log;

@@ -122,13 +122,8 @@ void FFmpegCommandRun::run()
 {
     FFmpegReturnCode code;
     {
-        const FFmpegLogRoute route([this](const QString& line, bool isError) {
-            if (isError)
-                m_failStackTrace += line + QLatin1Char('\n');
-            if (m_callbacks.log)
-                m_callbacks.log(line);
-        });
-        code = execute();
+        FFmpegLogRoute route([this](const QString& line, bool isError) { tell(line, isError); });
+        code = execute(route);
     }
     if (m_callbacks.completion)
         m_callbacks.completion(FFmpegExecutionResult{code, code.isValueError() ? m_failStackTrace : QString()});
@@ -137,13 +132,18 @@ void FFmpegCommandRun::run()
     RunningRuns::shared().remove(shared_from_this());
 }
 
-FFmpegReturnCode FFmpegCommandRun::execute()
+void FFmpegCommandRun::tell(const QString& line, bool isError)
 {
-    const auto fail = [this](const QString& line) {
+    std::lock_guard lock(m_tellMutex);
+    if (isError)
         m_failStackTrace += line + QLatin1Char('\n');
-        if (m_callbacks.log)
-            m_callbacks.log(line);
-    };
+    if (m_callbacks.log)
+        m_callbacks.log(line);
+}
+
+FFmpegReturnCode FFmpegCommandRun::execute(FFmpegLogRoute& route)
+{
+    const auto fail = [this](const QString& line) { tell(line, true); };
     QString error;
     const std::optional<GIFCommand> command = parseCommand(m_arguments, error);
     if (!command) {
@@ -155,8 +155,8 @@ FFmpegReturnCode FFmpegCommandRun::execute()
         return FFmpegReturnCode{kFailure};
     }
 
-    FFmpegProgressLines progress(m_callbacks.log);
-    GIFTranscoder transcoder(m_cancelled, progress, fail);
+    FFmpegProgressLines progress([this](const QString& line) { tell(line, false); });
+    GIFTranscoder transcoder(m_cancelled, route, progress, fail);
     QSaveFile file(command->output);
     file.setDirectWriteFallback(false);
     const bool converted = transcoder.openInput(command->input) && transcoder.buildGraph(command->filterGraph)

@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace orvel {
+
+class FFmpegLogRoute;
 
 // One run of a GIF conversion command line on a thread of its own: decodes
 // the movie's best video stream, turned upright as it is meant to be shown,
@@ -23,11 +26,15 @@ private:
     FFmpegCommandRun(QStringList arguments, FFmpegCallbacks callbacks);
 
     void run();
-    FFmpegReturnCode execute();
+    FFmpegReturnCode execute(FFmpegLogRoute& route);
+    // Hands a line to the log, and to the error lines when it is an error;
+    // the decoder's threads tell too, so one line at a time.
+    void tell(const QString& line, bool isError);
 
     const QStringList m_arguments;
     FFmpegCallbacks m_callbacks;
     std::atomic<bool> m_cancelled = false;
+    std::mutex m_tellMutex;
     QString m_failStackTrace;
 };
 

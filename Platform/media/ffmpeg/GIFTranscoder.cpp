@@ -1,5 +1,7 @@
 #include "Platform/media/ffmpeg/GIFTranscoder.h"
 
+#include "Platform/media/ffmpeg/FFmpegLogRouting.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
@@ -111,9 +113,10 @@ void GIFTranscoder::PacketFreer::operator()(AVPacket* packet) const
     av_packet_free(&packet);
 }
 
-GIFTranscoder::GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegProgressLines& progress,
+GIFTranscoder::GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegLogRoute& log, FFmpegProgressLines& progress,
                              std::function<void(const QString&)> fail)
     : m_cancelled(cancelled)
+    , m_log(log)
     , m_progress(progress)
     , m_fail(std::move(fail))
     , m_frame(av_frame_alloc())
@@ -163,15 +166,18 @@ bool GIFTranscoder::openInput(const QString& path)
     m_decoder.reset(avcodec_alloc_context3(decoder));
     avcodec_parameters_to_context(m_decoder.get(), m_stream->codecpar);
     m_decoder->pkt_timebase = m_stream->time_base;
-    // One thread, so that every line the decoder logs is this run's.
-    m_decoder->thread_count = 1;
+    // As many threads as FFmpeg's program gives a decoder, one a processor;
+    // their lines stay this run's.
+    m_decoder->thread_count = 0;
+    m_log.adoptDecoder(*m_decoder);
     return !failed(avcodec_open2(m_decoder.get(), decoder, nullptr), "opening the decoder");
 }
 
 bool GIFTranscoder::buildGraph(const QString& filterGraph)
 {
+    // The graph keeps its threads, one a processor, to scale and convert
+    // the pictures in slices as FFmpeg's program does.
     m_graph.reset(avfilter_graph_alloc());
-    m_graph->nb_threads = 1;
     const QByteArray sourceArguments = QString::asprintf(
         "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", m_decoder->width, m_decoder->height,
         int(m_decoder->pix_fmt), m_stream->time_base.num, m_stream->time_base.den,
@@ -265,6 +271,8 @@ bool GIFTranscoder::decode(const AVPacket* packet)
         if (m_frame->pts != AV_NOPTS_VALUE) {
             const int64_t start = m_stream->start_time == AV_NOPTS_VALUE ? 0 : m_stream->start_time;
             m_progress.decoded(double(m_frame->pts - start) * av_q2d(m_stream->time_base));
+            m_endTime = std::max(m_endTime == AV_NOPTS_VALUE ? m_frame->pts : m_endTime,
+                                 m_frame->pts + frameDuration(*m_frame));
         }
         const bool ok = filter(m_frame.get());
         av_frame_unref(m_frame.get());
@@ -274,9 +282,21 @@ bool GIFTranscoder::decode(const AVPacket* packet)
     return false;
 }
 
+int64_t GIFTranscoder::frameDuration(const AVFrame& frame) const
+{
+    if (frame.pkt_duration > 0)
+        return frame.pkt_duration;
+    const AVRational rate = m_stream->avg_frame_rate;
+    return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), m_stream->time_base) : 0;
+}
+
 bool GIFTranscoder::filter(AVFrame* frame)
 {
-    if (failed(av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF), "filtering"))
+    // The input ends where its last frame ends, not where it starts, so that
+    // the frame rate filter gives the last frame its share of the time.
+    const int added = frame ? av_buffersrc_add_frame_flags(m_source, frame, AV_BUFFERSRC_FLAG_KEEP_REF)
+                            : av_buffersrc_close(m_source, m_endTime, 0);
+    if (failed(added, "filtering"))
         return false;
     while (!m_cancelled) {
         const int pulled = av_buffersink_get_frame(m_sink, m_filtered.get());

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 class QSaveFile;
@@ -17,6 +19,8 @@ struct AVPacket;
 struct AVStream;
 
 namespace orvel {
+
+class FFmpegLogRoute;
 
 // Tells how far a conversion is, about twice a second, in the words of
 // FFmpeg's program ("frame=… time=HH:MM:SS.cc …"), timed from the decoded
@@ -41,10 +45,11 @@ private:
 // Converts a movie's best video stream, turned upright as it is meant to be
 // shown, through a filter graph into a looping GIF written to a file. Each
 // step says whether it worked; a failed one has told why, unless the
-// conversion was cancelled. Every FFmpeg call happens on the calling thread.
+// conversion was cancelled. Every FFmpeg call happens on the calling thread,
+// whose log route also takes the lines of the decoder's own threads.
 class GIFTranscoder {
 public:
-    GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegProgressLines& progress,
+    GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegLogRoute& log, FFmpegProgressLines& progress,
                   std::function<void(const QString&)> fail);
     ~GIFTranscoder();
 
@@ -82,10 +87,14 @@ private:
 
     bool failed(int status, const char* doing);
     bool decode(const AVPacket* packet);
+    // In the stream's time base.
+    int64_t frameDuration(const AVFrame& frame) const;
+    // A null frame ends the input.
     bool filter(AVFrame* frame);
     bool encode(const AVFrame* frame);
 
     const std::atomic<bool>& m_cancelled;
+    FFmpegLogRoute& m_log;
     FFmpegProgressLines& m_progress;
     std::function<void(const QString&)> m_fail;
     std::unique_ptr<AVFormatContext, InputCloser> m_input;
@@ -94,6 +103,9 @@ private:
     std::unique_ptr<AVFilterGraph, GraphFreer> m_graph;
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
+    // Where the decoded frames end, in the stream's time base; AV_NOPTS_VALUE
+    // before the first.
+    int64_t m_endTime = std::numeric_limits<int64_t>::min();
     std::unique_ptr<AVCodecContext, CodecFreer> m_encoder;
     std::unique_ptr<AVFormatContext, OutputFreer> m_output;
     AVStream* m_outputStream = nullptr;

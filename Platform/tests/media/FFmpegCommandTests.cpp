@@ -108,6 +108,24 @@ TEST_F(FFmpegCommand, ConvertsTheMovieIntoALoopingGIFAndReplacesTheOldFile)
     EXPECT_TRUE(progress.last().contains(QStringLiteral(" time=00:00:01.90 "))) << progress.last().toStdString();
 }
 
+TEST_F(FFmpegCommand, TheGIFLastsAsLongAsTheMovieAtAnyFrameRate)
+{
+    // The 2 s movie's last frame starts at 1.9 s and lasts until 2 s.
+    const struct {
+        int fps;
+        int frames;
+    } cases[] = {{16, 32}, {10, 20}, {7, 14}};
+    for (const auto& testCase : cases) {
+        RunRecord run;
+        run.start({QStringLiteral("-i"), movie("clip.mp4"), QStringLiteral("-vf"),
+                   QStringLiteral("fps=%1,split[s0][s1];[s0]palettegen[p];[s1][p]paletteuse").arg(testCase.fps),
+                   QStringLiteral("-y"), output("rate.gif")});
+
+        ASSERT_TRUE(run.waitForResult().returnCode.isValueSuccess()) << testCase.fps;
+        EXPECT_EQ(orvel::testing::probeMovie(output("rate.gif"))->videoFrames, testCase.frames) << testCase.fps;
+    }
+}
+
 TEST_F(FFmpegCommand, TurnsARotatedMovieAsItIsShown)
 {
     RunRecord run;
@@ -182,6 +200,37 @@ TEST_F(FFmpegCommand, RunsAtOnceKeepTheirOwnErrorLines)
                 << index << ": " << trace.toStdString();
         }
     }
+}
+
+TEST_F(FFmpegCommand, TheDecodersThreadsLogIntoTheirOwnRun)
+{
+    // H.264 decodes on threads of its own; bytes overwritten amid its frames
+    // make it log errors there.
+    const QString clean = movie("h264.mp4");
+    const QString damaged = movie("damaged-h264.mp4");
+    orvel::testing::makeMovie(clean, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                      QStringLiteral("testsrc2=duration=2:size=320x240:rate=30"),
+                                      QStringLiteral("-c:v"), QStringLiteral("libx264")});
+    QByteArray bytes = orvel::testing::readFile(clean);
+    ASSERT_GT(bytes.size(), 10000);
+    for (qsizetype index = bytes.size() * 3 / 10; index < bytes.size() / 2; ++index)
+        bytes[index] = char(index * 7);
+    orvel::testing::writeFile(damaged, bytes);
+    RunRecord cleanRun;
+    RunRecord damagedRun;
+    cleanRun.start({QStringLiteral("-i"), clean, QStringLiteral("-vf"), kPaletteGraph, QStringLiteral("-y"),
+                    output("clean.gif")});
+    damagedRun.start({QStringLiteral("-i"), damaged, QStringLiteral("-vf"), kPaletteGraph, QStringLiteral("-y"),
+                      output("damaged.gif")});
+
+    EXPECT_TRUE(cleanRun.waitForResult().returnCode.isValueSuccess());
+    damagedRun.waitForResult();
+
+    const auto decoderLines = [](RunRecord& run) {
+        return run.lines().filter(QRegularExpression(QStringLiteral("^\\[h264 @")));
+    };
+    EXPECT_FALSE(decoderLines(damagedRun).isEmpty()) << damagedRun.lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(decoderLines(cleanRun), QStringList());
 }
 
 TEST_F(FFmpegCommand, ACancelledRunEndsWithTheCancelCodeAndLeavesNothing)
