@@ -79,21 +79,6 @@ void FFmpegProgressLines::print()
     }
 }
 
-void GIFTranscoder::InputCloser::operator()(AVFormatContext* context) const
-{
-    avformat_close_input(&context);
-}
-
-void GIFTranscoder::CodecFreer::operator()(AVCodecContext* context) const
-{
-    avcodec_free_context(&context);
-}
-
-void GIFTranscoder::GraphFreer::operator()(AVFilterGraph* graph) const
-{
-    avfilter_graph_free(&graph);
-}
-
 void GIFTranscoder::OutputFreer::operator()(AVFormatContext* context) const
 {
     if (context->pb) {
@@ -101,16 +86,6 @@ void GIFTranscoder::OutputFreer::operator()(AVFormatContext* context) const
         avio_context_free(&context->pb);
     }
     avformat_free_context(context);
-}
-
-void GIFTranscoder::FrameFreer::operator()(AVFrame* frame) const
-{
-    av_frame_free(&frame);
-}
-
-void GIFTranscoder::PacketFreer::operator()(AVPacket* packet) const
-{
-    av_packet_free(&packet);
 }
 
 GIFTranscoder::GIFTranscoder(const std::atomic<bool>& cancelled, FFmpegLogRoute& log, FFmpegProgressLines& progress,

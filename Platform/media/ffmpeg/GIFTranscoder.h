@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/media/ffmpeg/FFmpegOwners.h"
+
 #include <QString>
 
 #include <atomic>
@@ -63,23 +65,8 @@ public:
     bool finishOutput();
 
 private:
-    struct InputCloser {
-        void operator()(AVFormatContext* context) const;
-    };
-    struct CodecFreer {
-        void operator()(AVCodecContext* context) const;
-    };
-    struct GraphFreer {
-        void operator()(AVFilterGraph* graph) const;
-    };
     struct OutputFreer {
         void operator()(AVFormatContext* context) const;
-    };
-    struct FrameFreer {
-        void operator()(AVFrame* frame) const;
-    };
-    struct PacketFreer {
-        void operator()(AVPacket* packet) const;
     };
 
     static int interrupt(void* opaque);
@@ -97,21 +84,21 @@ private:
     FFmpegLogRoute& m_log;
     FFmpegProgressLines& m_progress;
     std::function<void(const QString&)> m_fail;
-    std::unique_ptr<AVFormatContext, InputCloser> m_input;
+    FFmpegInput m_input;
     AVStream* m_stream = nullptr;
-    std::unique_ptr<AVCodecContext, CodecFreer> m_decoder;
-    std::unique_ptr<AVFilterGraph, GraphFreer> m_graph;
+    FFmpegCodec m_decoder;
+    FFmpegGraph m_graph;
     AVFilterContext* m_source = nullptr;
     AVFilterContext* m_sink = nullptr;
     // Where the decoded frames end, in the stream's time base; AV_NOPTS_VALUE
     // before the first.
     int64_t m_endTime = std::numeric_limits<int64_t>::min();
-    std::unique_ptr<AVCodecContext, CodecFreer> m_encoder;
+    FFmpegCodec m_encoder;
     std::unique_ptr<AVFormatContext, OutputFreer> m_output;
     AVStream* m_outputStream = nullptr;
-    std::unique_ptr<AVFrame, FrameFreer> m_frame;
-    std::unique_ptr<AVFrame, FrameFreer> m_filtered;
-    std::unique_ptr<AVPacket, PacketFreer> m_packet;
+    FFmpegFrame m_frame;
+    FFmpegFrame m_filtered;
+    FFmpegPacket m_packet;
 };
 
 } // namespace orvel

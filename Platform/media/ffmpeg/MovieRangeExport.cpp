@@ -1,6 +1,7 @@
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
 
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
+#include "Platform/media/ffmpeg/FFmpegOwners.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
 
@@ -48,26 +49,12 @@ std::chrono::nanoseconds nanoseconds(double seconds)
     return std::chrono::nanoseconds(std::llround(seconds * 1e9));
 }
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct DecoderFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Decoder = std::unique_ptr<AVCodecContext, DecoderFreer>;
 
 // A stream of the source with its decoder, and the time on the movie's time
 // line of its stamps.
 struct DecodedStream {
     AVStream* stream = nullptr;
-    Decoder decoder;
+    FFmpegCodec decoder;
 
     double seconds(std::int64_t stamp, double movieStart) const
     {
@@ -168,7 +155,7 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
         error = errorText(status, "opening the movie");
         return false;
     }
-    const Input input(opening);
+    const FFmpegInput input(opening);
     if (const int status = avformat_find_stream_info(input.get(), nullptr); status < 0) {
         error = errorText(status, "reading the movie");
         return false;
@@ -217,8 +204,8 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
     if (m_range.startSeconds > 0)
         av_seek_frame(input.get(), -1, seekTo, AVSEEK_FLAG_BACKWARD);
 
-    const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    const std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    const FFmpegPacket packet(av_packet_alloc());
+    const FFmpegFrame frame(av_frame_alloc());
     bool videoDone = false;
     bool audioDone = !audio;
     const double length = m_range.durationSeconds();
