@@ -8,11 +8,16 @@ extern "C" {
 
 namespace orvel {
 
-MovieWriterError movieWriterError(int averror, const char* doing)
+QString ffmpegErrorText(int averror)
 {
     char reason[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(averror, reason, sizeof reason);
-    const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(doing), QString::fromUtf8(reason));
+    return QString::fromUtf8(reason);
+}
+
+MovieWriterError movieWriterError(int averror, const char* doing)
+{
+    const QString detail = QStringLiteral("%1: %2").arg(QString::fromUtf8(doing), ffmpegErrorText(averror));
     switch (averror) {
     case AVERROR(ENOSPC):
     case AVERROR(EDQUOT):

@@ -1,5 +1,6 @@
 #include "Platform/media/ffmpeg/GIFTranscoder.h"
 
+#include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegLogRouting.h"
 
 extern "C" {
@@ -21,13 +22,6 @@ extern "C" {
 namespace orvel {
 
 namespace {
-
-QString errorText(int averror)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(averror, text, sizeof(text));
-    return QString::fromUtf8(text);
-}
 
 // "HH:MM:SS.cc", as FFmpeg's program prints a time.
 QString clockText(double seconds)
@@ -118,7 +112,7 @@ bool GIFTranscoder::failed(int status, const char* doing)
     if (status >= 0)
         return false;
     if (!m_cancelled)
-        m_fail(QStringLiteral("Error %1: %2").arg(QLatin1String(doing), errorText(status)));
+        m_fail(QStringLiteral("Error %1: %2").arg(QLatin1String(doing), ffmpegErrorText(status)));
     return true;
 }
 

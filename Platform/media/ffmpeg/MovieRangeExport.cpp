@@ -1,6 +1,7 @@
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
 
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
+#include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegOwners.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
@@ -39,9 +40,7 @@ constexpr int kMaximumChannels = 2;
 
 QString errorText(int averror, const char* doing)
 {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(averror, text, sizeof(text));
-    return QStringLiteral("Error %1: %2").arg(QLatin1String(doing), QString::fromUtf8(text));
+    return QStringLiteral("Error %1: %2").arg(QLatin1String(doing), ffmpegErrorText(averror));
 }
 
 std::chrono::nanoseconds nanoseconds(double seconds)

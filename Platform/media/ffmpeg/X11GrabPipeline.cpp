@@ -19,16 +19,9 @@ using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
 constexpr int kFramesPerSecond = 30;
 constexpr int kMicrophoneRate = 48000;
 
-QString averrorText(int averror)
-{
-    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(averror, reason, sizeof reason);
-    return QString::fromUtf8(reason);
-}
-
 DevicePipelineError inputError(DevicePipelineError::Kind kind, int averror)
 {
-    return {kind, averrorText(averror), {}};
+    return {kind, ffmpegErrorText(averror), {}};
 }
 
 // The layout of the samples in the microphone's packets.
