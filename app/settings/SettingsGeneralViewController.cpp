@@ -23,7 +23,7 @@ QString formTitle(const char* key)
     return Strings::text(QLatin1String(key)) + QLatin1Char(':');
 }
 
-QString buttonTitle(const char* key)
+QString localised(const char* key)
 {
     return Strings::text(QLatin1String(key));
 }
@@ -46,9 +46,9 @@ void SettingsGeneralViewController::setupLayout()
     m_itemsDirectoryLabelValue = new HeadElidedLabel;
     m_itemsDirectoryLabelValue->setForegroundRole(QPalette::PlaceholderText);
     m_itemsDirectoryBrowseButton =
-        makeButton(buttonTitle("general_settings_browse"), &SettingsGeneralViewController::browseDirectoryPressed);
+        makeButton(localised("general_settings_browse"), &SettingsGeneralViewController::browseDirectoryPressed);
     m_itemsDirectoryResetButton =
-        makeButton(buttonTitle("general_settings_reset_directory"), &SettingsGeneralViewController::resetDirectoryPressed);
+        makeButton(localised("general_settings_reset_directory"), &SettingsGeneralViewController::resetDirectoryPressed);
 
     // The folder's path takes the room between its title and the browse
     // button and gives way first, so the button never moves.
@@ -79,10 +79,10 @@ void SettingsGeneralViewController::setupLayout()
 
     addSeparator(defaultBottomOffset, 20);
 
-    m_learnAboutOrvelButton = makeButton(buttonTitle("general_settings_learn_about_Orvel"),
-                                         &SettingsGeneralViewController::learnAboutOrvelPressed);
+    m_learnAboutOrvelButton =
+        makeButton(localised("general_settings_learn_about_Orvel"), &SettingsGeneralViewController::learnAboutOrvelPressed);
     m_acknowledgmentsButton =
-        makeButton(buttonTitle("general_settings_acknowledgments"), &SettingsGeneralViewController::acknowledgementsPressed);
+        makeButton(localised("general_settings_acknowledgments"), &SettingsGeneralViewController::acknowledgementsPressed);
     m_orvelVersionLabel = makeLabel(formTitle("general_settings_orvel_version"));
     // The acknowledgements sit midway between the product's page and the
     // version.
@@ -112,7 +112,7 @@ void SettingsGeneralViewController::browseDirectoryPressed()
 {
     auto* panel = new QFileDialog(this);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowTitle(formTitle("general_settings_directory_panel_dialog_message"));
+    panel->setWindowTitle(localised("general_settings_directory_panel_dialog_message"));
     panel->setFileMode(QFileDialog::Directory);
     panel->setOption(QFileDialog::ShowDirsOnly);
     if (const DirectoriesService::FolderResult current = m_directoriesService->orvelUserFilesDirectory())

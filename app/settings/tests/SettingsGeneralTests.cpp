@@ -122,12 +122,14 @@ TEST_F(SettingsGeneralTest, ChoosingAndResettingTheFolderStoreItAndReloadTheLibr
 
     browse(chosen.path());
     EXPECT_EQ(m_services.settings->orvelUserFilesDirectory().get(), chosen.path());
-    EXPECT_EQ(m_reloads, 1);
+    ASSERT_TRUE(processEventsUntil([&] { return m_reloads == 1; })) << "the library was not reloaded";
     EXPECT_TRUE(processEventsUntil([&] { return m_listed == urlsIn(chosen.path(), {QStringLiteral("there.png")}); }));
     EXPECT_EQ(tab().itemsDirectoryLabelValue()->fullText(), chosen.path());
 
-    // The folder stored already changes nothing.
+    // The folder stored already changes nothing; a reload would be
+    // announced from the library's queue.
     browse(chosen.path());
+    processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(m_reloads, 1);
 
     // Cancelling changes nothing either; the panel started in the library.
@@ -137,6 +139,7 @@ TEST_F(SettingsGeneralTest, ChoosingAndResettingTheFolderStoreItAndReloadTheLibr
     XInput::key(QStringLiteral("Escape"));
     ASSERT_TRUE(processEventsUntil([&] { return !tab().findChild<QFileDialog*>(); }));
     EXPECT_EQ(m_services.settings->orvelUserFilesDirectory().get(), chosen.path());
+    processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(m_reloads, 1);
 
     clickWithPointer(tab().itemsDirectoryResetButton());
@@ -147,7 +150,7 @@ TEST_F(SettingsGeneralTest, ChoosingAndResettingTheFolderStoreItAndReloadTheLibr
 
     // Without a chosen folder, reset does nothing.
     clickWithPointer(tab().itemsDirectoryResetButton());
-    processEventsFor(std::chrono::milliseconds(200));
+    processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(m_reloads, 2);
 }
 
@@ -156,7 +159,7 @@ TEST_F(SettingsGeneralTest, ChoosingTheDefaultFolderWhileNoneIsStoredStoresIt)
     open();
     browse(libraryFolder());
     EXPECT_EQ(m_services.settings->orvelUserFilesDirectory().get(), libraryFolder());
-    EXPECT_EQ(m_reloads, 1);
+    EXPECT_TRUE(processEventsUntil([&] { return m_reloads == 1; })) << "the library was not reloaded";
 }
 
 TEST_F(SettingsGeneralTest, ALongFolderPathLosesItsStartAndTheBrowseButtonStays)
