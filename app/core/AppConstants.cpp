@@ -55,6 +55,11 @@ QUrl privacyPageURL()
     return QUrl(QStringLiteral(ORVEL_PRIVACY_PAGE_URL));
 }
 
+QUrl productPageURL()
+{
+    return QUrl(QStringLiteral(ORVEL_PRODUCT_PAGE_URL));
+}
+
 QUrl signInPageURL()
 {
     return QUrl(webViewerBaseURL() + QStringLiteral("/redirect/"));

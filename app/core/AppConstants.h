@@ -21,6 +21,8 @@ QString webViewerBaseURL();
 // it is acceptable, otherwise the one built in. Fixed at first use.
 QString contentHost();
 QUrl privacyPageURL();
+// The product's web page, opened from the settings.
+QUrl productPageURL();
 // webViewerBaseURL() followed by "/redirect/".
 QUrl signInPageURL();
 

@@ -1,28 +1,58 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/core/utilities/Strings.h"
+#include "app/settings/SettingsGeneralViewController.h"
+#include "app/settings/SettingsTabbedViewController.h"
 
 #include <QCloseEvent>
-#include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
-SettingsWindowController::SettingsWindowController() : QWidget(nullptr, Qt::Window)
+SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
+    : QWidget(nullptr, Qt::Window), m_tabbedViewController(new SettingsTabbedViewController(pages, this))
 {
     setWindowTitle(Strings::text(QStringLiteral("main_settings_window_title")));
-    // Titled and closable, not resizable.
-    setFixedSize(defaultContentSize);
-    auto* placeholder = new QLabel(tr("The settings are coming soon."), this);
-    placeholder->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(placeholder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_tabbedViewController);
+    connect(m_tabbedViewController, &SettingsTabbedViewController::tabSelected, this, &SettingsWindowController::fitToTab);
+    if (!pages.isEmpty()) {
+        const auto first = std::min_element(
+            pages.cbegin(), pages.cend(), [](const SettingsTabPage& a, const SettingsTabPage& b) { return a.tab < b.tab; });
+        m_tabbedViewController->select(first->tab);
+    }
+}
+
+void SettingsWindowController::fitToTab(SettingsTab tab)
+{
+    const int height = settingsTabFrameHeight(tab);
+    if (this->height() == height)
+        return;
+    QRect frame = geometry();
+    frame.setSize(QSize(windowWidth, height));
+    // Titled and closable, not resizable by people.
+    setFixedSize(frame.size());
+    if (!isVisible())
+        return;
+    const int lowestBottom = screen()->geometry().bottom() + 1 - minimumBottomDistance;
+    if (frame.bottom() + 1 > lowestBottom)
+        frame.moveBottom(lowestBottom - 1);
+    setGeometry(frame);
 }
 
 void SettingsWindowController::closeEvent(QCloseEvent* event)
 {
     emit windowWillClose();
     QWidget::closeEvent(event);
+}
+
+QList<SettingsTabPage> settingsTabPages()
+{
+    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }}};
 }
 
 } // namespace orvel

@@ -1,21 +1,30 @@
 #pragma once
 
 #include "app/controls/MiniaturizableWindowController.h"
+#include "app/settings/SettingsTabPage.h"
 
+#include <QList>
 #include <QWidget>
 
 namespace orvel {
 
-// The settings window. Until its tabs land, the window says so.
+class SettingsTabbedViewController;
+
+// The settings window: the given tabs, opening on the first of them in tab
+// order. Its width is fixed; its height is the selected tab's.
 class SettingsWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
 public:
-    static constexpr QSize defaultContentSize{500, 400};
+    static constexpr int windowWidth = 500;
+    // A taller tab grows the window downwards but keeps its bottom this far
+    // above the screen's bottom, growing it upwards instead.
+    static constexpr int minimumBottomDistance = 50;
 
-    SettingsWindowController();
+    explicit SettingsWindowController(QList<SettingsTabPage> pages);
 
     QWidget* window() override { return this; }
+    SettingsTabbedViewController* tabbedViewController() const { return m_tabbedViewController; }
 
 signals:
     // The window is closing; its owner lets it go.
@@ -23,6 +32,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void fitToTab(SettingsTab tab);
+
+    SettingsTabbedViewController* m_tabbedViewController;
 };
+
+// The tabs that the application's settings window offers.
+QList<SettingsTabPage> settingsTabPages();
 
 } // namespace orvel

@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegate.h"
 
-#include "app/shell/AutoLogin.h"
+#include "app/core/system/AutoLogin.h"
 #include "app/core/NotificationNames.h"
 #include "app/shell/SignInCallback.h"
 

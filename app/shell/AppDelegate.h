@@ -4,7 +4,7 @@
 #include "app/core/system/DockService.h"
 #include "app/shell/LaunchArguments.h"
 
-#include "app/shell/AutoLoginService.h"
+#include "app/core/system/AutoLoginService.h"
 #include "app/library/SharedFilesHandler.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"

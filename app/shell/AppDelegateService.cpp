@@ -571,7 +571,7 @@ ScreenshotCLI& AppDelegateService::screenshotCLI()
 void AppDelegateService::openSettings()
 {
     if (!m_settingsWindowController) {
-        m_settingsWindowController = new SettingsWindowController;
+        m_settingsWindowController = new SettingsWindowController(settingsTabPages());
         connect(m_settingsWindowController, &SettingsWindowController::windowWillClose, this,
                 &AppDelegateService::windowWillClose);
     }

@@ -1,6 +1,6 @@
 #include "app/shell/ApplicationServices.h"
 
-#include "app/shell/AutoLogin.h"
+#include "app/core/system/AutoLogin.h"
 #include "app/shell/MouseDownEventsHelperService.h"
 #include "app/shell/UserNotificationsManager.h"
 #include "app/shell/analytics/Analytics.h"

@@ -17,6 +17,8 @@
 #include "app/library/ScreenCaptureStore.h"
 #include "app/menubar/MenuBarViewController.h"
 #include "app/onboarding/LoginViewController.h"
+#include "app/settings/SettingsGeneralViewController.h"
+#include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/testing/ChildTest.h"
 #include "app/testing/RecordingShareService.h"
@@ -669,7 +671,7 @@ TEST_F(LaunchServiceTest, SettingsOpenOnceAtATimeAndEveryOpeningCounts)
     EXPECT_EQ(m_service->settingsWindow(), first);
     EXPECT_EQ(m_analytics->count(ActionType::openSettings), 2);
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(first->size(), SettingsWindowController::defaultContentSize);
+    EXPECT_EQ(first->width(), SettingsWindowController::windowWidth);
     EXPECT_FALSE(first->windowFlags().testFlag(Qt::Tool)) << "an ordinary window, with a taskbar entry";
     EXPECT_EQ(ServiceContainer::shared().resolve<DockService>(QStringLiteral("dockService"))->activationPolicy(),
               DockService::ActivationPolicy::regular);
@@ -677,7 +679,11 @@ TEST_F(LaunchServiceTest, SettingsOpenOnceAtATimeAndEveryOpeningCounts)
     first->close();
     EXPECT_EQ(m_service->settingsWindow(), nullptr);
     m_service->openSettings();
-    EXPECT_NE(m_service->settingsWindow(), nullptr);
+    ASSERT_NE(m_service->settingsWindow(), nullptr);
+    EXPECT_NE(qobject_cast<SettingsGeneralViewController*>(
+                  m_service->settingsWindow()->tabbedViewController()->childViewController()),
+              nullptr)
+        << "a new window opens on the General tab";
 }
 
 TEST_F(LaunchServiceTest, EachSocialEditorOpeningIsANewWindow)

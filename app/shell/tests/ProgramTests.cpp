@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ApplicationServices.h"
-#include "app/shell/AutoLogin.h"
+#include "app/core/system/AutoLogin.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/tests/LaunchFakes.h"

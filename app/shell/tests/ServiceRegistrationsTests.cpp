@@ -1,6 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ApplicationServices.h"
-#include "app/shell/AutoLoginService.h"
+#include "app/core/system/AutoLoginService.h"
 #include "app/core/system/DockService.h"
 #include "app/shell/MouseDownEventsHelperService.h"
 #include "app/core/hotkeys/GlobalHotKeysService.h"

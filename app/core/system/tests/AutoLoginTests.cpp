@@ -1,5 +1,5 @@
-#include "app/shell/AutoLogin.h"
-#include "app/shell/tests/LaunchFakes.h"
+#include "app/core/system/AutoLogin.h"
+#include "app/testing/RecordingLog.h"
 
 #include "Platform/defaults/UserDefaults.h"
 

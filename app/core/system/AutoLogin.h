@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/AutoLoginService.h"
+#include "app/core/system/AutoLoginService.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"

@@ -1,4 +1,4 @@
-#include "app/shell/AutoLogin.h"
+#include "app/core/system/AutoLogin.h"
 
 #include "Platform/defaults/UserDefaults.h"
 

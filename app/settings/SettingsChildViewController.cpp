@@ -1,0 +1,74 @@
+#include "app/settings/SettingsChildViewController.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace orvel {
+
+SettingsChildViewController::SettingsChildViewController(QWidget* parent) : QWidget(parent), m_form(new QVBoxLayout(this))
+{
+    m_form->setContentsMargins(0, 0, 0, 0);
+    m_form->setSpacing(0);
+}
+
+void SettingsChildViewController::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    setupLayout();
+    // The rows keep to the top; the tab's spare height stays below them.
+    m_form->addStretch();
+    updateControls();
+}
+
+QLabel* SettingsChildViewController::makeLabel(const QString& text)
+{
+    return new QLabel(text);
+}
+
+QFrame* SettingsChildViewController::makeSeparator()
+{
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    return separator;
+}
+
+void SettingsChildViewController::addRow(QWidget* label, QWidget* control)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->setContentsMargins(defaultLeadingOffset, 0, 0, 0);
+    // The title column is as wide as the gap to the control column, so every
+    // control starts at the same offset; a longer title is cut at its end.
+    label->setFixedWidth(defaultControlOffset - defaultLeadingOffset);
+    row->addWidget(label);
+    row->addWidget(control);
+    row->addStretch();
+    m_form->addSpacing(m_form->isEmpty() ? defaultTopOffset : defaultBottomOffset);
+    m_form->addLayout(row);
+}
+
+void SettingsChildViewController::pin(QWidget* view, int top, int inset)
+{
+    auto* entry = new QHBoxLayout;
+    entry->setContentsMargins(inset, 0, inset, 0);
+    entry->addWidget(view);
+    pin(entry, top, 0);
+}
+
+void SettingsChildViewController::pin(QLayout* layout, int top, int inset)
+{
+    layout->setContentsMargins(layout->contentsMargins() + QMargins(inset, 0, inset, 0));
+    m_form->addSpacing(top);
+    m_form->addLayout(layout);
+}
+
+void SettingsChildViewController::addSeparator(int top, int inset)
+{
+    pin(makeSeparator(), top, inset);
+}
+
+} // namespace orvel

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+class QFrame;
+class QLayout;
+class QVBoxLayout;
+
+namespace orvel {
+
+// The base of every settings tab: a form of rows stacked from the top, each a
+// title at the leading offset and its control at the fixed control offset,
+// whatever the title's width. A tab builds its controls in setupLayout() and
+// fills them from the settings in updateControls(), once, when it is loaded;
+// every control writes its setting the moment it changes.
+class SettingsChildViewController : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int defaultTopOffset = 10;
+    static constexpr int defaultLeadingOffset = 16;
+    static constexpr int defaultControlOffset = 266;
+    static constexpr int defaultBottomOffset = 16;
+
+    explicit SettingsChildViewController(QWidget* parent = nullptr);
+
+    // Builds the form and fills it; the window calls it once, after creating
+    // the tab.
+    void load();
+
+protected:
+    virtual void setupLayout() {}
+    virtual void updateControls() {}
+
+    // A label with the text; form titles are a localised text and ":".
+    QLabel* makeLabel(const QString& text);
+    // A checkbox without a title: the row's label carries it. The action runs
+    // when people toggle it, not when updateControls() sets it.
+    template <class Tab> QCheckBox* makeCheckbox(void (Tab::*action)())
+    {
+        auto* checkbox = new QCheckBox;
+        connect(checkbox, &QCheckBox::clicked, static_cast<Tab*>(this), action);
+        return checkbox;
+    }
+    template <class Tab> QPushButton* makeButton(const QString& title, void (Tab::*action)())
+    {
+        auto* button = new QPushButton(title);
+        connect(button, &QPushButton::clicked, static_cast<Tab*>(this), action);
+        return button;
+    }
+    QFrame* makeSeparator();
+
+    // Adds a row below the form's last entry: 10 below the top for the first
+    // row, 16 below the previous entry for the others.
+    void addRow(QWidget* label, QWidget* control);
+    // Adds a whole entry below the form's last entry, the top distance below
+    // it and the inset inside both edges.
+    void pin(QWidget* view, int top, int inset);
+    void pin(QLayout* layout, int top, int inset);
+    void addSeparator(int top, int inset);
+
+private:
+    QVBoxLayout* m_form;
+    bool m_loaded = false;
+};
+
+} // namespace orvel

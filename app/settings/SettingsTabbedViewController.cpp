@@ -1,0 +1,84 @@
+#include "app/settings/SettingsTabbedViewController.h"
+
+#include "app/settings/SettingsChildViewController.h"
+
+#include <QFrame>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+QList<SettingsTabPage> inTabOrder(QList<SettingsTabPage> pages)
+{
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const SettingsTabPage& a, const SettingsTabPage& b) { return a.tab < b.tab; });
+    return pages;
+}
+
+QList<CustomItemModel> tabItems(const QList<SettingsTabPage>& pages)
+{
+    QList<CustomItemModel> items;
+    for (const SettingsTabPage& page : pages)
+        items.append({settingsTabIconImage(page.tab), settingsTabTitle(page.tab), static_cast<int>(page.tab)});
+    return items;
+}
+
+} // namespace
+
+SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage> pages, QWidget* parent)
+    : QWidget(parent),
+      m_pages(inTabOrder(std::move(pages))),
+      m_customTabView(new CustomTabView(tabItems(m_pages), this)),
+      m_containerView(new QWidget(this))
+{
+    m_customTabView->setDelegate(this);
+
+    auto* separator = new QFrame(this);
+    separator->setFrameShape(QFrame::HLine);
+    separator->setFrameShadow(QFrame::Sunken);
+
+    auto* containerLayout = new QVBoxLayout(m_containerView);
+    containerLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 10, 0, 10);
+    layout->setSpacing(0);
+    layout->addWidget(m_customTabView, 0, Qt::AlignHCenter);
+    layout->addSpacing(5);
+    layout->addWidget(separator);
+    // The form starts 15 below the tab bar.
+    layout->addSpacing(15 - 5 - separator->sizeHint().height());
+    layout->addWidget(m_containerView, 1);
+}
+
+void SettingsTabbedViewController::select(SettingsTab tab)
+{
+    m_customTabView->select(static_cast<int>(tab));
+}
+
+void SettingsTabbedViewController::customTabViewDidSelectItemWithTag(CustomTabView*, int tag)
+{
+    const std::optional<SettingsTab> tab = settingsTabFromRawValue(tag);
+    if (!tab)
+        return;
+    const auto page = std::find_if(m_pages.cbegin(), m_pages.cend(),
+                                   [&](const SettingsTabPage& candidate) { return candidate.tab == *tab; });
+    if (page == m_pages.cend())
+        return;
+    setChild(page->makeViewController());
+    emit tabSelected(*tab);
+}
+
+void SettingsTabbedViewController::setChild(SettingsChildViewController* child)
+{
+    delete m_child;
+    m_child = child;
+    m_containerView->layout()->addWidget(child);
+    child->load();
+    child->show();
+}
+
+} // namespace orvel

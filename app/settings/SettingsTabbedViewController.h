@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/controls/CustomTabView.h"
+#include "app/settings/SettingsTabPage.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace orvel {
+
+class SettingsChildViewController;
+
+// The content of the settings window: a tab bar at the top and, below a
+// line, the form of the selected tab. Only the selected tab's form exists.
+class SettingsTabbedViewController final : public QWidget, public CustomTabViewDelegate {
+    Q_OBJECT
+
+public:
+    // Shows the pages' tabs in the order of SettingsTab, whatever the order
+    // given.
+    explicit SettingsTabbedViewController(QList<SettingsTabPage> pages, QWidget* parent = nullptr);
+
+    CustomTabView* customTabView() const { return m_customTabView; }
+    SettingsChildViewController* childViewController() const { return m_child; }
+
+    // Selects the tab as if its item had been clicked.
+    void select(SettingsTab tab);
+
+    void customTabViewDidSelectItemWithTag(CustomTabView* tabView, int tag) override;
+
+signals:
+    // A tab's form is shown, also when the tab was selected already.
+    void tabSelected(SettingsTab tab);
+
+private:
+    void setChild(SettingsChildViewController* child);
+
+    QList<SettingsTabPage> m_pages;
+    CustomTabView* m_customTabView;
+    QWidget* m_containerView;
+    QPointer<SettingsChildViewController> m_child;
+};
+
+} // namespace orvel

@@ -1,0 +1,145 @@
+#include "app/settings/SettingsChildViewController.h"
+#include "app/settings/SettingsTabbedViewController.h"
+#include "app/settings/SettingsWindowController.h"
+
+#include "SettingsTestSupport.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using testing::clickWithPointer;
+using testing::processEventsFor;
+using testing::processEventsUntil;
+
+// The settings window with a blank form for each tab given; counts the forms
+// it made.
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void open(const QList<SettingsTab>& tabs)
+    {
+        QList<SettingsTabPage> pages;
+        for (const SettingsTab tab : tabs)
+            pages.append({tab, [this] {
+                              ++m_formsMade;
+                              return new SettingsChildViewController;
+                          }});
+        m_window = std::make_unique<SettingsWindowController>(pages);
+        testing::showAndWait(m_window.get());
+    }
+
+    SettingsTabbedViewController& tabbed() const { return *m_window->tabbedViewController(); }
+    CustomTabItem* item(SettingsTab tab) const
+    {
+        for (CustomTabItem* candidate : tabbed().customTabView()->items()) {
+            if (candidate->tag() == static_cast<int>(tab))
+                return candidate;
+        }
+        return nullptr;
+    }
+    // Clicks the tab's item and waits for its form.
+    void clickTab(SettingsTab tab)
+    {
+        const int made = m_formsMade;
+        clickWithPointer(item(tab));
+        ASSERT_TRUE(processEventsUntil([&] { return m_formsMade == made + 1; })) << "the tab was not selected";
+    }
+
+    std::unique_ptr<SettingsWindowController> m_window;
+    int m_formsMade = 0;
+};
+
+TEST_F(SettingsWindowTest, TheTabsShowInTheirOrderAndTheWindowOpensOnTheFirst)
+{
+    open({SettingsTab::advanced, SettingsTab::shortcuts, SettingsTab::general, SettingsTab::text, SettingsTab::menuBar,
+          SettingsTab::screencasts, SettingsTab::screenshots});
+
+    QStringList titles;
+    QList<int> tags;
+    for (CustomTabItem* tab : tabbed().customTabView()->items()) {
+        titles.append(tab->text());
+        tags.append(tab->tag());
+    }
+    EXPECT_EQ(titles, QStringList({"General", "Menu bar", "Screenshots", "Screencasts", "Shortcuts", "Text", "Advanced"}));
+    EXPECT_EQ(tags, QList<int>({0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(item(SettingsTab::general)->state(), CustomTabItemState::selected);
+    EXPECT_EQ(m_formsMade, 1);
+    EXPECT_EQ(m_window->size(), QSize(500, 430));
+    EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Settings"));
+}
+
+TEST_F(SettingsWindowTest, EachSelectionShowsANewFormInPlaceOfTheOld)
+{
+    open({SettingsTab::general, SettingsTab::text});
+    QPointer<SettingsChildViewController> first = tabbed().childViewController();
+
+    clickTab(SettingsTab::text);
+    EXPECT_TRUE(first.isNull()) << "only the selected tab's form exists";
+    QPointer<SettingsChildViewController> text = tabbed().childViewController();
+    EXPECT_TRUE(text->isVisible());
+    EXPECT_EQ(m_window->height(), 325);
+
+    // Selecting the shown tab again reads the settings afresh in a new form.
+    clickTab(SettingsTab::text);
+    EXPECT_TRUE(text.isNull());
+    EXPECT_EQ(m_formsMade, 3);
+}
+
+TEST_F(SettingsWindowTest, TabsThatAreNotOfferedAreIgnored)
+{
+    open({SettingsTab::general});
+    SettingsChildViewController* shown = tabbed().childViewController();
+    QSignalSpy selections(&tabbed(), &SettingsTabbedViewController::tabSelected);
+
+    for (const int tag : {static_cast<int>(SettingsTab::shortcuts), 7, -1})
+        tabbed().customTabViewDidSelectItemWithTag(tabbed().customTabView(), tag);
+
+    EXPECT_EQ(tabbed().childViewController(), shown);
+    EXPECT_EQ(selections.count(), 0);
+    EXPECT_EQ(m_window->height(), 430);
+}
+
+// A taller tab keeps the window's top edge where it is, unless its bottom
+// would come closer than 50 to the screen's bottom: then the bottom stops
+// there and the window grows upwards.
+TEST_F(SettingsWindowTest, ATallerTabKeepsTheTopEdgeUnlessTheBottomWouldNearTheScreensBottom)
+{
+    open({SettingsTab::general, SettingsTab::shortcuts});
+    const QRect screen = m_window->screen()->geometry();
+    const int lowestBottom = screen.bottom() + 1 - SettingsWindowController::minimumBottomDistance;
+    struct Case {
+        const char* name;
+        int top;
+        int expectedTop;
+    };
+    const Case cases[] = {
+        {"room below", screen.top() + 100, screen.top() + 100},
+        {"the bottom exactly at the limit", lowestBottom - 800, lowestBottom - 800},
+        {"the bottom one past the limit", lowestBottom - 799, lowestBottom - 800},
+        {"low on the screen", lowestBottom - 430, lowestBottom - 800},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        clickTab(SettingsTab::general);
+        m_window->move(m_window->x(), test.top);
+        ASSERT_TRUE(processEventsUntil([&] { return m_window->geometry().top() == test.top; }));
+
+        clickTab(SettingsTab::shortcuts);
+
+        EXPECT_EQ(m_window->geometry(), QRect(m_window->x(), test.expectedTop, 500, 800));
+    }
+
+    // Back to a shorter tab the top edge stays.
+    const int top = m_window->geometry().top();
+    clickTab(SettingsTab::general);
+    EXPECT_EQ(m_window->geometry().top(), top);
+    EXPECT_EQ(m_window->height(), 430);
+}
+
+} // namespace
+} // namespace orvel
