@@ -69,7 +69,7 @@ void TimerView::leaveEvent(QEvent* event)
 
 void TimerView::hideEvent(QHideEvent* event)
 {
-    // A hidden badge hears no leave; the next countdown starts without Cancel.
+    // The badge may hide under the pointer; the next countdown starts without Cancel.
     QWidget::hideEvent(event);
     setHoverState(false);
 }
