@@ -1,6 +1,7 @@
 #include "app/menubar/MenuBarServices.h"
 
 #include "app/menubar/MenuItemWithShortcutHelper.h"
+#include "app/menubar/RecordingTimerPresenter.h"
 #include "app/menubar/ScreenCaptureActions.h"
 #include "app/menubar/StatusItemManager.h"
 
@@ -27,6 +28,14 @@ void registerMenuBarServices()
         QStringLiteral("progressDisplay"),
         [] {
             return std::dynamic_pointer_cast<StatusItemManager>(
+                ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
+        },
+        ServiceContainer::Thread::Main);
+    // The status item shows the recorded time while a recording runs.
+    container.registerService<ScreenRecordingManagerTimerPresenter>(
+        QStringLiteral("recordingTimerPresenter"),
+        [] {
+            return std::make_shared<RecordingTimerPresenter>(
                 ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
         },
         ServiceContainer::Thread::Main);

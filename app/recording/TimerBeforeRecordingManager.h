@@ -2,33 +2,46 @@
 
 #include "app/recording/TimerBeforeRecordingManagerHandler.h"
 
-#include <QPointer>
-#include <QTimer>
+#include "OrvelShared/foundation/concurrency/CountingTimer.h"
 
+#include <functional>
 #include <memory>
 
 namespace orvel {
 
-// The countdown before a recording: one tick a second to the handler, then
-// expired; or cancelled when asked. Main thread.
+// The countdown before a recording: the seconds left at once and then every
+// second down to 0, then the end. Main thread.
 class TimerBeforeRecordingManager final {
 public:
-    template<class Handler>
-    void start(int seconds, Handler* handler)
-    {
-        startCountdown(seconds, handler, handler);
-    }
+    using Tick = std::function<void(int secondsLeft)>;
+    using Completion = std::function<void(TimerBeforeRecordingResult result)>;
+
+    TimerBeforeRecordingManager();
+    explicit TimerBeforeRecordingManager(CountingTimer::Factory makeTimer);
+    ~TimerBeforeRecordingManager();
+
+    // Ticks seconds, seconds - 1, ... 0 one second apart and completes as
+    // expired right after the 0. A countdown still running is dropped
+    // without completing.
+    void start(int seconds, Tick tick, Completion completion);
+
+    // Stops the running countdown and completes it as cancelled. A countdown
+    // that has already completed is not completed again, so a late Cancel
+    // cannot end the recording that the countdown led to.
     void cancel();
-    bool isRunning() const { return m_timer != nullptr; }
+
+    bool isRunning() const { return m_isRunning; }
 
 private:
-    void startCountdown(int seconds, QObject* owner, TimerBeforeRecordingManagerHandler* handler);
+    void countDown();
     void finish(TimerBeforeRecordingResult result);
 
-    std::unique_ptr<QTimer> m_timer;
-    QPointer<QObject> m_owner;
-    TimerBeforeRecordingManagerHandler* m_handler = nullptr;
-    int m_secondsLeft = 0;
+    CountingTimer::Factory m_makeTimer;
+    std::unique_ptr<CountingTimer> m_easyTimer;
+    int m_seconds = 0;
+    Tick m_tick;
+    Completion m_timerCompletionResult;
+    bool m_isRunning = false;
 };
 
 } // namespace orvel

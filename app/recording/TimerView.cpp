@@ -9,30 +9,39 @@
 
 namespace orvel {
 
+namespace {
+
+const QColor badgeColor(Qt::red);
+
+} // namespace
+
 TimerView::TimerView(QWidget* parent)
     : QWidget(parent)
-    , m_secondsLabel(new QLabel(this))
+    , m_secondsLabel(new QLabel(QStringLiteral("12"), this))
     , m_cancelButton(new QPushButton(Strings::text(QStringLiteral("timer_view_cancel")), this))
 {
     QFont secondsFont = m_secondsLabel->font();
-    secondsFont.setPixelSize(20);
-    secondsFont.setBold(true);
+    secondsFont.setPixelSize(30);
     m_secondsLabel->setFont(secondsFont);
     m_secondsLabel->setAlignment(Qt::AlignCenter);
     m_secondsLabel->setStyleSheet(QStringLiteral("color: white;"));
 
     QFont cancelFont = m_cancelButton->font();
-    cancelFont.setPixelSize(9);
+    cancelFont.setPixelSize(11);
     m_cancelButton->setFont(cancelFont);
     m_cancelButton->setFlat(true);
     m_cancelButton->setCursor(Qt::PointingHandCursor);
     m_cancelButton->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 0; }"));
+    m_cancelButton->hide();
 
+    // The number, and Cancel under it, centred in the badge.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(2, 4, 2, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_secondsLabel, 1);
+    layout->addStretch(1);
+    layout->addWidget(m_secondsLabel, 0, Qt::AlignHCenter);
     layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
 }
 
 void TimerView::setSecondsLeft(int seconds)
@@ -40,14 +49,40 @@ void TimerView::setSecondsLeft(int seconds)
     m_secondsLabel->setText(QString::asprintf("%d", seconds));
 }
 
+void TimerView::setHoverState(bool hovered)
+{
+    m_hoverState = hovered;
+    m_cancelButton->setVisible(hovered);
+}
+
+void TimerView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHoverState(true);
+}
+
+void TimerView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHoverState(false);
+}
+
+void TimerView::hideEvent(QHideEvent* event)
+{
+    // The badge may hide under the pointer; the next countdown starts without Cancel.
+    QWidget::hideEvent(event);
+    setHoverState(false);
+}
+
 void TimerView::paintEvent(QPaintEvent*)
 {
+    // Rounded by half the height: a circle over the square shutter.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(30, 30, 30, 230));
-    const int side = qMin(width(), height());
-    painter.drawEllipse(QRect(0, 0, side, side).translated((width() - side) / 2, (height() - side) / 2));
+    painter.setBrush(badgeColor);
+    const qreal radius = height() / 2.0;
+    painter.drawRoundedRect(QRectF(rect()), radius, radius);
 }
 
 } // namespace orvel

@@ -7,8 +7,8 @@ class QPushButton;
 
 namespace orvel {
 
-// The countdown before a recording: the seconds left over a "Cancel" button,
-// laid over the shutter button.
+// The round red countdown badge laid over the shutter: the seconds left, and
+// a "Cancel" button while the pointer is over the badge.
 class TimerView final : public QWidget {
     Q_OBJECT
 
@@ -20,12 +20,20 @@ public:
 
     void setSecondsLeft(int seconds);
 
+    // Whether the pointer is over the badge; Cancel shows only then.
+    bool hoverState() const { return m_hoverState; }
+    void setHoverState(bool hovered);
+
 protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QLabel* m_secondsLabel;
     QPushButton* m_cancelButton;
+    bool m_hoverState = false;
 };
 
 } // namespace orvel

@@ -20,6 +20,11 @@ EasyTimer::EasyTimer(std::function<void()> handler, QObject* parent) : QObject(p
 
 EasyTimer::~EasyTimer() = default;
 
+CountingTimer::Factory EasyTimer::factory()
+{
+    return [](Handler handler) -> std::unique_ptr<CountingTimer> { return std::make_unique<EasyTimer>(std::move(handler)); };
+}
+
 void EasyTimer::start(double intervalSeconds, bool repeats, bool immediately)
 {
     if (immediately)

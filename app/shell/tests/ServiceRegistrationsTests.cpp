@@ -31,6 +31,7 @@
 #include "app/onboarding/OnboardingService.h"
 #include "app/onboarding/PermissionsHelperService.h"
 #include "app/recording/CaptureDevicesService.h"
+#include "app/recording/ScreenRecordingManagerTimerPresenter.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/QuentaActionsService.h"
 #include "app/menubar/StatusItemManager.h"
@@ -92,6 +93,7 @@ TEST_F(ServiceRegistrationsTest, EveryApplicationServiceIsBuiltOnceUnderItsKey)
         {"devicePermissionService", key<DevicePermissionService>("devicePermissionService")},
         {"analyticsService", key<AnalyticsService>("analyticsService")},
         {"statusItemService", key<StatusItemService>("statusItemService")},
+        {"recordingTimerPresenter", key<ScreenRecordingManagerTimerPresenter>("recordingTimerPresenter")},
         {"screenCaptureHelperService", key<AppScreenCaptureHelperService>("screenCaptureHelperService")},
         {"pasteboardHelperService", key<PasteboardHelperService>("pasteboardHelperService")},
         {"screenCaptureActionsService", key<ScreenCaptureActionsService>("screenCaptureActionsService")},

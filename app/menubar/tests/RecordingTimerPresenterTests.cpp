@@ -1,0 +1,69 @@
+#include "app/menubar/RecordingTimerPresenter.h"
+#include "app/menubar/StatusItemManager.h"
+#include "app/recording/ScreenRecordingTimer.h"
+#include "app/testing/ManualTimers.h"
+
+#include "Platform/testing/EventLoop.h"
+
+#include <QSystemTrayIcon>
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+// One recording's time on the status item, on a clock the test moves, while
+// uploads report their progress to the same item.
+class RecordingTimerPresenterTest : public ::testing::Test {
+protected:
+    RecordingTimerPresenterTest()
+    {
+        QPixmap picture(22, 22);
+        picture.fill(Qt::darkGray);
+        trayIcon.setIcon(QIcon(picture));
+        trayIcon.setToolTip(QStringLiteral("Orvel"));
+        statusItem->setup(&trayIcon);
+    }
+
+    bool titleBecomes(const QString& title)
+    {
+        return testing::processEventsUntil([&] { return statusItem->title() == title; });
+    }
+
+    QSystemTrayIcon trayIcon;
+    std::shared_ptr<StatusItemManager> statusItem = std::make_shared<StatusItemManager>();
+    ManualTimers clock;
+    ScreenRecordingTimer timer{std::make_shared<RecordingTimerPresenter>(statusItem), clock.factory()};
+};
+
+TEST_F(RecordingTimerPresenterTest, TheTitleShowsTheRecordedTimeInsteadOfProgressUntilTheEnd)
+{
+    statusItem->showProgress(QStringLiteral("37%"));
+    timer.screencastWillStart(QRectF(0, 0, 100, 100));
+    timer.screencastDidStart();
+    ASSERT_TRUE(titleBecomes(QStringLiteral("00:00")));
+    EXPECT_TRUE(statusItem->ignoreProgressUpdates());
+
+    clock.advance(65);
+    ASSERT_TRUE(titleBecomes(QStringLiteral("01:05")));
+    statusItem->showProgress(QStringLiteral("50%"));
+    EXPECT_EQ(statusItem->title(), QStringLiteral("01:05")) << "uploads keep off the title while recording";
+    EXPECT_EQ(trayIcon.toolTip(), QStringLiteral("Orvel — 01:05"));
+
+    timer.screencastDidFinish(QUrl(QStringLiteral("file:///tmp/m.mp4")), false);
+    ASSERT_TRUE(titleBecomes(QString()));
+    EXPECT_FALSE(statusItem->ignoreProgressUpdates());
+    statusItem->showProgress(QStringLiteral("51%"));
+    EXPECT_EQ(statusItem->title(), QStringLiteral("51%")) << "upload progress shows again";
+}
+
+TEST_F(RecordingTimerPresenterTest, AStatusItemThatIsGoneIsLeftAlone)
+{
+    RecordingTimerPresenter presenter(statusItem);
+    statusItem.reset();
+    presenter.showTime(QStringLiteral("00:01"));
+    presenter.reset();
+}
+
+} // namespace
+} // namespace orvel
