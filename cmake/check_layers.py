@@ -33,7 +33,7 @@ LAYERS = {
     "app/gif": ["app/library"],
     "app/capture": ["app/library", "app/annotationtools", "app/recording", "app/editor", "app/onboarding"],
     "app/menubar": ["app/capture", "app/gif"],
-    "app/settings": ["app/controls"],
+    "app/settings": ["app/gif", "app/onboarding", "app/recording", "app/annotationtools"],
     "app/shell": ["app/menubar", "app/settings"],
 }
 
