@@ -1,8 +1,10 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/core/utilities/Strings.h"
+#include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
+#include "app/settings/SettingsTextViewController.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -52,7 +54,9 @@ void SettingsWindowController::closeEvent(QCloseEvent* event)
 
 QList<SettingsTabPage> settingsTabPages()
 {
-    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }}};
+    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }},
+            {SettingsTab::text, [] { return new SettingsTextViewController; }},
+            {SettingsTab::advanced, [] { return new SettingsAdvancedViewController; }}};
 }
 
 } // namespace orvel
