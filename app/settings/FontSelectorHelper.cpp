@@ -80,10 +80,8 @@ bool isListedBefore(const FontMember& a, const FontMember& b)
 QList<FontMember> FontSelectorHelper::members(const QString& family)
 {
     const QStringList styles = QFontDatabase::styles(family);
-    if (styles.isEmpty())
-        return {};
     const QHash<QString, QString> postScriptNames = postScriptNamesByStyle(family);
-    m_selectedFontFamilyMembers.clear();
+    QList<FontMember> members;
     for (const QString& style : styles) {
         const QString postScriptName = postScriptNames.value(style);
         if (postScriptName.isEmpty())
@@ -94,10 +92,10 @@ QList<FontMember> FontSelectorHelper::members(const QString& family)
             traits |= FontMember::italicTrait;
         if (weight >= QFont::Bold)
             traits |= FontMember::boldTrait;
-        m_selectedFontFamilyMembers.append({postScriptName, style, weight, traits});
+        members.append({postScriptName, style, weight, traits});
     }
-    std::sort(m_selectedFontFamilyMembers.begin(), m_selectedFontFamilyMembers.end(), isListedBefore);
-    return m_selectedFontFamilyMembers;
+    std::sort(members.begin(), members.end(), isListedBefore);
+    return members;
 }
 
 } // namespace orvel

@@ -31,14 +31,8 @@ struct FontMember {
 class FontSelectorHelper {
 public:
     // The faces of the family that have a PostScript name, the regular
-    // upright one first; they also become selectedFontFamilyMembers. A
-    // family without faces gives none and keeps the members as they were.
-    QList<FontMember> members(const QString& family);
-
-    const QList<FontMember>& selectedFontFamilyMembers() const { return m_selectedFontFamilyMembers; }
-
-private:
-    QList<FontMember> m_selectedFontFamilyMembers;
+    // upright one first; none for a family that is not installed.
+    static QList<FontMember> members(const QString& family);
 };
 
 } // namespace orvel

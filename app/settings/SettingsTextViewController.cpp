@@ -74,7 +74,7 @@ void SettingsTextViewController::selectStoredFont(const QStringList& families)
     const QString fontName = m_settings->textAnnotationsFontName().get();
     if (families.contains(family)) {
         showFontFamily(family);
-        const FontMember* stored = findMember(m_fontSelectionHelper.selectedFontFamilyMembers(),
+        const FontMember* stored = findMember(m_selectedFontFamilyMembers,
                                               [&](const FontMember& member) { return member.postScriptName == fontName; });
         if (stored && showFontMember(*stored))
             return;
@@ -98,7 +98,7 @@ bool SettingsTextViewController::selectDefaultFont()
     if (!resolved)
         return false;
     showFontFamily(resolved->family());
-    const FontMember* same = findMember(m_fontSelectionHelper.selectedFontFamilyMembers(), [&](const FontMember& member) {
+    const FontMember* same = findMember(m_selectedFontFamilyMembers, [&](const FontMember& member) {
         return member.fontWeight == resolved->weight() && member.isItalic() == resolved->italic();
     });
     return same && showFontMember(*same);
@@ -113,16 +113,15 @@ void SettingsTextViewController::selectFirstFontFamily(const QStringList& famili
 void SettingsTextViewController::selectFontFamily(const QString& family, bool save)
 {
     showFontFamily(family);
-    const QList<FontMember>& members = m_fontSelectionHelper.selectedFontFamilyMembers();
-    if (members.isEmpty() || !showFontMember(members.first()) || !save)
+    if (m_selectedFontFamilyMembers.isEmpty() || !showFontMember(m_selectedFontFamilyMembers.first()) || !save)
         return;
     m_settings->textAnnotationsFontFamily().set(family);
-    m_settings->textAnnotationsFontName().set(members.first().postScriptName);
+    m_settings->textAnnotationsFontName().set(m_selectedFontFamilyMembers.first().postScriptName);
 }
 
 void SettingsTextViewController::selectFontType(const QString& type)
 {
-    const FontMember* member = findMember(m_fontSelectionHelper.selectedFontFamilyMembers(),
+    const FontMember* member = findMember(m_selectedFontFamilyMembers,
                                           [&](const FontMember& candidate) { return candidate.partName == type; });
     if (!member || !showFontMember(*member)) {
         // A face that cannot be drawn is not taken: the pop-up goes back to
@@ -138,11 +137,11 @@ void SettingsTextViewController::selectFontType(const QString& type)
 
 void SettingsTextViewController::showFontFamily(const QString& family)
 {
-    m_fontSelectionHelper.members(family);
+    m_selectedFontFamilyMembers = FontSelectorHelper::members(family);
     m_fontSelectionView->fontFamilyPopup()->setCurrentText(family);
     QComboBox* typePopup = m_fontSelectionView->fontTypePopup();
     typePopup->clear();
-    for (const FontMember& member : m_fontSelectionHelper.selectedFontFamilyMembers())
+    for (const FontMember& member : m_selectedFontFamilyMembers)
         typePopup->addItem(member.partName);
 }
 

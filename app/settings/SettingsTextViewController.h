@@ -49,7 +49,8 @@ private:
 
     Injected<SettingsService> m_settings{QStringLiteral("settingsService")};
     Injected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
-    FontSelectorHelper m_fontSelectionHelper;
+    // The faces of the family shown.
+    QList<FontMember> m_selectedFontFamilyMembers;
     FontSelectionView* m_fontSelectionView = nullptr;
     // The type of the face the example shows.
     QString m_shownType;

@@ -30,8 +30,7 @@ std::optional<QString> stored(const QString& key)
 
 QList<FontMember> membersOf(const QString& family)
 {
-    FontSelectorHelper helper;
-    return helper.members(family);
+    return FontSelectorHelper::members(family);
 }
 
 // Chooses the item below the chosen one as people do: a click opens the
@@ -233,13 +232,11 @@ TEST(FontSelectorHelper, ListsAFamilysFacesWithTheirPostScriptNamesRegularFirst)
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.family);
-        FontSelectorHelper helper;
-        const QList<FontMember> members = helper.members(QLatin1String(testCase.family));
+        const QList<FontMember> members = membersOf(QLatin1String(testCase.family));
         ASSERT_FALSE(members.isEmpty());
         EXPECT_EQ(members.first(), testCase.expected.first());
         for (const FontMember& expected : testCase.expected)
             EXPECT_TRUE(members.contains(expected)) << expected.postScriptName.toStdString();
-        EXPECT_EQ(helper.selectedFontFamilyMembers(), members);
     }
 
     // The full family lists its condensed faces under their own styles.
@@ -248,13 +245,9 @@ TEST(FontSelectorHelper, ListsAFamilysFacesWithTheirPostScriptNamesRegularFirst)
                                                QFont::Bold, Trait::boldTrait}));
 }
 
-TEST(FontSelectorHelper, AFamilyWithoutFacesListsNoneAndKeepsTheMembers)
+TEST(FontSelectorHelper, AFamilyThatIsNotInstalledHasNoFaces)
 {
-    FontSelectorHelper helper;
-    const QList<FontMember> dejaVu = helper.members(QStringLiteral("DejaVu Sans Mono"));
-    ASSERT_FALSE(dejaVu.isEmpty());
-    EXPECT_EQ(helper.members(QStringLiteral("No Such Family")), QList<FontMember>());
-    EXPECT_EQ(helper.selectedFontFamilyMembers(), dejaVu);
+    EXPECT_EQ(membersOf(QStringLiteral("No Such Family")), QList<FontMember>());
 }
 
 } // namespace
