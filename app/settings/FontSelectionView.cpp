@@ -16,13 +16,10 @@ constexpr int popupWidth = 246;
 constexpr int exampleHeight = 100;
 constexpr int exampleFontPointSize = 30;
 
+// In the interface font, like the titles of the other tabs' rows.
 QLabel* makeCaption(const char* key)
 {
-    auto* caption = new QLabel(Strings::text(QLatin1String(key)) + QLatin1String(": "));
-    QFont font = caption->font();
-    font.setPointSize(13);
-    caption->setFont(font);
-    return caption;
+    return new QLabel(Strings::text(QLatin1String(key)) + QLatin1String(": "));
 }
 
 } // namespace
