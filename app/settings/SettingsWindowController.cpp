@@ -2,6 +2,9 @@
 
 #include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsGeneralViewController.h"
+#include "app/settings/SettingsMenuBarViewController.h"
+#include "app/settings/SettingsScreencastsViewController.h"
+#include "app/settings/SettingsScreenshotsViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 
 #include <QCloseEvent>
@@ -52,7 +55,10 @@ void SettingsWindowController::closeEvent(QCloseEvent* event)
 
 QList<SettingsTabPage> settingsTabPages()
 {
-    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }}};
+    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }},
+            {SettingsTab::menuBar, [] { return new SettingsMenuBarViewController; }},
+            {SettingsTab::screenshots, [] { return new SettingsScreenshotsViewController; }},
+            {SettingsTab::screencasts, [] { return new SettingsScreencastsViewController; }}};
 }
 
 } // namespace orvel
