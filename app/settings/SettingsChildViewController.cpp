@@ -49,9 +49,14 @@ QComboBox* SettingsChildViewController::makePopUpButton(const QList<PopupItem>& 
     return popupButton(items);
 }
 
+QString SettingsChildViewController::localised(const char* key)
+{
+    return Strings::text(QLatin1String(key));
+}
+
 QString SettingsChildViewController::formTitle(const char* key)
 {
-    return Strings::text(QLatin1String(key)) + QLatin1Char(':');
+    return localised(key) + QLatin1Char(':');
 }
 
 void SettingsChildViewController::presentCentred(QWidget* window) const

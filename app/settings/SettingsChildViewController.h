@@ -59,6 +59,8 @@ protected:
     // one from updateControls() does not.
     QComboBox* makePopUpButton(const QList<PopupItem>& items);
 
+    // The localised text of the key.
+    static QString localised(const char* key);
     // A form title: the localised text of the key and ":".
     static QString formTitle(const char* key);
 

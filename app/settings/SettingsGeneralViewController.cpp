@@ -15,15 +15,6 @@
 
 namespace orvel {
 
-namespace {
-
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
-
-} // namespace
-
 SettingsGeneralViewController::SettingsGeneralViewController(QString licensesPath, QWidget* parent)
     : SettingsChildViewController(parent), m_licensesPath(std::move(licensesPath))
 {

@@ -1,6 +1,5 @@
 #include "app/settings/SettingsMenuBarViewController.h"
 
-#include "app/core/utilities/Strings.h"
 #include "app/library/DirectoryWatcher.h"
 #include "app/settings/SettingsSectionHeadline.h"
 
@@ -21,11 +20,6 @@ constexpr int firstHeadlineTop = 5;
 constexpr int headlineTop = 20;
 constexpr int headlineInset = 20;
 constexpr int cacheSizeSpacing = 7;
-
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
 
 } // namespace
 

@@ -18,17 +18,12 @@ constexpr int headlineInset = 16;
 constexpr int gifSettingsRightColumnLeading = 250;
 constexpr int gifSettingsHeight = 150;
 
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
-
 // The countdown's entry: "None", or the seconds.
 QString timerTitle(std::optional<int> seconds)
 {
     if (!seconds)
-        return localised("screencasts_settings_no_timer");
-    return QString::number(*seconds) + QLatin1Char(' ') + localised("screencasts_seconds");
+        return Strings::text(QStringLiteral("screencasts_settings_no_timer"));
+    return QString::number(*seconds) + QLatin1Char(' ') + Strings::text(QStringLiteral("screencasts_seconds"));
 }
 
 } // namespace

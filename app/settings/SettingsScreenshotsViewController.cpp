@@ -1,7 +1,6 @@
 #include "app/settings/SettingsScreenshotsViewController.h"
 
 #include "app/core/utilities/RetinaHelper.h"
-#include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsTab.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
@@ -21,11 +20,6 @@ constexpr qreal descriptionScale = 10.0 / 13.0;
 constexpr int trailingInset = 20;
 constexpr int percentageSpacing = 5;
 constexpr int sliderWidth = 150;
-
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
 
 } // namespace
 
