@@ -1,6 +1,7 @@
 #include "app/settings/SettingsAdvancedViewController.h"
 
 #include "app/core/utilities/Strings.h"
+#include "OrvelUI/controls/ControlFactory.h"
 
 #include <QComboBox>
 
@@ -25,14 +26,12 @@ SettingsAdvancedViewController::SettingsAdvancedViewController(QWidget* parent) 
 void SettingsAdvancedViewController::setupLayout()
 {
     const QList<TextRecognizerLanguage> languages = m_textRecognitionService->supportedLanguages();
-    QStringList titles;
+    QList<PopupItem> items;
     for (const TextRecognizerLanguage& language : languages)
-        titles.append(itemTitle(language));
-    m_ocrLanguagesLabel = makeLabel(Strings::text(QStringLiteral("advanced_settings_text_recognition")) + QLatin1Char(':'));
-    m_ocrLanguagesPopupButton = makePopUpButton(titles);
-    for (int index = 0; index < languages.size(); ++index)
-        m_ocrLanguagesPopupButton->setItemData(index, languages.at(index).code);
-    connect(m_ocrLanguagesPopupButton, &QComboBox::activated, this, &SettingsAdvancedViewController::languageSelected);
+        items.append({itemTitle(language), language.code,
+            [this](const QVariant& code) { m_settings->ocrLanguageSelected().set(code.toString()); }});
+    m_ocrLanguagesLabel = makeLabel(formTitle("advanced_settings_text_recognition"));
+    m_ocrLanguagesPopupButton = makePopUpButton(items);
     addRow(m_ocrLanguagesLabel, m_ocrLanguagesPopupButton);
 }
 
@@ -45,20 +44,6 @@ void SettingsAdvancedViewController::updateControls()
     // A stored language the recogniser no longer has stays stored, with no
     // item chosen.
     m_ocrLanguagesPopupButton->setCurrentIndex(m_ocrLanguagesPopupButton->findData(*m_settings->ocrLanguageSelected().get()));
-}
-
-QComboBox* SettingsAdvancedViewController::makePopUpButton(const QStringList& items)
-{
-    auto* popUpButton = new QComboBox;
-    popUpButton->addItems(items);
-    return popUpButton;
-}
-
-void SettingsAdvancedViewController::languageSelected(int index)
-{
-    const QVariant code = m_ocrLanguagesPopupButton->itemData(index);
-    if (code.isValid())
-        m_settings->ocrLanguageSelected().set(code.toString());
 }
 
 } // namespace orvel

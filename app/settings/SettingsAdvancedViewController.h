@@ -27,9 +27,6 @@ protected:
     void updateControls() override;
 
 private:
-    // A pop-up button listing the items, none chosen by the user yet.
-    QComboBox* makePopUpButton(const QStringList& items);
-    void languageSelected(int index);
 
     Injected<SettingsService> m_settings{QStringLiteral("settingsService")};
     Injected<TextRecognizerService> m_textRecognitionService{QStringLiteral("textRecognizerService")};

@@ -1,7 +1,15 @@
 #include "app/settings/SettingsChildViewController.h"
 
+#include "app/core/utilities/RetinaHelper.h"
+#include "app/core/utilities/Strings.h"
+
+#include "OrvelUI/controls/ControlFactory.h"
+
+#include <QCursor>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -34,6 +42,40 @@ QFrame* SettingsChildViewController::makeSeparator()
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     return separator;
+}
+
+QComboBox* SettingsChildViewController::makePopUpButton(const QList<PopupItem>& items)
+{
+    return popupButton(items);
+}
+
+QString SettingsChildViewController::localised(const char* key)
+{
+    return Strings::text(QLatin1String(key));
+}
+
+QString SettingsChildViewController::formTitle(const char* key)
+{
+    return localised(key) + QLatin1Char(':');
+}
+
+void SettingsChildViewController::presentCentred(QWidget* window) const
+{
+    window->setWindowFlag(Qt::WindowStaysOnTopHint);
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen()->availableGeometry().center());
+    window->move(frame.topLeft());
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+bool SettingsChildViewController::isCurrentScreenRetina() const
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen && RetinaHelper::hasRetinaScale({screen->devicePixelRatio()});
 }
 
 void SettingsChildViewController::addRow(QWidget* label, QWidget* control)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
@@ -10,6 +11,8 @@ class QLayout;
 class QVBoxLayout;
 
 namespace orvel {
+
+struct PopupItem;
 
 // The base of every settings tab: a form of rows stacked from the top, each a
 // title at the leading offset and its control at the fixed control offset,
@@ -52,6 +55,22 @@ protected:
         return button;
     }
     QFrame* makeSeparator();
+    // A pop-up button of the items: choosing one runs its action, selecting
+    // one from updateControls() does not.
+    QComboBox* makePopUpButton(const QList<PopupItem>& items);
+
+    // The localised text of the key.
+    static QString localised(const char* key);
+    // A form title: the localised text of the key and ":".
+    static QString formTitle(const char* key);
+
+    // Shows a window that the tab opened, centred on the tab's screen and
+    // above the settings, like the status item's windows.
+    void presentCentred(QWidget* window) const;
+
+    // Whether the screen under the pointer (else the primary screen) has a
+    // device pixel ratio of 2 or more in whole numbers.
+    bool isCurrentScreenRetina() const;
 
     // Adds a row below the form's last entry: 10 below the top for the first
     // row, 16 below the previous entry for the others.

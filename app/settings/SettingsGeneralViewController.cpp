@@ -12,23 +12,8 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QScreen>
 
 namespace orvel {
-
-namespace {
-
-QString formTitle(const char* key)
-{
-    return Strings::text(QLatin1String(key)) + QLatin1Char(':');
-}
-
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
-
-} // namespace
 
 SettingsGeneralViewController::SettingsGeneralViewController(QString licensesPath, QWidget* parent)
     : SettingsChildViewController(parent), m_licensesPath(std::move(licensesPath))
@@ -193,15 +178,7 @@ void SettingsGeneralViewController::acknowledgementsPressed()
         m_acknowledgmentsWindowController = new AcknowledgmentsWindowController(m_licensesPath);
         m_acknowledgmentsWindowController->setAttribute(Qt::WA_DeleteOnClose);
     }
-    AcknowledgmentsWindowController* window = m_acknowledgmentsWindowController;
-    // Above the settings, like the status item's windows.
-    window->setWindowFlag(Qt::WindowStaysOnTopHint);
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen()->availableGeometry().center());
-    window->move(frame.topLeft());
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentCentred(m_acknowledgmentsWindowController);
 }
 
 } // namespace orvel

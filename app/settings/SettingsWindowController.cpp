@@ -3,6 +3,9 @@
 #include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
+#include "app/settings/SettingsMenuBarViewController.h"
+#include "app/settings/SettingsScreencastsViewController.h"
+#include "app/settings/SettingsScreenshotsViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsTextViewController.h"
 
@@ -55,6 +58,9 @@ void SettingsWindowController::closeEvent(QCloseEvent* event)
 QList<SettingsTabPage> settingsTabPages()
 {
     return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }},
+            {SettingsTab::menuBar, [] { return new SettingsMenuBarViewController; }},
+            {SettingsTab::screenshots, [] { return new SettingsScreenshotsViewController; }},
+            {SettingsTab::screencasts, [] { return new SettingsScreencastsViewController; }},
             {SettingsTab::text, [] { return new SettingsTextViewController; }},
             {SettingsTab::advanced, [] { return new SettingsAdvancedViewController; }}};
 }
