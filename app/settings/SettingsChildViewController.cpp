@@ -1,5 +1,7 @@
 #include "app/settings/SettingsChildViewController.h"
 
+#include "app/settings/SettingsShortcutHeadlineView.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -34,6 +36,11 @@ QFrame* SettingsChildViewController::makeSeparator()
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
     return separator;
+}
+
+SettingsShortcutHeadlineView* SettingsChildViewController::makeHeadline(const QString& title)
+{
+    return new SettingsShortcutHeadlineView(title);
 }
 
 void SettingsChildViewController::addRow(QWidget* label, QWidget* control)

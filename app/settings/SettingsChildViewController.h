@@ -11,6 +11,8 @@ class QVBoxLayout;
 
 namespace orvel {
 
+class SettingsShortcutHeadlineView;
+
 // The base of every settings tab: a form of rows stacked from the top, each a
 // title at the leading offset and its control at the fixed control offset,
 // whatever the title's width. A tab builds its controls in setupLayout() and
@@ -52,6 +54,8 @@ protected:
         return button;
     }
     QFrame* makeSeparator();
+    // A section heading with the title.
+    SettingsShortcutHeadlineView* makeHeadline(const QString& title);
 
     // Adds a row below the form's last entry: 10 below the top for the first
     // row, 16 below the previous entry for the others.

@@ -2,6 +2,7 @@
 
 #include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsGeneralViewController.h"
+#include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 
 #include <QCloseEvent>
@@ -52,7 +53,10 @@ void SettingsWindowController::closeEvent(QCloseEvent* event)
 
 QList<SettingsTabPage> settingsTabPages()
 {
-    return {{SettingsTab::general, [] { return new SettingsGeneralViewController; }}};
+    return {
+        {SettingsTab::general, [] { return new SettingsGeneralViewController; }},
+        {SettingsTab::shortcuts, [] { return new SettingsShortcutsViewController; }},
+    };
 }
 
 } // namespace orvel
