@@ -13,9 +13,22 @@ namespace {
 constexpr QSize shortcutButtonSize(150, 25);
 constexpr QSize imageButtonSize(20, 20);
 
+// Looked up once: every row has both.
 QIcon themeIcon(const QString& name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(name, QApplication::style()->standardIcon(fallback));
+}
+
+const QIcon& removeIcon()
+{
+    static const QIcon icon = themeIcon(QStringLiteral("edit-clear"), QStyle::SP_LineEditClearButton);
+    return icon;
+}
+
+const QIcon& restoreIcon()
+{
+    static const QIcon icon = themeIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload);
+    return icon;
 }
 
 } // namespace
@@ -30,16 +43,14 @@ SettingsShortcutButton* makeShortcutButton(QObject* context, std::function<void(
 
 QToolButton* makeRemoveButton(QObject* context, std::function<void()> action)
 {
-    QToolButton* button = makeImageButton(themeIcon(QStringLiteral("edit-clear"), QStyle::SP_LineEditClearButton),
-                                          context, std::move(action));
+    QToolButton* button = makeImageButton(removeIcon(), context, std::move(action));
     button->setToolTip(Strings::text(QStringLiteral("shortcuts_settings_remove")));
     return button;
 }
 
 QToolButton* makeRestoreButton(QObject* context, std::function<void()> action)
 {
-    QToolButton* button = makeImageButton(themeIcon(QStringLiteral("view-refresh"), QStyle::SP_BrowserReload),
-                                          context, std::move(action));
+    QToolButton* button = makeImageButton(restoreIcon(), context, std::move(action));
     button->setToolTip(Strings::text(QStringLiteral("shortcuts_settings_restore")));
     return button;
 }
