@@ -5,8 +5,6 @@
 #include <optional>
 #include <vector>
 
-class QKeyEvent;
-
 namespace orvel {
 
 // The configurable shortcuts of the capture list, matched against the keys
@@ -17,10 +15,6 @@ namespace ListShortcuts {
 // The list's shortcuts in the order they are tried: the commands on the
 // capture under the pointer first.
 const std::vector<ShortcutKey>& keys();
-
-// The key combination of the event in the stored form (Carbon key code and
-// modifier bits, Ctrl as Command); none for a key without a code.
-std::optional<KeyCombo> keyCombo(const QKeyEvent& event);
 
 // The first list shortcut whose stored combination is the given one.
 std::optional<ShortcutKey> match(const HotKeySettingsService& settings, const KeyCombo& combo);

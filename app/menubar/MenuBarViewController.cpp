@@ -1,6 +1,7 @@
 #include "app/menubar/MenuBarViewController.h"
 
 #include "app/controls/AppColors.h"
+#include "app/core/hotkeys/KeyPress.h"
 #include "app/menubar/CaptureListView.h"
 #include "app/menubar/ListShortcuts.h"
 #include "app/menubar/MenuBarImages.h"
@@ -519,7 +520,7 @@ void MenuBarViewController::mousePressEvent(QMouseEvent* event)
 
 void MenuBarViewController::keyPressEvent(QKeyEvent* event)
 {
-    const std::optional<KeyCombo> combo = ListShortcuts::keyCombo(*event);
+    const std::optional<KeyCombo> combo = KeyPress::keyCombo(*event);
     const std::optional<ShortcutKey> shortcut = combo ? ListShortcuts::match(*m_hotKeysSettingsService, *combo)
                                                       : std::nullopt;
     if (!shortcut) {

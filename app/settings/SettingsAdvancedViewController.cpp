@@ -1,6 +1,5 @@
 #include "app/settings/SettingsAdvancedViewController.h"
 
-#include "app/core/utilities/Strings.h"
 #include "OrvelUI/controls/ControlFactory.h"
 
 #include <QComboBox>

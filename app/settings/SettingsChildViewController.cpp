@@ -2,6 +2,7 @@
 
 #include "app/core/utilities/RetinaHelper.h"
 #include "app/core/utilities/Strings.h"
+#include "app/settings/SettingsShortcutHeadlineView.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 
@@ -76,6 +77,9 @@ bool SettingsChildViewController::isCurrentScreenRetina() const
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen && RetinaHelper::hasRetinaScale({screen->devicePixelRatio()});
+SettingsShortcutHeadlineView* SettingsChildViewController::makeHeadline(const QString& title)
+{
+    return new SettingsShortcutHeadlineView(title);
 }
 
 void SettingsChildViewController::addRow(QWidget* label, QWidget* control)

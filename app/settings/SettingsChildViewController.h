@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace orvel {
 
 struct PopupItem;
+class SettingsShortcutHeadlineView;
 
 // The base of every settings tab: a form of rows stacked from the top, each a
 // title at the leading offset and its control at the fixed control offset,
@@ -71,6 +72,8 @@ protected:
     // Whether the screen under the pointer (else the primary screen) has a
     // device pixel ratio of 2 or more in whole numbers.
     bool isCurrentScreenRetina() const;
+    // A section heading with the title.
+    SettingsShortcutHeadlineView* makeHeadline(const QString& title);
 
     // Adds a row below the form's last entry: 10 below the top for the first
     // row, 16 below the previous entry for the others.

@@ -1,7 +1,7 @@
 #include "app/settings/SettingsMenuBarViewController.h"
 
 #include "app/library/DirectoryWatcher.h"
-#include "app/settings/SettingsSectionHeadline.h"
+#include "app/settings/SettingsShortcutHeadlineView.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -67,12 +67,12 @@ void SettingsMenuBarViewController::setupLayout()
     cacheSizeTitleLayout->addWidget(m_ocrCacheSizeValueLabel);
     cacheSizeTitleLayout->addStretch();
 
-    pin(new SettingsSectionHeadline(localised("menubar_headline_ocr")), firstHeadlineTop, headlineInset);
+    pin(makeHeadline(localised("menubar_headline_ocr")), firstHeadlineTop, headlineInset);
     addRow(makeLabel(formTitle("menubar_settings_enable_ocr")), m_enableOCRFeatureCheckbox);
     addRow(m_useOCRRecognitionForLabel, m_useOCRRecognitionForPopupButton);
     addRow(m_ocrCPUUsageLabel, m_ocrCPUUsagePopupButton);
     addRow(cacheSizeTitle, m_ocrClearCacheButton);
-    pin(new SettingsSectionHeadline(localised("menubar_headline_items")), headlineTop, headlineInset);
+    pin(makeHeadline(localised("menubar_headline_items")), headlineTop, headlineInset);
     addRow(makeLabel(formTitle("menubar_settings_move_to_trash")), m_moveToTrashCheckbox);
 }
 

@@ -1,7 +1,7 @@
 #include "app/settings/SettingsScreencastsViewController.h"
 
 #include "app/core/utilities/Strings.h"
-#include "app/settings/SettingsSectionHeadline.h"
+#include "app/settings/SettingsShortcutHeadlineView.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 
@@ -63,7 +63,7 @@ void SettingsScreencastsViewController::setupLayout()
     addRow(makeLabel(formTitle("screencasts_settings_stop_recording_menu_bar")), m_stopScreencastOnMenuBarItemCheckbox);
     addRow(makeLabel(formTitle("screencasts_after_recording_completed")), m_afterRecordingActionsButton);
 
-    pin(new SettingsSectionHeadline(QStringLiteral("GIF settings")), headlineTop, headlineInset);
+    pin(makeHeadline(QStringLiteral("GIF settings")), headlineTop, headlineInset);
     m_gifSettingsView = new GIFSettingsView;
     m_gifSettingsView->setRightColumnLeading(gifSettingsRightColumnLeading);
     m_gifSettingsView->setFixedHeight(gifSettingsHeight);

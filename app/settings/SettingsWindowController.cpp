@@ -6,6 +6,7 @@
 #include "app/settings/SettingsMenuBarViewController.h"
 #include "app/settings/SettingsScreencastsViewController.h"
 #include "app/settings/SettingsScreenshotsViewController.h"
+#include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsTextViewController.h"
 
@@ -61,6 +62,7 @@ QList<SettingsTabPage> settingsTabPages()
             {SettingsTab::menuBar, [] { return new SettingsMenuBarViewController; }},
             {SettingsTab::screenshots, [] { return new SettingsScreenshotsViewController; }},
             {SettingsTab::screencasts, [] { return new SettingsScreencastsViewController; }},
+            {SettingsTab::shortcuts, [] { return new SettingsShortcutsViewController; }},
             {SettingsTab::text, [] { return new SettingsTextViewController; }},
             {SettingsTab::advanced, [] { return new SettingsAdvancedViewController; }}};
 }
