@@ -77,6 +77,8 @@ bool SettingsChildViewController::isCurrentScreenRetina() const
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen && RetinaHelper::hasRetinaScale({screen->devicePixelRatio()});
+}
+
 SettingsShortcutHeadlineView* SettingsChildViewController::makeHeadline(const QString& title)
 {
     return new SettingsShortcutHeadlineView(title);
