@@ -29,7 +29,7 @@ LAYERS = {
     "app/annotationtools": ["app/library"],
     "app/recording": ["app/controls"],
     "app/editor": ["app/annotationtools"],
-    "app/onboarding": ["app/library"],
+    "app/onboarding": ["app/library", "app/recording"],
     "app/gif": ["app/library"],
     "app/capture": ["app/library", "app/annotationtools", "app/recording", "app/editor", "app/onboarding"],
     "app/menubar": ["app/capture", "app/gif"],

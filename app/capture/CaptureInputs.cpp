@@ -5,7 +5,6 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/CaptureSettingsAction.h"
 #include "app/capture/CaptureWindows.h"
-#include "app/capture/DeviceAccessDeniedAlert.h"
 #include "app/capture/OCRToolbarWindowController.h"
 #include "app/capture/ScreenCaptureScene.h"
 #include "app/capture/SelectionWindowController.h"
@@ -16,6 +15,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
+#include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/CaptureDevicesService.h"
 
 #include "Platform/dispatch/MainQueue.h"

@@ -30,14 +30,18 @@ DevicePermissionManager::DevicePermissionManager(NodeAccess nodeAccess) : m_node
 
 DeviceAuthorizationStatus DevicePermissionManager::authorizationStatus(CaptureDeviceType type) const
 {
-    if (type == CaptureDeviceType::audio)
-        return DeviceAuthorizationStatus::authorized;
     // Read from the defaults directly: the permission answers before, and
     // without, any input settings object.
-    const std::optional<QString> camera
-        = UserDefaults::standard().value<QString>(rawValue(CaptureSettingKey::videoInput));
+    return authorizationStatus(type, UserDefaults::standard().value<QString>(rawValue(CaptureSettingKey::videoInput)));
+}
+
+DeviceAuthorizationStatus DevicePermissionManager::authorizationStatus(CaptureDeviceType type,
+                                                                       const std::optional<QString>& deviceID) const
+{
+    if (type == CaptureDeviceType::audio)
+        return DeviceAuthorizationStatus::authorized;
     // Only an identifier that is a path names a node whose rights can be read.
-    if (!camera || !camera->startsWith(QLatin1Char('/')) || m_nodeAccess(*camera))
+    if (!deviceID || !deviceID->startsWith(QLatin1Char('/')) || m_nodeAccess(*deviceID))
         return DeviceAuthorizationStatus::authorized;
     return DeviceAuthorizationStatus::denied;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -29,7 +30,12 @@ class DevicePermissionService {
 public:
     virtual ~DevicePermissionService() = default;
 
+    // The status of the device chosen for recording.
     virtual DeviceAuthorizationStatus authorizationStatus(CaptureDeviceType type) const = 0;
+    // The status of the device with the identifier; no device is nothing to
+    // refuse.
+    virtual DeviceAuthorizationStatus authorizationStatus(CaptureDeviceType type,
+                                                          const std::optional<QString>& deviceID) const = 0;
     // False only when access is denied. The answer also reaches the delegate,
     // always on a later turn of the main queue. Main thread.
     virtual bool checkAccess(CaptureDeviceType type) = 0;
@@ -60,6 +66,8 @@ public:
     explicit DevicePermissionManager(NodeAccess nodeAccess);
 
     DeviceAuthorizationStatus authorizationStatus(CaptureDeviceType type) const override;
+    DeviceAuthorizationStatus authorizationStatus(CaptureDeviceType type,
+                                                  const std::optional<QString>& deviceID) const override;
     bool checkAccess(CaptureDeviceType type) override;
 
 private:

@@ -62,6 +62,14 @@ void SettingsGeneralViewController::setupLayout()
     addRow(makeLabel(formTitle("general_settings_launch_at_startup")), m_launchAtStartupCheckbox);
     addRow(makeLabel(formTitle("general_settings_experimental")), m_experimentalFeaturesCheckbox);
 
+    m_permissionsButton =
+        makeButton(localised("general_settings_orvel_permissions"), &SettingsGeneralViewController::permissionsPressed);
+    auto* permissionsRow = new QHBoxLayout;
+    permissionsRow->addWidget(m_permissionsButton);
+    permissionsRow->addStretch();
+    permissionsRow->setContentsMargins(defaultLeadingOffset, 0, 0, 0);
+    pin(permissionsRow, 12, 0);
+
     addSeparator(defaultBottomOffset, 20);
 
     m_learnAboutOrvelButton =
@@ -179,6 +187,21 @@ void SettingsGeneralViewController::acknowledgementsPressed()
         m_acknowledgmentsWindowController->setAttribute(Qt::WA_DeleteOnClose);
     }
     presentCentred(m_acknowledgmentsWindowController);
+}
+
+void SettingsGeneralViewController::permissionsPressed()
+{
+    // A closed window deletes itself, so every opening after it reads the
+    // permissions anew.
+    if (!m_permissionsWindowController)
+        m_permissionsWindowController = PermissionsSceneAssembler::assemble();
+    PermissionsWindowController* window = m_permissionsWindowController;
+    window->show();
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen()->availableGeometry().center());
+    window->move(frame.topLeft());
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace orvel

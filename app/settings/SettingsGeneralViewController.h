@@ -4,6 +4,7 @@
 #include "app/core/system/AutoLoginService.h"
 #include "app/core/system/TooltipsDelayService.h"
 #include "app/library/ScreenCaptureStoreService.h"
+#include "app/onboarding/PermissionsSceneAssembler.h"
 #include "app/settings/AcknowledgmentsWindowController.h"
 #include "app/settings/HeadElidedLabel.h"
 #include "app/settings/SettingsChildViewController.h"
@@ -35,11 +36,14 @@ public:
     QCheckBox* animateMenuBarCheckbox() const { return m_animateMenuBarCheckbox; }
     QCheckBox* launchAtStartupCheckbox() const { return m_launchAtStartupCheckbox; }
     QCheckBox* experimentalFeaturesCheckbox() const { return m_experimentalFeaturesCheckbox; }
+    QPushButton* permissionsButton() const { return m_permissionsButton; }
     QPushButton* learnAboutOrvelButton() const { return m_learnAboutOrvelButton; }
     QPushButton* acknowledgmentsButton() const { return m_acknowledgmentsButton; }
     QLabel* orvelVersionLabel() const { return m_orvelVersionLabel; }
     // The open acknowledgements window, if any.
     AcknowledgmentsWindowController* acknowledgmentsWindowController() const { return m_acknowledgmentsWindowController; }
+    // The open permissions window, if any.
+    PermissionsWindowController* permissionsWindowController() const { return m_permissionsWindowController; }
 
 protected:
     void setupLayout() override;
@@ -55,6 +59,7 @@ private:
     void experimentalFeaturesCheckboxPressed();
     void learnAboutOrvelPressed();
     void acknowledgementsPressed();
+    void permissionsPressed();
 
     // Stores the folder (none: the default one) and reloads the library from
     // it, unless it is the folder stored already.
@@ -77,10 +82,13 @@ private:
     QCheckBox* m_animateMenuBarCheckbox = nullptr;
     QCheckBox* m_launchAtStartupCheckbox = nullptr;
     QCheckBox* m_experimentalFeaturesCheckbox = nullptr;
+    QPushButton* m_permissionsButton = nullptr;
     QPushButton* m_learnAboutOrvelButton = nullptr;
     QPushButton* m_acknowledgmentsButton = nullptr;
     QLabel* m_orvelVersionLabel = nullptr;
     QPointer<AcknowledgmentsWindowController> m_acknowledgmentsWindowController;
+    // Outlives the tab: the permissions are no part of it.
+    QPointer<PermissionsWindowController> m_permissionsWindowController;
 };
 
 } // namespace orvel

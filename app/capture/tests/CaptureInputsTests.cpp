@@ -1,9 +1,9 @@
 #include "SceneActionsFixture.h"
 
-#include "app/capture/DeviceAccessDeniedAlert.h"
 #include "app/capture/toolbars/BottomToolbarViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/capture/OCRToolbarWindowController.h"
+#include "app/onboarding/DeviceAccessDeniedAlert.h"
 
 #include <QApplication>
 #include <QCursor>

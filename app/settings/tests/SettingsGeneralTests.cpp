@@ -1,6 +1,9 @@
 #include "app/core/AppConstants.h"
+#include "app/core/settings/InputSettings.h"
+#include "app/onboarding/DevicePermissionService.h"
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
+#include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/OpenedURLs.h"
 
 #include "SettingsTestSupport.h"
@@ -9,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -280,6 +284,62 @@ TEST_F(SettingsGeneralTest, TheAcknowledgementsOpenOnceAndCloseWithTheTab)
 
     reselect();
     EXPECT_TRUE(second.isNull()) << "the window belongs to the tab";
+}
+
+TEST_F(SettingsGeneralTest, ThePermissionsButtonOpensOneWindowThatOutlivesTheTab)
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerInstance<CaptureDevicesService>(QStringLiteral("captureDevicesService"),
+                                                      std::make_shared<testing::FakeCaptureDevices>());
+    container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
+    container.registerService<DevicePermissionService>(QStringLiteral("devicePermissionService"), [] {
+        return std::make_shared<DevicePermissionManager>([](const QString&) { return true; });
+    });
+    open();
+    QPushButton* button = tab().permissionsButton();
+    EXPECT_EQ(button->text(), QStringLiteral("Permissions…"));
+    // Below the last checkbox's row, above the separator.
+    const QFrame* separator = nullptr;
+    for (const QFrame* frame : tab().findChildren<QFrame*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (frame->frameShape() == QFrame::HLine)
+            separator = frame;
+    }
+    const auto below = [](const QWidget* upper, const QWidget* lower) {
+        return upper->mapTo(upper->window(), QPoint(0, upper->height())).y() <= lower->mapTo(lower->window(), QPoint()).y();
+    };
+    EXPECT_TRUE(below(tab().experimentalFeaturesCheckbox(), button));
+    ASSERT_NE(separator, nullptr);
+    EXPECT_TRUE(below(button, separator));
+
+    const auto openedWindows = [] {
+        QList<PermissionsWindowController*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* permissions = qobject_cast<PermissionsWindowController*>(window); permissions && window->isVisible())
+                shown.append(permissions);
+        }
+        return shown;
+    };
+    clickWithPointer(button);
+    ASSERT_TRUE(processEventsUntil([&] { return openedWindows().size() == 1; }));
+    QPointer<PermissionsWindowController> first = openedWindows().constFirst();
+    EXPECT_EQ(tab().permissionsWindowController(), first);
+    ASSERT_TRUE(processEventsUntil([&] { return first->contentViewController()->rows().size() == 4; }));
+
+    clickWithPointer(button);
+    processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(openedWindows(), QList<PermissionsWindowController*>{first.data()});
+
+    // Closed, the next press reads the permissions anew in a new window.
+    first->close();
+    ASSERT_TRUE(processEventsUntil([&] { return first.isNull(); }));
+    clickWithPointer(tab().permissionsButton());
+    ASSERT_TRUE(processEventsUntil([&] { return openedWindows().size() == 1; }));
+    QPointer<PermissionsWindowController> second = openedWindows().constFirst();
+
+    reselect();
+    processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(second.isNull()) << "the permissions are no part of the tab";
+    delete second;
 }
 
 TEST_F(SettingsGeneralTest, WithoutTheLicencesFileTheAcknowledgementsSaySo)

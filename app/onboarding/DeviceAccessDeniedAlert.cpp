@@ -1,4 +1,4 @@
-#include "app/capture/DeviceAccessDeniedAlert.h"
+#include "app/onboarding/DeviceAccessDeniedAlert.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -7,11 +7,20 @@
 
 namespace orvel {
 
+QString captureDeviceName(CaptureDeviceType type)
+{
+    return type == CaptureDeviceType::video ? QStringLiteral("Camera") : QStringLiteral("Microphone");
+}
+
+QString captureDeviceGroup(CaptureDeviceType type)
+{
+    return type == CaptureDeviceType::video ? QStringLiteral("video") : QStringLiteral("audio");
+}
+
 DeviceAccessDeniedAlert DeviceAccessDeniedAlert::forDevice(CaptureDeviceType type)
 {
-    const bool camera = type == CaptureDeviceType::video;
-    const QString name = camera ? QStringLiteral("Camera") : QStringLiteral("Microphone");
-    const QString group = camera ? QStringLiteral("video") : QStringLiteral("audio");
+    const QString name = captureDeviceName(type);
+    const QString group = captureDeviceGroup(type);
     return {
         QStringLiteral("Enable %1 access for Orvel.").arg(name),
         QStringLiteral("Orvel may not open the %1: your user can't read and write its device.\n"
