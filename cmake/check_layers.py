@@ -31,7 +31,7 @@ LAYERS = {
     "app/editor": ["app/annotationtools"],
     "app/onboarding": ["app/library", "app/recording"],
     "app/gif": ["app/library"],
-    "app/capture": ["app/library", "app/annotationtools", "app/recording", "app/editor", "app/onboarding"],
+    "app/capture": ["app/library", "app/annotationtools", "app/recording", "app/editor", "app/onboarding", "app/gif"],
     "app/menubar": ["app/capture", "app/gif"],
     "app/settings": ["app/gif", "app/onboarding", "app/recording", "app/annotationtools"],
     "app/shell": ["app/menubar", "app/settings"],

@@ -4,6 +4,7 @@
 #include "app/capture/CaptureInputs.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/SceneAnalytics.h"
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
 #include "app/capture/ScreenshotActions.h"
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
@@ -85,6 +86,8 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
     m_inputs = std::make_unique<CaptureInputs>(*this);
     m_selectionChanges = std::make_unique<SelectionFrameChanges>(*this);
     m_screencastScene->addEventsHandler(this);
+    m_finishedRecording = std::make_unique<ScreenCaptureSceneFinishedRecording>(*this);
+    // With the recording engine's scene: m_screencastScene->setOutput(this);
 }
 
 ScreenCaptureScene::~ScreenCaptureScene() = default;

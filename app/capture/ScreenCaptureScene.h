@@ -10,6 +10,7 @@
 #include "app/core/settings/CaptureInputTypes.h"
 #include "app/core/settings/SettingsTypes.h"
 #include "app/recording/ScreencastEventsHandler.h"
+#include "app/recording/ScreencastSceneOutput.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -37,6 +38,7 @@ class ImageEditorService;
 class InputSettingsService;
 class SceneAnalytics;
 class ScreenCapturesManager;
+class ScreenCaptureSceneFinishedRecording;
 class ScreenCaptureSceneToolbarsManager;
 class ScreenRecorderHotKeys;
 class ScreenshotActions;
@@ -60,7 +62,7 @@ class UnavailableScreencastScene;
 // Each assignment of the state, also of the value it already has, runs the
 // state handler, which ends by posting "screencastStarted" (recording) or
 // "screencastStopped" (every other state).
-class ScreenCaptureScene : public QObject, public ScreencastEventsHandler {
+class ScreenCaptureScene : public QObject, public ScreencastEventsHandler, public ScreencastSceneOutput {
     Q_OBJECT
 
 public:
@@ -152,6 +154,14 @@ public:
     void screencastDidStop(const std::optional<ErrorValue>& error) override;
 
     ScreenCaptureSceneOptions& options() { return m_options; }
+
+    // --- Finished recording --------------------------------------------------
+
+    ScreenCaptureSceneFinishedRecording& finishedRecording() const { return *m_finishedRecording; }
+    // ScreencastSceneOutput
+    void screencastSceneDidFinish(const QString& moviePath, QScreen* screen) override;
+    void screencastSceneDidFail(const RecordingError& error) override;
+
     // How long the screen reading keeps its memory, and the windows keep the
     // overlay and the windows around the selection, warm after the scene
     // closes.
@@ -195,6 +205,7 @@ private:
     std::unique_ptr<CaptureInputs> m_inputs;
     std::unique_ptr<SelectionFrameChanges> m_selectionChanges;
     std::unique_ptr<CaptureWindows> m_windows;
+    std::unique_ptr<ScreenCaptureSceneFinishedRecording> m_finishedRecording;
     ScreenCaptureSceneOptions m_options;
     std::optional<AnnotationMode> m_annotationMode;
     bool m_isAnnotationModeEnabled = false;

@@ -64,12 +64,11 @@ InputSelectionView::InputSelectionView(bool isHorizontalLayout, QWidget* parent)
     , m_horizontal(isHorizontalLayout)
 {
     auto* layout = new QBoxLayout(isHorizontalLayout ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, this);
-    layout->setContentsMargins(6, 0, 6, 0);
-    layout->setSpacing(spacing);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(isHorizontalLayout ? 10 : 9);
+    layout->setAlignment(Qt::AlignCenter);
     makePart(camera, *layout);
     makePart(microphone, *layout);
-    if (!isHorizontalLayout)
-        layout->setContentsMargins(0, 6, 0, 6);
 }
 
 void InputSelectionView::makePart(Control control, QBoxLayout& layout)
@@ -79,8 +78,8 @@ void InputSelectionView::makePart(Control control, QBoxLayout& layout)
     auto* row = new QHBoxLayout(part.group);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    part.button = makeButton(part.group, QSize(buttonSide, buttonSide));
-    part.dropdown = makeButton(part.group, QSize(dropdownWidth, buttonSide));
+    part.button = makeButton(part.group, QSize(controlSide - dropdownWidth, controlSide));
+    part.dropdown = makeButton(part.group, QSize(dropdownWidth, controlSide));
     part.dropdown->setIconSize(QSize(dropdownWidth - 4, dropdownWidth - 4));
     part.dropdown->setIcon(controlImage(QStringLiteral("dropdown_arrow"), QSize(dropdownWidth, dropdownWidth), 1));
     row->addWidget(part.button);
@@ -128,16 +127,20 @@ void InputSelectionView::applyDisplay(Control control)
     part.button->setIcon(controlImage(imageName, part.button->iconSize(), part.enabled ? 1.0 : disabledOpacity));
     part.dropdown->setIcon(controlImage(QStringLiteral("dropdown_arrow"), part.dropdown->iconSize(),
                                         part.enabled ? 1.0 : disabledOpacity));
-    part.button->setToolTip(Strings::text(QString::fromLatin1(text.titleKey)) + QLatin1Char(' ')
-                            + Strings::text(part.on ? QStringLiteral("inputselection_on") : QStringLiteral("inputselection_off"))
-                            + QStringLiteral("  |  ") + QString::fromLatin1(text.key));
+    // The tooltip names what a press does: a camera that is on goes off.
+    const QString toolTip = Strings::text(QString::fromLatin1(text.titleKey)) + QLatin1Char(' ')
+        + Strings::text(part.on ? QStringLiteral("inputselection_off") : QStringLiteral("inputselection_on"))
+        + QStringLiteral("  |  ") + QString::fromLatin1(text.key);
+    part.button->setToolTip(toolTip);
+    part.dropdown->setToolTip(toolTip);
 }
 
 QSize InputSelectionView::sizeHint() const
 {
     if (isControlHidden(camera) && isControlHidden(microphone))
         return QSize(0, 0);
-    return layout()->sizeHint();
+    const int along = isControlHidden(microphone) ? lengthWithoutMicrophone : length;
+    return m_horizontal ? QSize(along, controlSide) : QSize(controlSide, along);
 }
 
 void InputSelectionView::paintEvent(QPaintEvent*)

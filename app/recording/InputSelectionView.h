@@ -12,21 +12,24 @@ class QBoxLayout;
 
 namespace orvel {
 
-// The camera and microphone toggles of the capture toolbars, each with a
-// drop-down arrow that opens the device menu. A control shows whether its
-// input is on (icon and tooltip "<title> <on|off>  |  <key>") and whether it
-// can be used (dimmed when not). Hidden controls take no room.
+// The camera and microphone toggles of the capture toolbars, each a round
+// control with a drop-down arrow that opens the device menu. A control shows
+// whether its input is on (its icon) and what a press does (the tooltip
+// "<title> <Off|On>  |  <key>"), and whether it can be used (dimmed when
+// not). Along the stack the view is 83 points long, 45 with the microphone
+// hidden; hidden controls take no room.
 class InputSelectionView final : public QWidget {
     Q_OBJECT
 
 public:
     enum Control { camera = 0, microphone = 1 };
 
-    static constexpr int buttonSide = 36;
-    static constexpr int dropdownWidth = 14;
-    static constexpr int spacing = 8;
+    static constexpr int controlSide = 36;
+    static constexpr int dropdownWidth = 12;
+    static constexpr int length = 83;
+    static constexpr int lengthWithoutMicrophone = 45;
     static constexpr qreal disabledOpacity = 0.3;
-    static constexpr qreal cornerRadius = 16;
+    static constexpr qreal cornerRadius = controlSide / 2.0;
 
     explicit InputSelectionView(bool isHorizontalLayout, QWidget* parent = nullptr);
 

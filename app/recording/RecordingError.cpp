@@ -150,6 +150,11 @@ RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& err
     return {RecordingErrorCode::none, error.description()};
 }
 
+RecordingError RecordingError::system(int code, QString description)
+{
+    return {code, std::move(description), RecordingErrorOrigin::system};
+}
+
 QString recordingErrorDescription(const RecordingError& error)
 {
     for (const auto& [code, text] : shortTexts) {

@@ -25,11 +25,17 @@ inline constexpr int screenCaptureFailed = -11844;
 inline constexpr int notAuthorized = -11852;
 } // namespace RecordingErrorCode
 
+// Who failed: the recorder, whose codes are those of the table of short
+// texts, or the system around it (a file or a folder the recording needs),
+// whose code is the system's own and means nothing to the table.
+enum class RecordingErrorOrigin { recorder, system };
+
 // A recording that could not start, stopped by itself or could not be
 // finished: its own description and, for a known cause, its code.
 struct RecordingError {
     int code = RecordingErrorCode::none;
     QString description;
+    RecordingErrorOrigin origin = RecordingErrorOrigin::recorder;
 
     QString localizedDescription() const { return description; }
 
@@ -44,6 +50,8 @@ struct RecordingError {
     // The sound server would not give the microphone, or lost it.
     static RecordingError fromMicrophone(const MicrophoneError& error);
     static RecordingError fromDevicePipeline(const DevicePipelineError& error);
+    // A failure of the system with its own code (an errno value).
+    static RecordingError system(int code, QString description);
 };
 
 // What the recording alert says of the error: the short text the table holds

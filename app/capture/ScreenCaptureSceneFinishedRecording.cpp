@@ -1,0 +1,136 @@
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
+
+#include "app/capture/ScreenCaptureScene.h"
+#include "app/core/analytics/AnalyticsNames.h"
+#include "app/core/analytics/AnalyticsService.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/core/system/AlertsPresenterService.h"
+#include "app/gif/GIFConverterFlowService.h"
+#include "app/gif/ScreencastActionsExecutor.h"
+#include "app/gif/VideoEditorWindowController.h"
+#include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/ScreenCapturesManager.h"
+#include "app/sharing/ScreencastActionsManager.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+namespace orvel {
+
+// The scene as its recording's output.
+
+void ScreenCaptureScene::screencastSceneDidFinish(const QString& moviePath, QScreen* /*screen*/)
+{
+    // The recording timer goes here: m_recordingTimer.reset();
+    m_finishedRecording->recordingDidFinish(QUrl::fromLocalFile(moviePath));
+}
+
+void ScreenCaptureScene::screencastSceneDidFail(const RecordingError& error)
+{
+    // The recording timer goes here: m_recordingTimer.reset();
+    m_finishedRecording->showRecordingError(error);
+}
+
+// The road of the finished movie.
+
+ScreenCaptureSceneFinishedRecording::ScreenCaptureSceneFinishedRecording(ScreenCaptureScene& scene)
+    : m_scene(scene),
+      m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
+      m_screencastActionsExecutor(std::make_unique<ScreencastActionsExecutor>())
+{
+}
+
+ScreenCaptureSceneFinishedRecording::~ScreenCaptureSceneFinishedRecording()
+{
+    // The editor is a window of its own and may outlive the scene: its
+    // result then has nowhere to go, and the movie stays where it is.
+    if (m_videoEditorWindowController)
+        m_videoEditorWindowController->setResultCallback({});
+}
+
+VideoEditorWindowController* ScreenCaptureSceneFinishedRecording::videoEditorWindowController() const
+{
+    return m_videoEditorWindowController;
+}
+
+void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieURL)
+{
+    assertMainThread("ScreenCaptureSceneFinishedRecording::recordingDidFinish");
+    if (m_scene.options().trimVideoAfterScreencast)
+        openVideoEditor(movieURL);
+    else
+        handleRecordedMovie(movieURL, false);
+}
+
+// A second trim request replaces the editor still open; closing it cancels
+// its editing, so that its movie goes on to the library instead of staying
+// unseen in the internal folder.
+void ScreenCaptureSceneFinishedRecording::openVideoEditor(const QUrl& movieURL)
+{
+    m_scene.options().trimVideoAfterScreencast = false;
+    if (m_videoEditorWindowController)
+        m_videoEditorWindowController->close();
+    VideoEditorWindowController* editor = VideoEditorWindowController::make(
+        movieURL, VideoEditorOptions{.deleteInitialFileAfterTrimming = false, .renameTrimmedFileToInitialFileName = true},
+        {});
+    m_videoEditorWindowController = editor;
+    editor->setResultCallback([this, window = QPointer(editor), movieURL](const VideoEditorResult& result) {
+        if (window)
+            window->close();
+        QUrl editedURL = movieURL;
+        if (result.isFailure())
+            m_alertsPresenter->showError(result.error().localizedDescription());
+        else
+            editedURL = result.value().videoFileURL;
+        handleRecordedMovie(editedURL, true);
+    });
+    m_analyticsService->track(ActionType::trimScreencast,
+                              {{ActionProperty::actionTrigger, AnalyticsNames::shortcutTrigger()}});
+    editor->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+}
+
+void ScreenCaptureSceneFinishedRecording::handleRecordedMovie(const QUrl& movieURL, bool fromVideoEditor)
+{
+    assertMainThread("ScreenCaptureSceneFinishedRecording::handleRecordedMovie");
+    if (m_inputSettings->videoFormat() == VideoFormat::gif) {
+        m_gifConverterFlowService->convertVideoToGIF(movieURL, GIFConversionMode::recordingToGIF,
+                                                     m_scene.framesManager().captureFrame(), m_inputSettings->gifFPS(),
+                                                     m_inputSettings->gifDownscale());
+        return;
+    }
+    if (fromVideoEditor) {
+        m_screencapturesManager->handleRecordedScreencast(movieURL);
+        return;
+    }
+    runAfterRecordingActions(movieURL);
+}
+
+void ScreenCaptureSceneFinishedRecording::runAfterRecordingActions(const QUrl& movieURL)
+{
+    const ScreencastActionsManager actionsManager;
+    const QList<ScreencastAction> enabled = actionsManager.enabledActions(
+        QList<ScreencastAction>(allScreencastActions.begin(), allScreencastActions.end()));
+    const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(movieURL);
+    if (!moved) {
+        m_logService->error(moved.error());
+        m_alertsPresenter->showError(QStringLiteral("Can't process recorded movie. System error = ")
+                                     + moved.error().localizedDescription());
+        return;
+    }
+    for (ScreencastAction action : enabled)
+        m_screencastActionsExecutor->execute(action, moved.value());
+}
+
+void ScreenCaptureSceneFinishedRecording::showRecordingError(const RecordingError& error)
+{
+    QString message;
+    if (error.origin == RecordingErrorOrigin::recorder) {
+        m_logService->error(error, {{QStringLiteral("code"), error.code}});
+        message = recordingErrorDescription(error);
+    } else {
+        m_logService->error(error);
+        message = QStringLiteral("%1. Error code: %2").arg(error.localizedDescription()).arg(error.code);
+    }
+    m_alertsPresenter->showError(message);
+}
+
+} // namespace orvel

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/recording/RecordingError.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <memory>
+
+namespace orvel {
+
+class AlertsPresenterService;
+class AnalyticsService;
+class GIFConverterFlowService;
+class InputSettingsService;
+class LogService;
+class ScreenCaptureScene;
+class ScreenCaptureStoreService;
+class ScreenCapturesManager;
+class ScreencastActionsExecutor;
+class VideoEditorWindowController;
+
+// What becomes of a movie a recording of the scene produced: it opens in the
+// video editor when the user stopped to trim, becomes a GIF when the video
+// format is GIF, and otherwise goes into the library followed by the
+// after-recording actions the user enabled. A movie back from the video
+// editor takes the same road, but goes to the library's own hand-over
+// instead of the actions. Main thread.
+class ScreenCaptureSceneFinishedRecording final {
+public:
+    explicit ScreenCaptureSceneFinishedRecording(ScreenCaptureScene& scene);
+    ~ScreenCaptureSceneFinishedRecording();
+
+    ScreenCaptureSceneFinishedRecording(const ScreenCaptureSceneFinishedRecording&) = delete;
+    ScreenCaptureSceneFinishedRecording& operator=(const ScreenCaptureSceneFinishedRecording&) = delete;
+
+    // To the video editor when the user asked for it, else on the movie's road.
+    void recordingDidFinish(const QUrl& movieURL);
+    // One editor at a time: a new one closes the one still open.
+    void openVideoEditor(const QUrl& movieURL);
+    void handleRecordedMovie(const QUrl& movieURL, bool fromVideoEditor);
+    // Logs the error and shows it in an alert: a recorder's failure in the
+    // short text of its code, any other with its own code.
+    void showRecordingError(const RecordingError& error);
+
+    // The editor last opened, while its window exists.
+    VideoEditorWindowController* videoEditorWindowController() const;
+
+private:
+    void runAfterRecordingActions(const QUrl& movieURL);
+
+    ScreenCaptureScene& m_scene;
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<AnalyticsService> m_analyticsService{QStringLiteral("analyticsService")};
+    LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    LazyInjected<GIFConverterFlowService> m_gifConverterFlowService{QStringLiteral("gifConverterFlowService")};
+    LazyInjected<ScreenCaptureStoreService> m_store{QStringLiteral("screenCaptureStoreService")};
+    std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;
+    std::unique_ptr<ScreencastActionsExecutor> m_screencastActionsExecutor;
+    QPointer<VideoEditorWindowController> m_videoEditorWindowController;
+};
+
+} // namespace orvel

@@ -1,0 +1,95 @@
+#include "SceneActionsFixture.h"
+
+#include "app/capture/toolbars/BottomToolbarViewController.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/recording/InputSelectionView.h"
+
+#include "Platform/testing/XInput.h"
+
+#include <QAbstractButton>
+#include <QMenu>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+
+const QRectF selection(300, 200, 480, 300);
+
+// The two controls along the stack, or the camera's alone, and 36 points across.
+TEST(InputSelectionViewTest, IsLongerByTheMicrophonesControlWhenItShows)
+{
+    struct Case {
+        bool horizontal;
+        bool microphoneHidden;
+        QSize size;
+    };
+    for (const Case& each : {Case{true, false, {83, 36}}, Case{true, true, {45, 36}}, Case{false, false, {36, 83}},
+                             Case{false, true, {36, 45}}}) {
+        InputSelectionView view(each.horizontal);
+        view.setControlHidden(InputSelectionView::microphone, each.microphoneHidden);
+        EXPECT_EQ(view.sizeHint(), each.size) << each.horizontal << each.microphoneHidden;
+    }
+}
+
+// A device chosen with the real pointer in the menu under a control's arrow;
+// the control then offers to turn it off.
+struct DeviceChoiceCase {
+    const char* name;
+    CaptureDeviceType type;
+    CaptureDevice device;
+    const char* key;
+    // The control's tooltip once the device is on.
+    const char* toolTip;
+};
+
+class DeviceChoiceTest : public tests::SceneActionsTest, public ::testing::WithParamInterface<DeviceChoiceCase> {
+protected:
+    InputSelectionView& inputs() const
+    {
+        return scene->windows().toolbarWindowController()->viewController()->inputSelectionView();
+    }
+    static QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+};
+
+TEST_P(DeviceChoiceTest, StoresTheChosenDeviceAndTheControlOffersToTurnItOff)
+{
+    const DeviceChoiceCase& choice = GetParam();
+    const InputSelectionView::Control control
+        = choice.type == CaptureDeviceType::video ? InputSelectionView::camera : InputSelectionView::microphone;
+    devices->attached[choice.type] = {choice.device};
+    UserDefaults::standard().removeObject(QString::fromLatin1(choice.key));
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return inputs().dropdownButton(control)->isVisible(); }));
+
+    XInput::click(centreOf(*inputs().dropdownButton(control)));
+    BottomToolbarViewController* toolbar = scene->windows().toolbarWindowController()->viewController();
+    ASSERT_TRUE(waitFor([&] { return toolbar->devicesMenu() && toolbar->devicesMenu()->isVisible(); }));
+    QMenu& menu = *toolbar->devicesMenu();
+    QAction* entry = menu.actions().value(2);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->text(), choice.device.name);
+    XInput::click(menu.mapToGlobal(menu.actionGeometry(entry).center()));
+
+    ASSERT_TRUE(waitFor([&] { return UserDefaults::standard().value<QString>(QString::fromLatin1(choice.key)).has_value(); }));
+    EXPECT_EQ(UserDefaults::standard().value<QString>(QString::fromLatin1(choice.key)), choice.device.uniqueID);
+    ASSERT_TRUE(waitFor([&] { return inputs().isOn(control); }));
+
+    for (const QAbstractButton* part : {inputs().button(control), inputs().dropdownButton(control)})
+        EXPECT_EQ(part->toolTip(), QString::fromUtf8(choice.toolTip));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneDeviceControls, DeviceChoiceTest,
+    ::testing::Values(DeviceChoiceCase{"camera", CaptureDeviceType::video,
+                                       CaptureDevice{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")},
+                                       "videoInput", "Camera Off  |  W"},
+                      DeviceChoiceCase{"microphone", CaptureDeviceType::audio,
+                                       CaptureDevice{QStringLiteral("alsa_input.test"), QStringLiteral("Test Microphone")},
+                                       "audioInput", "Microphone Off  |  M"}),
+    [](const ::testing::TestParamInfo<DeviceChoiceCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace orvel

@@ -1,0 +1,318 @@
+#include "SceneActionsFixture.h"
+
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
+#include "app/core/analytics/AnalyticsNames.h"
+#include "app/core/system/DockManager.h"
+#include "app/gif/GIFConverterFlowService.h"
+#include "app/gif/VideoEditorWindowController.h"
+#include "app/gif/VideoRangeSlider.h"
+#include "app/library/ScreenCaptureStore.h"
+#include "app/sharing/ScreencastActionsManager.h"
+#include "app/testing/FakeShareStates.h"
+
+#include "OrvelShared/cloud/APISettings.h"
+#include "OrvelShared/cloud/ShareURLHelper.h"
+#include "OrvelShared/foundation/captures/Screencast.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/XInput.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+
+namespace orvel {
+namespace {
+
+namespace XInput = testing::XInput;
+
+const QRectF selection(220, 150, 160, 100);
+
+// The conversions asked for, with everything they were asked with.
+class RecordingGIFConversions final : public GIFConverterFlowService {
+public:
+    struct Conversion {
+        QUrl url;
+        GIFConversionMode mode;
+        std::optional<QRectF> recordedArea;
+        int fps;
+        int downscale;
+
+        bool operator==(const Conversion&) const = default;
+    };
+
+    void convertVideoToGIF(const QUrl& url, GIFConversionMode mode, const std::optional<QRectF>& recordedArea, int fps,
+                           int downscale) override
+    {
+        conversions.push_back({url, mode, recordedArea, fps, downscale});
+    }
+
+    std::vector<Conversion> conversions;
+};
+
+// The scene over the real library store, clipboard, video editor and
+// after-recording actions, with a short real movie in the internal folder
+// as each recording's result.
+class SceneFinishedRecordingTest : public tests::SceneActionsTest {
+protected:
+    void SetUp() override
+    {
+        SceneActionsTest::SetUp();
+        ServiceContainer& container = ServiceContainer::shared();
+        container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
+        container.registerInstance<ShareStatesService>(QStringLiteral("shareStatesService"), shareStates);
+        container.registerInstance<GIFConverterFlowService>(QStringLiteral("gifConverterFlowService"), gifConversions);
+        container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
+        container.registerService<APISettingsService>(QStringLiteral("apiSettingsService"),
+                                                      [] { return std::make_shared<APISettings>(QString()); });
+        container.registerType<ShareURLHelperService, ShareURLHelper>(QStringLiteral("shareURLHelperService"));
+        UserDefaults::standard().removeObject(ScreencastActionsManager::defaultsKey);
+        QDir(internalFolder).removeRecursively();
+        QDir(directories->library).removeRecursively();
+        QDir().mkpath(directories->library);
+        // The store's first look at the library is over before the tests move files in.
+        ServiceContainer::shared().resolve<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"));
+        testing::processEventsFor(std::chrono::milliseconds(200));
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+    }
+    void TearDown() override
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<VideoEditorWindowController*>(window))
+                delete window;
+        }
+        SceneActionsTest::TearDown();
+    }
+
+    // A one-second movie as a recording leaves it in the internal folder.
+    QUrl recordedMovie(const QString& name) const
+    {
+        const QString path = QDir(internalFolder).filePath(name);
+        testing::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                  QStringLiteral("testsrc=size=320x240:rate=30:duration=1"), QStringLiteral("-c:v"),
+                                  QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+        return QUrl::fromLocalFile(path);
+    }
+
+    QUrl inLibrary(const QUrl& movie) const
+    {
+        return QUrl::fromLocalFile(QDir(directories->library).filePath(movie.fileName()));
+    }
+
+    // The recording ends with the trim key or without, as the scene's output hears it.
+    void finishRecording(const QUrl& movie, bool trim)
+    {
+        scene->options().trimVideoAfterScreencast = trim;
+        scene->screencastSceneDidFinish(movie.toLocalFile(), &screen());
+    }
+
+    static std::vector<VideoEditorWindowController*> visibleEditors()
+    {
+        std::vector<VideoEditorWindowController*> editors;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* editor = qobject_cast<VideoEditorWindowController*>(window); editor && editor->isVisible())
+                editors.push_back(editor);
+        }
+        return editors;
+    }
+
+    // The scene's editor once it takes keys, with its movie's range ready.
+    VideoEditorWindowController* activeEditor()
+    {
+        VideoEditorWindowController* editor = scene->finishedRecording().videoEditorWindowController();
+        if (!editor)
+            return nullptr;
+        editor->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(editor));
+        auto* slider = editor->findChild<VideoRangeSlider*>();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return slider->isEnabled() && slider->hasFocus(); },
+                                                std::chrono::seconds(30)));
+        return editor;
+    }
+
+    QString pageLink(const QUrl& movie) const
+    {
+        const auto helper = ServiceContainer::shared().resolve<ShareURLHelperService>(QStringLiteral("shareURLHelperService"));
+        return helper->generateHTMLShareURL(Screencast(movie))->toString();
+    }
+
+    QList<QUrl> copiedFiles() const
+    {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->urls() : QList<QUrl>{};
+    }
+
+    const QString internalFolder = QDir::home().filePath(QStringLiteral("internal"));
+    std::shared_ptr<testing::FakeShareStates> shareStates = std::make_shared<testing::FakeShareStates>();
+    std::shared_ptr<RecordingGIFConversions> gifConversions = std::make_shared<RecordingGIFConversions>();
+};
+
+TEST_F(SceneFinishedRecordingTest, TheTrimKeysRoadKeepsOneEditorAndACancelledOneHandsItsMovieToTheLibrary)
+{
+    account->setSignedIn(false);
+    const QUrl first = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    const QUrl second = recordedMovie(QStringLiteral("Screen Cast 2.mp4"));
+
+    finishRecording(first, true);
+    EXPECT_FALSE(scene->options().trimVideoAfterScreencast) << "asked for once, for this movie";
+    VideoEditorWindowController* editor = scene->finishedRecording().videoEditorWindowController();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->videoFileURL(), first);
+    EXPECT_FALSE(editor->options().deleteInitialFileAfterTrimming);
+    EXPECT_TRUE(editor->options().renameTrimmedFileToInitialFileName);
+    EXPECT_EQ(analytics->trigger(ActionType::trimScreencast), AnalyticsNames::shortcutTrigger());
+    const QRect screenFrame = editor->screen()->availableGeometry();
+    EXPECT_LE(std::abs(editor->frameGeometry().center().x() - screenFrame.center().x()), 1) << "centred";
+
+    // A second trim request replaces the editor; the replaced one's movie
+    // is not left behind in the internal folder.
+    finishRecording(second, true);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return visibleEditors().size() == 1; }, std::chrono::seconds(5)));
+    EXPECT_EQ(visibleEditors().front(), scene->finishedRecording().videoEditorWindowController());
+    EXPECT_EQ(visibleEditors().front()->videoFileURL(), second);
+    EXPECT_EQ(analytics->count(ActionType::trimScreencast), 2);
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{first.fileName()});
+
+    ASSERT_NE(activeEditor(), nullptr);
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return visibleEditors().empty(); }, std::chrono::seconds(5)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return notifications->shown.size() == 2; }, std::chrono::seconds(5)));
+
+    // Signed out the library's hand-over copies each movie and says so.
+    EXPECT_EQ(tests::libraryFiles(*directories), (QStringList{first.fileName(), second.fileName()}));
+    EXPECT_FALSE(QFile::exists(second.toLocalFile()));
+    EXPECT_EQ(copiedFiles(), QList<QUrl>{inLibrary(second)});
+    EXPECT_EQ(notifications->shown.back().first.kind(), NotificationType::Kind::savedScreencast);
+    EXPECT_EQ(notifications->shown.back().second, inLibrary(second));
+    EXPECT_TRUE(share->requests().isEmpty());
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+// With the GIF format the movie becomes a GIF of the recorded area, also
+// after the editor trimmed it; nothing goes into the library as a movie.
+class GIFRecordingTest : public SceneFinishedRecordingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GIFRecordingTest, TheMovieTrimmedOrNotIsConvertedWithTheRecordedAreaAndTheGIFSettings)
+{
+    const bool trimmed = GetParam();
+    account->setSignedIn(true);
+    inputSettings->setCaptureMode(CaptureModeType::gif);
+    inputSettings->setGifFPS(12);
+    inputSettings->setGifDownscale(2);
+    showSelection(selection);
+    scene->setState(ScreenCaptureState::hidden);
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+
+    finishRecording(movie, trimmed);
+    if (trimmed) {
+        ASSERT_NE(activeEditor(), nullptr);
+        // The first 0.3 s go.
+        for (int press = 0; press < 3; ++press)
+            XInput::key(QStringLiteral("Right"));
+        XInput::key(QStringLiteral("Return"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !gifConversions->conversions.empty(); },
+                                                std::chrono::seconds(60)));
+        EXPECT_TRUE(visibleEditors().empty());
+    }
+
+    const std::vector<RecordingGIFConversions::Conversion> expected{
+        {movie, GIFConversionMode::recordingToGIF, selection, 12, 2}};
+    EXPECT_EQ(gifConversions->conversions, expected);
+    EXPECT_TRUE(QFile::exists(movie.toLocalFile())) << "the trimmed movie takes the recording's name";
+    EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
+    EXPECT_TRUE(share->requests().isEmpty());
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFinishedRecording, GIFRecordingTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& testCase) {
+                             return std::string(testCase.param ? "trimmed" : "straight");
+                         });
+
+// Straight from a recording the movie goes into the library and the
+// after-recording actions run on it: out of the box it is uploaded and its
+// link copied, which signed out leaves the clipboard alone.
+class AfterRecordingActionsTest : public SceneFinishedRecordingTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AfterRecordingActionsTest, WithNothingStoredTheMovieIsUploadedAndItsLinkCopiedWhenSignedIn)
+{
+    const bool signedIn = GetParam();
+    account->setSignedIn(signedIn);
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+
+    finishRecording(movie, false);
+
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{movie.fileName()});
+    EXPECT_FALSE(QFile::exists(movie.toLocalFile()));
+    EXPECT_TRUE(visibleEditors().empty());
+    EXPECT_TRUE(gifConversions->conversions.empty());
+    if (signedIn) {
+        EXPECT_EQ(share->requests(), QStringList{QStringLiteral("uploadScreencast ") + inLibrary(movie).toLocalFile()});
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), pageLink(inLibrary(movie)));
+    } else {
+        EXPECT_TRUE(share->requests().isEmpty());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+    EXPECT_TRUE(notifications->shown.isEmpty()) << "the actions copy without telling";
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneFinishedRecording, AfterRecordingActionsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& testCase) {
+                             return std::string(testCase.param ? "signedIn" : "signedOut");
+                         });
+
+TEST_F(SceneFinishedRecordingTest, AMovieThatCantGoIntoTheLibraryIsReportedAndNoActionRuns)
+{
+    account->setSignedIn(true);
+    ScreencastActions all;
+    for (ScreencastAction action : allScreencastActions)
+        all.flag(action) = action != ScreencastAction::openExternalEditor;
+    ASSERT_TRUE(ScreencastActionsManager().saveActions(all));
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    directories->failure = FileSystemError{QStringLiteral("The library's disk is gone")};
+
+    finishRecording(movie, false);
+
+    EXPECT_EQ(alerts->errors,
+              QStringList{QStringLiteral("Can't process recorded movie. System error = The library's disk is gone")});
+    EXPECT_TRUE(QFile::exists(movie.toLocalFile())) << "the movie stays where the recording left it";
+    EXPECT_TRUE(share->requests().isEmpty());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(visibleEditors().empty());
+    EXPECT_TRUE(log->errors().join(QLatin1Char('\n')).contains(QStringLiteral("The library's disk is gone")));
+}
+
+// A recorder's failure is shown in the short text of its code; a failure of
+// the system around it with its description and its own code.
+struct RecordingErrorCase {
+    const char* name;
+    RecordingError error;
+    const char* shown;
+};
+
+class RecordingErrorAlertTest : public SceneFinishedRecordingTest,
+                                public ::testing::WithParamInterface<RecordingErrorCase> {};
+
+TEST_P(RecordingErrorAlertTest, ShowsOneAlertAndLogsTheError)
+{
+    scene->screencastSceneDidFail(GetParam().error);
+
+    EXPECT_EQ(alerts->errors, QStringList{QString::fromUtf8(GetParam().shown)});
+    EXPECT_EQ(log->errors().size(), 1);
+    EXPECT_TRUE(log->errors().value(0).contains(GetParam().error.description));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFinishedRecording, RecordingErrorAlertTest,
+    ::testing::Values(
+        RecordingErrorCase{"diskFull", {RecordingErrorCode::diskFull, QStringLiteral("No space left on device")},
+                           "Dis full"},
+        RecordingErrorCase{"recorderWithoutCode", RecordingError::cantGetScreenId(), "Can't get screen id"},
+        RecordingErrorCase{"system", RecordingError::system(28, QStringLiteral("No space left on device")),
+                           "No space left on device. Error code: 28"}),
+    [](const ::testing::TestParamInfo<RecordingErrorCase>& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace orvel
