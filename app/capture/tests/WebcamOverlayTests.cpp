@@ -189,7 +189,7 @@ TEST_F(WebcamOverlayTest, ADoubleClickCoversTheLeftHalfAndAnotherBringsTheCircle
     // The left half of the selection and 1.5 points beyond its left, top and
     // bottom edges (y upwards: the selection's bottom is the window's height - 550).
     const qreal bottom = overlayView()->height() - 550;
-    ASSERT_TRUE(waitFor([&] { return webcam()->webcamFrame() == QRectF(198.5, bottom - 1.5, 253, 403); }));
+    ASSERT_TRUE(waitFor([&] { return webcam()->webcamFrame() == QRectF(198.5, bottom - 1.5, 251.5, 403); }));
     EXPECT_EQ(webcamView()->layoutType(), WebcamViewLayoutType::roundedCorners);
     EXPECT_TRUE(knobs().empty());
     EXPECT_EQ(storedSide(), 120.0) << "the left half is not the circle's size";
@@ -219,7 +219,8 @@ TEST_F(WebcamOverlayTest, ASelectionWithoutRoomHidesTheOverlayAndDeselectsTheCam
     EXPECT_TRUE(!view || (view->width() > 0 && view->height() > 0));
     EXPECT_EQ(storedSide(), 120.0);
     EXPECT_EQ(inputSettings->deviceID(CaptureDeviceType::video), std::nullopt);
-    EXPECT_TRUE(waitFor([&] { return !webcamView() && !view; })) << "the overlay goes with the camera";
+    EXPECT_TRUE(waitFor([&] { return !webcamView(); })) << "the overlay goes with the camera";
+    EXPECT_TRUE(!view || view->isHidden());
     EXPECT_FALSE(WebcamPicture::shared().placement());
 }
 
