@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -23,6 +25,9 @@ struct DevicePipelineSettings {
     std::optional<QString> microphone;
     VideoTrackSettings video;
     AudioTrackSettings audio;
+    // Drawn over every frame of the screen before it is encoded, on the
+    // pipeline's thread: the rectangle's 32-bit pixels, line after line.
+    std::function<void(std::uint8_t* pixels, int bytesPerLine, QSize size)> drawOverFrame;
 };
 
 struct DevicePipelineError {

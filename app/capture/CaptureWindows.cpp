@@ -13,6 +13,7 @@
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/capture/SizeControlViewController.h"
+#include "app/capture/WebcamSceneKnobs.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
@@ -277,7 +278,7 @@ void CaptureWindows::showUndoRedoWindow()
 
 void CaptureWindows::showWebcamScene()
 {
-    m_webcamScene = std::make_unique<WebcamScene>();
+    m_webcamScene = std::make_unique<WebcamScene>(std::make_unique<WebcamSceneKnobs>());
     m_webcamScene->setWebcamSourceView(m_selectionController.get());
     m_webcamScene->setDelegate(&m_scene.inputs());
     m_webcamScene->setErrorPresenter(&m_scene.inputs());

@@ -192,6 +192,11 @@ void SelectionWindowController::addToSelectionView(QWidget* view)
     view->show();
 }
 
+qreal SelectionWindowController::webcamSourceHeight() const
+{
+    return m_window->height();
+}
+
 void SelectionWindowController::setIgnoresMouseEvents(bool ignores)
 {
     m_window->setIgnoresMouseEvents(ignores);

@@ -99,6 +99,7 @@ public:
     // WebcamSourceView
     void addToSelectionView(QWidget* view) override;
     QRectF webcamSourceFrame() const override { return selectionRect(); }
+    qreal webcamSourceHeight() const override;
 
     // MouseHighligtherView
     void setNeedHighlightMouseDuringRecording(bool need) override { m_needHighlightMouseDuringRecording = need; }

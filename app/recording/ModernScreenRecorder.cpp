@@ -1,6 +1,7 @@
 #include "app/recording/ModernScreenRecorder.h"
 
 #include "app/recording/AVAssetWriterFactory.h"
+#include "app/recording/WebcamPicture.h"
 
 #include "Platform/PlatformLoader.h"
 
@@ -37,6 +38,7 @@ Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScr
     parts.writer = std::move(writer).value();
     parts.streamOutput = std::make_unique<StreamOutput>(*parts.writer);
     parts.stream = PlatformLoader::forApplication().createScreenFrameSource(area.nativeRect);
+    parts.scale = area.display.scale;
     return Prepared::success(std::move(parts));
 }
 
@@ -103,7 +105,10 @@ void ModernScreenRecorder::start(StartCompletion completion)
     }
     StreamOutput& output = *m_parts.streamOutput;
     const Result<void, ScreenRecordingError> started = m_parts.stream->start(
-        [&output](VideoFrame frame) { output.appendVideo(StreamFrame {std::move(frame), StreamFrame::Status::complete}); },
+        [&output, area = m_input.selectionRectangle, scale = m_parts.scale](VideoFrame frame) {
+            WebcamPicture::shared().drawInto(frame.image, area, scale);
+            output.appendVideo(StreamFrame {std::move(frame), StreamFrame::Status::complete});
+        },
         [this, queue = m_mainQueue.handle()](ScreenRecordingError error) {
             queue.async([this, error] {
                 printLine(QStringLiteral("Stream stopped with error = ") + error.description());

@@ -26,6 +26,8 @@ public:
         std::unique_ptr<StreamOutput> streamOutput;
         std::unique_ptr<AudioRecorder> audioRecorder;
         std::unique_ptr<ScreenFrameSource> stream;
+        // The frames' pixels per point of the selection.
+        int scale = 1;
     };
 
     // Opens the microphone (when one is chosen), the movie and the frame

@@ -2,6 +2,7 @@
 
 #include "app/recording/CaptureDevicesManager.h"
 #include "app/recording/SystemRecorders.h"
+#include "app/recording/camera/CameraFrameSources.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -15,6 +16,8 @@ void registerRecordingServices()
         QStringLiteral("screenRecordingManagerAssembler"),
         [] { return std::make_shared<ScreenRecordingManagerAssembler>(systemScreenRecordingManagerAssembler()); },
         ServiceContainer::Thread::Main);
+    ServiceContainer::shared().registerType<WebcamFrameSources, CameraFrameSources>(
+        QStringLiteral("webcamFrameSources"));
 }
 
 } // namespace orvel

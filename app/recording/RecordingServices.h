@@ -2,8 +2,9 @@
 
 namespace orvel {
 
-// Declares the recording's services: the cameras and microphones, and the
-// assembler of the recorders ORVEL_RECORDER chooses. Declaring builds nothing.
+// Declares the recording's services: the cameras and microphones, the
+// assembler of the recorders ORVEL_RECORDER chooses, and the cameras'
+// pictures. Declaring builds nothing.
 void registerRecordingServices();
 
 } // namespace orvel

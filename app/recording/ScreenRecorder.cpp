@@ -2,6 +2,7 @@
 
 #include "app/recording/AVAssetWriterFactory.h"
 #include "app/recording/ShareableContent.h"
+#include "app/recording/WebcamPicture.h"
 
 #include "Platform/PlatformLoader.h"
 
@@ -35,6 +36,11 @@ void ScreenRecorder::start(StartCompletion completion)
     settings.video = AVAssetWriterFactory::videoSettings(area.value().display.scale, m_options.quality,
         rectangle.width(), rectangle.height());
     settings.audio = AVAssetWriterFactory::audioSettings();
+    settings.drawOverFrame = [rectangle, scale = area.value().display.scale](std::uint8_t* pixels, int bytesPerLine,
+                                                                            QSize size) {
+        QImage frame(pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32);
+        WebcamPicture::shared().drawInto(frame, rectangle, scale);
+    };
     recorderPreparationQueue().async([this, settings, before, completion, queue = m_mainQueue.handle()] {
         auto opened = std::make_shared<Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>>(
             PlatformLoader::forApplication().openDevicePipeline(settings));

@@ -15,6 +15,8 @@ public:
     virtual void addToSelectionView(QWidget* view) = 0;
     // The selection, in the host view's coordinates.
     virtual QRectF webcamSourceFrame() const = 0;
+    // The host view's height, against which y turns upwards.
+    virtual qreal webcamSourceHeight() const = 0;
 };
 
 // A view that can mark the mouse's clicks during a recording.

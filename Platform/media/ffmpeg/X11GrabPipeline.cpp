@@ -117,6 +117,7 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
         return Opened::failure(movieError(header.error()));
     }
     pipeline->m_packet = av_packet_alloc();
+    pipeline->m_drawOverFrame = settings.drawOverFrame;
     return Opened::success(std::move(pipeline));
 }
 
@@ -235,7 +236,7 @@ std::optional<DevicePipelineError> X11GrabPipeline::takeSound(std::deque<AVPacke
     return m_soundError;
 }
 
-void X11GrabPipeline::encodeFrame(const AVPacket& packet)
+void X11GrabPipeline::encodeFrame(AVPacket& packet)
 {
     const std::optional<std::int64_t> time = m_paused.timeWithoutPauses(packet.pts);
     if (!time)
@@ -247,6 +248,8 @@ void X11GrabPipeline::encodeFrame(const AVPacket& packet)
     if (packet.size < bytesPerLine * format.height)
         return;
     m_lastTime = *time - *m_firstFrameTime;
+    if (m_drawOverFrame && av_packet_make_writable(&packet) >= 0)
+        m_drawOverFrame(packet.data, bytesPerLine, QSize(format.width, format.height));
     m_video->encode(packet.data, bytesPerLine, QSize(format.width, format.height),
                     static_cast<AVPixelFormat>(format.format), std::chrono::microseconds(m_lastTime));
 }

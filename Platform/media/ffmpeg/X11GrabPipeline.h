@@ -39,7 +39,7 @@ private:
     // Reads the screen's next frame and the sound that came meanwhile; an
     // error when an input failed.
     std::optional<DevicePipelineError> readOnce();
-    void encodeFrame(const AVPacket& packet);
+    void encodeFrame(AVPacket& packet);
     void encodeSound(const AVPacket& packet);
     Result<void, DevicePipelineError> finishMovie();
 
@@ -50,6 +50,7 @@ private:
     AVFormatContext* m_microphone = nullptr;
     AVPacket* m_packet = nullptr;
     DevicePipelineEvents m_events;
+    std::function<void(std::uint8_t*, int, QSize)> m_drawOverFrame;
     PausedSpans m_paused;
     std::optional<std::int64_t> m_firstFrameTime;
     std::int64_t m_lastTime = 0;

@@ -19,6 +19,7 @@
 #include "app/testing/RecordingImageEditor.h"
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
+#include "app/testing/TestPatternWebcam.h"
 
 #include "app/capture/SelectionPresetService.h"
 #include "app/core/hotkeys/HotKeySettings.h"
@@ -128,6 +129,7 @@ protected:
             return std::make_shared<DevicePermissionManager>([this](const QString&) { return deviceNodeAccessible; });
         });
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
+        container.registerInstance<WebcamFrameSources>(QStringLiteral("webcamFrameSources"), cameras);
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"),
                                                             std::make_shared<testing::FakeDesktopIcons>());
         QDir().mkpath(directories->library);
@@ -185,6 +187,7 @@ protected:
     std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
     std::shared_ptr<testing::FixedTextRecognizer> recognizer
         = std::make_shared<testing::FixedTextRecognizer>(QStringList{QStringLiteral("Recognised\n")});
+    std::shared_ptr<testing::TestPatternWebcamSources> cameras = std::make_shared<testing::TestPatternWebcamSources>();
     bool deviceNodeAccessible = true;
     std::unique_ptr<ScreenCaptureScene> scene;
 };

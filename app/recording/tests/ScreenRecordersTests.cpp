@@ -1,5 +1,7 @@
 #include "app/recording/ModernScreenRecorder.h"
 #include "app/recording/SystemRecorders.h"
+#include "app/recording/WebcamPicture.h"
+#include "app/testing/TestPatternWebcam.h"
 
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/EventLoop.h"
@@ -240,6 +242,41 @@ TEST_F(ScreenRecordersTest, TheStreamRecorderRefusesToStopBeforeItStarts)
     EXPECT_EQ(printed, "TASK REC: Can't stop the stream that isn't recording or hasn't been started yet\n");
     EXPECT_EQ(delegate.events, 0);
     EXPECT_EQ(recorder->state(), ScreenRecorderState::notRecording);
+}
+
+// The camera's latest picture is drawn into every frame where the overlay
+// shows it, cut to the overlay's circle.
+TEST_F(ScreenRecordersTest, RealTimeTheCameraPictureIsInTheMovieWhereTheOverlayShows)
+{
+    const testing::ColouredScene scene;
+    // In the red left half; points are device pixels on the test's screen.
+    const QRectF overlay(kRecorded.x() + 40, kRecorded.y() + 100, 160, 160);
+    WebcamPicture::shared().setFrame(testing::TestPatternFrameSource::frame(0));
+    WebcamPicture::shared().setPlacement(WebcamPlacement {overlay, WebcamViewLayoutType::circular});
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(std::nullopt));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(1500ms);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const QImage frame = testing::movieFrameAt(moviePath(), 1.0);
+        ASSERT_EQ(frame.size(), kRecorded.size());
+        const QPoint overlayOrigin = overlay.topLeft().toPoint() - kRecorded.topLeft();
+        const QColor pattern = testing::TestPatternFrameSource::fieldColor();
+        const QColor red(220, 30, 40);
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(80, 80)), pattern))
+            << "the pattern in the circle's middle";
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(80, 6)), pattern))
+            << "up to the circle's top";
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(6, 6)), red))
+            << "the square's corner is cut off";
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(200, 80)), red)) << "beside the overlay";
+        manager.reset();
+        QFile::remove(moviePath());
+    }
 }
 
 } // namespace
