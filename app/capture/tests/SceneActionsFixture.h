@@ -25,6 +25,7 @@
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/onboarding/DevicePermissionService.h"
+#include "app/recording/SystemRecorders.h"
 #include "app/sharing/PasteboardHelper.h"
 
 #include "Platform/defaults/UserDefaults.h"
@@ -130,6 +131,12 @@ protected:
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"),
                                                             std::make_shared<testing::FakeDesktopIcons>());
+        container.registerService<ScreenRecordingManagerAssembler>(
+            QStringLiteral("screenRecordingManagerAssembler"),
+            [] { return std::make_shared<ScreenRecordingManagerAssembler>(systemScreenRecordingManagerAssembler()); },
+            ServiceContainer::Thread::Main);
+        container.registerInstance<ScreenRecordingManagerTimerPresenter>(QStringLiteral("recordingTimerPresenter"),
+                                                                        timeTitles);
         QDir().mkpath(directories->library);
         scene = std::make_unique<ScreenCaptureScene>();
     }
@@ -183,6 +190,7 @@ protected:
     std::shared_ptr<testing::RecordingImageEditor> editor = std::make_shared<testing::RecordingImageEditor>();
     std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<RecordedTimeTitles> timeTitles = std::make_shared<RecordedTimeTitles>();
     std::shared_ptr<testing::FixedTextRecognizer> recognizer
         = std::make_shared<testing::FixedTextRecognizer>(QStringList{QStringLiteral("Recognised\n")});
     bool deviceNodeAccessible = true;
