@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RecordingPreludeCase>& testCase) { return std::string(testCase.param.name); });
 
 // The countdown set in the settings, on a clock the test moves.
-class CountdownTest : public SceneRecordingTest {
+class SceneCountdownTest : public SceneRecordingTest {
 protected:
     void SetUp() override
     {
@@ -281,7 +281,7 @@ protected:
     ManualTimers timers;
 };
 
-TEST_F(CountdownTest, TheBadgeCountsDownASecondApartThenTheRecordingStartsOnceInRealTime)
+TEST_F(SceneCountdownTest, TheBadgeCountsDownASecondApartThenTheRecordingStartsOnceInRealTime)
 {
     ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
     QStringList counted{badge().secondsLabel()->text()};
@@ -300,20 +300,21 @@ TEST_F(CountdownTest, TheBadgeCountsDownASecondApartThenTheRecordingStartsOnceIn
     EXPECT_EQ(posted, QStringList{NotificationNames::screencastStarted});
 
     // The recorded time runs on the same clock, as the status item's title.
-    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return timeTitles->title.has_value(); }, std::chrono::seconds(20)));
     EXPECT_EQ(timeTitles->title, QStringLiteral("00:00"));
     timers.advance(65);
     EXPECT_EQ(timeTitles->title, QStringLiteral("01:05"));
 
     scene->stopScreencast();
     ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->state() == ScreenCaptureState::hidden && !recorderRuns(); }, std::chrono::seconds(20)));
+        [&] { return scene->state() == ScreenCaptureState::hidden && timeTitles->resets > 0; },
+        std::chrono::seconds(20)));
     EXPECT_EQ(timeTitles->title, std::nullopt);
     EXPECT_EQ(analytics->count(ActionType::startRecording), 1);
     EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
 }
 
-TEST_F(CountdownTest, CancelShownUnderThePointerRecordsNothingAndClosesTheScene)
+TEST_F(SceneCountdownTest, CancelShownUnderThePointerRecordsNothingAndClosesTheScene)
 {
     timers.advance(1);
     ASSERT_TRUE(badge().isVisible());
