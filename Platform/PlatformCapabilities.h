@@ -23,6 +23,8 @@ enum class PlatformCapability {
     pointerMonitoring = 0x20,
     // Placing a window over the desktop icons and below the programs' windows.
     desktopLayer = 0x40,
+    // Letting the clicks on parts of a window through to the windows below.
+    inputPassThrough = 0x80,
 };
 Q_DECLARE_FLAGS(PlatformCapabilities, PlatformCapability)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PlatformCapabilities)

@@ -13,8 +13,10 @@
 #include "Platform/recording/NullScreenFrameSource.h"
 #include "Platform/recording/X11ScreenFrameSource.h"
 #include "Platform/windows/NullDesktopLayer.h"
+#include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
+#include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
 
 #include <QGuiApplication>
@@ -54,6 +56,8 @@ PlatformCapabilities x11Capabilities(PlatformFacility facility)
         return X11KeyGrabber::capabilities;
     case PlatformFacility::desktopLayer:
         return X11DesktopLayer::capabilities;
+    case PlatformFacility::inputShape:
+        return X11WindowInputShape::capabilities;
     }
     return {};
 }
@@ -88,9 +92,9 @@ PlatformBackend PlatformLoader::backend(PlatformFacility facility) const
 {
     // Key grabs are made on, and their presses read from, the X connection
     // Qt itself reads events from, and the desktop layer stacks the windows Qt
-    // makes there; no override can lend Qt one.
-    const bool needsQtsConnection =
-        facility == PlatformFacility::globalKeys || facility == PlatformFacility::desktopLayer;
+    // makes there, and the input shape shapes them; no override can lend Qt one.
+    const bool needsQtsConnection = facility == PlatformFacility::globalKeys
+        || facility == PlatformFacility::desktopLayer || facility == PlatformFacility::inputShape;
     if (needsQtsConnection && m_server != DisplayServer::x11)
         return PlatformBackend::null;
     if (m_override)
@@ -183,6 +187,13 @@ std::unique_ptr<DesktopLayer> PlatformLoader::createDesktopLayer() const
     if (backend(PlatformFacility::desktopLayer) == PlatformBackend::x11)
         return std::make_unique<X11DesktopLayer>(qtOnX11()->connection());
     return std::make_unique<NullDesktopLayer>();
+}
+
+std::unique_ptr<WindowInputShape> PlatformLoader::createWindowInputShape() const
+{
+    if (backend(PlatformFacility::inputShape) == PlatformBackend::x11)
+        return std::make_unique<X11WindowInputShape>(qtOnX11()->connection());
+    return std::make_unique<NullWindowInputShape>();
 }
 
 } // namespace orvel

@@ -22,6 +22,7 @@ class GlobalMouseMonitor;
 class PointerGrabber;
 class ScreenFrameSource;
 class ScreenGrabber;
+class WindowInputShape;
 class WindowList;
 
 // The parts of the desktop whose back end depends on the display server. A new
@@ -33,6 +34,7 @@ enum class PlatformFacility {
     windowList,
     globalKeys,
     desktopLayer,
+    inputShape,
 };
 
 // The families of back ends. A null back end stands in where the display
@@ -64,13 +66,14 @@ public:
         PlatformFacility::windowList,
         PlatformFacility::globalKeys,
         PlatformFacility::desktopLayer,
+        PlatformFacility::inputShape,
     };
 
     // Overrides the choice, for tests: "null" gives every facility its null
     // back end (a program that runs where the desktop offers nothing);
     // "x11" the X11 ones for the server that $DISPLAY names, also when Qt
     // shows its windows elsewhere (the offscreen platform plugin). Global key
-    // grabs and the desktop layer stay null then: they work on Qt's own X
+    // grabs, the desktop layer and the input shape stay null then: they work on Qt's own X
     // connection, where the key events arrive and the windows are made.
     static constexpr const char* overrideVariable = "ORVEL_PLATFORM_BACKEND";
 
@@ -107,6 +110,7 @@ public:
     std::unique_ptr<WindowList> createWindowList() const;
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;
+    std::unique_ptr<WindowInputShape> createWindowInputShape() const;
 
 private:
     DisplayServer m_server;

@@ -5,6 +5,11 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+// The XKB header names a field "explicit", a word of C++.
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -37,6 +42,26 @@ xcb_window_t firstRootWindow(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
+// A held key then repeats as presses alone: the release comes once, when the
+// key goes up. The flag is the connection's, so Qt's own key events are
+// told the same way.
+void turnOnDetectableAutoRepeat(xcb_connection_t* connection)
+{
+    std::unique_ptr<xcb_xkb_use_extension_reply_t, decltype(&std::free)> xkb(
+        xcb_xkb_use_extension_reply(connection,
+                                    xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION),
+                                    nullptr),
+        &std::free);
+    if (!xkb || !xkb->supported) {
+        qWarning("X11KeyGrabber: the X server has no XKB; a held hot key fires again with every repeat");
+        return;
+    }
+    constexpr std::uint32_t detectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    std::free(xcb_xkb_per_client_flags_reply(
+        connection,
+        xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, detectable, detectable, 0, 0, 0), nullptr));
+}
+
 } // namespace
 
 X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, QObject* parent)
@@ -45,6 +70,7 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, QObject* parent)
     , m_root(firstRootWindow(connection))
     , m_keySymbols(xcb_key_symbols_alloc(connection))
 {
+    turnOnDetectableAutoRepeat(connection);
     updateLockMasks();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -222,10 +248,6 @@ bool X11KeyGrabber::handleKeyRelease(const xcb_key_release_event_t& event)
     const auto held = m_heldKeys.find(event.detail);
     if (held == m_heldKeys.end())
         return false;
-    // Auto-repeat sends a release before every repeated press while the key
-    // stays down; only a key that is up now has really been released.
-    if (isKeyDown(event.detail))
-        return true;
     const std::vector<KeyChord> released = held->second;
     m_heldKeys.erase(held);
 
@@ -320,13 +342,6 @@ std::uint16_t X11KeyGrabber::numLockMask() const
         }
     }
     return 0;
-}
-
-bool X11KeyGrabber::isKeyDown(xcb_keycode_t keycode) const
-{
-    std::unique_ptr<xcb_query_keymap_reply_t, decltype(&std::free)> keymap(
-        xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr), &std::free);
-    return keymap && (keymap->keys[keycode / 8] & (1u << (keycode % 8)));
 }
 
 bool X11KeyGrabber::connectionIsOpen() const

@@ -65,8 +65,6 @@ private:
     void updateLockMasks();
     // The modifier that the Num Lock key sets, or 0 when no modifier carries it.
     std::uint16_t numLockMask() const;
-    // Whether the key is down on the keyboard now.
-    bool isKeyDown(xcb_keycode_t keycode) const;
     bool connectionIsOpen() const;
 
     xcb_connection_t* m_connection;

@@ -9,8 +9,10 @@
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
 #include "Platform/windows/NullDesktopLayer.h"
+#include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
+#include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +27,7 @@ using Capability = PlatformCapability;
 
 constexpr PlatformCapabilities everything = Capability::areaGrab | Capability::fullScreenGrab
     | Capability::interactiveSelection | Capability::windowList | Capability::globalKeys
-    | Capability::pointerMonitoring | Capability::desktopLayer;
+    | Capability::pointerMonitoring | Capability::desktopLayer | Capability::inputPassThrough;
 
 struct Choice {
     const char* name;
@@ -36,6 +38,7 @@ struct Choice {
     Backend windowList;
     Backend globalKeys;
     Backend desktopLayer;
+    Backend inputShape;
     PlatformCapabilities capabilities;
 };
 
@@ -46,18 +49,20 @@ void PrintTo(const Choice& choice, std::ostream* stream)
 
 const Choice choices[] = {
     {"X11", DisplayServer::x11, "", Backend::x11, Backend::x11, Backend::x11, Backend::x11, Backend::x11,
-     everything},
-    {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null,
-     Backend::null, {}},
-    {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
-     Backend::null, {}},
-    {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
      Backend::x11, everything},
-    // Key grabs and the desktop layer need Qt's own connection to an X server.
-    {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
-     Backend::null, Backend::null, everything & ~(Capability::globalKeys | Capability::desktopLayer)},
-    {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
+    {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null,
+     Backend::null, Backend::null, {}},
+    {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
+     Backend::null, Backend::null, {}},
+    {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
      Backend::x11, Backend::x11, everything},
+    // Key grabs, the desktop layer and the input shape need Qt's own
+    // connection to an X server.
+    {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
+     Backend::null, Backend::null, Backend::null,
+     everything & ~(Capability::globalKeys | Capability::desktopLayer | Capability::inputPassThrough)},
+    {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
+     Backend::x11, Backend::x11, Backend::x11, everything},
 };
 
 // The back end that the object is, as the loader names it.
@@ -83,6 +88,7 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ(loader.backend(PlatformFacility::windowList), choice.windowList);
     EXPECT_EQ(loader.backend(PlatformFacility::globalKeys), choice.globalKeys);
     EXPECT_EQ(loader.backend(PlatformFacility::desktopLayer), choice.desktopLayer);
+    EXPECT_EQ(loader.backend(PlatformFacility::inputShape), choice.inputShape);
     EXPECT_EQ(loader.capabilities(), choice.capabilities);
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
@@ -91,6 +97,8 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
     EXPECT_EQ((backendOf<X11KeyGrabber, NullKeyGrabber>(*loader.createKeyGrabber())), choice.globalKeys);
     EXPECT_EQ((backendOf<X11DesktopLayer, NullDesktopLayer>(*loader.createDesktopLayer())), choice.desktopLayer);
+    EXPECT_EQ((backendOf<X11WindowInputShape, NullWindowInputShape>(*loader.createWindowInputShape())),
+              choice.inputShape);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlatformLoaderChoiceTest, ::testing::ValuesIn(choices),
@@ -105,6 +113,7 @@ TEST(PlatformLoaderTest, EachX11BackEndDeclaresWhatItsOwnFacilityCanDo)
     EXPECT_EQ(loader.capabilities(PlatformFacility::windowList), Capability::windowList);
     EXPECT_EQ(loader.capabilities(PlatformFacility::globalKeys), Capability::globalKeys);
     EXPECT_EQ(loader.capabilities(PlatformFacility::desktopLayer), Capability::desktopLayer);
+    EXPECT_EQ(loader.capabilities(PlatformFacility::inputShape), Capability::inputPassThrough);
 }
 
 // The application runs on under the null back ends: each request fails as

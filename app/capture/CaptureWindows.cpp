@@ -484,6 +484,15 @@ void CaptureWindows::closeSelectionHeaderAndSizeControl()
     giveToolbarsToManager();
 }
 
+void CaptureWindows::closeEmbeddedToolbarOver(const QRectF& rect)
+{
+    if (m_embeddedToolbarWindowController
+        && QRectF(m_embeddedToolbarWindowController->window()->frameGeometry()).intersects(rect)) {
+        putAway(m_embeddedToolbarWindowController);
+        giveToolbarsToManager();
+    }
+}
+
 void CaptureWindows::closeAllWindows()
 {
     if (m_selectionController)

@@ -62,6 +62,9 @@ public:
     QWidget* keptOverlayWindow() const;
     const CompanionWindowsKeeper& keptCompanionWindows() const { return m_companionKeeper; }
     void closeSelectionHeaderAndSizeControl();
+    // The embedded toolbar goes when it lies over the rectangle (global
+    // coordinates), so that it stays out of the recorded picture.
+    void closeEmbeddedToolbarOver(const QRectF& rect);
     // Ends annotating, takes the scene's controls off the selection and runs
     // the action 0.1 s later (at once over a frozen picture of the screen),
     // unless the windows are gone by then.

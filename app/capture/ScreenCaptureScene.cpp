@@ -21,9 +21,11 @@
 #include "app/library/ScreenCapturesManager.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
+#include "app/recording/ScreenRecordingTimer.h"
+#include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
-#include "app/recording/UnavailableScreencastScene.h"
 
+#include "OrvelShared/foundation/concurrency/EasyTimer.h"
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
@@ -73,9 +75,11 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
       m_framesManager(std::make_shared<ScreenCaptureSceneFramesManager>()),
       m_toolbarsManager(std::make_unique<ScreenCaptureSceneToolbarsManager>()),
       m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
-      m_screencastScene(std::make_unique<UnavailableScreencastScene>()),
+      m_screencastScene(std::make_unique<ScreencastScene>(*ServiceContainer::shared().resolve<ScreenRecordingManagerAssembler>(
+          QStringLiteral("screenRecordingManagerAssembler")))),
       m_screenRecorderHotKeys(std::make_unique<ScreenRecorderHotKeys>()),
-      m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>())
+      m_makeTimer(EasyTimer::factory()),
+      m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>(m_makeTimer))
 {
     m_grabMemoryRelease.setSingleShot(true);
     m_grabMemoryRelease.setInterval(kGrabMemoryKeepTime);
@@ -85,9 +89,8 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
     m_actions = std::make_unique<ScreenshotActions>(*this);
     m_inputs = std::make_unique<CaptureInputs>(*this);
     m_selectionChanges = std::make_unique<SelectionFrameChanges>(*this);
-    m_screencastScene->addEventsHandler(this);
     m_finishedRecording = std::make_unique<ScreenCaptureSceneFinishedRecording>(*this);
-    // With the recording engine's scene: m_screencastScene->setOutput(this);
+    m_screencastScene->setOutput(this);
 }
 
 ScreenCaptureScene::~ScreenCaptureScene() = default;
@@ -131,9 +134,11 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
     case ScreenCaptureState::selection:
         break;
     }
-    NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::recording
-                                                 ? NotificationNames::screencastStarted
-                                                 : NotificationNames::screencastStopped);
+    const QString& recordingNotification = m_state == ScreenCaptureState::recording
+        ? NotificationNames::screencastStarted
+        : NotificationNames::screencastStopped;
+    m_logService->debug(QStringLiteral("Posted ") + recordingNotification, false);
+    NotificationCenter::defaultCenter().post(recordingNotification);
     if (previous == ScreenCaptureState::hidden)
         m_grabMemoryRelease.stop();
     if ((previous == ScreenCaptureState::hidden) != (m_state == ScreenCaptureState::hidden)) {

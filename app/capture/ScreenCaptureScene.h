@@ -9,8 +9,12 @@
 #include "app/core/analytics/ActionProperty.h"
 #include "app/core/settings/CaptureInputTypes.h"
 #include "app/core/settings/SettingsTypes.h"
+#include "app/recording/RecordingOptions.h"
 #include "app/recording/ScreencastEventsHandler.h"
 #include "app/recording/ScreencastSceneOutput.h"
+
+#include "OrvelShared/foundation/concurrency/CountingTimer.h"
+#include "Platform/core/Result.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -34,6 +38,7 @@ class AppScreenCaptureHelperService;
 class CaptureInputs;
 class CaptureWindows;
 class DesktopHideIconsService;
+class DirectoriesService;
 class ImageEditorService;
 class InputSettingsService;
 class SceneAnalytics;
@@ -41,12 +46,14 @@ class ScreenCapturesManager;
 class ScreenCaptureSceneFinishedRecording;
 class ScreenCaptureSceneToolbarsManager;
 class ScreenRecorderHotKeys;
+class ScreenRecordingManagerTimerPresenter;
+class ScreenRecordingTimer;
+class ScreencastScene;
 class ScreenshotActions;
 class SelectionFrameChanges;
 class SettingsService;
 class TextRecognitionFlowManager;
 class TimerBeforeRecordingManager;
-class UnavailableScreencastScene;
 
 // The controller every screenshot and every recording passes through: the
 // capture's state and its entry points, the hand-over of a capture of the
@@ -133,7 +140,7 @@ public:
     std::shared_ptr<ScreenCaptureSceneFramesManager> sharedFramesManager() const { return m_framesManager; }
     ScreenCaptureSceneToolbarsManager& toolbarsManager() const { return *m_toolbarsManager; }
     ScreenshotTaker& screenshotTaker() const { return *m_screenshotTaker; }
-    UnavailableScreencastScene& screencastScene() const { return *m_screencastScene; }
+    ScreencastScene& screencastScene() const { return *m_screencastScene; }
     TextRecognitionFlowManager& textRecognitionFlowManager() const { return *m_textRecognitionFlowManager; }
 
     // --- Recording -----------------------------------------------------------
@@ -142,15 +149,31 @@ public:
     void startScreencast(const QString& source);
     // Stops the running recording.
     virtual void stopScreencast();
+    // Stops the running recording and opens the movie for trimming.
+    void stopAndTrimScreencast();
     void beginRecording(const QString& source);
+    // The recording of the selection; one without its screen, its overlay or
+    // a folder for the movie is a failed start.
     void startRecording();
-    void startCountdownBeforeRecording(int seconds);
+    // The seconds are counted down on the shutter, then the recording begins.
+    void startCountdownBeforeRecording(int seconds, const QString& source);
     void cancelTimerBeforeRecording();
     void endRecordingScene();
+    // "Screen Cast <date>.mp4" in the internal folder.
+    Result<QString, ErrorValue> recordingDestinationPath() const;
+    // What the recording of the selection needs; fails with the reason the
+    // user is shown.
+    Result<RecordingOptions, ErrorValue> recordingOptions() const;
+    // The timer of the running recording, null between recordings.
+    ScreenRecordingTimer* recordingTimer() const { return m_recordingTimer.get(); }
+    ScreenRecorderHotKeys& screenRecorderHotKeys() const { return *m_screenRecorderHotKeys; }
+    // The clock of the countdown and of the recorded time; tests move their own.
+    void setTimerFactory(CountingTimer::Factory makeTimer);
 
     // ScreencastEventsHandler
     void screencastWillStart(const QRectF& rect) override;
     void screencastDidFailToStart(const ErrorValue& error) override;
+    void screencastWillStop() override;
     void screencastDidStop(const std::optional<ErrorValue>& error) override;
 
     ScreenCaptureSceneOptions& options() { return m_options; }
@@ -169,6 +192,8 @@ public:
 
 private:
     void stateDidChange(ScreenCaptureState previous);
+    // The scene closes and the user learns why nothing is recorded.
+    void failToStartRecording(const ErrorValue& error);
     // What the scene keeps for the next capture (the screen reading's memory,
     // the overlay and its companion windows, rendered icons), given back once
     // it has stayed closed.
@@ -189,6 +214,9 @@ private:
     LazyInjected<ImageEditorService> m_imageEditorService{QStringLiteral("imageEditorService")};
     LazyInjected<AnalyticsService> m_analyticsService{QStringLiteral("analyticsService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<DirectoriesService> m_directories{QStringLiteral("directoriesService")};
+    LazyInjected<ScreenRecordingManagerTimerPresenter> m_recordingTimerPresenter{
+        QStringLiteral("recordingTimerPresenter")};
 
     std::unique_ptr<TextRecognitionFlowManager> m_textRecognitionFlowManager;
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
@@ -196,9 +224,11 @@ private:
     std::shared_ptr<ScreenCaptureSceneFramesManager> m_framesManager;
     std::unique_ptr<ScreenCaptureSceneToolbarsManager> m_toolbarsManager;
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;
-    std::unique_ptr<UnavailableScreencastScene> m_screencastScene;
+    std::unique_ptr<ScreencastScene> m_screencastScene;
     std::unique_ptr<ScreenRecorderHotKeys> m_screenRecorderHotKeys;
+    CountingTimer::Factory m_makeTimer;
     std::unique_ptr<TimerBeforeRecordingManager> m_timerBeforeRecordingManager;
+    std::unique_ptr<ScreenRecordingTimer> m_recordingTimer;
     // The pieces hold the scene; the windows go first when the scene goes.
     std::unique_ptr<SceneAnalytics> m_analytics;
     std::unique_ptr<ScreenshotActions> m_actions;

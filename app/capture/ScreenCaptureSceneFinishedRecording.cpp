@@ -20,13 +20,13 @@ namespace orvel {
 
 void ScreenCaptureScene::screencastSceneDidFinish(const QString& moviePath, QScreen* /*screen*/)
 {
-    // The recording timer goes here: m_recordingTimer.reset();
+    m_recordingTimer.reset();
     m_finishedRecording->recordingDidFinish(QUrl::fromLocalFile(moviePath));
 }
 
 void ScreenCaptureScene::screencastSceneDidFail(const RecordingError& error)
 {
-    // The recording timer goes here: m_recordingTimer.reset();
+    m_recordingTimer.reset();
     m_finishedRecording->showRecordingError(error);
 }
 

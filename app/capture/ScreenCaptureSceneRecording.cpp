@@ -2,19 +2,76 @@
 
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
+#include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/core/AppScreenCaptureHelperService.h"
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/SelectionWindowController.h"
+#include "app/core/settings/InputSettingsService.h"
+#include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
+#include "app/core/utilities/Strings.h"
+#include "app/recording/ScreenRecorderHotKeys.h"
+#include "app/recording/ScreenRecordingManagerTimerPresenter.h"
+#include "app/recording/ScreenRecordingTimer.h"
+#include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
-#include "app/recording/UnavailableScreencastScene.h"
+#include "app/recording/WebcamScene.h"
+#include "app/recording/WeakListener.h"
+
+#include "OrvelShared/foundation/files/DirectoriesService.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QScreen>
+
+#include <functional>
+#include <vector>
 
 namespace orvel {
 
+namespace {
+
+using CountdownHandlers = std::vector<WeakListener<TimerBeforeRecordingManagerHandler>>;
+
+void tellCountdownHandlers(const CountdownHandlers& handlers,
+                           const std::function<void(TimerBeforeRecordingManagerHandler&)>& deliver)
+{
+    for (const WeakListener<TimerBeforeRecordingManagerHandler>& weak : handlers) {
+        if (TimerBeforeRecordingManagerHandler* handler = weak.get())
+            deliver(*handler);
+    }
+}
+
+ErrorValue cantStartRecording(const QString& reasonKey)
+{
+    return ErrorValue(Strings::text(reasonKey));
+}
+
+// The selection (global coordinates) in the overlay's coordinates, y
+// growing upwards from the bottom of its screen.
+QRectF overlayRectangle(const QRectF& selection, const QScreen& screen)
+{
+    const QRectF screenFrame = screen.geometry();
+    const QRectF local = selection.translated(-screenFrame.topLeft());
+    return QRectF(local.x(), screenFrame.height() - local.bottom(), local.width(), local.height());
+}
+
+} // namespace
+
+void ScreenCaptureScene::setTimerFactory(CountingTimer::Factory makeTimer)
+{
+    m_makeTimer = std::move(makeTimer);
+    m_timerBeforeRecordingManager = std::make_unique<TimerBeforeRecordingManager>(m_makeTimer);
+}
+
 void ScreenCaptureScene::startScreencast(const QString& source)
 {
-    beginRecording(source);
+    if (const std::optional<int> seconds = m_settings->timerBeforeScreencastSeconds().get())
+        startCountdownBeforeRecording(*seconds, source);
+    else
+        beginRecording(source);
 }
 
 void ScreenCaptureScene::beginRecording(const QString& source)
@@ -25,41 +82,142 @@ void ScreenCaptureScene::beginRecording(const QString& source)
     setState(ScreenCaptureState::recording);
 }
 
+void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QString& source)
+{
+    CountdownHandlers handlers;
+    if (SelectionWindowController* selection = m_windows->selectionController())
+        handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::of(selection));
+    handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::ownedBy(this, m_toolbarsManager.get()));
+    if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
+        handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::of(toolbar));
+    tellCountdownHandlers(handlers, [seconds](TimerBeforeRecordingManagerHandler& handler) {
+        handler.timerBeforeRecordingWillStart(seconds);
+    });
+
+    // The live screen shows through the selection, and takes the clicks.
+    if (SelectionWindowController* selection = m_windows->selectionController())
+        selection->removeInitialImage(false);
+    m_windows->closeSelectionHeaderAndSizeControl();
+    // Annotating is over once the recording is on its way; Escape still
+    // stops the countdown.
+    if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
+        annotationWindow->prepareForScreencast();
+
+    m_timerBeforeRecordingManager->start(
+        seconds,
+        [handlers](int secondsLeft) {
+            tellCountdownHandlers(handlers, [secondsLeft](TimerBeforeRecordingManagerHandler& handler) {
+                handler.timerBeforeRecordingDidTick(secondsLeft);
+            });
+        },
+        [scene = QPointer(this), handlers, source](TimerBeforeRecordingResult result) {
+            tellCountdownHandlers(handlers, [result](TimerBeforeRecordingManagerHandler& handler) {
+                handler.timerBeforeRecordingDidFinish(result);
+            });
+            if (!scene)
+                return;
+            if (result == TimerBeforeRecordingResult::expired)
+                scene->beginRecording(source);
+            else
+                scene->setState(ScreenCaptureState::hidden);
+        });
+}
+
+void ScreenCaptureScene::cancelTimerBeforeRecording()
+{
+    // Completes the countdown as cancelled, which closes the scene.
+    m_timerBeforeRecordingManager->cancel();
+}
+
+Result<QString, ErrorValue> ScreenCaptureScene::recordingDestinationPath() const
+{
+    const DirectoriesService::FolderResult folder = m_directories->orvelInternalDirectory();
+    if (folder.isFailure()) {
+        return Result<QString, ErrorValue>::failure(ErrorValue(
+            Strings::text(QStringLiteral("recording_cant_start_noInternalFolder")).arg(folder.error().description)));
+    }
+    const QString name = m_screenCaptureHelper->fileName(QStringLiteral("Screen Cast"), QStringLiteral("mp4"));
+    return Result<QString, ErrorValue>::success(QDir(folder.value().toLocalFile()).filePath(name));
+}
+
+Result<RecordingOptions, ErrorValue> ScreenCaptureScene::recordingOptions() const
+{
+    using Made = Result<RecordingOptions, ErrorValue>;
+    QScreen* screen = m_framesManager->selectedScreen();
+    if (!screen)
+        return Made::failure(cantStartRecording(QStringLiteral("recording_cant_start_noScreen")));
+    if (!m_windows->selectionController())
+        return Made::failure(cantStartRecording(QStringLiteral("recording_cant_start_noSelectionWindow")));
+    const Result<QString, ErrorValue> destination = recordingDestinationPath();
+    if (destination.isFailure())
+        return Made::failure(destination.error());
+
+    RecordingOptions options;
+    options.destinationPath = destination.value();
+    options.screen = screen;
+    options.selectionRectangle = RecordingRect::fromBottomLeft(
+        overlayRectangle(m_framesManager->captureFrame(), *screen), screen->geometry().height());
+    options.audioDevice = m_inputSettings->device(CaptureDeviceType::audio);
+    options.quality = recordingQuality(*m_inputSettings);
+    options.highlightMouseClicks = m_settings->highlightMouseClicks().get();
+    return Made::success(options);
+}
+
 void ScreenCaptureScene::startRecording()
 {
     if (m_state != ScreenCaptureState::recording)
         return;
+    const Result<RecordingOptions, ErrorValue> options = recordingOptions();
+    if (options.isFailure())
+        return failToStartRecording(options.error());
     m_toolbarsManager->setRecordButtonLoading(true);
-    m_screencastScene->startRecording(m_framesManager->captureFrame());
+
+    m_recordingTimer = std::make_unique<ScreenRecordingTimer>(m_recordingTimerPresenter.get(), m_makeTimer);
+    const QPointer<ScreenCaptureScene> scene(this);
+    m_screenRecorderHotKeys->setStopScreencastHandler([scene] {
+        if (scene)
+            scene->stopScreencast();
+    });
+    m_screenRecorderHotKeys->setStopAndTrimScreencastHandler([scene] {
+        if (scene)
+            scene->stopAndTrimScreencast();
+    });
+    m_screenRecorderHotKeys->setPauseScreencastHandler([scene] {
+        if (scene)
+            scene->togglePause();
+    });
+
+    std::vector<WeakListener<ScreencastEventsHandler>> handlers{WeakListener<ScreencastEventsHandler>::of(this)};
+    SelectionWindowController* selection = m_windows->selectionController();
+    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(selection));
+    handlers.push_back(WeakListener<ScreencastEventsHandler>::ownedBy(this, m_toolbarsManager.get()));
+    if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
+        handlers.push_back(WeakListener<ScreencastEventsHandler>::of(toolbar));
+    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(m_recordingTimer.get()));
+    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(m_screenRecorderHotKeys.get()));
+    m_screencastScene->start(options.value(), handlers, selection);
+}
+
+void ScreenCaptureScene::failToStartRecording(const ErrorValue& error)
+{
+    m_logService->error(error);
+    setState(ScreenCaptureState::hidden);
+    m_alertsPresenter->showError(error.description);
 }
 
 void ScreenCaptureScene::stopScreencast()
 {
     if (m_state != ScreenCaptureState::recording && m_state != ScreenCaptureState::paused)
         return;
-    m_screencastScene->stopRecording();
-    m_analyticsService->track(ActionType::stopRecording, m_analytics->screencastProperties(0));
-    endRecordingScene();
+    const qint64 length = m_recordingTimer ? m_recordingTimer->elapsedSeconds() : 0;
+    m_analyticsService->track(ActionType::stopRecording, m_analytics->screencastProperties(length));
+    m_screencastScene->stop();
 }
 
-void ScreenCaptureScene::startCountdownBeforeRecording(int seconds)
+void ScreenCaptureScene::stopAndTrimScreencast()
 {
-    m_windows->closeSelectionHeaderAndSizeControl();
-    // The live screen shows through the selection, and takes the clicks.
-    if (SelectionWindowController* selection = m_windows->selectionController()) {
-        selection->removeInitialImage(false);
-        selection->timerBeforeRecordingWillStart(seconds);
-    }
-    // Annotating is over once the recording is on its way; Escape still
-    // stops the countdown.
-    if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
-        annotationWindow->prepareForScreencast();
-}
-
-void ScreenCaptureScene::cancelTimerBeforeRecording()
-{
-    m_timerBeforeRecordingManager->cancel();
-    endRecordingScene();
+    m_options.trimVideoAfterScreencast = true;
+    stopScreencast();
 }
 
 void ScreenCaptureScene::endRecordingScene()
@@ -67,27 +225,41 @@ void ScreenCaptureScene::endRecordingScene()
     setState(ScreenCaptureState::hidden);
 }
 
-void ScreenCaptureScene::screencastWillStart(const QRectF& rect)
+void ScreenCaptureScene::screencastWillStart(const QRectF&)
 {
-    m_windows->closeSelectionHeaderAndSizeControl();
-    if (SelectionWindowController* selection = m_windows->selectionController())
+    if (SelectionWindowController* selection = m_windows->selectionController()) {
         selection->removeInitialImage(false);
+        // Clicks reach the recorded programs through the overlay, except on
+        // the camera's picture and its knob, which the user still moves.
+        if (WebcamScene* webcam = m_windows->webcamScene()) {
+            selection->setRecordingInputRegion(webcam->interactiveRegion());
+            connect(webcam, &WebcamScene::interactiveRegionChanged, selection,
+                &SelectionWindowController::setRecordingInputRegion);
+        } else {
+            selection->setRecordingInputRegion(QRegion());
+        }
+    }
+    m_windows->closeSelectionHeaderAndSizeControl();
+    // The recorders report their rectangle each in its own convention; the
+    // selection says where the recorded area is on the desktop.
+    m_windows->closeEmbeddedToolbarOver(m_framesManager->captureFrame());
     m_windows->unregisterKeys();
     if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
         annotationWindow->prepareForScreencast();
-    m_toolbarsManager->screencastWillStart(rect);
 }
 
-void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue& error)
+void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue&)
 {
-    m_toolbarsManager->screencastDidFailToStart(error);
-    m_windows->runBelowAlert([&] { m_alertsPresenter->showError(error.description); });
     endRecordingScene();
 }
 
-void ScreenCaptureScene::screencastDidStop(const std::optional<ErrorValue>& error)
+void ScreenCaptureScene::screencastWillStop()
 {
-    m_toolbarsManager->screencastDidStop(error);
+    endRecordingScene();
+}
+
+void ScreenCaptureScene::screencastDidStop(const std::optional<ErrorValue>&)
+{
     endRecordingScene();
 }
 

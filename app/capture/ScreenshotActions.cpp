@@ -14,7 +14,7 @@
 #include "app/core/utilities/Strings.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
-#include "app/recording/UnavailableScreencastScene.h"
+#include "app/recording/ScreencastScene.h"
 #include "app/sharing/ShareService.h"
 
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"

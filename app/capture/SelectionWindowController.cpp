@@ -3,7 +3,9 @@
 #include "app/capture/CaptureWindowTitles.h"
 #include "app/controls/AppColors.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/windows/WindowInputShape.h"
 
 #include <QScreen>
 #include <QWindow>
@@ -38,6 +40,7 @@ void SelectionWindowControllerAssembler::placeOnScreen(SelectionView& window, QS
 
 SelectionWindowController::SelectionWindowController(SelectionView* window, std::unique_ptr<MouseEventsMonitor> monitor)
     : m_window(window)
+    , m_inputShape(PlatformLoader::forApplication().createWindowInputShape())
     , m_mouseEventsMonitor(std::move(monitor))
 {
     m_window->setDelegate(this);
@@ -207,8 +210,23 @@ bool SelectionWindowController::ignoresMouseEvents() const
     return m_window->ignoresMouseEvents();
 }
 
+void SelectionWindowController::setRecordingInputRegion(const QRegion& region)
+{
+    // Without a shape of its own the window lets every click through, as
+    // where the display server cannot shape it.
+    const bool shaped = !region.isEmpty()
+        && PlatformLoader::forApplication().capabilities(PlatformFacility::inputShape)
+               .testFlag(PlatformCapability::inputPassThrough);
+    setIgnoresMouseEvents(!shaped);
+    if (QWindow* handle = m_window->windowHandle())
+        m_inputShape->setInputRegion(*handle, shaped ? region : QRegion());
+}
+
 SelectionView* SelectionWindowController::releaseWindow()
 {
+    // The next capture that takes the window over takes the mouse everywhere.
+    if (QWindow* handle = m_window ? m_window->windowHandle() : nullptr)
+        m_inputShape->resetInputRegion(*handle);
     SelectionView* window = m_window;
     m_window = nullptr;
     return window;

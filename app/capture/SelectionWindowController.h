@@ -18,9 +18,12 @@
 #include <memory>
 #include <optional>
 
+class QRegion;
 class QScreen;
 
 namespace orvel {
+
+class WindowInputShape;
 
 // Builds the full-screen selection window of a screen: frameless, kept above
 // other windows, translucent, taking the mouse. The selection view is the
@@ -72,6 +75,10 @@ public:
     // While annotating, clicks go through the overlay to the annotation layer.
     void setIgnoresMouseEvents(bool ignores);
     bool ignoresMouseEvents() const;
+    // While recording, only the region (window coordinates) takes the mouse:
+    // clicks anywhere else reach the recorded programs, with or without a
+    // compositing manager. An empty region lets every click through.
+    void setRecordingInputRegion(const QRegion& region);
     // Tells the scene first, then animates the view (with its own timing).
     void animateSelection(const QRectF& rect, std::chrono::milliseconds duration, std::function<void()> completion);
 
@@ -113,6 +120,7 @@ private:
     void handleMouseEvent(const MouseEvent& event);
 
     QPointer<SelectionView> m_window;
+    std::unique_ptr<WindowInputShape> m_inputShape;
     WeakDelegate<SelectionDelegate> m_selectionDelegate;
     bool m_needHighlightMouseDuringRecording = false;
     std::unique_ptr<MouseEventsMonitor> m_mouseEventsMonitor;

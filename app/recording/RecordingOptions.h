@@ -12,6 +12,8 @@
 
 namespace orvel {
 
+class InputSettingsService;
+
 // What a recorder reports of itself. Pausing is not a state: a paused
 // recording is still recording.
 enum class ScreenRecorderState { notRecording, prepareToRecording, recording, error };
@@ -37,5 +39,9 @@ struct RecordingOptions {
     VideoQuality quality = VideoQuality::medium;
     bool highlightMouseClicks = false;
 };
+
+// The quality a recording is made in: a GIF is made from the best movie,
+// whatever quality is stored for movies.
+VideoQuality recordingQuality(const InputSettingsService& settings);
 
 } // namespace orvel

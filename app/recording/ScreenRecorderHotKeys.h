@@ -1,17 +1,51 @@
 #pragma once
 
+#include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/recording/ScreenCaptureSceneHotKeys.h"
+#include "app/recording/ScreencastEventsHandler.h"
+
+#include "Platform/container/ServiceContainer.h"
+
+#include <QObject>
+
+#include <functional>
 
 namespace orvel {
 
-// Registers the keys of a running recording and lets them go when it ends.
-class ScreenRecorderHotKeys final {
+// The desktop-wide keys of a running recording: stop, stop for trimming, and
+// pause or resume, with the combinations the user stored. They are grabbed
+// when the recording runs and let go when it ends, however it ends, so that
+// between recordings the combinations reach other programs. Main thread.
+class ScreenRecorderHotKeys final : public QObject, public ScreencastEventsHandler {
+    Q_OBJECT
+
 public:
+    using Handler = std::function<void()>;
+
+    ScreenRecorderHotKeys() = default;
+
     const ScreenCaptureSceneHotKeys& hotKeys() const { return m_hotKeys; }
     void unregisterHotKeys() { m_hotKeys = {}; }
 
+    // Set before each recording; a key whose combination is not stored keeps
+    // no action.
+    void setStopScreencastHandler(Handler handler) { m_stopScreencastHandler = std::move(handler); }
+    void setStopAndTrimScreencastHandler(Handler handler) { m_stopAndTrimScreencastHandler = std::move(handler); }
+    void setPauseScreencastHandler(Handler handler) { m_pauseScreencastHandler = std::move(handler); }
+
+    void screencastDidStart() override;
+    void screencastDidFailToStart(const ErrorValue& error) override;
+    void screencastDidFinish(const QUrl& url, bool skipUpload) override;
+    void screencastDidStop(const std::optional<ErrorValue>& error) override;
+
 private:
+    void registerHotKey(ShortcutKey shortcut, std::unique_ptr<HotKey>& field, const Handler& handler);
+
+    LazyInjected<HotKeySettingsService> m_hotKeysSettings{QStringLiteral("hotkeySettingsService")};
     ScreenCaptureSceneHotKeys m_hotKeys;
+    Handler m_stopScreencastHandler;
+    Handler m_stopAndTrimScreencastHandler;
+    Handler m_pauseScreencastHandler;
 };
 
 } // namespace orvel

@@ -21,6 +21,15 @@ public:
         return weak;
     }
 
+    // A listener that is no QObject, held as long as the object that owns it.
+    static WeakListener ownedBy(QObject* owner, Interface* listener)
+    {
+        WeakListener weak;
+        weak.m_object = owner;
+        weak.m_listener = listener;
+        return weak;
+    }
+
     Interface* get() const { return m_object ? m_listener : nullptr; }
 
 private:

@@ -306,7 +306,14 @@ void WebcamScene::publishPlacement()
                                               : QPointF();
     WebcamPicture::shared().setPlacement(WebcamPlacement{flipped(m_presentedFrame).translated(hostOrigin),
                                                          m_webcamView->layoutType()});
-    Q_EMIT interactiveRegionChanged(QRegion(m_webcamView->geometry()) + m_knobs->region());
+    Q_EMIT interactiveRegionChanged(interactiveRegion());
+}
+
+QRegion WebcamScene::interactiveRegion() const
+{
+    if (!m_webcamView || m_webcamHidden)
+        return {};
+    return QRegion(m_webcamView->geometry()) + m_knobs->region();
 }
 
 void WebcamScene::sourceFrameDidChange(const QRectF& frame)

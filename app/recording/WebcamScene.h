@@ -100,6 +100,9 @@ public:
     QRectF webcamFrame() const { return m_webcamView ? m_webcamFrame : QRectF(); }
     const WebcamSessionManager& sessionManager() const { return m_sessionManager; }
 
+    // Where the overlay takes the pointer, as interactiveRegionChanged reports it.
+    QRegion interactiveRegion() const;
+
 Q_SIGNALS:
     // Where the overlay takes the pointer, in the overlay window's
     // coordinates: the camera view and its knob; empty without an overlay.

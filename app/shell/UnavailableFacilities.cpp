@@ -17,6 +17,8 @@ QString unavailableLine(PlatformFacility facility)
         return QStringLiteral("Global hot keys are not available on this display server");
     case PlatformFacility::desktopLayer:
         return QStringLiteral("Hiding the desktop icons is not available on this display server");
+    case PlatformFacility::inputShape:
+        return QStringLiteral("Clicking through the recording's frame is not available on this display server");
     }
     return {};
 }

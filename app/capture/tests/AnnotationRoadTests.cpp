@@ -241,7 +241,7 @@ TEST_F(AnnotationRoadTest, AfterACountdownStartsClicksReachTheWindowBeneathAndTh
     drag(from, to);
     ASSERT_TRUE(waitFor([&] { return undoRedo().undoButton()->isVisible(); }));
 
-    scene->startCountdownBeforeRecording(3);
+    scene->startCountdownBeforeRecording(3, QStringLiteral("Button Click"));
     testing::processEventsFor(std::chrono::milliseconds(200));
 
     EXPECT_TRUE(undoRedo().isHidden());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/recording/ScreenRecordingManagerTimerPresenter.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/testing/RecordingLog.h"
 
@@ -25,12 +26,18 @@ public:
             return FolderResult::failure(*failure);
         return FolderResult::success(QUrl::fromLocalFile(library));
     }
-    FolderResult orvelInternalDirectory() const override { return orvelUserFilesDirectory(); }
+    FolderResult orvelInternalDirectory() const override
+    {
+        if (internalFailure)
+            return FolderResult::failure(*internalFailure);
+        return orvelUserFilesDirectory();
+    }
     FolderResult orvelUserFilesDefaultDirectory() const override { return orvelUserFilesDirectory(); }
     FolderResult picturesDirectory() const override { return orvelUserFilesDirectory(); }
 
     QString library = QDir::home().filePath(QStringLiteral("Pictures/Orvel"));
     std::optional<FileSystemError> failure;
+    std::optional<FileSystemError> internalFailure;
 };
 
 class RecordingPasteboard final : public PasteboardHelperService {
@@ -45,6 +52,26 @@ public:
     bool copy(const QList<QUrl>&) override { return true; }
 
     std::vector<QImage> images;
+};
+
+// The status item's title as the recording timer sets it: every text shown,
+// and how often it was taken away.
+class RecordedTimeTitles final : public ScreenRecordingManagerTimerPresenter {
+public:
+    void showTime(const QString& text) override
+    {
+        shown.append(text);
+        title = text;
+    }
+    void reset() override
+    {
+        ++resets;
+        title.reset();
+    }
+
+    QStringList shown;
+    std::optional<QString> title;
+    int resets = 0;
 };
 
 } // namespace orvel::tests

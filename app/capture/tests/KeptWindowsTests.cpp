@@ -206,7 +206,7 @@ const LeftBehind leftBehind[] = {
      }},
     {"countdown before a recording",
      [](ScreenCaptureScene& scene) {
-         scene.startCountdownBeforeRecording(3);
+         scene.startCountdownBeforeRecording(3, QStringLiteral("Button Click"));
          scene.toolbarsManager().timerBeforeRecordingWillStart(3);
          scene.windows().toolbarWindowController()->timerBeforeRecordingWillStart(3);
      }},

@@ -26,6 +26,7 @@
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/onboarding/DevicePermissionService.h"
+#include "app/recording/SystemRecorders.h"
 #include "app/sharing/PasteboardHelper.h"
 
 #include "Platform/defaults/UserDefaults.h"
@@ -132,6 +133,12 @@ protected:
         container.registerInstance<WebcamFrameSources>(QStringLiteral("webcamFrameSources"), cameras);
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"),
                                                             std::make_shared<testing::FakeDesktopIcons>());
+        container.registerService<ScreenRecordingManagerAssembler>(
+            QStringLiteral("screenRecordingManagerAssembler"),
+            [] { return std::make_shared<ScreenRecordingManagerAssembler>(systemScreenRecordingManagerAssembler()); },
+            ServiceContainer::Thread::Main);
+        container.registerInstance<ScreenRecordingManagerTimerPresenter>(QStringLiteral("recordingTimerPresenter"),
+                                                                        timeTitles);
         QDir().mkpath(directories->library);
         scene = std::make_unique<ScreenCaptureScene>();
     }
@@ -185,6 +192,7 @@ protected:
     std::shared_ptr<testing::RecordingImageEditor> editor = std::make_shared<testing::RecordingImageEditor>();
     std::shared_ptr<testing::RecordingAlerts> alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
+    std::shared_ptr<RecordedTimeTitles> timeTitles = std::make_shared<RecordedTimeTitles>();
     std::shared_ptr<testing::FixedTextRecognizer> recognizer
         = std::make_shared<testing::FixedTextRecognizer>(QStringList{QStringLiteral("Recognised\n")});
     std::shared_ptr<testing::TestPatternWebcamSources> cameras = std::make_shared<testing::TestPatternWebcamSources>();

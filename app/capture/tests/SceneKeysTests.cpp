@@ -67,7 +67,7 @@ TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTh
 
     // As the alerts presenter shows an error over the scene.
     QMessageBox alert(QMessageBox::Warning, QStringLiteral("Error"),
-                      QStringLiteral("Screen recording is not available yet."), QMessageBox::Close);
+                      QStringLiteral("The movie could not be written."), QMessageBox::Close);
     alert.setWindowModality(Qt::ApplicationModal);
     alert.show();
     typeInto(alert, {QStringLiteral("s"), QStringLiteral("Escape")});

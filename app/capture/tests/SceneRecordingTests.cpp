@@ -6,13 +6,21 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
 
+#include "app/recording/ScreenRecorderHotKeys.h"
+#include "app/recording/TimerView.h"
+#include "app/testing/ManualTimers.h"
+
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/XInput.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 namespace orvel {
 namespace {
 
 const QRectF selection(220, 150, 160, 100);
-const QString notAvailable = QStringLiteral("Screen recording is not available yet.");
 
 // The scene over the fixture's services, with the state notifications it posts.
 class SceneRecordingTest : public tests::SceneActionsTest {
@@ -40,45 +48,156 @@ private:
     std::vector<Cancellable> m_observers;
 };
 
-// This build records nothing yet: a recording asked for by the shutter or
-// the capture key starts, fails, tells the user and leaves the capture.
-struct RecordingRequestCase {
+// A start that finds no screen for the selection, or no folder for the movie,
+// records nothing: the scene closes and the alert says why.
+struct FailedStartCase {
     const char* name;
-    CaptureModeType mode;
-    bool byCaptureKey;
+    bool showsSelection;
+    std::optional<FileSystemError> internalFolderFailure;
+    QString alert;
 };
 
-class RecordingRequestTest : public SceneRecordingTest, public ::testing::WithParamInterface<RecordingRequestCase> {};
+class FailedStartTest : public SceneRecordingTest, public ::testing::WithParamInterface<FailedStartCase> {};
 
-TEST_P(RecordingRequestTest, TellsTheUserRecordingIsNotAvailableAndLeavesTheCapture)
+TEST_P(FailedStartTest, ClosesTheSceneAndSaysWhy)
 {
-    inputSettings->setCaptureMode(GetParam().mode);
-    showSelection(selection);
+    const FailedStartCase& row = GetParam();
+    directories->internalFailure = row.internalFolderFailure;
     posted.clear();
-
-    if (GetParam().byCaptureKey)
-        scene->actions().captureButtonPressed();
-    else
+    if (row.showsSelection) {
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        showSelection(selection);
+        posted.clear();
         scene->actions().recordButtonPressed();
+    } else {
+        scene->setState(ScreenCaptureState::recording);
+    }
 
-    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
     ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
-    EXPECT_EQ(alerts->errors, QStringList{notAvailable});
+    EXPECT_EQ(alerts->errors, QStringList{row.alert});
     EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
     EXPECT_EQ(scene->windows().selectionController(), nullptr);
-    EXPECT_EQ(scene->windows().toolbarWindowController(), nullptr);
-    EXPECT_FALSE(scene->windows().hasEscapeKey());
-    testing::processEventsFor(std::chrono::milliseconds(200));
+    testing::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(alerts->errors.size(), 1);
     EXPECT_EQ(posted.size(), 2);
+    EXPECT_EQ(scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey, nullptr);
     EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    SceneRecording, RecordingRequestTest,
-    ::testing::Values(RecordingRequestCase{"screencastByShutter", CaptureModeType::screencast, false},
-                      RecordingRequestCase{"gifByCaptureKey", CaptureModeType::gif, true}),
-    [](const ::testing::TestParamInfo<RecordingRequestCase>& testCase) { return std::string(testCase.param.name); });
+    SceneRecording, FailedStartTest,
+    ::testing::Values(
+        FailedStartCase{"noSelection", false, std::nullopt,
+                        QStringLiteral("The recording did not start: the screen of the selection is no longer there.")},
+        FailedStartCase{"noInternalFolder", true, FileSystemError{QStringLiteral("The disk is gone.")},
+                        QStringLiteral("The recording did not start: there is no folder to write the movie into. "
+                                       "The disk is gone.")}),
+    [](const ::testing::TestParamInfo<FailedStartCase>& testCase) { return std::string(testCase.param.name); });
+
+// A real recording of the selection on the test's screen, driven by the
+// recorder keys as a person presses them.
+class RecordingKeysTest : public SceneRecordingTest {
+protected:
+    void SetUp() override
+    {
+        SceneRecordingTest::SetUp();
+        ASSERT_TRUE(keyboard.isConnected());
+        for (ShortcutKey shortcut : ShortcutKeys::all())
+            hotKeySettings().setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+    }
+
+    static HotKeySettingsService& hotKeySettings()
+    {
+        return *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    }
+
+    const ScreenCaptureSceneHotKeys& keys() const { return scene->screenRecorderHotKeys().hotKeys(); }
+
+    // The recorder runs once its keys are there.
+    bool startRecording()
+    {
+        showSelection(selection);
+        posted.clear();
+        scene->actions().recordButtonPressed();
+        return testing::processEventsUntil([&] { return keys().stopScreencastHotkey != nullptr; },
+                                           std::chrono::seconds(20));
+    }
+
+    bool waitForTheEnd()
+    {
+        return testing::processEventsUntil(
+            [&] { return scene->state() == ScreenCaptureState::hidden && keys().stopScreencastHotkey == nullptr; },
+            std::chrono::seconds(20));
+    }
+
+    void type(const std::vector<std::string_view>& modifiers, std::string_view key)
+    {
+        keyboard.type(modifiers, key);
+        keyboard.sync();
+    }
+
+    QStringList movies() const { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); }
+
+    testing::OtherXClient keyboard;
+};
+
+TEST_F(RecordingKeysTest, TheStopKeyEndsTheRealTimeRecordingAndActsNoMoreAfterIt)
+{
+    EXPECT_EQ(keys().stopScreencastHotkey, nullptr) << "no key before the recording runs";
+    ASSERT_TRUE(startRecording());
+    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+    EXPECT_EQ(timeTitles->title, QStringLiteral("00:00"));
+    testing::processEventsFor(std::chrono::milliseconds(1200));
+
+    type({"Control_L"}, "period");
+
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
+    EXPECT_EQ(keys().stopAndTrimScreencastHotKey, nullptr);
+    EXPECT_EQ(keys().pauseScreencastHotKey, nullptr);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(movies(), QStringList{QStringLiteral("Screen Cast 2024-03-05 at 4.07.09 PM.mp4")});
+    EXPECT_EQ(timeTitles->title, std::nullopt) << "the time leaves the status item";
+    EXPECT_GE(timeTitles->resets, 1);
+    EXPECT_FALSE(scene->options().trimVideoAfterScreencast);
+    EXPECT_EQ(analytics->count(ActionType::stopRecording), 1);
+
+    type({"Control_L"}, "period");
+    type({"Control_L"}, "p");
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(posted.size(), 2);
+    EXPECT_EQ(analytics->count(ActionType::stopRecording), 1);
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+TEST_F(RecordingKeysTest, ThePauseKeyTogglesOnceWhenHeldAndTheTrimKeyStopsForTrimmingInRealTime)
+{
+    ASSERT_TRUE(startRecording());
+
+    keyboard.press("Control_L");
+    keyboard.press("p");
+    keyboard.sync();
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::paused; }));
+    // Longer than the server's auto-repeat delay.
+    testing::processEventsFor(std::chrono::milliseconds(1200));
+    keyboard.release("p");
+    keyboard.release("Control_L");
+    keyboard.sync();
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::paused) << "a held key toggles once";
+
+    type({"Control_L"}, "p");
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::recording; }));
+    EXPECT_NE(keys().stopScreencastHotkey, nullptr) << "the keys stay while paused and after";
+
+    type({"Control_L", "Shift_L"}, "period");
+
+    ASSERT_TRUE(waitForTheEnd());
+    EXPECT_TRUE(scene->options().trimVideoAfterScreencast);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
+}
 
 // Before a recording, by its countdown or its start, the header and the size
 // control leave and the frozen picture gives way to the live screen; only the
@@ -116,29 +235,110 @@ TEST_P(RecordingPreludeTest, ClearsTheSelectionForTheLiveScreen)
 INSTANTIATE_TEST_SUITE_P(
     SceneRecording, RecordingPreludeTest,
     ::testing::Values(
-        RecordingPreludeCase{"countdown", [](ScreenCaptureScene& scene) { scene.startCountdownBeforeRecording(3); }, true},
+        RecordingPreludeCase{"countdown",
+                             [](ScreenCaptureScene& scene) {
+                                 scene.startCountdownBeforeRecording(3, QStringLiteral("Button Click"));
+                             },
+                             true},
         RecordingPreludeCase{"recordingStart",
                              [](ScreenCaptureScene& scene) { scene.screencastWillStart(selection); }, false}),
     [](const ::testing::TestParamInfo<RecordingPreludeCase>& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(SceneRecordingTest, CancellingTheCountdownLeavesTheCaptureWithoutRecording)
+// The countdown set in the settings, on a clock the test moves.
+class SceneCountdownTest : public SceneRecordingTest {
+protected:
+    void SetUp() override
+    {
+        SceneRecordingTest::SetUp();
+        scene->setTimerFactory(timers.factory());
+        settings().timerBeforeScreencastSeconds().set(3);
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        showSelection(selection);
+        posted.clear();
+        scene->actions().recordButtonPressed();
+    }
+    void TearDown() override
+    {
+        settings().timerBeforeScreencastSeconds().set(std::nullopt);
+        SceneRecordingTest::TearDown();
+    }
+
+    static SettingsService& settings()
+    {
+        return *ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
+    }
+
+    TimerView& badge() const
+    {
+        return scene->windows().toolbarWindowController()->viewController()->timerView();
+    }
+
+    bool recorderRuns() const
+    {
+        return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr;
+    }
+
+    ManualTimers timers;
+};
+
+TEST_F(SceneCountdownTest, TheBadgeCountsDownASecondApartThenTheRecordingStartsOnceInRealTime)
 {
-    inputSettings->setCaptureMode(CaptureModeType::screencast);
-    showSelection(selection);
-    scene->startCountdownBeforeRecording(3);
-    posted.clear();
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    QStringList counted{badge().secondsLabel()->text()};
+    EXPECT_TRUE(badge().isVisible());
+    for (int second = 1; second <= 3; ++second) {
+        EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+        EXPECT_EQ(analytics->count(ActionType::startRecording), 0);
+        timers.advance(1);
+        counted.append(badge().secondsLabel()->text());
+    }
 
-    scene->cancelTimerBeforeRecording();
+    EXPECT_EQ(counted, (QStringList{QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0")}));
+    EXPECT_FALSE(badge().isVisible());
+    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+    EXPECT_EQ(analytics->count(ActionType::startRecording), 1);
+    EXPECT_EQ(posted, QStringList{NotificationNames::screencastStarted});
 
-    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    // The recorded time runs on the same clock, as the status item's title.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return timeTitles->title.has_value(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(timeTitles->title, QStringLiteral("00:00"));
+    timers.advance(65);
+    EXPECT_EQ(timeTitles->title, QStringLiteral("01:05"));
+
+    scene->stopScreencast();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->state() == ScreenCaptureState::hidden && timeTitles->resets > 0; },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(timeTitles->title, std::nullopt);
+    EXPECT_EQ(analytics->count(ActionType::startRecording), 1);
+    EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
+}
+
+TEST_F(SceneCountdownTest, CancelShownUnderThePointerRecordsNothingAndClosesTheScene)
+{
+    timers.advance(1);
+    ASSERT_TRUE(badge().isVisible());
+    EXPECT_FALSE(badge().cancelButton()->isVisible());
+    testing::XInput::moveTo(badge().mapToGlobal(badge().rect().center()));
+    ASSERT_TRUE(waitFor([&] { return badge().cancelButton()->isVisible(); })) << "hovering shows Cancel";
+    EXPECT_EQ(badge().cancelButton()->text(), QStringLiteral("Cancel"));
+
+    QPushButton& cancel = *badge().cancelButton();
+    testing::XInput::click(cancel.mapToGlobal(cancel.rect().center()));
+
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
     EXPECT_EQ(posted, QStringList{NotificationNames::screencastStopped});
     EXPECT_EQ(scene->windows().selectionController(), nullptr);
-    EXPECT_EQ(scene->windows().toolbarWindowController(), nullptr);
     EXPECT_EQ(ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->latestSelection(),
               selection);
-    testing::processEventsFor(std::chrono::milliseconds(200));
-    EXPECT_TRUE(alerts->errors.isEmpty());
+    timers.advance(5);
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     EXPECT_EQ(posted.size(), 1);
+    EXPECT_EQ(analytics->count(ActionType::startRecording), 0);
+    EXPECT_FALSE(recorderRuns());
+    EXPECT_TRUE(alerts->errors.isEmpty());
+    EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
 }
 
 // A pin opens the pinned picture and hides the scene, unless a recording runs:

@@ -17,7 +17,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
-#include "app/recording/UnavailableScreencastScene.h"
+#include "app/recording/SystemRecorders.h"
 #include "app/testing/FakeDesktopIcons.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"
@@ -70,6 +70,10 @@ protected:
         m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
         m_inputSettings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
         m_presets = container.resolve<SelectionPresetService>(QStringLiteral("selectionPresetsService"));
+        container.registerService<ScreenRecordingManagerAssembler>(
+            QStringLiteral("screenRecordingManagerAssembler"),
+            [] { return std::make_shared<ScreenRecordingManagerAssembler>(systemScreenRecordingManagerAssembler()); },
+            ServiceContainer::Thread::Main);
         m_scene = std::make_unique<ScreenCaptureScene>();
         for (const QString& name : {NotificationNames::screencastStarted, NotificationNames::screencastStopped})
             m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
@@ -107,36 +111,30 @@ struct Transition {
     ScreenCaptureState from;
     ScreenCaptureState to;
     QString notification;
-    int resumes;
-    int pauses;
 };
 
-TEST_F(ScreenCaptureSceneTest, EachAssignmentPostsOneNotificationAndOnlyPausedToRecordingResumes)
+TEST_F(ScreenCaptureSceneTest, EachAssignmentPostsOneNotification)
 {
     using S = ScreenCaptureState;
     const QString started = NotificationNames::screencastStarted;
     const QString stopped = NotificationNames::screencastStopped;
     const std::vector<Transition> table = {
-        {S::hidden, S::hidden, stopped, 0, 0},       {S::hidden, S::selection, stopped, 0, 0},
-        {S::selection, S::recording, started, 0, 0}, {S::hidden, S::recording, started, 0, 0},
-        {S::recording, S::paused, stopped, 0, 1},    {S::paused, S::recording, started, 1, 0},
-        {S::selection, S::paused, stopped, 0, 1},    {S::paused, S::paused, stopped, 0, 1},
-        {S::recording, S::hidden, stopped, 0, 0},    {S::paused, S::hidden, stopped, 0, 0},
+        {S::hidden, S::hidden, stopped},       {S::hidden, S::selection, stopped},
+        {S::selection, S::recording, started}, {S::hidden, S::recording, started},
+        {S::recording, S::paused, stopped},    {S::paused, S::recording, started},
+        {S::selection, S::paused, stopped},    {S::paused, S::paused, stopped},
+        {S::recording, S::hidden, stopped},    {S::paused, S::hidden, stopped},
     };
     for (const Transition& row : table) {
         m_scene = std::make_unique<ScreenCaptureScene>();
         m_scene->setState(row.from);
         m_posted.clear();
-        const int resumes = m_scene->screencastScene().resumeCount();
-        const int pauses = m_scene->screencastScene().pauseCount();
 
         m_scene->setState(row.to);
 
         SCOPED_TRACE(int(row.from) * 10 + int(row.to));
         EXPECT_EQ(m_posted, QStringList{row.notification});
         EXPECT_EQ(m_scene->state(), row.to);
-        EXPECT_EQ(m_scene->screencastScene().resumeCount() - resumes, row.resumes);
-        EXPECT_EQ(m_scene->screencastScene().pauseCount() - pauses, row.pauses);
     }
 }
 
@@ -156,7 +154,6 @@ TEST_F(ScreenCaptureSceneTest, TogglePauseAlternatesOnlyBetweenPausedAndRecordin
     EXPECT_EQ(m_scene->state(), ScreenCaptureState::paused);
     m_scene->togglePause();
     EXPECT_EQ(m_scene->state(), ScreenCaptureState::recording);
-    EXPECT_EQ(m_scene->screencastScene().resumeCount(), 1);
 }
 
 struct EditorRoad {

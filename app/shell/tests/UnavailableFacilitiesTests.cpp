@@ -12,6 +12,8 @@ const QString mouse = QStringLiteral("Watching the mouse is not available on thi
 const QString windows = QStringLiteral("The window list is not available on this display server");
 const QString keys = QStringLiteral("Global hot keys are not available on this display server");
 const QString desktop = QStringLiteral("Hiding the desktop icons is not available on this display server");
+const QString clickThrough =
+    QStringLiteral("Clicking through the recording's frame is not available on this display server");
 
 struct Display {
     const char* name;
@@ -41,8 +43,8 @@ TEST_P(UnavailableFacilitiesTest, EachFacilityWithoutABackEndIsNamedOnceInReleas
 INSTANTIATE_TEST_SUITE_P(
     Displays, UnavailableFacilitiesTest,
     ::testing::Values(Display{"X11", DisplayServer::x11, "", {}},
-                      Display{"OtherDisplay", DisplayServer::other, "", {grabs, mouse, windows, keys, desktop}},
-                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11", {keys, desktop}}),
+                      Display{"OtherDisplay", DisplayServer::other, "", {grabs, mouse, windows, keys, desktop, clickThrough}},
+                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11", {keys, desktop, clickThrough}}),
     [](const ::testing::TestParamInfo<Display>& row) { return std::string(row.param.name); });
 
 } // namespace

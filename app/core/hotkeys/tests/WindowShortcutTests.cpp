@@ -245,7 +245,7 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
             break;
         case Target::modalAlertOverOwner:
             alert = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Error"),
-                                                  QStringLiteral("Screen recording is not available yet."),
+                                                  QStringLiteral("The movie could not be written."),
                                                   QMessageBox::Close, &m_owner);
             alert->setWindowModality(Qt::ApplicationModal);
             alert->show();
