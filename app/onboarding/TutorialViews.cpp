@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -69,22 +70,23 @@ TutorialView::TutorialView(QWidget* parent)
     m_rightButton->setObjectName(QStringLiteral("tutorialGreatButton"));
     connect(m_leftButton, &StyledButton::clicked, this, &TutorialView::leftButtonPressed);
     connect(m_rightButton, &StyledButton::clicked, this, &TutorialView::rightButtonPressed);
-}
 
-// The title 100 points below the top, the description 16 below it, and the
-// buttons side by side 29 below that.
-void TutorialView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int textWidth = width() - 2 * 24;
-    const auto placeCentred = [&](QLabel* label, int top) {
-        label->setGeometry((width() - textWidth) / 2, top, textWidth, label->heightForWidth(textWidth));
-    };
-    placeCentred(m_titleLabel, 100);
-    placeCentred(m_descriptionLabel, m_titleLabel->geometry().bottom() + 1 + 16);
-    const int buttonsTop = m_descriptionLabel->geometry().bottom() + 1 + 29;
-    m_leftButton->move(45, buttonsTop);
-    m_rightButton->move(width() - 40 - tutorialButtonSize.width(), buttonsTop);
+    // The title 100 points below the top, the description 16 below it, and
+    // the buttons side by side 29 below that.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 100, 24, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_titleLabel);
+    layout->addSpacing(16);
+    layout->addWidget(m_descriptionLabel);
+    layout->addSpacing(29);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(45 - 24, 0, 40 - 24, 0);
+    buttons->addWidget(m_leftButton);
+    buttons->addStretch();
+    buttons->addWidget(m_rightButton);
+    layout->addLayout(buttons);
+    layout->addStretch();
 }
 
 ActivateTutorialView::ActivateTutorialView(QWidget* parent)
@@ -108,6 +110,16 @@ ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     stack->addWidget(m_descriptionLabel);
     m_stackView->setFixedWidth(stackWidth);
 
+    // The stack centred, the exit button 15 points above the bottom; the
+    // arrow near the top-left corner points at the capture buttons.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 15);
+    layout->addStretch();
+    layout->addWidget(m_stackView, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    layout->addWidget(m_exitTutorialButton, 0, Qt::AlignHCenter);
+    m_arrowImageView->move(81, 12);
+
     m_exitTutorialButton->setObjectName(QStringLiteral("exitTutorialButton"));
     m_exitTutorialButton->setFlat(true);
     m_exitTutorialButton->setCursor(Qt::PointingHandCursor);
@@ -124,31 +136,12 @@ void ActivateTutorialView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-// The arrow near the top-left, pointing at the capture buttons; the stack
-// centred; the exit button 15 points above the bottom.
-void ActivateTutorialView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    m_arrowImageView->move(81, 12);
-    placeStack();
-    m_exitTutorialButton->adjustSize();
-    m_exitTutorialButton->move((width() - m_exitTutorialButton->width()) / 2,
-                               height() - 15 - m_exitTutorialButton->height());
-}
-
 void ActivateTutorialView::updateDescription()
 {
     const std::optional<QString> shortcut = m_hotKeySettings->keyComboText(ShortcutKey::selectShortcut);
     m_descriptionLabel->setText(
         shortcut ? Strings::text(QStringLiteral("activate_tutorial_description_hot_key")).arg(*shortcut)
                  : Strings::text(QStringLiteral("activate_tutorial_description_no_hot_key")));
-    placeStack();
-}
-
-void ActivateTutorialView::placeStack()
-{
-    m_stackView->adjustSize();
-    m_stackView->move((width() - m_stackView->width()) / 2, (height() - m_stackView->height()) / 2);
 }
 
 } // namespace orvel

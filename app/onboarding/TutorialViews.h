@@ -33,9 +33,6 @@ signals:
     void leftButtonPressed();
     void rightButtonPressed();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     QLabel* m_titleLabel;
     QLabel* m_descriptionLabel;
@@ -62,11 +59,9 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void updateDescription();
-    void placeStack();
 
     LazyInjected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
     QLabel* m_arrowImageView;
