@@ -30,6 +30,7 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
 #include "Platform/notifications/NotificationCenter.h"
+#include "Screenshots/Screenshot.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -240,6 +241,9 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);
                                        scene->setState(ScreenCaptureState::selection);
+                                       NotificationCenter::defaultCenter().post(
+                                           NotificationNames::didCaptureScreenshot,
+                                           QVariant::fromValue(Screenshots::Screenshot{QUrl(), rect}));
                                    });
 }
 

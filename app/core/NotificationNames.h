@@ -13,5 +13,8 @@ inline const QString screencastStopped = QStringLiteral("screencastStopped");
 inline const QString captureSceneShown = QStringLiteral("captureSceneShown");
 inline const QString captureSceneHidden = QStringLiteral("captureSceneHidden");
 inline const QString didSelectEscapeHotKey = QStringLiteral("didSelectEscapeHotKey");
+// The application's own area selection was made; the object is a
+// Screenshots::Screenshot with the selection's rectangle in points.
+inline const QString didCaptureScreenshot = QStringLiteral("didCaptureScreenshot");
 
 } // namespace orvel::NotificationNames

@@ -208,6 +208,8 @@ void MenuBarViewController::setupViews()
     m_activeTutorialView = new ActivateTutorialView(m_collectionView->viewport());
     m_tutorialView->hide();
     m_activeTutorialView->hide();
+    m_tutorialManager->listenTo(m_tutorialView);
+    m_tutorialManager->listenTo(m_activeTutorialView);
     updateButtonTints();
 }
 
@@ -391,6 +393,7 @@ void MenuBarViewController::updateBackgroundView()
 {
     QWidget* background = nullptr;
     if (m_tutorialManager->isTutorialPending()) {
+        m_activeTutorialView->exitTutorialButton()->show();
         background = m_tutorialManager->showsActivateTutorial() ? static_cast<QWidget*>(m_activeTutorialView)
                                                                 : m_tutorialView;
     } else if (m_tutorialManager->isLibraryEmpty()) {

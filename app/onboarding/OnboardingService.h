@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Screenshots/ScreenshotCLI.h"
+#include "Screenshots/Screenshot.h"
+
+#include <functional>
 
 namespace orvel {
 
@@ -14,18 +16,15 @@ public:
     // Closes the first card, and the card shown now.
     virtual void closeInitialWindow() = 0;
     virtual void closeCurrentWindow() = 0;
-    // Closes the card shown now and shows the capture-modes card.
+    // Starts the cards that follow a capture: the capture-modes card beside
+    // the captured area (in global coordinates), then the format card, then
+    // the finish card.
     virtual void showCaptureModesStep(const Screenshots::Screenshot& screenshot) = 0;
-};
-
-// On X11 screen recording needs no permission, and the cards come with the
-// onboarding itself; until then there is nothing to show or close.
-class Onboarding final : public OnboardingService {
-public:
-    void checkScreenRecordingPermission() override {}
-    void closeInitialWindow() override {}
-    void closeCurrentWindow() override {}
-    void showCaptureModesStep(const Screenshots::Screenshot&) override {}
+    // The card asking for the camera (used for screen recording elsewhere) or
+    // the microphone, centred on the main screen, with the text for a first
+    // question or for one already asked; its button runs the action.
+    virtual void showRecordingPermissionCard(bool alreadyRequested, std::function<void()> action) = 0;
+    virtual void showMicrophonePermissionCard(bool alreadyRequested, std::function<void()> action) = 0;
 };
 
 } // namespace orvel

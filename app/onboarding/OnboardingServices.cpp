@@ -1,7 +1,7 @@
 #include "app/onboarding/OnboardingServices.h"
 
 #include "app/onboarding/DevicePermissionService.h"
-#include "app/onboarding/OnboardingService.h"
+#include "app/onboarding/Onboarding.h"
 #include "app/onboarding/PermissionsHelperService.h"
 
 #include "Platform/container/ServiceContainer.h"

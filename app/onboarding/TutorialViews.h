@@ -1,22 +1,50 @@
 #pragma once
 
+#include "app/core/hotkeys/HotKeySettingsService.h"
+
+#include "Platform/container/ServiceContainer.h"
+
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 
 namespace orvel {
 
-// The background of an empty capture list while the tutorial is pending:
-// an invitation to take the first capture.
+class StyledButton;
+
+// The background of an empty capture list while the tutorial is pending and
+// the camera may not be used yet: an invitation to set up the camera and the
+// microphone, or to skip it.
 class TutorialView : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr QSize fittingSize{345, 180};
+
     explicit TutorialView(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override { return fittingSize; }
+
+    StyledButton* leftButton() const { return m_leftButton; }
+    StyledButton* rightButton() const { return m_rightButton; }
+
+signals:
+    void leftButtonPressed();
+    void rightButtonPressed();
+
+private:
+    QLabel* m_titleLabel;
+    QLabel* m_descriptionLabel;
+    StyledButton* m_leftButton;
+    StyledButton* m_rightButton;
 };
 
-// The background of an empty capture list once the tutorial can start or is
-// done; its exit button ends the tutorial.
+// The background of an empty capture list once the tutorial can start, or is
+// done: an arrow to the capture buttons, a picture and a text naming the
+// select-area shortcut, and a button that ends the tutorial. The text is
+// read again each time the view is shown, so a shortcut changed meanwhile
+// shows.
 class ActivateTutorialView : public QWidget {
     Q_OBJECT
 
@@ -24,8 +52,21 @@ public:
     explicit ActivateTutorialView(QWidget* parent = nullptr);
 
     QPushButton* exitTutorialButton() const { return m_exitTutorialButton; }
+    QLabel* descriptionLabel() const { return m_descriptionLabel; }
+
+signals:
+    void exitTutorialPressed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void updateDescription();
+
+    LazyInjected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
+    QLabel* m_arrowImageView;
+    QWidget* m_stackView;
+    QLabel* m_descriptionLabel;
     QPushButton* m_exitTutorialButton;
 };
 

@@ -195,13 +195,7 @@ void SettingsGeneralViewController::permissionsPressed()
     // permissions anew.
     if (!m_permissionsWindowController)
         m_permissionsWindowController = PermissionsSceneAssembler::assemble();
-    PermissionsWindowController* window = m_permissionsWindowController;
-    window->show();
-    QRect frame(QPoint(), window->size());
-    frame.moveCenter(screen()->availableGeometry().center());
-    window->move(frame.topLeft());
-    window->raise();
-    window->activateWindow();
+    presentCentred(m_permissionsWindowController);
 }
 
 } // namespace orvel

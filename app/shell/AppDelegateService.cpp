@@ -91,6 +91,11 @@ void AppDelegateService::launchBehindTheIcon(bool startedAtLogin)
     startOnboardingIfNeeded();
     refreshSuperPropertiesAfterProfileUpdate();
     showPopoverAfterLaunchIfNeeded(startedAtLogin);
+    m_observers += NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::didCaptureScreenshot, [this](const Notification& notification) {
+            if (notification.object.metaType() == QMetaType::fromType<Screenshots::Screenshot>())
+                didCaptureScreenshot(notification.object.value<Screenshots::Screenshot>());
+        });
     setDefaultCaptureSettings();
     ScreenshotCLI::requestNeededPermissions();
     logUnavailableFacilities(PlatformLoader::forApplication(), *m_logService);
@@ -427,7 +432,7 @@ void AppDelegateService::didReadCapturedScreenshot(const Screenshots::Screenshot
             m_previousSelectionService->setPreviousSelectionScreen(nullptr);
         }
         screenshotController().didTakeScreenshot(ScreenshotData{image, rect, std::nullopt});
-        didCaptureScreenshot(screenshot);
+        didCaptureScreenshot({screenshot.url, rect});
     }
     finishAreaSelection();
 }

@@ -148,6 +148,7 @@ private:
     void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);
     void handleCapturedScreenshot(const Screenshots::Screenshot& screenshot);
     void didReadCapturedScreenshot(const Screenshots::Screenshot& screenshot, QImage image);
+    // Either road's capture, its rectangle in points: starts the onboarding's cards.
     void didCaptureScreenshot(const Screenshots::Screenshot& screenshot);
     void finishAreaSelection();
     void restoreAfterSelection();

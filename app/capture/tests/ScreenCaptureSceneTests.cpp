@@ -28,6 +28,7 @@
 #include "Platform/grab/ScreenGrabber.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Screenshots/Screenshot.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -541,6 +542,11 @@ TEST_F(ScreenCaptureSceneTest, TheRememberedSelectionOpensOnTheScreen)
         {QRectF(-50, frame.bottom() - 20, 300, 200), QRectF(0, frame.height() - 200, 300, 200)},
         {QRectF(10, 10, frame.width() + 500, 200), QRectF(0, 10, frame.width(), 200)},
     };
+    // The onboarding hears of each selection made, with its rectangle.
+    QList<Screenshots::Screenshot> made;
+    const Cancellable observer = NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::didCaptureScreenshot,
+        [&](const Notification& notification) { made.append(notification.object.value<Screenshots::Screenshot>()); });
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         const Remembered& remembered = cases[i];
@@ -550,6 +556,8 @@ TEST_F(ScreenCaptureSceneTest, TheRememberedSelectionOpensOnTheScreen)
         ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().selectionController() != nullptr; },
                                                 std::chrono::seconds(5)));
         EXPECT_EQ(m_scene->framesManager().captureFrame(), remembered.opened);
+        EXPECT_EQ(made.size(), qsizetype(i + 1));
+        EXPECT_EQ(made.value(qsizetype(i)).rect, std::optional(remembered.opened));
         m_scene->setState(ScreenCaptureState::hidden);
     }
 }

@@ -16,6 +16,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/library/ScreenCaptureStore.h"
 #include "app/menubar/MenuBarViewController.h"
+#include "app/onboarding/CardWindow.h"
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
@@ -816,6 +817,61 @@ TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)
     post(QStringLiteral("other-key"));
     EXPECT_EQ(m_alerts->questions.size(), 2);
     EXPECT_EQ(m_userStore->key(), QStringLiteral("other-key"));
+}
+
+// MARK: - Onboarding
+
+TEST_F(LaunchServiceTest, BothCaptureRoadsBringTheFirstCardBesideTheAreaOnlyInARecordingModeBeforeTheTutorialEnds)
+{
+    signIn();
+    launchToTheEnd(false);
+    const auto cards = [] {
+        QList<CardWindow*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* card = qobject_cast<CardWindow*>(window); card && card->isVisible())
+                shown.append(card);
+        return shown;
+    };
+    const QRectF area(300, 200, 400, 150);
+    const std::function<void()> toolCapture = [&] {
+        m_service->selectScreenArea(std::nullopt);
+        tool().finishScreenshot(
+            Result<Screenshots::Screenshot, ScreenshotError>::success({temporaryScreenshot(), area}));
+        ASSERT_TRUE(processEventsUntil([&] { return !scene().screenshots.empty(); }));
+        scene().screenshots.clear();
+    };
+    const std::function<void()> ownSelection = [&] {
+        NotificationCenter::defaultCenter().post(NotificationNames::didCaptureScreenshot,
+                                                 QVariant::fromValue(Screenshots::Screenshot{QUrl(), area}));
+    };
+    struct Row {
+        const char* road;
+        std::function<void()> capture;
+        CaptureModeType mode;
+        bool finished;
+        bool showsCard;
+    };
+    const std::vector<Row> rows = {
+        {"tool, GIF", toolCapture, CaptureModeType::gif, false, true},
+        {"own selection, GIF", ownSelection, CaptureModeType::gif, false, true},
+        {"own selection, video", ownSelection, CaptureModeType::screencast, false, true},
+        {"tool, screenshot", toolCapture, CaptureModeType::screenshot, false, false},
+        {"own selection, screenshot", ownSelection, CaptureModeType::screenshot, false, false},
+        {"own selection, GIF, tutorial finished", ownSelection, CaptureModeType::gif, true, false},
+    };
+    const auto inputSettings = ServiceContainer::shared().resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.road);
+        inputSettings->setCaptureMode(row.mode);
+        m_userStore->tutorialFinished = row.finished;
+        row.capture();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(cards().size(), row.showsCard ? 1 : 0);
+        if (row.showsCard) {
+            EXPECT_EQ(cards().front()->geometry(), QRect(QPoint(700, 200), CardWindow::size));
+            cards().front()->close();
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,125 @@
+#include "app/onboarding/Onboarding.h"
+
+#include "app/onboarding/CardPlacement.h"
+
+#include "app/core/NotificationNames.h"
+#include "app/core/utilities/Strings.h"
+
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/notifications/NotificationCenter.h"
+
+namespace orvel {
+
+namespace {
+
+QString text(const char* key)
+{
+    return Strings::text(QLatin1String(key));
+}
+
+// Where a step card goes: placed by the captured area when there is one,
+// else below the top of the main screen.
+QPoint stepOrigin(const Screenshots::Screenshot& screenshot, QPoint (*byArea)(const QRectF&))
+{
+    if (!screenshot.rect)
+        return CardPlacement::belowTop(CardPlacement::mainScreenFrame());
+    return CardPlacement::keptOnScreen(byArea(*screenshot.rect), *screenshot.rect);
+}
+
+} // namespace
+
+Onboarding::Onboarding()
+{
+    assertMainThread("Onboarding");
+    // Escape in the capture closes the step card, the tutorial stays unfinished.
+    m_escapeObserver = NotificationCenter::defaultCenter().addObserver(
+        NotificationNames::didSelectEscapeHotKey, [this](const Notification&) { closeCurrentWindow(); });
+}
+
+void Onboarding::closeCurrentWindow()
+{
+    if (m_currentWindow)
+        m_currentWindow->close();
+}
+
+void Onboarding::showCaptureModesStep(const Screenshots::Screenshot& screenshot)
+{
+    m_analytics->trackEvent(ActionType::viewOnboarding);
+    const bool screencast = m_inputSettings->captureModeType() == CaptureModeType::screencast;
+    const OnboardingState state = screencast
+        ? OnboardingState{OnboardingState::Step::capture, QStringLiteral(":/onboarding/webcam_microphone.svg"),
+                          text("onboarding_microphone_webcam"), text("onboarding_turn_on_microphone_webcam"),
+                          text("onboarding_main_next")}
+        : OnboardingState{OnboardingState::Step::capture, QStringLiteral(":/onboarding/capture_options.svg"),
+                          text("onboarding_capture_modes"), text("onboarding_capture_modes_description"),
+                          text("onboarding_main_next")};
+    showStep(stepOrigin(screenshot, CardPlacement::besideArea), state,
+             [onboarding = QPointer(this), screenshot] {
+                 if (onboarding)
+                     onboarding->showFormatStep(screenshot);
+             });
+}
+
+void Onboarding::showFormatStep(const Screenshots::Screenshot& screenshot)
+{
+    showStep(stepOrigin(screenshot, CardPlacement::atAreaCorner),
+             {OnboardingState::Step::formatType, QStringLiteral(":/onboarding/image_video.svg"),
+              text("onboarding_main_image_or_video"), text("onboarding_main_choose_your_format"),
+              text("onboarding_main_next")},
+             [onboarding = QPointer(this), screenshot] {
+                 if (onboarding)
+                     onboarding->showFinishStep(screenshot);
+             });
+}
+
+void Onboarding::showFinishStep(const Screenshots::Screenshot& screenshot)
+{
+    showStep(stepOrigin(screenshot, CardPlacement::atAreaCorner),
+             {OnboardingState::Step::finish, QString(), text("onboarding_thats_it"), text("onboarding_keep_an_eye"),
+              text("onboarding_exit_tutorial")},
+             [onboarding = QPointer(this)] {
+                 if (onboarding)
+                     onboarding->finishOnboarding();
+             });
+}
+
+void Onboarding::finishOnboarding()
+{
+    m_userStore->setFinishedTutorial(true);
+    m_analytics->trackEvent(ActionType::finishedOnboarding);
+}
+
+void Onboarding::showStep(const QPoint& origin, const OnboardingState& state, std::function<void()> nextAction)
+{
+    auto* card = new CardWindow(origin, state);
+    card->setClosesOnEscape(true);
+    card->setOnButtonAction(std::move(nextAction));
+    m_currentWindow = card;
+    card->show();
+}
+
+void Onboarding::showRecordingPermissionCard(bool alreadyRequested, std::function<void()> action)
+{
+    showPermissionCard("onboarding_give_orvel_access", "onboarding_orvel_recording_description",
+                       "onboarding_screen_recording_popup", alreadyRequested, std::move(action));
+}
+
+void Onboarding::showMicrophonePermissionCard(bool alreadyRequested, std::function<void()> action)
+{
+    showPermissionCard("onboarding_audio_permission_title", "onboarding_audio_permission_desc",
+                       "onboarding_audio_recording_popup", alreadyRequested, std::move(action));
+}
+
+void Onboarding::showPermissionCard(const char* titleKey, const char* descriptionKey, const char* firstStatusKey,
+                                    bool alreadyRequested, std::function<void()> action)
+{
+    const QString status = text(alreadyRequested ? "onboarding_screen_recording_rejected" : firstStatusKey);
+    // Nothing keeps the card: it goes once closed, and with it the action.
+    auto* card = new CardWindow(CardPlacement::centred(CardPlacement::mainScreenFrame()),
+                                {OnboardingState::Step::formatType, QString(), text(titleKey),
+                                 text(descriptionKey) + QLatin1Char('\n') + status, text("onboarding_next")});
+    card->setOnButtonAction(std::move(action));
+    card->show();
+}
+
+} // namespace orvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/onboarding/CardWindow.h"
+#include "app/onboarding/OnboardingService.h"
+
+#include "app/core/analytics/AnalyticsService.h"
+#include "app/core/settings/InputSettingsService.h"
+
+#include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/reactive/Cancellable.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace orvel {
+
+// The cards that walk a new user through the first capture, and the cards
+// that ask for the camera and the microphone. Step cards follow one another
+// through their buttons and close on Escape; the service keeps the one shown
+// last. Main thread only.
+class Onboarding final : public QObject, public OnboardingService {
+    Q_OBJECT
+
+public:
+    Onboarding();
+
+    // X11 lets every client read the screen: there is nothing to ask for.
+    void checkScreenRecordingPermission() override {}
+    // No first card is shown before the first capture.
+    void closeInitialWindow() override {}
+    void closeCurrentWindow() override;
+    void showCaptureModesStep(const Screenshots::Screenshot& screenshot) override;
+    void showRecordingPermissionCard(bool alreadyRequested, std::function<void()> action) override;
+    void showMicrophonePermissionCard(bool alreadyRequested, std::function<void()> action) override;
+
+    // The step card shown last; none once it closed.
+    CardWindow* currentWindow() const { return m_currentWindow; }
+
+private:
+    // Shows the step card and makes it the current one.
+    void showStep(const QPoint& origin, const OnboardingState& state, std::function<void()> nextAction);
+    void showFormatStep(const Screenshots::Screenshot& screenshot);
+    void showFinishStep(const Screenshots::Screenshot& screenshot);
+    void finishOnboarding();
+    void showPermissionCard(const char* titleKey, const char* descriptionKey, const char* firstStatusKey,
+                            bool alreadyRequested, std::function<void()> action);
+
+    LazyInjected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
+    LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
+    QPointer<CardWindow> m_currentWindow;
+    Cancellable m_escapeObserver;
+};
+
+} // namespace orvel
