@@ -509,8 +509,12 @@ void CaptureWindows::closeAllWindows()
     giveToolbarsToManager();
     m_escHotKey.reset();
     m_frozenPicture.reset();
-    if (m_webcamScene)
+    if (m_webcamScene) {
         m_webcamScene->hideWebcam();
+        // The overlay goes back to the keeper: the next capture's selection
+        // gets a webcam scene of its own.
+        m_webcamScene->setWebcamSourceView(nullptr);
+    }
 }
 
 template<class Controller>

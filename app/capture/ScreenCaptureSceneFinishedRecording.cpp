@@ -10,6 +10,7 @@
 #include "app/gif/VideoEditorWindowController.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/library/ScreenCapturesManager.h"
+#include "app/recording/ScreenRecordingTimer.h"
 #include "app/sharing/ScreencastActionsManager.h"
 
 #include "Platform/dispatch/MainQueue.h"

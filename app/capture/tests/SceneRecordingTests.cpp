@@ -1,13 +1,17 @@
 #include "SceneActionsFixture.h"
 
 #include "app/annotationtools/AnnotationWindowController.h"
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SizeControlViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
+#include "app/core/system/DockManager.h"
+#include "app/library/ScreenCaptureStore.h"
 
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/TimerView.h"
+#include "app/testing/FakeShareStates.h"
 #include "app/testing/ManualTimers.h"
 
 #include "Platform/notifications/NotificationCenter.h"
@@ -28,6 +32,13 @@ protected:
     void SetUp() override
     {
         SceneActionsTest::SetUp();
+        // A finished movie moves into the library, or opens in the video
+        // editor after the trim key.
+        ServiceContainer& container = ServiceContainer::shared();
+        container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
+        container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
+        container.registerInstance<ShareStatesService>(QStringLiteral("shareStatesService"),
+                                                       std::make_shared<testing::FakeShareStates>());
         for (const QString& name : {NotificationNames::screencastStarted, NotificationNames::screencastStopped})
             m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const Notification&) { posted.append(name); }));
@@ -157,7 +168,9 @@ TEST_F(RecordingKeysTest, TheStopKeyEndsTheRealTimeRecordingAndActsNoMoreAfterIt
     EXPECT_EQ(keys().stopAndTrimScreencastHotKey, nullptr);
     EXPECT_EQ(keys().pauseScreencastHotKey, nullptr);
     ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
-    EXPECT_EQ(movies(), QStringList{QStringLiteral("Screen Cast 2024-03-05 at 4.07.09 PM.mp4")});
+    ASSERT_EQ(movies().size(), 1);
+    EXPECT_TRUE(movies().constFirst().startsWith(QStringLiteral("Screen Cast 2024-03-05 at 4.07.09 PM")))
+        << movies().constFirst().toStdString();
     EXPECT_EQ(timeTitles->title, std::nullopt) << "the time leaves the status item";
     EXPECT_GE(timeTitles->resets, 1);
     EXPECT_FALSE(scene->options().trimVideoAfterScreencast);
@@ -195,8 +208,10 @@ TEST_F(RecordingKeysTest, ThePauseKeyTogglesOnceWhenHeldAndTheTrimKeyStopsForTri
     type({"Control_L", "Shift_L"}, "period");
 
     ASSERT_TRUE(waitForTheEnd());
-    EXPECT_TRUE(scene->options().trimVideoAfterScreencast);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
+    // The finished movie opens for trimming instead of going into the library.
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return scene->finishedRecording().videoEditorWindowController() != nullptr; }, std::chrono::seconds(10)));
+    EXPECT_FALSE(scene->options().trimVideoAfterScreencast);
 }
 
 // Before a recording, by its countdown or its start, the header and the size

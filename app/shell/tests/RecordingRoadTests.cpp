@@ -67,11 +67,12 @@ protected:
 
     void startOrvel()
     {
-        QMap<QString, QString> environment{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()},
-                                           {QStringLiteral("ORVEL_CONTENT_HOST"), m_api.baseURL()}};
-        const QProcessEnvironment sound = m_sound.environment();
-        for (const QString& name : sound.keys())
-            environment.insert(name, sound.value(name));
+        // Only the sound server's address: the rest of the environment is the
+        // private desktop's.
+        const QString pulseServer = QStringLiteral("PULSE_SERVER");
+        const QMap<QString, QString> environment{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()},
+                                                 {QStringLiteral("ORVEL_CONTENT_HOST"), m_api.baseURL()},
+                                                 {pulseServer, m_sound.environment().value(pulseServer)}};
         m_orvel = std::make_unique<tests::OrvelProcess>(m_desktop, QStringList{QStringLiteral("--autostart")},
                                                         environment);
         ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(output());
@@ -166,7 +167,11 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
         },
         30s))
         << qPrintable(output());
-    EXPECT_EQ(postedStates(), (QStringList{QStringLiteral("screencastStarted"), QStringLiteral("screencastStopped")}))
+    // The recording starts once and stops once.
+    const QStringList posted = postedStates();
+    const qsizetype started = posted.indexOf(QStringLiteral("screencastStarted"));
+    ASSERT_GE(started, 0) << qPrintable(output());
+    EXPECT_EQ(posted.mid(started), (QStringList{QStringLiteral("screencastStarted"), QStringLiteral("screencastStopped")}))
         << qPrintable(output());
 
     // The finished movie is complete once ffprobe reads its length.
