@@ -210,6 +210,9 @@ void MenuBarViewController::setupViews()
     m_activeTutorialView->hide();
     m_tutorialManager->listenTo(m_tutorialView);
     m_tutorialManager->listenTo(m_activeTutorialView);
+    // The list lays out its viewport after this view's own resize: the
+    // tutorial views follow the viewport itself.
+    m_collectionView->viewport()->installEventFilter(this);
     updateButtonTints();
 }
 
@@ -229,14 +232,6 @@ void MenuBarViewController::setupLayout()
     const QRect search = m_searchFieldWrapper->geometry();
     m_statusTextField->setGeometry(search.left(), search.bottom() + 1 + 2, search.width(),
                                    m_statusTextField->sizeHint().height());
-}
-
-void MenuBarViewController::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const QRect viewport = m_collectionView->viewport()->rect();
-    m_tutorialView->setGeometry(viewport);
-    m_activeTutorialView->setGeometry(viewport);
 }
 
 // MARK: - Subscriptions
@@ -571,6 +566,11 @@ bool MenuBarViewController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_searchField && event->type() == QEvent::FocusIn)
         m_viewModel->searchActivated();
+    if (watched == m_collectionView->viewport() && event->type() == QEvent::Resize) {
+        const QRect viewport = m_collectionView->viewport()->rect();
+        m_tutorialView->setGeometry(viewport);
+        m_activeTutorialView->setGeometry(viewport);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
