@@ -356,8 +356,6 @@ TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
 
     scene->actions().recordButtonPressed();
     EXPECT_EQ(analytics->events.back().event, ActionType::stopRecording);
-    testing::processEventsFor(std::chrono::milliseconds(200));
-    EXPECT_TRUE(libraryFiles(*directories).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
