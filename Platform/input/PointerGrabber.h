@@ -35,6 +35,7 @@ public:
 
     // Grabbing again while grabbed changes nothing.
     virtual Result<void, PointerGrabError> grab() = 0;
+    // Other programs see clicks again once this returns.
     virtual void release() = 0;
     virtual bool isGrabbing() const = 0;
 };

@@ -58,8 +58,12 @@ void X11PointerGrabber::release()
     if (!m_grabbing)
         return;
     m_grabbing = false;
-    xcb_ungrab_pointer(m_connection.get(), XCB_CURRENT_TIME);
-    xcb_flush(m_connection.get());
+    xcb_connection_t* connection = m_connection.get();
+    xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+    // Wait until the server has let go: a flush alone leaves the request in
+    // the server's queue, and a busy server may first serve another program's
+    // click or grab, which would still meet ours.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 xcb_cursor_t X11PointerGrabber::crosshair()
