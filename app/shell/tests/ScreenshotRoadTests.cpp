@@ -213,6 +213,25 @@ protected:
 
     // Starts the program signed in: the account key where it keeps it when
     // no Secret Service answers.
+    // The cloud service: the profile, and uploads to signed addresses on the
+    // same server. Signed in, every screenshot is uploaded; a service that
+    // can't take it would put an alert over the desktop.
+    void answerAsTheCloudService()
+    {
+        const QString baseURL = m_api.baseURL();
+        m_api.answerWith([baseURL](const testing::LoopbackHttpServer::Request& request) -> testing::LoopbackHttpServer::Answer {
+            if (request.path == "/api/v1/upload/start") {
+                const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();
+                return {200, QStringLiteral(R"({"key": "%1", "signed_put": "%2/put/%1"})").arg(key, baseURL).toUtf8()};
+            }
+            if (request.method == "PUT")
+                return {200, {}};
+            if (request.path == "/api/v1/profile/me")
+                return {200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})"};
+            return {200, "{}"};
+        });
+    }
+
     void startOrvelSignedIn()
     {
         const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
@@ -514,6 +533,7 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
     olderFile.close();
 
     // The list is what a signed-in user's popover shows.
+    answerAsTheCloudService();
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
     const QString file = takeScreenshotAlongTheRoad();
     ASSERT_FALSE(file.isEmpty());
@@ -554,20 +574,9 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
 
 TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNothing)
 {
-    // The cloud service: the profile, and uploads to signed addresses on the same server.
-    const QString baseURL = m_api.baseURL();
-    m_api.answerWith([baseURL](const testing::LoopbackHttpServer::Request& request) -> testing::LoopbackHttpServer::Answer {
-        if (request.path == "/api/v1/upload/start") {
-            const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();
-            return {200, QStringLiteral(R"({"key": "%1", "signed_put": "%2/put/%1"})").arg(key, baseURL).toUtf8()};
-        }
-        if (request.method == "PUT")
-            return {200, {}};
-        if (request.path == "/api/v1/profile/me")
-            return {200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})"};
-        return {200, "{}"};
-    });
+    answerAsTheCloudService();
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
+    const QString baseURL = m_api.baseURL();
     const QString file = takeScreenshotAlongTheRoad();
     ASSERT_FALSE(file.isEmpty());
     expectDraggedPixels(QImage(file));
