@@ -11,9 +11,10 @@
 //   camera, and the overlay's place is the 120 x 120 circle the scene first
 //   shows at the area's bottom-right, 15 points in; the recorder draws the
 //   camera's picture into every frame.
-// --press-on-input: the driver prints "ready" once it is up, and presses
-//   record when a line arrives on its standard input, so that a script can
-//   start a peer at the same moment.
+// --press-on-input: the driver prints "ready" once it is up and the
+//   recorders are prepared, as the capture scene prepares them while its
+//   record button shows, and presses record when a line arrives on its
+//   standard input, so that a script can start a peer at the same moment.
 // With ORVEL_DEBUG=1 the latency marks of the press and of the recording's
 // steps go to standard error, as the program's log writes them.
 //
@@ -21,8 +22,10 @@
 // the recorder does not count them.
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/recording/ModernScreenRecorder.h"
+#include "app/recording/RecorderQueues.h"
 #include "app/recording/ScreenRecorder.h"
 #include "app/recording/ScreencastScene.h"
+#include "app/recording/SystemRecorders.h"
 #include "app/recording/WebcamPicture.h"
 #include "app/recording/WebcamSessionManager.h"
 #include "app/testing/TestPatternWebcam.h"
@@ -177,8 +180,14 @@ int main(int argc, char** argv)
             std::getline(std::cin, line);
             pressRecord();
         });
-        std::printf("ready\n");
-        std::fflush(stdout);
+        prepareRecorders();
+        // The preparation's queue runs its work in order.
+        recorderPreparationQueue().async([] {
+            MainQueue::async([] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        });
     } else {
         QTimer::singleShot(0, pressRecord);
     }

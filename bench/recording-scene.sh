@@ -14,10 +14,11 @@
 #    its stop, 2 s after the press, so the stop's time less the movie's
 #    length is when its first frame was taken (within a frame). The file
 #    on disk says less: the MP4 muxer keeps its first 32 KB in memory and
-#    x264 holds its first frames for its lookahead, in both alike. Each run
-#    is a fresh process, so Orvel's figure includes loading FFmpeg and
-#    opening the encoder, as the program's first recording does. Goal: the
-#    first frame within 300 ms of the press.
+#    x264 holds its first frames for its lookahead, in both alike. The
+#    driver has FFmpeg loaded before it says it is ready, as the scene loads
+#    it while its record button shows; the figure includes opening the movie
+#    and the encoder, and ffmpeg's its whole start. Goal: the first frame
+#    within 300 ms of the press.
 # 2. CPU with the camera overlay: the area at 30 frames a second with the
 #    test pattern as the camera, drawn by the recorder into every frame at
 #    the overlay's first place, against ffmpeg's x11grab of the same area for
