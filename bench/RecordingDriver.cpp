@@ -52,7 +52,7 @@ namespace {
 constexpr qreal kWebcamSide = 120;
 constexpr qreal kWebcamInset = 15;
 
-class FinishWatcher final : public QObject, public ScreencastEventsHandler, public ScreencastSceneOutput {
+class FinishWatcher final : public QObject, public ScreencastSceneOutput {
 public:
     void screencastSceneDidFinish(const QString&, QScreen*) override { QCoreApplication::exit(0); }
     void screencastSceneDidFail(const RecordingError& error) override
@@ -163,7 +163,7 @@ int main(int argc, char** argv)
     scene.setOutput(&watcher);
     auto pressRecord = [&] {
         LatencyMarks::mark(LatencyMarks::recordRequested);
-        scene.start(recordingOptions(*arguments), {WeakListener<ScreencastEventsHandler>::of(&watcher)}, nullptr);
+        scene.start(recordingOptions(*arguments), {}, nullptr);
         QTimer::singleShot(arguments->length, [&] {
             if (streamRecorder)
                 dropped = streamRecorder->droppedFrames();
