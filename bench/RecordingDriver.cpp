@@ -1,88 +1,199 @@
-// Records the screen for a while through one of the application's recorders,
-// for bench/recording-cpu.sh: `stream` (the frame source, the stream output
-// and the movie writer) or `x11grab` (the device pipeline), as the assembler
-// makes them for the recording manager.
+// Records an area of the screen for a while the way the capture scene does:
+// through the screencast scene, with one of the application's recorders,
+// `stream` (the frame source, the stream output and the movie writer) or
+// `x11grab` (the device pipeline), as the assembler makes them. For
+// bench/recording-cpu.sh and bench/recording-scene.sh.
 //
-//   orvel-bench-recording stream|x11grab SECONDS WIDTHxHEIGHT MOVIE
+//   orvel-bench-recording [--webcam] [--press-on-input] stream|x11grab SECONDS WIDTHxHEIGHT[+X+Y] MOVIE
+//
+// The area lies at X, Y of the primary screen (0, 0 unless given).
+// --webcam: the camera overlay's session runs with the test pattern as its
+//   camera, and the overlay's place is the 120 x 120 circle the scene first
+//   shows at the area's bottom-right, 15 points in; the recorder draws the
+//   camera's picture into every frame.
+// --press-on-input: the driver prints "ready" once it is up and the
+//   recorders are prepared, as the capture scene prepares them while its
+//   record button shows, and presses record when a line arrives on its
+//   standard input, so that a script can start a peer at the same moment.
+// With ORVEL_DEBUG=1 the latency marks of the press and of the recording's
+// steps go to standard error, as the program's log writes them.
 //
 // Prints, last, one line: "frames <read> dropped <by the source>", -1 where
 // the recorder does not count them.
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/recording/ModernScreenRecorder.h"
+#include "app/recording/RecorderQueues.h"
+#include "app/recording/ScreenRecorder.h"
+#include "app/recording/ScreencastScene.h"
 #include "app/recording/SystemRecorders.h"
+#include "app/recording/WebcamPicture.h"
+#include "app/recording/WebcamSessionManager.h"
+#include "app/testing/TestPatternWebcam.h"
+
+#include "OrvelShared/foundation/SharedServices.h"
+#include "Platform/container/ServiceContainer.h"
 
 #include <QApplication>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
+#include <iostream>
+#include <string>
 
 using namespace orvel;
 
 namespace {
 
-class FinishWatcher final : public ScreenRecordingManager::EventsHandler {
-public:
-    void screencastWillStart(const QRectF&) override {}
-    void screencastDidFailToStart(const RecordingError& error) override { fail(error); }
-    void screencastDidStart() override {}
-    void screencastWillStop() override {}
-    void screencastDidFinish(QScreen*, const RecordingResult& result) override
-    {
-        if (result.isFailure())
-            fail(result.error());
-        else
-            QCoreApplication::exit(0);
-    }
-    void screencastDidPause() override {}
-    void screencastDidResume() override {}
-    void screencastDidStop(const RecordingError& error) override { fail(error); }
+// Where the camera overlay first shows: a 120 x 120 circle 15 points inside
+// the area's bottom-right corner.
+constexpr qreal kWebcamSide = 120;
+constexpr qreal kWebcamInset = 15;
 
-private:
-    static void fail(const RecordingError& error)
+class FinishWatcher final : public QObject, public ScreencastSceneOutput {
+public:
+    void screencastSceneDidFinish(const QString&, QScreen*) override { QCoreApplication::exit(0); }
+    void screencastSceneDidFail(const RecordingError& error) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(recordingErrorDescription(error)));
         QCoreApplication::exit(1);
     }
 };
 
+struct Arguments {
+    bool webcam = false;
+    bool pressOnInput = false;
+    RecorderKind recorder = RecorderKind::stream;
+    std::chrono::seconds length {};
+    QRect area; // top-left origin, on the primary screen
+    QString movie;
+};
+
+std::optional<Arguments> parse(QStringList arguments)
+{
+    Arguments parsed;
+    arguments.removeFirst();
+    parsed.webcam = arguments.removeAll(QStringLiteral("--webcam")) > 0;
+    parsed.pressOnInput = arguments.removeAll(QStringLiteral("--press-on-input")) > 0;
+    static const QRegularExpression geometry(QStringLiteral(R"(^(\d+)x(\d+)(?:\+(\d+)\+(\d+))?$)"));
+    const QRegularExpressionMatch size = geometry.match(arguments.value(2));
+    if (arguments.size() != 4 || !size.hasMatch())
+        return std::nullopt;
+    parsed.recorder = recorderKindNamed(arguments[0].toLatin1());
+    parsed.length = std::chrono::seconds(arguments[1].toInt());
+    parsed.area = QRect(size.captured(3).toInt(), size.captured(4).toInt(), size.captured(1).toInt(),
+        size.captured(2).toInt());
+    parsed.movie = arguments[3];
+    return parsed;
+}
+
+RecordingOptions recordingOptions(const Arguments& arguments)
+{
+    RecordingOptions options;
+    options.destinationPath = arguments.movie;
+    options.screen = QGuiApplication::primaryScreen();
+    const qreal screenHeight = options.screen->geometry().height();
+    const QRect& area = arguments.area;
+    options.selectionRectangle = RecordingRect::fromBottomLeft(
+        QRectF(area.x(), screenHeight - area.bottom() - 1, area.width(), area.height()), screenHeight);
+    options.quality = VideoQuality::high; // every pixel, as ffmpeg records them
+    return options;
+}
+
+// The system's recorders, as the program's assembler makes them; the stream
+// recorder is kept at hand to ask it for the frames it dropped.
+ScreenRecordingManagerAssembler assemblerKeeping(RecorderKind kind, ModernScreenRecorder*& streamRecorder)
+{
+    using Created = Result<std::unique_ptr<AnyScreenRecorder>, RecordingError>;
+    return ScreenRecordingManagerAssembler(kind,
+        [&streamRecorder](const ModernScreenRecorderInput& input, bool highlightMouseClicks,
+            MouseHighligtherView* clickHighlighter, ScreenRecordingManagerAssembler::RecorderCreated created) {
+            ModernScreenRecorder::create(input, highlightMouseClicks, clickHighlighter, ScreenListContent(),
+                [&streamRecorder, created = std::move(created)](Created made) {
+                    if (made.isSuccess())
+                        streamRecorder = dynamic_cast<ModernScreenRecorder*>(made.value().get());
+                    created(std::move(made));
+                });
+        },
+        [](const RecordingOptions& options) { return std::make_unique<ScreenRecorder>(options); });
+}
+
+void placeWebcamOverlay(const QRect& area)
+{
+    const QRectF circle(area.right() + 1 - kWebcamInset - kWebcamSide, area.bottom() + 1 - kWebcamInset - kWebcamSide,
+        kWebcamSide, kWebcamSide);
+    WebcamPicture::shared().setPlacement(WebcamPlacement {circle, WebcamViewLayoutType::circular});
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
-    if (arguments.size() != 5) {
-        std::fprintf(stderr, "usage: orvel-bench-recording stream|x11grab SECONDS WIDTHxHEIGHT MOVIE\n");
+    const std::optional<Arguments> arguments = parse(application.arguments());
+    if (!arguments) {
+        std::fprintf(stderr, "usage: orvel-bench-recording [--webcam] [--press-on-input] stream|x11grab SECONDS "
+                             "WIDTHxHEIGHT[+X+Y] MOVIE\n");
         return 2;
     }
-    const std::chrono::seconds length(arguments[2].toInt());
-    const QStringList size = arguments[3].split(QLatin1Char('x'));
-    RecordingOptions options;
-    options.destinationPath = arguments[4];
-    options.screen = QGuiApplication::primaryScreen();
-    options.selectionRectangle = RecordingRect::fromBottomLeft(
-        QRectF(0, options.screen->geometry().height() - size.value(1).toInt(), size.value(0).toInt(),
-            size.value(1).toInt()),
-        options.screen->geometry().height());
-    options.quality = VideoQuality::high; // every pixel, as ffmpeg records them
+    // The program's log, which takes the latency marks.
+    registerSharedServices();
 
-    std::unique_ptr<ScreenRecordingManager> manager;
+    std::unique_ptr<WebcamSessionManager> webcam;
+    if (arguments->webcam) {
+        ServiceContainer::shared().registerInstance<WebcamFrameSources>(QStringLiteral("webcamFrameSources"),
+            std::make_shared<testing::TestPatternWebcamSources>());
+        webcam = std::make_unique<WebcamSessionManager>();
+        webcam->startSession(CaptureDevice {QStringLiteral("test-pattern"), QStringLiteral("Test pattern")},
+            [](const std::optional<QString>& error) {
+                if (error) {
+                    std::fprintf(stderr, "%s\n", qPrintable(*error));
+                    QCoreApplication::exit(1);
+                }
+            });
+        placeWebcamOverlay(arguments->area);
+    }
+
     FinishWatcher watcher;
-    systemScreenRecordingManagerAssembler(recorderKindNamed(arguments[1].toLatin1()))
-        .assemble(options, nullptr, [&](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> made) {
-            if (made.isFailure()) {
-                watcher.screencastDidFailToStart(made.error());
-                return;
-            }
-            manager = std::move(made).value();
-            manager->setEventsHandler(&watcher);
-            manager->start();
-            QTimer::singleShot(length, [&] { manager->stop(); });
+    ModernScreenRecorder* streamRecorder = nullptr;
+    int dropped = -1;
+    ScreencastScene scene(assemblerKeeping(arguments->recorder, streamRecorder));
+    scene.setOutput(&watcher);
+    auto pressRecord = [&] {
+        LatencyMarks::mark(LatencyMarks::recordRequested);
+        scene.start(recordingOptions(*arguments), {}, nullptr);
+        QTimer::singleShot(arguments->length, [&] {
+            if (streamRecorder)
+                dropped = streamRecorder->droppedFrames();
+            scene.stop();
         });
+    };
+
+    std::unique_ptr<QSocketNotifier> input;
+    if (arguments->pressOnInput) {
+        input = std::make_unique<QSocketNotifier>(fileno(stdin), QSocketNotifier::Read);
+        QObject::connect(input.get(), &QSocketNotifier::activated, [&] {
+            input->setEnabled(false);
+            std::string line;
+            std::getline(std::cin, line);
+            pressRecord();
+        });
+        prepareRecorders();
+        // The preparation's queue runs its work in order.
+        recorderPreparationQueue().async([] {
+            MainQueue::async([] {
+                std::printf("ready\n");
+                std::fflush(stdout);
+            });
+        });
+    } else {
+        QTimer::singleShot(0, pressRecord);
+    }
     const int status = application.exec();
-    const auto* stream = manager ? dynamic_cast<const ModernScreenRecorder*>(&manager->recorder()) : nullptr;
     // The frame source counts what it dropped; x11grab paces itself and
     // reports none: the script counts the frames in the movie.
-    std::printf("frames -1 dropped %d\n", stream ? stream->droppedFrames() : -1);
+    std::printf("frames -1 dropped %d\n", dropped);
     return status;
 }

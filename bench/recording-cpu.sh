@@ -19,26 +19,13 @@ driver="$build/bench/orvel-bench-recording"
 [ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
 
 source bench/private-desktop.sh
+source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$seconds"
 private_desktop_start 1920x1080
 
 # The screen shows openbox's empty desktop and the tray: all three encode the
 # same still picture, so the figures compare reading and converting the
 # screen more than the encoder's work on motion.
-
-# cpu_seconds COMMAND...: runs it; prints its user + system seconds.
-# Read from this (sub)shell's own counters of the children it waited for.
-cpu_seconds() {
-    local before after shell=$BASHPID
-    before=$(awk '{ print $16 + $17 }' "/proc/$shell/stat")
-    "$@" >"$work/out.txt" 2>"$work/err.txt" || { cat "$work/err.txt" >&2; exit 1; }
-    after=$(awk '{ print $16 + $17 }' "/proc/$shell/stat")
-    echo "scale=2; ($after - $before) / $(getconf CLK_TCK)" | bc
-}
-
-frames_in() {
-    ffprobe -v error -count_packets -select_streams v:0 -show_entries stream=nb_read_packets -of csv=p=0 "$1"
-}
 
 expected=$((seconds * 30))
 report() {
@@ -51,11 +38,10 @@ report() {
         "$name" "$cpu" "$ratio" "$frames" "$expected" "$dropped"
 }
 
-ffmpeg_cpu=$(cpu_seconds ffmpeg -v error -y -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY" \
-    -t "$seconds" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p "$work/ffmpeg.mp4")
-stream_cpu=$(cpu_seconds "$driver" stream "$seconds" 1920x1080 "$work/stream.mp4")
-stream_line=$(tail -n 1 "$work/out.txt")
-pipeline_cpu=$(cpu_seconds "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
+ffmpeg_cpu=$(cpu_seconds ffmpeg ffmpeg_x11grab "$seconds" 1920x1080 0 0 "$work/ffmpeg.mp4")
+stream_cpu=$(cpu_seconds stream "$driver" stream "$seconds" 1920x1080 "$work/stream.mp4")
+stream_line=$(tail -n 1 "$work/stream.out")
+pipeline_cpu=$(cpu_seconds x11grab "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
 
 report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"
 report stream "$stream_cpu" "$work/stream.mp4" "$ffmpeg_cpu"

@@ -19,4 +19,10 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QSt
     return Opened::success(std::unique_ptr<MovieWriter>(writer));
 }
 
+void prepareMovieWriting()
+{
+    // A module that cannot be loaded fails the movie itself, which says why.
+    static_cast<void>(MediaEncodingModule::module().resolve(MediaEncodingModule::openMovieWriter));
+}
+
 } // namespace orvel

@@ -84,4 +84,8 @@ public:
 Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QString& path,
     const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio);
 
+// Loads FFmpeg's module now, which the first movie would otherwise load: it
+// takes a few hundred milliseconds. Any thread but the main one.
+void prepareMovieWriting();
+
 } // namespace orvel

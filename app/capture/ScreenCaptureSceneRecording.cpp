@@ -11,6 +11,7 @@
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
+#include "app/core/utilities/LatencyMarks.h"
 #include "app/core/utilities/Strings.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/ScreenRecordingManagerTimerPresenter.h"
@@ -68,6 +69,7 @@ void ScreenCaptureScene::setTimerFactory(CountingTimer::Factory makeTimer)
 
 void ScreenCaptureScene::startScreencast(const QString& source)
 {
+    LatencyMarks::mark(LatencyMarks::recordRequested);
     if (const std::optional<int> seconds = m_settings->timerBeforeScreencastSeconds().get())
         startCountdownBeforeRecording(*seconds, source);
     else

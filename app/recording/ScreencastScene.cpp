@@ -1,5 +1,7 @@
 #include "app/recording/ScreencastScene.h"
 
+#include "app/core/utilities/LatencyMarks.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QPointer>
@@ -77,6 +79,7 @@ void ScreencastScene::screencastDidFailToStart(const RecordingError& error)
 
 void ScreencastScene::screencastDidStart()
 {
+    LatencyMarks::mark(LatencyMarks::recordingStarted);
     forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidStart(); });
 }
 

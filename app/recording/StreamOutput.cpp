@@ -1,5 +1,11 @@
 #include "app/recording/StreamOutput.h"
 
+#include "app/core/utilities/LatencyMarks.h"
+
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QDateTime>
+
 #include <cstdio>
 
 namespace orvel {
@@ -10,6 +16,17 @@ void printLine(const char* line)
 {
     std::printf("%s\n", line);
     std::fflush(stdout);
+}
+
+// Frames arrive on the frame source's queue; the log takes the mark on the
+// main thread, at the time the frame went into the movie.
+void markFirstFrameInMovie()
+{
+    if (LatencyMarks::enabled()) {
+        MainQueue::async([at = QDateTime::currentMSecsSinceEpoch()] {
+            LatencyMarks::markAt(LatencyMarks::firstFrameInMovie, at);
+        });
+    }
 }
 
 } // namespace
@@ -31,6 +48,7 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
     if (!m_firstVideoSampleTime) {
         m_writer.startSession(written);
         m_firstVideoSampleTime = captured;
+        markFirstFrameInMovie();
     } else if (written <= *m_latestVideoSampleTime) {
         return; // a late frame would go back in time
     }

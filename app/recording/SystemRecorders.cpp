@@ -1,7 +1,10 @@
 #include "app/recording/SystemRecorders.h"
 
 #include "app/recording/ModernScreenRecorder.h"
+#include "app/recording/RecorderQueues.h"
 #include "app/recording/ScreenRecorder.h"
+
+#include "Platform/media/MovieWriter.h"
 
 namespace orvel {
 
@@ -14,6 +17,11 @@ ScreenRecordingManagerAssembler systemScreenRecordingManagerAssembler(RecorderKi
                 std::move(created));
         },
         [](const RecordingOptions& options) { return std::make_unique<ScreenRecorder>(options); });
+}
+
+void prepareRecorders()
+{
+    recorderPreparationQueue().async([] { prepareMovieWriting(); });
 }
 
 } // namespace orvel

@@ -10,4 +10,9 @@ namespace orvel {
 ScreenRecordingManagerAssembler systemScreenRecordingManagerAssembler(
     RecorderKind kind = recorderKindFromEnvironment());
 
+// Loads what both recorders load on their first start (FFmpeg), on the
+// queue that prepares their recordings, so that a record press to come does
+// not wait for it. Main thread; once loaded, nothing more happens.
+void prepareRecorders();
+
 } // namespace orvel

@@ -4,6 +4,9 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/capture/OCRToolbarWindowController.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
+#include "app/recording/RecorderQueues.h"
+
+#include "Platform/media/MediaEncodingModule.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -208,6 +211,40 @@ INSTANTIATE_TEST_SUITE_P(CaptureInputs, RecordingModeTest,
                          [](const ::testing::TestParamInfo<FrozenPictureCase>& testCase) {
                              return std::string(testCase.param.name);
                          });
+
+// FFmpeg takes a few hundred milliseconds to load: it is loaded while a
+// record button shows, ahead of its press, and never for a screenshot.
+struct RecordButtonCase {
+    const char* name;
+    CaptureModeType opened;
+    std::optional<CaptureModeType> switchedTo;
+    bool loaded;
+};
+
+class RecordButtonTest : public CaptureInputsTest, public ::testing::WithParamInterface<RecordButtonCase> {};
+
+TEST_P(RecordButtonTest, LoadsTheRecordersBeforeThePress)
+{
+    const RecordButtonCase& row = GetParam();
+    inputSettings->setCaptureMode(row.opened);
+    showSelection(QRectF(200, 150, 300, 200));
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    if (row.switchedTo)
+        scene->inputs().selectCaptureMode(*row.switchedTo);
+
+    // The recorders' queue has done all it was given.
+    std::atomic<bool> drained = false;
+    recorderPreparationQueue().async([&drained] { drained = true; });
+    ASSERT_TRUE(waitFor([&] { return drained.load(); }));
+    EXPECT_EQ(MediaEncodingModule::module().isLoaded(), row.loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureInputs, RecordButtonTest,
+    ::testing::Values(RecordButtonCase{"screenshot", CaptureModeType::screenshot, std::nullopt, false},
+                      RecordButtonCase{"screencast", CaptureModeType::screencast, std::nullopt, true},
+                      RecordButtonCase{"switchedToGIF", CaptureModeType::screenshot, CaptureModeType::gif, true}),
+    [](const ::testing::TestParamInfo<RecordButtonCase>& testCase) { return std::string(testCase.param.name); });
 
 struct ToggleCase {
     const char* name;

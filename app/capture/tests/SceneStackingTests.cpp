@@ -165,13 +165,14 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClic
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
-// The recording stand-in cannot record, and says so in an alert raised while
-// the scene's windows float over everything: the alert must come above them
-// and take the click that closes it.
+// A recording with no folder for its movie cannot start, and says so in an
+// alert raised while the scene's windows float over everything: the alert
+// must come above whatever of them is left and take the click that closes it.
 TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick)
 {
     ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
         QStringLiteral("alertsPresenterService"));
+    directories->internalFailure = FileSystemError{QStringLiteral("The disk is gone.")};
     inputSettings->setCaptureMode(CaptureModeType::screencast);
     scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
     ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), scene->windows().overlayWindow()) >= 0; }));
@@ -179,6 +180,7 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
     // The alert runs its own loop: it is looked at from inside it.
     int alertPlace = -1;
     int highestScenePlace = -1;
+    QString alertText;
     bool clicked = false;
     QTimer inspector;
     QObject::connect(&inspector, &QTimer::timeout, [&] {
@@ -189,6 +191,7 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
         alertPlace = placeOf(windows, alert);
         if (alertPlace < 0)
             return;
+        alertText = alert->text() + u' ' + alert->informativeText();
         highestScenePlace = -1;
         for (QWidget* window : sceneWindows(scene->windows()))
             highestScenePlace = std::max(highestScenePlace, placeOf(windows, window));
@@ -203,13 +206,13 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
     ASSERT_TRUE(waitFor([&] { return clicked && scene->state() == ScreenCaptureState::hidden; }));
     EXPECT_GE(alertPlace, 0);
     EXPECT_GT(alertPlace, highestScenePlace) << "the alert stands above every window of the scene";
+    EXPECT_TRUE(alertText.contains(QStringLiteral("The disk is gone."))) << qPrintable(alertText);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the alert";
     EXPECT_EQ(scene->windows().overlayWindow(), nullptr);
 }
 
 TEST(SceneStacking, TheRecordingAlertStandsAboveTheScenesWindowsUnderAWindowManager)
 {
-    GTEST_SKIP() << "the recording now starts for real: the alert needs a recording that fails to start";
     testing::PrivateDesktop desktop;
     ASSERT_TRUE(desktop.isRunning());
 

@@ -3,6 +3,7 @@
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/recording/SystemRecorders.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -77,6 +78,9 @@ void ScreenCaptureSceneToolbarsManager::updateCaptureMode(CaptureModeType mode)
 void ScreenCaptureSceneToolbarsManager::updateRecordButtons(CaptureModeType mode)
 {
     forEachToolbar([mode](RecordButtonViewController& toolbar) { toolbar.updateRecordButton(mode); });
+    // A record button on screen: the recorders get ready for its press.
+    if (mode != CaptureModeType::screenshot)
+        prepareRecorders();
 }
 
 void ScreenCaptureSceneToolbarsManager::setInput(CaptureDeviceType type, bool isOn)

@@ -4,10 +4,11 @@
 
 namespace orvel {
 
-// Milestones on the road from a key press to a finished capture, and from the
-// program's start to its tray icon, written to the log with the wall-clock
-// time in milliseconds while ORVEL_DEBUG=1, so that an outside script can
-// measure how long each step took:
+// Milestones on the road from a key press to a finished capture, from the
+// record press to the movie's first frame, and from the program's start to
+// its tray icon, written to the log with the wall-clock time in milliseconds
+// while ORVEL_DEBUG=1, so that an outside script can measure how long each
+// step took:
 //   "latency <milestone> <ms since the epoch>"
 // Costs nothing but an environment lookup when debugging is off.
 namespace LatencyMarks {
@@ -25,6 +26,13 @@ inline constexpr auto windowLevelsApplied = "windowLevelsApplied";
 inline constexpr auto overlayFirstPaint = "overlayFirstPaint";
 inline constexpr auto selectionConfirmed = "selectionConfirmed";
 inline constexpr auto imageOnClipboard = "imageOnClipboard";
+
+// The steps from the record button (or its key) to the movie's first frame,
+// in their order: the press, the recorder running, the first screen frame
+// handed to the movie writer.
+inline constexpr auto recordRequested = "recordRequested";
+inline constexpr auto recordingStarted = "recordingStarted";
+inline constexpr auto firstFrameInMovie = "firstFrameInMovie";
 
 inline constexpr auto processStarted = "processStarted";
 inline constexpr auto mainEntered = "mainEntered";

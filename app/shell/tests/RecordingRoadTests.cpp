@@ -8,6 +8,7 @@
 #include "app/shell/tests/OrvelProcess.h"
 
 #include "app/capture/CaptureWindowTitles.h"
+#include "app/core/utilities/LatencyMarks.h"
 
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/EventLoop.h"
@@ -149,8 +150,10 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     processEventsFor(300ms);
 
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(processEventsUntil([&] { return postedStates().contains(QStringLiteral("screencastStarted")); }, 30s))
-        << qPrintable(output());
+    // The recorder takes a moment to start: two seconds of movie from its
+    // first frame.
+    const QString firstFrameMark = QStringLiteral("latency ") + QLatin1String(LatencyMarks::firstFrameInMovie);
+    ASSERT_TRUE(processEventsUntil([&] { return output().contains(firstFrameMark); }, 30s)) << qPrintable(output());
     processEventsFor(2s);
     key(QStringLiteral("ctrl+period"));
 
@@ -167,11 +170,11 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
         },
         30s))
         << qPrintable(output());
-    // The recording starts once and stops once.
-    const QStringList posted = postedStates();
-    const qsizetype started = posted.indexOf(QStringLiteral("screencastStarted"));
-    ASSERT_GE(started, 0) << qPrintable(output());
-    EXPECT_EQ(posted.mid(started), (QStringList{QStringLiteral("screencastStarted"), QStringLiteral("screencastStopped")}))
+    // The recording starts once and stops once. Every change of the scene's
+    // state posts one of the two, so the overlay's opening (hidden to
+    // selection) came first as "not recording".
+    EXPECT_EQ(postedStates(), (QStringList{QStringLiteral("screencastStopped"), QStringLiteral("screencastStarted"),
+                                           QStringLiteral("screencastStopped")}))
         << qPrintable(output());
 
     // The finished movie is complete once ffprobe reads its length.
