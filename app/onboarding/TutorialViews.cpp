@@ -111,11 +111,18 @@ ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     m_stackView->setFixedWidth(stackWidth);
 
     // The stack centred, the exit button 15 points above the bottom; the
-    // arrow near the top-left corner points at the capture buttons.
+    // arrow near the top-left corner points at the capture buttons. The
+    // stack is centred between stretches rather than by alignment: an
+    // aligned item is asked for its height at the layout's whole width, and
+    // the description would get the height of fewer lines than it wraps to.
+    auto* centredStack = new QHBoxLayout;
+    centredStack->addStretch();
+    centredStack->addWidget(m_stackView);
+    centredStack->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 15);
     layout->addStretch();
-    layout->addWidget(m_stackView, 0, Qt::AlignHCenter);
+    layout->addLayout(centredStack);
     layout->addStretch();
     layout->addWidget(m_exitTutorialButton, 0, Qt::AlignHCenter);
     m_arrowImageView->move(81, 12);

@@ -40,6 +40,13 @@ QList<CardWindow*> cardsOnScreen()
     return cards;
 }
 
+// Whether the label is tall enough for every line of its text at its width,
+// once its window has laid it out.
+bool showsWholeText(const QLabel* label)
+{
+    return processEventsUntil([label] { return label->height() >= label->heightForWidth(label->width()); });
+}
+
 class TutorialTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -195,12 +202,14 @@ TEST_F(TutorialTest, TheActivateViewNamesTheSelectAreaShortcutAndItsButtonEndsTh
     show(view);
     EXPECT_EQ(view.descriptionLabel()->text(),
               Strings::text(QStringLiteral("activate_tutorial_description_hot_key")).arg(QStringLiteral("Ctrl+Shift+A")));
+    EXPECT_TRUE(showsWholeText(view.descriptionLabel())) << "the text wraps onto as many lines as it needs";
 
     // Read again when the view is shown next.
     hotKeys->setKeyCombo(std::nullopt, ShortcutKey::selectShortcut);
     view.hide();
     view.show();
     EXPECT_EQ(view.descriptionLabel()->text(), Strings::text(QStringLiteral("activate_tutorial_description_no_hot_key")));
+    EXPECT_TRUE(showsWholeText(view.descriptionLabel()));
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     press(view.exitTutorialButton());
