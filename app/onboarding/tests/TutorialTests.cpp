@@ -4,6 +4,7 @@
 #include "app/onboarding/TutorialManager.h"
 #include "app/onboarding/TutorialViews.h"
 
+#include "app/controls/AppColors.h"
 #include "app/controls/StyledButton.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/CaptureSettingKey.h"
@@ -216,6 +217,27 @@ TEST_F(TutorialTest, TheActivateViewNamesTheSelectAreaShortcutAndItsButtonEndsTh
     ASSERT_TRUE(processEventsUntil([&] { return !m_changes.isEmpty(); }));
     EXPECT_EQ(m_changes, QList{TutorialStateChange::finished});
     EXPECT_TRUE(m_account->finishedTutorial());
+}
+
+TEST_F(TutorialTest, TheViewsTextsFollowTheDesktopBetweenLightAndDark)
+{
+    const QPalette light = QApplication::palette();
+    const QPalette dark(QColor(58, 58, 60), QColor(40, 40, 42));
+    ASSERT_EQ(appearanceOf(light), Appearance::light);
+    ASSERT_EQ(appearanceOf(dark), Appearance::dark);
+    TutorialView pending;
+    ActivateTutorialView activate;
+
+    // Switched while the views live, as the capture list keeps them.
+    for (const auto& [look, palette] : {std::pair{Appearance::dark, dark}, std::pair{Appearance::light, light}}) {
+        SCOPED_TRACE(look == Appearance::dark ? "dark" : "light");
+        QApplication::setPalette(palette);
+        // The widgets hear of the application's palette through the event loop.
+        ASSERT_TRUE(processEventsUntil([&] { return appearanceOf(activate) == look; }));
+        for (const QLabel* label :
+             {pending.titleLabel(), pending.descriptionLabel(), activate.titleLabel(), activate.descriptionLabel()})
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), AppColors::appTextColor(look));
+    }
 }
 
 } // namespace
