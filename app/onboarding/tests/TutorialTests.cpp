@@ -233,7 +233,8 @@ TEST_F(TutorialTest, TheViewsTextsFollowTheDesktopBetweenLightAndDark)
         SCOPED_TRACE(look == Appearance::dark ? "dark" : "light");
         QApplication::setPalette(palette);
         // The widgets hear of the application's palette through the event loop.
-        ASSERT_TRUE(processEventsUntil([&] { return appearanceOf(activate) == look; }));
+        ASSERT_TRUE(
+            processEventsUntil([&] { return appearanceOf(pending) == look && appearanceOf(activate) == look; }));
         for (const QLabel* label :
              {pending.titleLabel(), pending.descriptionLabel(), activate.titleLabel(), activate.descriptionLabel()})
             EXPECT_EQ(label->palette().color(QPalette::WindowText), AppColors::appTextColor(look));
