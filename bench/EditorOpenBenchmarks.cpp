@@ -9,6 +9,7 @@
 
 #include "bench/DesktopPicture.h"
 #include "bench/Median.h"
+#include "bench/WindowBenchmarks.h"
 
 #include "app/editor/ImageEditorManager.h"
 #include "app/editor/model/ImageEditorViewModel.h"
@@ -34,16 +35,16 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QScreen>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
 using namespace orvel;
+using bench::FirstPaint;
+using bench::runUntil;
 
 const QSize captureSize(1920, 1080);
 
@@ -69,35 +70,10 @@ void registerServices(const std::shared_ptr<testing::RecordingAlerts>& alerts)
     container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
 }
 
-// Notes the first paint of an editor window or anything in it.
-class FirstEditorPaint final : public QObject {
-public:
-    bool painted() const { return m_painted; }
-    void reset() { m_painted = false; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint) {
-            const auto* widget = qobject_cast<QWidget*>(watched);
-            m_painted = widget && qobject_cast<ImageEditorWindow*>(widget->window());
-        }
-        return false;
-    }
-
-private:
-    bool m_painted = false;
-};
-
-void runUntil(const std::function<bool()>& condition)
+// Whether the widget is an editor window or anything in it.
+bool inEditorWindow(QWidget* widget)
 {
-    QElapsedTimer patience;
-    patience.start();
-    while (!condition()) {
-        if (patience.elapsed() > 10000)
-            std::abort();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    return qobject_cast<ImageEditorWindow*>(widget->window()) != nullptr;
 }
 
 void editorOpen(benchmark::State& state)
@@ -108,7 +84,7 @@ void editorOpen(benchmark::State& state)
         false);
     ImageEditorManager manager;
     const QImage image = bench::desktopPicture(captureSize);
-    FirstEditorPaint firstPaint;
+    FirstPaint firstPaint(inEditorWindow);
     qApp->installEventFilter(&firstPaint);
 
     QList<double> milliseconds;
@@ -147,13 +123,5 @@ BENCHMARK(editorOpen)->Name("editorOpen/capture_1920x1080")
 
 int main(int argc, char** argv)
 {
-    // Settings and folders of the run's own, gone with it.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvel::bench::runWindowBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 //   build/release/bench/orvel-bench-settings
 
 #include "bench/Median.h"
+#include "bench/WindowBenchmarks.h"
 
 #include "app/core/CoreServices.h"
 #include "app/core/system/AutoLogin.h"
@@ -29,16 +30,16 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
 using namespace orvel;
+using bench::FirstPaint;
+using bench::runUntil;
 
 // The application's own services below the shell; what reaches the network,
 // the tray or the desktop's shortcuts is recorded instead.
@@ -64,40 +65,6 @@ void registerServices()
     container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"),
                                                          std::make_shared<testing::RecordingNotifications>());
     container.registerType<AutoLoginService, AutoLogin>(QStringLiteral("autoLoginService"));
-}
-
-// Notes the first paint of a widget that the predicate accepts.
-class FirstPaint final : public QObject {
-public:
-    explicit FirstPaint(std::function<bool(QWidget*)> accepts) : m_accepts(std::move(accepts)) {}
-
-    bool painted() const { return m_painted; }
-    void reset() { m_painted = false; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            m_painted = widget && m_accepts(widget);
-        }
-        return false;
-    }
-
-private:
-    std::function<bool(QWidget*)> m_accepts;
-    bool m_painted = false;
-};
-
-void runUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer patience;
-    patience.start();
-    while (!condition()) {
-        if (patience.elapsed() > 10000)
-            std::abort();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 }
 
 bool inSettingsWindow(QWidget* widget)
@@ -201,14 +168,5 @@ BENCHMARK(shortcutsTabSwitch)->Name("settings/switch_to_shortcuts_39_rows")
 
 int main(int argc, char** argv)
 {
-    // Settings and folders of the run's own, gone with it.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orvel::bench::runWindowBenchmarks(argc, argv);
 }

@@ -23,8 +23,9 @@ PermissionsViewController::PermissionsViewController(std::unique_ptr<Permissions
     , m_containerLayout(new QVBoxLayout(this))
 {
     setFixedWidth(contentWidth);
+    // The interface's size, as the settings tabs title their rows: larger
+    // would outweigh the rows below.
     QFont introFont = m_introLabel->font();
-    introFont.setPointSize(14);
     introFont.setWeight(QFont::Medium);
     m_introLabel->setFont(introFont);
     m_introLabel->setContentsMargins(edgeInset, 0, 0, 0);

@@ -28,12 +28,19 @@ QLabel* textLabel(const QString& text, int pointSize, QWidget* parent)
     QFont font = label->font();
     font.setPointSize(pointSize);
     label->setFont(font);
-    if (const std::optional<QColor> color = AppColors::appTextColor(appearanceOf(*parent))) {
+    return label;
+}
+
+// Gives the labels the application's text colour for the look of the view's
+// palette, or the palette's own text colour where the application has none.
+void applyTextColor(const QWidget& view, std::initializer_list<QLabel*> labels)
+{
+    const QColor color = AppColors::appTextColor(appearanceOf(view)).value_or(view.palette().color(QPalette::WindowText));
+    for (QLabel* label : labels) {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, *color);
+        palette.setColor(QPalette::WindowText, color);
         label->setPalette(palette);
     }
-    return label;
 }
 
 StyledButton* tutorialButton(const QString& title, const QColor& background, QWidget* parent)
@@ -87,12 +94,27 @@ TutorialView::TutorialView(QWidget* parent)
     buttons->addWidget(m_rightButton);
     layout->addLayout(buttons);
     layout->addStretch();
+    applyColors();
+}
+
+void TutorialView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop may switch between light and dark while the list lives.
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void TutorialView::applyColors()
+{
+    applyTextColor(*this, {m_titleLabel, m_descriptionLabel});
 }
 
 ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     : QWidget(parent)
     , m_arrowImageView(new QLabel(this))
     , m_stackView(new QWidget(this))
+    , m_titleLabel(textLabel(Strings::text(QStringLiteral("activate_tutorial_title")), 18, m_stackView))
     , m_descriptionLabel(textLabel(QString(), 12, m_stackView))
     , m_exitTutorialButton(new QPushButton(Strings::text(QStringLiteral("activate_tutorial_exit_button")), this))
 {
@@ -106,16 +128,23 @@ ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     auto* selectArea = new QLabel(m_stackView);
     selectArea->setPixmap(picture(QStringLiteral(":/onboarding/select_area.svg"), QSize(stackWidth, 64)));
     stack->addWidget(selectArea, 0, Qt::AlignHCenter);
-    stack->addWidget(textLabel(Strings::text(QStringLiteral("activate_tutorial_title")), 18, m_stackView));
+    stack->addWidget(m_titleLabel);
     stack->addWidget(m_descriptionLabel);
     m_stackView->setFixedWidth(stackWidth);
 
     // The stack centred, the exit button 15 points above the bottom; the
-    // arrow near the top-left corner points at the capture buttons.
+    // arrow near the top-left corner points at the capture buttons. The
+    // stack is centred between stretches rather than by alignment: an
+    // aligned item is asked for its height at the layout's whole width, and
+    // the description would get the height of fewer lines than it wraps to.
+    auto* centredStack = new QHBoxLayout;
+    centredStack->addStretch();
+    centredStack->addWidget(m_stackView);
+    centredStack->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 15);
     layout->addStretch();
-    layout->addWidget(m_stackView, 0, Qt::AlignHCenter);
+    layout->addLayout(centredStack);
     layout->addStretch();
     layout->addWidget(m_exitTutorialButton, 0, Qt::AlignHCenter);
     m_arrowImageView->move(81, 12);
@@ -123,11 +152,24 @@ ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     m_exitTutorialButton->setObjectName(QStringLiteral("exitTutorialButton"));
     m_exitTutorialButton->setFlat(true);
     m_exitTutorialButton->setCursor(Qt::PointingHandCursor);
+    connect(m_exitTutorialButton, &QPushButton::clicked, this, &ActivateTutorialView::exitTutorialPressed);
+    applyColors();
+    updateDescription();
+}
+
+void ActivateTutorialView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+}
+
+void ActivateTutorialView::applyColors()
+{
+    applyTextColor(*this, {m_titleLabel, m_descriptionLabel});
     m_exitTutorialButton->setStyleSheet(
         QStringLiteral("QPushButton { border: none; background: transparent; color: %1; }")
             .arg(AppColors::appSecondaryTextColor(appearanceOf(*this)).name()));
-    connect(m_exitTutorialButton, &QPushButton::clicked, this, &ActivateTutorialView::exitTutorialPressed);
-    updateDescription();
 }
 
 void ActivateTutorialView::showEvent(QShowEvent* event)

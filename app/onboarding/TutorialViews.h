@@ -28,12 +28,20 @@ public:
 
     StyledButton* leftButton() const { return m_leftButton; }
     StyledButton* rightButton() const { return m_rightButton; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* descriptionLabel() const { return m_descriptionLabel; }
 
 signals:
     void leftButtonPressed();
     void rightButtonPressed();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // The texts take the colours of the palette's look.
+    void applyColors();
+
     QLabel* m_titleLabel;
     QLabel* m_descriptionLabel;
     StyledButton* m_leftButton;
@@ -52,6 +60,7 @@ public:
     explicit ActivateTutorialView(QWidget* parent = nullptr);
 
     QPushButton* exitTutorialButton() const { return m_exitTutorialButton; }
+    QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* descriptionLabel() const { return m_descriptionLabel; }
 
 signals:
@@ -59,13 +68,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateDescription();
+    // The texts and the exit button take the colours of the palette's look.
+    void applyColors();
 
     LazyInjected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
     QLabel* m_arrowImageView;
     QWidget* m_stackView;
+    QLabel* m_titleLabel;
     QLabel* m_descriptionLabel;
     QPushButton* m_exitTutorialButton;
 };

@@ -1,6 +1,7 @@
 #include "app/settings/FontSelectionView.h"
 
 #include "app/core/utilities/Strings.h"
+#include "app/settings/SettingsChildViewController.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -16,10 +17,10 @@ constexpr int popupWidth = 246;
 constexpr int exampleHeight = 100;
 constexpr int exampleFontPointSize = 30;
 
-// In the interface font, like the titles of the other tabs' rows.
+// Titled like the rows of the other tabs.
 QLabel* makeCaption(const char* key)
 {
-    return new QLabel(Strings::text(QLatin1String(key)) + QLatin1String(": "));
+    return new QLabel(SettingsChildViewController::formTitle(key));
 }
 
 } // namespace

@@ -35,6 +35,10 @@ public:
     // the tab.
     void load();
 
+    // A form title: the localised text of the key and ":"; views inside a
+    // tab title their rows with it too.
+    static QString formTitle(const char* key);
+
 protected:
     virtual void setupLayout() {}
     virtual void updateControls() {}
@@ -62,8 +66,6 @@ protected:
 
     // The localised text of the key.
     static QString localised(const char* key);
-    // A form title: the localised text of the key and ":".
-    static QString formTitle(const char* key);
 
     // Shows a window that the tab opened, centred on the tab's screen and
     // above the settings, like the status item's windows.

@@ -244,6 +244,8 @@ TEST_F(PermissionsWindowTest, TheWindowTakesTheHeightOfItsRowsUnderItsTitle)
     int above = intro->geometry().bottom();
     for (const PermissionItemView* shown : rows()) {
         SCOPED_TRACE(shown->titleLabel()->text().toStdString());
+        // The introduction is no louder than the rows it introduces.
+        EXPECT_EQ(intro->fontInfo().pointSizeF(), shown->titleLabel()->fontInfo().pointSizeF());
         EXPECT_EQ(shown->y() - above - 1, 10);
         EXPECT_EQ(shown->width(), 600);
         EXPECT_TRUE(shown->rect().contains(shown->permissionsButton()->geometry()));

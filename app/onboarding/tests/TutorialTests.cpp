@@ -4,6 +4,7 @@
 #include "app/onboarding/TutorialManager.h"
 #include "app/onboarding/TutorialViews.h"
 
+#include "app/controls/AppColors.h"
 #include "app/controls/StyledButton.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/CaptureSettingKey.h"
@@ -38,6 +39,13 @@ QList<CardWindow*> cardsOnScreen()
         if (auto* card = qobject_cast<CardWindow*>(window); card && card->isVisible())
             cards.append(card);
     return cards;
+}
+
+// Whether the label is tall enough for every line of its text at its width,
+// once its window has laid it out.
+bool showsWholeText(const QLabel* label)
+{
+    return processEventsUntil([label] { return label->height() >= label->heightForWidth(label->width()); });
 }
 
 class TutorialTest : public ::testing::Test {
@@ -195,18 +203,42 @@ TEST_F(TutorialTest, TheActivateViewNamesTheSelectAreaShortcutAndItsButtonEndsTh
     show(view);
     EXPECT_EQ(view.descriptionLabel()->text(),
               Strings::text(QStringLiteral("activate_tutorial_description_hot_key")).arg(QStringLiteral("Ctrl+Shift+A")));
+    EXPECT_TRUE(showsWholeText(view.descriptionLabel())) << "the text wraps onto as many lines as it needs";
 
     // Read again when the view is shown next.
     hotKeys->setKeyCombo(std::nullopt, ShortcutKey::selectShortcut);
     view.hide();
     view.show();
     EXPECT_EQ(view.descriptionLabel()->text(), Strings::text(QStringLiteral("activate_tutorial_description_no_hot_key")));
+    EXPECT_TRUE(showsWholeText(view.descriptionLabel()));
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     press(view.exitTutorialButton());
     ASSERT_TRUE(processEventsUntil([&] { return !m_changes.isEmpty(); }));
     EXPECT_EQ(m_changes, QList{TutorialStateChange::finished});
     EXPECT_TRUE(m_account->finishedTutorial());
+}
+
+TEST_F(TutorialTest, TheViewsTextsFollowTheDesktopBetweenLightAndDark)
+{
+    const QPalette light = QApplication::palette();
+    const QPalette dark(QColor(58, 58, 60), QColor(40, 40, 42));
+    ASSERT_EQ(appearanceOf(light), Appearance::light);
+    ASSERT_EQ(appearanceOf(dark), Appearance::dark);
+    TutorialView pending;
+    ActivateTutorialView activate;
+
+    // Switched while the views live, as the capture list keeps them.
+    for (const auto& [look, palette] : {std::pair{Appearance::dark, dark}, std::pair{Appearance::light, light}}) {
+        SCOPED_TRACE(look == Appearance::dark ? "dark" : "light");
+        QApplication::setPalette(palette);
+        // The widgets hear of the application's palette through the event loop.
+        ASSERT_TRUE(
+            processEventsUntil([&] { return appearanceOf(pending) == look && appearanceOf(activate) == look; }));
+        for (const QLabel* label :
+             {pending.titleLabel(), pending.descriptionLabel(), activate.titleLabel(), activate.descriptionLabel()})
+            EXPECT_EQ(label->palette().color(QPalette::WindowText), AppColors::appTextColor(look));
+    }
 }
 
 } // namespace

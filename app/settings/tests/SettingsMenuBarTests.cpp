@@ -21,7 +21,7 @@ using testing::toggleWithPointer;
 
 // The settings window on its Menu bar tab, over the real settings and the
 // real text index of the test's home, whose recogniser reads fixed texts.
-class SettingsMenuBarTest : public ::testing::Test {
+class SettingsMenuBarTest : public testing::SettingsTabTest<SettingsMenuBarViewController, SettingsTab::menuBar> {
 protected:
     void SetUp() override
     {
@@ -32,11 +32,6 @@ protected:
             std::make_shared<testing::FixedTextRecognizer>(QStringList(8, QStringLiteral("Quarterly report"))));
         container.registerType<OCRItemsService, OCRItemsManager>(QStringLiteral("ocrItemsService"));
     }
-    void TearDown() override { m_window.reset(); }
-
-    void open() { m_window = testing::openSettingsTab<SettingsMenuBarViewController>(SettingsTab::menuBar); }
-    SettingsMenuBarViewController& tab() const { return testing::shownTab<SettingsMenuBarViewController>(*m_window); }
-    void reselect() { m_window->tabbedViewController()->select(SettingsTab::menuBar); }
 
     static QString indexFile()
     {
@@ -59,9 +54,6 @@ protected:
             },
             std::chrono::seconds(60));
     }
-
-    testing::SettingsTabServices m_services;
-    std::unique_ptr<SettingsWindowController> m_window;
 };
 
 TEST_F(SettingsMenuBarTest, ClearingTheCacheRemovesTheIndexAndTheSizeFollowsTheFolder)

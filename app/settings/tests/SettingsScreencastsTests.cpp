@@ -21,16 +21,9 @@ namespace XInput = testing::XInput;
 
 // The settings window on its Screencasts tab, over the real settings of the
 // test's home.
-class SettingsScreencastsTest : public ::testing::Test {
+class SettingsScreencastsTest
+    : public testing::SettingsTabTest<SettingsScreencastsViewController, SettingsTab::screencasts> {
 protected:
-    void TearDown() override { m_window.reset(); }
-
-    void open() { m_window = testing::openSettingsTab<SettingsScreencastsViewController>(SettingsTab::screencasts); }
-    SettingsScreencastsViewController& tab() const
-    {
-        return testing::shownTab<SettingsScreencastsViewController>(*m_window);
-    }
-    void reselect() { m_window->tabbedViewController()->select(SettingsTab::screencasts); }
     static bool hasCountdown() { return UserDefaults::standard().contains(QStringLiteral("timerBeforeScreencastSeconds")); }
     static std::optional<int> storedCountdown()
     {
@@ -43,9 +36,6 @@ protected:
             shown += qobject_cast<ScreencastActionsWindowController*>(window) && window->isVisible();
         return shown;
     }
-
-    testing::SettingsTabServices m_services;
-    std::unique_ptr<SettingsWindowController> m_window;
 };
 
 TEST_F(SettingsScreencastsTest, TheCountdownOffersNoneAndFourLengthsAndNoneRemovesIt)

@@ -22,17 +22,9 @@ constexpr int jpegHeight = tabHeight + SettingsScreenshotsViewController::jpegQu
 
 // The settings window on its Screenshots tab, over the real settings of the
 // test's home.
-class SettingsScreenshotsTest : public ::testing::Test {
+class SettingsScreenshotsTest
+    : public testing::SettingsTabTest<SettingsScreenshotsViewController, SettingsTab::screenshots> {
 protected:
-    void TearDown() override { m_window.reset(); }
-
-    void open() { m_window = testing::openSettingsTab<SettingsScreenshotsViewController>(SettingsTab::screenshots); }
-    SettingsScreenshotsViewController& tab() const
-    {
-        return testing::shownTab<SettingsScreenshotsViewController>(*m_window);
-    }
-    // Selects the tab again, which makes its form anew from the settings.
-    void reselect() { m_window->tabbedViewController()->select(SettingsTab::screenshots); }
     // Waits until the window has the height; false when it never gets it.
     bool heightBecomes(int height) const
     {
@@ -42,9 +34,6 @@ protected:
     {
         return UserDefaults::standard().value<QString>(QLatin1String(key));
     }
-
-    testing::SettingsTabServices m_services;
-    std::unique_ptr<SettingsWindowController> m_window;
 };
 
 TEST_F(SettingsScreenshotsTest, ChoosingJPEGStoresItEnablesTheSliderAndGrowsTheWindowByItsRow)

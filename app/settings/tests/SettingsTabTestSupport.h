@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/settings/InputSettings.h"
+#include "app/settings/SettingsTabbedViewController.h"
 
 #include "SettingsTestSupport.h"
 
@@ -24,22 +25,27 @@ struct SettingsTabServices : SettingsServices {
 };
 
 // The settings window offering the one tab, made as the application makes
-// it; shown and waited for.
-template <class Tab>
-std::unique_ptr<SettingsWindowController> openSettingsTab(SettingsTab tab)
-{
-    auto window = std::make_unique<SettingsWindowController>(
-        QList<SettingsTabPage>{{tab, [] { return new Tab; }}});
-    showAndWait(window.get());
-    return window;
-}
+// it, over the real settings of the test's home.
+template <class Tab, SettingsTab shownTabID>
+class SettingsTabTest : public ::testing::Test {
+protected:
+    void TearDown() override { m_window.reset(); }
 
-// The tab's form as the window shows it now.
-template <class Tab>
-Tab& shownTab(const SettingsWindowController& window)
-{
-    return *qobject_cast<Tab*>(window.tabbedViewController()->childViewController());
-}
+    // Shows the window and waits for it.
+    void open()
+    {
+        m_window = std::make_unique<SettingsWindowController>(
+            QList<SettingsTabPage>{{shownTabID, [] { return new Tab; }}});
+        showAndWait(m_window.get());
+    }
+    // The tab's form as the window shows it now.
+    Tab& tab() const { return *qobject_cast<Tab*>(m_window->tabbedViewController()->childViewController()); }
+    // Selects the tab again, which makes its form anew from the settings.
+    void reselect() { m_window->tabbedViewController()->select(shownTabID); }
+
+    SettingsTabServices m_services;
+    std::unique_ptr<SettingsWindowController> m_window;
+};
 
 // Clicks the checkbox with the pointer and waits until it changed.
 inline void toggleWithPointer(QCheckBox* checkbox)
