@@ -28,7 +28,7 @@
 # to tell which mappings hold what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/release/app/orvel}")
+program=$(realpath "${1:-build/release/bin/orvel}")
 pause=${2:-40}
 captures=50
 # The longest wait for the text index to read the captures.

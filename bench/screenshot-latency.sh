@@ -35,7 +35,7 @@ if [ "${1:-}" = --library ]; then
     with_library=true
     shift
 fi
-program=$(realpath "${1:-build/release/app/orvel}")
+program=$(realpath "${1:-build/release/bin/orvel}")
 if $with_library; then runs=${2:-20}; else runs=${2:-10}; fi
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 for tool in xdotool xclip xwininfo xdpyinfo openbox display convert cc; do

@@ -18,7 +18,7 @@
 #   bench/startup.sh [path/to/orvel] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-program=$(realpath "${1:-build/release/app/orvel}")
+program=$(realpath "${1:-build/release/bin/orvel}")
 runs=${2:-5}
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 

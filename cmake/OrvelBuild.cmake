@@ -3,9 +3,23 @@
 
 include(GNUInstallDirs)
 # The program's own libraries are private to it: installed in a folder of
-# their own, found through the program's run path.
+# their own, found through run paths relative to each file. The build tree
+# lays the program, its libraries and modules out as an installation does and
+# gives them the installed run paths, so installing copies them unchanged. A
+# run path rewritten at install time would be padded in the build tree with
+# empty entries, which the loader reads as the working directory: the program
+# would look for every library (Qt's, the C library) wherever it was started.
 set(ORVEL_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/orvel")
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../${ORVEL_INSTALL_LIBDIR}")
+
+# orvel_lay_out_as_installed(TARGET DESTINATION RUN_PATH): builds TARGET into
+# DESTINATION under the build folder with its installed run path.
+function(orvel_lay_out_as_installed name destination run_path)
+    set_target_properties(${name} PROPERTIES
+        LIBRARY_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${destination}"
+        RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/${destination}"
+        BUILD_WITH_INSTALL_RPATH ON
+        INSTALL_RPATH "${run_path}")
+endfunction()
 
 find_program(ORVEL_CCACHE ccache)
 if(ORVEL_CCACHE)
@@ -56,6 +70,7 @@ function(orvel_library name kind)
     target_precompile_headers(${name} REUSE_FROM OrvelPch)
     if(kind STREQUAL "SHARED")
         target_link_options(${name} PRIVATE "LINKER:-z,defs")
+        orvel_lay_out_as_installed(${name} "${ORVEL_INSTALL_LIBDIR}" "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION "${ORVEL_INSTALL_LIBDIR}")
     endif()
 endfunction()
@@ -75,8 +90,8 @@ function(orvel_module name)
     set_target_properties(${name} PROPERTIES
         PREFIX ""
         CXX_VISIBILITY_PRESET hidden
-        VISIBILITY_INLINES_HIDDEN ON
-        LIBRARY_OUTPUT_DIRECTORY "$<TARGET_FILE_DIR:${ARG_BESIDE}>")
+        VISIBILITY_INLINES_HIDDEN ON)
+    orvel_lay_out_as_installed(${name} "${ORVEL_INSTALL_LIBDIR}" "$ORIGIN")
     add_dependencies(${ARG_BESIDE} ${name})
     install(TARGETS ${name} LIBRARY DESTINATION "${ORVEL_INSTALL_LIBDIR}")
 endfunction()
