@@ -69,7 +69,10 @@ function(orvel_library name kind)
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM OrvelPch)
     if(kind STREQUAL "SHARED")
-        target_link_options(${name} PRIVATE "LINKER:-z,defs")
+        # A library's calls and function pointers to its own functions are
+        # bound when it is linked, not looked up by name at every start, as
+        # Qt's own libraries do.
+        target_link_options(${name} PRIVATE "LINKER:-z,defs" "LINKER:-Bsymbolic-functions")
         orvel_lay_out_as_installed(${name} "${ORVEL_INSTALL_LIBDIR}" "$ORIGIN")
         install(TARGETS ${name} LIBRARY DESTINATION "${ORVEL_INSTALL_LIBDIR}")
     endif()
