@@ -355,7 +355,7 @@ TEST_P(DeviceMenuOfAToolbarGoneTest, ShowsNoMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(DeletedOrKept, DeviceMenuOfAToolbarGoneTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Deleted" : "Kept"; });
+                         [](const ::testing::TestParamInfo<bool>& deleted) { return deleted.param ? "Deleted" : "Kept"; });
 
 TEST(CaptureSettingsActionTest, Titles)
 {
