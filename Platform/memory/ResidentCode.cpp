@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <vector>
 
@@ -86,6 +88,40 @@ QString fileNameOf(const dl_phdr_info& library)
     return library.dlpi_name ? QFile::decodeName(library.dlpi_name) : QString();
 }
 
+// One flag per page of the range: whether this process holds it in memory,
+// as /proc/self/pagemap tells (bit 63 of each page's entry). Empty when
+// pagemap can't be read.
+std::vector<bool> presentPages(int pagemap, const PageRange& pages, uintptr_t pageSize)
+{
+    const size_t count = (pages.end - pages.start) / pageSize;
+    std::vector<uint64_t> entries(count);
+    const auto bytes = static_cast<ssize_t>(count * sizeof(uint64_t));
+    if (pread(pagemap, entries.data(), size_t(bytes), off_t(pages.start / pageSize * sizeof(uint64_t))) != bytes)
+        return {};
+    std::vector<bool> present(count);
+    for (size_t page = 0; page < count; ++page)
+        present[page] = (entries[page] >> 63) & 1;
+    return present;
+}
+
+// Calls visit(pages) for each run of unwritten pages of every library loaded
+// from a file whose code the loader left as the file holds it, while the
+// loader lists it. The program itself and the kernel's own library (named,
+// but no file) are left out.
+template<typename Visit>
+void forEachUnwrittenRange(Visit visit)
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* library, size_t, void* visitor) {
+            if (!fileNameOf(*library).startsWith(QLatin1Char('/')) || relocatesItsCode(*library))
+                return 0;
+            for (const PageRange& pages : unwrittenPages(*library))
+                (*static_cast<Visit*>(visitor))(pages);
+            return 0;
+        },
+        &visit);
+}
+
 } // namespace
 
 QStringList loadedLibraries()
@@ -110,8 +146,8 @@ void release(const QStringList& libraries)
     // Released while the loader lists the library, so that no unloading can
     // hand its addresses to something else meanwhile.
     dl_iterate_phdr(
-        [](dl_phdr_info* library, size_t, void* named) {
-            if (!static_cast<const QStringList*>(named)->contains(fileNameOf(*library)) || relocatesItsCode(*library))
+        [](dl_phdr_info* library, size_t, void* names) {
+            if (!static_cast<const QStringList*>(names)->contains(fileNameOf(*library)) || relocatesItsCode(*library))
                 return 0;
             // The pages hold only what the file holds, so dropping them loses
             // nothing: the next use reads them again.
@@ -120,6 +156,46 @@ void release(const QStringList& libraries)
             return 0;
         },
         &named);
+}
+
+Residency residency()
+{
+    Residency resident;
+    const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
+        return resident;
+    const auto pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    forEachUnwrittenRange([&](const PageRange& pages) { resident[pages.start] = presentPages(pagemap, pages, pageSize); });
+    close(pagemap);
+    return resident;
+}
+
+void releaseSince(const Residency& before)
+{
+    const int pagemap = open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    if (pagemap < 0)
+        return;
+    const auto pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    forEachUnwrittenRange([&](const PageRange& pages) {
+        const std::vector<bool> present = presentPages(pagemap, pages, pageSize);
+        const auto earlier = before.find(pages.start);
+        // A range not seen before, or seen with another length, belongs to a
+        // library loaded since: all of it is new.
+        const bool seen = earlier != before.end() && earlier->second.size() == present.size();
+        const auto released = [&](size_t page) { return present[page] && !(seen && earlier->second[page]); };
+        for (size_t page = 0; page < present.size();) {
+            if (!released(page)) {
+                ++page;
+                continue;
+            }
+            const size_t first = page;
+            while (page < present.size() && released(page))
+                ++page;
+            // The pages hold only what the file holds: the next use reads them again.
+            madvise(reinterpret_cast<void*>(pages.start + first * pageSize), (page - first) * pageSize, MADV_DONTNEED);
+        }
+    });
+    close(pagemap);
 }
 
 } // namespace orvel::ResidentCode

@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <map>
+#include <vector>
+
 namespace orvel {
 
 // The code of libraries the program no longer runs, kept in memory. A library
@@ -19,6 +23,20 @@ QStringList loadedLibraries();
 // loaded libraries named. Pages the program wrote to (relocated data, state)
 // are kept. Any thread; the libraries may be running meanwhile.
 void release(const QStringList& libraries);
+
+// Which pages of the loaded libraries' code and constants this process holds
+// in memory: for the first address of each run of such pages, one flag per
+// page.
+using Residency = std::map<std::uintptr_t, std::vector<bool>>;
+
+// The residency now. Reads a few hundred kilobytes from /proc: not for the
+// main thread.
+Residency residency();
+
+// Lets this process go of the pages of code and constants that became
+// resident after the residency given was taken, in the libraries loaded then
+// and in those loaded since. Any thread other than the main one.
+void releaseSince(const Residency& before);
 
 } // namespace ResidentCode
 

@@ -80,8 +80,7 @@ QAction* AnnotationMenu::makeToolItem(AnnotationMode mode)
     const QString key = keyText(combo);
     // QMenu shows what follows a tab as the entry's shortcut.
     auto* item = new QAction(AnnotationModes::title(mode) + (key.isEmpty() ? QString() : QLatin1Char('\t') + key), this);
-    const QImage picture = AnnotationToolImages::image(mode, imageSize, imageScale);
-    item->setIcon(menuImage(QIcon(QPixmap::fromImage(picture)), AppColors::appMenuImageColor(appearanceOf(*this))));
+    item->setIcon(AnnotationToolImages::menuIcon(mode, imageSize, imageScale, AppColors::appMenuImageColor(appearanceOf(*this))));
     item->setCheckable(true);
     item->setData(QVariant::fromValue(mode));
     connect(item, &QAction::triggered, this, [this, item] { annotationToolSelected(*item); });

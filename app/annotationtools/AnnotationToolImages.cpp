@@ -1,5 +1,8 @@
 #include "app/annotationtools/AnnotationToolImages.h"
 
+#include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/SharedIcons.h"
+
 #include <QIcon>
 #include <QPainter>
 
@@ -21,6 +24,16 @@ QString resourcePath(AnnotationMode mode)
     Q_UNREACHABLE();
 }
 
+// One icon per picture for the whole process: Qt caches an icon's renderings
+// under that icon's own identity, so a new icon for every capture's buttons
+// would render again and leave the earlier renderings in the pixmap cache,
+// where nothing finds them any more.
+QIcon drawing(AnnotationMode mode)
+{
+    const QString path = resourcePath(mode);
+    return SharedIcons::icon({path, QSize(), 1.0, QColor()}, [&] { return QIcon(path); });
+}
+
 } // namespace
 
 QImage image(AnnotationMode mode, QSize size, qreal pixelScale)
@@ -29,12 +42,19 @@ QImage image(AnnotationMode mode, QSize size, qreal pixelScale)
     picture.fill(Qt::transparent);
     // Square pictures keep their shape in a wider or taller box.
     const int side = qMin(picture.width(), picture.height());
-    const QPixmap drawn = QIcon(resourcePath(mode)).pixmap(QSize(side, side), 1.0);
+    const QPixmap drawn = drawing(mode).pixmap(QSize(side, side), 1.0);
     QPainter painter(&picture);
     painter.drawPixmap((picture.width() - drawn.width()) / 2, (picture.height() - drawn.height()) / 2, drawn);
     painter.end();
     picture.setDevicePixelRatio(pixelScale);
     return picture;
+}
+
+QIcon menuIcon(AnnotationMode mode, QSize size, qreal pixelScale, const QColor& tintColor)
+{
+    return SharedIcons::icon({resourcePath(mode), size, pixelScale, tintColor}, [&] {
+        return menuImage(QIcon(QPixmap::fromImage(image(mode, size, pixelScale))), tintColor);
+    });
 }
 
 } // namespace orvel::AnnotationToolImages

@@ -2,6 +2,8 @@
 
 #include "app/core/settings/SettingsTypes.h"
 
+#include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QSize>
 
@@ -11,5 +13,10 @@ namespace orvel::AnnotationToolImages {
 // scale (the image carries the scale as its device pixel ratio). Tinted where
 // it is shown.
 QImage image(AnnotationMode mode, QSize size, qreal pixelScale);
+
+// The tool's picture as a menu entry's icon: tinted and marked as a mask. Made
+// once per process for each size and tint, and shared by every menu after.
+// Main thread only.
+QIcon menuIcon(AnnotationMode mode, QSize size, qreal pixelScale, const QColor& tintColor);
 
 } // namespace orvel::AnnotationToolImages

@@ -29,6 +29,7 @@
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
+#include "Platform/memory/IdleCode.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Screenshots/Screenshot.h"
 
@@ -56,13 +57,15 @@ void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTim
 
 // The pixmaps Qt renders of the windows' icons at each size stay in its
 // pixmap cache after the windows go: left alone, that cache fills up to its
-// limit.
+// limit. The code the scene ran goes once the windows' deferred deletions
+// have run it too.
 void ScreenCaptureScene::releaseMemoryKeptWarm()
 {
     m_screenshotTaker->releaseKeptMemory();
     m_windows->releaseKeptWindows();
     QPixmapCache::clear();
     returnFreedMemoryToSystemInBackground();
+    MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { IdleCode::returnToIdle(); });
 }
 
 QString errorDescription(ScreenCaptureSceneError error)
@@ -140,7 +143,7 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         : NotificationNames::screencastStopped;
     m_logService->debug(QStringLiteral("Posted ") + recordingNotification, false);
     NotificationCenter::defaultCenter().post(recordingNotification);
-    if (previous == ScreenCaptureState::hidden)
+    if (previous == ScreenCaptureState::hidden && m_state != ScreenCaptureState::hidden)
         m_grabMemoryRelease.stop();
     if ((previous == ScreenCaptureState::hidden) != (m_state == ScreenCaptureState::hidden)) {
         NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::hidden

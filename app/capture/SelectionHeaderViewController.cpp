@@ -4,6 +4,7 @@
 #include "app/controls/SatelliteWindow.h"
 
 #include "OrvelUI/appearance/Appearance.h"
+#include "OrvelUI/images/PictureFiles.h"
 #include "OrvelUI/images/SharedIcons.h"
 
 #include <QPushButton>
@@ -34,7 +35,7 @@ void SelectionHeaderViewController::updatePinButton()
     m_pinButton = new QPushButton(this);
     m_pinButton->setFlat(true);
     const QString pinPicture = QStringLiteral(":/capture/pin_icon.png");
-    m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize, 1.0, QColor()}, [&] { return QIcon(pinPicture); }));
+    m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize, 1.0, QColor()}, [&] { return PictureFiles::icon(pinPicture); }));
     m_pinButton->setIconSize(pinButtonSize);
     m_pinButton->setGeometry(pinButtonFrame(size()));
     m_pinButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: %1px; background: %2; }")

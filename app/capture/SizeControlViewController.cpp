@@ -6,6 +6,7 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/images/ImageTint.h"
+#include "OrvelUI/images/PictureFiles.h"
 #include "OrvelUI/images/SharedIcons.h"
 
 #include <QCursor>
@@ -53,7 +54,7 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
     const QString symbolPath = QStringLiteral(":/capture/aspectratio.fill.png");
     const qreal density = devicePixelRatioF();
     m_sizeControlButton->setIcon(SharedIcons::icon({symbolPath, buttonSize, density, symbolColour}, [&] {
-        const QPixmap symbol = QIcon(symbolPath).pixmap(buttonSize, density);
+        const QPixmap symbol = PictureFiles::icon(symbolPath).pixmap(buttonSize, density);
         return QIcon(withShadow(tint(symbol, symbolColour)));
     }));
     m_sizeControlButton->setIconSize(buttonSize);

@@ -1,6 +1,7 @@
 #include "app/controls/ButtonViewWithDropdown.h"
 
 #include "OrvelUI/hover/DropdownButton.h"
+#include "OrvelUI/images/PictureFiles.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QAbstractButton>
@@ -13,7 +14,7 @@ namespace {
 
 QPixmap dropdownImage()
 {
-    return QPixmap(QStringLiteral(":/images/dropdown_icon_small.png"));
+    return QPixmap::fromImage(PictureFiles::read(QStringLiteral(":/images/dropdown_icon_small.png")));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/MovieFrameReader.h"
 
+#include "OrvelUI/images/PictureFiles.h"
+
 #include <QImageReader>
 #include <QMimeDatabase>
 
@@ -19,18 +21,19 @@ QImage fitted(QImage image, const QSize& box)
 
 std::optional<QImage> imageThumbnail(const QString& filePath, const QSize& box)
 {
-    QImageReader reader(filePath);
-    reader.setAutoTransform(true);
-    if (!reader.canRead())
-        return std::nullopt;
-    // Decoding straight at the small size saves reading the whole picture.
-    const QSize fullSize = reader.size();
-    if (fullSize.isValid() && (fullSize.width() > box.width() || fullSize.height() > box.height()))
-        reader.setScaledSize(fullSize.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    const QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return fitted(image, box);
+    return PictureFiles::readTrustingName(filePath, [&](QImageReader& reader) -> std::optional<QImage> {
+        reader.setAutoTransform(true);
+        if (!reader.canRead())
+            return std::nullopt;
+        // Decoding straight at the small size saves reading the whole picture.
+        const QSize fullSize = reader.size();
+        if (fullSize.isValid() && (fullSize.width() > box.width() || fullSize.height() > box.height()))
+            reader.setScaledSize(fullSize.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        const QImage image = reader.read();
+        if (image.isNull())
+            return std::nullopt;
+        return fitted(image, box);
+    });
 }
 
 } // namespace

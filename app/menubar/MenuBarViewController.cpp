@@ -16,6 +16,7 @@
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
+#include "Platform/memory/IdleCode.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -501,12 +502,13 @@ void MenuBarViewController::setThumbnailKeepTime(std::chrono::milliseconds keepT
 }
 
 // Nobody sees the thumbnails until the next showing, which makes them again
-// for the cells then on screen.
+// for the cells then on screen; the code that drew the list goes with them.
 void MenuBarViewController::dropThumbnails()
 {
     m_thumbnails.clear();
     m_listModel.clearCells();
     returnFreedMemoryToSystemInBackground();
+    IdleCode::returnToIdle();
 }
 
 void MenuBarViewController::mousePressEvent(QMouseEvent* event)

@@ -10,6 +10,7 @@
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/IdleCode.h"
 #include "Platform/notifications/NotificationCenter.h"
 
 #include <QGuiApplication>
@@ -53,6 +54,9 @@ void AppDelegate::finishLaunching(const LaunchArguments& arguments)
     if (!arguments.sharedFiles().isEmpty())
         shareFiles(arguments.sharedFiles());
     LatencyMarks::mark(LatencyMarks::launchFinished);
+    // Once the launch's later work (the library's first reading, the
+    // keyring) has run, what stays resident is the idle program's code.
+    MainQueue::asyncAfter(std::chrono::seconds(2), [] { IdleCode::noteIdle(); });
 }
 
 void AppDelegate::handleLauncherHelper()

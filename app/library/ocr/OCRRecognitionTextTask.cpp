@@ -1,5 +1,7 @@
 #include "app/library/ocr/OCRRecognitionTextTask.h"
 
+#include "OrvelUI/images/PictureFiles.h"
+
 #include <QImageReader>
 
 namespace orvel {
@@ -13,17 +15,18 @@ OCRRecognitionTextTask::OCRRecognitionTextTask(QUrl url, QString urlHashValue,
 
 void OCRRecognitionTextTask::run()
 {
-    QImageReader reader(url().toLocalFile());
-    if (!reader.canRead()) {
+    // A file that can't be read as a picture, as well as one whose picture is
+    // broken, is no picture to recognise.
+    const std::optional<QImage> image
+        = PictureFiles::readTrustingName(url().toLocalFile(), [](QImageReader& reader) -> std::optional<QImage> {
+              QImage picture = reader.read();
+              return picture.isNull() ? std::nullopt : std::optional(std::move(picture));
+          });
+    if (!image) {
         finishWith(RecognitionOutcome::failure(TextRecognizerError::fileIsntImage(url())));
         return;
     }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        finishWith(RecognitionOutcome::failure(TextRecognizerError::cantGetCGImage()));
-        return;
-    }
-    const TextRecognitionResult result = m_textRecognitionService->recognizeText(image, m_request);
+    const TextRecognitionResult result = m_textRecognitionService->recognizeText(*image, m_request);
     finishWith(result.isSuccess() ? RecognitionOutcome::success(result.value())
                                   : RecognitionOutcome::failure(result.error()));
 }

@@ -2,6 +2,7 @@
 
 #include "app/library/ocr/TextEngineModule.h"
 
+#include "Platform/memory/IdleCode.h"
 #include "Platform/modules/LoadableModule.h"
 
 #include <QDir>
@@ -32,7 +33,11 @@ void releaseModuleCodeWhenEnginesEnd()
         const auto set =
             engineModule().function<TextEngineModule::SetAllEndedHandler>(TextEngineModule::setAllEndedHandler);
         if (set.isSuccess())
-            set.value()([] { engineModule().releaseResidentCode(); });
+            set.value()([] {
+                engineModule().releaseResidentCode();
+                // With them goes what the reading ran elsewhere: picture decoding, scaling.
+                IdleCode::returnToIdle();
+            });
     });
 }
 

@@ -1,24 +1,20 @@
 #include "app/shell/statusitem/StatusItem.h"
 
+#include "OrvelUI/images/PictureFiles.h"
+
 #include <QApplication>
 #include <QDirIterator>
-#include <QImageReader>
 #include <QPixmap>
 
 namespace orvel {
 namespace {
 
 // The icon's pictures at the tray's usual sizes, rendered during the build.
-// Read as PNG without guessing: a reader that may guess loads every image
-// plugin to ask it, even when told the format.
 QIcon renderedTrayIcon()
 {
     QIcon icon;
-    for (QDirIterator pictures(QStringLiteral(":/icons/tray")); pictures.hasNext();) {
-        QImageReader reader(pictures.next(), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
-    }
+    for (QDirIterator pictures(QStringLiteral(":/icons/tray")); pictures.hasNext();)
+        icon.addPixmap(QPixmap::fromImage(PictureFiles::read(pictures.next())));
     return icon;
 }
 

@@ -1,0 +1,122 @@
+#include "OrvelUI/images/PictureFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace orvel;
+
+namespace {
+
+QImage filled(QSize size, QColor colour)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(colour);
+    return picture;
+}
+
+// Writes the picture in the kind given, under the name given, which may say
+// another kind or none.
+QString written(const QTemporaryDir& folder, const QString& name, const QImage& picture, const char* kind)
+{
+    const QString path = folder.filePath(name);
+    EXPECT_TRUE(picture.save(path, kind)) << qPrintable(path);
+    return path;
+}
+
+bool anyImagePluginLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+}
+
+TEST(PictureFilesTest, PicturesNamedByTheirKindAreReadWithoutLoadingAnyImagePlugin)
+{
+    // In a process of its own, so that no earlier test has loaded a plugin.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QTemporaryDir folder;
+            const QString shutter = written(folder, QStringLiteral("shutter.png"), filled({8, 8}, Qt::red), "png");
+            written(folder, QStringLiteral("shutter@2x.png"), filled({16, 16}, Qt::red), "png");
+            const bool read = !PictureFiles::read(shutter).isNull() && !PictureFiles::icon(shutter).isNull()
+                && PictureFiles::readTrustingName(shutter, [](QImageReader& reader) { return !reader.read().isNull(); });
+            std::exit(read && !anyImagePluginLoaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(PictureFilesTest, AnIconHoldsThePictureAndItsHighDensityCompanion)
+{
+    QTemporaryDir folder;
+    const QString pin = written(folder, QStringLiteral("pin.png"), filled({8, 8}, Qt::red), "png");
+    written(folder, QStringLiteral("pin@2x.png"), filled({16, 16}, Qt::blue), "png");
+
+    const QIcon icon = PictureFiles::icon(pin);
+    EXPECT_EQ(icon.pixmap(QSize(8, 8), 1.0).toImage().pixelColor(0, 0), QColor(Qt::red));
+    const QPixmap dense = icon.pixmap(QSize(8, 8), 2.0);
+    EXPECT_EQ(dense.size(), QSize(16, 16));
+    EXPECT_EQ(dense.toImage().pixelColor(0, 0), QColor(Qt::blue));
+
+    const QString lone = written(folder, QStringLiteral("lone.png"), filled({8, 8}, Qt::green), "png");
+    EXPECT_EQ(PictureFiles::icon(lone).availableSizes(), QList<QSize>{QSize(8, 8)});
+    EXPECT_TRUE(PictureFiles::icon(folder.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+struct NamedFileCase {
+    const char* name;
+    const char* kind;
+    int readsExpected; // 1: the name was trusted; 2: the kind had to be guessed
+};
+
+class ReadTrustingNameTest : public ::testing::TestWithParam<NamedFileCase> {};
+
+TEST_P(ReadTrustingNameTest, ReadsWhatTheNameSaysAndGuessesOnlyWhenThatFails)
+{
+    const NamedFileCase& file = GetParam();
+    QTemporaryDir folder;
+    const QString path = written(folder, QString::fromLatin1(file.name), filled({4, 3}, Qt::red), file.kind);
+
+    QList<bool> guessed;
+    const std::optional<QImage> picture = PictureFiles::readTrustingName(path, [&](QImageReader& reader) {
+        guessed.append(reader.autoDetectImageFormat());
+        QImage read = reader.read();
+        return read.isNull() ? std::nullopt : std::optional(read);
+    });
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ(picture->size(), QSize(4, 3));
+    EXPECT_EQ(guessed.size(), file.readsExpected);
+    EXPECT_FALSE(guessed.first());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadTrustingNameTest,
+                         ::testing::Values(NamedFileCase{"capture.png", "png", 1}, NamedFileCase{"photo.jpg", "jpg", 1},
+                                           NamedFileCase{"misnamed.jpg", "png", 2}, NamedFileCase{"nameless", "png", 2}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '.', '_');
+                             return name;
+                         });
+
+TEST(PictureFilesTest, AFileThatIsNoPictureReadsAsNothing)
+{
+    QTemporaryDir folder;
+    QFile notes(folder.filePath(QStringLiteral("notes.png")));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+    EXPECT_TRUE(PictureFiles::read(notes.fileName()).isNull());
+    int reads = 0;
+    const bool read = PictureFiles::readTrustingName(notes.fileName(), [&](QImageReader& reader) {
+        ++reads;
+        return !reader.read().isNull();
+    });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(reads, 2);
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include "Platform/memory/ResidentCode.h"
+#include "Platform/modules/LoadableModule.h"
+#include "Platform/testing/ResidentPages.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace orvel {
+namespace {
+
+// Any address in this test program: the test module is built beside it.
+const int kAddressInTests = 0;
+const QString kModuleFile = QStringLiteral("OrvelTestGreetingModule.so");
+
+// The pages resident in before that are not resident in after.
+int pagesLost(const ResidentCode::Residency& before, const ResidentCode::Residency& after)
+{
+    int lost = 0;
+    for (const auto& [start, present] : before) {
+        const auto now = after.find(start);
+        for (size_t page = 0; page < present.size(); ++page)
+            lost += present[page] && (now == after.end() || page >= now->second.size() || !now->second[page]);
+    }
+    return lost;
+}
+
+TEST(ResidentCodeTest, CodeRunSinceTheResidencyWasTakenGoesAndWhatWasResidentThenStays)
+{
+    LoadableModule module(kModuleFile, &kAddressInTests);
+    const auto answer = module.function<int()>("orvelTestAnswer");
+    ASSERT_TRUE(answer.isSuccess()) << answer.error().toStdString();
+    module.releaseResidentCode();
+    ASSERT_EQ(testing::residentCodeBytes(kModuleFile), 0);
+
+    const ResidentCode::Residency before = ResidentCode::residency();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(answer.value()(), 42);
+    ASSERT_GT(testing::residentCodeBytes(kModuleFile), 0);
+
+    ResidentCode::releaseSince(before);
+
+    EXPECT_EQ(testing::residentCodeBytes(kModuleFile), 0);
+    EXPECT_EQ(pagesLost(before, ResidentCode::residency()), 0);
+    EXPECT_EQ(answer.value()(), 42);
+}
+
+// Nothing noted: every library counts as loaded since, and the program runs
+// on with all its code read again from the files.
+TEST(ResidentCodeTest, ReleasingAllCodeLosesNothingTheProgramRuns)
+{
+    LoadableModule module(kModuleFile, &kAddressInTests);
+    const auto answer = module.function<int()>("orvelTestAnswer");
+    ASSERT_TRUE(answer.isSuccess()) << answer.error().toStdString();
+    ASSERT_GT(testing::residentCodeBytes(QStringLiteral("libQt6Core.so")), 0);
+
+    ResidentCode::releaseSince({});
+
+    EXPECT_EQ(testing::residentCodeBytes(kModuleFile), 0);
+    EXPECT_EQ(answer.value()(), 42);
+    const QString text = QStringLiteral("resident %1 pages").arg(12);
+    EXPECT_EQ(text.split(QRegularExpression(QStringLiteral("\\s+"))).size(), 3);
+}
+
+} // namespace
+} // namespace orvel
