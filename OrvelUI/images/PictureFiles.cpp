@@ -17,9 +17,14 @@ QString highDensityCompanion(const QString& path)
 
 } // namespace
 
+QByteArray kindNamed(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower().toLatin1();
+}
+
 QImage read(const QString& path)
 {
-    QImageReader reader(path);
+    QImageReader reader(path, kindNamed(path));
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

@@ -24,6 +24,10 @@ QImage read(const QString& path);
 // give.
 QIcon icon(const QString& path);
 
+// The kind of picture the file's name gives ("png" for "y.PNG"); empty for
+// a name without one.
+QByteArray kindNamed(const QString& path);
+
 // Runs read with a reader of the file that takes the picture's kind from the
 // file's name. When that gives nothing (a name without a kind, or with the
 // wrong one), read runs once more with a reader that guesses the kind. For
@@ -32,7 +36,7 @@ template <typename Read>
 auto readTrustingName(const QString& path, Read read) -> decltype(read(std::declval<QImageReader&>()))
 {
     {
-        QImageReader named(path);
+        QImageReader named(path, kindNamed(path));
         named.setAutoDetectImageFormat(false);
         if (auto picture = read(named))
             return picture;

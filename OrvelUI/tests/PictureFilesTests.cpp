@@ -34,6 +34,22 @@ bool anyImagePluginLoaded()
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
 }
 
+// A red pixel and a blue square of two, as PNG files hold them: written as
+// they are, since Qt's own picture writer loads every image plugin.
+const QByteArray kRedPixelPNG = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c4944415478"
+    "9c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082");
+const QByteArray kBlueSquarePNG = QByteArray::fromHex(
+    "89504e470d0a1a0a0000000d4948445200000002000000020802000000fdd49a730000000f4944415478"
+    "9c636060f80f46600a0017f603fd7eeb37f30000000049454e44ae426082");
+
+QString writtenAsIs(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size()) << qPrintable(file.fileName());
+    return file.fileName();
+}
+
 TEST(PictureFilesTest, PicturesNamedByTheirKindAreReadWithoutLoadingAnyImagePlugin)
 {
     // In a process of its own, so that no earlier test has loaded a plugin.
@@ -41,11 +57,12 @@ TEST(PictureFilesTest, PicturesNamedByTheirKindAreReadWithoutLoadingAnyImagePlug
     EXPECT_EXIT(
         {
             QTemporaryDir folder;
-            const QString shutter = written(folder, QStringLiteral("shutter.png"), filled({8, 8}, Qt::red), "png");
-            written(folder, QStringLiteral("shutter@2x.png"), filled({16, 16}, Qt::red), "png");
-            const bool read = !PictureFiles::read(shutter).isNull() && !PictureFiles::icon(shutter).isNull()
+            const QString shutter = writtenAsIs(folder, QStringLiteral("shutter.png"), kRedPixelPNG);
+            writtenAsIs(folder, QStringLiteral("shutter@2x.png"), kBlueSquarePNG);
+            const bool read = PictureFiles::read(shutter).size() == QSize(1, 1)
+                && PictureFiles::icon(shutter).availableSizes().size() == 2
                 && PictureFiles::readTrustingName(shutter, [](QImageReader& reader) { return !reader.read().isNull(); });
-            std::exit(read && !anyImagePluginLoaded() ? 0 : 1);
+            std::exit(!read ? 2 : anyImagePluginLoaded() ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -96,8 +113,8 @@ TEST_P(ReadTrustingNameTest, ReadsWhatTheNameSaysAndGuessesOnlyWhenThatFails)
 INSTANTIATE_TEST_SUITE_P(Files, ReadTrustingNameTest,
                          ::testing::Values(NamedFileCase{"capture.png", "png", 1}, NamedFileCase{"photo.jpg", "jpg", 1},
                                            NamedFileCase{"misnamed.jpg", "png", 2}, NamedFileCase{"nameless", "png", 2}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<NamedFileCase>& file) {
+                             std::string name = file.param.name;
                              std::replace(name.begin(), name.end(), '.', '_');
                              return name;
                          });

@@ -9,6 +9,7 @@
 
 #include <elf.h>
 #include <link.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -104,16 +105,22 @@ std::vector<bool> presentPages(int pagemap, const PageRange& pages, uintptr_t pa
     return present;
 }
 
+// Whether the library is the one the kernel maps into every process, which no
+// file holds.
+bool isKernelsOwn(const dl_phdr_info& library)
+{
+    return library.dlpi_addr == getauxval(AT_SYSINFO_EHDR);
+}
+
 // Calls visit(pages) for each run of unwritten pages of every library loaded
 // from a file whose code the loader left as the file holds it, while the
-// loader lists it. The program itself and the kernel's own library (named,
-// but no file) are left out.
+// loader lists it. The program itself is left out.
 template<typename Visit>
 void forEachUnwrittenRange(Visit visit)
 {
     dl_iterate_phdr(
         [](dl_phdr_info* library, size_t, void* visitor) {
-            if (!fileNameOf(*library).startsWith(QLatin1Char('/')) || relocatesItsCode(*library))
+            if (fileNameOf(*library).isEmpty() || isKernelsOwn(*library) || relocatesItsCode(*library))
                 return 0;
             for (const PageRange& pages : unwrittenPages(*library))
                 (*static_cast<Visit*>(visitor))(pages);

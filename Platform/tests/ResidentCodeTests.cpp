@@ -33,14 +33,17 @@ TEST(ResidentCodeTest, CodeRunSinceTheResidencyWasTakenGoesAndWhatWasResidentThe
     module.releaseResidentCode();
     ASSERT_EQ(testing::residentCodeBytes(kModuleFile), 0);
 
+    // Taking the residency reads each library's headers, which then count
+    // as resident at the time.
     const ResidentCode::Residency before = ResidentCode::residency();
     ASSERT_FALSE(before.empty());
+    const qint64 residentThen = testing::residentCodeBytes(kModuleFile);
     ASSERT_EQ(answer.value()(), 42);
-    ASSERT_GT(testing::residentCodeBytes(kModuleFile), 0);
+    ASSERT_GT(testing::residentCodeBytes(kModuleFile), residentThen);
 
     ResidentCode::releaseSince(before);
 
-    EXPECT_EQ(testing::residentCodeBytes(kModuleFile), 0);
+    EXPECT_EQ(testing::residentCodeBytes(kModuleFile), residentThen);
     EXPECT_EQ(pagesLost(before, ResidentCode::residency()), 0);
     EXPECT_EQ(answer.value()(), 42);
 }
