@@ -29,7 +29,8 @@ private_desktop_start 1920x1080
 # The trayer's panel: the icons' windows are put inside it.
 tray=
 for _ in $(seq 1 100); do
-    tray=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ { print $1; exit }')
+    # awk reads to the end: leaving early would end xwininfo with a broken pipe.
+    tray=$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ && !found { print $1; found = 1 }')
     [ -n "$tray" ] && break
     sleep 0.05
 done
