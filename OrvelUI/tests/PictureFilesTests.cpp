@@ -122,13 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadTrustingNameTest,
 TEST(PictureFilesTest, AFileThatIsNoPictureReadsAsNothing)
 {
     QTemporaryDir folder;
-    QFile notes(folder.filePath(QStringLiteral("notes.png")));
-    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
-    notes.write("not a picture");
-    notes.close();
-    EXPECT_TRUE(PictureFiles::read(notes.fileName()).isNull());
+    const QString notes = writtenAsIs(folder, QStringLiteral("notes.png"), "not a picture");
+    EXPECT_TRUE(PictureFiles::read(notes).isNull());
     int reads = 0;
-    const bool read = PictureFiles::readTrustingName(notes.fileName(), [&](QImageReader& reader) {
+    const bool read = PictureFiles::readTrustingName(notes, [&](QImageReader& reader) {
         ++reads;
         return !reader.read().isNull();
     });
