@@ -5,7 +5,7 @@
 #include <QImageReader>
 #include <QString>
 
-#include <optional>
+#include <utility>
 
 // Qt's picture reader, left to guess a file's kind, loads every image plugin
 // installed to ask each one whether it knows the file, even when the file's

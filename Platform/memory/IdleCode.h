@@ -6,9 +6,8 @@ namespace orvel {
 // it. What a job runs of the libraries (drawing, text, picture coding) stays
 // resident after the job, so a program that idles between jobs would keep the
 // code of every job it ever ran. The pages let go of are read again from the
-// files at the job's next run, mostly from the system's cache, in a
-// millisecond or two. The work runs on a queue of its own; the calls return
-// at once. Any thread.
+// files at the job's next run, mostly from the system's cache. The work runs
+// on a queue of its own; the calls return at once. Any thread.
 namespace IdleCode {
 
 // Notes the pages of the libraries' code and constants resident now as those

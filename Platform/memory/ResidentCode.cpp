@@ -2,12 +2,11 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <vector>
 
 #include <elf.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
