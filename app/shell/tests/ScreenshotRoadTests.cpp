@@ -211,8 +211,6 @@ protected:
             << qPrintable(output());
     }
 
-    // Starts the program signed in: the account key where it keeps it when
-    // no Secret Service answers.
     // The cloud service: the profile, and uploads to signed addresses on the
     // same server. Signed in, every screenshot is uploaded; a service that
     // can't take it would put an alert over the desktop.
@@ -232,6 +230,8 @@ protected:
         });
     }
 
+    // Starts the program signed in: the account key where it keeps it when
+    // no Secret Service answers.
     void startOrvelSignedIn()
     {
         const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
