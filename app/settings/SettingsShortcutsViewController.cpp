@@ -29,11 +29,6 @@ constexpr int rowButtonsSpacing = 5;
 constexpr int footerSpacing = 11;
 constexpr int footerButtonsSpacing = 10;
 
-QString localised(const char* key)
-{
-    return Strings::text(QLatin1String(key));
-}
-
 bool contains(const std::vector<ShortcutKey>& keys, ShortcutKey key)
 {
     return std::find(keys.cbegin(), keys.cend(), key) != keys.cend();
