@@ -91,6 +91,8 @@ void AnnotationsCanvasFactory::bindCanvasView(DrawableCanvasView& canvasView,
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString& controlId) {
             handler.legibilityButtonPressed(controlId);
         }));
+    keep += canvasView.textEditingEndRequestedSubject().sink(
+        toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString&) { handler.endTextEditing(); }));
     keep += canvasView.emojiButtonPressedSubject().sink(
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString& controlId) {
             handler.emojiButtonPressed(controlId);

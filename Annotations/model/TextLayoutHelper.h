@@ -3,8 +3,12 @@
 #include "Annotations/model/TextAttributes.h"
 
 #include <QFont>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -18,6 +22,24 @@ class TextLayoutHelper {
 public:
     // The inset of a text's lines from either side of its box.
     static constexpr qreal lineFragmentPadding = 5;
+
+    // One laid-out line: its characters, the top left of its line box, and
+    // its ascent, width without wrapping room and height.
+    struct Line {
+        QString text;
+        QPointF topLeft;
+        qreal ascent = 0;
+        qreal naturalWidth = 0;
+        qreal height = 0;
+    };
+
+    // The lines of the text in the font (its point size taken as canvas
+    // points), one per line break, and wrapped at `lineWidth` when one is given.
+    static std::vector<Line> lines(const QString& text, const QFont& font, std::optional<qreal> lineWidth);
+
+    // Where a text in a box `boxWidth` wide wraps, as its box was sized: not
+    // at all while it fits unwrapped, else inside the padding on either side.
+    static std::optional<qreal> lineWidth(const QString& text, const TextAttributes& attributes, qreal boxWidth);
 
     // The width and height the text takes unwrapped. With
     // `measureLetterWhenBlank` set, an empty text or one of only whitespace

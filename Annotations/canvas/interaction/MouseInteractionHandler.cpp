@@ -127,6 +127,23 @@ void MouseInteractionHandler::endTextEdit(MouseInteractionHandlerDataSource& dat
         dataSource.update(*result.text, true);
 }
 
+void MouseInteractionHandler::endTextEditing()
+{
+    assertMainThread("MouseInteractionHandler::endTextEditing");
+    const auto dataSource = m_dataSource.lock();
+    if (!dataSource)
+        return;
+    if (!endNewText(*dataSource))
+        endTextEdit(*dataSource);
+}
+
+void MouseInteractionHandler::abandonTextEditing()
+{
+    assertMainThread("MouseInteractionHandler::abandonTextEditing");
+    m_textAnnotationsManager->endEditing();
+    m_textCouldBeEdited = false;
+}
+
 bool MouseInteractionHandler::pressAnnotation(MouseInteractionHandlerDataSource& dataSource, const QPointF& point)
 {
     std::optional<AnnotationModel> hit = AnnotationHitTester::topmostHit(dataSource.allModels(), point);
@@ -152,13 +169,15 @@ void MouseInteractionHandler::pressEmptyCanvas(MouseInteractionHandlerDataSource
     const std::optional<CanvasItemType> tool = dataSource.createModeSubject().value();
     if (!tool)
         return;
-    // With the number or text tool, a click that clears a selection places
-    // nothing; but the badge just placed does not stop the next one, so
-    // clicks in a row number the places one after another.
+    // With the number tool, a click that clears a selection places nothing;
+    // but the badge just placed does not stop the next one, so clicks in a
+    // row number the places one after another. With the text tool a click
+    // always opens a text, unless it clears a text's selection: a shape drawn
+    // before must not leave the letters typed next to the editor's keys.
     const bool hadSelection = selected.has_value();
     if (*tool == CanvasItemType::number && (!hadSelection || selected->as<Number>()))
         placeNumber(dataSource, point);
-    else if (*tool == CanvasItemType::text && !hadSelection)
+    else if (*tool == CanvasItemType::text && (!hadSelection || !selected->as<Text>()))
         placeText(dataSource, point);
     else
         m_possibleMovement = PossibleDragging{point, Create{*tool}, std::nullopt};

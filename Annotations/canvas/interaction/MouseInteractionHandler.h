@@ -58,6 +58,11 @@ public:
     void emojiButtonPressed(const QString& controlId);
 
     bool isTextEditing() const { return m_textAnnotationsManager->isEditing(); }
+    // Ends the text being typed as a press elsewhere would: a new text is
+    // stored unless blank, a stored one keeps its changes.
+    void endTextEditing();
+    // Ends the text being typed and keeps nothing of it: the canvas was cleared.
+    void abandonTextEditing();
     // A new colour while a text is typed goes to that text; it is stored with the edit.
     void applyColorToEditedText(const ModelColor& color);
 

@@ -241,6 +241,9 @@ void ModelsManager::deleteSelectedModel()
 void ModelsManager::removeAll()
 {
     assertMainThread("ModelsManager::removeAll");
+    // A text being typed would otherwise come back with its next change or
+    // the next press.
+    m_mouseInteractionHandler->abandonTextEditing();
     // A selection kept past the clearing would be drawn again as a ghost.
     deselect();
     m_models.send(AnnotationModelsSet());

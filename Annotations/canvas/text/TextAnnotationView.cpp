@@ -31,15 +31,16 @@ void TextAnnotationView::setText(const QString& text)
 void TextAnnotationView::configure(const TextAnnotationLayer& text)
 {
     setId(text.id());
-    setFrame(text.frame());
+    setFrame(text);
     if (this->text() != text.text())
         setText(text.text());
     applyAttributes(text.attributes());
 }
 
-void TextAnnotationView::setFrame(const QRectF& frame)
+void TextAnnotationView::setFrame(const TextAnnotationLayer& text)
 {
-    setGeometry(frame.toAlignedRect());
+    setGeometry(text.frame().toAlignedRect());
+    m_textView->setLineWidth(text.lineWidth());
 }
 
 void TextAnnotationView::applyAttributes(const TextAttributes& attributes)

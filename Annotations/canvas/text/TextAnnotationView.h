@@ -30,8 +30,8 @@ public:
     // Takes the id, frame, string and attributes of the painted text. A
     // string equal to the one typed is left alone, with its selection.
     void configure(const TextAnnotationLayer& text);
-    // The frame of the painted text on the canvas.
-    void setFrame(const QRectF& frame);
+    // The frame of the painted text on the canvas, and where its lines wrap.
+    void setFrame(const TextAnnotationLayer& text);
     // The font, and the colour of the insertion point; without a colour of
     // its own a text has the annotations' default colour.
     void applyAttributes(const TextAttributes& attributes);

@@ -3,7 +3,9 @@
 #include "Annotations/model/CanvasFont.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QtMath>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
 
@@ -33,6 +35,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QTextEdit::NoWrap);
+    // Where the canvas's layout wraps a line.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Qt inverts what lies under its own insertion point, which on a
@@ -65,6 +69,16 @@ void TextView::applyAttributes(const TextAttributes& attributes, const QColor& i
     viewport()->update();
 }
 
+void TextView::setLineWidth(std::optional<qreal> lineWidth)
+{
+    if (!lineWidth) {
+        setLineWrapMode(QTextEdit::NoWrap);
+        return;
+    }
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(qMax(1, qFloor(*lineWidth)));
+}
+
 void TextView::setEditable(bool editable)
 {
     setReadOnly(!editable);
@@ -84,6 +98,30 @@ void TextView::moveInsertionPointToEnd()
         end = int(toPlainText().size());
     cursor.setPosition(end);
     setTextCursor(cursor);
+}
+
+bool TextView::event(QEvent* event)
+{
+    // A key that is someone's shortcut comes here as a key press instead.
+    if (event->type() == QEvent::ShortcutOverride && isEditable()) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void TextView::keyPressEvent(QKeyEvent* event)
+{
+    if (!isEditable()) {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        emit endEditingRequested();
+    else
+        QTextEdit::keyPressEvent(event);
+    // Keys the text has no use for still end here, not in the window's key table.
+    event->accept();
 }
 
 void TextView::paintEvent(QPaintEvent* event)

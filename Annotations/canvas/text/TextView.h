@@ -6,15 +6,21 @@
 #include <QSizeF>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace orvel {
 
-// The typing surface of a text annotation: plain text without frame, margins
-// or wrapping, on a transparent ground, laid out as the canvas paints the
-// text. Its own glyphs stay invisible, because the canvas keeps painting the
+// The typing surface of a text annotation: plain text without frame or
+// margins, on a transparent ground, laid out and wrapped as the canvas paints
+// the text. Its own glyphs stay invisible, because the canvas keeps painting the
 // text in its full style underneath; what it shows is the insertion point,
 // `cursorWidth` points wide in the text's colour (steady, while it has the
-// focus), and the selected range.
+// focus), and the selected range. While editable it keeps every key typed
+// into it: none runs a shortcut or reaches the windows around it, and
+// Escape asks for the edit to end.
 class TextView : public QTextEdit {
+    Q_OBJECT
+
 public:
     static constexpr int cursorWidth = 2;
 
@@ -25,6 +31,9 @@ public:
     // foreground colour.
     void applyAttributes(const TextAttributes& attributes, const QColor& insertionPointColor);
 
+    // Wraps lines at the width, in canvas points, or not at all.
+    void setLineWidth(std::optional<qreal> lineWidth);
+
     // Editable and selectable, or neither; ending puts the insertion point at
     // the end of the selection, or of the text when it sat at the start.
     void setEditable(bool editable);
@@ -34,7 +43,13 @@ public:
     // The width and height the laid-out text takes.
     QSizeF textSize() const;
 
+signals:
+    // Escape was typed while editable.
+    void endEditingRequested();
+
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     // The insertion point shows only with the focus.
     void focusInEvent(QFocusEvent* event) override;

@@ -91,12 +91,12 @@ void DrawableCanvasView::renderText(const Text& text, std::optional<TextRenderin
         editor->configure(*layer);
         break;
     case TextRenderingType::scale:
-        editor->setFrame(layer->frame());
+        editor->setFrame(*layer);
         editor->applyAttributes(layer->attributes());
         break;
     case TextRenderingType::resize:
     case TextRenderingType::textEditingUpdate:
-        editor->setFrame(layer->frame());
+        editor->setFrame(*layer);
         break;
     }
 }
@@ -111,6 +111,8 @@ std::optional<Publisher<QString>> DrawableCanvasView::beginTextEditing(const QSt
     if (!editor) {
         editor = new TextAnnotationView(this);
         editor->configure(*layer);
+        connect(editor->textView(), &TextView::endEditingRequested, this,
+                [this, id] { m_textEditingEndRequested.send(id); });
         m_textEditors.insert(id, editor);
         editor->show();
     }
@@ -229,6 +231,12 @@ void DrawableCanvasView::mousePressEvent(QMouseEvent* event)
 {
     if (!m_isUserInteractionEnabled)
         return;
+    // Only the primary button draws; the others are left to the host (the
+    // secondary one opens its context menu).
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     const QPointF point = event->position();
     // A press on a control button belongs to the button alone.
     if (const ControlButton* button = m_canvas->buttonAt(point)) {
@@ -242,9 +250,9 @@ void DrawableCanvasView::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_isUserInteractionEnabled || !m_pressedButton.isEmpty())
         return;
-    if (event->buttons() != Qt::NoButton)
+    if (event->buttons().testFlag(Qt::LeftButton))
         m_mouseDragged.send(event->position());
-    else if (isActiveWindow())
+    else if (event->buttons() == Qt::NoButton && isActiveWindow())
         m_mouseMoved.send(event->position());
 }
 
@@ -252,6 +260,10 @@ void DrawableCanvasView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!m_isUserInteractionEnabled)
         return;
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     const QPointF point = event->position();
     if (!m_pressedButton.isEmpty()) {
         // Released over the button it began on: pressed.

@@ -44,6 +44,8 @@ public:
     // True when a text starts being typed, false when that ends.
     const PassthroughSubject<bool>& textViewEditingSubject() const { return m_textViewEditing; }
     Publisher<bool> textViewEditingPublisher() const { return m_textViewEditing.publisher(); }
+    // The id of the text whose typist asked to stop (Escape).
+    const PassthroughSubject<QString>& textEditingEndRequestedSubject() const { return m_textEditingEndRequested; }
     // Subscriptions that live as long as the canvas.
     CancellableSet& commonCancellables() { return m_commonCancellables; }
 
@@ -104,6 +106,7 @@ private:
     PassthroughSubject<QString> m_emojiButtonPressed;
     CurrentValueSubject<bool> m_emojiPickerIsPresented{false};
     PassthroughSubject<bool> m_textViewEditing;
+    PassthroughSubject<QString> m_textEditingEndRequested;
     bool m_isUserInteractionEnabled = true;
     // The control button a press began on; its release presses it.
     QString m_pressedButton;

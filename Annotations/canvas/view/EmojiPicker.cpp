@@ -1,6 +1,8 @@
 #include "Annotations/canvas/view/EmojiPicker.h"
 
+#include <QGlyphRun>
 #include <QGridLayout>
+#include <QTextLayout>
 #include <QToolButton>
 
 namespace orvel {
@@ -20,8 +22,9 @@ EmojiPicker::EmojiPicker(QWidget* parent) : QFrame(parent, Qt::Popup)
     grid->setSpacing(0);
     QFont glyphs = font();
     glyphs.setPixelSize(cellSize * 2 / 3);
-    for (int index = 0; index < emoji().size(); ++index) {
-        const QString& symbol = emoji().at(index);
+    const QStringList offered = drawable(emoji(), glyphs);
+    for (int index = 0; index < offered.size(); ++index) {
+        const QString& symbol = offered.at(index);
         auto* cell = new QToolButton(this);
         cell->setAutoRaise(true);
         cell->setFixedSize(cellSize, cellSize);
@@ -49,6 +52,25 @@ const QStringList& EmojiPicker::emoji()
         QStringLiteral("⬆"),  QStringLiteral("⬇"),  QStringLiteral("⬅"),  QStringLiteral("➡"),
     };
     return all;
+}
+
+QStringList EmojiPicker::drawable(const QStringList& symbols, const QFont& font)
+{
+    QStringList result;
+    for (const QString& symbol : symbols) {
+        // Laid out, the text takes glyphs from whichever font has them; a
+        // glyph none has is the empty box, glyph 0.
+        QTextLayout layout(symbol, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool drawn = true;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            drawn = drawn && !run.glyphIndexes().contains(0);
+        if (drawn)
+            result << symbol;
+    }
+    return result;
 }
 
 QAbstractButton* EmojiPicker::button(const QString& emoji) const

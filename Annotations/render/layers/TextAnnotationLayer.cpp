@@ -1,9 +1,9 @@
 #include "Annotations/render/layers/TextAnnotationLayer.h"
 
 #include "Annotations/model/CanvasFont.h"
+#include "Annotations/model/TextLayoutHelper.h"
 #include "Annotations/render/layers/ImageBlur.h"
 
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,8 +29,9 @@ void TextAnnotationLayer::show(const Text& text)
 {
     const TextAttributes attributes = text.style.attributes();
     const qreal fontSize = text.style.fontSize.value_or(TextParams::defaultFontSize);
+    const std::optional<qreal> lineWidth = TextLayoutHelper::lineWidth(text.text, attributes, text.frame().width());
     if (text.text != m_text || attributes != m_attributes || fontSize != m_fontSize
-        || text.legibilityEffectEnabled != m_legibilityEnabled) {
+        || text.legibilityEffectEnabled != m_legibilityEnabled || lineWidth != m_lineWidth) {
         m_shapes.reset();
         m_shadows.reset();
         m_picture.clear();
@@ -38,6 +39,7 @@ void TextAnnotationLayer::show(const Text& text)
     m_text = text.text;
     m_attributes = attributes;
     m_fontSize = fontSize;
+    m_lineWidth = lineWidth;
     m_legibilityEnabled = text.legibilityEffectEnabled;
     setFrame(text.renderFrame());
     setZPosition(text.zPosition);
@@ -124,14 +126,12 @@ qreal TextAnnotationLayer::outlineWidth() const
 
 QPainterPath TextAnnotationLayer::glyphOutlines() const
 {
-    const QFont font = canvasFont(m_attributes.font, m_fontSize);
-    const QFontMetricsF metrics(font);
+    QFont sized = m_attributes.font;
+    sized.setPointSizeF(m_fontSize);
+    const QFont font = canvasFont(sized, m_fontSize);
     QPainterPath glyphs;
-    qreal baseline = metrics.ascent();
-    for (const QString& line : m_text.split(QLatin1Char('\n'))) {
-        glyphs.addText(0, baseline, font, line);
-        baseline += metrics.lineSpacing();
-    }
+    for (const TextLayoutHelper::Line& line : TextLayoutHelper::lines(m_text, sized, m_lineWidth))
+        glyphs.addText(line.topLeft + QPointF(0, line.ascent), font, line.text);
     return glyphs;
 }
 

@@ -14,7 +14,8 @@
 namespace orvel {
 
 // A text annotation painted in its style (font, fill, outline and shadow)
-// from the top left of its render frame, one line per line break. With its
+// from the top left of its render frame, one line per line break and wrapped
+// where its box wraps it (TextLayoutHelper::lineWidth). With its
 // legibility effect on, a thick white outline over a soft dark shadow lies
 // under the glyphs, so the text reads on any picture. The glyph outlines are
 // made once per text and style, the blurred shadows once per device pixel
@@ -28,6 +29,8 @@ public:
     QString text() const { return m_text; }
     bool isLegibilityEnabled() const { return m_legibilityEnabled; }
     const TextAttributes& attributes() const { return m_attributes; }
+    // Where the lines wrap, from the frame's left; none: only at line breaks.
+    std::optional<qreal> lineWidth() const { return m_lineWidth; }
 
 protected:
     void drawContents(QPainter& painter) const override;
@@ -71,6 +74,7 @@ private:
     QString m_text;
     TextAttributes m_attributes;
     qreal m_fontSize = 0;
+    std::optional<qreal> m_lineWidth;
     bool m_legibilityEnabled = false;
     mutable std::optional<Shapes> m_shapes;
     mutable std::optional<Shadows> m_shadows;

@@ -9,6 +9,7 @@
 #include "Annotations/tests/model/TestFonts.h"
 #include "Annotations/tests/model/TestPrinters.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,14 @@ protected:
 
     QPoint onScreen(const QPointF& canvasPoint) const { return canvas->mapToGlobal(canvasPoint.toPoint()); }
 
+    // A click sent to a window that is exposed but not yet where Qt puts it
+    // lands beside it.
+    static void waitUntilPlaced(QWidget& window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(testing::waitUntilPlaced(*window.windowHandle())) << "the window was not placed";
+    }
+
     static TextParams testStyle(double fontSize = 30)
     {
         TextParams style;
@@ -137,6 +146,20 @@ TEST_F(CanvasViewTest, MovesArePublishedOnlyWhileTheWindowIsActive)
     XInput::moveTo(onScreen({50, 60}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !published.moves.empty(); }));
     EXPECT_EQ(published.moves.back(), QPointF(50, 60));
+}
+
+TEST_F(CanvasViewTest, OnlyThePrimaryButtonPressesDragsAndReleases)
+{
+    showWindow();
+    for (const int button : {2, 3}) {
+        XInput::click(onScreen({50, 50}), button);
+        XInput::drag(onScreen({60, 60}), onScreen({100, 90}), button);
+    }
+    XInput::click(onScreen({70, 80}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !published.ups.empty(); }));
+    EXPECT_EQ(published.downs, std::vector<QPointF>{QPointF(70, 80)});
+    EXPECT_TRUE(published.drags.empty());
+    EXPECT_EQ(published.ups, std::vector<QPointF>{QPointF(70, 80)});
 }
 
 TEST_F(CanvasViewTest, WithInteractionOffClicksFallThroughAndNothingIsPublished)
@@ -220,7 +243,7 @@ TEST_F(CanvasViewTest, TheEmojiGridIsPresentedWhileOpenAndTypesIntoTheEditedText
 
     renderer.showEmojiPicker("T");
     ASSERT_NE(canvas->emojiPicker(), nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas->emojiPicker()));
+    ASSERT_NO_FATAL_FAILURE(waitUntilPlaced(*canvas->emojiPicker()));
     EXPECT_EQ(published.pickerShown, (std::vector<bool>{false, true}));
 
     QAbstractButton* smile = canvas->emojiPicker()->button(EmojiPicker::emoji().first());
@@ -233,10 +256,25 @@ TEST_F(CanvasViewTest, TheEmojiGridIsPresentedWhileOpenAndTypesIntoTheEditedText
 
     // Closed without a choice, by a click elsewhere.
     renderer.showEmojiPicker("T");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas->emojiPicker()));
+    ASSERT_NO_FATAL_FAILURE(waitUntilPlaced(*canvas->emojiPicker()));
     XInput::click(onScreen({300, 20}));
     ASSERT_TRUE(testing::processEventsUntil([&] { return published.pickerShown.back() == false; }));
     EXPECT_EQ(typed.size(), 1U);
+}
+
+TEST(EmojiPickerTest, TheGridOffersOnlyWhatTheFontsCanDraw)
+{
+    const QString smile = QStringLiteral("😀");
+    const QString unassigned(QChar(0x0378));
+    EXPECT_EQ(EmojiPicker::drawable({QStringLiteral("A"), smile, unassigned}, QFont()),
+              (QStringList{QStringLiteral("A"), smile}))
+        << "the colour emoji font is installed, and no font has a glyph for an unassigned character";
+
+    EmojiPicker picker;
+    const QStringList offered = EmojiPicker::drawable(EmojiPicker::emoji(), picker.font());
+    EXPECT_TRUE(offered.contains(smile));
+    for (const QString& symbol : EmojiPicker::emoji())
+        EXPECT_EQ(picker.button(symbol) != nullptr, offered.contains(symbol)) << symbol.toStdString();
 }
 
 TEST_F(CanvasViewTest, ACanvasClosedWhileATextIsTypedWithItsEmojiGridOpenGoesQuietly)

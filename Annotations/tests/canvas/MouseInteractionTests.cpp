@@ -142,16 +142,39 @@ TEST_F(MouseInteractionTest, ThreeClicksWithTheNumberToolPlaceBadgesOneTwoThreeC
     EXPECT_EQ(storedOf<Number>().size(), 2u) << "each badge is its own undo step";
 }
 
-TEST_F(MouseInteractionTest, AClickWithTheNumberToolWhileSomethingIsSelectedOnlyDeselects)
+struct ClickOverSelectionCase {
+    std::string name;
+    CanvasItemType tool;
+    AnnotationModel selection;
+    // Whether the first click places the tool's badge or text, or only deselects.
+    bool places;
+};
+
+TEST_F(MouseInteractionTest, AClickWhileSomethingIsSelectedPlacesATextAfterAShapeButOnlyDeselectsOtherwise)
 {
-    manager->update(arrow("A", 1), false);
-    manager->select(arrow("A", 1));
-    useTool(CanvasItemType::number);
-    click({300, 250});
-    EXPECT_FALSE(selected());
-    EXPECT_TRUE(storedOf<Number>().empty());
-    click({300, 250});
-    EXPECT_EQ(storedOf<Number>().size(), 1u);
+    const Text text = TextAnnotationsManager::makeNewText(TextParams::defaultFont(), {20, 20}, ModelColors::orange, 1);
+    const ClickOverSelectionCase cases[] = {
+        {"number over an arrow", CanvasItemType::number, arrow("A", 1), false},
+        {"text over an arrow", CanvasItemType::text, arrow("A", 1), true},
+        {"text over a rectangle", CanvasItemType::text, area("A", RectModelType::regular, 1), true},
+        {"text over a text", CanvasItemType::text, text, false},
+    };
+    for (const ClickOverSelectionCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        manager->removeAll();
+        manager->update(row.selection, false);
+        manager->select(row.selection);
+        useTool(row.tool);
+        click({300, 250});
+        const bool placed = row.tool == CanvasItemType::text ? handler().isTextEditing() : !storedOf<Number>().empty();
+        EXPECT_EQ(placed, row.places);
+        if (!row.places) {
+            EXPECT_FALSE(selected());
+            click({300, 250});
+            EXPECT_TRUE(row.tool == CanvasItemType::text ? handler().isTextEditing() : !storedOf<Number>().empty())
+                << "the next click places it";
+        }
+    }
 }
 
 struct RaiseCase {

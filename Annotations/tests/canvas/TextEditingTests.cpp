@@ -107,6 +107,53 @@ TEST_F(TextEditingTest, AStoredTextTypedDownToBlankIsRemovedWithOneUndoStep)
     EXPECT_EQ(storedOf<Text>(), std::vector<Text>{text});
 }
 
+TEST_F(TextEditingTest, EndingTheEditWithoutAClickKeepsANewTextAndAStoredTextsChanges)
+{
+    const Text placed = placeText({50, 50});
+    type(QStringLiteral("Hi"));
+    handler().endTextEditing();
+    EXPECT_FALSE(handler().isTextEditing());
+    ASSERT_EQ(storedOf<Text>().size(), 1u);
+    EXPECT_EQ(storedOf<Text>()[0].text, "Hi");
+    EXPECT_TRUE(canvas->calls.contains(QStringLiteral("endTextEditing(%1)").arg(placed.id)));
+    finishMainTurn();
+
+    click({60, 60});
+    click({60, 60});
+    ASSERT_TRUE(handler().isTextEditing()) << "the stored text opened again";
+    type(QStringLiteral("Ho"));
+    handler().endTextEditing();
+    EXPECT_FALSE(handler().isTextEditing());
+    EXPECT_EQ(storedOf<Text>()[0].text, "Ho");
+    undo();
+    ASSERT_EQ(storedOf<Text>().size(), 1u);
+    EXPECT_EQ(storedOf<Text>()[0].text, "Hi") << "the change is one undo step";
+}
+
+TEST_F(TextEditingTest, ClearingTheCanvasEndsTheTextBeingTypedForGood)
+{
+    for (const bool newText : {true, false}) {
+        SCOPED_TRACE(newText ? "new text" : "stored text");
+        if (newText) {
+            placeText({50, 50});
+        } else {
+            storedText(QStringLiteral("Hello"));
+            click({110, 110});
+            click({110, 110});
+        }
+        ASSERT_TRUE(handler().isTextEditing());
+        type(QStringLiteral("Typed"));
+        manager->removeAll();
+        EXPECT_FALSE(handler().isTextEditing());
+        type(QStringLiteral("Typed on"));
+        useTool(std::nullopt);
+        click({300, 250});
+        finishMainTurn();
+        EXPECT_TRUE(stored().empty());
+        EXPECT_FALSE(selected());
+    }
+}
+
 TEST_F(TextEditingTest, ADragOfATextKnobIsPublishedWithItsHintAndStoredOnceAtTheRelease)
 {
     const struct Case {
