@@ -1,6 +1,7 @@
 #include "app/recording/AVAssetWriterFactory.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace orvel::AVAssetWriterFactory {
 
@@ -10,7 +11,9 @@ constexpr double largestWidth = 4096;
 constexpr double largestHeight = 2304;
 
 struct QualityTraits {
-    double divisor;
+    // The movie's pixels per point of the selection; none keeps every pixel
+    // of the screen.
+    std::optional<double> pixelsPerPoint;
     int constantRateFactor;
 };
 
@@ -18,22 +21,23 @@ QualityTraits traits(VideoQuality quality)
 {
     switch (quality) {
     case VideoQuality::low:
-        return {4, 28};
+        return {0.5, 28};
     case VideoQuality::medium:
         break;
     case VideoQuality::high:
-        return {1, 18};
+        return {std::nullopt, 18};
     }
-    return {2, 23};
+    return {1.0, 23};
 }
 
 } // namespace
 
 QSize outputSize(int scale, VideoQuality quality, double width, double height)
 {
-    const double divisor = traits(quality).divisor;
-    double encodedWidth = width * scale / divisor;
-    double encodedHeight = height * scale / divisor;
+    // A screen never gives more pixels than it has.
+    const double pixelsPerPoint = std::min<double>(scale, traits(quality).pixelsPerPoint.value_or(scale));
+    double encodedWidth = width * pixelsPerPoint;
+    double encodedHeight = height * pixelsPerPoint;
     const double factor = std::max(encodedWidth / largestWidth, encodedHeight / largestHeight);
     if (factor > 1) {
         encodedWidth /= factor;

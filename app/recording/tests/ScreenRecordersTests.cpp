@@ -73,7 +73,7 @@ protected:
             screenHeight);
         if (microphone)
             chosen.audioDevice = CaptureDevice {*microphone, QStringLiteral("the tone")};
-        chosen.quality = VideoQuality::high; // every device pixel
+        chosen.quality = VideoQuality::medium; // the default: one pixel per point, all of this 1x screen's
         return chosen;
     }
 

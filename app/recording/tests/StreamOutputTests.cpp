@@ -158,7 +158,8 @@ TEST_F(StreamOutputTest, DropsWhatTheWriterIsNotReadyForAndSaysSo)
     }
 }
 
-TEST(AVAssetWriterFactoryTest, ShrinksTheSelectionByQualityAndFitsItInto4096By2304)
+// The quality counts pixels per point: half, one, or every pixel of the screen.
+TEST(AVAssetWriterFactoryTest, GivesEachQualityItsPixelsPerPointAndFitsItInto4096By2304)
 {
     const struct {
         VideoQuality quality;
@@ -167,15 +168,22 @@ TEST(AVAssetWriterFactoryTest, ShrinksTheSelectionByQualityAndFitsItInto4096By23
         double height;
         QSize encoded;
     } cases[] = {
-        {VideoQuality::medium, 1, 1280, 720, {640, 360}},
+        {VideoQuality::medium, 1, 500, 200, {500, 200}},
+        {VideoQuality::medium, 1, 1280, 720, {1280, 720}},
+        {VideoQuality::medium, 2, 1440, 900, {1440, 900}},
+        {VideoQuality::medium, 3, 1000, 500, {1000, 500}},
+        {VideoQuality::low, 1, 1280, 720, {640, 360}},
+        {VideoQuality::low, 2, 1512.5, 982.3, {756, 491}},
+        {VideoQuality::high, 1, 1280, 720, {1280, 720}},
         {VideoQuality::high, 2, 3000, 1500, {4096, 2048}},
         {VideoQuality::high, 2, 2500, 500, {4096, 819}},
         {VideoQuality::high, 2, 1440, 900, {2880, 1800}},
-        {VideoQuality::low, 2, 1512.5, 982.3, {756, 491}},
         {VideoQuality::high, 1, 1000, 3000, {768, 2304}},
+        {VideoQuality::medium, 1, 5000, 1000, {4096, 819}},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(::testing::Message() << row.width << " x " << row.height << " at " << row.scale);
+        SCOPED_TRACE(::testing::Message() << int(row.quality) << ": " << row.width << " x " << row.height << " at "
+                                          << row.scale);
         EXPECT_EQ(AVAssetWriterFactory::outputSize(row.scale, row.quality, row.width, row.height), row.encoded);
     }
 }
