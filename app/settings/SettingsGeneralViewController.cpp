@@ -7,7 +7,6 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -98,7 +97,7 @@ void SettingsGeneralViewController::updateControls()
     m_launchAtStartupCheckbox->setChecked(
         UserDefaults::standard().value<bool>(QString::fromLatin1(AutoLogin::autoLoginKey)).value_or(false));
     m_orvelVersionLabel->setText(Strings::text(QStringLiteral("general_settings_orvel_version")) + QStringLiteral(": ")
-                                 + QCoreApplication::applicationVersion());
+                                 + m_appVersionHelper.version());
 }
 
 void SettingsGeneralViewController::browseDirectoryPressed()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/settings/SettingsService.h"
+#include "app/core/system/AppVersionHelper.h"
 #include "app/core/system/AutoLoginService.h"
 #include "app/core/system/TooltipsDelayService.h"
 #include "app/library/ScreenCaptureStoreService.h"
@@ -72,6 +73,7 @@ private:
     Injected<ScreenCaptureStoreService> m_screenCaptureStore{QStringLiteral("screenCaptureStoreService")};
     Injected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
 
+    const AppVersionHelper m_appVersionHelper{};
     const QString m_licensesPath;
     QLabel* m_itemsDirectoryLabel = nullptr;
     HeadElidedLabel* m_itemsDirectoryLabelValue = nullptr;

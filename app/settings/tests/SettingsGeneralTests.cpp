@@ -364,5 +364,12 @@ TEST_F(SettingsGeneralTest, TheProductPageOpensInTheBrowserAndTheVersionShows)
     EXPECT_EQ(opened.urls, QList<QUrl>{AppConstants::productPageURL()});
 }
 
+TEST_F(SettingsGeneralTest, AProgramGivenNoVersionShowsItAsUnknown)
+{
+    QCoreApplication::setApplicationVersion(QString());
+    open();
+    EXPECT_EQ(tab().orvelVersionLabel()->text(), QStringLiteral("Version: Unknown"));
+}
+
 } // namespace
 } // namespace orvel
