@@ -25,7 +25,8 @@ public:
 
 // The share menu of capture files: the delegate's entries (held weakly), the
 // entries its owner adds, then the desktop's: send by e-mail, open, show in
-// the file manager.
+// the file manager. It lists no actions of the cloud service: no menu of the
+// application asks for them, so there is no list of them to load either.
 class SharingServicePicker : public QMenu {
     Q_OBJECT
 

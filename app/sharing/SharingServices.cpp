@@ -1,7 +1,6 @@
 #include "app/sharing/SharingServices.h"
 
 #include "app/sharing/PasteboardHelper.h"
-#include "app/sharing/QuentaActionsService.h"
 #include "app/sharing/ShareManager.h"
 #include "app/sharing/ShareStatesManager.h"
 
@@ -14,7 +13,6 @@ void registerSharingServices()
     ServiceContainer& container = ServiceContainer::shared();
     container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
     container.registerType<ShareService, ShareManager>(QStringLiteral("shareService"));
-    container.registerType<QuentaActionsService, QuentaActionsManager>(QStringLiteral("quentaActionService"));
     container.registerType<ShareStatesService, ShareStatesManager>(QStringLiteral("shareStatesService"));
 }
 

@@ -320,8 +320,6 @@ void AppDelegateService::showPopover()
         return;
     m_analytics->trackEvent(ActionType::openMenuBar);
     refreshSuperPropertiesAfterProfileUpdate();
-    if (m_quentaActionsService->userAccountStoreService().isLoggedIn())
-        MainQueue::runOnMain([actions = m_quentaActionsService.get()] { actions->loadActions(); });
     // Without a tray, or when the tray keeps the icon's place to itself, the
     // popover opens at the top right of the screen under the pointer.
     popover().showRelativeTo(statusItem().buttonGeometry(), m_settings->animateMenuBarAppearance());

@@ -25,7 +25,6 @@
 #include "app/menubar/StatusItemService.h"
 #include "app/onboarding/LoginViewControllerDelegate.h"
 #include "app/onboarding/OnboardingService.h"
-#include "app/sharing/QuentaActionsService.h"
 #include "app/sharing/ShareService.h"
 #include "app/sharing/ShareStatesService.h"
 #include "Screenshots/ScreenshotCLI.h"
@@ -179,7 +178,6 @@ private:
     LazyInjected<PreviousSelectionService> m_previousSelectionService{QStringLiteral("previousSelectionService")};
     LazyInjected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
     LazyInjected<GlobalHotKeysService> m_hotKeyService{QStringLiteral("globalHotKeysService")};
-    LazyInjected<QuentaActionsService> m_quentaActionsService{QStringLiteral("quentaActionService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
 
     Parts m_parts;

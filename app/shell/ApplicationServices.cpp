@@ -1,7 +1,6 @@
 #include "app/shell/ApplicationServices.h"
 
 #include "app/core/system/AutoLogin.h"
-#include "app/shell/MouseDownEventsHelperService.h"
 #include "app/shell/UserNotificationsManager.h"
 #include "app/shell/analytics/Analytics.h"
 #include "app/shell/hotkeys/GlobalHotKeysManager.h"
@@ -21,8 +20,6 @@ void registerApplicationServices()
     container.registerType<UserNotificationsService, UserNotificationsManager>(
         QStringLiteral("userNotificationsService"));
     container.registerType<GlobalHotKeysService, GlobalHotKeysManager>(QStringLiteral("globalHotKeysService"));
-    container.registerType<MouseDownEventsHelperService, MouseDownEventsHelper>(
-        QStringLiteral("mouseDownEventsHelperService"));
 }
 
 } // namespace orvel

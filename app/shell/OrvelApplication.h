@@ -1,25 +1,17 @@
 #pragma once
 
-#include "app/shell/MouseDownEventsHelperService.h"
-
-#include "Platform/container/ServiceContainer.h"
-
 #include <QApplication>
 
 namespace orvel {
 
-// The application object: it keeps running without windows, and records every
-// left mouse press in one of its windows for the image editor.
+// The application object: it keeps running without windows. A press on a
+// window that was not active yet reaches that window on X11 as on any other,
+// so no press is kept to be replayed to it later.
 class OrvelApplication : public QApplication {
     Q_OBJECT
 
 public:
     OrvelApplication(int& argc, char** argv);
-
-    bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    LazyInjected<MouseDownEventsHelperService> m_mouseDownEventsHelper{QStringLiteral("mouseDownEventsHelperService")};
 };
 
 } // namespace orvel

@@ -2,7 +2,6 @@
 #include "app/shell/ApplicationServices.h"
 #include "app/core/system/AutoLoginService.h"
 #include "app/core/system/DockService.h"
-#include "app/shell/MouseDownEventsHelperService.h"
 #include "app/core/hotkeys/GlobalHotKeysService.h"
 
 #include "app/capture/CaptureWindowsService.h"
@@ -33,7 +32,6 @@
 #include "app/recording/CaptureDevicesService.h"
 #include "app/recording/ScreenRecordingManagerTimerPresenter.h"
 #include "app/sharing/PasteboardHelperService.h"
-#include "app/sharing/QuentaActionsService.h"
 #include "app/menubar/StatusItemManager.h"
 #include "app/sharing/ProgressDisplay.h"
 #include "app/sharing/ShareService.h"
@@ -112,8 +110,6 @@ TEST_F(ServiceRegistrationsTest, EveryApplicationServiceIsBuiltOnceUnderItsKey)
         {"menuItemWithShortcutHelper", key<MenuItemsHelperService>("menuItemWithShortcutHelper")},
         {"previousSelectionService", key<PreviousSelectionService>("previousSelectionService")},
         {"desktopHideIconsService", key<DesktopHideIconsService>("desktopHideIconsService")},
-        {"mouseDownEventsHelperService", key<MouseDownEventsHelperService>("mouseDownEventsHelperService")},
-        {"quentaActionService", key<QuentaActionsService>("quentaActionService")},
         {"onboardingService", key<OnboardingService>("onboardingService")},
         {"gifConverterFlowService", key<GIFConverterFlowService>("gifConverterFlowService")},
         {"imageEditorService", key<ImageEditorService>("imageEditorService")},
