@@ -42,6 +42,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <map>
 #include <mutex>
 
 
@@ -271,6 +272,172 @@ TEST_F(LaunchServiceTest, TheIconShowsBeforeTheLibraryTheDevicesAndTheKeyringAre
     begun->sort();
     EXPECT_EQ(*begun, (QStringList{QStringLiteral("device listing"), QStringLiteral("keyring read"),
                                    QStringLiteral("library scan")}));
+}
+
+// The services the launch drives, each writing the step it was asked for
+// into the launch's own log, so that one list holds every step in its order.
+class LaunchJournal {
+public:
+    explicit LaunchJournal(std::shared_ptr<testing::RecordingLog> log) : m_log(std::move(log)) {}
+
+    void step(const QString& name) const { m_log->debug(stepPrefix + name); }
+
+    // The steps and the launch's own lines about them, a step asked for
+    // several times in a row counted once.
+    QStringList steps() const
+    {
+        QStringList steps;
+        for (const QString& line : m_log->lines()) {
+            QString step;
+            if (line.startsWith(stepPrefix))
+                step = line.mid(stepPrefix.size());
+            else if (line.startsWith(QStringLiteral("Process id: ")))
+                step = QStringLiteral("popover after the launch considered");
+            else if (line == QStringLiteral("The app has been launched"))
+                step = line;
+            if (!step.isEmpty() && (steps.isEmpty() || steps.last() != step))
+                steps.append(step);
+        }
+        return steps;
+    }
+
+private:
+    inline static const QString stepPrefix = QStringLiteral("step: ");
+    std::shared_ptr<testing::RecordingLog> m_log;
+};
+
+class JournalTray final : public StatusItemService {
+public:
+    explicit JournalTray(LaunchJournal journal) : m_journal(std::move(journal)) {}
+    void setup(QSystemTrayIcon* statusItem) override
+    {
+        m_statusItem = statusItem;
+        m_journal.step(QStringLiteral("status item set up"));
+    }
+    QSystemTrayIcon* statusItem() const override { return m_statusItem; }
+    bool ignoreProgressUpdates() const override { return false; }
+    void setIgnoreProgressUpdates(bool) override {}
+    void setTitle(const std::optional<QString>&) override {}
+
+private:
+    LaunchJournal m_journal;
+    QSystemTrayIcon* m_statusItem = nullptr;
+};
+
+class JournalHotKeys final : public GlobalHotKeysService {
+public:
+    explicit JournalHotKeys(LaunchJournal journal) : m_journal(std::move(journal)) {}
+    void registerHotKeys() override { m_journal.step(QStringLiteral("hot keys registered")); }
+    void unregisterHotKeys() override {}
+    bool hotKeysEnabled() const override { return true; }
+    void setTapEvent(TapEvent, Action) override { m_journal.step(QStringLiteral("hot key actions bound")); }
+
+private:
+    LaunchJournal m_journal;
+};
+
+class JournalAnalytics final : public AnalyticsService {
+public:
+    explicit JournalAnalytics(LaunchJournal journal) : m_journal(std::move(journal)) {}
+    void track(ActionType event, const AnalyticsProperties&) override
+    {
+        if (event == ActionType::startApp)
+            m_journal.step(QStringLiteral("start tracked"));
+    }
+    void registerSuperProperties() override { m_journal.step(QStringLiteral("super properties registered")); }
+    void identify(const QString&) override { m_journal.step(QStringLiteral("user identified")); }
+
+private:
+    LaunchJournal m_journal;
+};
+
+class JournalOnboarding final : public OnboardingService {
+public:
+    explicit JournalOnboarding(LaunchJournal journal) : m_journal(std::move(journal)) {}
+    void checkScreenRecordingPermission() override { m_journal.step(QStringLiteral("onboarding checked")); }
+    void closeInitialWindow() override {}
+    void closeCurrentWindow() override {}
+    void showCaptureModesStep(const Screenshots::Screenshot&) override {}
+    void showRecordingPermissionCard(bool, std::function<void()>) override {}
+    void showMicrophonePermissionCard(bool, std::function<void()>) override {}
+
+private:
+    LaunchJournal m_journal;
+};
+
+class JournalProfileUpdates final : public ProfileUpdateService {
+public:
+    explicit JournalProfileUpdates(LaunchJournal journal) : m_journal(std::move(journal)) {}
+    void updateProfileIfNeeded(Completion completion) override
+    {
+        m_journal.step(QStringLiteral("profile update asked for"));
+        if (completion)
+            completion(Result<ProfileResponse, CloudError>::failure(URLError{}));
+    }
+
+private:
+    LaunchJournal m_journal;
+};
+
+TEST_F(LaunchServiceTest, TheLaunchRunsItsStepsInTheirOrder)
+{
+    const LaunchJournal journal(m_log);
+    ServiceContainer& container = ServiceContainer::shared();
+    container.registerInstance<StatusItemService>(QStringLiteral("statusItemService"),
+                                                  std::make_shared<JournalTray>(journal));
+    container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"),
+                                                     std::make_shared<JournalHotKeys>(journal));
+    container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"),
+                                                 std::make_shared<JournalAnalytics>(journal));
+    container.registerInstance<OnboardingService>(QStringLiteral("onboardingService"),
+                                                  std::make_shared<JournalOnboarding>(journal));
+    container.registerInstance<ProfileUpdateService>(QStringLiteral("profileUpdateService"),
+                                                     std::make_shared<JournalProfileUpdates>(journal));
+    container.registerService<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"), [journal] {
+        journal.step(QStringLiteral("service delegates wired"));
+        return std::make_shared<ScreenCaptureStore>();
+    });
+    // The stored values that the settings' steps write, as on a first start.
+    const std::map<QString, QString> writtenBySteps{
+        {QStringLiteral("settings_migration_v2_keys"), QStringLiteral("settings migrated")},
+        {QStringLiteral("HotKeySettings.initialShortcutsWritten_5"), QStringLiteral("initial shortcuts written")},
+        {QStringLiteral("enableScreenshotSound"), QStringLiteral("capture settings defaulted")},
+    };
+    UserDefaults& defaults = UserDefaults::standard();
+    for (const auto& [key, step] : writtenBySteps)
+        defaults.removeObject(key);
+    const QMetaObject::Connection watch
+        = QObject::connect(&defaults, &UserDefaults::valueChanged, [&](const QString& key) {
+              if (const auto written = writtenBySteps.find(key); written != writtenBySteps.end())
+                  journal.step(written->second);
+          });
+    signIn();
+    m_service = std::make_unique<AppDelegateService>(AppDelegateService::Parts::standard());
+
+    launchToTheEnd(true);
+    ASSERT_TRUE(processEventsUntil([&] { return journal.steps().count() >= 15; })) << journal.steps().join(u'\n').toStdString();
+    QObject::disconnect(watch);
+
+    EXPECT_EQ(journal.steps(), (QStringList{
+                                   // The icon's turn.
+                                   QStringLiteral("status item set up"),
+                                   QStringLiteral("settings migrated"),
+                                   QStringLiteral("initial shortcuts written"),
+                                   QStringLiteral("hot keys registered"),
+                                   QStringLiteral("hot key actions bound"),
+                                   // The next turn, behind the icon.
+                                   QStringLiteral("service delegates wired"),
+                                   QStringLiteral("user identified"),
+                                   QStringLiteral("super properties registered"),
+                                   QStringLiteral("start tracked"),
+                                   QStringLiteral("onboarding checked"),
+                                   QStringLiteral("profile update asked for"),
+                                   QStringLiteral("popover after the launch considered"),
+                                   QStringLiteral("capture settings defaulted"),
+                                   QStringLiteral("The app has been launched"),
+                                   // The profile's answer.
+                                   QStringLiteral("super properties registered"),
+                               }));
 }
 
 TEST_F(LaunchServiceTest, ThePopoverOpensShortlyAfterAPlainStartButNotAfterALoginStart)
