@@ -5,6 +5,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/core/analytics/AnalyticsService.h"
+#include "app/core/utilities/MulticastDelegate.h"
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/SelectionWindowController.h"
@@ -19,7 +20,6 @@
 #include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerBeforeRecordingManager.h"
 #include "app/recording/WebcamScene.h"
-#include "app/recording/WeakListener.h"
 
 #include "OrvelShared/foundation/files/DirectoriesService.h"
 
@@ -27,23 +27,11 @@
 #include <QPointer>
 #include <QScreen>
 
-#include <functional>
-#include <vector>
-
 namespace orvel {
 
 namespace {
 
-using CountdownHandlers = std::vector<WeakListener<TimerBeforeRecordingManagerHandler>>;
-
-void tellCountdownHandlers(const CountdownHandlers& handlers,
-                           const std::function<void(TimerBeforeRecordingManagerHandler&)>& deliver)
-{
-    for (const WeakListener<TimerBeforeRecordingManagerHandler>& weak : handlers) {
-        if (TimerBeforeRecordingManagerHandler* handler = weak.get())
-            deliver(*handler);
-    }
-}
+using CountdownHandlers = MulticastDelegate<TimerBeforeRecordingManagerHandler>;
 
 ErrorValue cantStartRecording(const QString& reasonKey)
 {
@@ -87,12 +75,10 @@ void ScreenCaptureScene::beginRecording(const QString& source)
 void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QString& source)
 {
     CountdownHandlers handlers;
-    if (SelectionWindowController* selection = m_windows->selectionController())
-        handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::of(selection));
-    handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::ownedBy(this, m_toolbarsManager.get()));
-    if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
-        handlers.push_back(WeakListener<TimerBeforeRecordingManagerHandler>::of(toolbar));
-    tellCountdownHandlers(handlers, [seconds](TimerBeforeRecordingManagerHandler& handler) {
+    handlers.setDelegates({m_windows->selectionController(),
+                           CountdownHandlers::Listener::ownedBy(this, m_toolbarsManager.get()),
+                           m_windows->toolbarWindowController()});
+    handlers.invoke([seconds](TimerBeforeRecordingManagerHandler& handler) {
         handler.timerBeforeRecordingWillStart(seconds);
     });
 
@@ -108,12 +94,12 @@ void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QStrin
     m_timerBeforeRecordingManager->start(
         seconds,
         [handlers](int secondsLeft) {
-            tellCountdownHandlers(handlers, [secondsLeft](TimerBeforeRecordingManagerHandler& handler) {
+            handlers.invoke([secondsLeft](TimerBeforeRecordingManagerHandler& handler) {
                 handler.timerBeforeRecordingDidTick(secondsLeft);
             });
         },
         [scene = QPointer(this), handlers, source](TimerBeforeRecordingResult result) {
-            tellCountdownHandlers(handlers, [result](TimerBeforeRecordingManagerHandler& handler) {
+            handlers.invoke([result](TimerBeforeRecordingManagerHandler& handler) {
                 handler.timerBeforeRecordingDidFinish(result);
             });
             if (!scene)
@@ -189,15 +175,13 @@ void ScreenCaptureScene::startRecording()
             scene->togglePause();
     });
 
-    std::vector<WeakListener<ScreencastEventsHandler>> handlers{WeakListener<ScreencastEventsHandler>::of(this)};
+    using Handler = ScreencastScene::Handlers::Listener;
     SelectionWindowController* selection = m_windows->selectionController();
-    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(selection));
-    handlers.push_back(WeakListener<ScreencastEventsHandler>::ownedBy(this, m_toolbarsManager.get()));
-    if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
-        handlers.push_back(WeakListener<ScreencastEventsHandler>::of(toolbar));
-    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(m_recordingTimer.get()));
-    handlers.push_back(WeakListener<ScreencastEventsHandler>::of(m_screenRecorderHotKeys.get()));
-    m_screencastScene->start(options.value(), handlers, selection);
+    m_screencastScene->start(options.value(),
+                             {this, selection, Handler::ownedBy(this, m_toolbarsManager.get()),
+                              m_windows->toolbarWindowController(), m_recordingTimer.get(),
+                              m_screenRecorderHotKeys.get()},
+                             selection);
 }
 
 void ScreenCaptureScene::failToStartRecording(const ErrorValue& error)

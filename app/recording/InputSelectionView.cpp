@@ -1,14 +1,14 @@
 #include "app/recording/InputSelectionView.h"
 
-#include "app/controls/AppColors.h"
 #include "app/controls/ToolbarPlate.h"
 #include "app/core/utilities/Strings.h"
 
+#include "OrvelUI/hover/DropdownButton.h"
 #include "OrvelUI/images/ImageTint.h"
 #include "OrvelUI/images/SharedIcons.h"
 
 #include <QBoxLayout>
-#include <QPainter>
+#include <QGraphicsOpacityEffect>
 #include <QToolButton>
 
 namespace orvel {
@@ -28,30 +28,23 @@ constexpr ControlTexts texts[] = {
     {"microphone", "inputselection_microphone", "M"},
 };
 
-// The control's picture, white, faded when the control cannot be used;
-// rendered once per process for each picture, size and fading.
-QIcon controlImage(const QString& name, const QSize& size, qreal opacity)
+// The control's picture, white; rendered once per process for each picture
+// and size.
+QIcon controlImage(const QString& name, const QSize& size)
 {
     const QString path = QStringLiteral(":/recording/%1.svg").arg(name);
-    return SharedIcons::icon({path, size, pictureScale, QColor::fromRgbF(1, 1, 1, opacity)}, [&] {
-        const QImage white = tint(QIcon(path).pixmap(size * pictureScale).toImage(), Qt::white);
-        QImage picture(white.size(), QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.setOpacity(opacity);
-        painter.drawImage(0, 0, white);
-        painter.end();
-        picture.setDevicePixelRatio(pictureScale);
-        return QIcon(QPixmap::fromImage(picture));
+    return SharedIcons::icon({path, size, pictureScale, Qt::white}, [&] {
+        QImage white = tint(QIcon(path).pixmap(size * pictureScale).toImage(), Qt::white);
+        white.setDevicePixelRatio(pictureScale);
+        return QIcon(QPixmap::fromImage(white));
     });
 }
 
-QToolButton* makeButton(QWidget* parent, const QSize& size)
+QToolButton* makeToggleButton()
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new QToolButton;
     button->setAutoRaise(true);
-    button->setFixedSize(size);
-    button->setIconSize(size - QSize(8, 8));
+    button->setIconSize(QSize(InputSelectionView::iconSide, InputSelectionView::iconSide));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     return button;
@@ -67,72 +60,86 @@ InputSelectionView::InputSelectionView(bool isHorizontalLayout, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(isHorizontalLayout ? 10 : 9);
     layout->setAlignment(Qt::AlignCenter);
-    makePart(camera, *layout);
-    makePart(microphone, *layout);
+    makeControl(camera, *layout);
+    makeControl(microphone, *layout);
 }
 
-void InputSelectionView::makePart(Control control, QBoxLayout& layout)
+void InputSelectionView::makeControl(Control control, QBoxLayout& layout)
 {
-    Part& part = m_parts[control];
-    part.group = new QWidget(this);
-    auto* row = new QHBoxLayout(part.group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    part.button = makeButton(part.group, QSize(controlSide - dropdownWidth, controlSide));
-    part.dropdown = makeButton(part.group, QSize(dropdownWidth, controlSide));
-    part.dropdown->setIconSize(QSize(dropdownWidth - 4, dropdownWidth - 4));
-    part.dropdown->setIcon(controlImage(QStringLiteral("dropdown_arrow"), QSize(dropdownWidth, dropdownWidth), 1));
-    row->addWidget(part.button);
-    row->addWidget(part.dropdown);
-    layout.addWidget(part.group, 0, Qt::AlignCenter);
-    connect(part.button, &QAbstractButton::clicked, this, [this, control] {
+    QToolButton* button = makeToggleButton();
+    auto* dropdown = new ButtonViewWithDropdown(button, m_horizontal, buttonWidth, controlSide, this);
+    dropdown->setTag(control);
+    dropdown->setFixedSize(controlSide, controlSide);
+    dropdown->setDelegate(this);
+    dropdown->dropdownButton()->setCursor(Qt::PointingHandCursor);
+    m_controls[control] = dropdown;
+    layout.addWidget(dropdown, 0, Qt::AlignCenter);
+    connect(button, &QAbstractButton::clicked, this, [this, control] {
         if (InputSelectionViewDelegate* delegate = m_delegate.get())
             delegate->inputSelectionViewButtonPressed(*this, control);
-    });
-    connect(part.dropdown, &QAbstractButton::clicked, this, [this, control] {
-        if (InputSelectionViewDelegate* delegate = m_delegate.get())
-            delegate->inputSelectionViewDropdownPressed(*this, control);
     });
     applyDisplay(control);
 }
 
+QAbstractButton* InputSelectionView::dropdownButton(Control control) const
+{
+    return m_controls[control]->dropdownButton();
+}
+
+void InputSelectionView::dropdownPressed(ButtonViewWithDropdown* view, QWidget*)
+{
+    const int tag = view->tag();
+    if (tag != camera && tag != microphone)
+        return;
+    if (InputSelectionViewDelegate* delegate = m_delegate.get())
+        delegate->inputSelectionViewDropdownPressed(*this, tag);
+}
+
 void InputSelectionView::setControlHidden(Control control, bool hidden)
 {
-    m_parts[control].group->setHidden(hidden);
+    m_controls[control]->setHidden(hidden);
     updateGeometry();
 }
 
 bool InputSelectionView::isControlHidden(Control control) const
 {
-    return m_parts[control].group->isHidden();
+    return m_controls[control]->isHidden();
 }
 
 void InputSelectionView::setOn(Control control, bool on)
 {
-    m_parts[control].on = on;
+    m_on[control] = on;
     applyDisplay(control);
 }
 
 void InputSelectionView::setControlEnabled(Control control, bool enabled)
 {
-    m_parts[control].enabled = enabled;
-    applyDisplay(control);
+    ButtonViewWithDropdown& dropdown = *m_controls[control];
+    dropdown.setEnabled(enabled);
+    // The button and its arrow fade together; an effect only while faded.
+    if (enabled) {
+        dropdown.setGraphicsEffect(nullptr);
+    } else if (!dropdown.graphicsEffect()) {
+        auto* fading = new QGraphicsOpacityEffect(&dropdown);
+        fading->setOpacity(disabledOpacity);
+        dropdown.setGraphicsEffect(fading);
+    }
 }
 
 void InputSelectionView::applyDisplay(Control control)
 {
-    Part& part = m_parts[control];
+    ButtonViewWithDropdown& dropdown = *m_controls[control];
     const ControlTexts& text = texts[control];
-    const QString imageName = QString::fromLatin1(text.imageName) + (part.on ? QStringLiteral("_on") : QStringLiteral("_off"));
-    part.button->setIcon(controlImage(imageName, part.button->iconSize(), part.enabled ? 1.0 : disabledOpacity));
-    part.dropdown->setIcon(controlImage(QStringLiteral("dropdown_arrow"), part.dropdown->iconSize(),
-                                        part.enabled ? 1.0 : disabledOpacity));
+    const bool on = m_on[control];
+    const QString imageName = QString::fromLatin1(text.imageName) + (on ? QStringLiteral("_on") : QStringLiteral("_off"));
+    dropdown.button()->setIcon(controlImage(imageName, dropdown.button()->iconSize()));
     // The tooltip names what a press does: a camera that is on goes off.
     const QString toolTip = Strings::text(QString::fromLatin1(text.titleKey)) + QLatin1Char(' ')
-        + Strings::text(part.on ? QStringLiteral("inputselection_off") : QStringLiteral("inputselection_on"))
+        + Strings::text(on ? QStringLiteral("inputselection_off") : QStringLiteral("inputselection_on"))
         + QStringLiteral("  |  ") + QString::fromLatin1(text.key);
-    part.button->setToolTip(toolTip);
-    part.dropdown->setToolTip(toolTip);
+    dropdown.setToolTip(toolTip);
+    dropdown.button()->setToolTip(toolTip);
+    dropdown.dropdownButton()->setToolTip(toolTip);
 }
 
 QSize InputSelectionView::sizeHint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/controls/ButtonViewWithDropdown.h"
 #include "app/core/utilities/WeakDelegate.h"
 #include "app/recording/InputSelectionViewDelegate.h"
 
@@ -12,20 +13,26 @@ class QBoxLayout;
 
 namespace orvel {
 
-// The camera and microphone toggles of the capture toolbars, each a round
-// control with a drop-down arrow that opens the device menu. A control shows
-// whether its input is on (its icon) and what a press does (the tooltip
-// "<title> <Off|On>  |  <key>"), and whether it can be used (dimmed when
-// not). Along the stack the view is 83 points long, 45 with the microphone
-// hidden; hidden controls take no room.
-class InputSelectionView final : public QWidget {
+// The camera and microphone toggles of the capture toolbars: each a toggle
+// button wrapped with its drop-down arrow in the shared button-with-drop-down
+// control, whose arrow press comes back here and goes on to the delegate as
+// the control's press. A control shows whether its input is on (its icon) and
+// what a press does (the tooltip "<title> <Off|On>  |  <key>"); a control that
+// cannot be used is faded and takes no clicks. Along the stack the view is 83
+// points long, 45 with the microphone hidden; hidden controls take no room.
+class InputSelectionView final : public QWidget, public ButtonViewWithDropdownDelegate {
     Q_OBJECT
 
 public:
+    // Also the tags of the controls and their toggle buttons.
     enum Control { camera = 0, microphone = 1 };
 
     static constexpr int controlSide = 36;
-    static constexpr int dropdownWidth = 12;
+    // The toggle button's width beside the arrow: the pair fills the control's
+    // width once the shared control has moved it right of the centre.
+    static constexpr int buttonWidth = controlSide - 2 * ButtonViewWithDropdown::centreOffset
+        - ButtonViewWithDropdown::spacing - ButtonViewWithDropdown::arrowWidth;
+    static constexpr int iconSide = 16;
     static constexpr int length = 83;
     static constexpr int lengthWithoutMicrophone = 45;
     static constexpr qreal disabledOpacity = 0.3;
@@ -38,40 +45,36 @@ public:
     template<class Delegate>
     void setDelegate(Delegate* delegate) { m_delegate.set(delegate); }
 
-    QAbstractButton* button(Control control) const { return m_parts[control].button; }
-    QAbstractButton* dropdownButton(Control control) const { return m_parts[control].dropdown; }
-    QAbstractButton* cameraDropdownButton() const { return dropdownButton(camera); }
-    QAbstractButton* microphoneDropdownButton() const { return dropdownButton(microphone); }
+    ButtonViewWithDropdown* dropdownControl(Control control) const { return m_controls[control]; }
+    QAbstractButton* button(Control control) const { return m_controls[control]->button(); }
+    // The control's arrow.
+    QAbstractButton* dropdownButton(Control control) const;
 
-    // A control's button and drop-down shown or hidden together.
+    // A control's button and arrow shown or hidden together.
     void setControlHidden(Control control, bool hidden);
     bool isControlHidden(Control control) const;
 
     void setOn(Control control, bool on);
-    bool isOn(Control control) const { return m_parts[control].on; }
+    bool isOn(Control control) const { return m_on[control]; }
     void setControlEnabled(Control control, bool enabled);
-    bool isControlEnabled(Control control) const { return m_parts[control].enabled; }
+    bool isControlEnabled(Control control) const { return m_controls[control]->isEnabled(); }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
-    struct Part {
-        QWidget* group = nullptr;
-        QAbstractButton* button = nullptr;
-        QAbstractButton* dropdown = nullptr;
-        bool on = false;
-        bool enabled = true;
-    };
+    // ButtonViewWithDropdownDelegate: an arrow's press, told by its control's tag.
+    void dropdownPressed(ButtonViewWithDropdown* view, QWidget* sender) override;
 
-    void makePart(Control control, QBoxLayout& layout);
+private:
+    void makeControl(Control control, QBoxLayout& layout);
     void applyDisplay(Control control);
 
     const bool m_horizontal;
     WeakDelegate<InputSelectionViewDelegate> m_delegate;
-    std::array<Part, 2> m_parts;
+    std::array<ButtonViewWithDropdown*, 2> m_controls{};
+    std::array<bool, 2> m_on{};
 };
 
 } // namespace orvel

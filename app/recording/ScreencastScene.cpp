@@ -16,11 +16,11 @@ ScreencastScene::ScreencastScene(ScreenRecordingManagerAssembler assembler, QObj
 
 ScreencastScene::~ScreencastScene() = default;
 
-void ScreencastScene::start(const RecordingOptions& options,
-    const std::vector<WeakListener<ScreencastEventsHandler>>& handlers, MouseHighligtherView* clickHighlighter)
+void ScreencastScene::start(const RecordingOptions& options, const std::vector<Handlers::Listener>& handlers,
+    MouseHighligtherView* clickHighlighter)
 {
     assertMainThread("ScreencastScene::start");
-    m_handlers = handlers;
+    m_handlers.setDelegates(handlers);
     m_assembler.assemble(options, clickHighlighter,
         [this, alive = std::weak_ptr<bool>(m_alive)](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> assembled) {
             if (alive.expired())
@@ -67,49 +67,49 @@ ScreenRecorderState ScreencastScene::recordingState() const
 
 void ScreencastScene::screencastWillStart(const QRectF& rect)
 {
-    forEachHandler([&rect](ScreencastEventsHandler& handler) { handler.screencastWillStart(rect); });
+    m_handlers.invoke([&rect](ScreencastEventsHandler& handler) { handler.screencastWillStart(rect); });
 }
 
 void ScreencastScene::screencastDidFailToStart(const RecordingError& error)
 {
     dropRecordingManager();
-    forEachHandler([&error](ScreencastEventsHandler& handler) { handler.screencastDidFailToStart(error); });
+    m_handlers.invoke([&error](ScreencastEventsHandler& handler) { handler.screencastDidFailToStart(error); });
     failToOutput(error);
 }
 
 void ScreencastScene::screencastDidStart()
 {
     LatencyMarks::mark(LatencyMarks::recordingStarted);
-    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidStart(); });
+    m_handlers.invoke([](ScreencastEventsHandler& handler) { handler.screencastDidStart(); });
 }
 
 void ScreencastScene::screencastWillStop()
 {
-    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastWillStop(); });
+    m_handlers.invoke([](ScreencastEventsHandler& handler) { handler.screencastWillStop(); });
 }
 
 void ScreencastScene::screencastDidFinish(QScreen* screen, const RecordingResult& result)
 {
     dropRecordingManager();
     if (result.isFailure()) {
-        forEachHandler([&result](ScreencastEventsHandler& handler) { handler.screencastDidFailToFinish(result.error()); });
+        m_handlers.invoke([&result](ScreencastEventsHandler& handler) { handler.screencastDidFailToFinish(result.error()); });
         failToOutput(result.error());
         return;
     }
     const QUrl movie = QUrl::fromLocalFile(result.value());
-    forEachHandler([&movie](ScreencastEventsHandler& handler) { handler.screencastDidFinish(movie, false); });
+    m_handlers.invoke([&movie](ScreencastEventsHandler& handler) { handler.screencastDidFinish(movie, false); });
     if (ScreencastSceneOutput* output = m_output.get())
         output->screencastSceneDidFinish(result.value(), screen);
 }
 
 void ScreencastScene::screencastDidPause()
 {
-    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidPause(); });
+    m_handlers.invoke([](ScreencastEventsHandler& handler) { handler.screencastDidPause(); });
 }
 
 void ScreencastScene::screencastDidResume()
 {
-    forEachHandler([](ScreencastEventsHandler& handler) { handler.screencastDidResume(); });
+    m_handlers.invoke([](ScreencastEventsHandler& handler) { handler.screencastDidResume(); });
 }
 
 void ScreencastScene::screencastDidStop(const RecordingError& error)
@@ -131,7 +131,7 @@ void ScreencastScene::screencastDidStop(const RecordingError& error)
 
 void ScreencastScene::reportStop(const RecordingError& error)
 {
-    forEachHandler([&error](ScreencastEventsHandler& handler) { handler.screencastDidStop(ErrorValue(error)); });
+    m_handlers.invoke([&error](ScreencastEventsHandler& handler) { handler.screencastDidStop(ErrorValue(error)); });
     failToOutput(error);
 }
 
@@ -143,16 +143,6 @@ void ScreencastScene::dropRecordingManager()
     // manager, and the recorder with it, go once that call has returned.
     m_recordingManager->setEventsHandler(nullptr);
     MainQueue::async([dropped = std::shared_ptr<ScreenRecordingManager>(std::move(m_recordingManager))] {});
-}
-
-void ScreencastScene::forEachHandler(const std::function<void(ScreencastEventsHandler&)>& deliver) const
-{
-    // A handler may start the next recording, which replaces the list.
-    const std::vector<WeakListener<ScreencastEventsHandler>> handlers = m_handlers;
-    for (const WeakListener<ScreencastEventsHandler>& weak : handlers) {
-        if (ScreencastEventsHandler* handler = weak.get())
-            deliver(*handler);
-    }
 }
 
 void ScreencastScene::failToOutput(const RecordingError& error) const

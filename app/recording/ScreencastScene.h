@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/core/utilities/MulticastDelegate.h"
+#include "app/core/utilities/WeakDelegate.h"
 #include "app/recording/ScreenRecordingManagerAssembler.h"
 #include "app/recording/ScreencastEventsHandler.h"
 #include "app/recording/ScreencastSceneOutput.h"
-#include "app/recording/WeakListener.h"
 
 #include <QObject>
 
@@ -18,6 +19,8 @@ namespace orvel {
 // thread only; the outcome of every operation arrives as events.
 class ScreencastScene final : public QObject, private ScreenRecordingManager::EventsHandler {
 public:
+    using Handlers = MulticastDelegate<ScreencastEventsHandler>;
+
     explicit ScreencastScene(ScreenRecordingManagerAssembler assembler, QObject* parent = nullptr);
     ~ScreencastScene() override;
 
@@ -25,12 +28,12 @@ public:
     template<class Output>
     void setOutput(Output* output)
     {
-        m_output = WeakListener<ScreencastSceneOutput>::of(output);
+        m_output.set(output);
     }
 
-    // The handlers replace those of the previous recording; a recording that
-    // still runs is dropped.
-    void start(const RecordingOptions& options, const std::vector<WeakListener<ScreencastEventsHandler>>& handlers,
+    // The handlers, held weakly, replace those of the previous recording; a
+    // recording that still runs is dropped.
+    void start(const RecordingOptions& options, const std::vector<Handlers::Listener>& handlers,
         MouseHighligtherView* clickHighlighter);
     // These return at once and act one turn of the event loop later.
     void stop();
@@ -50,7 +53,6 @@ private:
     void screencastDidResume() override;
     void screencastDidStop(const RecordingError& error) override;
 
-    void forEachHandler(const std::function<void(ScreencastEventsHandler&)>& deliver) const;
     void failToOutput(const RecordingError& error) const;
     void reportStop(const RecordingError& error);
     void dropRecordingManager();
@@ -59,8 +61,8 @@ private:
 
     ScreenRecordingManagerAssembler m_assembler;
     std::unique_ptr<ScreenRecordingManager> m_recordingManager;
-    std::vector<WeakListener<ScreencastEventsHandler>> m_handlers;
-    WeakListener<ScreencastSceneOutput> m_output;
+    Handlers m_handlers;
+    WeakDelegate<ScreencastSceneOutput> m_output;
     // Tells a late assembly that the scene is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -115,6 +115,60 @@ TEST_F(MulticastDelegateTest, ChangesDuringDeliveryWaitForTheNextEvent)
     EXPECT_EQ(first->calls, 2);
 }
 
+// A window-like listener: a QObject that goes when it is destroyed.
+class ObjectListener final : public QObject, public Listener {
+public:
+    void progress(double, double) override
+    {
+        ++calls;
+        if (onProgress)
+            onProgress();
+    }
+    int calls = 0;
+    std::function<void()> onProgress;
+};
+
+TEST(MulticastDelegate, ObjectListenersHearUntilTheyOrTheirOwnersAreDestroyed)
+{
+    MulticastDelegate<Listener> delegate;
+    auto window = std::make_unique<ObjectListener>();
+    auto owner = std::make_unique<QObject>();
+    RecordingListener ownedByTheOwner;
+    ObjectListener* none = nullptr;
+    delegate.setDelegates({window.get(), MulticastDelegate<Listener>::Listener::ownedBy(owner.get(), &ownedByTheOwner),
+                           none, window.get()});
+    const auto send = [&] { delegate.invoke([](Listener& listener) { listener.progress(1, 2); }); };
+
+    send();
+    EXPECT_EQ(window->calls, 1) << "added twice, heard once";
+    EXPECT_EQ(ownedByTheOwner.calls, 1);
+
+    owner.reset();
+    send();
+    EXPECT_EQ(ownedByTheOwner.calls, 1) << "its owner is gone";
+    EXPECT_EQ(window->calls, 2);
+
+    window.reset();
+    EXPECT_TRUE(delegate.isEmpty());
+    send();
+}
+
+TEST(MulticastDelegate, AnObjectListenerDestroyedDuringADeliveryIsSkipped)
+{
+    MulticastDelegate<Listener> delegate;
+    ObjectListener first;
+    auto second = std::make_unique<ObjectListener>();
+    ObjectListener third;
+    first.onProgress = [&] { second.reset(); };
+    delegate.setDelegates({&first, second.get(), &third});
+
+    delegate.invoke([](Listener& listener) { listener.progress(1, 2); });
+
+    EXPECT_FALSE(second);
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(third.calls, 1);
+}
+
 TEST(MulticastDelegate, StrongReferencesKeepListenersAlive)
 {
     MulticastDelegate<Listener> delegate(true);

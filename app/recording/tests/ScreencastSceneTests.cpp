@@ -203,9 +203,7 @@ protected:
         options.destinationPath = QStringLiteral("/tmp/Screen Cast.mp4");
         options.screen = QGuiApplication::primaryScreen();
         options.selectionRectangle = RecordingRect::fromBottomLeft(QRectF(100, 200, 300, 400), 1080);
-        scene->start(options,
-            {WeakListener<ScreencastEventsHandler>::of(&first), WeakListener<ScreencastEventsHandler>::of(second.get())},
-            nullptr);
+        scene->start(options, {&first, second.get()}, nullptr);
         settle();
     }
 
