@@ -26,7 +26,8 @@ void OCRGIFRecognizerTask::recognizeText(const QUrl& fileURL, Completion complet
 void OCRGIFRecognizerTask::cancel()
 {
     auto executing = OCRVideoRecognizerTaskState::executing;
-    m_state.compare_exchange_strong(executing, OCRVideoRecognizerTaskState::cancelled);
+    if (m_state.compare_exchange_strong(executing, OCRVideoRecognizerTaskState::cancelled))
+        m_request.cancel();
 }
 
 void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& completion)
@@ -54,7 +55,8 @@ void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& comp
         }
         if (frame.isNull())
             continue;
-        if (const TextRecognitionResult result = m_textRecognitionService->recognizeText(frame); result.isSuccess())
+        if (const TextRecognitionResult result = m_textRecognitionService->recognizeText(frame, m_request);
+            result.isSuccess())
             text += QLatin1Char('\n') + result.value();
     }
     m_state = OCRVideoRecognizerTaskState::completed;

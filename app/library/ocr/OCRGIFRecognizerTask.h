@@ -17,7 +17,8 @@ public:
     explicit OCRGIFRecognizerTask(std::shared_ptr<TextRecognizerService> textRecognitionService);
 
     void recognizeText(const QUrl& fileURL, Completion completion) override;
-    // Only a recognition that has started can be stopped.
+    // Only a recognition that has started can be stopped; the frame being
+    // read stops at once.
     void cancel() override;
 
     OCRVideoRecognizerTaskState state() const { return m_state; }
@@ -27,6 +28,8 @@ private:
 
     const std::shared_ptr<TextRecognizerService> m_textRecognitionService;
     std::atomic<OCRVideoRecognizerTaskState> m_state = OCRVideoRecognizerTaskState::notStarted;
+    // The frames' recognitions, cancelled with the task.
+    TextRecognitionRequest m_request;
 };
 
 } // namespace orvel

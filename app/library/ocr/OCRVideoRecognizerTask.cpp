@@ -38,7 +38,8 @@ void OCRVideoRecognizerTask::recognizeText(const QUrl& fileURL, Completion compl
 void OCRVideoRecognizerTask::cancel()
 {
     auto executing = OCRVideoRecognizerTaskState::executing;
-    m_state.compare_exchange_strong(executing, OCRVideoRecognizerTaskState::cancelled);
+    if (m_state.compare_exchange_strong(executing, OCRVideoRecognizerTaskState::cancelled))
+        m_request.cancel();
 }
 
 void OCRVideoRecognizerTask::loaded(const std::shared_ptr<MovieAsset>& asset, bool succeeded,
@@ -78,7 +79,8 @@ void OCRVideoRecognizerTask::recognizeFrames(const QString& filePath, const QLis
                           .arg(time.seconds()));
             continue;
         }
-        if (const TextRecognitionResult result = m_textRecognitionService->recognizeText(*frame); result.isSuccess())
+        if (const TextRecognitionResult result = m_textRecognitionService->recognizeText(*frame, m_request);
+            result.isSuccess())
             text += QLatin1Char('\n') + result.value();
     }
     m_state = OCRVideoRecognizerTaskState::completed;

@@ -22,7 +22,7 @@ public:
     OCRVideoRecognizerTask(std::shared_ptr<TextRecognizerService> textRecognitionService, bool normalPriority);
 
     void recognizeText(const QUrl& fileURL, Completion completion) override;
-    // Stops the recognition while the movie loads or before its next frame.
+    // Stops the recognition while the movie loads, or the frame being read.
     void cancel() override;
 
     OCRVideoRecognizerTaskState state() const { return m_state; }
@@ -34,6 +34,8 @@ private:
     const std::shared_ptr<TextRecognizerService> m_textRecognitionService;
     const bool m_normalPriority;
     std::atomic<OCRVideoRecognizerTaskState> m_state = OCRVideoRecognizerTaskState::notStarted;
+    // The frames' recognitions, cancelled with the task.
+    TextRecognitionRequest m_request;
 };
 
 } // namespace orvel

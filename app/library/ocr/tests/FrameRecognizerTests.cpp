@@ -108,10 +108,44 @@ TEST_F(FrameRecognizerTest, CancellingARunningGifKeepsTheTextOfTheFramesBefore)
     const std::string printed = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "GIF i = 0\nGIF i = 15\nGIF i = 30\nOCRGIF: Cancelled\n");
     ASSERT_TRUE(outcome.isSuccess());
-    // Two frames were read, each after a line feed.
-    EXPECT_EQ(outcome.value().count(QStringLiteral("\n#")), 2) << qPrintable(outcome.value());
-    EXPECT_EQ(recognizer->answers().size(), 2);
+    // The first frame was read; the second stopped with the cancel.
+    EXPECT_EQ(outcome.value().count(QStringLiteral("\n#")), 1) << qPrintable(outcome.value());
+    EXPECT_EQ(recognizer->answers().size(), 1);
     EXPECT_EQ(task->state(), OCRVideoRecognizerTaskState::completed);
+}
+
+// Quitting cancels the index's recognitions: the frame being read stops then,
+// instead of holding the quit until it has been read to its end.
+TEST_F(FrameRecognizerTest, ACancelStopsTheFrameBeingRead)
+{
+    writeAnimation(m_folder.filePath(QStringLiteral("loop.gif")), frames({{QStringLiteral("x"), 30}}));
+    writeAnimation(m_folder.filePath(QStringLiteral("talk.mp4")),
+                   frames({{QStringLiteral("x"), 1}, {QStringLiteral("y"), 1}}), 1);
+    using MakeTask = std::function<std::shared_ptr<OCRMovieTask>(std::shared_ptr<TextRecognizerService>)>;
+    const std::pair<const char*, MakeTask> cases[] = {
+        {"loop.gif", [](auto recognizer) { return std::make_shared<OCRGIFRecognizerTask>(recognizer); }},
+        {"talk.mp4", [](auto recognizer) { return std::make_shared<OCRVideoRecognizerTask>(recognizer, false); }},
+    };
+    for (const auto& [file, makeTask] : cases) {
+        const auto recognizer = std::make_shared<ScriptedRecognizer>();
+        recognizer->hold();
+        const std::shared_ptr<OCRMovieTask> task = makeTask(recognizer);
+        std::promise<RecognitionOutcome> outcome;
+        std::future<RecognitionOutcome> ended = outcome.get_future();
+        task->recognizeText(fileURL(QString::fromLatin1(file)),
+                            [&outcome](const RecognitionOutcome& result) { outcome.set_value(result); });
+        ASSERT_TRUE(recognizer->waitForStarted(1)) << file;
+
+        task->cancel();
+        // Long enough for any machine; a frame held until released never ends by itself.
+        const bool endedByTheCancel = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        recognizer->release();
+        ended.wait();
+
+        EXPECT_TRUE(endedByTheCancel) << file;
+        EXPECT_EQ(recognizer->answers(), QStringList{}) << file;
+        EXPECT_EQ(recognizer->startedCount(), 1) << file;
+    }
 }
 
 TEST_F(FrameRecognizerTest, AMovieIsReadAtItsFirstTickEverySecondAndItsEnd)
