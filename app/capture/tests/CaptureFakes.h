@@ -17,7 +17,8 @@
 
 namespace orvel::tests {
 
-// The library folder is a folder of the test's home, or fails as set.
+// The library folder and the internal folder are two folders of the test's
+// home, as in the program, or fail as set.
 class FixedDirectories final : public DirectoriesService {
 public:
     FolderResult orvelUserFilesDirectory() const override
@@ -30,12 +31,16 @@ public:
     {
         if (internalFailure)
             return FolderResult::failure(*internalFailure);
-        return orvelUserFilesDirectory();
+        if (failure)
+            return FolderResult::failure(*failure);
+        QDir().mkpath(internal);
+        return FolderResult::success(QUrl::fromLocalFile(internal));
     }
     FolderResult orvelUserFilesDefaultDirectory() const override { return orvelUserFilesDirectory(); }
     FolderResult picturesDirectory() const override { return orvelUserFilesDirectory(); }
 
     QString library = QDir::home().filePath(QStringLiteral("Pictures/Orvel"));
+    QString internal = QDir::home().filePath(QStringLiteral(".local/share/orvel"));
     std::optional<FileSystemError> failure;
     std::optional<FileSystemError> internalFailure;
 };

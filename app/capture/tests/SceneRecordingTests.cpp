@@ -168,9 +168,8 @@ TEST_F(RecordingKeysTest, TheStopKeyEndsTheRealTimeRecordingAndActsNoMoreAfterIt
     EXPECT_EQ(keys().stopAndTrimScreencastHotKey, nullptr);
     EXPECT_EQ(keys().pauseScreencastHotKey, nullptr);
     ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
-    ASSERT_EQ(movies().size(), 1);
-    EXPECT_TRUE(movies().constFirst().startsWith(QStringLiteral("Screen Cast 2024-03-05 at 4.07.09 PM")))
-        << movies().constFirst().toStdString();
+    // Written to the internal folder, then moved into the library under its own name.
+    EXPECT_EQ(movies(), QStringList{QStringLiteral("Screen Cast 2024-03-05 at 4.07.09 PM.mp4")});
     EXPECT_EQ(timeTitles->title, std::nullopt) << "the time leaves the status item";
     EXPECT_GE(timeTitles->resets, 1);
     EXPECT_FALSE(scene->options().trimVideoAfterScreencast);
