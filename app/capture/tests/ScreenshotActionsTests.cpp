@@ -5,7 +5,9 @@
 
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"
+#include "Platform/testing/XInput.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QFile>
@@ -508,6 +510,41 @@ protected:
 private:
     QImage m_picture;
 };
+
+// Notes the first mouse button release the application receives.
+class ReleaseWatch final : public QObject {
+public:
+    ReleaseWatch() { qApp->installEventFilter(this); }
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        seen = seen || event->type() == QEvent::MouseButtonRelease;
+        return false;
+    }
+};
+
+// The overlay opens over the selection kept from the last capture; a drag
+// with the real pointer that starts outside it and off its knobs draws no new
+// selection, also when it ends inside: the selection is only ever moved or
+// resized, and the toolbar stays beside it.
+TEST_F(ScreenshotActionsTest, ADragStartingOutsideTheKeptSelectionLeavesItAsItWas)
+{
+    const QRectF kept(300, 200, 400, 250);
+    ASSERT_TRUE(startAreaSelectionWith(kept));
+    QWidget* overlay = scene->windows().overlayWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(overlay));
+    ASSERT_TRUE(waitFor([&] { return scene->windows().toolbarWindowController() != nullptr; }));
+
+    ReleaseWatch release;
+    testing::XInput::drag(QPoint(120, 120), QPoint(450, 300));
+    ASSERT_TRUE(waitFor([&] { return release.seen; }));
+
+    EXPECT_EQ(scene->framesManager().captureFrame(), kept);
+    EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+    EXPECT_NE(scene->windows().toolbarWindowController(), nullptr);
+}
 
 // The user drags the bottom-right knob of the area selection from 500 x 200
 // to 600 x 300 points: the file holds exactly those points' device pixels of
