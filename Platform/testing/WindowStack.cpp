@@ -1,5 +1,7 @@
 #include "Platform/testing/WindowStack.h"
 
+#include "Platform/testing/EventLoop.h"
+
 #include <QGuiApplication>
 #include <QWindow>
 
@@ -28,6 +30,29 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name)
     return result;
 }
 
+xcb_window_t rootOf(xcb_connection_t* connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// Whether the server has the window viewable over the rectangle of the screen.
+bool isViewableOver(xcb_connection_t* connection, xcb_window_t window, const QRect& rectangle)
+{
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    if (!viewable)
+        return false;
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, rootOf(connection), 0, 0), nullptr);
+    const bool placed = size && place && QRect(place->dst_x, place->dst_y, size->width, size->height) == rectangle;
+    std::free(size);
+    std::free(place);
+    return placed;
+}
+
 } // namespace
 
 void markAsDesktopWindow(QWindow& window)
@@ -42,7 +67,7 @@ void markAsDesktopWindow(QWindow& window)
 QList<quint32> stackingOrder()
 {
     xcb_connection_t* connection = applicationConnection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = rootOf(connection);
     // The reply comes after the server handled everything sent before the question.
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
     QList<quint32> order;
@@ -53,6 +78,14 @@ QList<quint32> stackingOrder()
         order.append(children[i]);
     std::free(tree);
     return order;
+}
+
+bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout)
+{
+    xcb_connection_t* connection = applicationConnection();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    return processEventsUntil(
+        [&] { return isViewableOver(connection, id, QRect(window.mapToGlobal(QPoint(0, 0)), window.size())); }, timeout);
 }
 
 } // namespace orvel::testing

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QtGlobal>
 
+#include <chrono>
+
 class QWindow;
 
 namespace orvel::testing {
@@ -15,5 +17,11 @@ void markAsDesktopWindow(QWindow& window);
 // server stacks them (the root window's children), once it has handled every
 // request the application sent so far.
 QList<quint32> stackingOrder();
+
+// Waits until the X server shows the window mapped at the place and size Qt
+// gives it. Exposed is not enough: a window manager may still move it, or a
+// move may still be on its way, and input sent to a point of the window
+// meanwhile lands beside it. False when the window was not placed in time.
+bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace orvel::testing

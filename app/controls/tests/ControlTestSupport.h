@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 
 #include <QColor>
 #include <QCursor>
@@ -11,6 +12,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvel::testing {
 
@@ -26,10 +29,13 @@ public:
 
     // Shows the window with the real pointer off it: an earlier test may have
     // left the pointer where the window appears, and hovering changes colours.
+    // Waits until the server has the window where Qt places it, so that the
+    // pointer sent off it is off it.
     void showAndWait()
     {
         show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(this));
+        ASSERT_TRUE(waitUntilPlaced(*windowHandle())) << "the window was not placed";
         hoverAway();
     }
 
@@ -47,21 +53,37 @@ public:
             target = this;
         // Other tests' windows may share the X server; this one goes on top.
         raise();
-        QCursor::setPos(mapToGlobal(at));
-        EXPECT_TRUE(processEventsUntil([target] { return target->underMouse(); })) << "the pointer did not arrive";
+        EXPECT_TRUE(sendPointerTo(mapToGlobal(at), [target] { return target->underMouse(); }))
+            << "the pointer did not arrive";
     }
 
     // Moves the real pointer off the window.
     void hoverAway()
     {
-        QCursor::setPos(mapToGlobal(QPoint(width() + 50, height() + 50)));
-        EXPECT_TRUE(processEventsUntil([this] { return !underMouse(); })) << "the pointer did not leave";
+        EXPECT_TRUE(sendPointerTo(mapToGlobal(QPoint(width() + 50, height() + 50)), [this] { return !underMouse(); }))
+            << "the pointer did not leave";
     }
 
     void press(QPoint at) { QTest::mousePress(handle(), Qt::LeftButton, {}, at); }
     void move(QPoint to) { QTest::mouseMove(handle(), to); }
     void release(QPoint at) { QTest::mouseRelease(handle(), Qt::LeftButton, {}, at); }
     void click(QPoint at) { QTest::mouseClick(handle(), Qt::LeftButton, {}, at); }
+
+private:
+    // Moves the real pointer and waits until the server has it there and the
+    // widgets have heard of it. Whether a widget is under the pointer alone
+    // can hold before the move (a window the pointer never entered is not
+    // under it), and the crossings the move causes would then reach the
+    // widgets in the middle of the test.
+    static bool sendPointerTo(QPoint screenPoint, const std::function<bool()>& heard)
+    {
+        QCursor::setPos(screenPoint);
+        if (!processEventsUntil([&] { return QCursor::pos() == screenPoint; }))
+            return false;
+        // The server sent the crossings before its answer about the pointer.
+        QCoreApplication::processEvents();
+        return processEventsUntil(heard);
+    }
 };
 
 inline QPalette lightPalette()
