@@ -6,7 +6,8 @@
 // emoji-picker flag are not part of the document.
 
 #include "Annotations/model/AnnotationPoint.h"
-#include "Annotations/model/JsonCoding.h"
+#include "Annotations/model/JsonFields.h"
+#include "Annotations/model/ModelCoding.h"
 #include "Annotations/model/ModelColor.h"
 #include "Annotations/model/TextParams.h"
 
@@ -81,33 +82,63 @@ struct JSONSortedModel {
 };
 
 template<>
-struct JsonCoding<JSONOriginToModel> {
-    static void encode(JsonWriter& writer, const JSONOriginToModel& record);
-    static JSONOriginToModel decode(const JsonReader& reader);
+struct JsonFields<JSONOriginToModel> {
+    static constexpr std::tuple list{
+        field("id", &JSONOriginToModel::id),
+        field("color", &JSONOriginToModel::color),
+        field("zPosition", &JSONOriginToModel::zPosition),
+        field("origin", &JSONOriginToModel::origin),
+        field("to", &JSONOriginToModel::to),
+    };
 };
 
 template<>
-struct JsonCoding<JSONNumberModel> {
-    static void encode(JsonWriter& writer, const JSONNumberModel& record);
-    static JSONNumberModel decode(const JsonReader& reader);
+struct JsonFields<JSONNumberModel> {
+    static constexpr std::tuple list{
+        field("id", &JSONNumberModel::id),
+        field("color", &JSONNumberModel::color),
+        field("zPosition", &JSONNumberModel::zPosition),
+        field("origin", &JSONNumberModel::origin),
+        field("to", &JSONNumberModel::to),
+        field("number", &JSONNumberModel::number),
+    };
 };
 
 template<>
-struct JsonCoding<JSONPenModel> {
-    static void encode(JsonWriter& writer, const JSONPenModel& record);
-    static JSONPenModel decode(const JsonReader& reader);
+struct JsonFields<JSONPenModel> {
+    static constexpr std::tuple list{
+        field("id", &JSONPenModel::id),
+        field("color", &JSONPenModel::color),
+        field("zPosition", &JSONPenModel::zPosition),
+        field("points", &JSONPenModel::points),
+    };
 };
 
 template<>
-struct JsonCoding<JSONTextModel> {
-    static void encode(JsonWriter& writer, const JSONTextModel& record);
-    static JSONTextModel decode(const JsonReader& reader);
+struct JsonFields<JSONTextModel> {
+    static constexpr std::tuple list{
+        field("id", &JSONTextModel::id),
+        field("zPosition", &JSONTextModel::zPosition),
+        field("origin", &JSONTextModel::origin),
+        field("to", &JSONTextModel::to),
+        field("text", &JSONTextModel::text),
+        field("style", &JSONTextModel::style),
+        field("legibilityEffectEnabled", &JSONTextModel::legibilityEffectEnabled),
+    };
 };
 
 template<>
-struct JsonCoding<JSONSortedModel> {
-    static void encode(JsonWriter& writer, const JSONSortedModel& document);
-    static JSONSortedModel decode(const JsonReader& reader);
+struct JsonFields<JSONSortedModel> {
+    static constexpr std::tuple list{
+        field("style", &JSONSortedModel::style),
+        field("texts", &JSONSortedModel::texts),
+        field("arrows", &JSONSortedModel::arrows),
+        field("pens", &JSONSortedModel::pens),
+        field("rects", &JSONSortedModel::rects),
+        field("obfuscates", &JSONSortedModel::obfuscates),
+        field("highlights", &JSONSortedModel::highlights),
+        field("numbers", &JSONSortedModel::numbers),
+    };
 };
 
 } // namespace orvel

@@ -1,78 +1,117 @@
 #pragma once
 
 // The models' own JSON forms: each model is one object whose keys are its
-// field names, written in field order and all required on reading.
+// field names, written in the order of its field list and all required on
+// reading, unless optional.
 
 #include "Annotations/model/AnnotationPoint.h"
 #include "Annotations/model/Arrow.h"
-#include "Annotations/model/JsonCoding.h"
+#include "Annotations/model/JsonFields.h"
 #include "Annotations/model/ModelColor.h"
 #include "Annotations/model/Number.h"
 #include "Annotations/model/Pen.h"
 #include "Annotations/model/Rect.h"
+#include "Annotations/model/RectModelType.h"
 #include "Annotations/model/Text.h"
 #include "Annotations/model/TextParams.h"
 
 namespace orvel {
 
-// {"red", "green", "blue", "alpha"}
+// {"red", "green", "blue", "alpha"}: the colour keeps its components to itself.
 template<>
 struct JsonCoding<ModelColor> {
     static void encode(JsonWriter& writer, const ModelColor& color);
     static ModelColor decode(const JsonReader& reader);
 };
 
-// {"x", "y"}
+// The raw text of the kind; another text fails the read.
 template<>
-struct JsonCoding<AnnotationPoint> {
-    static void encode(JsonWriter& writer, const AnnotationPoint& point);
-    static AnnotationPoint decode(const JsonReader& reader);
+struct JsonMember<RectModelType> {
+    static void write(JsonWriter& writer, QLatin1StringView key, RectModelType type);
+    static RectModelType read(const JsonReader& reader, QLatin1StringView key);
 };
 
-// "font_name", "font_size", "foreground_color", "outline_width",
-// "outline_color", "shadow_color", "shadow_offset_x", "shadow_offset_y",
-// "shadow_blur": each written only when set; missing or null reads as unset.
 template<>
-struct JsonCoding<TextParams> {
-    static void encode(JsonWriter& writer, const TextParams& style);
-    static TextParams decode(const JsonReader& reader);
+struct JsonFields<AnnotationPoint> {
+    static constexpr std::tuple list{field("x", &AnnotationPoint::x), field("y", &AnnotationPoint::y)};
 };
 
-// "id", "color", "zPosition", "lineWidth", "origin", "to"
+// Each written only when set; missing or null reads as unset.
 template<>
-struct JsonCoding<Arrow> {
-    static void encode(JsonWriter& writer, const Arrow& arrow);
-    static Arrow decode(const JsonReader& reader);
+struct JsonFields<TextParams> {
+    static constexpr std::tuple list{
+        field("font_name", &TextParams::fontName),
+        field("font_size", &TextParams::fontSize),
+        field("foreground_color", &TextParams::foregroundColor),
+        field("outline_width", &TextParams::outlineWidth),
+        field("outline_color", &TextParams::outlineColor),
+        field("shadow_color", &TextParams::shadowColor),
+        field("shadow_offset_x", &TextParams::shadowOffsetX),
+        field("shadow_offset_y", &TextParams::shadowOffsetY),
+        field("shadow_blur", &TextParams::shadowBlur),
+    };
 };
 
-// "id", "color", "zPosition", "origin", "to", "value"
 template<>
-struct JsonCoding<Number> {
-    static void encode(JsonWriter& writer, const Number& number);
-    static Number decode(const JsonReader& reader);
+struct JsonFields<Arrow> {
+    static constexpr std::tuple list{
+        field("id", &Arrow::id),
+        field("color", &Arrow::color),
+        field("zPosition", &Arrow::zPosition),
+        field("lineWidth", &Arrow::lineWidth),
+        field("origin", &Arrow::origin),
+        field("to", &Arrow::to),
+    };
 };
 
-// "id", "color", "zPosition", "points", "lineWidth"
 template<>
-struct JsonCoding<Pen> {
-    static void encode(JsonWriter& writer, const Pen& pen);
-    static Pen decode(const JsonReader& reader);
+struct JsonFields<Number> {
+    static constexpr std::tuple list{
+        field("id", &Number::id),
+        field("color", &Number::color),
+        field("zPosition", &Number::zPosition),
+        field("origin", &Number::origin),
+        field("to", &Number::to),
+        field("value", &Number::value),
+    };
 };
 
-// "rectType" (the raw text of the kind), "id", "color", "zPosition",
-// "lineWidth", "origin", "to"
 template<>
-struct JsonCoding<Rect> {
-    static void encode(JsonWriter& writer, const Rect& rect);
-    static Rect decode(const JsonReader& reader);
+struct JsonFields<Pen> {
+    static constexpr std::tuple list{
+        field("id", &Pen::id),
+        field("color", &Pen::color),
+        field("zPosition", &Pen::zPosition),
+        field("points", &Pen::points),
+        field("lineWidth", &Pen::lineWidth),
+    };
 };
 
-// "id", "zPosition", "style", "legibilityEffectEnabled", "text", "origin",
-// "to", "displayEmojiPicker"
 template<>
-struct JsonCoding<Text> {
-    static void encode(JsonWriter& writer, const Text& text);
-    static Text decode(const JsonReader& reader);
+struct JsonFields<Rect> {
+    static constexpr std::tuple list{
+        field("rectType", &Rect::rectType),
+        field("id", &Rect::id),
+        field("color", &Rect::color),
+        field("zPosition", &Rect::zPosition),
+        field("lineWidth", &Rect::lineWidth),
+        field("origin", &Rect::origin),
+        field("to", &Rect::to),
+    };
+};
+
+template<>
+struct JsonFields<Text> {
+    static constexpr std::tuple list{
+        field("id", &Text::id),
+        field("zPosition", &Text::zPosition),
+        field("style", &Text::style),
+        field("legibilityEffectEnabled", &Text::legibilityEffectEnabled),
+        field("text", &Text::text),
+        field("origin", &Text::origin),
+        field("to", &Text::to),
+        field("displayEmojiPicker", &Text::displayEmojiPicker),
+    };
 };
 
 } // namespace orvel

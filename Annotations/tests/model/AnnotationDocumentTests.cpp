@@ -72,6 +72,40 @@ TEST_F(AnnotationDocumentTest, NoModelsWriteTheEmptyDocumentWhichReadsAsNothing)
     EXPECT_EQ(result.value().commonStyle(), TextParams::empty());
 }
 
+// The stored form, member by member: documents written earlier read back and
+// documents written now read in earlier versions.
+TEST_F(AnnotationDocumentTest, EveryKindIsWrittenWithItsMembersInTheirOrder)
+{
+    const ModelColor red{1, 0, 0, 1};
+    TextParams style;
+    style.fontName = QStringLiteral("DejaVuSans");
+    style.shadowBlur = 2;
+    const std::vector<AnnotationModel> models{
+        Text{.id = QStringLiteral("T"), .zPosition = 7, .style = style, .legibilityEffectEnabled = true,
+             .text = QStringLiteral("Hi"), .origin = {1, 2}, .to = {3, 4}, .displayEmojiPicker = true},
+        Arrow{QStringLiteral("A"), red, 1, 9, {1, 2}, {3, 4}},
+        Pen{QStringLiteral("P"), red, 2, {{1, 2}, {3, 4}}, 9},
+        Rect{RectModelType::regular, QStringLiteral("R"), red, 3, 9, {1, 2}, {3, 4}},
+        Rect{RectModelType::obfuscate, QStringLiteral("O"), red, 4, 9, {1, 2}, {3, 4}},
+        Rect{RectModelType::highlight, QStringLiteral("H"), red, 5, 9, {1, 2}, {3, 4}},
+        Number{QStringLiteral("N"), red, 6, {1, 2}, {3, 4}, 8},
+    };
+    const QByteArray redJson = R"({"red":1,"green":0,"blue":0,"alpha":1})";
+    const QByteArray corners = R"("origin":{"x":1,"y":2},"to":{"x":3,"y":4})";
+    const auto originTo = [&](const char* id, int z) {
+        return "{\"id\":\"" + QByteArray(id) + "\",\"color\":" + redJson + ",\"zPosition\":" + QByteArray::number(z) + ","
+               + corners + "}";
+    };
+    const QByteArray expected =
+        R"({"style":{},"texts":[{"id":"T","zPosition":7,)" + corners
+        + R"(,"text":"Hi","style":{"font_name":"DejaVuSans","shadow_blur":2},"legibilityEffectEnabled":true}],)"
+        + R"("arrows":[)" + originTo("A", 1) + R"(],"pens":[{"id":"P","color":)" + redJson
+        + R"(,"zPosition":2,"points":[{"x":1,"y":2},{"x":3,"y":4}]}],"rects":[)" + originTo("R", 3)
+        + R"(],"obfuscates":[)" + originTo("O", 4) + R"(],"highlights":[)" + originTo("H", 5)
+        + R"(],"numbers":[{"id":"N","color":)" + redJson + R"(,"zPosition":6,)" + corners + R"(,"number":8}]})";
+    EXPECT_EQ(JSONSerializer::serializeToSortedData(models).value().toStdString(), expected.toStdString());
+}
+
 class MissingMemberTest : public AnnotationDocumentTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(MissingMemberTest, EveryTopLevelMemberIsRequired)
