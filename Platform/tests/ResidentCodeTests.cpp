@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QRegularExpression>
-
 namespace orvel {
 namespace {
 
@@ -55,14 +53,16 @@ TEST(ResidentCodeTest, ReleasingAllCodeLosesNothingTheProgramRuns)
     LoadableModule module(kModuleFile, &kAddressInTests);
     const auto answer = module.function<int()>("orvelTestAnswer");
     ASSERT_TRUE(answer.isSuccess()) << answer.error().toStdString();
-    ASSERT_GT(testing::residentCodeBytes(QStringLiteral("libQt6Core.so")), 0);
+    const QString qtCore = QStringLiteral("libQt6Core.so");
+    const qint64 qtCoreBefore = testing::residentCodeBytes(qtCore);
+    ASSERT_GT(qtCoreBefore, 0);
 
     ResidentCode::releaseSince({});
 
     EXPECT_EQ(testing::residentCodeBytes(kModuleFile), 0);
+    // Reading the figure runs some of Qt's code again, far less than was resident.
+    EXPECT_LT(testing::residentCodeBytes(qtCore), qtCoreBefore / 2) << "libraries loaded before count as loaded since";
     EXPECT_EQ(answer.value()(), 42);
-    const QString text = QStringLiteral("resident %1 pages").arg(12);
-    EXPECT_EQ(text.split(QRegularExpression(QStringLiteral("\\s+"))).size(), 3);
 }
 
 } // namespace

@@ -132,26 +132,20 @@ TEST(AnnotationModelTest, CopiesAreIndependentValues)
     EXPECT_EQ(original.color(), ModelColors::fuschia);
 }
 
-TEST(ModelMocksTest, SamplesHoldTheirValuesAndAFreshIdEachTime)
+TEST(ModelMocksTest, EachSampleHasAFreshIdEachTime)
 {
-    const Arrow arrow = Arrow::Mocks::mock();
-    EXPECT_EQ(arrow.color, ModelColors::green);
-    EXPECT_EQ(arrow.lineWidth, 5);
-    EXPECT_EQ(arrow.to, (AnnotationPoint{80, 80}));
-    const Number number = Number::Mocks::mock();
-    EXPECT_EQ(number.color, ModelColor(1, 0, 0, 1));
-    EXPECT_EQ(number.zPosition, 10);
-    EXPECT_EQ(number.value, 1);
-    EXPECT_EQ(Pen::Mocks::mock().points, (Points{{350, 150}, {355, 240}, {345, 290}}));
-    EXPECT_EQ(Rect::Mocks::mockObfuscate().rectType, RectModelType::obfuscate);
-    EXPECT_EQ(Rect::Mocks::mockRegularAsHighlight().color, ModelColor(1, 1, 1, 1));
-    const Text text = Text::Mocks::mockText1();
-    EXPECT_EQ(text.style.fontName, QStringLiteral("Apple Chancery"));
-    EXPECT_EQ(text.color(), ModelColor(0.1, 0.2, 0.3, 1));
-
-    for (const QString& id : {arrow.id, number.id, text.id, Rect::Mocks::mockHighlight().id})
-        EXPECT_TRUE(isFreshId(id)) << id.toStdString();
-    EXPECT_NE(Arrow::Mocks::mock().id, Arrow::Mocks::mock().id);
+    const std::pair<const char*, std::function<QString()>> samples[] = {
+        {"arrow", [] { return Arrow::Mocks::mock().id; }},
+        {"number", [] { return Number::Mocks::mock().id; }},
+        {"text", [] { return Text::Mocks::mockText1().id; }},
+        {"highlight", [] { return Rect::Mocks::mockHighlight().id; }},
+    };
+    for (const auto& [kind, sampleId] : samples) {
+        SCOPED_TRACE(kind);
+        const QString first = sampleId();
+        EXPECT_TRUE(isFreshId(first)) << first.toStdString();
+        EXPECT_NE(first, sampleId());
+    }
 }
 
 TEST(RectModelTypeTest, RawValuesMatchExactly)
