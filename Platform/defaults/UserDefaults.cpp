@@ -1,9 +1,9 @@
 #include "Platform/defaults/UserDefaults.h"
 
 #include "Platform/core/AsideFile.h"
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/SerialQueue.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -246,16 +246,16 @@ void UserDefaults::writeFile()
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
             root.insert(it.key(), toJson(it.value()));
     }
-    const QFileInfo info(m_filePath);
-    QDir().mkpath(info.absolutePath());
+    const Result<void, QString> folder = PrivateFolder::make(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
-    const bool written = file.open(QIODevice::WriteOnly)
+    const bool written = folder && file.open(QIODevice::WriteOnly)
         && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
         && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
         && file.commit();
     if (!written) {
         // The values stay in memory; the next change or synchronize() tries again.
-        qWarning("Cannot write the settings file %s: %s", qPrintable(m_filePath), qPrintable(file.errorString()));
+        qWarning("Cannot write the settings file %s: %s", qPrintable(m_filePath),
+                 qPrintable(folder ? file.errorString() : folder.error()));
         std::lock_guard lock(m_mutex);
         m_unwrittenChanges = true;
     }

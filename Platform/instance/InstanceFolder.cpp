@@ -1,5 +1,7 @@
 #include "Platform/instance/InstanceFolder.h"
 
+#include "Platform/core/PrivateFolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -24,14 +26,8 @@ QString InstanceFolder::choose(const QString& runtimeFolder, const QString& fall
     if (stateOf(runtimeFolder) == State::usable)
         return runtimeFolder;
     const QString fallback = QDir(fallbackParent).filePath(QStringLiteral("orvel-instance"));
-    const QByteArray path = QFile::encodeName(fallback);
-    QDir().mkpath(fallbackParent);
-    mkdir(path.constData(), S_IRWXU);
-    // A folder of the user's own left open (an older umask, a copied home) is
-    // closed again; one of someone else's stays as it is and is refused.
-    struct stat status {};
-    if (stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid())
-        chmod(path.constData(), S_IRWXU);
+    // One of someone else's stays as it is, and the instance refuses it.
+    PrivateFolder::make(fallback);
     return fallback;
 }
 

@@ -18,6 +18,10 @@ void setModificationTime(const QString& path, const QDateTime& time);
 // The names in the folder, hidden ones included, sorted.
 QStringList folderEntries(const QString& path);
 
+// The permission bits of a file or folder (0700 for a private folder); -1
+// when there is none.
+int permissionBits(const QString& path);
+
 // Writes a movie with the ffmpeg program; the arguments come between the
 // lavfi inputs and the output path.
 void makeMovie(const QString& path, const QStringList& arguments);

@@ -1,9 +1,9 @@
 #include "OrvelShared/foundation/account/AccountKeyVault.h"
 
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/SerialQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +128,7 @@ std::optional<QString> AccountKeyVault::readFallbackFile() const
 
 bool AccountKeyVault::writeFallbackFile(const QString& key)
 {
-    if (!QDir().mkpath(QFileInfo(m_fallbackFilePath).absolutePath()))
+    if (!PrivateFolder::make(QFileInfo(m_fallbackFilePath).absolutePath()))
         return false;
     QSaveFile file(m_fallbackFilePath);
     if (!file.open(QIODevice::WriteOnly))

@@ -1,8 +1,10 @@
 #include "OrvelShared/foundation/files/AtomicFile.h"
 
 #include "Platform/core/AsideFile.h"
+#include "Platform/core/PrivateFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace orvel {
@@ -22,11 +24,15 @@ AtomicFile::Reading AtomicFile::read() const
 
 Result<void, QString> AtomicFile::write(const QByteArray& content) const
 {
+    // The first write may come before anything else made the store's folder.
+    if (const Result<void, QString> folder = PrivateFolder::make(QFileInfo(m_path).absolutePath()); !folder)
+        return folder;
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return Result<void, QString>::failure(file.errorString());
     // Set on the temporary file, so the content is never readable by others.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Result<void, QString>::failure(QStringLiteral("it cannot be made private: ") + file.errorString());
     file.write(content);
     if (!file.commit())
         return Result<void, QString>::failure(file.errorString());

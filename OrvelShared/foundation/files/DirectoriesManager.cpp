@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 
+#include "Platform/core/PrivateFolder.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -41,7 +43,12 @@ DirectoriesService::FolderResult DirectoriesManager::orvelInternalDirectory() co
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dataHome.isEmpty())
         return FolderResult::failure(FileSystemError::fromErrno(ENOENT, QStringLiteral("Can't name the data folder")));
-    return FolderResult::success(QUrl::fromLocalFile(dataHome + QStringLiteral("/orvel")));
+    // Every store of the folder may be the first to write at start, and what
+    // they keep (the log, share states, the text index) is the user's alone.
+    const QString path = dataHome + QStringLiteral("/orvel");
+    if (const Result<void, QString> made = PrivateFolder::make(path); !made)
+        return FolderResult::failure(FileSystemError{made.error()});
+    return FolderResult::success(QUrl::fromLocalFile(path));
 }
 
 DirectoriesService::FolderResult DirectoriesManager::picturesDirectory() const

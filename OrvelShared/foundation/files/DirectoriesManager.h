@@ -5,9 +5,10 @@
 namespace orvel {
 
 // The folders of the freedesktop layout: the library is "Orvel" in the
-// Pictures folder, the internal folder "orvel" in the data home. Only the
-// Pictures folder is created when missing; the others are just named.
-// The application derives from it to let the user choose the library.
+// Pictures folder, the internal folder "orvel" in the data home. The Pictures
+// folder is created when missing, and the internal folder too, open to the
+// user only (and closed again when found open to others); the library is just
+// named. The application derives from it to let the user choose the library.
 class DirectoriesManager : public DirectoriesService {
 public:
     FolderResult orvelUserFilesDefaultDirectory() const override;

@@ -1,8 +1,8 @@
 #include "OrvelShared/foundation/files/RotatingFile.h"
 
 #include "OrvelShared/foundation/files/DescriptorWrite.h"
+#include "Platform/core/PrivateFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,7 +60,7 @@ bool RotatingFile::makeRoomFor(qint64 byteCount)
 
 bool RotatingFile::open()
 {
-    if (m_path.isEmpty() || !QDir().mkpath(QFileInfo(m_path).absolutePath()))
+    if (m_path.isEmpty() || !PrivateFolder::make(QFileInfo(m_path).absolutePath()))
         return false;
     m_fileDescriptor = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     return m_fileDescriptor >= 0;

@@ -2,6 +2,7 @@
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
+#include "Platform/core/PrivateFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -39,9 +40,9 @@ std::optional<QString> removeItem(const QFileInfo& item)
 
 TempFilesManager::TempFilesManager()
 {
-    const QString folder = temporaryFolderURL().toLocalFile();
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
+    // Edited images wait here to be shared or dragged out: the user's alone.
+    if (const Result<void, QString> folder = PrivateFolder::make(temporaryFolderURL().toLocalFile()); !folder)
+        printLine(folder.error());
 }
 
 QUrl TempFilesManager::temporaryFolderURL() const

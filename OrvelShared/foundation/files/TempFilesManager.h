@@ -4,8 +4,9 @@
 
 namespace orvel {
 
-// The temporary folder "OrvelTemp" in the application's cache folder; made
-// when the manager is created unless something of that name is there.
+// The temporary folder "OrvelTemp" in the application's cache folder; made,
+// or closed again, open to the user only when the manager is created, unless
+// something else of that name is there.
 class TempFilesManager : public TempFilesService {
 public:
     TempFilesManager();

@@ -2,6 +2,7 @@
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 
@@ -160,7 +161,8 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
     if (!library)
         return ShareExtensionError::cantGetSharedStorage;
     const QString exchangeFolder = library->toLocalFile();
-    QDir().mkpath(exchangeFolder);
+    // Inside the internal folder, and as private: the share may come first.
+    PrivateFolder::make(exchangeFolder);
     // A refused or failed file does not stop the others; the request ends
     // naming the refused files, or else with the first failed copy.
     std::optional<ShareFailure> firstFailure = refusal();

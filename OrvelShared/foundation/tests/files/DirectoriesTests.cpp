@@ -2,6 +2,7 @@
 #include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -11,6 +12,7 @@ namespace orvel {
 namespace {
 
 using testing::homePath;
+using testing::permissionBits;
 
 class Directories : public ::testing::Test {
 protected:
@@ -67,13 +69,26 @@ TEST_F(Directories, PicturesPathTakenByAFileIsAnErrorForEveryLibraryFolder)
     EXPECT_EQ(m_directories.orvelUserFilesDirectory().error(), picturesFolder.error());
 }
 
-TEST_F(Directories, InternalFolderIsNamedButNotCreated)
+// Whichever store writes first at start finds the folder there, and what
+// the stores keep stays the user's.
+TEST_F(Directories, InternalFolderIsMadeAndKeptOpenToTheUserOnly)
 {
     const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvel");
+    ASSERT_TRUE(expected.startsWith(homePath()));
+    ASSERT_FALSE(QFileInfo::exists(expected));
 
     EXPECT_EQ(m_directories.orvelInternalDirectory().value(), QUrl::fromLocalFile(expected));
-    EXPECT_FALSE(QFileInfo::exists(expected));
-    EXPECT_TRUE(expected.startsWith(homePath()));
+    EXPECT_EQ(permissionBits(expected), 0700);
+
+    ASSERT_TRUE(QFile::setPermissions(expected, QFile::permissions(expected) | QFile::ReadOther | QFile::ExeOther));
+    EXPECT_TRUE(m_directories.orvelInternalDirectory());
+    EXPECT_EQ(permissionBits(expected), 0700) << "a folder left open is closed again";
+
+    ASSERT_TRUE(QDir(expected).removeRecursively());
+    testing::writeFile(expected, "not a folder");
+    const DirectoriesService::FolderResult taken = m_directories.orvelInternalDirectory();
+    ASSERT_TRUE(taken.isFailure());
+    EXPECT_TRUE(taken.error().description.contains(expected)) << taken.error().description.toStdString();
 }
 
 class ChosenDefaultLibrary : public DirectoriesManager {

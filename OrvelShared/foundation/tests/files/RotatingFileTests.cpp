@@ -54,6 +54,7 @@ TEST_F(RotatingFileTest, PastTheLimitTheFileStartsAfreshAndOneOlderFileKeepsTheP
     EXPECT_EQ(folderEntries(m_folder), (QStringList{QStringLiteral("orvel.log"), QStringLiteral("orvel.log.1")}));
     EXPECT_EQ(QFile::permissions(m_path) & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFile::Permissions());
+    EXPECT_EQ(testing::permissionBits(m_folder), 0700) << "the folder the first append made";
 }
 
 TEST_F(RotatingFileTest, AFileAlreadyPastTheLimitIsRotatedAtTheFirstAppend)

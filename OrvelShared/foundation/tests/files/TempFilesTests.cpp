@@ -20,6 +20,7 @@ namespace orvel {
 namespace {
 
 using testing::folderEntries;
+using testing::permissionBits;
 using testing::readFile;
 using testing::StandardOutputCapture;
 using testing::writeFile;
@@ -76,22 +77,32 @@ private:
     bool m_locked = false;
 };
 
-TEST(TempFilesConstruction, CreatesTheFolderInTheCache)
+// Edited images wait there to be shared or dragged out: nobody else may look in.
+TEST(TempFilesConstruction, CreatesTheFolderInTheCacheOpenToTheUserOnly)
 {
     ASSERT_FALSE(QFileInfo::exists(expectedTemporaryFolder()));
-    const TempFilesManager manager;
-
-    EXPECT_EQ(manager.temporaryFolderURL(), QUrl::fromLocalFile(expectedTemporaryFolder()));
+    {
+        const TempFilesManager manager;
+        EXPECT_EQ(manager.temporaryFolderURL(), QUrl::fromLocalFile(expectedTemporaryFolder()));
+    }
     EXPECT_TRUE(QFileInfo(expectedTemporaryFolder()).isDir());
+    EXPECT_EQ(permissionBits(expectedTemporaryFolder()), 0700);
+
+    ASSERT_TRUE(QFile::setPermissions(expectedTemporaryFolder(),
+                                      QFile::permissions(expectedTemporaryFolder()) | QFile::ReadGroup | QFile::ExeGroup));
+    const TempFilesManager later;
+    EXPECT_EQ(permissionBits(expectedTemporaryFolder()), 0700) << "a folder left open is closed again";
 }
 
 TEST(TempFilesConstruction, LeavesAnExistingItemOfThatNameAlone)
 {
     writeFile(expectedTemporaryFolder(), "a file in the way");
+    StandardOutputCapture output;
     const TempFilesManager manager;
 
     EXPECT_TRUE(QFileInfo(expectedTemporaryFolder()).isFile());
     EXPECT_EQ(readFile(expectedTemporaryFolder()), QByteArray("a file in the way"));
+    EXPECT_TRUE(output.text().contains(expectedTemporaryFolder())) << "the reason is told";
 }
 
 class TempFiles : public ::testing::Test {
