@@ -2,9 +2,12 @@
 
 #include "app/core/utilities/Strings.h"
 
-#include <QGuiApplication>
+#include "Platform/display/Compositing.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -17,6 +20,13 @@ namespace {
 constexpr int iconSide = 20;
 constexpr int iconMargin = 3;
 constexpr qreal cornerRadius = 7;
+
+QPainterPath outline(const QSize& size)
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(QPointF(), size), cornerRadius, cornerRadius);
+    return rounded;
+}
 
 QFont weightedFont(QFont font, QFont::Weight weight, int pointSize)
 {
@@ -35,7 +45,7 @@ GIFConversionStatusView::GIFConversionStatusView(QWidget* parent)
       m_numberOfFilesLabel(new QLabel(this))
 {
     m_iconImageView->setObjectName(QStringLiteral("iconImageView"));
-    m_iconImageView->setPixmap(QGuiApplication::windowIcon().pixmap(iconSide, iconSide));
+    m_iconImageView->setPixmap(QApplication::windowIcon().pixmap(QSize(iconSide, iconSide), devicePixelRatioF()));
     m_iconImageView->setGeometry(iconMargin, iconMargin, iconSide, iconSide);
 
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
@@ -75,13 +85,18 @@ void GIFConversionStatusView::updateNumberOfFiles(int count)
     m_numberOfFilesLabel->show();
 }
 
+QRegion GIFConversionStatusView::paintedRegion(const QSize& size)
+{
+    return QRegion(outline(size).toFillPolygon().toPolygon());
+}
+
 void GIFConversionStatusView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(palette().color(QPalette::Window));
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    // Edges blended with the transparent corners would darken where no
+    // compositing manager blends them with the screen.
+    painter.setRenderHint(QPainter::Antialiasing, Compositing::isActive());
+    painter.fillPath(outline(size()), palette().color(QPalette::Window));
 }
 
 } // namespace orvel

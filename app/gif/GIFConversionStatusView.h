@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegion>
 #include <QWidget>
 
 class QLabel;
@@ -19,6 +20,9 @@ public:
     void updateProgress(double progress);
     // Fewer than one hides the count line.
     void updateNumberOfFiles(int count);
+
+    // What a view of that size paints: a rectangle with rounded corners.
+    static QRegion paintedRegion(const QSize& size);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,9 @@
 #include "app/gif/GIFConversionStatusWindow.h"
 
+#include "app/controls/SatelliteWindow.h"
 #include "app/gif/GIFConversionStatusView.h"
+
+#include "Platform/display/Compositing.h"
 
 #include <QMouseEvent>
 #include <QScreen>
@@ -23,10 +26,15 @@ GIFConversionStatusWindow::GIFConversionStatusWindow(QScreen* screen)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setScreen(screen);
-    const QRect screenFrame = screen->geometry();
-    setGeometry(QRect(QPoint(screenFrame.right() + 1 - panelSize.width(), screenFrame.top()), panelSize));
+    // The screen's corner within what the desktop leaves to windows: the
+    // panel that holds the tray icon stays uncovered.
+    const QRect workArea = screen->availableGeometry();
+    setGeometry(QRect(QPoint(workArea.right() + 1 - panelSize.width(), workArea.top()), panelSize));
     setFixedSize(panelSize);
     m_statusView->setGeometry(rect());
+    // Without a compositing manager the transparent corners would come out black.
+    if (!Compositing::isActive())
+        WindowShape::cutTo(*this, GIFConversionStatusView::paintedRegion(panelSize));
 }
 
 void GIFConversionStatusWindow::mousePressEvent(QMouseEvent* event)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -52,8 +53,8 @@ TEST_F(GIFConversionStatusWindowTest, OpensInThePrimaryScreensTopRightCornerAndF
     GIFConversionStatusWindow* window = m_presenter->window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return window->isVisible(); }));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(window->geometry(), QRect(screen.right() - 199, screen.top(), 200, 78));
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->geometry(), QRect(workArea.right() - 199, workArea.top(), 200, 78));
     EXPECT_TRUE(window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     EXPECT_EQ(label("titleLabel"), QStringLiteral("GIF Conversion Status"));
     EXPECT_EQ(label("percentageLabel"), QStringLiteral("0%"));
@@ -80,6 +81,44 @@ TEST_F(GIFConversionStatusWindowTest, OpensInThePrimaryScreensTopRightCornerAndF
     EXPECT_EQ(m_presenter->window(), nullptr);
     for (QWidget* widget : QApplication::topLevelWidgets())
         EXPECT_NE(widget->objectName(), QStringLiteral("gifConversionStatusWindow"));
+}
+
+// On the test's screen, which has no compositing manager: the corners show
+// what lies behind the panel, not black, and the icon is the application's.
+TEST_F(GIFConversionStatusWindowTest, ShowsTheApplicationsIconAndWhatLiesBehindItsRoundCorners)
+{
+    const QIcon applicationIcon = QApplication::windowIcon();
+    QPixmap red(64, 64);
+    red.fill(Qt::red);
+    QApplication::setWindowIcon(QIcon(red));
+    QWidget behind(nullptr, Qt::FramelessWindowHint);
+    behind.setStyleSheet(QStringLiteral("background: white;"));
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    behind.setGeometry(QRect(workArea.right() - 299, workArea.top(), 300, 150));
+    behind.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
+
+    m_presenter->updateNumberOfTasks(1);
+    GIFConversionStatusWindow* window = m_presenter->window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto screenPixel = [](const QPoint& at) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    const QRect panel = window->geometry();
+    const QColor panelColour = window->palette().color(QPalette::Window);
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] {
+        return screenPixel(QPoint(panel.left() + 3, panel.center().y())) == panelColour;
+    })) << "the panel is on screen";
+    for (const QPoint corner : {panel.topLeft(), panel.topRight(), panel.bottomLeft(), panel.bottomRight()})
+        EXPECT_EQ(screenPixel(corner), QColor(Qt::white)) << corner.x() << ", " << corner.y();
+
+    const QLabel* icon = window->findChild<QLabel*>(QStringLiteral("iconImageView"));
+    ASSERT_NE(icon, nullptr);
+    const QImage iconPicture = icon->pixmap().toImage();
+    ASSERT_FALSE(iconPicture.isNull());
+    EXPECT_EQ(iconPicture.pixelColor(iconPicture.rect().center()), QColor(Qt::red));
+    QApplication::setWindowIcon(applicationIcon);
 }
 
 TEST_F(GIFConversionStatusWindowTest, ShowsAPercentageForEveryProgress)
