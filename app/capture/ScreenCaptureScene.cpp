@@ -122,6 +122,8 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         m_screencastScene->pause();
         break;
     case ScreenCaptureState::hidden:
+        // A countdown over a closed scene would start a recording of nothing.
+        m_timerBeforeRecordingManager->cancel();
         m_settings->saveLatestSelection(m_framesManager->captureFrame());
         if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
             toolbar->viewController()->unregisterHotKeys();

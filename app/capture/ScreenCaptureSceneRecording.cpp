@@ -106,7 +106,7 @@ void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QStrin
                 return;
             if (result == TimerBeforeRecordingResult::expired)
                 scene->beginRecording(source);
-            else
+            else if (scene->state() != ScreenCaptureState::hidden)
                 scene->setState(ScreenCaptureState::hidden);
         });
 }

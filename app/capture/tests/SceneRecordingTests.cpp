@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace orvel {
 namespace {
@@ -328,32 +329,59 @@ TEST_F(SceneCountdownTest, TheBadgeCountsDownASecondApartThenTheRecordingStartsO
     EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
 }
 
-TEST_F(SceneCountdownTest, CancelShownUnderThePointerRecordsNothingAndClosesTheScene)
+// The two ways out of a countdown, as a person takes them: the Cancel that
+// shows under the pointer, and Escape.
+struct CountdownCancelCase {
+    const char* name;
+    void (*cancel)(TimerView& badge, QWidget& overlay);
+};
+
+class CountdownCancelTest : public SceneCountdownTest, public ::testing::WithParamInterface<CountdownCancelCase> {};
+
+TEST_P(CountdownCancelTest, RecordsNothingTracksNothingAndClosesTheScene)
 {
     timers.advance(1);
     ASSERT_TRUE(badge().isVisible());
-    EXPECT_FALSE(badge().cancelButton()->isVisible());
-    testing::XInput::moveTo(badge().mapToGlobal(badge().rect().center()));
-    ASSERT_TRUE(waitFor([&] { return badge().cancelButton()->isVisible(); })) << "hovering shows Cancel";
-    EXPECT_EQ(badge().cancelButton()->text(), QStringLiteral("Cancel"));
 
-    QPushButton& cancel = *badge().cancelButton();
-    testing::XInput::click(cancel.mapToGlobal(cancel.rect().center()));
+    GetParam().cancel(badge(), *scene->windows().overlayWindow());
 
     ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
     EXPECT_EQ(posted, QStringList{NotificationNames::screencastStopped});
     EXPECT_EQ(scene->windows().selectionController(), nullptr);
     EXPECT_EQ(ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->latestSelection(),
               selection);
+    // Past the countdown's end: it is over, not running on behind the closed scene.
     timers.advance(5);
     testing::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     EXPECT_EQ(posted.size(), 1);
     EXPECT_EQ(analytics->count(ActionType::startRecording), 0);
     EXPECT_FALSE(recorderRuns());
-    EXPECT_TRUE(alerts->errors.isEmpty());
+    EXPECT_TRUE(alerts->errors.isEmpty()) << alerts->errors.join(u'\n').toStdString();
     EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneRecording, CountdownCancelTest,
+    ::testing::Values(
+        CountdownCancelCase{"cancelUnderThePointer",
+                            [](TimerView& badge, QWidget&) {
+                                EXPECT_FALSE(badge.cancelButton()->isVisible());
+                                testing::XInput::moveTo(badge.mapToGlobal(badge.rect().center()));
+                                ASSERT_TRUE(testing::processEventsUntil(
+                                    [&] { return badge.cancelButton()->isVisible(); }, std::chrono::seconds(10)))
+                                    << "hovering shows Cancel";
+                                EXPECT_EQ(badge.cancelButton()->text(), QStringLiteral("Cancel"));
+                                QPushButton& cancel = *badge.cancelButton();
+                                testing::XInput::click(cancel.mapToGlobal(cancel.rect().center()));
+                            }},
+        CountdownCancelCase{"escape",
+                            [](TimerView&, QWidget& overlay) {
+                                overlay.activateWindow();
+                                ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay));
+                                testing::XInput::key(QStringLiteral("Escape"));
+                            }}),
+    [](const ::testing::TestParamInfo<CountdownCancelCase>& testCase) { return std::string(testCase.param.name); });
 
 // A pin opens the pinned picture and hides the scene, unless a recording runs:
 // then the recording goes on with its selection on screen.
