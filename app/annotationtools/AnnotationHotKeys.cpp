@@ -18,8 +18,11 @@ using Action = void (*)(AnnotationViewController&);
 template<AnnotationMode mode>
 void chooseTool(AnnotationViewController& layer)
 {
-    // As a click on the tool in the palette: the scene picks it and starts annotating.
-    layer.annotationModeSelected(mode);
+    // The scene picks the tool and starts annotating. Unlike a second click
+    // on the palette's button, the key of the tool in use keeps it: a key
+    // selects, so pressing it again never leaves the next drag to the selection.
+    if (AnnotationViewControllerDelegate* delegate = layer.delegate())
+        delegate->selectAnnotationMode(mode);
 }
 
 template<void (AnnotationActionsDelegate::*action)()>

@@ -113,6 +113,27 @@ TEST_F(SceneKeysTest, AToolKeyPicksTheToolAsThePalettesButtonDoes)
     EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
 }
 
+TEST_F(SceneKeysTest, TheKeyOfTheToolInUseKeepsItSoTheNextDragDraws)
+{
+    typeInto(overlay(), {QStringLiteral("p")});
+    ASSERT_TRUE(waitFor([&] { return scene->isAnnotationModeEnabled(); }));
+    AnnotationViewController& layer = *scene->windows().annotationWindowController()->contentViewController();
+
+    // The colour key after it shows when the second press has been heard.
+    XInput::key(QStringLiteral("p"));
+    XInput::key(QStringLiteral("2"));
+    ASSERT_TRUE(waitFor([&] { return layer.selectedColor() && layer.selectedColor()->id == 1; }));
+    EXPECT_TRUE(scene->isAnnotationModeEnabled()) << "a tool key selects, it never turns annotating off";
+    EXPECT_EQ(scene->annotationMode(), AnnotationMode::pen);
+    EXPECT_EQ(toolInPalette(), AnnotationMode::pen);
+
+    const QRectF frame = scene->framesManager().captureFrame();
+    XInput::drag(frame.center().toPoint() - QPoint(60, 30), frame.center().toPoint() + QPoint(40, 30));
+    EXPECT_TRUE(waitFor([&] { return layer.annotationsParts().modelsManager->containsAnnotations(); }))
+        << "the drag draws with the pen";
+    EXPECT_EQ(scene->framesManager().captureFrame(), frame) << "the selection stays where it was";
+}
+
 TEST_F(SceneKeysTest, ReturnTakesTheScreenshotAndTheKeysLeaveWithTheScene)
 {
     typeInto(overlay(), {QStringLiteral("Return")});
