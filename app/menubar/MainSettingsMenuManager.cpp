@@ -47,6 +47,8 @@ QMenu* MainSettingsMenuManager::makeMenu()
     menu->addAction(shortcutItem("main_menu_record_window", &MainSettingsMenuManagerDelegate::recordWindowPressed,
                                  ShortcutKey::recordWindow));
     menu->addSeparator();
+    menu->addAction(item("main_menu_social_image_editor", &MainSettingsMenuManagerDelegate::socialImageEditorPressed));
+    menu->addSeparator();
     const char* desktopIconsKey = m_desktopIconsService->iconsHidden() ? "main_menu_show_desktop_icons"
                                                                       : "main_menu_hide_desktop_icons";
     menu->addAction(m_menuHelper->menuItem(Strings::text(QLatin1String(desktopIconsKey)),

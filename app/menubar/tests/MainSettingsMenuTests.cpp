@@ -68,6 +68,7 @@ TEST_F(MainSettingsMenuTest, TheEntriesComeInOrderWithTheAccountFirst)
                                            QStringLiteral("-"), text("main_menu_previous_selection"), QStringLiteral("-"),
                                            text("main_menu_capture_window"), QStringLiteral("-"),
                                            text("main_menu_record_window"), QStringLiteral("-"),
+                                           text("main_menu_social_image_editor"), QStringLiteral("-"),
                                            text("main_menu_hide_desktop_icons"), QStringLiteral("-"),
                                            text("main_menu_logout"), QStringLiteral("-"), text("main_menu_quit")}));
 
@@ -130,11 +131,11 @@ TEST_F(MainSettingsMenuTest, CommandsGoToTheDelegateWhileItIsThere)
     m_manager.setDelegate(delegate.get());
     std::unique_ptr<QMenu> menu(m_manager.makeMenu());
     for (const char* key : {"main_menu_settings", "main_menu_previous_selection", "main_menu_capture_window",
-                            "main_menu_record_window", "main_menu_logout"})
+                            "main_menu_record_window", "main_menu_social_image_editor", "main_menu_logout"})
         entry(*menu, key)->trigger();
     EXPECT_EQ(delegate->commands, (QStringList{QStringLiteral("settings"), QStringLiteral("previous"),
                                                QStringLiteral("captureWindow"), QStringLiteral("recordWindow"),
-                                               QStringLiteral("logout")}));
+                                               QStringLiteral("social"), QStringLiteral("logout")}));
     delegate.reset();
     entry(*menu, "main_menu_settings")->trigger();
 }
