@@ -1,5 +1,7 @@
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 
+#include "app/core/utilities/Strings.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QMessageBox>
@@ -9,7 +11,8 @@ namespace orvel {
 
 QString captureDeviceName(CaptureDeviceType type)
 {
-    return type == CaptureDeviceType::video ? QStringLiteral("Camera") : QStringLiteral("Microphone");
+    return Strings::text(type == CaptureDeviceType::video ? QStringLiteral("permissions_camera")
+                                                          : QStringLiteral("permissions_microphone"));
 }
 
 QString captureDeviceGroup(CaptureDeviceType type)
@@ -22,11 +25,9 @@ DeviceAccessDeniedAlert DeviceAccessDeniedAlert::forDevice(CaptureDeviceType typ
     const QString name = captureDeviceName(type);
     const QString group = captureDeviceGroup(type);
     return {
-        QStringLiteral("Enable %1 access for Orvel.").arg(name),
-        QStringLiteral("Orvel may not open the %1: your user can't read and write its device.\n"
-                       "Add your user to the \"%2\" group and log in again,\nor give your user access to the %1 device.")
-            .arg(name, group),
-        QStringLiteral("Ok"),
+        Strings::text(QStringLiteral("permissions_device_denied_title")).arg(name),
+        Strings::text(QStringLiteral("permissions_device_denied_advice")).arg(name, group),
+        Strings::text(QStringLiteral("permissions_ok_btn")),
     };
 }
 

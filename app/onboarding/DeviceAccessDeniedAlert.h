@@ -13,7 +13,7 @@ QString captureDeviceGroup(CaptureDeviceType type);
 
 // Tells the user that this program may not open the camera or the
 // microphone, and how to allow it on Linux: the device's rights or the
-// "video" or "audio" group. The texts are not translated.
+// "video" or "audio" group.
 struct DeviceAccessDeniedAlert {
     QString messageText;
     QString informativeText;

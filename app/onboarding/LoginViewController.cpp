@@ -177,6 +177,11 @@ void LoginViewController::gearIconTapped()
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("gearMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(Strings::text(QStringLiteral("main_menu_settings")), this, [this] {
+        if (LoginViewControllerDelegate* delegate = m_delegate.get())
+            delegate->settingsPressed();
+    });
+    menu->addSeparator();
     menu->addAction(Strings::text(QStringLiteral("login_quit_orvel")), qApp, &QCoreApplication::quit);
     m_gearMenu = menu;
     menu->popup(m_gearButton->mapToGlobal(QPoint(0, m_gearButton->height())));

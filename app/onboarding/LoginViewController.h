@@ -20,8 +20,9 @@ class EasyTimer;
 
 // The sign-in screen the popover shows while nobody is signed in: the logo, a
 // carousel of five slides that advances by itself every 4 seconds, the
-// sign-in button, the privacy link and a gear whose menu quits. It opens
-// nothing itself: the presses go to its delegate, which opens the browser.
+// sign-in button, the privacy link and a gear whose menu opens the settings or
+// quits. It opens nothing itself: the presses go to its delegate, which opens
+// the browser or the settings window.
 // The slides advance only while the screen is shown: a change made unseen
 // would slide no page in and leave the dots on the slide before it, and the
 // user coming back finds the slide they left, for a whole interval.

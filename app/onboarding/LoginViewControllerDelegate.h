@@ -9,6 +9,8 @@ public:
 
     virtual void signInPressed() = 0;
     virtual void privacyPressed() = 0;
+    // The gear menu's "Settings…": the settings need no account.
+    virtual void settingsPressed() = 0;
 };
 
 } // namespace orvel

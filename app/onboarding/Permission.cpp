@@ -2,6 +2,8 @@
 
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 
+#include "app/core/utilities/Strings.h"
+
 namespace orvel {
 
 Permission::Permission(QString id, QString title) : m_id(std::move(id)), m_title(std::move(title)) {}
@@ -10,15 +12,15 @@ QString Permission::statusDescription(DeviceAuthorizationStatus status)
 {
     switch (status) {
     case DeviceAuthorizationStatus::notDetermined:
-        return QStringLiteral("Not granted");
+        return Strings::text(QStringLiteral("permissions_status_not_granted"));
     case DeviceAuthorizationStatus::restricted:
-        return QStringLiteral("Restricted");
+        return Strings::text(QStringLiteral("permissions_status_restricted"));
     case DeviceAuthorizationStatus::denied:
-        return QStringLiteral("Denied");
+        return Strings::text(QStringLiteral("permissions_status_denied"));
     case DeviceAuthorizationStatus::authorized:
-        return QStringLiteral("Granted");
+        return Strings::text(QStringLiteral("permissions_status_granted"));
     }
-    return QStringLiteral("Unknown");
+    return Strings::text(QStringLiteral("permissions_status_unknown"));
 }
 
 QColor Permission::statusColor(DeviceAuthorizationStatus status)
@@ -38,7 +40,7 @@ QColor Permission::statusColor(DeviceAuthorizationStatus status)
 
 QString Permission::buttonTitle() const
 {
-    return QStringLiteral("Open settings");
+    return Strings::text(QStringLiteral("permissions_details_btn"));
 }
 
 DisplayServerPermission::DisplayServerPermission(QString id, QString title, QString allowance)
@@ -48,7 +50,7 @@ DisplayServerPermission::DisplayServerPermission(QString id, QString title, QStr
 
 PermissionAdvice DisplayServerPermission::advice() const
 {
-    return {title(), QStringLiteral("X11 lets every program %1: Orvel needs no permission for it.").arg(m_allowance)};
+    return {title(), Strings::text(QStringLiteral("permissions_display_server_advice")).arg(m_allowance)};
 }
 
 CaptureDevicePermission::CaptureDevicePermission(QString id, CaptureDeviceType type, std::optional<QString> deviceID,
@@ -71,10 +73,8 @@ PermissionAdvice CaptureDevicePermission::advice() const
         const DeviceAccessDeniedAlert alert = DeviceAccessDeniedAlert::forDevice(m_type);
         return {alert.messageText, alert.informativeText};
     }
-    return {QStringLiteral("Orvel may use the %1.").arg(title()),
-            QStringLiteral("Linux asks no permission for the %1: members of the \"%2\" group, and users given "
-                           "access to its device, may use it.")
-                .arg(title(), captureDeviceGroup(m_type))};
+    return {Strings::text(QStringLiteral("permissions_device_advice_title")).arg(title()),
+            Strings::text(QStringLiteral("permissions_device_advice")).arg(title(), captureDeviceGroup(m_type))};
 }
 
 } // namespace orvel

@@ -10,7 +10,7 @@
 
 namespace orvel {
 
-// What a permission's settings button tells. Linux has no settings pane for
+// What a permission's button tells. Linux has no settings pane for
 // these permissions, only the way they are granted or withdrawn.
 struct PermissionAdvice {
     QString messageText;

@@ -1,5 +1,7 @@
 #include "app/onboarding/PermissionsViewController.h"
 
+#include "app/core/utilities/Strings.h"
+
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +21,7 @@ constexpr int rowSpacing = 10;
 PermissionsViewController::PermissionsViewController(std::unique_ptr<PermissionsViewModel> viewModel, QWidget* parent)
     : QWidget(parent)
     , m_viewModel(std::move(viewModel))
-    , m_introLabel(new QLabel(QStringLiteral("System permissions that are required for correct Orvel work")))
+    , m_introLabel(new QLabel(Strings::text(QStringLiteral("permissions_intro"))))
     , m_containerLayout(new QVBoxLayout(this))
 {
     setFixedWidth(contentWidth);
@@ -69,7 +71,7 @@ void PermissionsViewController::showAdvice(const PermissionAdvice& advice)
     alert->setObjectName(QStringLiteral("permissionAdvice"));
     alert->setTextFormat(Qt::PlainText);
     alert->setInformativeText(advice.informativeText);
-    alert->addButton(QStringLiteral("Ok"), QMessageBox::AcceptRole);
+    alert->addButton(Strings::text(QStringLiteral("permissions_ok_btn")), QMessageBox::AcceptRole);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
 }

@@ -1,5 +1,7 @@
 #include "app/onboarding/PermissionsViewModel.h"
 
+#include "app/core/utilities/Strings.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QPointer>
@@ -51,10 +53,12 @@ void PermissionsViewModel::loadPermissions()
 void PermissionsViewModel::showPermissions(const std::optional<QString>& cameraID)
 {
     m_permissions.clear();
-    m_permissions.push_back(
-        std::make_unique<DisplayServerPermission>(newID(), QStringLiteral("Screen recording"), QStringLiteral("record the screen")));
-    m_permissions.push_back(std::make_unique<DisplayServerPermission>(newID(), QStringLiteral("Input Monitoring"),
-                                                                      QStringLiteral("hear the keyboard")));
+    m_permissions.push_back(std::make_unique<DisplayServerPermission>(
+        newID(), Strings::text(QStringLiteral("permissions_screen_recording")),
+        Strings::text(QStringLiteral("permissions_screen_recording_allowance"))));
+    m_permissions.push_back(std::make_unique<DisplayServerPermission>(
+        newID(), Strings::text(QStringLiteral("permissions_input")),
+        Strings::text(QStringLiteral("permissions_input_allowance"))));
     m_permissions.push_back(
         std::make_unique<CaptureDevicePermission>(newID(), CaptureDeviceType::video, cameraID, m_devicePermission.get()));
     m_permissions.push_back(

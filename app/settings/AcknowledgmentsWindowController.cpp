@@ -15,7 +15,8 @@
 namespace orvel {
 
 AcknowledgmentsWindowController::AcknowledgmentsWindowController(QString licensesPath, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_textView(new QTextBrowser(this))
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_textView(new QTextBrowser(this))
 {
     setWindowTitle(Strings::text(QStringLiteral("acknowledgements_title")));
     // Titled and closable.

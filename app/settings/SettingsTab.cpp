@@ -17,7 +17,7 @@ struct SettingsTabDescription {
 // By raw value.
 constexpr std::array<SettingsTabDescription, 7> descriptions{{
     {"gear-settings", "main_settings_general_title", 430},
-    {"menubar-settings", "main_settings_menubar_title", 335},
+    {"captures-list-settings", "main_settings_menubar_title", 335},
     {"screenshot_settings", "main_settings_screenshots_title", 370},
     {"camera_settings", "main_settings_screencasts_title", 375},
     {"shortcuts_settings", "main_settings_shortcuts_title", 800},

@@ -18,8 +18,11 @@
 
 namespace orvel {
 
+// Titled and closable only, so that the window manager offers no maximise
+// for a window that keeps its size.
 SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
-    : QWidget(nullptr, Qt::Window), m_tabbedViewController(new SettingsTabbedViewController(pages, this))
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_tabbedViewController(new SettingsTabbedViewController(pages, this))
 {
     setWindowTitle(Strings::text(QStringLiteral("main_settings_window_title")));
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/OrvelApplication.h"
 #include "app/shell/ProcessStartTime.h"
+#include "app/shell/RenderedIcon.h"
 #include "app/shell/QuitOnSignals.h"
 
 #include "app/core/utilities/LatencyMarks.h"
@@ -33,6 +34,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
+    // Every window's title bar and the task lists show Orvel's icon.
+    QApplication::setWindowIcon(applicationIcon());
 
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
 

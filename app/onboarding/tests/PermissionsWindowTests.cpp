@@ -25,7 +25,7 @@ using testing::processEventsFor;
 using testing::processEventsUntil;
 namespace XInput = testing::XInput;
 
-const QStringList permissionTitles{QStringLiteral("Screen recording"), QStringLiteral("Input Monitoring"),
+const QStringList permissionTitles{QStringLiteral("Screen recording"), QStringLiteral("Keyboard and mouse"),
                                    QStringLiteral("Camera"), QStringLiteral("Microphone")};
 
 // The attached cameras, whether this user may open their nodes, and the
@@ -153,13 +153,13 @@ TEST_P(CameraPermissionTest, OnlyACameraWhoseNodeRefusesThisUserIsDenied)
     QStringList titles;
     for (const PermissionItemView* shown : rows()) {
         titles.append(shown->titleLabel()->text());
-        EXPECT_EQ(shown->permissionsButton()->text(), QStringLiteral("Open settings"));
+        EXPECT_EQ(shown->permissionsButton()->text(), QStringLiteral("Details"));
     }
     EXPECT_EQ(titles, permissionTitles);
     // X11 asks nothing of a program that records the screen or hears keys,
     // and the sound server decides about microphones.
     EXPECT_EQ(status(row(QStringLiteral("Screen recording"))), granted);
-    EXPECT_EQ(status(row(QStringLiteral("Input Monitoring"))), granted);
+    EXPECT_EQ(status(row(QStringLiteral("Keyboard and mouse"))), granted);
     EXPECT_EQ(status(row(QStringLiteral("Microphone"))), granted);
     EXPECT_EQ(status(row(QStringLiteral("Camera"))), camera.cameraGranted ? granted : denied);
     EXPECT_EQ(m_services.checkedNodes, camera.checked);
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt, true, {}}),
     [](const ::testing::TestParamInfo<CameraCase>& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(PermissionsWindowTest, OpenSettingsTellsTheLinuxRemedyAndReadsTheStatusAnew)
+TEST_F(PermissionsWindowTest, DetailsTellTheLinuxRemedyAndReadTheStatusAnew)
 {
     m_services.attachCameras({QStringLiteral("/dev/video0")});
     m_services.refusingNodes = {QStringLiteral("/dev/video0")};
@@ -219,7 +219,7 @@ TEST_F(PermissionsWindowTest, OpenSettingsTellsTheLinuxRemedyAndReadsTheStatusAn
     } others[] = {
         {QStringLiteral("Microphone"), QStringLiteral("\"audio\" group")},
         {QStringLiteral("Screen recording"), QStringLiteral("X11 lets every program record the screen")},
-        {QStringLiteral("Input Monitoring"), QStringLiteral("X11 lets every program hear the keyboard")},
+        {QStringLiteral("Keyboard and mouse"), QStringLiteral("X11 lets every program follow the keyboard and the mouse")},
     };
     for (const auto& other : others) {
         SCOPED_TRACE(other.title.toStdString());
@@ -238,7 +238,7 @@ TEST_F(PermissionsWindowTest, TheWindowTakesTheHeightOfItsRowsUnderItsTitle)
     EXPECT_EQ(m_window->windowTitle(), QStringLiteral("Permissions"));
     EXPECT_EQ(m_window->width(), 600);
     const QLabel* intro = m_window->contentViewController()->introLabel();
-    EXPECT_EQ(intro->text(), QStringLiteral("System permissions that are required for correct Orvel work"));
+    EXPECT_EQ(intro->text(), QStringLiteral("What Orvel needs to capture and record"));
     // Top to bottom, 10 apart, below the introduction, each as wide as the
     // window and tall enough for its button.
     int above = intro->geometry().bottom();

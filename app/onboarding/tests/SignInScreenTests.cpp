@@ -30,6 +30,7 @@ class RecordingLoginDelegate : public QObject, public LoginViewControllerDelegat
 public:
     void signInPressed() override { presses.append(QStringLiteral("signIn")); }
     void privacyPressed() override { presses.append(QStringLiteral("privacy")); }
+    void settingsPressed() override { presses.append(QStringLiteral("settings")); }
     QStringList presses;
 };
 
@@ -149,15 +150,25 @@ TEST_F(SignInScreenTest, TheButtonsReportToTheDelegateAndASignInCountsWhereverIt
     EXPECT_EQ(m_delegate.presses, (QStringList{QStringLiteral("privacy"), QStringLiteral("signIn")}));
 }
 
-TEST_F(SignInScreenTest, TheGearsOneMenuItemQuitsTheApplication)
+TEST_F(SignInScreenTest, TheGearMenuOpensTheSettingsWithoutAnAccountOrQuits)
 {
-    QTest::mouseClick(m_screen.gearButton(), Qt::LeftButton);
-    ASSERT_TRUE(processEventsUntil([&] { return m_screen.gearMenu() && m_screen.gearMenu()->isVisible(); }));
-    const QList<QAction*> items = m_screen.gearMenu()->actions();
-    ASSERT_EQ(items.size(), 1);
-    EXPECT_EQ(items.constFirst()->text(), QStringLiteral("Quit Orvel"));
+    const auto openGearMenu = [&] {
+        QTest::mouseClick(m_screen.gearButton(), Qt::LeftButton);
+        EXPECT_TRUE(processEventsUntil([&] { return m_screen.gearMenu() && m_screen.gearMenu()->isVisible(); }));
+        return m_screen.gearMenu()->actions();
+    };
+    QList<QAction*> items = openGearMenu();
+    QStringList titles;
+    for (const QAction* item : items)
+        titles.append(item->isSeparator() ? QStringLiteral("-") : item->text());
+    ASSERT_EQ(titles, (QStringList{QStringLiteral("Settings…"), QStringLiteral("-"), QStringLiteral("Quit Orvel")}));
 
-    QTimer::singleShot(0, items.constFirst(), &QAction::trigger);
+    items.constFirst()->trigger();
+    EXPECT_EQ(m_delegate.presses, QStringList{QStringLiteral("settings")});
+
+    m_screen.gearMenu()->close();
+    items = openGearMenu();
+    QTimer::singleShot(0, items.constLast(), &QAction::trigger);
     QTimer giveUp;
     giveUp.setSingleShot(true);
     giveUp.callOnTimeout([] { QCoreApplication::exit(7); });

@@ -1,3 +1,5 @@
+#include "app/gif/GIFConversionSettingsWindow.h"
+#include "app/settings/AcknowledgmentsWindowController.h"
 #include "app/settings/SettingsChildViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -5,10 +7,16 @@
 #include "SettingsTestSupport.h"
 
 #include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvel {
 namespace {
@@ -65,7 +73,7 @@ TEST_F(SettingsWindowTest, TheTabsShowInTheirOrderAndTheWindowOpensOnTheFirst)
         titles.append(tab->text());
         tags.append(tab->tag());
     }
-    EXPECT_EQ(titles, QStringList({"General", "Menu bar", "Screenshots", "Screencasts", "Shortcuts", "Text", "Advanced"}));
+    EXPECT_EQ(titles, QStringList({"General", "Captures list", "Screenshots", "Screencasts", "Shortcuts", "Text", "Advanced"}));
     EXPECT_EQ(tags, QList<int>({0, 1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(item(SettingsTab::general)->state(), CustomTabItemState::selected);
     EXPECT_EQ(m_formsMade, 1);
@@ -140,6 +148,92 @@ TEST_F(SettingsWindowTest, ATallerTabKeepsTheTopEdgeUnlessTheBottomWouldNearTheS
     EXPECT_EQ(m_window->geometry().top(), top);
     EXPECT_EQ(m_window->height(), 430);
 }
+
+// What a window asks of the window manager, as another X client reads it.
+struct WindowManagerHints {
+    // _MOTIF_WM_HINTS: the functions and decorations, when the window names them.
+    std::optional<quint32> functions;
+    quint32 decorations = 0;
+    QString type;
+    QString minimumSize;
+    QString maximumSize;
+};
+
+WindowManagerHints windowManagerHints(const QWidget& window)
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_WM_WINDOW_TYPE"),
+                                          QStringLiteral("WM_NORMAL_HINTS")});
+    EXPECT_TRUE(xprop.waitForFinished());
+    const QString properties = QString::fromUtf8(xprop.readAllStandardOutput());
+    const auto captured = [&](const char* pattern) {
+        return QRegularExpression(QLatin1String(pattern), QRegularExpression::MultilineOption)
+            .match(properties)
+            .captured(1);
+    };
+    WindowManagerHints hints;
+    const QStringList motif = captured(R"(^_MOTIF_WM_HINTS\S* = (.*)$)").split(QStringLiteral(", "));
+    constexpr quint32 functionsNamed = 1;
+    if (motif.size() >= 3) {
+        if (motif.at(0).toUInt(nullptr, 16) & functionsNamed)
+            hints.functions = motif.at(1).toUInt(nullptr, 16);
+        hints.decorations = motif.at(2).toUInt(nullptr, 16);
+    }
+    hints.type = captured(R"(^_NET_WM_WINDOW_TYPE\S* = (\w+))");
+    hints.minimumSize = captured(R"(minimum size: (\d+ by \d+))");
+    hints.maximumSize = captured(R"(maximum size: (\d+ by \d+))");
+    return hints;
+}
+
+struct FixedSizeWindowCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    const char* type;
+};
+
+void PrintTo(const FixedSizeWindowCase& window, std::ostream* stream)
+{
+    *stream << window.name;
+}
+
+class FixedSizeWindowTest : public ::testing::TestWithParam<FixedSizeWindowCase> {};
+
+// Openbox, xfwm4, KWin and Mutter read these: a window that keeps its size
+// asks for a title and a close button, and nothing to minimise, maximise or
+// resize it with.
+TEST_P(FixedSizeWindowTest, AsksTheWindowManagerForATitleAndACloseButtonOnly)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    testing::showAndWait(window.get());
+    const WindowManagerHints hints = windowManagerHints(*window);
+
+    constexpr quint32 everyFunction = 1, minimise = 8, maximise = 16, close = 32;
+    ASSERT_TRUE(hints.functions) << "the window names no functions, so it gets them all";
+    EXPECT_EQ(*hints.functions & (everyFunction | minimise | maximise | close), close);
+    constexpr quint32 titleBar = 8, minimiseButton = 32, maximiseButton = 64;
+    EXPECT_EQ(hints.decorations & (titleBar | minimiseButton | maximiseButton), titleBar);
+    EXPECT_EQ(hints.type, QLatin1String(GetParam().type));
+    EXPECT_FALSE(hints.minimumSize.isEmpty());
+    EXPECT_EQ(hints.maximumSize, hints.minimumSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, FixedSizeWindowTest,
+    ::testing::Values(
+        FixedSizeWindowCase{"settings",
+                            [] {
+                                return std::make_unique<SettingsWindowController>(QList<SettingsTabPage>{
+                                    {SettingsTab::general, [] { return new SettingsChildViewController; }}});
+                            },
+                            "_NET_WM_WINDOW_TYPE_NORMAL"},
+        FixedSizeWindowCase{"acknowledgements",
+                            [] { return std::make_unique<AcknowledgmentsWindowController>(
+                                AcknowledgmentsWindowController::installedLicensesPath()); },
+                            "_NET_WM_WINDOW_TYPE_NORMAL"},
+        FixedSizeWindowCase{"convertToGIF", [] { return std::make_unique<GIFConversionSettingsWindow>(15, 1); },
+                            "_NET_WM_WINDOW_TYPE_DIALOG"}),
+    [](const ::testing::TestParamInfo<FixedSizeWindowCase>& window) { return std::string(window.param.name); });
 
 } // namespace
 } // namespace orvel

@@ -1,28 +1,15 @@
 #include "app/shell/statusitem/StatusItem.h"
 
-#include "OrvelUI/images/PictureFiles.h"
+#include "app/shell/RenderedIcon.h"
 
 #include <QApplication>
-#include <QDirIterator>
-#include <QPixmap>
 
 namespace orvel {
-namespace {
-
-// The icon's pictures at the tray's usual sizes, rendered during the build.
-QIcon renderedTrayIcon()
-{
-    QIcon icon;
-    for (QDirIterator pictures(QStringLiteral(":/icons/tray")); pictures.hasNext();)
-        icon.addPixmap(QPixmap::fromImage(PictureFiles::read(pictures.next())));
-    return icon;
-}
-
-} // namespace
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent)
 {
-    m_trayIcon.setIcon(renderedTrayIcon());
+    // The icon's pictures at the tray's usual sizes, rendered during the build.
+    m_trayIcon.setIcon(renderedIcon(QStringLiteral(":/icons/tray")));
     m_trayIcon.setToolTip(QStringLiteral("Orvel"));
     m_menu.addAction(tr("&Quit Orvel"), qApp, &QApplication::quit);
     m_trayIcon.setContextMenu(&m_menu);

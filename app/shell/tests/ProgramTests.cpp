@@ -22,8 +22,11 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvel {
 namespace {
@@ -190,6 +193,68 @@ TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
     ASSERT_TRUE(ended) << qPrintable(orvel.output());
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
     EXPECT_TRUE(orvel.output().contains(QStringLiteral("track Quit App")));
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// The side of each picture in a window's _NET_WM_ICON, as xprop lists them.
+QList<int> windowIconSides(const testing::PrivateDesktop& desktop, const QString& windowId)
+{
+    static const QRegularExpression picture(QStringLiteral(R"(Icon \((\d+) x (\d+)\))"));
+    QList<int> sides;
+    for (auto matches = picture.globalMatch(
+             desktop.run(QStringLiteral("xprop"), {QStringLiteral("-id"), windowId, QStringLiteral("_NET_WM_ICON")}));
+         matches.hasNext();) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.captured(1) == match.captured(2))
+            sides.append(match.captured(1).toInt());
+    }
+    std::sort(sides.begin(), sides.end());
+    return sides;
+}
+
+// Nobody has signed in: the popover's gear still opens the settings, in a
+// window that shows Orvel's icon to the window manager.
+TEST(Program, SignedOutTheGearMenuOpensTheSettingsInAWindowWithOrvelsIcon)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    // A plain start opens the popover on the sign-in view.
+    OrvelProcess orvel(desktop);
+    QStringList popover;
+    ASSERT_TRUE(processEventsUntil([&] { return !(popover = desktop.visibleWindows(QStringLiteral("^Orvel$"))).isEmpty(); },
+                                   std::chrono::seconds(30)))
+        << qPrintable(orvel.output());
+    const std::optional<QRect> frame = desktop.windowFrame(popover.constFirst());
+    ASSERT_TRUE(frame);
+    // The gear's middle: the view lies a pixel inside the popover's border,
+    // its 36-pixel gear 10 pixels in from its top right corner.
+    const QPoint gear = frame->topRight() + QPoint(-1 - 10 - 18, 1 + 10 + 18);
+
+    // The menu (a window of its own) holds "Settings…" first. Under load a
+    // click may come too early, so it is tried a few times.
+    const auto orvelWindows = [&] {
+        return desktop
+            .run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                              QStringLiteral("--class"), tests::orvelInstanceName()})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    QStringList settings;
+    for (int attempt = 0; attempt < 5 && settings.isEmpty(); ++attempt) {
+        const qsizetype before = orvelWindows();
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(gear.x()),
+                                                QString::number(gear.y()), QStringLiteral("click"), QStringLiteral("1")});
+        if (!processEventsUntil([&] { return orvelWindows() > before; }, std::chrono::seconds(5)))
+            continue;
+        desktop.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Return")});
+        processEventsUntil([&] { return !(settings = desktop.visibleWindows(QStringLiteral("^Settings$"))).isEmpty(); },
+                           std::chrono::seconds(10));
+    }
+    ASSERT_EQ(settings.size(), 1) << qPrintable(orvel.output());
+    EXPECT_EQ(windowIconSides(desktop, settings.constFirst()), QList<int>({16, 24, 32, 48, 64, 128}));
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0);
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 

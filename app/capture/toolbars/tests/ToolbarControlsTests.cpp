@@ -366,7 +366,7 @@ TEST(CaptureSettingsActionTest, Titles)
         {CaptureSettingsAction::selectVideoFormat(VideoFormat::mp4), "MP4"},
         {CaptureSettingsAction::selectVideoFormat(VideoFormat::gif), "GIF"},
         {CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::medium), "Regular"},
-        {CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::large), "Retina"},
+        {CaptureSettingsAction::selectScreenshotQuality(ScreenshotSize::large), "Full resolution (2×)"},
         {CaptureSettingsAction::selectVideoQuality(VideoQuality::low), "Low"},
         {CaptureSettingsAction::selectVideoQuality(VideoQuality::medium), "Medium"},
         {CaptureSettingsAction::selectVideoQuality(VideoQuality::high), "High"},
