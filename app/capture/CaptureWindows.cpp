@@ -415,8 +415,13 @@ void CaptureWindows::giveKeyboardToMouseTaker(bool annotating)
     // keys, Escape among them, would go nowhere.
     QWidget* window = annotating && m_annotationWindowController ? m_annotationWindowController->window()
                                                                  : overlayWindow();
-    if (window)
-        window->activateWindow();
+    if (!window)
+        return;
+    window->activateWindow();
+    // A window manager raises the window it activates, also one that has the
+    // keyboard already and so hears of no activation: the scene's order goes
+    // back over it at once, after the activation in the window manager's queue.
+    applyWindowLevels();
 }
 
 void CaptureWindows::pictureAreaUnderAnnotations()

@@ -22,6 +22,7 @@
 
 namespace orvel {
 namespace {
+#include <QTest>
 
 const QRectF selection(400, 250, 400, 250);
 
@@ -169,6 +170,68 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClic
 // alert raised while the scene's windows float over everything: the alert
 // must come above whatever of them is left and take the click that closes it.
 TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick)
+// Inside a desktop of its own with a window manager (see below).
+TEST_F(SceneStackingTest, DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer)
+{
+    // The keys as after a first start.
+    HotKeySettingsService& hotKeySettings
+        = *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    for (ShortcutKey shortcut : ShortcutKeys::all())
+        hotKeySettings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+    const CaptureWindows& windows = scene->windows();
+    ASSERT_NE(windows.toolbarWindowController(), nullptr);
+    QWidget* layer = windows.annotationWindowController()->window();
+    const std::vector<QWidget*> inside = {windows.undoRedoWindowController()->window(),
+                                          windows.sizeControlWindowController()->window(),
+                                          windows.ocrToolbarWindowController()->window()};
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<WId> windowIds = stacking();
+        return std::all_of(inside.begin(), inside.end(),
+                           [&](const QWidget* window) { return placeOf(windowIds, window) >= 0; });
+    }));
+    windows.overlayWindow()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(windows.overlayWindow()));
+
+    // The first key hands the keyboard to the layer, the same key again finds
+    // it there, another tool's key changes the tool only.
+    struct ToolKey {
+        const char* key;
+        AnnotationMode tool;
+    };
+    for (const ToolKey typed : {ToolKey{"p", AnnotationMode::pen}, ToolKey{"p", AnnotationMode::pen},
+                                ToolKey{"r", AnnotationMode::rectangle}}) {
+        SCOPED_TRACE(typed.key);
+        testing::XInput::key(QString::fromLatin1(typed.key));
+        ASSERT_TRUE(waitFor([&] { return scene->isAnnotationModeEnabled() && scene->annotationMode() == typed.tool; }))
+            << "annotating " << scene->isAnnotationModeEnabled() << ", tool " << int(scene->annotationMode());
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == layer; }))
+            << "the layer takes the keyboard; active: "
+            << (QApplication::activeWindow() ? QApplication::activeWindow()->metaObject()->className() : "none");
+        // The window manager raises the window it activates, and the scene answers.
+        testing::processEventsFor(std::chrono::milliseconds(300));
+
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<WId> windowIds = stacking();
+            return placeOf(windowIds, layer) >= 0
+                && std::all_of(inside.begin(), inside.end(), [&](const QWidget* window) {
+                       return placeOf(windowIds, window) > placeOf(windowIds, layer);
+                   });
+        })) << "undo and redo, the size control and the text button stay visible";
+    }
+}
+
+TEST(SceneStacking, ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayerUnderAWindowManager)
+{
+    testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("SceneStackingTest.DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer"),
+        desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
 {
     ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
         QStringLiteral("alertsPresenterService"));
