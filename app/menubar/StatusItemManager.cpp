@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace orvel {
 
 namespace {
@@ -69,9 +71,10 @@ void StatusItemManager::resetProgress()
 
 void StatusItemManager::applyTitle(const QString& title)
 {
-    m_title = title;
+    // Nothing shows it before the hand-over, and the hand-over starts idle.
     if (!m_statusItem)
         return;
+    m_title = title;
     m_statusItem->setIcon(iconWithTitle(m_idleIcon, title));
     m_statusItem->setToolTip(title.isEmpty() ? m_idleToolTip : m_idleToolTip + QStringLiteral(" — ") + title);
 }
@@ -95,6 +98,9 @@ QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
 {
     if (title.isEmpty())
         return icon;
+    // Trays show icons at about 22 pixels, too small for "00:03" in one line:
+    // the parts of a time stand in lines of their own, minutes above seconds.
+    const QStringList lines = title.split(u':');
     QIcon titled;
     QList<QSize> drawn;
     for (const int side : iconSizes) {
@@ -110,19 +116,33 @@ QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
         const QSizeF size = pixmap.deviceIndependentSize();
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF band(0, size.height() * 0.5, size.width(), size.height() * 0.5);
+        // White on a dark plate over the whole icon reads on light and dark panels alike.
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(QPointF(), size), 3, 3);
+        painter.fillPath(plate, QColor(0, 0, 0, 230));
+        const qreal lineHeight = size.height() / lines.size();
         QFont font = QApplication::font();
         font.setBold(true);
-        font.setPixelSize(qMax(6, int(band.height() * 0.8)));
-        // The text shrinks until it fits the icon's width.
-        while (font.pixelSize() > 6 && QFontMetricsF(font).horizontalAdvance(title) > band.width() - 2)
+        font.setPixelSize(qMax(6, int(lineHeight)));
+        const auto fits = [&](const QFont& candidate) {
+            const QFontMetricsF metrics(candidate);
+            return std::all_of(lines.begin(), lines.end(), [&](const QString& line) {
+                const QRectF ink = metrics.tightBoundingRect(line);
+                return ink.width() <= size.width() - 2 && ink.height() <= lineHeight - 1;
+            });
+        };
+        // The text shrinks until every line fits its share of the icon.
+        while (font.pixelSize() > 6 && !fits(font))
             font.setPixelSize(font.pixelSize() - 1);
-        QPainterPath background;
-        background.addRoundedRect(band, 2, 2);
-        painter.fillPath(background, QColor(0, 0, 0, 200));
         painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(band, Qt::AlignCenter, title);
+        const QFontMetricsF metrics(font);
+        for (int index = 0; index < lines.size(); ++index) {
+            // Centred by its ink, not by the font's line box, which leaves room
+            // below the baseline that digits never use.
+            const QPointF bandCentre(size.width() / 2, lineHeight * (index + 0.5));
+            painter.drawText(bandCentre - metrics.tightBoundingRect(lines.at(index)).center(), lines.at(index));
+        }
         painter.end();
         titled.addPixmap(pixmap);
     }

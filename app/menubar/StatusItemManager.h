@@ -35,7 +35,8 @@ public:
     qreal length() const { return m_length; }
     qreal statusBarDefaultWidth() const { return m_statusBarDefaultWidth; }
 
-    // The idle picture with the text drawn over its lower part.
+    // The idle picture covered by the text, white on a dark plate; a time's
+    // minutes and seconds in two lines, so that it reads at a tray's 22 pixels.
     static QIcon iconWithTitle(const QIcon& icon, const QString& title);
 
 private:

@@ -1,6 +1,9 @@
 #include "app/menubar/StatusItemManager.h"
 
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+
+#include <QPainter>
 
 #include <QSystemTrayIcon>
 
@@ -78,6 +81,71 @@ TEST_F(StatusItemTest, TheRecordingTimeSuppressesProgressUntilItHides)
     ASSERT_TRUE(testing::processEventsUntil([&] { return m_manager.title().isEmpty(); }));
     m_manager.showProgress(QStringLiteral("51%"));
     EXPECT_EQ(m_manager.title(), QStringLiteral("51%"));
+}
+
+TEST_F(StatusItemTest, ATitleBeforeTheHandOverIsNotKept)
+{
+    m_manager.setTitle(QStringLiteral("00:01"));
+    bool landed = false;
+    MainQueue::async([&] { landed = true; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return landed; }));
+    EXPECT_TRUE(m_manager.title().isEmpty());
+
+    m_manager.setup(&m_trayIcon);
+    EXPECT_EQ(m_trayIcon.toolTip(), QStringLiteral("Orvel"));
+    EXPECT_TRUE(m_manager.title().isEmpty());
+}
+
+// The heights of the runs of rows in which the picture has text (white)
+// pixels, away from the plate's round corners, where the panel shows.
+std::vector<int> textLineHeights(const QImage& picture)
+{
+    constexpr int corner = 3;
+    std::vector<int> heights;
+    int run = 0;
+    for (int y = 0; y <= picture.height(); ++y) {
+        bool text = false;
+        for (int x = corner; y < picture.height() && x < picture.width() - corner; ++x)
+            text = text || qGray(picture.pixel(x, y)) > 180;
+        if (text) {
+            ++run;
+        } else if (run > 0) {
+            heights.push_back(run);
+            run = 0;
+        }
+    }
+    return heights;
+}
+
+// At the size trays show icons, on a light and on a dark panel, each line of
+// the text is tall enough to read and stands white on a dark plate.
+TEST_F(StatusItemTest, TheTitleReadsAtTheTraysSizeOnLightAndDarkPanels)
+{
+    const struct {
+        const char* title;
+        std::size_t lines;
+    } cases[] = {{"00:03", 2}, {"100:00", 2}, {"37%", 1}};
+    // A tray icon is mostly transparent: the panel shows through it.
+    QPixmap idle(22, 22);
+    idle.fill(Qt::transparent);
+    QPainter(&idle).fillRect(QRect(6, 6, 10, 10), Qt::gray);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.title);
+        const QPixmap titled
+            = StatusItemManager::iconWithTitle(QIcon(idle), QString::fromUtf8(row.title)).pixmap(QSize(22, 22));
+        ASSERT_EQ(titled.size(), QSize(22, 22));
+        for (const QColor panel : {QColor(Qt::white), QColor(40, 40, 40)}) {
+            QImage onPanel(titled.size(), QImage::Format_RGB32);
+            onPanel.fill(panel);
+            QPainter(&onPanel).drawPixmap(0, 0, titled);
+
+            const std::vector<int> lines = textLineHeights(onPanel);
+            ASSERT_EQ(lines.size(), row.lines);
+            for (const int height : lines)
+                EXPECT_GE(height, 7) << "a digit this tall reads at a glance";
+            EXPECT_LT(qGray(onPanel.pixel(0, 11)), 40) << "the plate stays dark on any panel";
+        }
+    }
 }
 
 TEST_F(StatusItemTest, ATitleSetJustBeforeTheManagerGoesIsDropped)
