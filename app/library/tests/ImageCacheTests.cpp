@@ -2,8 +2,6 @@
 
 #include "app/library/tests/LibraryTestSupport.h"
 
-#include "OrvelShared/foundation/captures/HashGenerator.h"
-
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -13,32 +11,31 @@ namespace {
 
 struct CacheNameCase {
     const char* url;
-    const char* extension;
+    const char* fileName;
 };
 
 class ImageCacheNameTest : public ::testing::TestWithParam<CacheNameCase> {};
 
+// The names are the MD5 digests of the encoded addresses, as files cached by
+// earlier versions are named.
 TEST_P(ImageCacheNameTest, NamesTheFileByTheDigestOfTheAddressAndASafeExtension)
 {
     const ImageCache cache(QStringLiteral("/cache"));
-    const QUrl remote(QString::fromUtf8(GetParam().url));
-    const QString digest = HashGenerator::md5(QString::fromLatin1(remote.toEncoded()));
-    const QString extension = QString::fromUtf8(GetParam().extension);
-
-    EXPECT_EQ(cache.cachedFileURL(remote),
-              QUrl::fromLocalFile(QStringLiteral("/cache/") + digest + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension)));
+    EXPECT_EQ(cache.cachedFileURL(QUrl(QString::fromUtf8(GetParam().url))),
+              QUrl::fromLocalFile(QStringLiteral("/cache/") + QString::fromLatin1(GetParam().fileName)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Addresses, ImageCacheNameTest,
-                         ::testing::Values(CacheNameCase{"https://example.com/img/icon.png", "png"},
-                                           CacheNameCase{"https://example.com/img/icon", "icon"},
-                                           CacheNameCase{"https://example.com/img/icon.tar.gz", "gz"},
-                                           CacheNameCase{"https://example.com/img/icon.", ""},
-                                           CacheNameCase{"https://example.com/img/icon.verylongext", ""},
-                                           CacheNameCase{"https://example.com/img/a.p%2F..%2F..%2Fx", ""},
-                                           CacheNameCase{"https://example.com/img/a.p%20g", ""},
-                                           CacheNameCase{"https://example.com/img/a.pñg", ""},
-                                           CacheNameCase{"https://example.com/", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ImageCacheNameTest,
+    ::testing::Values(CacheNameCase{"https://example.com/img/icon.png", "3f1d8e9cba264d4ff6f052dae0af7142.png"},
+                      CacheNameCase{"https://example.com/img/icon", "e650f2b79f07658c6426da1f67028e18.icon"},
+                      CacheNameCase{"https://example.com/img/icon.tar.gz", "d745abfb0b5bfe0a9bc2074559ea515f.gz"},
+                      CacheNameCase{"https://example.com/img/icon.", "a31a73f11da5df2bde7959016a6f23e4"},
+                      CacheNameCase{"https://example.com/img/icon.verylongext", "5cf23d0e1e1d84196a7284e15d2e7dfa"},
+                      CacheNameCase{"https://example.com/img/a.p%2F..%2F..%2Fx", "c088645bb9537dcad5be230ee18fbc57"},
+                      CacheNameCase{"https://example.com/img/a.p%20g", "c87e19661e9b065c65c4493adc878afe"},
+                      CacheNameCase{"https://example.com/img/a.pñg", "b1b2f1df850200dd4346126b12b8e5ac"},
+                      CacheNameCase{"https://example.com/", "182ccedb33a9e03fbf1079b209da1a31"}));
 
 TEST(ImageCacheTest, AddressesThatDifferInTheirQueryGetDifferentFilesOfTheSameKind)
 {

@@ -1,6 +1,7 @@
 #include "app/menubar/MenuBarItemCell.h"
 #include "app/testing/MenuBarFakes.h"
 
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,15 @@ namespace orvel {
 namespace {
 
 using State = MenuBarItemActionState;
+
+// Runs what the main queue holds until now, where the cell applies
+// thumbnails, so that a thumbnail that should not land has had its turn.
+void runQueuedMainWork()
+{
+    bool reached = false;
+    MainQueue::async([&] { reached = true; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return reached; }));
+}
 
 // What the action button shows in a state.
 struct ButtonCase {
@@ -136,7 +146,7 @@ TEST(MenuBarItemCell, AReusedCellIsEmptyAndItsThumbnailRequestIsCancelled)
 
     // A thumbnail of the cancelled request never lands.
     thumbnails->deliverAll(QImage(10, 10, QImage::Format_ARGB32));
-    testing::processEventsFor(std::chrono::milliseconds(20));
+    runQueuedMainWork();
     EXPECT_TRUE(cell.thumbnail().isNull());
 }
 
@@ -158,14 +168,23 @@ TEST(MenuBarItemCell, AThumbnailArrivesOnALaterTurnAndOutlivingCellsAreSafe)
     cell->loadThumbnail(thumbnails, QUrl::fromLocalFile(QStringLiteral("/captures/b.png")), {150, 150}, 1);
     thumbnails->pending.front().completion(Result<QImage, ThumbnailError>::success(picture));
     cell.reset();
-    testing::processEventsFor(std::chrono::milliseconds(20));
+    runQueuedMainWork();
+    EXPECT_EQ(loaded, 1) << "the thumbnail of a cell that is gone is dropped";
 }
 
-TEST(MenuBarItemCell, WithoutAThumbnailServiceNothingIsRequested)
+TEST(MenuBarItemCell, WithoutAThumbnailServiceNothingIsRequestedAndTheEarlierRequestIsCancelled)
 {
+    auto thumbnails = std::make_shared<tests::ManualThumbnails>();
     MenuBarItemCell cell;
-    cell.loadThumbnail(std::weak_ptr<ThumbnailsService>(), QUrl::fromLocalFile(QStringLiteral("/a.png")), {150, 150}, 2);
-    cell.prepareForReuse();
+    int loaded = 0;
+    cell.thumbnailLoaded = [&](const QPixmap&) { ++loaded; };
+    cell.loadThumbnail(thumbnails, QUrl::fromLocalFile(QStringLiteral("/captures/a.png")), {150, 150}, 2);
+    cell.loadThumbnail(std::weak_ptr<ThumbnailsService>(), QUrl::fromLocalFile(QStringLiteral("/captures/b.png")), {150, 150}, 2);
+    EXPECT_EQ(thumbnails->cancellations, 1);
+
+    thumbnails->deliverAll(QImage(10, 10, QImage::Format_ARGB32));
+    runQueuedMainWork();
+    EXPECT_EQ(loaded, 0);
     EXPECT_TRUE(cell.thumbnail().isNull());
 }
 

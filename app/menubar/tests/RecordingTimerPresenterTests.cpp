@@ -60,7 +60,9 @@ TEST_F(RecordingTimerPresenterTest, TheTitleShowsTheRecordedTimeInsteadOfProgres
 TEST_F(RecordingTimerPresenterTest, AStatusItemThatIsGoneIsLeftAlone)
 {
     RecordingTimerPresenter presenter(statusItem);
+    const std::weak_ptr<StatusItemManager> item = statusItem;
     statusItem.reset();
+    EXPECT_TRUE(item.expired()) << "the presenter does not keep the status item";
     presenter.showTime(QStringLiteral("00:01"));
     presenter.reset();
 }

@@ -179,10 +179,13 @@ TEST_F(ToolbarsManagerTest, PressesReachTheSceneWhileItLives)
     EXPECT_EQ(scene->toggles, std::vector{CaptureDeviceType::video});
     EXPECT_EQ(scene->tools, std::vector{AnnotationMode::pen});
 
+    // A press whose scene is gone does nothing: a mode chosen then is not
+    // passed back to the toolbar, which only the scene does.
     scene.reset();
     for (const auto& pressButton : presses)
         pressButton();
-    SUCCEED() << "a press whose delegate is gone does nothing";
+    toolbar.modeSelectionView().screenshotButton()->click();
+    EXPECT_EQ(toolbar.modeSelectionView().selectedMode(), CaptureModeType::gif);
 }
 
 } // namespace
