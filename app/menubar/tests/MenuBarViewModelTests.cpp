@@ -150,13 +150,14 @@ TEST_F(MenuBarViewModelTest, TurningRecognitionOffDisablesAndEmptiesTheSearch)
 {
     ocr->recognize(m_png, QStringLiteral("invoice"));
     viewModel().searchString().send(QStringLiteral("invoice"));
-    ASSERT_EQ(visible().size(), 1);
+    // The list follows the search on a later turn.
+    ASSERT_TRUE(processEventsUntil([&] { return visible() == QList<QUrl>{m_png}; })) << visible().size();
     EXPECT_TRUE(viewModel().searchEnabled().value());
 
     settings().enableOCRFeature().set(false);
     ASSERT_TRUE(processEventsUntil([&] { return !viewModel().searchEnabled().value(); }));
     EXPECT_TRUE(viewModel().searchString().value().isEmpty());
-    EXPECT_EQ(visible().size(), 4);
+    EXPECT_TRUE(processEventsUntil([&] { return visible().size() == 4; })) << visible().size();
 }
 
 TEST_F(MenuBarViewModelTest, TheStatusLineCountsTheFilesWaitingForRecognitionAtMostOnceInTwoSeconds)
