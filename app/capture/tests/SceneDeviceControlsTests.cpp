@@ -7,7 +7,9 @@
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
+#include <QGraphicsEffect>
 #include <QMenu>
+#include <QTest>
 
 namespace orvel {
 namespace {
@@ -30,6 +32,48 @@ TEST(InputSelectionViewTest, IsLongerByTheMicrophonesControlWhenItShows)
         view.setControlHidden(InputSelectionView::microphone, each.microphoneHidden);
         EXPECT_EQ(view.sizeHint(), each.size) << each.horizontal << each.microphoneHidden;
     }
+}
+
+// The presses on each control's button and arrow, as the toolbar hears them.
+class PressJournal final : public QObject, public InputSelectionViewDelegate {
+public:
+    void inputSelectionViewButtonPressed(InputSelectionView&, int control) override
+    {
+        presses.append(QStringLiteral("button %1").arg(control));
+    }
+    void inputSelectionViewDropdownPressed(InputSelectionView&, int control) override
+    {
+        presses.append(QStringLiteral("arrow %1").arg(control));
+    }
+    QStringList presses;
+};
+
+// Each control tells its own presses by its number; one that cannot be used
+// takes none, and is faded.
+TEST(InputSelectionViewTest, APressReachesTheDelegateWithItsControlUnlessTheControlIsDisabled)
+{
+    InputSelectionView view(true);
+    PressJournal journal;
+    view.setDelegate(&journal);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto pressAll = [&view] {
+        for (const auto control : {InputSelectionView::camera, InputSelectionView::microphone}) {
+            for (QAbstractButton* part : {view.button(control), view.dropdownButton(control)})
+                QTest::mouseClick(part, Qt::LeftButton, {}, part->rect().center());
+        }
+    };
+
+    pressAll();
+    EXPECT_EQ(journal.presses, (QStringList{QStringLiteral("button 0"), QStringLiteral("arrow 0"),
+                                            QStringLiteral("button 1"), QStringLiteral("arrow 1")}));
+
+    journal.presses.clear();
+    view.setControlEnabled(InputSelectionView::camera, false);
+    pressAll();
+    EXPECT_EQ(journal.presses, (QStringList{QStringLiteral("button 1"), QStringLiteral("arrow 1")}));
+    EXPECT_NE(view.dropdownControl(InputSelectionView::camera)->graphicsEffect(), nullptr);
+    EXPECT_EQ(view.dropdownControl(InputSelectionView::microphone)->graphicsEffect(), nullptr);
 }
 
 // A device chosen with the real pointer in the menu under a control's arrow;
