@@ -205,6 +205,7 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
             return false;
         m_uploadStarted = true;
         m_request = {};
+        m_requestStep = Step::start;
         m_components = components;
         m_progressHandler = std::move(progressHandler);
         m_completion = std::move(completion);
@@ -225,7 +226,7 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
                                if (const auto self = weak.lock())
                                    self->handleStartUploadResponse(response, file);
                            }),
-                       file);
+                       file, Step::start);
     return true;
 }
 
@@ -235,7 +236,7 @@ void UploadTask::sendFilesAfter(std::shared_future<void> ready)
     m_sendFilesAfter = std::move(ready);
 }
 
-void UploadTask::keepRunningRequest(RequestHandle request, quint64 file)
+void UploadTask::keepRunningRequest(RequestHandle request, quint64 file, Step step)
 {
     {
         const std::lock_guard lock(m_mutex);
@@ -243,7 +244,12 @@ void UploadTask::keepRunningRequest(RequestHandle request, quint64 file)
         // a later file's request may be the running one.
         if (file != m_file || !m_fileRunning)
             return;
+        // The answer came first and the next step runs: that step's request
+        // is the one a cancel must reach.
+        if (step < m_requestStep)
+            return;
         m_request = request;
+        m_requestStep = step;
     }
     // A cancel that came while the request was being made finds it here.
     if (isCancelled())
@@ -282,7 +288,7 @@ void UploadTask::sendFile(const QUrl& signedPut, quint64 file)
         put = m_put;
     }
     put->release(std::move(request));
-    keepRunningRequest(RequestHandle(put), file);
+    keepRunningRequest(RequestHandle(put), file, Step::put);
 }
 
 // Made on the thread that starts the upload, so the main thread never waits
@@ -344,7 +350,7 @@ void UploadTask::completeUpload(quint64 file)
                                else
                                    self->endFile({answer.error(), isCancelledTask(answer.error()), false});
                            }),
-                       file);
+                       file, Step::complete);
 }
 
 void UploadTask::endFile(UploadTaskResult result)

@@ -98,14 +98,19 @@ private:
     void handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome, quint64 file);
     void completeUpload(quint64 file);
     void endFile(UploadTaskResult result);
-    // Keeps the request for a cancel while its file runs; a request whose
-    // answer already ended the file is not kept over a later file's.
-    void keepRunningRequest(RequestHandle request, quint64 file);
+    // A file's requests, in the order they run.
+    enum class Step { start, put, complete };
+    // Keeps the request for a cancel while its file runs. A request whose
+    // answer already ended the file is not kept over a later file's, nor one
+    // whose answer already started the file's next step over that step's:
+    // an answer can come before the request that asked for it is kept.
+    void keepRunningRequest(RequestHandle request, quint64 file, Step step);
     void startPutThread(const std::shared_ptr<PutRequest>& put, std::shared_future<void> ready, quint64 file);
 
     mutable std::mutex m_mutex;
     std::weak_ptr<UploadTaskDelegate> m_delegate;
     RequestHandle m_request;
+    Step m_requestStep = Step::start;
     // The current file's PUT, waiting on its thread until the file is sent or ends.
     std::shared_ptr<PutRequest> m_put;
     std::shared_future<void> m_sendFilesAfter;

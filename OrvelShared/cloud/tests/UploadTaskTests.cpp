@@ -179,31 +179,40 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
         {"DuringPut", "/put/", 2},
         {"DuringComplete", "/api/v1/upload/complete", 3},
     };
+    // The steps before the held one are answered at once, so a step's answer
+    // can start the next step before the request that asked for it is kept;
+    // enough rounds meet that moment.
+    constexpr int rounds = 20;
     for (const Case& example : cases) {
-        const int before = server.requests().size();
         serveUploads([&](const Request& request) -> std::optional<Answer> {
             if (!example.heldPath.isEmpty() && request.path.startsWith(example.heldPath))
                 return Answer{200, "{}", 5s};
             return std::nullopt;
         });
-        events = std::make_shared<orvel::testing::UploadEvents>();
-        const auto task = screenshotTask(QStringLiteral("c.png"), example.name);
-        if (example.heldPath.isEmpty()) {
-            task->cancel();
-            queue.addUploadTask(task);
-        } else {
-            queue.addUploadTask(task);
-            ASSERT_TRUE(waitFor([&] { return server.requests().size() - before == example.requestCount; })) << example.name;
-            task->cancel();
+        const int caseStart = server.requests().size();
+        for (int round = 0; round < rounds; ++round) {
+            const int before = server.requests().size();
+            events = std::make_shared<orvel::testing::UploadEvents>();
+            const auto task = screenshotTask(QStringLiteral("c.png"), example.name + QByteArray::number(round));
+            if (example.heldPath.isEmpty()) {
+                task->cancel();
+                queue.addUploadTask(task);
+            } else {
+                queue.addUploadTask(task);
+                ASSERT_TRUE(waitFor([&] { return server.requests().size() - before == example.requestCount; }))
+                    << example.name << " round " << round;
+                task->cancel();
+            }
+            ASSERT_TRUE(waitForEnd()) << example.name << " round " << round;
+            QStringList expectedEvents{QStringLiteral("cancelled")};
+            if (!example.heldPath.isEmpty())
+                expectedEvents.prepend(QStringLiteral("started"));
+            EXPECT_EQ(events->outcomes(), expectedEvents) << example.name << " round " << round;
+            EXPECT_TRUE(waitFor([&] { return task->isFinished(); })) << example.name << " round " << round;
         }
-        ASSERT_TRUE(waitForEnd()) << example.name;
         orvel::testing::processEventsFor(200ms);
-        QStringList expectedEvents{QStringLiteral("cancelled")};
-        if (!example.heldPath.isEmpty())
-            expectedEvents.prepend(QStringLiteral("started"));
-        EXPECT_EQ(events->outcomes(), expectedEvents) << example.name;
-        EXPECT_EQ(server.requests().size() - before, example.requestCount) << example.name << ": nothing is sent after the cancel";
-        EXPECT_TRUE(task->isFinished());
+        EXPECT_EQ(server.requests().size() - caseStart, rounds * example.requestCount)
+            << example.name << ": nothing is sent after a cancel";
     }
 }
 
