@@ -62,7 +62,6 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setMinimumSize(1, 1);
     m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_preview->setStyleSheet(QStringLiteral("background: black;"));
     m_timesLabel->setObjectName(QStringLiteral("trimTimes"));
     m_trimButton->setObjectName(QStringLiteral("trimButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelTrimButton"));
@@ -108,6 +107,13 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
 
     m_viewModel->setView(this);
     openMovie();
+}
+
+QSize VideoEditorViewController::sizeHint() const
+{
+    // The layout ignores the picture's size but for its minimum: the rest of
+    // its hint is the controls'.
+    return {m_size.width(), m_size.height() + layout()->sizeHint().height() - m_preview->minimumHeight()};
 }
 
 VideoEditorViewController::~VideoEditorViewController()

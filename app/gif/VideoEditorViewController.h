@@ -37,7 +37,9 @@ public:
     void hideExportProgress() override;
     void showError(const QString& message) override;
 
-    QSize sizeHint() const override { return m_size; }
+    // The movie's area of the size it was made with, and the trimming
+    // controls below it.
+    QSize sizeHint() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

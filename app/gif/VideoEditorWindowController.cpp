@@ -26,16 +26,19 @@ VideoEditorWindowController* VideoEditorWindowController::make(const QUrl& video
                                                                const VideoEditorHelper& helper)
 {
     assertMainThread("VideoEditorWindowController::make");
-    const QSizeF size = helper.editorWindowSize(videoFileURL).value_or(QSizeF(defaultSize));
-    auto* controller = new VideoEditorWindowController(size, videoFileURL, options);
+    auto* controller = new VideoEditorWindowController(helper.editorWindowSize(videoFileURL), videoFileURL, options);
     controller->setResultCallback(std::move(resultCallback));
     return controller;
 }
 
-VideoEditorWindowController::VideoEditorWindowController(QSizeF size, const QUrl& videoFileURL,
-                                                         const VideoEditorOptions& options)
+VideoEditorWindowController::VideoEditorWindowController(const std::optional<QSizeF>& movieSize,
+                                                         const QUrl& videoFileURL, const VideoEditorOptions& options)
     : m_editorViewController(new VideoEditorViewController(
-          size.toSize(), std::make_unique<VideoEditorViewModel>(videoFileURL, options), this))
+          // Whole points, as the window system places windows.
+          movieSize ? QSize(static_cast<int>(std::ceil(movieSize->width() - kRoundingSlack)),
+                            static_cast<int>(std::ceil(movieSize->height() - kRoundingSlack)))
+                    : defaultSize,
+          std::make_unique<VideoEditorViewModel>(videoFileURL, options), this))
 {
     setObjectName(QStringLiteral("videoEditorWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,9 +47,9 @@ VideoEditorWindowController::VideoEditorWindowController(QSizeF size, const QUrl
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_editorViewController);
-    // Whole points, as the window system places windows.
-    resize(static_cast<int>(std::ceil(size.width() - kRoundingSlack)),
-           static_cast<int>(std::ceil(size.height() - kRoundingSlack)));
+    // The movie at its size with its controls below it; a movie of unknown
+    // size gets the default window, controls included.
+    resize(movieSize ? m_editorViewController->sizeHint() : defaultSize);
 }
 
 const QUrl& VideoEditorWindowController::videoFileURL() const

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 namespace orvel {
 
 class VideoEditorViewController;
@@ -39,7 +41,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    VideoEditorWindowController(QSizeF size, const QUrl& videoFileURL, const VideoEditorOptions& options);
+    // The movie's size in points, when it is known.
+    VideoEditorWindowController(const std::optional<QSizeF>& movieSize, const QUrl& videoFileURL,
+                                const VideoEditorOptions& options);
 
     VideoEditorViewController* const m_editorViewController;
     ResultCallback m_resultCallback;

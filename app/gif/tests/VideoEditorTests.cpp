@@ -174,7 +174,17 @@ TEST_F(VideoEditorTest, TheWindowFitsTheMovieIntoTheScreenUnderThePointer)
         EXPECT_EQ(helper.editorWindowSize(QUrl::fromLocalFile(movie)), QSizeF(item.window));
         std::unique_ptr<VideoEditorWindowController> window(
             VideoEditorWindowController::make(QUrl::fromLocalFile(movie), {}, {}, helper));
-        EXPECT_EQ(window->size(), item.window.expandedTo(VideoEditorWindowController::minimumSize));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The movie's area is the movie's size, the controls come below it;
+        // only the window's minimum makes it larger.
+        const QSize preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"))->size();
+        EXPECT_EQ(window->width(), std::max(item.window.width(), VideoEditorWindowController::minimumSize.width()));
+        EXPECT_EQ(preview.width(), window->width());
+        EXPECT_GE(preview.height(), item.window.height());
+        EXPECT_TRUE(preview.height() == item.window.height()
+                    || window->height() == VideoEditorWindowController::minimumSize.height())
+            << preview.height() << " in a window " << window->height() << " high";
     }
 
     const VideoEditorHelper noScreen([] { return std::optional<ScreenMetrics>(); });
@@ -187,6 +197,36 @@ TEST_F(VideoEditorTest, TheWindowFitsTheMovieIntoTheScreenUnderThePointer)
         QUrl::fromLocalFile(QDir(testing::homePath()).filePath(QStringLiteral("none.mp4"))), {}, {}));
     EXPECT_EQ(noMovie->size(), QSize(730, 730));
     EXPECT_EQ(noMovie->windowTitle(), QStringLiteral("Trim Video"));
+}
+
+// A movie recorded from a small area of a 1x screen: the window gives it its
+// own size, with the window's colour, not black bars, around it.
+TEST_F(VideoEditorTest, ASmallMovieShowsAtItsSizeWithoutBlackBars)
+{
+    const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("small.mp4"));
+    testing::makeMovie(movie, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("color=c=blue:s=500x200:d=1"), QStringLiteral("-c:v"),
+                               QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    ScreenMetrics oneX;
+    oneX.size = QSizeF(1920, 1080);
+    const VideoEditorHelper helper([oneX] { return std::optional(oneX); });
+    std::unique_ptr<VideoEditorWindowController> window(
+        VideoEditorWindowController::make(QUrl::fromLocalFile(movie), {}, {}, helper));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->pixmap().isNull(); }));
+
+    EXPECT_EQ(preview->pixmap().deviceIndependentSize().toSize(), QSize(500, 200));
+    const QImage shown = preview->grab().toImage();
+    const QColor movieColour = shown.pixelColor(shown.rect().center());
+    EXPECT_GT(movieColour.blue(), 200);
+    EXPECT_LT(movieColour.red(), 60);
+    for (const QPoint edge : {QPoint(shown.width() / 2, 0), QPoint(shown.width() / 2, shown.height() - 1)}) {
+        const QColor around = shown.pixelColor(edge);
+        EXPECT_TRUE(around == movieColour || around == window->palette().color(QPalette::Window))
+            << edge.y() << ": " << around.name().toStdString();
+    }
 }
 
 TEST_F(VideoEditorTest, TheKeyboardTrimsTheChosenSecondFromItsFirstFrame)
