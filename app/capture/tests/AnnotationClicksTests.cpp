@@ -4,10 +4,10 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/display/Compositing.h"
-#include "Platform/testing/PrivateDesktop.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
@@ -59,6 +59,8 @@ TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionTakesTheClick
         ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
         QWidget* toolbar = scene->windows().toolbarWindowController()->window();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolbar));
+        // Under the window manager the toolbar may still be on its way to its place.
+        ASSERT_TRUE(testing::waitUntilPlaced(*toolbar->windowHandle()));
 
         QAbstractButton* pen = scene->windows()
                                    .toolbarWindowController()
@@ -94,13 +96,8 @@ TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionTakesTheClick
 
 TEST(AnnotationClicks, WhileAToolIsInUseTheSelectionTakesTheClicksWithoutACompositingManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks"));
 }
 
 } // namespace

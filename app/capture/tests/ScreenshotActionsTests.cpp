@@ -1,7 +1,7 @@
 #include "SceneActionsFixture.h"
 
 #include "app/core/NotificationNames.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"
@@ -593,12 +593,9 @@ class DraggedSelectionAtRatio : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DraggedSelectionAtRatio, SavesExactlyItsPixelsOfTheFrozenScreen)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(GetParam()));
-    const testing::ChildTest child = testing::ChildTest::run(
+    testing::expectChildTestPassesAtScale(
         QStringLiteral("ScreenshotActionsTest.DISABLED_ADraggedSelectionSavesExactlyItsPixelsOfTheFrozenScreen"),
-        environment);
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+        QLatin1String(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, DraggedSelectionAtRatio, ::testing::Values("1", "2"),

@@ -1,5 +1,5 @@
 #include "CaptureFakes.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "app/capture/ScreenshotTaker.h"
 #include "app/core/settings/InputSettings.h"
@@ -405,11 +405,9 @@ TEST_F(ScreenshotTakerTest, DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAnd
 
 TEST(ScreenshotTakerOnADoubleDensityScreen, MediumHalvesPixelsAndResolution)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("ScreenshotTakerTest.DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution"), environment);
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesAtScale(
+        QStringLiteral("ScreenshotTakerTest.DISABLED_OnADoubleDensityScreenMediumHalvesPixelsAndResolution"),
+        QStringLiteral("2"));
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 #include "CaptureFakes.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "app/capture/WindowPickerManager.h"
 
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
-#include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/XInput.h"
 
 #include <QProcess>
@@ -199,11 +198,8 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
 
 TEST(WindowPickerManager, OutlinesPicksAndStopsOnEscapeOnADesktopWithAWindowManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"), desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("WindowPickerManager.DISABLED_OutlinesPicksAndStopsOnEscape"));
 }
 
 } // namespace

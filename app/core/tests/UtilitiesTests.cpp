@@ -3,7 +3,7 @@
 #include "app/core/utilities/OneGetValue.h"
 #include "app/core/utilities/OperationQueueTasks.h"
 #include "app/core/utilities/RetinaHelper.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -275,11 +275,8 @@ TEST(RetinaHelper, DISABLED_ReadsTheDoubledScale)
 
 TEST(RetinaHelper, ADesktopAtTwiceTheScaleIsHighResolution)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    const orvel::testing::ChildTest child
-        = orvel::testing::ChildTest::run(QStringLiteral("RetinaHelper.DISABLED_ReadsTheDoubledScale"), environment);
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    orvel::testing::expectChildTestPassesAtScale(QStringLiteral("RetinaHelper.DISABLED_ReadsTheDoubledScale"),
+                                                 QStringLiteral("2"));
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/utilities/Strings.h"
 #include "app/onboarding/TutorialViews.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
@@ -725,11 +725,8 @@ TEST_F(MenuBarViewControllerTest, DISABLED_ThumbnailsComeAtTheScreensPixelSize)
 
 TEST(MenuBarViewControllerOnADoubleDensityScreen, ThumbnailsComeAtTheScreensPixelSize)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("MenuBarViewControllerTest.DISABLED_ThumbnailsComeAtTheScreensPixelSize"), environment);
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesAtScale(
+        QStringLiteral("MenuBarViewControllerTest.DISABLED_ThumbnailsComeAtTheScreensPixelSize"), QStringLiteral("2"));
 }
 
 // Gives each pending thumbnail request a picture of a capture of its own

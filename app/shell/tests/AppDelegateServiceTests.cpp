@@ -21,7 +21,7 @@
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsWindowController.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "app/testing/RecordingShareService.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
@@ -30,7 +30,6 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
-#include "Platform/testing/PrivateDesktop.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -732,13 +731,10 @@ TEST_F(LaunchServiceOnTheRealSceneTest, DISABLED_AtTwiceTheDensityTheToolsCaptur
 
 TEST(LaunchServiceAtTwiceTheDensity, TheToolsCaptureIsFrozenAtItsRectangleInPoints)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    const testing::ChildTest child = testing::ChildTest::run(
+    testing::expectChildTestPassesAtScale(
         QStringLiteral("LaunchServiceOnTheRealSceneTest."
                        "DISABLED_AtTwiceTheDensityTheToolsCaptureIsFrozenAtItsRectangleInPoints"),
-        environment);
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+        QStringLiteral("2"));
 }
 
 TEST_F(LaunchServiceTest, ACaptureDroppedDuringASelectionStillLosesItsTemporaryFile)
@@ -958,12 +954,8 @@ TEST_F(LaunchServiceTest, DISABLED_AfterASignInInTheBrowserThePopoverShowsTheLis
 
 TEST(SignInUnderAWindowManager, ThePopoverShowsTheListAfterTheBrowsersCallback)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("LaunchServiceTest.DISABLED_AfterASignInInTheBrowserThePopoverShowsTheList"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("LaunchServiceTest.DISABLED_AfterASignInInTheBrowserThePopoverShowsTheList"));
 }
 
 TEST_F(LaunchServiceTest, ACallbackForAnotherAccountAsksFirst)
