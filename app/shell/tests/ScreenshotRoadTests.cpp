@@ -572,7 +572,7 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
     RecordProperty("thumbnailAfterPopoverMs", std::to_string(QDateTime::currentMSecsSinceEpoch() - shownAt));
 }
 
-TEST_F(ScreenshotRoadTest, SignedInTheShutterHandsTheFileToTheUploadAndCopiesNothing)
+TEST_F(ScreenshotRoadTest, SignedInTheShutterUploadsTheFileAndCopiesItsLinkInsteadOfThePicture)
 {
     answerAsTheCloudService();
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
