@@ -37,26 +37,23 @@ protected:
     Renderer renderer;
 };
 
-TEST_F(RendererTest, ANewTextIsDrawnThenShowsKnobsThenBorderAndToggleThenItsEmojiButton)
+TEST_F(RendererTest, ANewTextIsDrawnThenShowsKnobsThenBorderAndToggleThenItsEmojiButtonOrTakesItAway)
 {
-    renderer.render(RenderedModel{note(true), TextRenderingType::newModel});
-    EXPECT_EQ(canvas->calls, QStringList({
-                                 "renderText(T, newModel)",
-                                 "renderSelectionDrawables(T_0, T_1, T_2)",
-                                 "renderSelectionDrawables(T_10, T_20)",
-                                 "renderSelectionDrawables(T_30)",
-                             }));
-}
-
-TEST_F(RendererTest, ANewTextWithoutEmojiPickerTakesItsEmojiButtonAway)
-{
-    renderer.render(RenderedModel{note(false), TextRenderingType::newModel});
-    EXPECT_EQ(canvas->calls, QStringList({
-                                 "renderText(T, newModel)",
-                                 "renderSelectionDrawables(T_0, T_1, T_2)",
-                                 "renderSelectionDrawables(T_10, T_20)",
-                                 "removeSelectionDrawables(T_30)",
-                             }));
+    const std::pair<bool, const char*> cases[] = {
+        {true, "renderSelectionDrawables(T_30)"},
+        {false, "removeSelectionDrawables(T_30)"},
+    };
+    for (const auto& [displayEmojiPicker, emojiButtonCall] : cases) {
+        SCOPED_TRACE(displayEmojiPicker);
+        canvas->calls.clear();
+        renderer.render(RenderedModel{note(displayEmojiPicker), TextRenderingType::newModel});
+        EXPECT_EQ(canvas->calls, QStringList({
+                                     "renderText(T, newModel)",
+                                     "renderSelectionDrawables(T_0, T_1, T_2)",
+                                     "renderSelectionDrawables(T_10, T_20)",
+                                     QString::fromLatin1(emojiButtonCall),
+                                 }));
+    }
 }
 
 TEST_F(RendererTest, OtherTextRequestsOnlyDrawTheTextWithTheirTextHint)

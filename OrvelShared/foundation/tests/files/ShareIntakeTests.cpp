@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 namespace orvel {
@@ -72,37 +74,35 @@ protected:
     const std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
 };
 
-TEST_F(ShareIntakeTest, RequestWithoutInputItemsEndsAtOnce)
+TEST_F(ShareIntakeTest, ARequestWithNothingToLoadEndsAtOnceAndSaysWhy)
 {
-    const auto model = ShareViewModel::create(m_view);
-    const auto request = std::make_shared<ShareRequest>(QList<ShareInputItem>{});
-    bool completionCalled = false;
-    StandardOutputCapture output;
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<ShareRequest>()> makeRequest;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no input items", [] { return std::make_shared<ShareRequest>(QList<ShareInputItem>{}); },
+         "Share extension: Input items are not found\n"},
+        {"no attachments", [] { return ShareRequest::withFileReferences({}); },
+         "Share extension: Item providers are not found\n"},
+    };
+    for (const Case& empty : cases) {
+        SCOPED_TRACE(empty.what);
+        const auto model = ShareViewModel::create(m_view);
+        const std::shared_ptr<ShareRequest> request = empty.makeRequest();
+        bool completionCalled = false;
+        StandardOutputCapture output;
 
-    model->handleBeginRequest(request, [&] { completionCalled = true; });
-    orvel::testing::processEventsFor(std::chrono::milliseconds(100));
+        model->handleBeginRequest(request, [&] { completionCalled = true; });
+        orvel::testing::processEventsFor(std::chrono::milliseconds(100));
 
-    EXPECT_EQ(output.text(), QStringLiteral("Share extension: Input items are not found\n"));
-    ASSERT_TRUE(request->outcome().has_value());
-    EXPECT_FALSE(request->outcome()->failure.has_value());
-    EXPECT_FALSE(completionCalled);
-    EXPECT_EQ(m_view->loadedCalls, 0);
-}
-
-TEST_F(ShareIntakeTest, RequestWithoutAttachmentsEndsAtOnce)
-{
-    const auto model = ShareViewModel::create(m_view);
-    const auto request = ShareRequest::withFileReferences({});
-    bool completionCalled = false;
-    StandardOutputCapture output;
-
-    model->handleBeginRequest(request, [&] { completionCalled = true; });
-    orvel::testing::processEventsFor(std::chrono::milliseconds(100));
-
-    EXPECT_EQ(output.text(), QStringLiteral("Share extension: Item providers are not found\n"));
-    EXPECT_TRUE(request->outcome().has_value());
-    EXPECT_FALSE(completionCalled);
-    EXPECT_EQ(m_view->loadedCalls, 0);
+        EXPECT_EQ(output.text(), QString::fromLatin1(empty.line));
+        ASSERT_TRUE(request->outcome().has_value());
+        EXPECT_FALSE(request->outcome()->failure.has_value());
+        EXPECT_FALSE(completionCalled);
+        EXPECT_EQ(m_view->loadedCalls, 0);
+    }
 }
 
 TEST_F(ShareIntakeTest, LoadingStagesFilesInOrderAndSkipsText)
@@ -229,29 +229,31 @@ TEST_F(ShareIntakeTest, ConfirmingNeverReplacesAFileInTheExchangeFolder)
     EXPECT_TRUE(output.text().contains(QStringLiteral("\nError = ")));
 }
 
-TEST_F(ShareIntakeTest, ConfirmingWithNothingLoadedCancels)
+TEST_F(ShareIntakeTest, ConfirmingWhatCannotBeSharedCancelsWithItsReasonAndCopiesNothing)
 {
-    const auto model = ShareViewModel::create(m_view);
-    const auto request = ShareRequest::withFileReferences({QStringLiteral("https://example.com/a.png")});
-    ASSERT_TRUE(begin(model, request));
+    struct Case {
+        const char* what;
+        FileStorage storage;
+        QString file;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing loaded", FileStorage(), QStringLiteral("https://example.com/a.png"), "Item's URL is absent"},
+        {"outside the application group", FileStorage(QStringLiteral("OTHER.group")), source("holiday.mov"),
+         "Can't get shared storage URL"},
+    };
+    for (const Case& refused : cases) {
+        SCOPED_TRACE(refused.what);
+        const auto model = ShareViewModel::create(m_view, refused.storage);
+        const auto request = ShareRequest::withFileReferences({refused.file});
+        ASSERT_TRUE(begin(model, request));
 
-    const ShareRequest::Outcome outcome = confirm(model, request);
+        const ShareRequest::Outcome outcome = confirm(model, request);
 
-    ASSERT_TRUE(outcome.failure.has_value());
-    EXPECT_EQ(localizedDescription(*outcome.failure), QStringLiteral("Item's URL is absent"));
-}
-
-TEST_F(ShareIntakeTest, ConfirmingOutsideTheApplicationGroupCancelsAndCopiesNothing)
-{
-    const auto model = ShareViewModel::create(m_view, FileStorage(QStringLiteral("OTHER.group")));
-    const auto request = ShareRequest::withFileReferences({source("holiday.mov")});
-    ASSERT_TRUE(begin(model, request));
-
-    const ShareRequest::Outcome outcome = confirm(model, request);
-
-    ASSERT_TRUE(outcome.failure.has_value());
-    EXPECT_EQ(localizedDescription(*outcome.failure), QStringLiteral("Can't get shared storage URL"));
-    EXPECT_FALSE(QFileInfo::exists(inbox()));
+        ASSERT_TRUE(outcome.failure.has_value());
+        EXPECT_EQ(localizedDescription(*outcome.failure), QString::fromLatin1(refused.reason));
+        EXPECT_TRUE(folderEntries(inbox()).isEmpty());
+    }
 }
 
 TEST_F(ShareIntakeTest, ConfirmingWithoutARequestDoesNothing)
