@@ -4,13 +4,13 @@
 
 #include "OrvelUI/hover/DropdownButton.h"
 
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 using namespace orvel;
 using orvel::testing::HostWindow;
+using orvel::testing::PressRecorder;
 
 namespace {
 
@@ -20,20 +20,6 @@ public:
     void dropdownPressed(ButtonViewWithDropdown* view, QWidget* sender) override
     {
         presses.emplace_back(view->tag(), sender);
-    }
-};
-
-// A widget that counts the presses that reach it.
-class PressRecorder : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        ++presses;
-        event->accept();
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QTest>
 #include <QWidget>
@@ -83,6 +84,20 @@ private:
         // The server sent the crossings before its answer about the pointer.
         QCoreApplication::processEvents();
         return processEventsUntil(heard);
+    }
+};
+
+// A widget that counts the presses that reach it.
+class PressRecorder : public QWidget {
+public:
+    using QWidget::QWidget;
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
     }
 };
 

@@ -6,12 +6,12 @@
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
-#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
 using namespace orvel;
 using orvel::testing::HostWindow;
+using orvel::testing::PressRecorder;
 using orvel::testing::isNear;
 using orvel::testing::processEventsUntil;
 
@@ -20,20 +20,6 @@ namespace {
 const QColor normalBackground(200, 40, 40);
 const QColor activeBackground(30, 60, 220);
 const QColor windowColor(236, 236, 236);
-
-// A widget that counts the presses that reach it.
-class PressRecorder : public QWidget {
-public:
-    using QWidget::QWidget;
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        ++presses;
-        event->accept();
-    }
-};
 
 // A red button that turns blue while active, in a shown window whose
 // background records the clicks that pass through the button.
