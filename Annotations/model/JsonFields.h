@@ -43,36 +43,24 @@ constexpr JsonField<Record, Member> field(const char (&key)[Length], Member Reco
 template<class Record>
 struct JsonFields;
 
-// How a member of the type is written and read; specialised for the values
-// that are not objects.
+// How a member of the type is written and read; specialised for optionals,
+// vectors and values with a form of their own.
 template<class Value>
 struct JsonMember {
     static void write(JsonWriter& writer, QLatin1StringView key, const Value& value) { writer.member(key, value); }
-    static Value read(const JsonReader& reader, QLatin1StringView key) { return reader.object<Value>(key); }
-};
-
-template<>
-struct JsonMember<double> {
-    static void write(JsonWriter& writer, QLatin1StringView key, double value) { writer.member(key, value); }
-    static double read(const JsonReader& reader, QLatin1StringView key) { return reader.number(key); }
-};
-
-template<>
-struct JsonMember<qint64> {
-    static void write(JsonWriter& writer, QLatin1StringView key, qint64 value) { writer.member(key, value); }
-    static qint64 read(const JsonReader& reader, QLatin1StringView key) { return reader.integer(key); }
-};
-
-template<>
-struct JsonMember<bool> {
-    static void write(JsonWriter& writer, QLatin1StringView key, bool value) { writer.member(key, value); }
-    static bool read(const JsonReader& reader, QLatin1StringView key) { return reader.boolean(key); }
-};
-
-template<>
-struct JsonMember<QString> {
-    static void write(JsonWriter& writer, QLatin1StringView key, const QString& value) { writer.member(key, value); }
-    static QString read(const JsonReader& reader, QLatin1StringView key) { return reader.string(key); }
+    static Value read(const JsonReader& reader, QLatin1StringView key)
+    {
+        if constexpr (std::is_same_v<Value, double>)
+            return reader.number(key);
+        else if constexpr (std::is_same_v<Value, qint64>)
+            return reader.integer(key);
+        else if constexpr (std::is_same_v<Value, bool>)
+            return reader.boolean(key);
+        else if constexpr (std::is_same_v<Value, QString>)
+            return reader.string(key);
+        else
+            return reader.object<Value>(key);
+    }
 };
 
 template<class Value>
