@@ -2,6 +2,7 @@
 
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegLogRouting.h"
+#include "Platform/media/ffmpeg/LocalMovieInput.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -120,9 +121,7 @@ bool GIFTranscoder::openInput(const QString& path)
 {
     AVFormatContext* context = avformat_alloc_context();
     context->interrupt_callback = {&GIFTranscoder::interrupt, this};
-    // Only ever a local file: a name that looks like a protocol stays a name.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    if (failed(avformat_open_input(&context, url.constData(), nullptr, nullptr), "opening the input"))
+    if (failed(openLocalMovie(&context, QFile::encodeName(path).constData()), "opening the input"))
         return false;
     m_input.reset(context);
     if (failed(avformat_find_stream_info(context, nullptr), "reading the input's streams"))

@@ -3,6 +3,7 @@
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegOwners.h"
+#include "Platform/media/ffmpeg/LocalMovieInput.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
 
@@ -150,7 +151,7 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
 {
     AVFormatContext* opening = nullptr;
     const QByteArray sourceName = QFile::encodeName(m_sourcePath);
-    if (const int status = avformat_open_input(&opening, sourceName.constData(), nullptr, nullptr); status < 0) {
+    if (const int status = openLocalMovie(&opening, sourceName.constData()); status < 0) {
         error = errorText(status, "opening the movie");
         return false;
     }

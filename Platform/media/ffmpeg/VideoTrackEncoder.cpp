@@ -95,7 +95,11 @@ void VideoTrackEncoder::encodePlanes(const std::uint8_t* const* planes, const in
     const std::int64_t time = av_rescale_q(sinceStart.count(), AVRational{1, 1000000000}, kTimeBase);
     if (m_lastTime != AV_NOPTS_VALUE && time <= m_lastTime)
         return;
-    m_scaler = sws_getCachedContext(m_scaler, size.width(), size.height(), layout, m_encoder->width,
+    // The scaler reads one pixel past the end of a row of odd width, into the
+    // next row or past the picture: the last column is left out instead, as
+    // the movie's even sides leave it out anyway.
+    const int readWidth = size.width() > 1 ? size.width() & ~1 : size.width();
+    m_scaler = sws_getCachedContext(m_scaler, readWidth, size.height(), layout, m_encoder->width,
                                     m_encoder->height, m_encoder->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
     // The encoder may still hold the last picture's planes.
     if (!m_scaler || av_frame_make_writable(m_frame) < 0)

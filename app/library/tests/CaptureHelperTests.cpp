@@ -119,7 +119,7 @@ protected:
 TEST_F(PreviewTest, MakesThePreviewOfTheFirstFrameOnceAndKeepsIt)
 {
     const QString movie = m_folder.filePath(QStringLiteral("clip.mp4"));
-    testing::makeMovie(movie, {QStringLiteral("red"), QStringLiteral("blue")});
+    testing::makeColoursMovie(movie, {QStringLiteral("red"), QStringLiteral("blue")});
     const QString previewFile = m_folder.filePath(QStringLiteral("clip.png"));
 
     const std::optional<QImage> made = preview(movie, previewFile);

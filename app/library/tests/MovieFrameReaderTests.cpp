@@ -2,6 +2,14 @@
 
 #include "app/library/tests/LibraryTestSupport.h"
 
+#include "OrvelShared/foundation/extensions/MovieDecoding.h"
+
+#include "Platform/testing/DisguisedMovies.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/MovieSizes.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
-        testing::makeMovie(m_movie, {QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue")});
+        testing::makeColoursMovie(m_movie, {QStringLiteral("red"), QStringLiteral("lime"), QStringLiteral("blue")});
     }
 
     static QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
@@ -89,6 +97,65 @@ TEST(MovieFrameReaderFileTest, FilesThatAreNoMoviesGiveNoFrames)
         EXPECT_EQ(reader.frame(0), std::nullopt) << qPrintable(path);
     }
 }
+
+// A file named like a movie that is really a list FFmpeg would follow gets no
+// thumbnail, no length and no text, and nothing is fetched for it.
+TEST(MovieFrameReaderFileTest, ListsNamedLikeMoviesAreNoMoviesAndLeadNowhere)
+{
+    testing::LoopbackHttpServer server;
+    QTemporaryDir folder;
+    const QString realMovie = folder.filePath(QStringLiteral("real.mp4"));
+    testing::makeColoursMovie(realMovie, {QStringLiteral("red")});
+
+    for (const testing::DisguisedMovie& disguised : testing::disguisedMovies(server.baseURL(), realMovie)) {
+        const QString movie = folder.filePath(QLatin1String(disguised.name) + QStringLiteral(".mp4"));
+        testing::writeFile(movie, disguised.contents);
+        EXPECT_FALSE(MovieDecoding::readInfo(movie).has_value()) << disguised.name;
+        MovieFrameReader reader(movie);
+        EXPECT_FALSE(reader.isValid()) << disguised.name;
+        EXPECT_EQ(reader.frame(0), std::nullopt) << disguised.name;
+    }
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(server.startedRequestCount(), 0);
+}
+
+// The thumbnails, the text recognition and the video editor read movies of any
+// size from the library, as other programs wrote them.
+class MovieFrameReaderSizeTest : public ::testing::TestWithParam<testing::MovieSize> {};
+
+TEST_P(MovieFrameReaderSizeTest, ReadsEveryPictureWholeAtItsSizeAndFittedToABox)
+{
+    QTemporaryDir folder;
+    const QString movie = folder.filePath(QStringLiteral("red.mp4"));
+    const QSize size = GetParam().size;
+    testing::makeColourMovie(movie, GetParam(), Qt::red);
+
+    const std::optional<MovieInfo> info = MovieDecoding::readInfo(movie);
+    ASSERT_TRUE(info);
+    ASSERT_TRUE(info->duration);
+    EXPECT_NEAR(info->duration->seconds(), 1.0, 0.2);
+
+    MovieFrameReader reader(movie);
+    ASSERT_TRUE(reader.isValid());
+    // No box, the popover's thumbnails, the smallest box, and sides that fit
+    // no block of pixels.
+    for (const QSize box : {QSize(), QSize(512, 320), QSize(1, 1), QSize(113, 85)}) {
+        for (const double seconds : {0.0, 0.75}) {
+            const std::optional<QImage> frame = reader.frame(seconds, box);
+            ASSERT_TRUE(frame) << box.width() << "x" << box.height() << " at " << seconds;
+            const QSize expected = box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height())
+                ? size
+                : size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+            ASSERT_EQ(frame->size(), expected) << box.width() << "x" << box.height();
+            const QPoint lastPixel(expected.width() - 1, expected.height() - 1);
+            EXPECT_TRUE(testing::isNear(frame->pixelColor(lastPixel), Qt::red))
+                << box.width() << "x" << box.height() << ": " << qPrintable(frame->pixelColor(lastPixel).name());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MovieFrameReaderSizeTest, ::testing::ValuesIn(testing::kMovieSizes),
+                         testing::movieSizeName<::testing::TestParamInfo<testing::MovieSize>>);
 
 } // namespace
 } // namespace orvel

@@ -61,9 +61,9 @@ TEST_F(ThumbnailsTest, ImagesGiveTheirPictureFittedIntoTheSize)
 TEST_F(ThumbnailsTest, MoviesAndGifsGiveTheirFirstFrame)
 {
     const QString movie = m_folder.filePath(QStringLiteral("clip.mp4"));
-    testing::makeMovie(movie, {QStringLiteral("lime"), QStringLiteral("red")});
+    testing::makeColoursMovie(movie, {QStringLiteral("lime"), QStringLiteral("red")});
     const QString gif = m_folder.filePath(QStringLiteral("anim.gif"));
-    testing::makeMovie(gif, {QStringLiteral("blue"), QStringLiteral("red")});
+    testing::makeColoursMovie(gif, {QStringLiteral("blue"), QStringLiteral("red")});
 
     for (const auto& [path, color] : {std::pair(movie, QColor(Qt::green)), std::pair(gif, QColor(Qt::blue))}) {
         const Thumbnail result = thumbnail(path);

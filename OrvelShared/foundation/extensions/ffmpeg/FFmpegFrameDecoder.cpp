@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegFrameDecoder.h"
 
+#include "Platform/media/ffmpeg/LocalMovieInput.h"
+
 #include <QTransform>
 
 extern "C" {
@@ -12,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace orvel {
 
@@ -138,21 +141,43 @@ private:
         const bool sideways = turns % 2 != 0;
         const QSize fit = sideways ? fitting.transposed() : fitting;
         const QSize size = fittedSize(QSize(frame.width, frame.height), fit);
+        std::optional<QImage> picture = scaled(frame, size);
+        if (!picture || turns == 0)
+            return picture;
+        // The matrix turns counter-clockwise; the picture turns back clockwise.
+        return picture->transformed(QTransform().rotate(-90.0 * turns));
+    }
+
+    // The scaler writes whole vectors, past the end of a row whose width is
+    // not a multiple of them, so it writes into a frame FFmpeg laid out with
+    // aligned, padded rows; the rows are then copied into the picture.
+    static std::optional<QImage> scaled(const AVFrame& frame, const QSize& size)
+    {
+        const FramePointer converted(av_frame_alloc());
+        if (!converted)
+            return std::nullopt;
+        converted->format = AV_PIX_FMT_RGB32;
+        converted->width = size.width();
+        converted->height = size.height();
+        if (av_frame_get_buffer(converted.get(), 0) < 0)
+            return std::nullopt;
         SwsContext* scaler = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
                                             size.height(), AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
         if (!scaler)
             return std::nullopt;
-        QImage picture(size, QImage::Format_RGB32);
-        uint8_t* planes[4] = {picture.bits(), nullptr, nullptr, nullptr};
-        const int strides[4] = {int(picture.bytesPerLine()), 0, 0, 0};
-        const int rows = sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, planes, strides);
+        const int rows = sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, converted->data,
+                                   converted->linesize);
         sws_freeContext(scaler);
         if (rows <= 0)
             return std::nullopt;
-        if (turns == 0)
-            return picture;
-        // The matrix turns counter-clockwise; the picture turns back clockwise.
-        return picture.transformed(QTransform().rotate(-90.0 * turns));
+        QImage picture(size, QImage::Format_RGB32);
+        if (picture.isNull())
+            return std::nullopt;
+        const qsizetype rowBytes = qsizetype(size.width()) * 4;
+        for (int row = 0; row < size.height(); ++row)
+            std::memcpy(picture.scanLine(row), converted->data[0] + qsizetype(row) * converted->linesize[0],
+                        size_t(rowBytes));
+        return picture;
     }
 };
 
@@ -162,7 +187,7 @@ std::unique_ptr<MovieFrameDecoder> openFFmpegFrameDecoder(const char* filePath)
 {
     auto decoder = std::make_unique<FFmpegFrameDecoder>();
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, filePath, nullptr, nullptr) < 0)
+    if (openLocalMovie(&opened, filePath) < 0)
         return nullptr;
     decoder->format.reset(opened);
     if (avformat_find_stream_info(opened, nullptr) < 0)

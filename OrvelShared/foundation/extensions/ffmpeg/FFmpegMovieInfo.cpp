@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegMovieInfo.h"
 
+#include "Platform/media/ffmpeg/LocalMovieInput.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
@@ -56,7 +58,7 @@ QTransform preferredTransform(const AVStream& stream)
 std::optional<MovieInfo> readMovieInfo(const char* filePath)
 {
     AVFormatContext* opened = nullptr;
-    if (avformat_open_input(&opened, filePath, nullptr, nullptr) < 0)
+    if (openLocalMovie(&opened, filePath) < 0)
         return std::nullopt;
     const FormatContext context(opened);
     if (avformat_find_stream_info(context.get(), nullptr) < 0)

@@ -1,0 +1,70 @@
+// A file in the library named like a movie may be a list that FFmpeg would
+// follow to the network or to other files: the trim export and the GIF
+// conversion read it as no movie and follow nothing.
+
+#include "Platform/media/FFmpegCommand.h"
+#include "Platform/media/MovieExport.h"
+
+#include "Platform/testing/DisguisedMovies.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/LoopbackHttpServer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for the future while the main thread serves the loopback server.
+template<class Value>
+Value served(std::future<Value> future)
+{
+    EXPECT_TRUE(testing::processEventsUntil([&] { return future.wait_for(0s) == std::future_status::ready; }, 30s));
+    return future.get();
+}
+
+TEST(DisguisedMovies, AreNoMoviesToTheTrimExportOrTheGIFConversionAndLeadNowhere)
+{
+    testing::LoopbackHttpServer server;
+    QTemporaryDir folder;
+    const QString realMovie = folder.filePath(QStringLiteral("real.mp4"));
+    testing::makeTestPatternMovie(realMovie, 1);
+
+    for (const testing::DisguisedMovie& disguised : testing::disguisedMovies(server.baseURL(), realMovie)) {
+        SCOPED_TRACE(disguised.name);
+        const QString movie = folder.filePath(QLatin1String(disguised.name) + QStringLiteral(".mp4"));
+        testing::writeFile(movie, disguised.contents);
+
+        std::promise<MovieExportResult> exported;
+        const auto exporting = exportMovieRangeAsync(movie, folder.filePath(QStringLiteral("trimmed.mp4")),
+                                                     MovieTimeRange{0, 0.5},
+                                                     [&exported](const MovieExportResult& result) { exported.set_value(result); });
+        EXPECT_EQ(served(exported.get_future()).status, MovieExportStatus::failed);
+
+        std::promise<FFmpegExecutionResult> converted;
+        FFmpegCallbacks callbacks;
+        callbacks.completion = [&converted](const FFmpegExecutionResult& result) { converted.set_value(result); };
+        const auto conversion = executeFFmpegAsync(
+            {QStringLiteral("-i"), movie, QStringLiteral("-vf"),
+             QStringLiteral("fps=10,split[s0][s1];[s0]palettegen[p];[s1][p]paletteuse"), QStringLiteral("-y"),
+             folder.filePath(QStringLiteral("converted.gif"))},
+            std::move(callbacks));
+        const FFmpegExecutionResult result = served(converted.get_future());
+        EXPECT_TRUE(result.returnCode.isValueError());
+        EXPECT_FALSE(result.failStackTrace.isEmpty());
+
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("trimmed.mp4"))));
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("converted.gif"))));
+    }
+    testing::processEventsFor(200ms);
+    EXPECT_EQ(server.startedRequestCount(), 0);
+}
+
+} // namespace
+} // namespace orvel
