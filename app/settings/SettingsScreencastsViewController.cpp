@@ -26,11 +26,17 @@ QString timerTitle(std::optional<int> seconds)
     return QString::number(*seconds) + QLatin1Char(' ') + Strings::text(QStringLiteral("screencasts_seconds"));
 }
 
+QPointer<ScreencastActionsWindowController>& openActionsWindow()
+{
+    static QPointer<ScreencastActionsWindowController> window;
+    return window;
+}
+
 } // namespace
 
-SettingsScreencastsViewController::~SettingsScreencastsViewController()
+ScreencastActionsWindowController* SettingsScreencastsViewController::screencastActionsWindowController()
 {
-    delete m_screencastActionsWindowController;
+    return openActionsWindow();
 }
 
 void SettingsScreencastsViewController::setupLayout()
@@ -125,9 +131,10 @@ void SettingsScreencastsViewController::stopOnClickOnMenuBarItemPressed()
 void SettingsScreencastsViewController::afterRecordingCompletedPressed()
 {
     // It deletes itself when closed; the next press makes a new one.
-    if (!m_screencastActionsWindowController)
-        m_screencastActionsWindowController = ScreencastActionsSceneAssembler::assemble();
-    presentCentred(m_screencastActionsWindowController);
+    QPointer<ScreencastActionsWindowController>& window = openActionsWindow();
+    if (!window)
+        window = ScreencastActionsSceneAssembler::assemble();
+    presentCentred(window);
 }
 
 void SettingsScreencastsViewController::sliderValueChanged(int value)

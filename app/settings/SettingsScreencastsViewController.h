@@ -24,7 +24,6 @@ public:
 
     using SettingsChildViewController::SettingsChildViewController;
     // Closes the after-recording window: it belongs to the tab.
-    ~SettingsScreencastsViewController() override;
 
     QComboBox* videoQualityPopupButton() const { return m_videoQualityPopupButton; }
     QCheckBox* highlightMouseClicksCheckbox() const { return m_highlightMouseClicksCheckbox; }
@@ -32,11 +31,10 @@ public:
     QCheckBox* stopScreencastOnMenuBarItemCheckbox() const { return m_stopScreencastOnMenuBarItemCheckbox; }
     QPushButton* afterRecordingActionsButton() const { return m_afterRecordingActionsButton; }
     GIFSettingsView* gifSettingsView() const { return m_gifSettingsView; }
-    // The open after-recording window, if any.
-    ScreencastActionsWindowController* screencastActionsWindowController() const
-    {
-        return m_screencastActionsWindowController;
-    }
+    // The open after-recording window, if any. It is the program's one such
+    // window: it stays open when the tab or the settings window goes, until
+    // the user closes it.
+    static ScreencastActionsWindowController* screencastActionsWindowController();
 
     // The GIF view's choices, stored only within what GIFs can be made with.
     void sliderValueChanged(int value) override;
@@ -65,7 +63,6 @@ private:
     QCheckBox* m_stopScreencastOnMenuBarItemCheckbox = nullptr;
     QPushButton* m_afterRecordingActionsButton = nullptr;
     GIFSettingsView* m_gifSettingsView = nullptr;
-    QPointer<ScreencastActionsWindowController> m_screencastActionsWindowController;
 };
 
 } // namespace orvel

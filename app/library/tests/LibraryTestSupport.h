@@ -17,6 +17,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <QColor>
 #include <QDir>
@@ -35,6 +36,9 @@ namespace orvel::testing {
 // settings, naming, clipboard and exchange folder in the test's own home;
 // recording stand-ins for logging, alerts, accounts, uploads and notifications.
 struct LibraryServices {
+    // Made first: the settings as the test found them.
+    UserDefaultsSnapshot defaultsAtStart;
+
     LibraryServices()
     {
         ServiceContainer& container = ServiceContainer::shared();
@@ -56,6 +60,7 @@ struct LibraryServices {
     ~LibraryServices()
     {
         ServiceContainer::shared().removeAll();
+        defaultsAtStart.restore();
         // The next test of the same process starts with the default library.
         settings->orvelUserFilesDirectory().set(std::nullopt);
         settings->trashMenuBarItems().set(true);
@@ -137,7 +142,7 @@ inline void runFFmpeg(QStringList arguments)
 }
 
 // A movie of one colour per second, in the order given, 64 by 48 pixels.
-inline void makeMovie(const QString& path, const QStringList& colors)
+inline void makeColoursMovie(const QString& path, const QStringList& colors)
 {
     QStringList arguments;
     QString graph;

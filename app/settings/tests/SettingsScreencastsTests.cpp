@@ -105,7 +105,7 @@ TEST_F(SettingsScreencastsTest, GIFRatesOutsideOneToThirtyLeaveTheStoredRate)
     EXPECT_EQ(UserDefaults::standard().value<int>(QStringLiteral("gifDownscale")), 1);
 }
 
-TEST_F(SettingsScreencastsTest, TheAfterRecordingButtonOpensOneWindow)
+TEST_F(SettingsScreencastsTest, TheAfterRecordingButtonOpensOneWindowThatOutlivesTheTab)
 {
     open();
     clickWithPointer(tab().afterRecordingActionsButton());
@@ -125,8 +125,17 @@ TEST_F(SettingsScreencastsTest, TheAfterRecordingButtonOpensOneWindow)
     ASSERT_TRUE(processEventsUntil([&] { return shownActionsWindows() == 1; }));
     QPointer<ScreencastActionsWindowController> second = tab().screencastActionsWindowController();
 
+    // Another tab and back: the window stays open, and a press finds it.
     reselect();
-    EXPECT_TRUE(second.isNull()) << "the window belongs to the tab";
+    processEventsFor(std::chrono::milliseconds(200));
+    ASSERT_FALSE(second.isNull()) << "switching tabs closed the window";
+    EXPECT_TRUE(second->isVisible());
+    clickWithPointer(tab().afterRecordingActionsButton());
+    processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(shownActionsWindows(), 1);
+    EXPECT_EQ(tab().screencastActionsWindowController(), second);
+    second->close();
+    EXPECT_TRUE(processEventsUntil([&] { return second.isNull(); }));
 }
 
 TEST_F(SettingsScreencastsTest, TheQualityShowsWhatRecordingsOnThisScreenUse)
