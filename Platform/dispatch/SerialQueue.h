@@ -27,6 +27,12 @@ public:
 
     void async(std::function<void()> work);
 
+    // For a queue whose work calls into Qt, or into a module that goes with
+    // it: when the application object is destroyed, the work not yet begun is
+    // dropped and the running item is waited for, so that no work runs against
+    // a Qt that is gone. Work given later is dropped.
+    void endWithTheApplication();
+
     // Runs the work on the queue and waits for it. Called from the queue's own
     // thread, the work runs at once instead of waiting for itself.
     template<class Work>
@@ -69,6 +75,10 @@ public:
 
 private:
     void run();
+    // Drops the work not yet begun, waits for the running item and takes no
+    // more work.
+    void end();
+    static void endApplicationQueues();
 
     const QString m_label;
     std::mutex m_mutex;
@@ -76,6 +86,7 @@ private:
     std::deque<std::function<void()>> m_work;
     std::thread m_thread;
     bool m_stopping = false;
+    bool m_ended = false;
 };
 
 } // namespace orvel

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <linux/ioprio.h>
@@ -62,6 +66,41 @@ TEST(SerialQueue, DestructionRunsWhatIsStillQueued)
             });
     }
     EXPECT_EQ(ran, 10);
+}
+
+// Run by the test below in a process of its own, whose exit destroys the
+// application object: the queue outlives it, as a queue in a static does.
+TEST(SerialQueue, DISABLED_EndsWithTheApplicationChild)
+{
+    const QString folder = qEnvironmentVariable("ORVEL_QUEUE_MARKS");
+    const auto mark = [folder](const QString& name) { QFile(folder + QLatin1Char('/') + name).open(QIODevice::WriteOnly); };
+    static SerialQueue* queue = new SerialQueue(QStringLiteral("com.orvel.TestQueue"));
+    queue->endWithTheApplication();
+    std::promise<void> begun;
+    queue->async([&begun, mark] {
+        begun.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        mark(QStringLiteral("running"));
+    });
+    queue->async([mark] { mark(QStringLiteral("waiting")); });
+    begun.get_future().wait();
+}
+
+TEST(SerialQueue, EndingWithTheApplicationWaitsForTheRunningWorkAndDropsTheRest)
+{
+    QTemporaryDir marks;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEL_QUEUE_MARKS"), marks.path());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=SerialQueue.DISABLED_EndsWithTheApplicationChild")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+    EXPECT_TRUE(QFile::exists(marks.filePath(QStringLiteral("running")))) << "the running work ends before the application";
+    EXPECT_FALSE(QFile::exists(marks.filePath(QStringLiteral("waiting")))) << "work not begun does not run without Qt";
 }
 
 namespace {

@@ -82,7 +82,13 @@ void CaptureDevice::startListing()
 
 void CaptureDevice::onListingThread(std::function<void()> work)
 {
-    static SerialQueue queue(QStringLiteral("com.orvel.CaptureDevicesQueue"));
+    // The listing asks Qt Multimedia, which must not be asked once the
+    // application is gone.
+    static SerialQueue& queue = [] () -> SerialQueue& {
+        static SerialQueue listing(QStringLiteral("com.orvel.CaptureDevicesQueue"));
+        listing.endWithTheApplication();
+        return listing;
+    }();
     queue.async(std::move(work));
 }
 
