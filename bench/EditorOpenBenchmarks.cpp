@@ -29,6 +29,7 @@
 #include "app/testing/RecordingLog.h"
 #include "app/testing/RecordingNotifications.h"
 
+#include "OrvelShared/foundation/files/TempFilesManager.h"
 #include "Platform/container/ServiceContainer.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ void registerServices(const std::shared_ptr<testing::RecordingAlerts>& alerts)
     container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
         QStringLiteral("screenCaptureHelperService"));
     container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
+    container.registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
 }
 
 // Whether the widget is an editor window or anything in it.

@@ -2,7 +2,6 @@
 
 #include "app/core/utilities/ScreenshotHelper.h"
 
-#include <QByteArray>
 
 #include <optional>
 
@@ -28,16 +27,20 @@ public:
 class ImageEditorImageDPIHelper {
 public:
     virtual ~ImageEditorImageDPIHelper() = default;
-    virtual std::optional<ImageDPI> dpi(const QByteArray& fileData) const = 0;
+    // Of the image as read from its file.
+    virtual std::optional<ImageDPI> dpi(const QImage& image) const = 0;
 };
 
-// Reads the physical pixel size chunk of a PNG file. Files store dots per
-// metre, so a whole number of dots per inch comes back only nearly whole: a
-// value within 0.05 of an integer is taken as that integer, any other as no
-// resolution at all, like a file without the chunk or of another format.
+// Reads the resolution Qt's readers take from a file of any format (a PNG's
+// physical pixel size, a JPEG's density, a BMP's pixels per metre), each axis
+// on its own. Files store dots per metre, so a whole number of dots per inch
+// comes back only nearly whole: a value within 0.05 of an integer is taken as
+// that integer, any other as no resolution at all. A reader leaves an image
+// whose file has none at Qt's default resolution, which therefore counts as
+// none.
 class ImageDPIHelper final : public ImageEditorImageDPIHelper {
 public:
-    std::optional<ImageDPI> dpi(const QByteArray& fileData) const override;
+    std::optional<ImageDPI> dpi(const QImage& image) const override;
 
     // Dots per inch of that many dots per metre, when they make a whole number.
     static std::optional<int> dotsPerInch(quint32 dotsPerMetre);

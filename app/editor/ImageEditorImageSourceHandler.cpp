@@ -20,7 +20,7 @@ Loaded loadFile(const QUrl& url, const ImageEditorImageDPIHelper& imageDPIHelper
     const QImage image = QImage::fromData(data);
     if (image.isNull())
         return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantGetImageFromURLData(url)));
-    return Loaded::success({image, imageDPI ? imageDPI : imageDPIHelper.dpi(data)});
+    return Loaded::success({image, imageDPI ? imageDPI : imageDPIHelper.dpi(image)});
 }
 
 bool takenAtScreenDensity(ImageEditorMode mode)

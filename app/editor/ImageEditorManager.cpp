@@ -3,6 +3,7 @@
 #include "app/editor/ImageEditorOpening.h"
 #include "app/editor/ImageEditorSceneAssembler.h"
 #include "app/editor/crop/CropScene.h"
+#include "app/editor/model/DraggedImageFiles.h"
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/editor/view/ImageEditorViewController.h"
 #include "app/editor/view/ImageEditorWindow.h"
@@ -12,6 +13,7 @@
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 
+#include "OrvelShared/foundation/files/TempFilesService.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/dispatch/MainQueue.h"
 
@@ -73,6 +75,8 @@ void ImageEditorManager::open(const ImageEditorInputImageSource& source, const s
                               QScreen* screen, ImageEditorMode mode, const ImageEditorOptions& options)
 {
     assertMainThread("ImageEditorManager::openEditor");
+    // The image dragged out of an earlier editor, or left by an earlier run, has had its time.
+    DraggedImageFiles(*m_temporaryFiles).removeAll();
     const std::optional<ScreenMetrics> metrics =
         screen ? std::optional(ScreenshotHelper::metrics(*screen)) : std::nullopt;
     const ImageEditorSceneInputParts parts{

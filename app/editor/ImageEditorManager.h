@@ -21,6 +21,7 @@ class AppScreenCaptureHelperService;
 class ImageEditorWindowController;
 class InputSettingsService;
 class LogService;
+class TempFilesService;
 struct ImageEditorOutputResult;
 
 // The image editor service. It builds an editor window for each image it is
@@ -87,6 +88,7 @@ private:
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
     LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<TempFilesService> m_temporaryFiles{QStringLiteral("tempFilesService")};
 
     const std::shared_ptr<const ImageEditorScreenDPIHelper> m_screenDPIHelper;
     ImageEditorBarWindowManager m_barWindowManager;

@@ -26,22 +26,25 @@ std::optional<ImageDPI> givenDPI(const ImageEditorOptions& options)
 
 std::unique_ptr<ImageEditorWindowController> buildScene(const ImageEditorSceneInputParts& parts,
                                                         const ImageEditorLoadedInput& input, const QSize& contentSize,
-                                                        std::unique_ptr<CropScene> cropScene)
+                                                        const QSizeF& imageSize, std::unique_ptr<CropScene> cropScene)
 {
     const QRect contentRect(QPoint(0, 0), contentSize);
     auto window = std::make_unique<ImageEditorWindow>(contentRect);
     window->setMinimumSize(ImageEditorSceneAssembler::minimumWindowSize);
 
+    // The image is shown at its size in points, whatever its resolution:
+    // its pixels per point are its pixel ratio.
+    QImage shown = input.image;
+    shown.setDevicePixelRatio(qreal(input.image.width()) / imageSize.width());
     AnnotationsCanvasFactory::Canvas canvas = AnnotationsCanvasFactory::instantiate();
-    auto* mainView = new ImageEditorMainView(input.image, canvas.canvasView.release(), contentRect);
+    auto* mainView = new ImageEditorMainView(shown, canvas.canvasView.release(), contentRect);
     auto viewController = std::make_unique<ImageEditorViewController>(
         mainView, cropScene.get(), parts.dependencies.screenDPIHelper, canvas.parts);
     // The crop scene lives as long as the controller that runs it.
     cropScene.release()->setParent(viewController.get());
 
-    const std::optional<qreal> storedDPI = input.dpi ? std::optional<qreal>(input.dpi->width) : std::nullopt;
     viewController->setViewModel(std::make_unique<ImageEditorViewModel>(input.image, parts.imageEditorMode,
-                                                                        parts.imageEditorOptions, storedDPI));
+                                                                        parts.imageEditorOptions, input.dpi));
     ImageEditorViewController* controller = viewController.get();
     auto windowController = std::make_unique<ImageEditorWindowController>(std::move(window), std::move(viewController));
     controller->loadView();
@@ -71,7 +74,10 @@ Result<ImageEditorScene, ImageEditorError> ImageEditorSceneAssembler::assemble(c
     if (!size)
         return SceneResult::failure(ImageEditorError::from(size.error()));
 
-    return SceneResult::success({buildScene(parts, input, size.value(), std::move(cropScene)), size.value()});
+    const QSizeF imageSize = ImageEditorWindowSizeCalculator::imageSize(input.image, *editorScreen, input.dpi,
+                                                                        parts.dependencies.screenDPIHelper.get());
+    return SceneResult::success(
+        {buildScene(parts, input, size.value(), imageSize, std::move(cropScene)), size.value()});
 }
 
 } // namespace orvel

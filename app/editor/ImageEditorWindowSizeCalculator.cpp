@@ -25,6 +25,21 @@ ImageEditorScreen ImageEditorScreen::of(const QScreen& screen)
     return {ScreenshotHelper::metrics(screen), QSizeF(screen.availableGeometry().size())};
 }
 
+QSizeF ImageEditorWindowSizeCalculator::imageSize(const QImage& image, const ImageEditorScreen& screen,
+                                                  const std::optional<ImageDPI>& imageDPI,
+                                                  const ImageEditorScreenDPIHelper* screenDPIHelper)
+{
+    // A fractional pixel ratio still shows whole image pixels per point.
+    const int backingScale = std::max(1, static_cast<int>(screen.metrics.devicePixelRatio));
+    QSizeF points = QSizeF(image.size()) / backingScale;
+    if (imageDPI && screenDPIHelper && imageDPI->width > 0 && imageDPI->height > 0) {
+        const ImageDPI screenDPI = screenDPIHelper->dpi(screen.metrics);
+        points.rwidth() *= screenDPI.width / imageDPI->width;
+        points.rheight() *= screenDPI.height / imageDPI->height;
+    }
+    return points;
+}
+
 Result<QSize, ImageEditorWindowSizeError> ImageEditorWindowSizeCalculator::windowSize(
     const QImage& image, const std::optional<ImageEditorScreen>& screen, const std::optional<ImageDPI>& imageDPI,
     const ImageEditorScreenDPIHelper* screenDPIHelper)
@@ -35,15 +50,9 @@ Result<QSize, ImageEditorWindowSizeError> ImageEditorWindowSizeCalculator::windo
     if (image.isNull())
         return Size::failure(ImageEditorWindowSizeError::cantGetCGImageToCalculateWindowSize);
 
-    // A fractional pixel ratio still shows whole image pixels per point.
-    const int backingScale = std::max(1, static_cast<int>(screen->metrics.devicePixelRatio));
-    qreal width = qreal(image.width()) / backingScale;
-    qreal height = qreal(image.height()) / backingScale;
-    if (imageDPI && screenDPIHelper && imageDPI->width > 0 && imageDPI->height > 0) {
-        const ImageDPI screenDPI = screenDPIHelper->dpi(screen->metrics);
-        width = width * screenDPI.width / imageDPI->width;
-        height = height * screenDPI.height / imageDPI->height;
-    }
+    const QSizeF points = imageSize(image, *screen, imageDPI, screenDPIHelper);
+    qreal width = points.width();
+    qreal height = points.height();
 
     const qreal maxWidth = screenFraction * screen->visibleSize.width();
     const qreal maxHeight = screenFraction * screen->visibleSize.height();

@@ -31,6 +31,12 @@ class ImageEditorWindowSizeCalculator {
 public:
     static constexpr qreal screenFraction = 0.9;
 
+    // The image's size in points on the screen: its pixels over the screen's
+    // whole pixel ratio, at its own resolution against the screen's where
+    // both are known.
+    static QSizeF imageSize(const QImage& image, const ImageEditorScreen& screen,
+                            const std::optional<ImageDPI>& imageDPI, const ImageEditorScreenDPIHelper* screenDPIHelper);
+
     static Result<QSize, ImageEditorWindowSizeError> windowSize(const QImage& image,
                                                                 const std::optional<ImageEditorScreen>& screen,
                                                                 const std::optional<ImageDPI>& imageDPI,

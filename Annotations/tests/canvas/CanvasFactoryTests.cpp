@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QLineF>
 #include <QTest>
 
 #include <algorithm>
@@ -199,6 +200,32 @@ TEST_F(CanvasFactoryTest, ADragDrawsOnlyPastItsToolsDistanceAndItsReleaseIsOneUn
         ASSERT_EQ(stored().size(), 1U);
         EXPECT_EQ(stored().front().id(), drawn.id());
         parts.modelsManager->removeAll();
+    }
+}
+
+TEST_F(CanvasFactoryTest, AFastPenDragIsOneUnbrokenStrokeThroughEveryTurn)
+{
+    useTool(CanvasItemType::pen);
+    // Far steps with nothing taken in between, as a quick hand gives them.
+    const QPointF turns[] = {{40, 150}, {120, 60}, {200, 240}, {280, 60}, {360, 150}};
+    XInput::moveTo(onScreen(turns[0]));
+    XInput::press(1);
+    for (const QPointF& turn : turns)
+        XInput::moveTo(onScreen(turn));
+    XInput::release(1);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !stored().empty(); }));
+    // Unselected, the stroke shows without the selection's dashes.
+    parts.modelsManager->deselect();
+    settle();
+
+    const QImage shown = canvas->grab().toImage();
+    const QColor ink = toQColor(ModelColors::orange);
+    for (std::size_t index = 1; index < std::size(turns); ++index) {
+        const QLineF segment(turns[index - 1], turns[index]);
+        for (qreal t = 0.05; t < 0.95; t += 0.01) {
+            const QPoint point = segment.pointAt(t).toPoint();
+            ASSERT_EQ(shown.pixelColor(point), ink) << "a gap at " << point.x() << ", " << point.y();
+        }
     }
 }
 

@@ -7,12 +7,15 @@
 #include "Platform/container/ServiceContainer.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -198,6 +201,9 @@ void ImageEditorBarView::showCropSettings(QWidget* cropBar)
     cropBar->setParent(this);
     cropBar->resize(cropBar->sizeHint());
     cropBar->show();
+    // Its controls in place before the bar is cut to them.
+    if (QLayout* layout = cropBar->layout())
+        layout->activate();
     m_anotherContentView = cropBar;
     layOut();
 }
@@ -225,8 +231,20 @@ QRegion ImageEditorBarView::paintedRegion() const
         plate.addRoundedRect(QRectF(m_centeredControlsView->geometry()), groupRadius, groupRadius);
         painted += QRegion(plate.toFillPolygon().toPolygon());
     }
-    if (m_anotherContentView && !m_anotherContentView->isHidden())
-        painted += m_anotherContentView->geometry();
+    // Another content (the crop bar) paints only its controls, with their
+    // round corners; one without controls paints itself whole.
+    if (m_anotherContentView && !m_anotherContentView->isHidden()) {
+        QRegion controls;
+        for (const QWidget* control : m_anotherContentView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isHidden())
+                continue;
+            QPainterPath shape;
+            const qreal radius = std::min<qreal>(groupRadius, control->height() / 2.0);
+            shape.addRoundedRect(QRectF(control->geometry().translated(m_anotherContentView->pos())), radius, radius);
+            controls += QRegion(shape.toFillPolygon().toPolygon());
+        }
+        painted += controls.isEmpty() ? QRegion(m_anotherContentView->geometry()) : controls;
+    }
     return painted;
 }
 

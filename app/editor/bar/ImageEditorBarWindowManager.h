@@ -16,7 +16,9 @@ namespace orvel {
 class ImageEditorBarWindowManager {
 public:
     static constexpr qreal barHeight = 30;
-    static constexpr qreal minimumBarWidth = 170;
+    // Room for the editing group with the close button and the drag handle
+    // on their plates beside it, however small the editor.
+    static constexpr qreal minimumBarWidth = 190;
     static constexpr qreal gapAboveEditor = 5;
 
     // Where the bar of an editor window with that frame goes: centred on it,

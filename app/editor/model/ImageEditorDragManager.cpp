@@ -1,5 +1,6 @@
 #include "app/editor/model/ImageEditorDragManager.h"
 
+#include "app/editor/model/DraggedImageFiles.h"
 #include "app/editor/model/ImageEditorDragCanvas.h"
 
 #include "app/core/AppScreenCaptureHelperService.h"
@@ -8,7 +9,6 @@
 
 #include "OrvelShared/foundation/files/TempFilesService.h"
 
-#include <QDir>
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -44,12 +44,6 @@ QRectF fittingRect(const QSizeF& imageSize, const QRectF& rect, ImageScaling sca
                   size.width(), size.height());
 }
 
-ImageEditorDragManager::~ImageEditorDragManager()
-{
-    for (const QString& folder : std::as_const(m_dragFolders))
-        QDir(folder).removeRecursively();
-}
-
 QMimeData* ImageEditorDragManager::mimeData(const QUrl& fileURL, const QByteArray& pngData)
 {
     auto* data = new QMimeData;
@@ -60,15 +54,8 @@ QMimeData* ImageEditorDragManager::mimeData(const QUrl& fileURL, const QByteArra
 
 std::optional<QUrl> ImageEditorDragManager::dragFileURL()
 {
-    const std::optional<QUrl> folderURL = m_temporaryFiles->temporaryURLForFileName(m_temporaryFiles->temporaryFileName());
-    if (!folderURL)
-        return std::nullopt;
-    const QString folder = folderURL->toLocalFile();
-    if (!QDir().mkpath(folder))
-        return std::nullopt;
-    m_dragFolders.append(folder);
     const QString name = m_screenCaptureHelper->fileName(QStringLiteral("Screen Shot"), QStringLiteral("png"));
-    return QUrl::fromLocalFile(QDir(folder).filePath(name));
+    return DraggedImageFiles(*m_temporaryFiles).newFile(name);
 }
 
 void ImageEditorDragManager::setWindowsOpacity(QWidget* source, qreal opacity) const

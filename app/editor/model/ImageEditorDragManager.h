@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
-#include <QStringList>
 #include <QUrl>
 
 #include <functional>
@@ -36,7 +35,8 @@ QRectF fittingRect(const QSizeF& imageSize, const QRectF& rect, ImageScaling sca
 // Drags an editor's rendered image out as a PNG file: file managers, mail and
 // chat programs take the file, image editors the picture. The file is written
 // into the temporary folder under a "Screen Shot <date>" name; the editor's
-// window turns transparent while the drag lasts. Main thread.
+// window turns transparent while the drag lasts. The file outlives the drop
+// (DraggedImageFiles). Main thread.
 class ImageEditorDragManager {
 public:
     // Success once a receiver took the file; an error when none was written.
@@ -44,7 +44,6 @@ public:
     using Completion = std::function<void(const Result<void, QString>& result)>;
 
     ImageEditorDragManager() = default;
-    ~ImageEditorDragManager();
 
     ImageEditorDragManager(const ImageEditorDragManager&) = delete;
     ImageEditorDragManager& operator=(const ImageEditorDragManager&) = delete;
@@ -57,15 +56,11 @@ public:
     static QMimeData* mimeData(const QUrl& fileURL, const QByteArray& pngData);
 
 private:
-    // "Screen Shot <date>.png" in a folder of its own in the temporary
-    // folder, so that no drag overwrites another's file.
+    // "Screen Shot <date>.png" in a folder of its own.
     std::optional<QUrl> dragFileURL();
     void setWindowsOpacity(QWidget* source, qreal opacity) const;
 
     ImageEditorDragCanvas* m_canvas = nullptr;
-    // The folders of the drags' files, removed with the editor: a receiver
-    // may still be reading a file after the drop.
-    QStringList m_dragFolders;
     LazyInjected<TempFilesService> m_temporaryFiles{QStringLiteral("tempFilesService")};
     LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
 };

@@ -15,6 +15,7 @@
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/sharing/PasteboardHelperService.h"
 
+#include "Annotations/render/canvas/PainterCanvas.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QThreadPool>
@@ -64,7 +65,7 @@ QImage imageFromPNG(const QByteArray& data)
 } // namespace
 
 ImageEditorViewModel::ImageEditorViewModel(const QImage& image, ImageEditorMode mode,
-                                           const ImageEditorOptions& options, std::optional<qreal> storedImageDPI,
+                                           const ImageEditorOptions& options, std::optional<ImageDPI> storedImageDPI,
                                            EmailRecognizer recognizeEmails)
     : m_mode(mode)
     , m_options(options)
@@ -90,9 +91,11 @@ void ImageEditorViewModel::setCanvas(ImageEditorCanvas* canvas)
     m_canvas = canvas;
 }
 
-std::optional<qreal> ImageEditorViewModel::imageDPI() const
+std::optional<ImageDPI> ImageEditorViewModel::imageDPI() const
 {
-    return m_options.dpi ? m_options.dpi : m_storedImageDPI;
+    if (m_options.dpi)
+        return ImageDPI{*m_options.dpi, *m_options.dpi};
+    return m_storedImageDPI;
 }
 
 QImage ImageEditorViewModel::imageForFiltering() const
@@ -149,10 +152,11 @@ void ImageEditorViewModel::toggleRedactEmails()
 
 std::optional<QList<QRectF>> ImageEditorViewModel::rectangles(const QList<RecognizedEmail>& emails) const
 {
-    QWidget* window = m_canvas ? m_canvas->canvasWindow() : nullptr;
-    if (!window)
+    // The canvas lies exactly over the picture, whatever the window around it.
+    const PainterCanvas* canvas = m_canvas ? m_canvas->canvasLayer() : nullptr;
+    if (!canvas)
         return std::nullopt;
-    const QSizeF size(window->width(), window->height());
+    const QSizeF size = canvas->bounds().size();
     QList<QRectF> result;
     result.reserve(emails.size());
     for (const RecognizedEmail& email : emails) {

@@ -7,6 +7,7 @@
 #include "app/editor/resize/ResizeSceneImageDataSource.h"
 
 #include "app/annotationtools/filters/FiltersManager.h"
+#include "app/core/utilities/ScreenshotHelper.h"
 #include "app/library/ocr/RecognizedEmail.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -75,7 +76,7 @@ public:
     // `storedImageDPI` is the DPI the loaded image's own data carries, used when
     // the options give none.
     ImageEditorViewModel(const QImage& image, ImageEditorMode mode, const ImageEditorOptions& options,
-                         std::optional<qreal> storedImageDPI = std::nullopt,
+                         std::optional<ImageDPI> storedImageDPI = std::nullopt,
                          EmailRecognizer recognizeEmails = &RecognizedEmail::recognize);
     ~ImageEditorViewModel() override;
 
@@ -92,8 +93,9 @@ public:
 
     ImageEditorMode mode() const { return m_mode; }
     const ImageEditorOptions& options() const { return m_options; }
-    // The options' DPI, else the image's own; none when neither has one.
-    std::optional<qreal> imageDPI() const;
+    // The options' DPI, else the image's own, each axis on its own; none when
+    // neither has one.
+    std::optional<ImageDPI> imageDPI() const;
     const ImageEditorParts::ImagesStorage& imagesStorage() const { return m_imagesStorage; }
     FiltersManager& filtersManager() { return m_filtersManager; }
 
@@ -105,8 +107,8 @@ public:
     {
         return m_recognizedEmails;
     }
-    // Where the addresses of the current image show in the editor's window
-    // (points, origin at the top left), while redaction is on; none while off.
+    // Where the addresses of the current image show on the canvas (points,
+    // origin at the top left), while redaction is on; none while off.
     const CurrentValueSubject<std::optional<QList<QRectF>>>& rectanglesToHide() const { return m_rectanglesToHide; }
     // True while a filter renders.
     const CurrentValueSubject<bool>& blockingLoadingSubject() const { return m_blockingLoading; }
@@ -185,7 +187,7 @@ private:
 
     const ImageEditorMode m_mode;
     const ImageEditorOptions m_options;
-    const std::optional<qreal> m_storedImageDPI;
+    const std::optional<ImageDPI> m_storedImageDPI;
     const EmailRecognizer m_recognizeEmails;
     ImageEditorParts::ImagesStorage m_imagesStorage;
 

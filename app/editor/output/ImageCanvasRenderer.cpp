@@ -77,7 +77,7 @@ ImageCanvasRenderer::ImageResult ImageCanvasRenderer::renderImage(PainterCanvas&
 }
 
 ImageCanvasRenderer::DataResult ImageCanvasRenderer::render(PainterCanvas& canvasLayer, const QImage& image,
-                                                            std::optional<qreal> dpi,
+                                                            std::optional<ImageDPI> dpi,
                                                             const QList<RecognizedEmail>& emails)
 {
     ImageResult rendered = renderImage(canvasLayer, image, emails);
@@ -85,9 +85,9 @@ ImageCanvasRenderer::DataResult ImageCanvasRenderer::render(PainterCanvas& canva
         return DataResult::failure(rendered.error());
     QImage bitmap = std::move(rendered).value();
     // Dots per metre of -1 leave the PNG without a resolution.
-    const int dotsPerMetre = dpi ? int(std::lround(*dpi / metresPerInch)) : -1;
-    bitmap.setDotsPerMeterX(dotsPerMetre);
-    bitmap.setDotsPerMeterY(dotsPerMetre);
+    const auto dotsPerMetre = [](qreal dotsPerInch) { return int(std::lround(dotsPerInch / metresPerInch)); };
+    bitmap.setDotsPerMeterX(dpi ? dotsPerMetre(dpi->width) : -1);
+    bitmap.setDotsPerMeterY(dpi ? dotsPerMetre(dpi->height) : -1);
 
     QByteArray data;
     QBuffer buffer(&data);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/utilities/ScreenshotHelper.h"
 #include "app/library/ocr/RecognizedEmail.h"
 
 #include "Platform/core/Result.h"
@@ -35,9 +36,9 @@ public:
     // The rendered bitmap, ARGB32 premultiplied, of the image's pixel size.
     static ImageResult renderImage(PainterCanvas& canvasLayer, const QImage& image,
                                    const QList<RecognizedEmail>& emails);
-    // The rendering as PNG, tagged with the DPI (dots per inch) when there is
-    // one and untagged otherwise.
-    static DataResult render(PainterCanvas& canvasLayer, const QImage& image, std::optional<qreal> dpi,
+    // The rendering as PNG, tagged with the DPI (dots per inch, each axis its
+    // own) when there is one and untagged otherwise.
+    static DataResult render(PainterCanvas& canvasLayer, const QImage& image, std::optional<ImageDPI> dpi,
                              const QList<RecognizedEmail>& emails);
     // An address's place in an image of the size, in whole pixels.
     static QRect pixelRect(const QRectF& normalizedRect, const QSize& imageSize);

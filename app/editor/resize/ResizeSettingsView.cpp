@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QValidator>
@@ -14,6 +15,9 @@
 namespace orvel {
 
 namespace {
+
+// Also the check box's ground, in the style sheet.
+const QColor panelColor(170, 170, 170);
 
 // Asks the panel's delegate about each text the field would take; without a
 // delegate it takes anything. The panel outlives its fields' formatters.
@@ -54,9 +58,12 @@ ResizeSettingsView::ResizeSettingsView(QWidget* parent)
       m_saveProportionsCheckbox(
           new QCheckBox(Strings::text(QStringLiteral("resize_image_scaleProportionally_btn")), this))
 {
-    // The fields keep their own look, whatever style the veil around the panel has.
+    // The fields keep their own look, whatever style the veil around the panel
+    // has; drawn through the panel's shadow, a clear check box would show the
+    // veil instead of the panel's grey.
     setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(120, 120, 120); "
-                                 "border-radius: 5px; padding: 1px 3px; }"));
+                                 "border-radius: 5px; padding: 1px 3px; } "
+                                 "QCheckBox { background: rgb(170, 170, 170); }"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setOffset(0, 0);
@@ -86,10 +93,9 @@ ResizeSettingsView::ResizeSettingsView(QWidget* parent)
             [this](const QString& text) { fieldEdited(ResizeProportion::width, text); });
     connect(m_heightTextField, &QLineEdit::textEdited, this,
             [this](const QString& text) { fieldEdited(ResizeProportion::height, text); });
-    connect(m_resizeButton, &QPushButton::clicked, this, [this] {
-        if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
-            delegate->resizeSettingsViewDidPressResize();
-    });
+    for (QLineEdit* field : {m_widthTextField, m_heightTextField})
+        field->installEventFilter(this);
+    connect(m_resizeButton, &QPushButton::clicked, this, &ResizeSettingsView::pressResize);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
         if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
             delegate->resizeSettingsViewDidPressCancel();
@@ -110,8 +116,33 @@ void ResizeSettingsView::paintEvent(QPaintEvent* /*event*/)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(170, 170, 170));
+    painter.setBrush(panelColor);
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+bool ResizeSettingsView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pressResize();
+        return true;
+    case Qt::Key_Escape:
+        if (field)
+            field->clearFocus();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void ResizeSettingsView::pressResize()
+{
+    if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
+        delegate->resizeSettingsViewDidPressResize();
 }
 
 void ResizeSettingsView::fieldEdited(ResizeProportion proportion, const QString& text)

@@ -31,7 +31,8 @@ public:
 
 // The resize panel: width and height fields in pixels, Resize and Cancel, and
 // the keep-proportions checkbox. Each field refuses a keystroke its delegate
-// finds invalid; without a delegate it takes anything.
+// finds invalid; without a delegate it takes anything. Return in a field
+// presses Resize and Escape leaves the field; neither goes on to the window.
 class ResizeSettingsView final : public QWidget {
     Q_OBJECT
 
@@ -52,9 +53,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fieldEdited(ResizeProportion proportion, const QString& text);
+    void pressResize();
 
     WeakDelegate<ResizeSettingsViewDelegate> m_delegate;
     QLineEdit* m_widthTextField;

@@ -1,4 +1,7 @@
 #include "app/editor/bar/ImageEditorBarWindowManager.h"
+#include "app/editor/bar/ImageEditorBarView.h"
+#include "app/editor/crop/CropSettingsView.h"
+#include "app/editor/crop/CustomNoImageButton.h"
 
 #include "app/core/settings/Settings.h"
 
@@ -96,8 +99,8 @@ TEST(ImageEditorBarFrame, CentredOverTheEditorNeverNarrowerThanTheMinimum)
         QRectF expected;
     } cases[] = {
         {"as wide as a wide editor", {100, 200, 400, 300}, {100, 165, 400, 30}},
-        {"170 wide over a 120 wide editor, 25 past each side", {100, 200, 120, 300}, {75, 165, 170, 30}},
-        {"exactly the minimum", {0, 100, 170, 50}, {0, 65, 170, 30}},
+        {"190 wide over a 120 wide editor, 35 past each side", {100, 200, 120, 300}, {65, 165, 190, 30}},
+        {"exactly the minimum", {0, 100, 190, 50}, {0, 65, 190, 30}},
         {"above the screen's top edge", {10, 0, 300, 200}, {10, -35, 300, 30}},
     };
     for (const auto& c : cases)
@@ -114,7 +117,7 @@ TEST_F(EditorBarTest, TheBarWindowStandsOverItsEditorAndFollowsIt)
     ASSERT_EQ(bars.size(), 1);
     QWidget* bar = bars.front();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
-    EXPECT_EQ(bar->geometry(), QRect(275, 165, 170, 30));
+    EXPECT_EQ(bar->geometry(), QRect(265, 165, 190, 30));
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::Tool));
     EXPECT_TRUE(bar->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(bar->windowHandle()->transientParent(), editor->windowHandle());
@@ -123,7 +126,7 @@ TEST_F(EditorBarTest, TheBarWindowStandsOverItsEditorAndFollowsIt)
     EXPECT_EQ(manager.currentBarView()->delegate(), &delegate);
 
     editor->move(500, 400);
-    QTRY_COMPARE(bar->geometry(), QRect(475, 365, 170, 30));
+    QTRY_COMPARE(bar->geometry(), QRect(465, 365, 190, 30));
 
     editor->setGeometry(500, 400, 600, 300);
     manager.layoutBars(*editor);
@@ -212,6 +215,32 @@ TEST_F(EditorBarTest, WithoutACompositingManagerTheEndsStandOnPlatesAndTheWindow
     manager.layoutBars(*editor);
     QTRY_VERIFY(bar->mask().contains(view->dragDropImageView()->geometry().center()));
     EXPECT_GT(view->dragDropImageView()->geometry().left(), 570) << "the handle follows the right end";
+}
+
+TEST_F(EditorBarTest, WithoutACompositingManagerTheCropBarShowsItsButtonsAndNoBandAroundThem)
+{
+    setExperimentalFeatures(true);
+    auto editor = editorWindow({300, 200, 100, 100});
+    ImageEditorBarWindowManager manager;
+    manager.showBar(*editor, &delegate);
+    ImageEditorBarView* view = manager.currentBarView();
+    ASSERT_NE(view, nullptr);
+    QWidget* bar = view->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    // The smallest editor's bar keeps the ends' plates off the editing group.
+    const QRect group = view->centeredControlsView()->geometry();
+    EXPECT_LT(view->closeButton()->geometry().right() + 4, group.left());
+    EXPECT_GT(view->dragDropImageView()->geometry().left() - 4, group.right());
+
+    auto* cropBar = new CropSettingsView;
+    view->showCropSettings(cropBar);
+
+    const auto inBar = [&](const QWidget* control, QPoint at) { return control->mapTo(view, at); };
+    for (const QWidget* button : {static_cast<QWidget*>(cropBar->cropButton()), static_cast<QWidget*>(cropBar->cancelButton())})
+        QTRY_VERIFY(bar->mask().contains(inBar(button, button->rect().center())));
+    const QPoint beside = inBar(cropBar->cropButton(), QPoint(-4, cropBar->cropButton()->height() / 2));
+    EXPECT_FALSE(bar->mask().contains(beside)) << "no black band between the buttons and the ends";
+    EXPECT_FALSE(bar->mask().contains(inBar(cropBar->cropButton(), QPoint(0, 0)))) << "round corners";
 }
 
 TEST_F(EditorBarTest, TheEditingGroupIsBuiltOnlyWithTheExperimentalFeaturesOn)

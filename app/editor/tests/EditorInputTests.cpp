@@ -106,7 +106,7 @@ TEST(ImageEditorWindowSize, NeedsAScreenAndPixels)
         << "the key has a text";
 }
 
-TEST(ImageDPIHelper, TakesOnlyWholeDotsPerInchFromThePNGResolution)
+TEST(ImageDPIHelper, TakesOnlyWholeDotsPerInchFromTheResolutionOfAnyFormat)
 {
     const ImageDPIHelper helper;
     const QImage image = picture(4, 3);
@@ -120,12 +120,14 @@ TEST(ImageDPIHelper, TakesOnlyWholeDotsPerInchFromThePNGResolution)
         {"72 round-trips", encoded(image, 72), ImageDPI{72, 72}},
         {"72.5 is no whole number", encoded(image, 72.5), std::nullopt},
         {"no resolution chunk", encoded(image, std::nullopt), std::nullopt},
-        {"another format", encoded(image, 144, "bmp"), std::nullopt},
+        {"a JPEG's density", encoded(image, 300, "jpg"), ImageDPI{300, 300}},
+        {"a JPEG without one", encoded(image, std::nullopt, "jpg"), std::nullopt},
+        {"a BMP's pixels per metre", encoded(image, 144, "bmp"), ImageDPI{144, 144}},
         {"no image at all", QByteArray("not an image"), std::nullopt},
         {"a PNG cut inside its header", encoded(image, 144).left(20), std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(helper.dpi(c.file), c.expected) << c.what;
+        EXPECT_EQ(helper.dpi(QImage::fromData(c.file)), c.expected) << c.what;
 
     QImage wide = image;
     wide.setDotsPerMeterX(int(std::lround(300 / metresPerInch)));
@@ -133,8 +135,8 @@ TEST(ImageDPIHelper, TakesOnlyWholeDotsPerInchFromThePNGResolution)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(wide.save(&buffer, "png"));
-    EXPECT_EQ(helper.dpi(bytes), (ImageDPI{300, 150})) << "each axis keeps its own";
+    ASSERT_TRUE(wide.save(&buffer, "jpg"));
+    EXPECT_EQ(helper.dpi(QImage::fromData(bytes)), (ImageDPI{300, 150})) << "each axis keeps its own";
 }
 
 TEST(ImageDPIHelper, AWholeNumberIsOneWithinATwentiethOfAnInch)

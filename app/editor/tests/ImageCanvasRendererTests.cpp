@@ -85,8 +85,14 @@ TEST(ImageCanvasRenderer, ThePngCarriesTheDpiOnlyWhenThereIsOne)
     FakeEditorCanvas canvas({20, 10});
     const QImage image = filledImage({20, 10}, background);
 
-    for (const auto& [dpi, expected] : std::vector<std::pair<std::optional<qreal>, std::optional<int>>>{
-             {144.0, 5669}, {72.0, 2835}, {std::nullopt, std::nullopt}}) {
+    const struct {
+        std::optional<ImageDPI> dpi;
+        std::optional<QPair<int, int>> expected;
+    } cases[] = {{ImageDPI{144, 144}, QPair(5669, 5669)},
+                 {ImageDPI{72, 72}, QPair(2835, 2835)},
+                 {ImageDPI{300, 150}, QPair(11811, 5906)},
+                 {std::nullopt, std::nullopt}};
+    for (const auto& [dpi, expected] : cases) {
         const auto rendered = ImageCanvasRenderer::render(*canvas.canvasLayer(), image, dpi, {});
         ASSERT_TRUE(rendered);
         QBuffer buffer;
@@ -94,9 +100,9 @@ TEST(ImageCanvasRenderer, ThePngCarriesTheDpiOnlyWhenThereIsOne)
         QImageReader reader(&buffer, "png");
         const QImage read = reader.read();
         if (expected) {
-            EXPECT_EQ(read.dotsPerMeterX(), *expected);
-            EXPECT_EQ(read.dotsPerMeterY(), *expected);
-            EXPECT_EQ(qRound(read.dotsPerMeterX() * 0.0254), qRound(*dpi));
+            EXPECT_EQ(read.dotsPerMeterX(), expected->first);
+            EXPECT_EQ(read.dotsPerMeterY(), expected->second) << "each axis keeps its own";
+            EXPECT_EQ(qRound(read.dotsPerMeterX() * 0.0254), qRound(dpi->width));
         } else {
             // Without a resolution in the file, the reader falls back on the
             // screen's, never on one the renderer wrote.
@@ -109,7 +115,7 @@ TEST(ImageCanvasRenderer, AnImageWithoutPixelsIsAnError)
 {
     FakeEditorCanvas canvas({20, 10});
 
-    const auto rendered = ImageCanvasRenderer::render(*canvas.canvasLayer(), QImage(), 72.0, {});
+    const auto rendered = ImageCanvasRenderer::render(*canvas.canvasLayer(), QImage(), ImageDPI{72, 72}, {});
 
     ASSERT_FALSE(rendered);
     EXPECT_EQ(rendered.error(), ImageCanvasRendererError::cantGetOriginalImageRepresentation);

@@ -156,8 +156,15 @@ TEST_F(ImageEditorDragTest, AnAcceptedDropTakesTheScreenshotFileAndClosesTheEdit
     ASSERT_EQ(results.size(), 1u);
     EXPECT_FALSE(results[0].output) << "closed without an output of its own";
 
+    // Receivers may read the file after the drop: it outlives the editor
+    // until the next drag.
     model.reset();
-    EXPECT_FALSE(file.dir().exists()) << "the dragged file goes with the editor";
+    EXPECT_TRUE(QFileInfo::exists(file.filePath()));
+    auto next = make();
+    dragOnto(*next, target);
+    ASSERT_EQ(target.urls.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(target.urls.first().toLocalFile()));
+    EXPECT_FALSE(QFileInfo::exists(file.filePath())) << "the next drag's file takes its place";
 }
 
 TEST_F(ImageEditorDragTest, ARefusedDropKeepsTheEditorOpen)

@@ -2,6 +2,7 @@
 #include "app/editor/bar/ImageEditorBarView.h"
 #include "app/editor/crop/CropScene.h"
 #include "app/editor/model/ImageEditorViewModel.h"
+#include "app/editor/view/ImageEditorImageView.h"
 #include "app/editor/view/ImageEditorMainView.h"
 #include "app/sharing/SharingServicePicker.h"
 #include "app/editor/view/ImageEditorViewController.h"
@@ -25,9 +26,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImageReader>
+#include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -201,11 +205,134 @@ TEST_F(ImageEditorManagerTest, AFileKeepsItsResolutionWhenNoScreenIsGiven)
                         ImageEditorMode::editExistingImage, {});
 
     ASSERT_EQ(editors().size(), 1u);
-    EXPECT_EQ(viewModel(editorAt(0)).imageDPI(), 144);
+    EXPECT_EQ(viewModel(editorAt(0)).imageDPI(), (ImageDPI{144, 144}));
     // Shown at the screen's resolution: fewer points than pixels on a screen under 144 DPI.
     const qreal screenDPI = ScreenshotHelper::dpi(ScreenshotHelper::metrics(*screen())).width;
     const auto points = [screenDPI](int pixels) { return int(std::ceil(pixels * screenDPI / 144 - 1e-6)); };
     EXPECT_EQ(editorAt(0).window()->size(), QSize(points(300), points(200)));
+}
+
+TEST_F(ImageEditorManagerTest, AnArrowOnAPictureBelowTheScreensResolutionLandsWhereItWasDrawn)
+{
+    const qreal screenDPI = ScreenshotHelper::dpi(ScreenshotHelper::metrics(*screen())).width;
+    constexpr int imageDPI = 72;
+    ASSERT_GT(screenDPI, imageDPI);
+    const QString file = fileIn(LibraryServices::libraryFolder(), QStringLiteral("Screen Shot 72.png"));
+    QImage image = filledImage(QSize(300, 200), Qt::white);
+    image.setDotsPerMeterX(qRound(imageDPI / 0.0254));
+    image.setDotsPerMeterY(qRound(imageDPI / 0.0254));
+    ASSERT_TRUE(image.save(file));
+    // Without a screen given, a file keeps its own resolution.
+    manager->openEditor(ImageEditorInputImageSource::url(QUrl::fromLocalFile(file)), std::nullopt, nullptr,
+                        ImageEditorMode::editExistingImage, {});
+    ASSERT_EQ(editors().size(), 1u);
+    ImageEditorWindowController& opened = editorAt(0);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(opened.window()));
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    const qreal pointsPerPixel = screenDPI / imageDPI;
+    const QRect shown = viewController(opened).mainView()->canvasView()->geometry();
+    EXPECT_EQ(shown, viewController(opened).mainView()->imageView()->imageFrame()) << "the canvas lies on the picture";
+    EXPECT_EQ(shown.width(), std::ceil(300 * pointsPerPixel - 1e-6));
+
+    // A horizontal arrow through the picture's pixel row 120.
+    const auto onPicture = [&](QPointF pixel) {
+        return opened.window()->mapToGlobal(QPoint(0, 0)) + (pixel * pointsPerPixel).toPoint();
+    };
+    type(QStringLiteral("a"));
+    XInput::drag(onPicture({40, 120}), onPicture({260, 120}));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return viewController(opened).containsAnnotations(); }));
+    // The edited picture takes the place of the file in the library.
+    type(QStringLiteral("ctrl+w"));
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return library().size() == 1 && library().front() != QStringLiteral("Screen Shot 72.png"); }));
+    const QImage saved(fileIn(LibraryServices::libraryFolder(), library().front()));
+    ASSERT_EQ(saved.size(), QSize(300, 200));
+    const auto isArrow = [&](int x, int y) {
+        const QColor colour = saved.pixelColor(x, y);
+        return colour.red() > 200 && colour.green() < 140 && colour.blue() < 90;
+    };
+    EXPECT_TRUE(isArrow(150, 120)) << "the shaft lies on the row it was drawn on";
+    EXPECT_FALSE(isArrow(150, 110));
+    EXPECT_FALSE(isArrow(150, 130));
+}
+
+// Another program on the same X server that takes a drop, as a file manager
+// or a browser does, and reads the dropped file when told to.
+class DropReceiverProgram {
+public:
+    explicit DropReceiverProgram(const QRect& geometry)
+    {
+        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-drop-receiver"),
+                        {QString::number(geometry.x()), QString::number(geometry.y()),
+                         QString::number(geometry.width()), QString::number(geometry.height())});
+    }
+    ~DropReceiverProgram()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+
+    // The words of its next line that starts with the word, once it came.
+    std::optional<QStringList> waitFor(const QString& word)
+    {
+        std::optional<QStringList> found;
+        testing::processEventsUntil([&] {
+            while (!found && m_process.canReadLine()) {
+                const QStringList words = QString::fromUtf8(m_process.readLine()).trimmed().split(QLatin1Char(' '));
+                if (words.value(0) == word)
+                    found = words;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+    void readTheFile() { m_process.write("read\n"); }
+
+private:
+    QProcess m_process;
+};
+
+TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAndItsFileOutlivesTheEditor)
+{
+    const QRect receiverFrame(20, 20, 160, 160);
+    DropReceiverProgram receiver(receiverFrame);
+    ASSERT_TRUE(receiver.waitFor(QStringLiteral("ready")));
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300), Qt::green);
+    const QPointer<ImageEditorWindowController> closing(&opened);
+    const QPointer<ImageEditorBarView> bar = opened.window()->findChild<ImageEditorBarView*>();
+    ASSERT_TRUE(bar);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return bar->isVisible(); }));
+
+    // Pressed on the handle, carried over the other program's window in steps, and let go.
+    const QPoint handle = bar->dragDropImageView()->mapToGlobal(bar->dragDropImageView()->rect().center());
+    const QPoint goal = receiverFrame.center();
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step)
+        QTimer::singleShot(100 * step, [=] { XInput::moveTo(handle + (goal - handle) * step / steps); });
+    QTimer::singleShot(100 * steps + 300, [] { XInput::release(1); });
+    XInput::moveTo(handle);
+    XInput::press(1);
+
+    const std::optional<QStringList> dropped = receiver.waitFor(QStringLiteral("dropped"));
+    ASSERT_TRUE(dropped);
+    const qsizetype pngBytes = dropped->value(1).toLongLong();
+    const QString file = QUrl(dropped->value(2)).toLocalFile();
+    EXPECT_GT(pngBytes, 0) << "the picture itself was offered";
+    EXPECT_TRUE(QFileInfo(file).fileName().startsWith(QStringLiteral("Screen Shot "))) << qPrintable(file);
+    EXPECT_EQ(QFileInfo(file).size(), pngBytes) << "the file holds the offered picture";
+    EXPECT_EQ(QImage(file).size(), QSize(400, 300));
+
+    // The receiver reads the file once the editor has gone.
+    ASSERT_TRUE(waitUntilClosed(closing));
+    receiver.readTheFile();
+    const std::optional<QStringList> read = receiver.waitFor(QStringLiteral("file"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->value(1).toLongLong(), pngBytes);
+
+    // The next editor's opening takes it away.
+    openCapture(QSize(200, 100));
+    EXPECT_FALSE(QFileInfo::exists(file));
 }
 
 TEST_F(ImageEditorManagerTest, ACaptureTakenAtTwoPixelsAPointIsEditedAtOne)

@@ -1,4 +1,7 @@
 #include "app/editor/crop/CropScene.h"
+#include "app/editor/model/ImageEditorViewModelDelegate.h"
+#include "app/editor/resize/ResizeScene.h"
+#include "app/editor/resize/ResizeSettingsView.h"
 #include "app/editor/view/ImageEditorMainView.h"
 #include "app/editor/view/ImageEditorViewController.h"
 #include "app/editor/view/ImageEditorWindow.h"
@@ -6,6 +9,7 @@
 
 #include "app/annotationtools/AnnotationMenu.h"
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
+#include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/WindowShortcut.h"
@@ -13,13 +17,21 @@
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingLog.h"
 
+#include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Annotations/model/Number.h"
+#include "Annotations/model/Text.h"
+#include "Annotations/model/TextLayoutHelper.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/XInput.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +93,14 @@ protected:
         testing::processEventsFor(std::chrono::milliseconds(60));
     }
     QPoint onImage(int x, int y) const { return frame.topLeft() + QPoint(x, y); }
+    // A rectangle drawn with its tool's key and the mouse, left selected.
+    void drawRectangle()
+    {
+        type(QStringLiteral("r"));
+        XInput::drag(onImage(100, 100), onImage(250, 200));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return models().size() == 1; }));
+        ASSERT_TRUE(controller_->annotationsParts().modelsManager->selectedAnnotation());
+    }
 
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<testing::RecordingAnalytics> analytics = std::make_shared<testing::RecordingAnalytics>();
@@ -137,10 +157,7 @@ TEST_F(ImageEditorViewControllerTest, ToolKeySetOnADigitBeatsTheColour)
 TEST_F(ImageEditorViewControllerTest, DrawDeleteUndoRedoByKeys)
 {
     openEditor();
-    type(QStringLiteral("r"));
-    XInput::drag(onImage(100, 100), onImage(250, 200));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return models().size() == 1; }));
-    ASSERT_TRUE(controller_->annotationsParts().modelsManager->selectedAnnotation());
+    drawRectangle();
     // The drag drew; it did not move the window.
     EXPECT_EQ(editor->window()->pos(), frame.topLeft());
 
@@ -165,20 +182,6 @@ TEST_F(ImageEditorViewControllerTest, OneClickWithTheNumberToolPlacesOneBadge)
     testing::processEventsFor(std::chrono::milliseconds(150));
     ASSERT_EQ(models().size(), 1u);
     EXPECT_TRUE(models().front().as<Number>());
-}
-
-TEST_F(ImageEditorViewControllerTest, KeysStayInATextBeingTyped)
-{
-    openEditor();
-    type(QStringLiteral("t"));
-    XInput::click(onImage(150, 150));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return controller_->annotationsParts().modelsManager->mouseInteractionHandler().isTextEditing(); }));
-    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+z"})
-        type(QString::fromLatin1(key));
-    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::text);
-    EXPECT_EQ(currentColor(), ModelColors::orange);
-    EXPECT_TRUE(controller_->annotationsParts().modelsManager->mouseInteractionHandler().isTextEditing());
 }
 
 TEST_F(ImageEditorViewControllerTest, WithoutToolADragMovesTheWindow)
@@ -390,7 +393,9 @@ protected:
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         settings()->redactEmailsEnabled().set(false);
         openEditor([this, options, recognizeEmails](ImageEditorViewController& controller) {
-            auto model = std::make_unique<ImageEditorViewModel>(QImage(frame.size(), QImage::Format_ARGB32),
+            QImage picture(frame.size(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            auto model = std::make_unique<ImageEditorViewModel>(picture,
                                                                 ImageEditorMode::captureScreenshot, options,
                                                                 std::nullopt, recognizeEmails);
             model->setResultCallback([this](const ImageEditorOutputResult& result) { results.push_back(result); });
@@ -462,6 +467,186 @@ TEST_F(ImageEditorViewControllerWithModelTest, CropTakesTheKeysWhileItRuns)
 
     type(QStringLiteral("2"));
     EXPECT_EQ(currentColor(), ModelColors::yellow);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Keys typed into a text or a field of the editor, through XTEST.
+class ImageEditorTypingTest : public ImageEditorViewControllerWithModelTest,
+                              public ImageEditorViewModelDelegate {
+protected:
+    bool isTextEditing() const
+    {
+        return controller_->annotationsParts().modelsManager->mouseInteractionHandler().isTextEditing();
+    }
+    std::vector<QString> storedTexts() const
+    {
+        std::vector<QString> texts;
+        for (const AnnotationModel& model : models())
+            if (const Text* text = model.as<Text>())
+                texts.push_back(text->text);
+        return texts;
+    }
+    void clickInto(QWidget* widget) { XInput::click(widget->mapToGlobal(widget->rect().center())); }
+
+    void imageEditorDidCropImage(const QImage&, QWidget*, const QRect&) override {}
+    void imageEditorDidResizeImage(const QImage&, QWidget*, const QSize& size) override { resizes.push_back(size); }
+
+    std::vector<QSize> resizes;
+};
+
+TEST_F(ImageEditorTypingTest, KeysStayInATextBeingTyped)
+{
+    openEditorWithModel();
+    type(QStringLiteral("t"));
+    XInput::click(onImage(150, 150));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
+    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+z", "ctrl+w", "ctrl+t"}) {
+        type(QString::fromLatin1(key));
+        EXPECT_TRUE(isTextEditing()) << key;
+    }
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::text);
+    EXPECT_EQ(currentColor(), ModelColors::orange);
+    EXPECT_TRUE(results.empty()) << "no key closed the editor";
+
+    // Escape ends the text and keeps what was typed; the keys are the editor's again.
+    type(QStringLiteral("k"));
+    type(QStringLiteral("Escape"));
+    EXPECT_FALSE(isTextEditing());
+    ASSERT_EQ(storedTexts().size(), 1u);
+    EXPECT_TRUE(storedTexts().front().endsWith(QLatin1Char('k')));
+    EXPECT_TRUE(results.empty());
+    type(QStringLiteral("Escape"));
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(ImageEditorTypingTest, ALongTextNearTheRightEdgeWrapsInItsBoxOnScreenAndInTheSavedPicture)
+{
+    openEditorWithModel();
+    type(QStringLiteral("t"));
+    XInput::click(onImage(300, 60));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
+    const QStringList words{"one", "two", "three", "four", "five", "six", "seven", "eight"};
+    for (const QString& word : words) {
+        for (const QChar letter : word)
+            XInput::key(QString(letter));
+        XInput::key(QStringLiteral("space"));
+    }
+    for (const char* letter : {"z", "z", "z"})
+        XInput::key(QString::fromLatin1(letter));
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        auto& editing = controller_->annotationsParts().modelsManager->mouseInteractionHandler();
+        return editing.isTextEditing() && editing.textAnnotationsManager().editingText()->text.endsWith("zzz");
+    }));
+    const Text typed = *controller_->annotationsParts().modelsManager->mouseInteractionHandler()
+                            .textAnnotationsManager()
+                            .editingText();
+    const QRectF box = typed.frame();
+    ASSERT_LE(box.right(), 490.5) << "the box stops 10 points from the edge";
+
+    // The typing overlay breaks its lines where the painting does.
+    auto* canvasView = qobject_cast<DrawableCanvasView*>(controller_->mainView()->canvasView());
+    const QTextDocument* typing = canvasView->textEditor(typed.id)->textView()->document();
+    int typedLines = 0;
+    for (QTextBlock block = typing->begin(); block.isValid(); block = block.next())
+        typedLines += block.layout()->lineCount();
+    const TextAttributes attributes = typed.style.attributes();
+    const std::optional<qreal> lineWidth = TextLayoutHelper::lineWidth(typed.text, attributes, box.width());
+    ASSERT_TRUE(lineWidth);
+    EXPECT_GT(typedLines, 2);
+    EXPECT_EQ(typedLines, int(TextLayoutHelper::lines(typed.text, attributes.font, lineWidth).size()));
+
+    type(QStringLiteral("Escape"));
+    type(QStringLiteral("ctrl+w"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); }));
+    ASSERT_TRUE(results.front().output);
+    const QImage saved(results.front().output->imageFileURL.toLocalFile());
+    ASSERT_EQ(saved.size(), frame.size());
+    const auto isText = [&](int x, int y) {
+        const QColor colour = saved.pixelColor(x, y);
+        return colour.red() > 200 && colour.green() < 140 && colour.blue() < 90;
+    };
+    // The last word lies on the box's last line, inside the box.
+    const double lineHeight = TextLayoutHelper::textFrame(QStringLiteral("a"), typed.style.attributes(), true).height();
+    bool lastLineInked = false;
+    for (int y = int(box.bottom() - lineHeight); y < int(box.bottom()); ++y)
+        for (int x = int(box.left()); x < int(box.right()); ++x)
+            lastLineInked = lastLineInked || isText(x, y);
+    EXPECT_TRUE(lastLineInked) << "the last line is painted";
+    for (int y = int(box.top()); y < int(box.bottom()); ++y)
+        for (int x = int(box.right()) + 3; x < saved.width(); ++x)
+            ASSERT_FALSE(isText(x, y)) << "text painted right of its box at " << x << ", " << y;
+}
+
+TEST_F(ImageEditorTypingTest, AClickWithTheTextToolAfterAShapeStartsATextThatTakesTheLetters)
+{
+    openEditorWithModel();
+    drawRectangle();
+    type(QStringLiteral("t"));
+    XInput::click(onImage(300, 300));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
+    for (const char* key : {"e", "a", "r"})
+        type(QString::fromLatin1(key));
+    EXPECT_EQ(controller_->annotationMode(), AnnotationMode::text);
+    EXPECT_FALSE(settings()->redactEmailsEnabled().get()) << "the e went into the text";
+    type(QStringLiteral("Escape"));
+    EXPECT_EQ(storedTexts(), std::vector<QString>{QStringLiteral("ear")});
+}
+
+TEST_F(ImageEditorViewControllerWithModelTest, TheResizeVeilDimsTheControlsButNotThePanel)
+{
+    openEditorWithModel();
+    QWidget* palette = controller_->mainView()->annotationsView();
+    const auto shade = [&] {
+        const QPoint centre = palette->mapTo(editor->window(), palette->rect().center());
+        return editor->window()->grab().toImage().pixelColor(centre).lightness();
+    };
+    const int undimmed = shade();
+
+    controller_->presentResizeScene();
+    ResizeSettingsView* panel = controller_->resizeScene().resizeSettingsView();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isVisible(); }));
+    // A later layout of the editor leaves the veil on top.
+    controller_->relayoutAfterResize();
+    EXPECT_LT(shade(), undimmed) << "the palette lies under the veil";
+
+    // The check box stands on the panel's own grey, not on a second dim.
+    const QImage shown = editor->window()->grab().toImage();
+    const QCheckBox* keep = panel->saveProportionsCheckbox();
+    const QPoint besideTheText = keep->mapTo(editor->window(), QPoint(keep->width() - 1, 1));
+    const QPoint plainPanel = panel->mapTo(editor->window(), QPoint(12, panel->height() / 2));
+    EXPECT_EQ(shown.pixelColor(besideTheText), shown.pixelColor(plainPanel));
+}
+
+TEST_F(ImageEditorTypingTest, ReturnInAResizeFieldResizesAndEscapeLeavesTheField)
+{
+    openEditorWithModel();
+    controller_->viewModel()->setDelegate(this);
+    controller_->presentResizeScene();
+    ResizeSettingsView* panel = controller_->resizeScene().resizeSettingsView();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isVisible(); }));
+
+    clickInto(panel->widthTextField());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->widthTextField()->hasFocus(); }));
+    type(QStringLiteral("Escape"));
+    EXPECT_FALSE(panel->widthTextField()->hasFocus());
+    EXPECT_TRUE(results.empty()) << "Escape left the field, not the editor";
+    EXPECT_TRUE(controller_->isEditingSceneActive());
+
+    clickInto(panel->widthTextField());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->widthTextField()->hasFocus(); }));
+    type(QStringLiteral("ctrl+a"));
+    for (const char* key : {"2", "5", "0", "Return"})
+        type(QString::fromLatin1(key));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !resizes.empty(); }));
+    EXPECT_EQ(resizes, std::vector<QSize>{QSize(250, 200)});
+    EXPECT_TRUE(results.empty()) << "Return resized instead of closing the editor";
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/editor/view/ImageEditorWindow.h"
+#include "app/editor/view/ImageEditorWindowEdges.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/XInput.h"
@@ -94,6 +95,47 @@ TEST(ImageEditorWindowTest, DragMovesTheWindowByHandWithoutWindowManager)
     XInput::click(QPoint(260, 200));
     testing::processEventsFor(std::chrono::milliseconds(100));
     EXPECT_EQ(window.pos(), QPoint(200, 140));
+}
+
+struct EdgeDragCase {
+    const char* what;
+    Qt::Edges edges;
+    QPoint delta;
+    QRect expected;
+};
+
+TEST(ImageEditorWindowEdgesTest, AnEdgeDragKeepsTheProportionsTheOppositeSideAndTheMinimum)
+{
+    // A 400 × 200 window at (100, 100), kept at 2:1 and at least 30 × 30.
+    const QRect start(100, 100, 400, 200);
+    const EdgeDragCase cases[] = {
+        {"right edge out, centred on the other axis", Qt::RightEdge, {100, 7}, {100, 74, 500, 250}},
+        {"left edge in", Qt::LeftEdge, {100, 0}, {200, 124, 300, 150}},
+        {"bottom edge down", Qt::BottomEdge, {0, 50}, {49, 100, 500, 250}},
+        {"top edge up", Qt::TopEdge, {0, -20}, {79, 80, 440, 220}},
+        {"bottom right, the larger change leads", Qt::BottomEdge | Qt::RightEdge, {40, 50}, {100, 100, 500, 250}},
+        {"top left", Qt::TopEdge | Qt::LeftEdge, {200, 0}, {300, 200, 200, 100}},
+        {"never below the minimum", Qt::RightEdge, {-395, 0}, {100, 184, 60, 30}},
+    };
+    for (const EdgeDragCase& c : cases)
+        EXPECT_EQ(resizedWindowFrame(start, c.edges, c.delta, QSizeF(2, 1), QSize(30, 30)), c.expected) << c.what;
+}
+
+TEST(ImageEditorWindowEdgesTest, DraggingTheCornerResizesTheWindowInItsProportions)
+{
+    ImageEditorWindow window(QRect(100, 100, 300, 200));
+    window.setMinimumSize(30, 30);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget* corner = window.edges().strip(Qt::BottomEdge | Qt::RightEdge);
+    ASSERT_TRUE(corner && corner->isVisible());
+    EXPECT_EQ(corner->mapTo(&window, corner->rect().bottomRight()), QPoint(299, 199));
+    XInput::drag(corner->mapToGlobal(corner->rect().center()), corner->mapToGlobal(corner->rect().center()) + QPoint(150, 20));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return window.size() == QSize(450, 300); }))
+        << window.width() << " x " << window.height();
+    EXPECT_EQ(window.pos(), QPoint(100, 100));
+    EXPECT_EQ(corner->mapTo(&window, corner->rect().bottomRight()), QPoint(449, 299)) << "the strips follow the size";
 }
 
 } // namespace

@@ -15,16 +15,21 @@ void ImageEditorImageView::setImage(const QImage& image)
     update();
 }
 
+void ImageEditorImageView::setImageFrame(const QRect& frame)
+{
+    if (frame == m_imageFrame)
+        return;
+    m_imageFrame = frame;
+    update();
+}
+
 void ImageEditorImageView::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
+    if (m_image.isNull() || m_imageFrame.isEmpty())
         return;
-    const QSizeF fitted = m_image.deviceIndependentSize().scaled(QSizeF(size()), Qt::KeepAspectRatio);
-    QRectF target(QPointF(), fitted);
-    target.moveCenter(QRectF(rect()).center());
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_image);
+    painter.drawImage(m_imageFrame, m_image);
 }
 
 } // namespace orvel

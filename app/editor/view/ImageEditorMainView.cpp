@@ -168,8 +168,11 @@ void ImageEditorMainView::layoutImage(const QImage& image, bool initial)
 {
     m_imageContainerView->setGeometry(rect());
     m_imageView->setGeometry(m_imageContainerView->rect());
-    m_canvasView->setGeometry(ImageEditorMainViewLayout::imageFrame(image.deviceIndependentSize().toSize(),
-                                                                    m_imageView->size(), initial));
+    // The picture and the canvas always cover the same area.
+    const QRect frame =
+        ImageEditorMainViewLayout::imageFrame(image.deviceIndependentSize().toSize(), m_imageView->size(), initial);
+    m_imageView->setImageFrame(frame);
+    m_canvasView->setGeometry(frame);
     if (m_needDoInitialLayout) {
         m_needDoInitialLayout = false;
         layoutControls();

@@ -28,11 +28,15 @@
 #include "OrvelUI/buttons/ButtonFactory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextEdit>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -298,10 +302,38 @@ void ImageEditorViewController::annotateMenuIsPressed()
     m_annotationMenu->setAnnotationMode(m_annotationMode);
 }
 
+namespace {
+
+// The dim veil over the editor while the resize panel is up. It paints
+// itself: a style sheet would be inherited by the panel's controls, which
+// then showed the veil's dim ground.
+class DimmingVeil final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 51)); }
+};
+
+// A text being typed or a field being filled keeps its keys, even those it
+// lets through unused.
+bool isTypingInto(const QWidget* focus)
+{
+    if (const auto* field = qobject_cast<const QLineEdit*>(focus))
+        return !field->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(focus))
+        return !text->isReadOnly();
+    return false;
+}
+
+} // namespace
+
 void ImageEditorViewController::keyDown(QKeyEvent* event)
 {
     // While a crop runs every key is the crop's.
     if (m_cropScene && m_cropScene->handleKeyPress(*event))
+        return;
+    if (isTypingInto(QApplication::focusWidget()))
         return;
     m_hotKeysManager.handle(*event);
 }
@@ -477,6 +509,7 @@ void ImageEditorViewController::didBecomeKey()
 {
     m_isKey = true;
     m_mainView->showControls();
+    keepVeilOnTop();
 }
 
 void ImageEditorViewController::didResignKey()
@@ -494,9 +527,18 @@ void ImageEditorViewController::resumeCropSceneIfNeeded()
     cropSceneDidStart();
 }
 
+void ImageEditorViewController::keepVeilOnTop()
+{
+    if (!m_decoratorsContainerView)
+        return;
+    m_decoratorsContainerView->setGeometry(m_mainView->rect());
+    m_decoratorsContainerView->raise();
+}
+
 void ImageEditorViewController::relayoutAfterResize()
 {
     m_mainView->relayout();
+    keepVeilOnTop();
     if (m_cropScene && m_cropScene->cropView())
         m_cropScene->cropView()->setGeometry(m_mainView->imageView()->geometry());
 }
@@ -548,9 +590,7 @@ QSize ImageEditorViewController::imagePixelSize() const
 void ImageEditorViewController::showResizeSettings(ResizeSettingsView* settings)
 {
     hideResizeSettings();
-    auto* container = new QWidget(m_mainView);
-    container->setAttribute(Qt::WA_StyledBackground);
-    container->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 51);"));
+    auto* container = new DimmingVeil(m_mainView);
     container->setGeometry(m_mainView->rect());
     auto* layout = new QVBoxLayout(container);
     layout->addWidget(settings, 0, Qt::AlignCenter);
@@ -630,9 +670,7 @@ void ImageEditorViewController::updateImage(const QImage& image)
         m_alertsPresenter->showError(tr("The image has no pixels."));
         return;
     }
-    std::optional<ImageDPI> imageDPI;
-    if (const std::optional<qreal> dpi = m_viewModel ? m_viewModel->imageDPI() : std::nullopt)
-        imageDPI = ImageDPI{*dpi, *dpi};
+    const std::optional<ImageDPI> imageDPI = m_viewModel ? m_viewModel->imageDPI() : std::nullopt;
     const auto size = ImageEditorWindowSizeCalculator::windowSize(image, ImageEditorScreen::of(*screen), imageDPI,
                                                                   m_screenDPIHelper.get());
     if (!size) {
@@ -644,6 +682,7 @@ void ImageEditorViewController::updateImage(const QImage& image)
     frame.moveCenter(editorWindow->geometry().center());
     m_mainView->imageView()->setImage(image);
     editorWindow->setGeometry(frame);
+    editorWindow->setAspectRatio(QSizeF(frame.size()));
     m_mainView->relayout();
 }
 
@@ -671,10 +710,7 @@ void ImageEditorViewController::setRedactedEmails(const std::optional<QList<QRec
     }
     if (!rectangles || rectangles->isEmpty())
         return;
-    // The canvas lies over the image, offset from the window's top left.
-    const QPointF canvasOrigin = m_mainView->canvasView()->geometry().topLeft();
-    for (const QRectF& area : *rectangles) {
-        const QRectF onCanvas = area.translated(-canvasOrigin);
+    for (const QRectF& onCanvas : *rectangles) {
         Rect rect;
         rect.rectType = RectModelType::obfuscate;
         rect.id = QUuid::createUuid().toString(QUuid::WithoutBraces);

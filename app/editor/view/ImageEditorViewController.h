@@ -192,7 +192,7 @@ public:
     // ImageEditorAnalyticsSource
     AnalyticsProperties analyticsProperties() override;
 
-    // Covers the rectangles (window points, origin top left) with
+    // Covers the rectangles (canvas points, origin top left) with
     // obfuscation areas in one undo step, in place of the ones before; none
     // removes them.
     void setRedactedEmails(const std::optional<QList<QRectF>>& rectangles);
@@ -214,6 +214,8 @@ private:
     void setupBindings();
     void setAnnotationMode(const std::optional<AnnotationMode>& mode);
     void setAnnotationModeEnabled(bool enabled);
+    // The resize panel's veil stays over every control, whatever was laid out since.
+    void keepVeilOnTop();
     ImageEditorWindow* window() const;
 
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};

@@ -1,5 +1,7 @@
 #include "app/editor/view/ImageEditorWindow.h"
 
+#include "app/editor/view/ImageEditorWindowEdges.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -25,10 +27,16 @@ bool isInput(QEvent::Type type)
 } // namespace
 
 ImageEditorWindow::ImageEditorWindow(const QRect& contentRect, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), m_edges(new ImageEditorWindowEdges(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(contentRect);
+    setAspectRatio(QSizeF(contentRect.size()));
+}
+
+void ImageEditorWindow::setAspectRatio(const QSizeF& aspectRatio)
+{
+    m_edges->setAspectRatio(aspectRatio);
 }
 
 void ImageEditorWindow::setFloating(bool floating)

@@ -9,8 +9,10 @@
 
 namespace orvel {
 
-// The editor's window: frameless and resizable, with a taskbar entry, taking
-// the keyboard on a click. Its keys and the presses its content leaves alone
+class ImageEditorWindowEdges;
+
+// The editor's window: frameless, resized by its edges in the proportions of
+// its picture, with a taskbar entry, taking the keyboard on a click. Its keys and the presses its content leaves alone
 // go to the handlers, which its controller sets. Main thread.
 class ImageEditorWindow final : public QWidget {
     Q_OBJECT
@@ -21,6 +23,9 @@ public:
     // "Floating" keeps the window above the others.
     bool isFloating() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     void setFloating(bool floating);
+    // The proportions a resize by the edges keeps: those of the picture.
+    void setAspectRatio(const QSizeF& aspectRatio);
+    ImageEditorWindowEdges& edges() const { return *m_edges; }
 
     // Moves the window with the pointer until the button is released: the
     // window manager's own move when there is one, by hand otherwise. Called
@@ -53,6 +58,7 @@ private:
     // The pointer's offset from the window's top left while moved by hand.
     std::optional<QPoint> m_handDrag;
     bool m_movedByWindowManager = false;
+    ImageEditorWindowEdges* m_edges;
 };
 
 } // namespace orvel

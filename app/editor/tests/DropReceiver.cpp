@@ -1,0 +1,87 @@
+// A program that takes one drop as a file manager or a browser does: in the
+// drop it notes the file reference and the PNG bytes offered, and it reads
+// the file itself only later, when told to on its standard input.
+//
+//   orvel-drop-receiver X Y WIDTH HEIGHT
+//
+// It prints "ready" once its window shows, "dropped <PNG bytes> <file URL>"
+// after the drop, and "file <bytes read>" after a line "read" on its input.
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+class Receiver final : public QWidget {
+public:
+    Receiver()
+    {
+        setAcceptDrops(true);
+        setWindowFlag(Qt::FramelessWindowHint);
+    }
+
+    QUrl url;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override
+    {
+        const QMimeData* data = event->mimeData();
+        url = data->urls().value(0);
+        const qsizetype pngBytes = data->data(QStringLiteral("image/png")).size();
+        event->acceptProposedAction();
+        // Reported once the drop is over.
+        QTimer::singleShot(0, this, [this, pngBytes] {
+            say(QStringLiteral("dropped %1 %2").arg(pngBytes).arg(url.toString(QUrl::FullyEncoded)));
+        });
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 5) {
+        std::cerr << "usage: orvel-drop-receiver X Y WIDTH HEIGHT" << std::endl;
+        return 2;
+    }
+    Receiver receiver;
+    receiver.setGeometry(arguments[1].toInt(), arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt());
+    receiver.show();
+    QTimer::singleShot(0, &receiver, [] { say(QStringLiteral("ready")); });
+
+    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &receiver, [&receiver, &input] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            input.setEnabled(false);
+            QApplication::quit();
+            return;
+        }
+        if (line != "read")
+            return;
+        QFile file(receiver.url.toLocalFile());
+        const qsizetype bytes = file.open(QIODevice::ReadOnly) ? file.readAll().size() : -1;
+        say(QStringLiteral("file %1").arg(bytes));
+    });
+    return QApplication::exec();
+}
