@@ -17,6 +17,7 @@
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/controls/SceneOverlay.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
@@ -42,25 +43,13 @@ constexpr std::uint32_t escapeKeyCode = 53;
 // What finishAnnotation() waits for the controls to leave the screen.
 constexpr std::chrono::milliseconds controlsRemovalDelay{100};
 
-// Companion windows belong to the overlay: a window manager that raises the
-// overlay when it is clicked keeps them above it. Set before the window maps,
-// which is when the window manager reads it.
-void belongToOverlay(QWidget* window, QWidget* overlay)
-{
-    if (!overlay || window == overlay)
-        return;
-    window->winId();
-    overlay->winId();
-    window->windowHandle()->setTransientParent(overlay->windowHandle());
-}
-
 // The level is given before the native window exists: changed later, it
 // hides the window and shows it again, which costs the window manager a
 // second round of managing it.
 void showInFront(QWidget* window, QWidget* overlay, bool floating)
 {
     window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    belongToOverlay(window, overlay);
+    SceneOverlay::belongTo(window, overlay);
     window->show();
     window->raise();
 }
@@ -74,7 +63,7 @@ void keepAboveOthers(QWidget* window, QWidget* overlay, bool floating)
     const bool wasVisible = window->isVisible();
     window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
     // A change of flags hides the window and can give it a new native window.
-    belongToOverlay(window, overlay);
+    SceneOverlay::belongTo(window, overlay);
     if (wasVisible)
         window->show();
 }
@@ -96,6 +85,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     m_selectionController->showWindow();
+    SceneOverlay::setCurrent(m_selectionController->selectionView());
     LatencyMarks::mark(LatencyMarks::overlayWindowShown);
 
     showAnnotationOverlay(image, imageMode, rect);

@@ -2,6 +2,7 @@
 
 #include "app/onboarding/CardPlacement.h"
 
+#include "app/controls/SceneOverlay.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/utilities/Strings.h"
 
@@ -95,6 +96,10 @@ void Onboarding::showStep(const QPoint& origin, const OnboardingState& state, st
     card->setClosesOnEscape(true);
     card->setOnButtonAction(std::move(nextAction));
     m_currentWindow = card;
+    // Beside a capture, the card belongs to its overlay: a card that comes
+    // after a click on the one before would otherwise open under the overlay,
+    // which has the keyboard again.
+    SceneOverlay::belongTo(card, SceneOverlay::current());
     card->show();
 }
 

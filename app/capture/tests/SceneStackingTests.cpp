@@ -1,4 +1,4 @@
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "SceneActionsFixture.h"
 
 #include "app/capture/SelectionHeaderViewController.h"
@@ -9,20 +9,24 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/core/system/AlertsPresenter.h"
+#include "app/onboarding/CardWindow.h"
+#include "app/onboarding/Onboarding.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
+#include <QPointer>
+#include <QPushButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 
 namespace orvel {
 namespace {
-#include <QTest>
 
 const QRectF selection(400, 250, 400, 250);
 
@@ -74,15 +78,12 @@ TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderA
 
 TEST(SceneStacking, AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlayUnderAWindowManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-    desktop.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("500x300+300+200"),
-                                               QStringLiteral("Another program")});
-
-    const testing::ChildTest child = testing::ChildTest::run(
+    testing::expectChildTestPassesOnAPrivateDesktop(
         QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlay"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+        [](testing::PrivateDesktop& desktop) {
+            desktop.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("500x300+300+200"),
+                                                       QStringLiteral("Another program")});
+        });
 }
 
 // Every window of the scene that is on screen.
@@ -157,19 +158,10 @@ TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItA
 
 TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClickedUnderAWindowManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClicked"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClicked"));
 }
 
-// A recording with no folder for its movie cannot start, and says so in an
-// alert raised while the scene's windows float over everything: the alert
-// must come above whatever of them is left and take the click that closes it.
-TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick)
 // Inside a desktop of its own with a window manager (see below).
 TEST_F(SceneStackingTest, DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer)
 {
@@ -223,15 +215,14 @@ TEST_F(SceneStackingTest, DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAbov
 
 TEST(SceneStacking, ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayerUnderAWindowManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("SceneStackingTest.DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer"));
 }
 
+// A recording with no folder for its movie cannot start, and says so in an
+// alert raised while the scene's windows float over everything: the alert
+// must come above whatever of them is left and take the click that closes it.
+TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick)
 {
     ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
         QStringLiteral("alertsPresenterService"));
@@ -276,13 +267,44 @@ TEST(SceneStacking, ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationL
 
 TEST(SceneStacking, TheRecordingAlertStandsAboveTheScenesWindowsUnderAWindowManager)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick"));
+}
 
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("SceneStackingTest.DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsAndTakesAClick"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+// The tutorial's cards beside a GIF capture, read and pressed where they show.
+// Inside a desktop of its own with a window manager (see below).
+TEST_F(SceneStackingTest, DISABLED_TheTutorialCardsStandAboveTheSceneAndLeadToTheEnd)
+{
+    inputSettings->setCaptureMode(CaptureModeType::gif);
+    account->tutorialFinished = false;
+    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+    QWidget* overlay = scene->windows().overlayWindow();
+    ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), overlay) >= 0; }));
+    Onboarding onboarding;
+    onboarding.showCaptureModesStep({QUrl(), selection});
+
+    for (const char* card : {"capture modes", "format", "finish"}) {
+        SCOPED_TRACE(card);
+        const QPointer<QWidget> shown = onboarding.currentWindow();
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(waitFor([&] {
+            const std::vector<WId> windows = stacking();
+            return placeOf(windows, shown) > placeOf(windows, overlay);
+        })) << "the card stands above the overlay";
+        // Pressed where it shows, as a person does: under the overlay, the
+        // press would reach the overlay instead.
+        const QPushButton* next = qobject_cast<CardWindow*>(shown.data())->viewController()->bottomButton();
+        testing::XInput::click(next->mapToGlobal(next->rect().center()));
+        ASSERT_TRUE(waitFor([&] { return shown.isNull() || !shown->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return onboarding.currentWindow() != shown || account->tutorialFinished; }));
+    }
+    EXPECT_TRUE(account->tutorialFinished);
+}
+
+TEST(SceneStacking, TheTutorialCardsStandAboveTheSceneUnderAWindowManager)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_TheTutorialCardsStandAboveTheSceneAndLeadToTheEnd"));
 }
 
 } // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+class QWidget;
+
+namespace orvel {
+
+// The capture scene's overlay while a capture is made, and the windows that
+// belong to it. A window manager keeps a window's transients above it when it
+// raises or focuses it, and places a new transient of the focused window above
+// it rather than below: the scene's controls and a tutorial card beside the
+// captured area stay in sight.
+namespace SceneOverlay {
+
+// Told by the scene when its overlay shows; forgotten when the overlay goes.
+void setCurrent(QWidget* overlay);
+// The overlay on screen, if any.
+QWidget* current();
+
+// Makes the window belong to the overlay; nothing when there is none. Before
+// the window maps, which is when the window manager reads it.
+void belongTo(QWidget* window, QWidget* overlay);
+
+} // namespace SceneOverlay
+
+} // namespace orvel
