@@ -13,6 +13,7 @@
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <QObject>
 #include <QTest>
@@ -65,6 +66,9 @@ public:
 // stored settings of a fresh home and the default keys.
 class ToolbarFixture : public ::testing::Test {
 protected:
+    // The shortcuts and settings as the test found them, put back after it.
+    UserDefaultsSnapshot m_defaultsAtStart;
+
     void SetUp() override
     {
         ServiceContainer& container = ServiceContainer::shared();
@@ -84,6 +88,7 @@ protected:
         bottom.reset();
         embedded.reset();
         ServiceContainer::shared().removeAll();
+        m_defaultsAtStart.restore();
     }
 
     static std::shared_ptr<HotKeySettingsService> hotKeySettings()
