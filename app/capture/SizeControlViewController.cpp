@@ -51,7 +51,7 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
     addOnePercentColorBackground(*m_sizeControlButton);
     // The symbol's colour is chosen once, for the look the control is made in.
     const QColor symbolColour = isDarkAppearance(*this) ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.8f);
-    const QString symbolPath = QStringLiteral(":/capture/aspectratio.fill.png");
+    const QString symbolPath = QStringLiteral(":/capture/aspect-ratio.png");
     const qreal density = devicePixelRatioF();
     m_sizeControlButton->setIcon(SharedIcons::icon({symbolPath, buttonSize, density, symbolColour}, [&] {
         const QPixmap symbol = PictureFiles::icon(symbolPath).pixmap(buttonSize, density);

@@ -75,7 +75,7 @@ void OCRVideoRecognizerTask::recognizeFrames(const QString& filePath, const QLis
         }
         const std::optional<QImage> frame = reader.frame(time.seconds());
         if (!frame) {
-            printLine(QStringLiteral("OCRVideo: Can't get CGImage from video = no picture can be decoded at %1 s")
+            printLine(QStringLiteral("OCRVideo: no picture can be decoded at %1 s")
                           .arg(time.seconds()));
             continue;
         }

@@ -36,7 +36,7 @@ QString TextRecognizerError::localizedDescription() const
     case Kind::fileIsntImage:
         return QStringLiteral("File of ") + m_fileURL.toString(QUrl::FullyEncoded) + QStringLiteral(" isn't image");
     case Kind::cantGetCGImage:
-        return QStringLiteral("System error. Can't get CGImage instance");
+        return QStringLiteral("The picture could not be read for text recognition.");
     }
     return {};
 }

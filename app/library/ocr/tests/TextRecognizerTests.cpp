@@ -175,7 +175,7 @@ TEST_F(TextRecognizerTest, APictureWithoutPixelsIsAnError)
 
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.error(), TextRecognizerError::cantGetCGImage());
-    EXPECT_EQ(result.error().localizedDescription(), QStringLiteral("System error. Can't get CGImage instance"));
+    EXPECT_EQ(result.error().localizedDescription(), QStringLiteral("The picture could not be read for text recognition."));
 }
 
 TEST_F(TextRecognizerTest, ACancelledRequestEndsWithAnErrorInsteadOfText)
