@@ -65,6 +65,16 @@ protected:
         return window;
     }
 
+    // The bar the manager shows over the editor, once its window is up.
+    ImageEditorBarView* shownBar(QWidget& editor, ImageEditorBarWindowManager& manager)
+    {
+        manager.showBar(editor, &delegate);
+        ImageEditorBarView* view = manager.currentBarView();
+        EXPECT_NE(view, nullptr);
+        EXPECT_TRUE(view && QTest::qWaitForWindowExposed(view->window()));
+        return view;
+    }
+
     static QList<QWidget*> barWindows(QWidget& editor)
     {
         QList<QWidget*> windows;
@@ -178,11 +188,9 @@ TEST_F(EditorBarTest, WithoutACompositingManagerTheEndsStandOnPlatesAndTheWindow
 {
     auto editor = editorWindow({300, 200, 400, 300});
     ImageEditorBarWindowManager manager;
-    manager.showBar(*editor, &delegate);
-    ImageEditorBarView* view = manager.currentBarView();
+    ImageEditorBarView* view = shownBar(*editor, manager);
     ASSERT_NE(view, nullptr);
     QWidget* bar = view->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
     ASSERT_EQ(bar->width(), 400);
     EXPECT_TRUE(view->paintsPlates());
 
@@ -222,11 +230,9 @@ TEST_F(EditorBarTest, WithoutACompositingManagerTheCropBarShowsItsButtonsAndNoBa
     setExperimentalFeatures(true);
     auto editor = editorWindow({300, 200, 100, 100});
     ImageEditorBarWindowManager manager;
-    manager.showBar(*editor, &delegate);
-    ImageEditorBarView* view = manager.currentBarView();
+    ImageEditorBarView* view = shownBar(*editor, manager);
     ASSERT_NE(view, nullptr);
     QWidget* bar = view->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
     // The smallest editor's bar keeps the ends' plates off the editing group.
     const QRect group = view->centeredControlsView()->geometry();
     EXPECT_LT(view->closeButton()->geometry().right() + 4, group.left());
