@@ -2,8 +2,7 @@
 // follow to the network or to other files: the trim export and the GIF
 // conversion read it as no movie and follow nothing.
 
-#include "Platform/media/FFmpegCommand.h"
-#include "Platform/media/MovieExport.h"
+#include "Platform/tests/media/MediaJobs.h"
 
 #include "Platform/testing/DisguisedMovies.h"
 #include "Platform/testing/EventLoop.h"
@@ -41,21 +40,12 @@ TEST(DisguisedMovies, AreNoMoviesToTheTrimExportOrTheGIFConversionAndLeadNowhere
         const QString movie = folder.filePath(QLatin1String(disguised.name) + QStringLiteral(".mp4"));
         testing::writeFile(movie, disguised.contents);
 
-        std::promise<MovieExportResult> exported;
-        const auto exporting = exportMovieRangeAsync(movie, folder.filePath(QStringLiteral("trimmed.mp4")),
-                                                     MovieTimeRange{0, 0.5},
-                                                     [&exported](const MovieExportResult& result) { exported.set_value(result); });
-        EXPECT_EQ(served(exported.get_future()).status, MovieExportStatus::failed);
+        auto exporting = testing::startTrimExport(movie, folder.filePath(QStringLiteral("trimmed.mp4")),
+                                                               MovieTimeRange{0, 0.5});
+        EXPECT_EQ(served(std::move(exporting.ended)).status, MovieExportStatus::failed);
 
-        std::promise<FFmpegExecutionResult> converted;
-        FFmpegCallbacks callbacks;
-        callbacks.completion = [&converted](const FFmpegExecutionResult& result) { converted.set_value(result); };
-        const auto conversion = executeFFmpegAsync(
-            {QStringLiteral("-i"), movie, QStringLiteral("-vf"),
-             QStringLiteral("fps=10,split[s0][s1];[s0]palettegen[p];[s1][p]paletteuse"), QStringLiteral("-y"),
-             folder.filePath(QStringLiteral("converted.gif"))},
-            std::move(callbacks));
-        const FFmpegExecutionResult result = served(converted.get_future());
+        auto conversion = testing::startGIFConversion(movie, folder.filePath(QStringLiteral("converted.gif")));
+        const FFmpegExecutionResult result = served(std::move(conversion.ended));
         EXPECT_TRUE(result.returnCode.isValueError());
         EXPECT_FALSE(result.failStackTrace.isEmpty());
 

@@ -1,9 +1,8 @@
 // Every reader and writer of movies in this library over the sizes a library
 // meets.
 
-#include "Platform/media/FFmpegCommand.h"
-#include "Platform/media/MovieExport.h"
 #include "Platform/media/MovieWriter.h"
+#include "Platform/tests/media/MediaJobs.h"
 
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/MovieProbe.h"
@@ -49,10 +48,8 @@ TEST_P(MovieSizesTest, TheTrimExportAndTheGIFConversionTakeTheMovieOrSayWhyNot)
     // The export writes H.264 in 4:2:0 of the even sides: a movie with no
     // even side is refused with a reason.
     const QSize even(size.width() & ~1, size.height() & ~1);
-    std::promise<MovieExportResult> exported;
-    const auto exporting = exportMovieRangeAsync(movie, output("trimmed.mp4"), MovieTimeRange{0.2, 0.8},
-                                                 [&exported](const MovieExportResult& result) { exported.set_value(result); });
-    const MovieExportResult result = exported.get_future().get();
+    auto exporting = testing::startTrimExport(movie, output("trimmed.mp4"), MovieTimeRange{0.2, 0.8});
+    const MovieExportResult result = exporting.ended.get();
     if (even.isEmpty()) {
         EXPECT_EQ(result.status, MovieExportStatus::failed);
         EXPECT_FALSE(result.error.isEmpty());
@@ -69,15 +66,8 @@ TEST_P(MovieSizesTest, TheTrimExportAndTheGIFConversionTakeTheMovieOrSayWhyNot)
         EXPECT_TRUE(testing::isCloseTo(trimmedLastPixel, Qt::red)) << trimmedLastPixel.name().toStdString();
     }
 
-    std::promise<FFmpegExecutionResult> converted;
-    FFmpegCallbacks callbacks;
-    callbacks.completion = [&converted](const FFmpegExecutionResult& ended) { converted.set_value(ended); };
-    const auto conversion = executeFFmpegAsync(
-        {QStringLiteral("-i"), movie, QStringLiteral("-vf"),
-         QStringLiteral("fps=10,split[s0][s1];[s0]palettegen[p];[s1][p]paletteuse"), QStringLiteral("-y"),
-         output("red.gif")},
-        std::move(callbacks));
-    const FFmpegExecutionResult gif = converted.get_future().get();
+    auto conversion = testing::startGIFConversion(movie, output("red.gif"));
+    const FFmpegExecutionResult gif = conversion.ended.get();
     ASSERT_TRUE(gif.returnCode.isValueSuccess()) << gif.failStackTrace.toStdString();
     const QImage firstPicture(output("red.gif"));
     ASSERT_EQ(firstPicture.size(), size);

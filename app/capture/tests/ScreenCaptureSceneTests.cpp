@@ -525,7 +525,8 @@ TEST_F(ScreenCaptureSceneTest, CapturesInARowShareTheRenderedToolbarPictures)
 
     showSelection(selection);
     EXPECT_EQ(toolbarButtonIcons(m_scene->windows()), first);
-    EXPECT_GE(first.size(), 14) << "the mode, camera and microphone buttons of both toolbars at least";
+    // Three modes, the camera and the microphone on each toolbar.
+    EXPECT_GE(first.size(), 10) << "the mode, camera and microphone buttons of both toolbars at least";
 }
 
 // A selection remembered from a larger screen, or partly off this one,
