@@ -28,9 +28,21 @@ RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, s
     };
     // The requester goes with the client, and with it every answer still to come.
     return m_requester.request(*url, method, headers, std::move(body),
-        [completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
+        [this, path = url->path(), completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
+            noteUnfollowedRedirect(outcome, path);
             completion(jsonOutcome(std::move(outcome)));
         });
+}
+
+void APIManager::noteUnfollowedRedirect(const Result<HTTPResponse, CloudError>& outcome, const QString& path) const
+{
+    const HTTPError* httpError = outcome.isFailure() ? std::get_if<HTTPError>(&outcome.error()) : nullptr;
+    if (!httpError || httpError->kind != HTTPError::Kind::badResponse || httpError->data || httpError->statusCode < 300
+        || httpError->statusCode > 399)
+        return;
+    m_log->error(QStringLiteral("The cloud service answered %1 with a redirect (status %2) to another address, which was not followed")
+                     .arg(path)
+                     .arg(httpError->statusCode));
 }
 
 std::optional<QUrl> APIManager::endpointURL(const Endpoint& endpoint) const

@@ -3,6 +3,7 @@
 #include "OrvelShared/cloud/APIService.h"
 #include "OrvelShared/cloud/HTTPRequester.h"
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/logging/LogService.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -30,6 +31,11 @@ public:
     static Result<QByteArray, CloudError> jsonOutcome(Result<HTTPResponse, CloudError> outcome);
 
 private:
+    // A redirect to another address is not followed, since the request
+    // carries the account key: the log says which request met one.
+    void noteUnfollowedRedirect(const Result<HTTPResponse, CloudError>& outcome, const QString& path) const;
+
+    LazyInjected<LogService> m_log{QStringLiteral("logService")};
     Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
     const QString m_baseURL;
     HTTPRequester m_requester{QStringLiteral("com.orvel.apiNetworkThread")};

@@ -62,6 +62,9 @@ RequestHandle HTTPRequester::request(const QUrl& url, HTTPMethod method, const H
     request.setTransferTimeout(transferTimeoutMilliseconds);
     for (const auto& [name, value] : headerParams)
         request.setRawHeader(name, value);
+    // Qt would send the credentials on to wherever a redirect points.
+    if (request.hasRawHeader("Authorization"))
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     auto pending = std::make_shared<PendingRequest>(m_context);
     QMetaObject::invokeMethod(m_context, [this, pending, request, method, body = std::move(body),
@@ -110,6 +113,9 @@ Result<HTTPResponse, CloudError> replyOutcome(QNetworkReply& reply, bool cancell
     if (cancelledByUs)
         return Outcome::failure(HTTPError::cancelledTask());
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A redirect left unfollowed: its body is no answer of the service.
+    if (status.isValid() && reply.error() == QNetworkReply::InsecureRedirectError)
+        return Outcome::failure(HTTPError::badResponse(status.toInt(), std::nullopt));
     // Qt reports a status outside 200 to 299 as an error too; the status decides.
     if (reply.error() != QNetworkReply::NoError && !status.isValid())
         return Outcome::failure(URLError{int(reply.error()), reply.errorString()});

@@ -24,7 +24,10 @@ namespace orvel {
 
 // Runs HTTP requests on a network thread of its own and reduces each outcome
 // to an HTTPResponse (status 200 to 299), an HTTPError or the network layer's
-// URLError. Completions run on that thread, once per request.
+// URLError. Completions run on that thread, once per request. A request that
+// carries credentials (an Authorization field) follows redirects within its
+// origin only; one to another origin ends as a badResponse with the
+// redirect's status and no body.
 class HTTPRequester {
 public:
     using HeaderFields = QList<QPair<QByteArray, QByteArray>>;

@@ -129,9 +129,10 @@ LoopbackHttpServer::Answer LoopbackHttpServer::answerFor(const Request& request)
 
 void LoopbackHttpServer::sendAnswer(QTcpSocket* socket, const Answer& answer)
 {
+    const QByteArray location = answer.location.isEmpty() ? QByteArray() : "Location: " + answer.location + "\r\n";
     socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\n"
                   "Content-Type: application/json\r\n"
-                  "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n"
+                  + location + "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n"
                   "Connection: close\r\n\r\n" + answer.body);
     socket->disconnectFromHost();
 }

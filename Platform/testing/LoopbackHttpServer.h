@@ -42,6 +42,8 @@ public:
         QByteArray body = "{}";
         // Waited before the answer is sent.
         std::chrono::milliseconds delay{0};
+        // Sent as the Location header when not empty: where a redirect leads.
+        QByteArray location;
     };
     using Script = std::function<Answer(const Request&)>;
 

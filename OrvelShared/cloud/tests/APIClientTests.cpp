@@ -257,6 +257,26 @@ TEST_F(APIClientTest, ACancelBeforeTheRequestLeavesSendsNothing)
     EXPECT_EQ(server.startedRequestCount(), 0);
 }
 
+// A service that sends the client elsewhere gets no key there: the request
+// ends as the redirect's bad response, and the log names the status only.
+TEST_F(APIClientTest, ARedirectToAnotherServerEndsTheRequestWithoutTheKey)
+{
+    accountStore->login(QStringLiteral("s3cr3tkey"));
+    orvel::testing::LoopbackHttpServer elsewhere;
+    server.answerWith([target = elsewhere.baseURL().toUtf8()](const Request&) { return Answer{302, "{}", 0ms, target + "/me"}; });
+    Outcomes<ProfileResponse> outcome;
+    const auto api = client(server.baseURL());
+    api->get<ProfileResponse>(Endpoint::me(), outcome.completion());
+    ASSERT_TRUE(waitFor([&] { return outcome.count() == 1; }));
+
+    EXPECT_EQ(outcome.first().error(), CloudError(HTTPError::badResponse(302, std::nullopt)));
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+    const QString lines = log->lines().join(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("/api/v1/profile/me"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("302"))) << lines.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("s3cr3tkey"))) << lines.toStdString();
+}
+
 TEST_F(APIClientTest, AnUnreachableServiceIsTheNetworkError)
 {
     QString unreachable;

@@ -2,6 +2,7 @@
 
 #include "OrvelShared/cloud/UploadTask.h"
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
+#include "OrvelShared/foundation/logging/LogLineFormatter.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 
 #include "Platform/testing/LoopbackHttpServer.h"
@@ -38,12 +39,18 @@ private:
     std::optional<QString> m_key;
 };
 
-// Keeps every debug line, from any thread.
+// Keeps every line, debug lines included, with its dictionary, from any thread.
 class DebugLines final : public LogService {
 public:
-    void error(const ErrorValue& error, const QVariantMap&, bool, bool) override { append(error.description); }
+    void error(const ErrorValue& error, const QVariantMap& info, bool, bool) override
+    {
+        append(LogLineFormatter::withDictionary(error.description, info));
+    }
     void error(const QString& message) override { append(message); }
-    void info(const QString& message, bool, const QVariantMap&) override { append(message); }
+    void info(const QString& message, bool, const QVariantMap& info) override
+    {
+        append(LogLineFormatter::withDictionary(message, info));
+    }
     void debug(const QString& message, bool) override { append(message); }
 
     QStringList lines() const;

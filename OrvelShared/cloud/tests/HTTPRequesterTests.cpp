@@ -17,11 +17,12 @@ namespace {
 class HTTPRequesterTest : public ::testing::Test {
 protected:
     // Sends and waits for the one outcome.
-    Result<HTTPResponse, CloudError> send(const QUrl& url, HTTPMethod method = HTTPMethod::get)
+    Result<HTTPResponse, CloudError> send(const QUrl& url, HTTPMethod method = HTTPMethod::get,
+                                          const HTTPRequester::HeaderFields& headers = {})
     {
         std::mutex mutex;
         std::optional<Result<HTTPResponse, CloudError>> outcome;
-        requester.request(url, method, {}, std::nullopt, [&](Result<HTTPResponse, CloudError> result) {
+        requester.request(url, method, headers, std::nullopt, [&](Result<HTTPResponse, CloudError> result) {
             const std::lock_guard lock(mutex);
             outcome.emplace(std::move(result));
         });
@@ -83,6 +84,46 @@ TEST_F(HTTPRequesterTest, AnAnswerWithoutHTTPStatusIsAnInvalidResponse)
     file.write("local");
     file.close();
     EXPECT_EQ(send(QUrl::fromLocalFile(file.fileName())).error(), CloudError(HTTPError::invalidResponse()));
+}
+
+// A server that redirects may not hand the account key to another one: a
+// port of its own is another origin as much as another host is.
+TEST_F(HTTPRequesterTest, TheAccountKeyFollowsARedirectOnlyWithinItsOrigin)
+{
+    using Answer = orvel::testing::LoopbackHttpServer::Answer;
+    orvel::testing::LoopbackHttpServer elsewhere;
+    elsewhere.answer(200, "taken");
+    struct Case {
+        const char* name;
+        HTTPRequester::HeaderFields headers;
+        QString target;
+        // What the first server sees and what the outcome is.
+        int requestsHere;
+        int requestsElsewhere;
+        int status;
+    };
+    const HTTPRequester::HeaderFields key{{"Authorization", "ApiKey secret"}};
+    for (const Case& example : {Case{"key to another origin", key, elsewhere.baseURL() + QStringLiteral("/stolen"), 1, 0, 302},
+                                Case{"key within the origin", key, server.baseURL() + QStringLiteral("/moved"), 2, 0, 200},
+                                Case{"no key to another origin", {}, elsewhere.baseURL() + QStringLiteral("/stolen"), 1, 1, 200}}) {
+        SCOPED_TRACE(example.name);
+        const qsizetype here = server.requests().size();
+        const qsizetype away = elsewhere.requests().size();
+        server.answerWith([target = example.target.toUtf8()](const auto& request) {
+            return request.path == "/moved" ? Answer{200, "moved"} : Answer{302, "", 0ms, target};
+        });
+        const auto outcome = send(QUrl(server.baseURL() + QStringLiteral("/api")), HTTPMethod::get, example.headers);
+        EXPECT_EQ(server.requests().size() - here, example.requestsHere);
+        EXPECT_EQ(elsewhere.requests().size() - away, example.requestsElsewhere);
+        if (example.status == 200) {
+            ASSERT_TRUE(outcome.isSuccess());
+        } else {
+            // The body of a redirect is no answer of the service.
+            EXPECT_EQ(outcome.error(), CloudError(HTTPError::badResponse(example.status, std::nullopt)));
+        }
+    }
+    for (const auto& request : elsewhere.requests())
+        EXPECT_FALSE(request.headers.contains("authorization"));
 }
 
 TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)

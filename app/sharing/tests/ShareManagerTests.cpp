@@ -15,11 +15,14 @@
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -261,6 +264,50 @@ TEST_F(ShareManagerTest, AFailureShowsTheServersMessagesInOneAlertAndRecordsErro
     EXPECT_EQ(notificationKinds(), QList({NotificationType::Kind::uploadingScreenshot}));
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(alerts->errors.size(), 1) << "one failure, one report";
+}
+
+// The signed address of an upload carries its signature in the query: what
+// the user and the log are told names where it leads, never the signature.
+TEST_F(ShareManagerTest, NoLogLineAlertOrRecordShowsTheSignatureOfAnUploadAddress)
+{
+    const QString signature = QStringLiteral("Signature=5ecret5ig&Credential=cr3d");
+    struct Case {
+        const char* name;
+        // The signed address, under the server's own address for a loopback PUT.
+        QString signedPut;
+        // What the log names of it instead, if anything.
+        QString told;
+    };
+    for (const Case& example : {Case{"refused", QStringLiteral("http://user:pw@example.org:81/put/x?") + signature,
+                                     QStringLiteral("http://example.org/put/x")},
+                                Case{"failed", server.baseURL() + QStringLiteral("/put/x?") + signature, QString()}}) {
+        SCOPED_TRACE(example.name);
+        alerts->errors.clear();
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.path == "/api/v1/upload/start")
+                return Answer{200, QJsonDocument(QJsonObject{{"key", keyOf(request)}, {"signed_put", example.signedPut}}).toJson()};
+            if (request.method == "PUT")
+                return Answer{403, "<Error>Request has expired</Error>"};
+            return std::nullopt;
+        });
+        testing::StandardOutputCapture printed;
+        const auto tracked = analytics->count(ActionType::uploadedItem);
+        const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(testing::pngBytes(QSize(4, 4), Qt::blue));
+        manager->share(screenshot);
+        ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return analytics->count(ActionType::uploadedItem) > tracked; }));
+
+        QStringList told = log->lines() + alerts->errors + QStringList{printed.text()};
+        for (const testing::TrackedEvent& event : analytics->events)
+            told.append(LogLineFormatter::dictionaryText(testing::plainProperties(event.properties)));
+        for (const QString& text : told) {
+            EXPECT_FALSE(text.contains(QStringLiteral("5ecret5ig"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("cr3d"))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("pw@"))) << text.toStdString();
+        }
+        if (!example.told.isEmpty())
+            EXPECT_TRUE(log->lines().join('\n').contains(example.told)) << log->lines().join('\n').toStdString();
+    }
 }
 
 TEST_F(ShareManagerTest, AFileThatCannotBeReadFailsBeforeAnythingIsSent)
