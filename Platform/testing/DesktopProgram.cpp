@@ -9,8 +9,12 @@ DesktopProgram::DesktopProgram(const PrivateDesktop& desktop, const QString& pro
                                const QMap<QString, QString>& environment)
 {
     QProcessEnvironment processEnvironment = desktop.environment();
-    for (auto variable = environment.begin(); variable != environment.end(); ++variable)
-        processEnvironment.insert(variable.key(), variable.value());
+    for (auto variable = environment.begin(); variable != environment.end(); ++variable) {
+        if (variable.value().isNull())
+            processEnvironment.remove(variable.key());
+        else
+            processEnvironment.insert(variable.key(), variable.value());
+    }
     m_process.setProcessEnvironment(processEnvironment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });

@@ -13,7 +13,9 @@ namespace orvel::testing {
 class PrivateDesktop;
 
 // A program under test running on a private desktop, its standard output and
-// error collected together. It is killed if it still runs at the end.
+// error collected together. It is killed if it still runs at the end. The
+// environment given adds to the desktop's; a variable given a null text is
+// left out.
 class DesktopProgram {
 public:
     DesktopProgram(const PrivateDesktop& desktop, const QString& program, const QStringList& arguments = {},

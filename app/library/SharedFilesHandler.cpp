@@ -1,8 +1,8 @@
 #include "app/library/SharedFilesHandler.h"
 
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace orvel {
@@ -34,7 +34,8 @@ void SharedFilesHandler::startWatching()
     if (!folder)
         return;
     m_directoryWatcher.reset();
-    QDir().mkpath(folder->toLocalFile());
+    // Inside the internal folder, and as private: the first start may make both.
+    PrivateFolder::make(folder->toLocalFile());
     auto watcher = std::make_unique<DirectoryWatcher>(
         *folder,
         [this](const DirectoryWatcher::ChangeSet& changes) {

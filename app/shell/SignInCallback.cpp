@@ -2,6 +2,8 @@
 
 #include "OrvelShared/foundation/extensions/UrlExtensions.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 std::optional<QString> SignInCallback::accountKey(const QUrl& url)
@@ -11,7 +13,13 @@ std::optional<QString> SignInCallback::accountKey(const QUrl& url)
     const std::optional<QHash<QString, QString>> parameters = queryParameters(url);
     if (!parameters || !parameters->contains(QStringLiteral("key")))
         return std::nullopt;
-    return parameters->value(QStringLiteral("key"));
+    const QString key = parameters->value(QStringLiteral("key"));
+    // The key goes into a header line of every request: a line break in it
+    // would add header lines of the sender's choosing.
+    const bool hasControlCharacter = std::any_of(key.begin(), key.end(), [](QChar character) {
+        return character.unicode() < 0x20 || character.unicode() == 0x7f;
+    });
+    return hasControlCharacter ? QString() : key;
 }
 
 bool PendingSignIn::isPending() const

@@ -6,6 +6,7 @@
 #include "app/shell/tests/LaunchFakes.h"
 #include "app/shell/tests/OrvelProcess.h"
 #include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/NotificationBusMonitor.h"
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/SecretServiceDaemon.h"
 
@@ -15,6 +16,7 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/instance/LocalSocketInstance.h"
@@ -297,22 +299,26 @@ protected:
         ServiceContainer::shared().removeAll();
     }
 
-    // Starts the program again, as the browser or the file manager would.
-    void startAgain(const QStringList& arguments, const QString& folder = QDir::homePath())
+    // Starts the program again, as the browser or the file manager would;
+    // what that start wrote, its standard error included.
+    QString startAgain(const QStringList& arguments, const QString& folder = QDir::homePath())
     {
         const int handOvers = m_handOvers;
         QProcess laterStart;
         laterStart.setProcessEnvironment(m_desktop.environment());
+        laterStart.setProcessChannelMode(QProcess::MergedChannels);
         laterStart.setWorkingDirectory(folder);
         laterStart.start(orvelProgram, arguments);
-        ASSERT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
+        EXPECT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
                                        std::chrono::seconds(30)));
-        ASSERT_EQ(laterStart.exitCode(), 0) << laterStart.readAll().toStdString();
-        ASSERT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
+        const QString output = QString::fromUtf8(laterStart.readAll());
+        EXPECT_EQ(laterStart.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
+        return output;
     }
 
     // The browser opens "orvel://setup?key=<key>", which starts the program.
-    void callBack(const QString& key) { startAgain({QStringLiteral("orvel://setup?key=") + key}); }
+    QString callBack(const QString& key) { return startAgain({QStringLiteral("orvel://setup?key=") + key}); }
 
     UserAccountStoreService& userStore()
     {
@@ -353,6 +359,34 @@ TEST_F(RunningInstanceTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
     // The key reached the account store's storage: a new store finds it.
     dynamic_cast<UserAccountStore&>(userStore()).synchronize();
     EXPECT_EQ(UserAccountStore().authToken(), QStringLiteral("abc"));
+}
+
+// The account key comes as an argument of a short-lived start: neither that
+// start, nor a line of the log (debug lines included), nor a notification
+// shows it, whether the callback is ignored, repeated or taken.
+TEST_F(RunningInstanceTest, TheSignInKeyShowsInNoOutputLogLineOrNotification)
+{
+    qputenv("ORVEL_DEBUG", "1");
+    // The running instance notifies on the test's own session bus.
+    const testing::NotificationBusMonitor notifications(m_bus.address());
+    ASSERT_TRUE(notifications.isReady());
+    const QString key = QStringLiteral("k3y7f3a9c");
+    QString told = callBack(key);
+    m_delegate->appDelegateService().openLoginPage();
+    told += startAgain({QStringLiteral("orvel://setup?key=%1&key=%1&state=%2").arg(key, QString(5000, QLatin1Char('x')))});
+    ASSERT_EQ(userStore().authToken(), key);
+    EXPECT_TRUE(processEventsUntil([&] { return userStore().currentUser().has_value(); }));
+    told += callBack(key);
+    qunsetenv("ORVEL_DEBUG");
+
+    QFile log(LogWriter::defaultFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << log.fileName().toStdString();
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains(QStringLiteral("A sign-in callback was ignored"))) << logged.toStdString();
+    EXPECT_FALSE(logged.contains(key)) << logged.toStdString();
+    EXPECT_FALSE(told.contains(key)) << told.toStdString();
+    for (const testing::NotifyCall& call : notifications.calls())
+        EXPECT_FALSE((call.summary + call.body + QStringList(call.hints.values()).join(' ')).contains(key));
 }
 
 TEST_F(RunningInstanceTest, FilesSharedFromALaterStartReachTheLibrarysInbox)
