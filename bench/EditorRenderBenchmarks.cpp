@@ -125,7 +125,8 @@ void editorOutput(benchmark::State& state)
 
         QElapsedTimer timer;
         timer.start();
-        const auto data = orvel::ImageCanvasRenderer::render(canvas.canvasView->painterCanvas(), image, 144.0, {});
+        const auto data = orvel::ImageCanvasRenderer::render(canvas.canvasView->painterCanvas(), image,
+                                                             orvel::ImageDPI{144.0, 144.0}, {});
         QFile output(orvelOutput);
         if (!data || !output.open(QIODevice::WriteOnly) || output.write(data.value()) < 0)
             std::abort();
