@@ -5,10 +5,10 @@
 #include "Screenshots/ScreenshotRectHandler.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUuid>
@@ -227,9 +227,9 @@ std::optional<QUrl> ScreenshotCLI::makeFileURL(const QString& prefix)
         return std::nullopt;
     const QString folder = directory->toLocalFile();
     // The tool writes only into a folder that exists; the captures may show
-    // anything on screen, so the folder is the user's alone.
-    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // anything on screen, so the folder is the user's alone, also when
+    // another part of the program made it first.
+    PrivateFolder::make(folder);
     const QString name = prefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".png");
     return QUrl::fromLocalFile(folder + QLatin1Char('/') + name);
 }

@@ -11,7 +11,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cerrno>
 
 namespace orvel {
 
@@ -144,8 +143,9 @@ Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& sou
     if (folder.isEmpty())
         return Staged::failure(ShareExtensionError::cantGetLocalCachesDirectoryURLs);
     const QString itemFolder = folder + QLatin1Char('/') + QString::number(position);
-    if (!QDir().mkpath(itemFolder))
-        return Staged::failure(FileSystemError::fromErrno(errno, QStringLiteral("Can't create \"%1\"").arg(itemFolder)));
+    // Copies of the user's files wait there: the user's alone.
+    if (const Result<void, QString> made = PrivateFolder::make(itemFolder); !made)
+        return Staged::failure(FileSystemError{made.error()});
     const QString destination = itemFolder + QLatin1Char('/') + source.fileName();
     if (const Result<void, FileSystemError> copied = FileTransfer::copyFile(source.toLocalFile(), destination); !copied)
         return Staged::failure(copied.error());

@@ -1,6 +1,7 @@
 #include "app/core/system/NotificationAttachments.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QBuffer>
@@ -27,11 +28,10 @@ std::optional<QByteArray> pngData(const QImage& image)
 // Writes the data as a new file in the folder; the error's text on failure.
 std::optional<QString> writeFile(const QString& filePath, const QByteArray& data)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("cannot create the folder %1").arg(folder);
-    // The thumbnails show the user's captures: nobody else may read them.
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // The thumbnails show the user's captures: nobody else may read them, nor
+    // what the folders made on the way will hold.
+    if (const Result<void, QString> folder = PrivateFolder::make(QFileInfo(filePath).absolutePath()); !folder)
+        return folder.error();
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         return file.errorString();
