@@ -49,6 +49,9 @@ bool barOfWindowIsActive(const QObject* editorWindow)
 ImageEditorManager::ImageEditorManager()
     : m_screenDPIHelper(std::make_shared<ImageEditorScreenshotDPIHelper>())
 {
+    // An image dragged out of an editor lasts until the program ends at the latest.
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [this] { DraggedImageFiles(*m_temporaryFiles).removeAll(); });
 }
 
 ImageEditorManager::~ImageEditorManager()
