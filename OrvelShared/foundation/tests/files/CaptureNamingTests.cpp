@@ -4,6 +4,7 @@
 #include "Platform/container/ServiceContainer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -97,7 +98,12 @@ TEST_F(CaptureNaming, ThumbnailAndPageOfARecordingLiveInTheInternalFolder)
         EXPECT_EQ(helper.screencastThumbnailURL(recording), QUrl::fromLocalFile(stem + QStringLiteral(".png")));
         EXPECT_EQ(helper.screencastHTMLURL(recording), QUrl::fromLocalFile(stem + QStringLiteral(".html")));
     }
-    EXPECT_FALSE(QFileInfo::exists(m_internalFolder));
+    // Naming the internal folder makes it, open to the user alone, so that
+    // whichever store writes first finds it.
+    EXPECT_TRUE(QFileInfo(m_internalFolder).isDir());
+    const QFileDevice::Permissions othersMay = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(m_internalFolder) & othersMay, QFileDevice::Permissions());
 }
 
 TEST_F(CaptureNaming, HelperClassifiesLikeTheModels)
