@@ -26,6 +26,15 @@ if(ORVEL_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER "${ORVEL_CCACHE}")
 endif()
 
+# lld links the large sanitizer-built test programs about three times faster
+# than the GNU linker.
+find_program(ORVEL_LLD ld.lld)
+if(ORVEL_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/UnityBuild.cmake)
+
 if(ORVEL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
@@ -68,6 +77,7 @@ function(orvel_library name kind)
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM OrvelPch)
+    orvel_unity_build(${name})
     if(kind STREQUAL "SHARED")
         # A library's calls and function pointers to its own functions are
         # bound when it is linked, not looked up by name at every start, as
@@ -119,6 +129,7 @@ function(orvel_tests name)
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PRIVATE OrvelTestSupport ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM OrvelTestPch)
+    orvel_unity_build(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 120 ${lock})
     if(ARG_SERIAL)
