@@ -84,5 +84,5 @@ function(orvel_keep_apart_from_unity_units)
     set(sources ${ORVEL_COMPILED_APART})
     list(TRANSFORM sources PREPEND "${PROJECT_SOURCE_DIR}/")
     set_source_files_properties(${sources} TARGET_DIRECTORY ${targets}
-        PROPERTIES SKIP_UNITY_BUILD_INCLUDE ON)
+        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
