@@ -22,6 +22,8 @@ set(ORVEL_COMPILED_APART
     Annotations/tests/canvas/TextResizeTests.cpp
     Annotations/tests/model/AnnotationModelTests.cpp
     Annotations/tests/render/RendererTests.cpp
+    OrvelShared/foundation/account/AccountKeyVault.cpp
+    OrvelShared/foundation/tests/files/AtomicFileTests.cpp
     OrvelShared/foundation/tests/services/LogTests.cpp
     OrvelShared/foundation/tests/services/ProfileRefreshTests.cpp
     Platform/hotkeys/KeySymbols.cpp
