@@ -72,3 +72,20 @@ wait_until() {
     now_ms
 }
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# require_peer COMMAND PACKAGE: ends the benchmark when its peer is missing, so
+# that no ratio is printed against a peer that never ran.
+require_peer() {
+    command -v "$1" >/dev/null && return 0
+    echo "FAILED: the peer $1 is not installed, so there is nothing to compare with: apt-get install $2" >&2
+    exit 1
+}
+
+# The load average over the last 1, 5 and 15 minutes, printed with each figure.
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# The processors this script may run on, one a line ("0-5,7" in full).
+usable_cpus() {
+    taskset -pc $$ | awk -F': ' '{ n = split($2, parts, ","); for (i = 1; i <= n; i++) {
+        if (split(parts[i], range, "-") == 2) { for (c = range[1]; c <= range[2]; c++) print c } else print parts[i] } }'
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Measures Orvel's start beside flameshot's (Debian's, when installed), in the
-# same run and on the same desktop: a desktop of its own (Xvfb, openbox,
-# trayer) with a fresh home before every start, so nothing of the user's is
-# touched.
+# Measures Orvel's start beside flameshot's (Debian's), in the same run and on
+# the same desktop: a desktop of its own (Xvfb, openbox, trayer) with a fresh
+# home before every start, so nothing of the user's is touched. Fails when
+# flameshot is not installed, since the goal is a ratio to it.
 #
 # What is measured, for each program alike:
 # - start to tray icon: from starting the process (with a fresh configuration)
@@ -10,10 +10,13 @@
 #   the panel's own branch of the window tree (`xwininfo -tree -id`), which
 #   costs the same for both programs whatever else the X server holds;
 # - idle resident memory: VmRSS two seconds after the icon showed.
-# The two programs take turns run by run, so both see the same machine load.
-# Then, for Orvel alone, a few starts with ORVEL_DEBUG=1 print where its time
-# goes: the median of each start milestone of the log ("latency <name> <ms>"),
-# counted from the process's start.
+# Both programs run first on every processor this script may use, then held
+# to two of them (taskset), as on a small machine; the desktop itself keeps
+# every processor. The two programs take turns run by run, so both see the
+# same machine load, which is printed with each set. Then, for Orvel alone,
+# a few starts with ORVEL_DEBUG=1 on each set print where its time goes: the
+# median of each start milestone of the log ("latency <name> <ms>"), counted
+# from the process's start.
 #
 #   bench/startup.sh [path/to/orvel] [runs]
 set -euo pipefail
@@ -23,6 +26,7 @@ runs=${2:-5}
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 
 source bench/private-desktop.sh
+require_peer flameshot flameshot
 private_desktop_enter "$0" "$program" "$runs"
 private_desktop_start 1920x1080
 
@@ -81,46 +85,53 @@ start_once() {
     while tray_holds_icon "$class"; do sleep 0.01; done
 }
 
-has_flameshot=false
-command -v flameshot >/dev/null && has_flameshot=true
-
-orvel_times=() orvel_rss=() flameshot_times=() flameshot_rss=()
-for _ in $(seq 1 "$runs"); do
-    start_once orvel orvel "$program" --autostart
-    orvel_times+=("$started_ms") orvel_rss+=("$rss_kib")
-    if $has_flameshot; then
-        start_once flameshot flameshot flameshot
-        flameshot_times+=("$started_ms") flameshot_rss+=("$rss_kib")
-    fi
-done
-
 # The start milestones of Orvel's debug log, each counted from the process's
-# start; one file of "name ms" lines per start.
-marks_runs=$(( runs < 3 ? runs : 3 ))
-for run in $(seq 1 "$marks_runs"); do
-    ORVEL_DEBUG=1 start_once orvel orvel "$program" --autostart
+# start, into the file named; one "name ms" line each.
+keep_marks() {
     awk '/latency processStarted / { origin = $3 } /^latency / { name[++n] = $2; at[n] = $3 }
-         END { for (i = 1; i <= n; ++i) print name[i], at[i] - origin }' "$work/orvel.log" >"$work/marks-$run"
-done
+         END { for (i = 1; i <= n; ++i) print name[i], at[i] - origin }' "$work/orvel.log" >"$1"
+}
 
 mib() { echo "$(( $1 / 1024 ))"; }
-orvel_median=$(median "${orvel_times[@]}")
-echo "program:                 $program"
-echo "runs:                    $runs"
-echo "orvel start to icon:     median $orvel_median ms  (each: ${orvel_times[*]} ms)"
-if $has_flameshot; then
+spread() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { low = $1 } { high = $1 } END { print low "-" high }'; }
+
+# measure CPUS LABEL: both programs in turns on the processors given, then
+# Orvel's milestones there; prints the figures.
+measure() {
+    local cpus=$1 label=$2 run
+    local orvel_times=() orvel_rss=() flameshot_times=() flameshot_rss=()
+    local load_before
+    load_before=$(load_average)
+    for _ in $(seq 1 "$runs"); do
+        start_once orvel orvel taskset -c "$cpus" "$program" --autostart
+        orvel_times+=("$started_ms") orvel_rss+=("$rss_kib")
+        start_once flameshot flameshot taskset -c "$cpus" flameshot
+        flameshot_times+=("$started_ms") flameshot_rss+=("$rss_kib")
+    done
+    local marks_runs=$(( runs < 3 ? runs : 3 ))
+    rm -f "$work"/marks-*
+    for run in $(seq 1 "$marks_runs"); do
+        ORVEL_DEBUG=1 start_once orvel orvel taskset -c "$cpus" "$program" --autostart
+        keep_marks "$work/marks-$run"
+    done
+    local orvel_median flameshot_median
+    orvel_median=$(median "${orvel_times[@]}")
     flameshot_median=$(median "${flameshot_times[@]}")
-    echo "flameshot start to icon: median $flameshot_median ms  (each: ${flameshot_times[*]} ms)"
-    echo "ratio orvel/flameshot:   $(awk -v a="$orvel_median" -v b="$flameshot_median" 'BEGIN { printf "%.2f", a / b }')"
-else
-    echo "flameshot is not installed, so only Orvel is measured; to compare: sudo apt-get install flameshot"
-fi
-echo "orvel idle memory:       median $(mib "$(median "${orvel_rss[@]}")") MiB  (each: ${orvel_rss[*]} KiB)"
-if $has_flameshot; then
+    echo
+    echo "== $label (processors $cpus), $runs runs; load average $load_before at the start, $(load_average) at the end"
+    echo "orvel start to icon:     median $orvel_median ms, $(spread "${orvel_times[@]}") ms  (each: ${orvel_times[*]})"
+    echo "flameshot start to icon: median $flameshot_median ms, $(spread "${flameshot_times[@]}") ms  (each: ${flameshot_times[*]})"
+    echo "ratio orvel/flameshot:   $(awk -v a="$orvel_median" -v b="$flameshot_median" 'BEGIN { printf "%.2f", a / b }') (goal: at most 0.8)"
+    echo "orvel idle memory:       median $(mib "$(median "${orvel_rss[@]}")") MiB  (each: ${orvel_rss[*]} KiB; goal: at most 60 MiB)"
     echo "flameshot idle memory:   median $(mib "$(median "${flameshot_rss[@]}")") MiB  (each: ${flameshot_rss[*]} KiB)"
-fi
-echo "orvel's start milestones, ms after the process started (median of $marks_runs starts with ORVEL_DEBUG=1):"
-for milestone in $(awk '{ print $1 }' "$work/marks-1"); do
-    printf '  %-24s %s\n' "$milestone" \
-        "$(median $(cat "$work"/marks-* | awk -v m="$milestone" '$1 == m { print $2 }'))"
-done
+    echo "orvel's start milestones, ms after the process started (median of $marks_runs starts with ORVEL_DEBUG=1):"
+    for milestone in $(awk '{ print $1 }' "$work/marks-1"); do
+        printf '  %-24s %s\n' "$milestone" \
+            "$(median $(cat "$work"/marks-* | awk -v m="$milestone" '$1 == m { print $2 }'))"
+    done
+}
+
+echo "program: $program"
+all_cpus=$(usable_cpus | paste -sd,)
+measure "$all_cpus" "every processor"
+measure "$(usable_cpus | head -n2 | paste -sd,)" "two processors"
