@@ -1,36 +1,48 @@
 #!/usr/bin/env bash
-# Measures whether Orvel's resident memory comes back after use: the resident
-# size once it idles after its start, after 50 screenshots in a row and a
-# pause, and after the popover was opened over those 50 captures, closed and
-# a pause. Goal: each later figure within 1.2 times the idle one. Checks
-# meanwhile that nothing was lost: 50 readable pictures in the library folder,
-# no staging files beside them and no temporary files left.
+# Measures whether Orvel's resident memory comes back after use, in a library
+# of 1,000 captures: the resident size once it idles after its start; after
+# 50 screenshots in a row and a pause; after 150 more (200) and a pause, which
+# should be no more than after 50; after the popover was opened over the
+# 1,000 captures, closed and a pause; and after a 60 s recording and a GIF
+# recording, each ended and a pause. Goal: each later figure within 1.2 times
+# the idle one, and no growth from 50 screenshots to 200. Checks meanwhile
+# that nothing was lost: every screenshot a readable picture in the library
+# folder, the movie and the GIF there, no staging files beside them and no
+# temporary files left.
 #
-# Each screenshot takes the road of the select-area hot key: the key, the
-# overlay at the latest selection, a click on the shutter of the bottom
-# toolbar, which saves the picture in the library (and copies it), the
-# overlay gone. The pause (40 s unless given) is longer than the 30 s after
-# which idle text engines end, the screen reading of a closed scene lets go of
-# its memory and a hidden popover drops its thumbnails. The popover shows the
-# library, whose text index then reads the new captures: the pause after it
-# starts once the index has no reading left (its debug log says so; five
-# minutes at most), so that the index's engine has ended too. Runs on a
-# private Xvfb with openbox and trayer, with a fresh home. Beside each
-# resident size it prints its anonymous part (the heap, stacks and the pages
-# that relocation wrote: what the program holds) and its file-backed part
-# (library code and data read from files, which the kernel can drop and read
-# again); the goal is on the resident size.
+# The library holds 800 older captures before the start (copies of one small
+# picture), so the 200 screenshots make 1,000. Each screenshot takes the road
+# of the select-area hot key: the key, the overlay at the latest selection, a
+# click on the shutter of the bottom toolbar, which saves the picture in the
+# library (and copies it), the overlay gone. The recordings take the same key,
+# then V (video) or G (GIF) and Return, and end with the stop hot key; the GIF
+# is converted from its recording when it ends. The pause (40 s unless given)
+# is longer than the 30 s after which idle text engines end, the screen
+# reading of a closed scene lets go of its memory and a hidden popover drops
+# its thumbnails. The popover shows the library, whose text index then reads
+# the new captures: the pause after it starts once the index has no reading
+# left (its debug log says so; five minutes at most), so that the index's
+# engine has ended too. Runs on a private Xvfb with openbox and trayer, with a
+# fresh home. Beside each resident size it prints its anonymous part (the
+# heap, stacks and the pages that relocation wrote: what the program holds)
+# and its file-backed part (library code and data read from files, which the
+# kernel can drop and read again); the goal is on the resident size. The
+# load average is printed at each step.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
 #
 # With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
-# step are kept there (idle, captures, after-captures, popover, after-popover),
-# to tell which mappings hold what.
+# step are kept there (idle, after-50, after-200, popover, after-popover,
+# after-recordings), to tell which mappings hold what.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/orvel}")
 pause=${2:-40}
-captures=50
+first_captures=50
+captures=200
+older_captures=800
+recording_seconds=60
+gif_seconds=10
 # The longest wait for the text index to read the captures.
 index_limit_ms=300000
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
@@ -91,79 +103,130 @@ convert -size 1920x1080 plasma:fractal -seed 7 "$work/backdrop.png" 2>/dev/null 
     convert -size 1920x1080 gradient:orange-purple "$work/backdrop.png"
 display -window root "$work/backdrop.png" || true
 
+# The older captures, each a minute older than the next, all before the run.
+library="$XDG_PICTURES_DIR/Orvel"
+mkdir -p "$library"
+convert -size 640x360 plasma:fractal -seed 3 "$work/older.png"
+for capture in $(seq 1 "$older_captures"); do
+    cp "$work/older.png" "$library/Older capture $capture.png"
+    touch -d "@$(( $(date +%s) - 60 * (older_captures - capture + 1) ))" "$library/Older capture $capture.png"
+done
+
+# Each step's figures: "label rss anon file load".
+steps=()
+# measure LABEL SMAPS: the memory now, as a step of the report; the resident
+# size in $measured.
+measure() {
+    local anon file
+    read -r measured anon file < <(memory_kib)
+    steps+=("$1|$measured|$anon|$file|$(load_average)")
+    keep_smaps "$2"
+}
+
+# screenshots FROM TO: the screenshots of those numbers, in a row.
+screenshots() {
+    xdotool mousemove 960 540
+    for capture in $(seq "$1" "$2"); do
+        xdotool key --delay 0 ctrl+shift+6
+        wait_until "the overlay (capture $capture)" overlay_shown >/dev/null
+        wait_until "the bottom toolbar (capture $capture)" toolbar_shown >/dev/null
+        sleep 0.2
+        click_shutter
+        wait_until "the overlay to close (capture $capture)" overlay_gone >/dev/null
+        xdotool mousemove 960 540
+        sleep 0.3
+    done
+}
+
+# The captures of the library whose names end so (".mp4"), not counting staging files.
+library_count() { find "$library" -maxdepth 1 -type f ! -name '.*' -name "*$1" | wc -l; }
+library_grew() { (( $(library_count "$1") > $2 )); }
+# The recordings started so far, by the debug log's marks.
+recordings_started() { grep -c '^latency recordingStarted ' "$work/orvel.log" || true; }
+recording_started_after() { (( $(recordings_started) > $1 )); }
+# record KEY SECONDS EXTENSION: a recording of the latest selection as a
+# video (v) or a GIF (g), ended by the stop hot key, until its file is in
+# the library.
+record() {
+    local files started
+    files=$(library_count "$3")
+    started=$(recordings_started)
+    xdotool key --delay 0 ctrl+shift+6
+    wait_until "the overlay for a recording" overlay_shown >/dev/null
+    wait_until "the bottom toolbar for a recording" toolbar_shown >/dev/null
+    sleep 0.2
+    xdotool key --delay 0 "$1"
+    sleep 0.2
+    xdotool key --delay 0 Return
+    wait_until "the recording to start" recording_started_after "$started" >/dev/null
+    sleep "$2"
+    xdotool key --delay 0 ctrl+period
+    wait_limit_ms=300000 wait_until "the recording's $3 in the library" library_grew "$3" "$files" >/dev/null
+}
+
 ORVEL_DEBUG=1 "$program" --autostart >"$work/orvel.log" 2>&1 &
 orvel=$!
 bench_helpers+=("$orvel")
 wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
 sleep 5
-read -r idle idle_anon idle_file < <(memory_kib)
-keep_smaps idle
+measure "idle after the start" idle
+idle=$measured
 
-xdotool mousemove 960 540
-for capture in $(seq 1 "$captures"); do
-    xdotool key --delay 0 ctrl+shift+6
-    wait_until "the overlay (capture $capture)" overlay_shown >/dev/null
-    wait_until "the bottom toolbar (capture $capture)" toolbar_shown >/dev/null
-    sleep 0.2
-    click_shutter
-    wait_until "the overlay to close (capture $capture)" overlay_gone >/dev/null
-    xdotool mousemove 960 540
-    sleep 0.3
-done
-read -r peak_captures peak_captures_anon peak_captures_file < <(memory_kib)
-keep_smaps captures
+screenshots 1 "$first_captures"
 sleep "$pause"
-read -r after_captures after_captures_anon after_captures_file < <(memory_kib)
-keep_smaps after-captures
+measure "$pause s after $first_captures screenshots" "after-$first_captures"
+after_first=$measured
+screenshots $(( first_captures + 1 )) "$captures"
+sleep "$pause"
+measure "$pause s after $captures screenshots" "after-$captures"
+after_all=$measured
 
-library="$XDG_PICTURES_DIR/Orvel"
-pictures=$(find "$library" -maxdepth 1 -type f ! -name '.*' | wc -l)
+pictures=$(( $(library_count .png) - older_captures ))
 readable=0
 while IFS= read -r -d '' file; do
     identify "$file" >/dev/null 2>&1 && readable=$(( readable + 1 ))
-done < <(find "$library" -maxdepth 1 -type f ! -name '.*' -print0)
-staging=$(find "$library" -maxdepth 1 -type f -name '.*' | wc -l)
-temporary=0
-if [ -d "$XDG_CACHE_HOME/orvel/OrvelTemp" ]; then
-    temporary=$(find "$XDG_CACHE_HOME/orvel/OrvelTemp" -type f | wc -l)
-fi
+done < <(find "$library" -maxdepth 1 -type f ! -name '.*' ! -name 'Older capture *' -print0)
 
 read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover" popover_shown >/dev/null
 sleep 3
-read -r peak_popover peak_popover_anon peak_popover_file < <(memory_kib)
-keep_smaps popover
+measure "popover open over $(( older_captures + captures )) captures" popover
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
 wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null
 sleep "$pause"
-read -r after_popover after_popover_anon after_popover_file < <(memory_kib)
-keep_smaps after-popover
+measure "$pause s after the popover closed" after-popover
+
+record v "$recording_seconds" .mp4
+record g "$gif_seconds" .gif
+sleep "$pause"
+measure "$pause s after a $recording_seconds s recording and a GIF" after-recordings
+
+staging=$(find "$library" -maxdepth 1 -type f -name '.*' | wc -l)
+temporary=0
+if [ -d "$XDG_CACHE_HOME/orvel/OrvelTemp" ]; then
+    temporary=$(find "$XDG_CACHE_HOME/orvel/OrvelTemp" -type f | wc -l)
+fi
+movies=$(library_count .mp4)
+gifs=$(library_count .gif)
 
 kill -TERM "$orvel"
 wait "$orvel" || true
 
 echo "program:  $program"
-echo "goal:     resident memory after use within 1.2x of the idle figure"
-# step: its label, its three sizes in KiB and, for the figures of the goal, the ratio.
-step() {
-    printf '%-44s %6s MiB  (anonymous %4s, files %4s)%s\n' "$1" "$(mib "$2")" "$(mib "$3")" "$(mib "$4")" "${5:+  ${5}x idle}"
-}
-step "idle after the start" "$idle" "$idle_anon" "$idle_file"
-step "right after $captures screenshots" "$peak_captures" "$peak_captures_anon" "$peak_captures_file"
-step "$pause s after $captures screenshots" "$after_captures" "$after_captures_anon" "$after_captures_file" \
-    "$(ratio "$after_captures" "$idle")"
-step "popover open over the captures" "$peak_popover" "$peak_popover_anon" "$peak_popover_file"
-step "$pause s after the popover closed" "$after_popover" "$after_popover_anon" "$after_popover_file" \
-    "$(ratio "$after_popover" "$idle")"
-echo "raw (KiB, resident/anonymous/files): idle $idle/$idle_anon/$idle_file," \
-    "captures $peak_captures/$peak_captures_anon/$peak_captures_file then $after_captures/$after_captures_anon/$after_captures_file," \
-    "popover $peak_popover/$peak_popover_anon/$peak_popover_file then $after_popover/$after_popover_anon/$after_popover_file"
-echo "library:   $pictures pictures, $readable readable, $staging staging files; $temporary temporary files"
+echo "goal:     resident memory after use within 1.2x of the idle figure; none grown from $first_captures screenshots to $captures"
+for step in "${steps[@]}"; do
+    IFS='|' read -r label rss anon file load <<<"$step"
+    printf '%-48s %6s MiB  (anonymous %4s, files %4s)  %sx idle  load %s\n' "$label" "$(mib "$rss")" "$(mib "$anon")" \
+        "$(mib "$file")" "$(ratio "$rss" "$idle")" "$load"
+done
+echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
+echo "raw (KiB, resident|anonymous|files|load): ${steps[*]}"
+echo "library:   $pictures screenshots, $readable readable, $movies movies, $gifs GIFs, $staging staging files; $temporary temporary files"
 status=0
-if (( readable != captures || pictures != captures )); then
-    echo "LOST: $captures screenshots taken, $readable readable pictures of $pictures in the library" >&2
+if (( readable != captures || pictures != captures || movies != 1 || gifs != 1 )); then
+    echo "LOST: $captures screenshots taken, $readable readable pictures of $pictures in the library; $movies movies and $gifs GIFs of 1 each" >&2
     status=1
 fi
 if (( staging > 0 || temporary > 0 )); then
