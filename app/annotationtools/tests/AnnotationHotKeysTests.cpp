@@ -1,8 +1,8 @@
 #include "app/annotationtools/AnnotationColorsHelper.h"
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -58,13 +58,8 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
-        hotKeySettings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        // The user defaults last as long as the test program: each test
-        // starts from the shortcuts of a first start.
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        hotKeySettings = orvel::testing::registerHotKeySettingsWithDefaultShortcuts();
 
         layer = std::make_unique<AnnotationViewController>(AnnotationsCanvasFactory::instantiate());
         layer->setAnnotationColors(AnnotationColorsHelper::defaultColors());

@@ -1,8 +1,8 @@
 #include "app/annotationtools/AnnotationColorsHelper.h"
 #include "app/annotationtools/AnnotationMenu.h"
 #include "app/controls/tests/ControlTestSupport.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/AnnotationModes.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -38,10 +38,7 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerType<LogService, orvel::testing::RecordingLog>(QStringLiteral("logService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-        settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            settings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        settings = orvel::testing::registerHotKeySettingsWithDefaultShortcuts();
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 

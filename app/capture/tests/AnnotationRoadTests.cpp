@@ -44,10 +44,6 @@ protected:
     void SetUp() override
     {
         tests::SceneActionsTest::SetUp();
-        HotKeySettingsService& hotKeySettings
-            = *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeySettings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
         inputSettings->setCaptureMode(CaptureModeType::screenshot);
         // Each test reads the one screenshot it saves.
         for (const QString& name : tests::libraryFiles(*directories))

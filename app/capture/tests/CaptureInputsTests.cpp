@@ -362,8 +362,6 @@ TEST_F(CaptureInputsTest, PermissionPromptsLowerTheWindowsUntilTheAnswer)
 
 TEST_F(CaptureInputsTest, ModeKeysDoNothingWhileATextIsEdited)
 {
-    ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
-        ->writeInitialShortcutsIfNeeded();
     showSelection(QRectF(200, 150, 300, 200));
     ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
     BottomToolbarViewController* toolbar = scene->windows().toolbarWindowController()->viewController();

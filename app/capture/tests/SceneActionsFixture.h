@@ -12,6 +12,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/FakeDesktopIcons.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/FakeUserAccountStore.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"
@@ -22,7 +23,6 @@
 #include "app/testing/TestPatternWebcam.h"
 
 #include "app/capture/SelectionPresetService.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/onboarding/DevicePermissionService.h"
@@ -113,7 +113,7 @@ protected:
         container.registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
         container.registerInstance<InputSettingsService>(QStringLiteral("inputSettingsService"), inputSettings);
         container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        hotKeySettings = testing::registerHotKeySettingsWithDefaultShortcuts();
         container.registerType<SelectionPresetService, SelectionPresetsManager>(QStringLiteral("selectionPresetsService"));
         container.registerService<AppScreenCaptureHelperService>(QStringLiteral("screenCaptureHelperService"), [] {
             return std::make_shared<AppScreenCaptureHelper>(
@@ -183,6 +183,8 @@ protected:
     }
 
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
+    // Every shortcut at its default when the test starts.
+    std::shared_ptr<HotKeySettingsService> hotKeySettings;
     std::shared_ptr<FixedDirectories> directories = std::make_shared<FixedDirectories>();
     std::shared_ptr<testing::FakeCaptureDevices> devices = std::make_shared<testing::FakeCaptureDevices>();
     std::shared_ptr<AttachedDevicesInputSettings> inputSettings = std::make_shared<AttachedDevicesInputSettings>(devices);

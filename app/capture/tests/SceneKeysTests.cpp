@@ -28,17 +28,8 @@ protected:
     void SetUp() override
     {
         tests::SceneActionsTest::SetUp();
-        // The user defaults last as long as the test program: each test
-        // starts as after a first start.
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeySettings().setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
         inputSettings->setCaptureMode(CaptureModeType::screenshot);
         showSelection(QRectF(200, 150, 300, 200));
-    }
-
-    static HotKeySettingsService& hotKeySettings()
-    {
-        return *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
     }
 
     static void typeInto(QWidget& window, const QStringList& keys)
@@ -100,8 +91,8 @@ TEST_F(SceneKeysTest, AToolKeyPicksTheToolAsThePalettesButtonDoes)
     EXPECT_FALSE(scene->windows().annotationWindowController()->ignoresMouseEvents()) << "the layer takes the mouse";
 
     // People give the rectangle tool the highlighter's key in the settings window.
-    hotKeySettings().setKeyCombo(KeyCombo(HotKeyChar::h, ModifierFlags{}), ShortcutKey::annotationTypeRectangle);
-    hotKeySettings().setKeyCombo(KeyCombo(HotKeyChar::j, ModifierFlags{}), ShortcutKey::annotationTypeHightlight);
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::h, ModifierFlags{}), ShortcutKey::annotationTypeRectangle);
+    hotKeySettings->setKeyCombo(KeyCombo(HotKeyChar::j, ModifierFlags{}), ShortcutKey::annotationTypeHightlight);
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
     // Typed wherever the keyboard went: the overlay lets the mouse and the
     // keys through while a tool is in use.

@@ -114,14 +114,7 @@ protected:
     {
         SceneRecordingTest::SetUp();
         ASSERT_TRUE(keyboard.isConnected());
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeySettings().setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
         inputSettings->setCaptureMode(CaptureModeType::screencast);
-    }
-
-    static HotKeySettingsService& hotKeySettings()
-    {
-        return *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
     }
 
     const ScreenCaptureSceneHotKeys& keys() const { return scene->screenRecorderHotKeys().hotKeys(); }

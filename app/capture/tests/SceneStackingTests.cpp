@@ -165,11 +165,6 @@ TEST(SceneStacking, AClickOnTheSelectionKeepsTheControlsInsideItAboveWhatWasClic
 // Inside a desktop of its own with a window manager (see below).
 TEST_F(SceneStackingTest, DISABLED_ToolKeysKeepTheControlsInsideTheSelectionAboveTheAnnotationLayer)
 {
-    // The keys as after a first start.
-    HotKeySettingsService& hotKeySettings
-        = *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-    for (ShortcutKey shortcut : ShortcutKeys::all())
-        hotKeySettings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
     scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
     const CaptureWindows& windows = scene->windows();
     ASSERT_NE(windows.toolbarWindowController(), nullptr);

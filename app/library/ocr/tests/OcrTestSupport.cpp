@@ -1,30 +1,9 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
-#include <QFontDatabase>
-#include <QPainter>
 
 #include <chrono>
 
 namespace orvel::testing {
-
-QImage renderedText(const QStringList& lines, int pixelSize, int width)
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        return QFontDatabase::applicationFontFamilies(id).value(0);
-    }();
-    const int lineHeight = pixelSize * 2;
-    QImage image(width, lineHeight * int(lines.size() + 1), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    for (qsizetype index = 0; index < lines.size(); ++index)
-        painter.drawText(pixelSize, lineHeight * int(index + 1), lines[index]);
-    return image;
-}
 
 void writeAnimation(const QString& path, const QList<QImage>& frames, int framesPerSecond)
 {

@@ -3,6 +3,7 @@
 #include "app/core/tests/TestPrinters.h"
 #include "app/library/TextRecognizerService.h"
 #include "app/library/tests/LibraryTestSupport.h"
+#include "app/testing/TextPictures.h"
 
 #include <QImage>
 #include <QStringList>
@@ -12,9 +13,6 @@
 #include <mutex>
 
 namespace orvel::testing {
-
-// Lines of black DejaVu Sans on white, large enough to read without doubt.
-QImage renderedText(const QStringList& lines, int pixelSize = 36, int width = 900);
 
 // Writes the pictures as a GIF of 15 frames per second (or a movie of
 // framesPerSecond for other extensions) with the ffmpeg command.

@@ -56,9 +56,7 @@ TEST(RecognizedEmail, FindsEachAddressOfAPictureWithTheAreaItCovers)
     EXPECT_EQ(result.value()[1].email, second);
 
     // The text is drawn from x = 36 with its baseline at y = 72.
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(36);
-    const QFontMetrics metrics(font);
+    const QFontMetrics metrics(textPictureFont(36));
     const double firstLeft = 36.0 + metrics.horizontalAdvance(before);
     const double firstRight = firstLeft + metrics.horizontalAdvance(first);
     const QRectF firstArea = result.value()[0].normalizedRect;
