@@ -4,15 +4,24 @@
 # the shutter to the image on the clipboard. The road is driven with xdotool:
 # hot key, a drag of the selection's corner, a click on the shutter of the
 # bottom toolbar. Then the same road through `flameshot gui` (Debian's
-# flameshot) on the same X server, for comparison.
+# flameshot) on the same X server, for comparison: the goal is a ratio to it,
+# so the benchmark fails when flameshot is not installed.
 #
 #   bench/screenshot-latency.sh [--library] [path/to/orvel] [runs]
+#
+# Both programs run first on every processor this script may use, then held
+# to two of them (taskset), as on a small machine; the desktop itself (X
+# server, window manager, xdotool) keeps every processor. The machine's load
+# average is printed with each set.
 #
 # Orvel's times are read twice: from the latency marks of its debug log
 # (ORVEL_DEBUG=1: hot key seen, each step on the way to the overlay's first
 # paint, selection confirmed, image on the clipboard), and from outside as for
 # flameshot. Each press that took longer than the goal is listed with its
-# steps, to tell what held it up. Outside, bench/overlay-watch.c (built here) watches the X server
+# steps, to tell what held it up (the slowest ten). Marks and outside times
+# share the wall clock, so the time from sending the key to Orvel seeing it,
+# and from the first paint's start to the darkened screen, are printed too.
+# Outside, bench/overlay-watch.c (built here) watches the X server
 # itself: the first window as large as the screen mapped after the key, and
 # the first change of a pixel the overlay darkens; it asks no program for its
 # windows, which would cost each poll more than the overlay takes to show. The
@@ -25,7 +34,7 @@
 # index reads every one) and the runs are made twice in the same session:
 # before the text index starts, then while it reads the library (it starts
 # when the popover opens; the bench opens it once from the tray). flameshot is
-# not measured then. Runs default to 10, or 20 with --library.
+# not measured then. Runs default to 100, or 20 with --library.
 # Runs on a private Xvfb with openbox; ORVEL_BENCH_DISPLAY=:0 uses that X
 # server instead (the screen's size must then be known to xdpyinfo).
 set -euo pipefail
@@ -36,13 +45,14 @@ if [ "${1:-}" = --library ]; then
     shift
 fi
 program=$(realpath "${1:-build/release/bin/orvel}")
-if $with_library; then runs=${2:-20}; else runs=${2:-10}; fi
+if $with_library; then runs=${2:-20}; else runs=${2:-100}; fi
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 for tool in xdotool xclip xwininfo xdpyinfo openbox display convert cc; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
 done
 
 source bench/private-desktop.sh
+$with_library || require_peer flameshot flameshot
 if $with_library; then
     private_desktop_enter "$0" --library "$program" "$runs"
 else
@@ -205,10 +215,18 @@ corner_a=("$(( center_x + 250 ))" "$(( center_y + 100 ))")
 corner_b=("$(( center_x + 290 ))" "$(( center_y + 140 ))")
 
 log="$work/orvel.log"
-ORVEL_DEBUG=1 "$program" --autostart >"$log" 2>&1 &
-orvel=$!
-bench_helpers+=("$orvel")
-wait_until "Orvel to start" grep -q 'The app has been launched' "$log" >/dev/null
+
+# start_orvel CPUS: Orvel, held to the processors given, with its debug log.
+start_orvel() {
+    ORVEL_DEBUG=1 taskset -c "$1" "$program" --autostart >"$log" 2>&1 &
+    orvel=$!
+    bench_helpers+=("$orvel")
+    wait_until "Orvel to start" grep -q 'The app has been launched' "$log" >/dev/null
+}
+stop_orvel() {
+    kill -TERM "$orvel"
+    wait "$orvel" || true
+}
 
 # The first mark of a milestone in the log lines after the given line number.
 mark_after() {
@@ -220,9 +238,14 @@ mark_after() {
 overlay_steps=(screenGrabStarted screenGrabDone frozenPictureReady overlayWindowShown annotationLayerShown
                bottomToolbarShown companionWindowsShown windowLevelsApplied overlayFirstPaint)
 declare -A step_times
-# The presses slower than the goal, each with its steps (ms from the key).
+# The presses slower than the goal, each with its steps (ms from the key),
+# one a line led by its time; the slowest few are printed.
 slow_press_ms=150
+slow_presses_shown=10
 declare -A slow_presses
+# Presses of Orvel's key so far: each press drags the corner back to where
+# the one before took it, also across the program's restarts.
+presses=0
 
 # orvel_runs LABEL: the runs of Orvel's road; the times go into arrays named
 # after the label.
@@ -230,8 +253,10 @@ orvel_runs() {
     local label=$1 run from to lines_before key_sent mapped painted copied_seen clicked
     local -n marks_overlay="${label}_overlay_marks" marks_clipboard="${label}_clipboard_marks"
     local -n seen_mapped="${label}_mapped" seen_painted="${label}_painted" seen_clipboard="${label}_clipboard"
+    local -n key_reached="${label}_key_reached" paint_shown="${label}_paint_shown"
     for run in $(seq 1 "$runs"); do
-        if (( run % 2 )); then from=("${corner_a[@]}") to=("${corner_b[@]}"); else from=("${corner_b[@]}") to=("${corner_a[@]}"); fi
+        presses=$(( presses + 1 ))
+        if (( presses % 2 )); then from=("${corner_a[@]}") to=("${corner_b[@]}"); else from=("${corner_b[@]}") to=("${corner_a[@]}"); fi
         clear_clipboard
         lines_before=$(wc -l <"$log")
         xdotool mousemove "$center_x" "$center_y"
@@ -258,13 +283,15 @@ orvel_runs() {
         if [ -n "$pressed" ] && [ -n "$at" ] && [ -n "$confirmed" ] && [ -n "$copied" ]; then
             local total=$(( at - pressed )) steps_of_run=""
             marks_overlay+=("$total")
+            key_reached+=($(( pressed - key_sent )))
+            paint_shown+=($(( painted - at )))
             marks_clipboard+=($(( copied - confirmed )))
             for step in "${overlay_steps[@]}"; do
                 at=$(mark_after "$lines_before" "$step")
                 [ -n "$at" ] && step_times[$label,$step]+=" $(( at - pressed ))"
                 steps_of_run+=" $step ${at:+$(( at - pressed ))}"
             done
-            (( total <= slow_press_ms )) || slow_presses[$label]+="  run $run:$steps_of_run"$'\n'
+            (( total <= slow_press_ms )) || slow_presses[$label]+="$total  run $run:$steps_of_run"$'\n'
         fi
         seen_mapped+=($(( mapped - key_sent )))
         seen_painted+=($(( painted - key_sent )))
@@ -278,27 +305,16 @@ index_files_left() {
     grep -o 'Tasks count = [0-9]*' "$log" | tail -n1 | awk '{ print $4 }'
 }
 
-orvel_overlay_marks=() orvel_clipboard_marks=() orvel_mapped=() orvel_painted=() orvel_clipboard=()
-indexing_overlay_marks=() indexing_clipboard_marks=() indexing_mapped=() indexing_painted=() indexing_clipboard=()
-orvel_runs orvel
-if $with_library; then
-    open_popover
-    # The index reads the library at idle priority for many minutes; a few
-    # seconds let it get going.
-    sleep 5
-    index_left_before=$(index_files_left)
-    orvel_runs indexing
-    index_left_after=$(index_files_left)
-fi
-kill -TERM "$orvel"
-wait "$orvel" || true
+# new_figures LABEL: empty arrays for a label's times.
+new_figures() {
+    local figure
+    for figure in overlay_marks clipboard_marks mapped painted clipboard key_reached paint_shown; do
+        declare -ga "${1}_${figure}=()"
+    done
+}
 
-flameshot_mapped=()
-flameshot_painted=()
-flameshot_clipboard=()
-if ! $with_library && command -v flameshot >/dev/null; then
-    mkdir -p "$XDG_CONFIG_HOME/flameshot"
-    cat >"$XDG_CONFIG_HOME/flameshot/flameshot.ini" <<'INI'
+mkdir -p "$XDG_CONFIG_HOME/flameshot"
+cat >"$XDG_CONFIG_HOME/flameshot/flameshot.ini" <<'INI'
 [General]
 showHelp=false
 showStartupLaunchMessage=false
@@ -308,16 +324,23 @@ checkForUpdates=false
 startupLaunch=false
 showSidePanelButton=false
 INI
-    # Its daemon, started once, as a user's session would; `flameshot gui`
-    # then asks it for a capture, the way a hot key bound to it does.
-    flameshot >"$work/flameshot.log" 2>&1 &
-    bench_helpers+=($!)
+
+# flameshot_runs LABEL CPUS: the same road through `flameshot gui`, held to
+# the processors given; its daemon is started once, as a user's session
+# would, and `flameshot gui` then asks it for a capture, the way a hot key
+# bound to it does.
+flameshot_runs() {
+    local label=$1 cpus=$2 run daemon command_sent mapped painted clicked copied_seen
+    local -n mapped_ms="${label}_mapped" painted_ms="${label}_painted" copied_ms="${label}_clipboard"
+    taskset -c "$cpus" flameshot >>"$work/flameshot.log" 2>&1 &
+    daemon=$!
+    bench_helpers+=("$daemon")
     sleep 2
     for run in $(seq 1 "$runs"); do
         clear_clipboard
         arm_watcher
         command_sent=$(now_ms)
-        flameshot gui >>"$work/flameshot.log" 2>&1 &
+        taskset -c "$cpus" flameshot gui >>"$work/flameshot.log" 2>&1 &
         read -r mapped painted < <(watched_overlay "flameshot's overlay (run $run)")
         sleep 0.3
         drag $(( center_x - 250 )) $(( center_y - 100 )) "${corner_b[0]}" "${corner_b[1]}"
@@ -327,16 +350,16 @@ INI
         xdotool key --delay 0 ctrl+c
         copied_seen=$(wait_until "flameshot's image on the clipboard (run $run)" clipboard_has_image)
         wait_until "flameshot's overlay to close (run $run)" overlay_gone flameshot >/dev/null
-        flameshot_mapped+=($(( mapped - command_sent )))
-        flameshot_painted+=($(( painted - command_sent )))
-        flameshot_clipboard+=($(( copied_seen - clicked )))
+        mapped_ms+=($(( mapped - command_sent )))
+        painted_ms+=($(( painted - command_sent )))
+        copied_ms+=($(( copied_seen - clicked )))
         sleep 0.5
     done
-elif ! $with_library; then
-    echo "flameshot is not installed, so only Orvel is measured; to compare: sudo apt-get install flameshot"
-fi
+    kill -TERM "$daemon"
+    wait "$daemon" || true
+}
 
-# row NAME TIMES...: median, 90th percentile and worst.
+# row NAME TIMES...: best, median, 90th percentile and worst.
 row() {
     local name=$1
     shift
@@ -344,11 +367,11 @@ row() {
         printf '  %-40s %s\n' "$name" "none"
         return
     fi
-    printf '  %-40s median %5s  p90 %5s  worst %5s ms\n' "$name" "$(median "$@")" "$(percentile 90 "$@")" \
-        "$(percentile 100 "$@")"
+    printf '  %-40s best %5s  median %5s  p90 %5s  worst %5s ms\n' "$name" "$(percentile 0 "$@")" "$(median "$@")" \
+        "$(percentile 90 "$@")" "$(percentile 100 "$@")"
 }
 each() { [ $# -gt 0 ] && echo "$*" || echo "none"; }
-# steps LABEL: the median of each step after the key.
+# steps LABEL: the times of each step after the key.
 steps() {
     local step
     for step in "${overlay_steps[@]}"; do
@@ -356,55 +379,116 @@ steps() {
         row "key -> $step" ${step_times[$1,$step]:-}
     done
 }
+# slow_presses_of LABEL: the slowest presses over the goal, with their steps.
+slow_presses_of() {
+    local presses_over
+    presses_over=$(printf '%s' "${slow_presses[$1]:-}" | grep -c . || true)
+    echo "Orvel, presses over $slow_press_ms ms (latency marks): $presses_over of $runs; the slowest, each step from the key:"
+    printf '%s' "${slow_presses[$1]:-}" | sort -rn | head -n "$slow_presses_shown" | cut -d' ' -f2-
+}
+# verdict FIGURE GOAL: whether the figure is at most the goal.
+verdict() { awk -v figure="$1" -v goal="$2" 'BEGIN { print (figure ~ /^[0-9.]+$/ && figure + 0 <= goal + 0) ? "met" : "MISSED" }'; }
 
-echo "program: $program"
-echo "screen:  $overlay_size on $DISPLAY, $runs runs"
-echo "goal:    overlay within 150 ms of the key at the 90th percentile, and no later than flameshot's;"
-echo "         image on the clipboard within 100 ms of the click"
-echo "Orvel, key to overlay:"
-row "latency marks (key -> first paint)" "${orvel_overlay_marks[@]}"
-row "outside: overlay mapped" "${orvel_mapped[@]}"
-row "outside: screen darkened" "${orvel_painted[@]}"
-echo "Orvel, each step of the marks:"
-steps orvel
-echo "Orvel, presses over $slow_press_ms ms (latency marks), each step from the key:"
-printf '%s' "${slow_presses[orvel]:-  none
-}"
-echo "Orvel, click to clipboard:"
-row "latency marks" "${orvel_clipboard_marks[@]}"
-row "outside" "${orvel_clipboard[@]}"
-if [ ${#flameshot_painted[@]} -gt 0 ]; then
-    echo "flameshot gui, command to overlay (outside):"
-    row "overlay mapped" "${flameshot_mapped[@]}"
-    row "screen darkened" "${flameshot_painted[@]}"
-    row "click to clipboard" "${flameshot_clipboard[@]}"
-    echo "p90 ratio Orvel / flameshot, screen darkened: $(ratio "$(percentile 90 "${orvel_painted[@]}")" "$(percentile 90 "${flameshot_painted[@]}")")"
-    echo "p90 ratio Orvel / flameshot, overlay mapped:  $(ratio "$(percentile 90 "${orvel_mapped[@]}")" "$(percentile 90 "${flameshot_mapped[@]}")")"
-fi
-if $with_library; then
-    echo "Orvel while the text index reads 1,000 screenshots, key to overlay:"
-    row "latency marks (key -> first paint)" "${indexing_overlay_marks[@]}"
-    row "outside: overlay mapped" "${indexing_mapped[@]}"
-    row "outside: screen darkened" "${indexing_painted[@]}"
-    echo "text index: ${index_left_before:-?} files left to read before these runs, ${index_left_after:-?} after"
-    if [ -z "${index_left_before:-}" ] || [ -z "${index_left_after:-}" ] || (( index_left_after >= index_left_before )); then
-        echo "the text index read nothing during these runs: the figures below do not show its cost"
+# report NAME CPUS LOAD_BEFORE LOAD_AFTER: the figures of one set of processors.
+report() {
+    local name=$1 cpus=$2
+    local -n orvel_marks="orvel_${name}_overlay_marks" orvel_mapped="orvel_${name}_mapped"
+    local -n orvel_painted="orvel_${name}_painted" orvel_clipboard_marks="orvel_${name}_clipboard_marks"
+    local -n orvel_clipboard="orvel_${name}_clipboard"
+    local -n orvel_key_reached="orvel_${name}_key_reached" orvel_paint_shown="orvel_${name}_paint_shown"
+    echo
+    echo "== Orvel and flameshot on processors $cpus ($runs presses each); load average $3 before, $4 after"
+    echo "Orvel, key to overlay:"
+    row "latency marks (key -> first paint)" "${orvel_marks[@]}"
+    row "outside: overlay mapped" "${orvel_mapped[@]}"
+    row "outside: screen darkened" "${orvel_painted[@]}"
+    echo "Orvel, before and after the marks (the key sent by xdotool, the screen darkened, both seen outside):"
+    row "key sent -> Orvel sees it" "${orvel_key_reached[@]}"
+    row "first paint begun -> screen darkened" "${orvel_paint_shown[@]}"
+    echo "Orvel, each step of the marks:"
+    steps "orvel_$name"
+    slow_presses_of "orvel_$name"
+    echo "Orvel, click to clipboard:"
+    row "latency marks" "${orvel_clipboard_marks[@]}"
+    row "outside" "${orvel_clipboard[@]}"
+    local orvel_p90
+    orvel_p90=$(percentile 90 "${orvel_painted[@]}")
+    echo "goal, screen darkened within 150 ms at the 90th percentile: $orvel_p90 ms, $(verdict "$orvel_p90" 150)"
+    if ! $with_library; then
+        local -n peer_mapped="flameshot_${name}_mapped" peer_painted="flameshot_${name}_painted"
+        local -n peer_clipboard="flameshot_${name}_clipboard"
+        echo "flameshot $flameshot_version, command to overlay (outside): its daemon started once on these processors,"
+        echo "then \`flameshot gui\` for each of ${#peer_painted[@]} presses, each the same drag and its copy key:"
+        row "overlay mapped" "${peer_mapped[@]}"
+        row "screen darkened" "${peer_painted[@]}"
+        row "click to clipboard" "${peer_clipboard[@]}"
+        local ratio_painted
+        ratio_painted=$(ratio "$orvel_p90" "$(percentile 90 "${peer_painted[@]}")")
+        echo "p90 ratio Orvel / flameshot, screen darkened: $ratio_painted (goal: at most 0.6, $(verdict "$ratio_painted" 0.6))"
+        echo "p90 ratio Orvel / flameshot, overlay mapped:  $(ratio "$(percentile 90 "${orvel_mapped[@]}")" "$(percentile 90 "${peer_mapped[@]}")")"
+    else
+        local -n indexing_marks="indexing_${name}_overlay_marks" indexing_mapped="indexing_${name}_mapped"
+        local -n indexing_painted="indexing_${name}_painted"
+        echo "Orvel while the text index reads 1,000 screenshots, key to overlay:"
+        row "latency marks (key -> first paint)" "${indexing_marks[@]}"
+        row "outside: overlay mapped" "${indexing_mapped[@]}"
+        row "outside: screen darkened" "${indexing_painted[@]}"
+        echo "text index: ${index_left_before:-?} files left to read before these runs, ${index_left_after:-?} after"
+        if [ -z "${index_left_before:-}" ] || [ -z "${index_left_after:-}" ] || (( index_left_after >= index_left_before )); then
+            echo "the text index read nothing during these runs: the figures below do not show its cost"
+        fi
+        echo "Orvel while indexing, each step of the marks:"
+        steps "indexing_$name"
+        local figure without with
+        for figure in overlay_marks painted; do
+            without="orvel_${name}_${figure}[@]" with="indexing_${name}_${figure}[@]"
+            echo "indexing / idle, $figure: median $(ratio "$(median "${!with}")" "$(median "${!without}")"), p90 $(ratio "$(percentile 90 "${!with}")" "$(percentile 90 "${!without}")") (goal: within 1.2)"
+        done
     fi
-    echo "Orvel while indexing, each step of the marks:"
-    steps indexing
-    for figure in overlay_marks painted; do
-        without="orvel_${figure}[@]" with="indexing_${figure}[@]"
-        echo "indexing / idle, $figure: median $(ratio "$(median "${!with}")" "$(median "${!without}")"), p90 $(ratio "$(percentile 90 "${!with}")" "$(percentile 90 "${!without}")") (goal: within 1.2)"
-    done
+    echo "each run (ms):"
+    echo "  Orvel marks, overlay:      $(each "${orvel_marks[@]}")"
+    echo "  Orvel outside, darkened:   $(each "${orvel_painted[@]}")"
+    echo "  Orvel marks, clipboard:    $(each "${orvel_clipboard_marks[@]}")"
+    if ! $with_library; then
+        echo "  flameshot, darkened:       $(each "${peer_painted[@]}")"
+    else
+        echo "  indexing, marks overlay:   $(each "${indexing_marks[@]}")"
+        echo "  indexing, darkened:        $(each "${indexing_painted[@]}")"
+    fi
+}
+
+# measure_on CPUS NAME: Orvel's runs, then flameshot's (or, with the
+# library, Orvel's while the text index reads it), held to the processors.
+measure_on() {
+    local cpus=$1 name=$2 load_before
+    load_before=$(load_average)
+    new_figures "orvel_$name"
+    new_figures "indexing_$name"
+    new_figures "flameshot_$name"
+    start_orvel "$cpus"
+    orvel_runs "orvel_$name"
+    if $with_library; then
+        open_popover
+        # The index reads the library at idle priority for many minutes; a
+        # few seconds let it get going.
+        sleep 5
+        index_left_before=$(index_files_left)
+        orvel_runs "indexing_$name"
+        index_left_after=$(index_files_left)
+    fi
+    stop_orvel
+    if ! $with_library; then
+        flameshot_runs "flameshot_$name" "$cpus"
+    fi
+    report "$name" "$cpus" "$load_before" "$(load_average)"
+}
+
+if ! $with_library; then
+    flameshot_version=$(flameshot --version 2>/dev/null | grep -o 'v[0-9][0-9.]*' | head -n1 || true)
 fi
-echo "each run (ms):"
-echo "  Orvel marks, overlay:      $(each "${orvel_overlay_marks[@]}")"
-echo "  Orvel outside, darkened:   $(each "${orvel_painted[@]}")"
-echo "  Orvel marks, clipboard:    $(each "${orvel_clipboard_marks[@]}")"
-if [ ${#flameshot_painted[@]} -gt 0 ]; then
-    echo "  flameshot, darkened:       $(each "${flameshot_painted[@]}")"
-fi
-if $with_library; then
-    echo "  indexing, marks overlay:   $(each "${indexing_overlay_marks[@]}")"
-    echo "  indexing, darkened:        $(each "${indexing_painted[@]}")"
-fi
+echo "program: $program"
+echo "screen:  $overlay_size on $DISPLAY"
+echo "goal:    overlay within 150 ms of the key at the 90th percentile, and at most 0.6 times flameshot's;"
+echo "         image on the clipboard within 100 ms of the click"
+measure_on "$(usable_cpus | paste -sd,)" all
+measure_on "$(usable_cpus | head -n2 | paste -sd,)" two
