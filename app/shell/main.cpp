@@ -7,8 +7,10 @@
 #include "app/shell/QuitOnSignals.h"
 
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/editor/model/DraggedImageFiles.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
+#include "OrvelShared/foundation/files/TempFilesService.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
@@ -50,6 +52,12 @@ int main(int argc, char** argv)
 
     registerSharedServices();
     registerApplicationServices();
+    // The images a crashed run dragged out go. Only the one instance sure to
+    // be alone may take them: a start that could not tell may run beside
+    // another, whose dragged image a receiver is still reading.
+    if (role && role.value() == SingleInstance::Role::primary)
+        DraggedImageFiles(*ServiceContainer::shared().resolve<TempFilesService>(QStringLiteral("tempFilesService")))
+            .removeEarlierRunsFilesInBackground();
     if (LatencyMarks::enabled()) {
         if (const std::optional<qint64> processStartedAt = processStartTime())
             LatencyMarks::markAt(LatencyMarks::processStarted, *processStartedAt);

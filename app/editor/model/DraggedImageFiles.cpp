@@ -4,8 +4,19 @@
 #include "Platform/core/PrivateFolder.h"
 
 #include <QDir>
+#include <QThreadPool>
+
+#include <mutex>
 
 namespace orvel {
+
+namespace {
+
+// The removal at the start runs beside the main thread's drags and editors.
+std::mutex removalMutex;
+bool earlierRunsFilesRemoved = false;
+
+} // namespace
 
 QString DraggedImageFiles::root() const
 {
@@ -14,7 +25,8 @@ QString DraggedImageFiles::root() const
 
 std::optional<QUrl> DraggedImageFiles::newFile(const QString& fileName) const
 {
-    removeAll();
+    const std::lock_guard lock(removalMutex);
+    removeAllLocked();
     const QString folder = QDir(root()).filePath(m_temporaryFiles.temporaryFileName());
     if (!PrivateFolder::make(folder))
         return std::nullopt;
@@ -23,7 +35,24 @@ std::optional<QUrl> DraggedImageFiles::newFile(const QString& fileName) const
 
 void DraggedImageFiles::removeAll() const
 {
+    const std::lock_guard lock(removalMutex);
+    removeAllLocked();
+}
+
+void DraggedImageFiles::removeAllLocked() const
+{
     QDir(root()).removeRecursively();
+    earlierRunsFilesRemoved = true;
+}
+
+void DraggedImageFiles::removeEarlierRunsFilesInBackground() const
+{
+    QThreadPool::globalInstance()->start([folder = root()] {
+        const std::lock_guard lock(removalMutex);
+        if (!earlierRunsFilesRemoved)
+            QDir(folder).removeRecursively();
+        earlierRunsFilesRemoved = true;
+    });
 }
 
 } // namespace orvel

@@ -14,7 +14,8 @@ class TempFilesService;
 // closed (a file manager's copy job, a browser's upload), so the file stays
 // until the next drag, the next opening of an editor or the program's end.
 // The files lie in a folder of their own in the temporary folder, where
-// those an earlier run left behind are found again. Main thread.
+// those an earlier run left behind are found again. Main thread, but for the
+// removal at the program's start.
 class DraggedImageFiles {
 public:
     explicit DraggedImageFiles(const TempFilesService& temporaryFiles) : m_temporaryFiles(temporaryFiles) {}
@@ -24,9 +25,16 @@ public:
     std::optional<QUrl> newFile(const QString& fileName) const;
     // Removes every dragged file, those of earlier runs too.
     void removeAll() const;
+    // At the program's start, on a worker thread: removes the files an
+    // earlier run left (one that crashed). Once this run has removed or made
+    // dragged files itself it does nothing, so it never takes one of this
+    // run's files. Only the one running instance may call it.
+    void removeEarlierRunsFilesInBackground() const;
 
 private:
     QString root() const;
+    // Removes every dragged file; the caller holds the removal lock.
+    void removeAllLocked() const;
 
     const TempFilesService& m_temporaryFiles;
 };

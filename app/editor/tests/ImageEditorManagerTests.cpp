@@ -1,6 +1,7 @@
 #include "app/editor/ImageEditorManager.h"
 #include "app/editor/bar/ImageEditorBarView.h"
 #include "app/editor/crop/CropScene.h"
+#include "app/editor/model/DraggedImageFiles.h"
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/editor/view/ImageEditorImageView.h"
 #include "app/editor/view/ImageEditorMainView.h"
@@ -13,14 +14,13 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/core/system/DockManager.h"
 #include "app/library/tests/LibraryTestSupport.h"
-#include "app/testing/ChildTest.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/OpenedURLs.h"
 #include "app/testing/RecordingAnalytics.h"
 
 #include "Annotations/model/Number.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
-#include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
@@ -335,6 +335,28 @@ TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAnd
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// Run in a process of its own, since it ends the application's event loop.
+TEST_F(ImageEditorManagerTest, DISABLED_TheDraggedImageGoesWhenTheProgramQuitsThroughItsEventLoop)
+{
+    const std::optional<QUrl> dragged = DraggedImageFiles(TempFilesManager()).newFile(QStringLiteral("Screen Shot.png"));
+    ASSERT_TRUE(dragged);
+    QFile file(dragged->toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("picture") > 0);
+    file.close();
+
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QApplication::exec();
+    EXPECT_FALSE(QFileInfo::exists(file.fileName()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file.fileName()).path()));
+}
+
+TEST(ImageEditorManagerQuit, TheDraggedImageGoesWhenTheProgramQuitsThroughItsEventLoop)
+{
+    testing::expectChildTestPasses(
+        QStringLiteral("ImageEditorManagerTest.DISABLED_TheDraggedImageGoesWhenTheProgramQuitsThroughItsEventLoop"),
+        QProcessEnvironment::systemEnvironment());
+}
+
 TEST_F(ImageEditorManagerTest, ACaptureTakenAtTwoPixelsAPointIsEditedAtOne)
 {
     ImageEditorOptions options;
@@ -633,12 +655,8 @@ TEST_F(ImageEditorManagerTest, DISABLED_UnderAWindowManagerTheEditorKeepsTheKeys
 
 TEST(ImageEditorUnderWindowManager, TheEditorKeepsTheKeysThroughClicksAndMoves)
 {
-    testing::PrivateDesktop desktop;
-    ASSERT_TRUE(desktop.isRunning());
-    const testing::ChildTest child = testing::ChildTest::run(
-        QStringLiteral("ImageEditorManagerTest.DISABLED_UnderAWindowManagerTheEditorKeepsTheKeysThroughClicksAndMoves"),
-        desktop.environment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("ImageEditorManagerTest.DISABLED_UnderAWindowManagerTheEditorKeepsTheKeysThroughClicksAndMoves"));
 }
 
 } // namespace

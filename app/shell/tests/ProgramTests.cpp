@@ -10,12 +10,14 @@
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/SecretServiceDaemon.h"
 
+#include "app/editor/model/DraggedImageFiles.h"
 #include "app/menubar/MenuBarViewController.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/files/TempFilesManager.h"
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -23,6 +25,7 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -159,6 +162,45 @@ TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
     }
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_EQ(storedAutoLogin(), false);
+}
+
+// The file of an image dragged out of an editor, as a run leaves it.
+QString draggedImageFile()
+{
+    const std::optional<QUrl> url =
+        DraggedImageFiles(TempFilesManager()).newFile(QStringLiteral("Screen Shot.png"));
+    QFile file(url ? url->toLocalFile() : QString());
+    if (!url || !file.open(QIODevice::WriteOnly) || file.write("picture") <= 0)
+        return {};
+    return file.fileName();
+}
+
+// The image a crashed run dragged out goes at the next start; a later start,
+// which hands over to the running instance and ends, leaves the running
+// one's image for its receiver.
+TEST(Program, AStartRemovesTheImagesACrashedRunDraggedOutButALaterStartKeepsTheRunningOnes)
+{
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    const QString leftover = draggedImageFile();
+    ASSERT_FALSE(leftover.isEmpty());
+
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    EXPECT_TRUE(processEventsUntil([&] { return !QFileInfo::exists(leftover); }, std::chrono::seconds(10)));
+
+    const QString runningOnes = draggedImageFile();
+    ASSERT_FALSE(runningOnes.isEmpty());
+    QProcess later;
+    later.setProcessEnvironment(desktop.environment());
+    later.start(orvelProgram, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(later.waitForFinished(20000));
+    EXPECT_EQ(later.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(runningOnes));
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 
 TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
