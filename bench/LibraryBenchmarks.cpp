@@ -1,7 +1,8 @@
-// How fast the capture store lists a library of 10,000 files and publishes it
-// on the main thread, and what that costs in memory, against the `find`
-// command listing the same folder in the same run; and how soon a file that
-// another program puts into the watched library shows in the published picture.
+// How fast the capture store lists a library of 1,000, 10,000 and 50,000
+// files and publishes it on the main thread, and what that costs in memory,
+// against the `find` command listing the same folder in the same run (the
+// benchmark fails when `find` is missing); and how soon a file that another
+// program puts into the watched library shows in the published picture.
 
 #include "app/library/ScreenCaptureStore.h"
 
@@ -19,15 +20,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
 
 using namespace orvel;
-
-constexpr int fileCount = 10000;
 
 class QuietLog final : public LogService {
 public:
@@ -40,8 +42,8 @@ public:
 // The library and internal folders inside the benchmark's own folder.
 class BenchDirectories final : public DirectoriesService {
 public:
-    explicit BenchDirectories(QString root) : m_root(std::move(root)) {}
-    FolderResult orvelUserFilesDirectory() const override { return folder(QStringLiteral("Library")); }
+    BenchDirectories(QString root, QString library) : m_root(std::move(root)), m_library(std::move(library)) {}
+    FolderResult orvelUserFilesDirectory() const override { return folder(m_library); }
     FolderResult orvelInternalDirectory() const override { return folder(QStringLiteral("internal")); }
     FolderResult orvelUserFilesDefaultDirectory() const override { return orvelUserFilesDirectory(); }
     FolderResult picturesDirectory() const override { return folder(QString()); }
@@ -49,27 +51,43 @@ public:
 private:
     FolderResult folder(const QString& name) const { return FolderResult::success(QUrl::fromLocalFile(m_root + QLatin1Char('/') + name)); }
     QString m_root;
+    QString m_library;
 };
 
-// 10,000 captures of mixed kinds and a few hidden files, made once.
+// The benchmark's own folder, holding a library for each size.
+QTemporaryDir& workFolder()
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        std::abort();
+    return folder;
+}
+
+// A library of the count of captures of mixed kinds and a few hidden files,
+// made once, which the store's services then name as the library.
 class Library {
 public:
-    Library()
+    explicit Library(int count)
+        : m_name(QStringLiteral("Library %1").arg(count))
     {
-        if (!m_root.isValid() || !QDir().mkpath(folder()))
+        if (!QDir().mkpath(folder()))
             std::abort();
         const std::array<const char*, 4> extensions{"png", "jpeg", "mp4", "gif"};
-        for (int index = 0; index < fileCount; ++index)
+        for (int index = 0; index < count; ++index)
             write(QStringLiteral("Screen Shot %1.%2").arg(index).arg(QLatin1String(extensions[size_t(index) % extensions.size()])));
         for (int index = 0; index < 10; ++index)
             write(QStringLiteral(".staging %1").arg(index));
+    }
+
+    QString folder() const { return workFolder().path() + QLatin1Char('/') + m_name; }
+
+    void makeCurrent() const
+    {
         ServiceContainer& container = ServiceContainer::shared();
         container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<QuietLog>());
         container.registerInstance<DirectoriesService>(QStringLiteral("directoriesService"),
-                                                       std::make_shared<BenchDirectories>(m_root.path()));
+                                                       std::make_shared<BenchDirectories>(workFolder().path(), m_name));
     }
-
-    QString folder() const { return m_root.path() + QStringLiteral("/Library"); }
 
 private:
     void write(const QString& name) const
@@ -80,13 +98,17 @@ private:
         file.write(QByteArray(64, 'x'));
     }
 
-    QTemporaryDir m_root;
+    QString m_name;
 };
 
-const Library& library()
+const Library& library(int count)
 {
-    static const Library corpus;
-    return corpus;
+    static std::map<int, std::unique_ptr<Library>> libraries;
+    std::unique_ptr<Library>& made = libraries[count];
+    if (!made)
+        made = std::make_unique<Library>(count);
+    made->makeCurrent();
+    return *made;
 }
 
 // The heap memory the process holds, in KiB: what a live store with its
@@ -104,14 +126,18 @@ double peakResidentKiB()
 }
 
 // Lists the library with the `find` command; the seconds it took.
-double findListing(const QString& folder)
+double findListing(const QString& folder, int fileCount)
 {
     QElapsedTimer timer;
     timer.start();
     QProcess find;
     find.start(QStringLiteral("find"), {folder, QStringLiteral("-mindepth"), QStringLiteral("1"), QStringLiteral("-maxdepth"),
                                         QStringLiteral("1"), QStringLiteral("!"), QStringLiteral("-name"), QStringLiteral(".*")});
-    if (!find.waitForFinished() || find.readAllStandardOutput().count('\n') != fileCount)
+    if (!find.waitForFinished() || find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0) {
+        std::fprintf(stderr, "FAILED: the peer, the find command, did not run: %s\n", qPrintable(find.errorString()));
+        std::exit(1);
+    }
+    if (find.readAllStandardOutput().count('\n') != fileCount)
         std::abort();
     return double(timer.nsecsElapsed()) / 1e9;
 }
@@ -120,7 +146,8 @@ double findListing(const QString& folder)
 // the main thread, against the find command.
 void scanAndPublishLibrary(benchmark::State& state)
 {
-    const QString folder = library().folder();
+    const int fileCount = int(state.range(0));
+    const QString folder = library(fileCount).folder();
     double storeSeconds = 0;
     double findSeconds = 0;
     double heldKiB = 0;
@@ -138,7 +165,7 @@ void scanAndPublishLibrary(benchmark::State& state)
         state.SetIterationTime(seconds);
         storeSeconds += seconds;
         heldKiB += heapInUseKiB() - before;
-        findSeconds += findListing(folder);
+        findSeconds += findListing(folder, fileCount);
     }
     const double iterations = double(state.iterations());
     state.SetItemsProcessed(state.iterations() * fileCount);
@@ -147,13 +174,14 @@ void scanAndPublishLibrary(benchmark::State& state)
     state.counters["store_heap_KiB"] = heldKiB / iterations;
     state.counters["peak_RSS_KiB"] = peakResidentKiB();
 }
-BENCHMARK(scanAndPublishLibrary)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(scanAndPublishLibrary)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // From a file renamed into the watched library by another program to the
 // picture that holds it, with 10,000 files listed.
 void liveAddition(benchmark::State& state)
 {
-    const QString folder = library().folder();
+    constexpr int fileCount = 10000;
+    const QString folder = library(fileCount).folder();
     auto store = std::make_shared<ScreenCaptureStore>();
     QSet<QUrl> latest;
     const Cancellable subscription =

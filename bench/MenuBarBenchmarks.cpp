@@ -1,4 +1,4 @@
-// How fast the popover opens on a library of 1,000 and of 10,000 captures,
+// How fast the popover opens on a library of 1,000, 10,000 and 50,000 captures,
 // from building the window to its list painted with the thumbnails of the
 // rows in sight, the first time (the desktop's thumbnail cache is empty, so
 // every thumbnail is decoded from its 1920x1080 picture) and when the same
@@ -347,9 +347,9 @@ void BM_SearchQuery(benchmark::State& state)
     benchmark::DoNotOptimize(fakes);
 }
 
-BENCHMARK(BM_OpenPopover)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenPopover)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReopenPopover)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SearchQuery)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SearchQuery)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -9,10 +9,14 @@
 //    the others. Goal: under 50 ms.
 //  - the main thread's processor time over the wall time while 20 PNG
 //    captures of a few MB each are shared at once, from the first share to
-//    the last "uploaded". Goal: under 10 %.
-// Needs an X server for the clipboard.
+//    the last "uploaded", in each of five runs. Goal: under 10 % in every
+//    run.
+// Needs an X server for the clipboard. bench/sharing-main-thread.sh runs it
+// under perf, which samples only while the parallel uploads run: with
+// ORVEL_BENCH_PERF_CONTROL set to "control-fifo:ack-fifo", the driver
+// enables perf's events as each run starts and disables them as it ends.
 //
-//   orvel-bench-sharing [shares (11)] [megabytes per parallel upload (4)]
+//   orvel-bench-sharing [shares (11)] [megabytes per parallel upload (4)] [parallel runs (5)]
 #include "bench/LoopbackCloud.h"
 #include "bench/Median.h"
 
@@ -42,9 +46,10 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <sys/resource.h>
 #include <functional>
 #include <optional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace orvel;
 using orvel::bench::median;
@@ -171,6 +176,54 @@ double milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// The load average over the last 1, 5 and 15 minutes.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// perf record's control, when a script runs the driver under it with its
+// events disabled: each command waits for perf's acknowledgement, so the
+// samples cover the measured time only. Does nothing without the control.
+class PerfControl {
+public:
+    PerfControl()
+    {
+        const QStringList fifos = qEnvironmentVariable("ORVEL_BENCH_PERF_CONTROL").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (fifos.size() != 2)
+            return;
+        m_control.setFileName(fifos[0]);
+        m_ack.setFileName(fifos[1]);
+        if (!m_control.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !m_ack.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "perf's control fifos could not be opened\n");
+            std::exit(1);
+        }
+    }
+
+    void enable() { command("enable\n"); }
+    void disable() { command("disable\n"); }
+
+private:
+    void command(const char* text)
+    {
+        if (!m_control.isOpen())
+            return;
+        m_control.write(text);
+        // perf ends each acknowledgement with a zero byte, which the next
+        // line then starts with.
+        if (!m_ack.readLine().contains("ack")) {
+            std::fprintf(stderr, "perf did not acknowledge %s", text);
+            std::exit(1);
+        }
+    }
+
+    QFile m_control;
+    QFile m_ack;
+};
+
 class SharingBench {
 public:
     SharingBench(const QString& contentHost, const QString& folder, ClipboardWatch& clipboard)
@@ -206,20 +259,21 @@ public:
         return times;
     }
 
-    // The main thread's share of the wall time while the uploads run, or a
-    // negative number when one failed; the wall time and the main thread's
-    // wake-ups meanwhile.
-    double mainThreadBusyShare(qint64 megabytes, double& wallMilliseconds, long& wakeUps)
+    // The main thread's share of the wall time while the uploads of one run
+    // go, or a negative number when one failed; the wall time and the main
+    // thread's wake-ups meanwhile.
+    double mainThreadBusyShare(int run, qint64 megabytes, PerfControl& perf, double& wallMilliseconds, long& wakeUps)
     {
         QList<std::shared_ptr<ScreenCapture>> captures;
         const QSize size(1000, int(megabytes * 1'000'000 / 3000));
         for (int index = 0; index < parallelUploads; ++index) {
-            const QString path = m_folder + QStringLiteral("/parallel %1.png").arg(index);
+            const QString path = m_folder + QStringLiteral("/parallel %1-%2.png").arg(run).arg(index);
             if (writePng(path, size, size.height(), m_contentHost).isEmpty())
                 return -1;
             captures.append(std::make_shared<Screenshot>(QUrl::fromLocalFile(path)));
         }
 
+        perf.enable();
         const Clock::time_point start = Clock::now();
         const std::chrono::nanoseconds startProcessorTime = mainThreadProcessorTime();
         const long startSleeps = mainThreadSleeps();
@@ -231,6 +285,7 @@ public:
         const Clock::duration wall = Clock::now() - start;
         const std::chrono::nanoseconds busy = mainThreadProcessorTime() - startProcessorTime;
         wakeUps = mainThreadSleeps() - startSleeps;
+        perf.disable();
         wallMilliseconds = milliseconds(wall);
         return uploaded ? double(busy.count()) / double(std::chrono::nanoseconds(wall).count()) : -1;
     }
@@ -275,10 +330,14 @@ int main(int argc, char** argv)
     const QStringList arguments = application.arguments();
     const int runs = arguments.value(1, QStringLiteral("11")).toInt();
     const qint64 megabytes = arguments.value(2, QStringLiteral("4")).toLongLong();
-    if (runs < 2 || megabytes <= 0) {
-        std::fprintf(stderr, "usage: orvel-bench-sharing [shares (at least 2)] [megabytes per parallel upload]\n");
+    const int parallelRuns = arguments.value(3, QStringLiteral("5")).toInt();
+    if (runs < 2 || megabytes <= 0 || parallelRuns < 1) {
+        std::fprintf(stderr, "usage: orvel-bench-sharing [shares (at least 2)] [megabytes per parallel upload] [parallel runs]\n");
         return 2;
     }
+    // The main thread's id is the process's: perf's report is narrowed to it.
+    std::printf("process %d; load average %s\n", int(getpid()), qPrintable(loadAverage()));
+    PerfControl perf;
     ClipboardWatch clipboard;
     if (!clipboard.start()) {
         std::fprintf(stderr, "orvel-clipboard-watch could not start: an X server with XFIXES is needed\n");
@@ -299,17 +358,28 @@ int main(int argc, char** argv)
                 qlonglong(serverDelay.count()), firstTime, runs - 1, median(clickTimes), *std::max_element(clickTimes.begin(), clickTimes.end()));
     std::fflush(stdout);
 
-    double busy = -1;
-    double wallMilliseconds = 0;
-    long wakeUps = 0;
+    QList<double> shares;
+    int overGoal = 0;
     withLoopbackCloud(std::chrono::milliseconds(0), folder.path(), clipboard, alerts, [&](SharingBench& bench) {
-        busy = bench.mainThreadBusyShare(megabytes, wallMilliseconds, wakeUps);
+        for (int run = 1; run <= parallelRuns; ++run) {
+            double wallMilliseconds = 0;
+            long wakeUps = 0;
+            const double busy = bench.mainThreadBusyShare(run, megabytes, perf, wallMilliseconds, wakeUps);
+            if (busy < 0)
+                return;
+            shares.append(busy * 100);
+            overGoal += busy >= 0.1 ? 1 : 0;
+            std::printf("run %d: main thread busy during %d parallel uploads of %lld MB: %.1f %% of %.0f ms, %ld wake-ups; load %s\n",
+                        run, parallelUploads, megabytes, busy * 100, wallMilliseconds, wakeUps, qPrintable(loadAverage()));
+            std::fflush(stdout);
+        }
     });
-    if (busy < 0) {
+    if (shares.size() != parallelRuns) {
         std::fprintf(stderr, "an upload failed: %s\n", qPrintable(alerts->errors.join(QLatin1Char('\n'))));
         return 1;
     }
-    std::printf("main thread busy during %d parallel uploads of %lld MB: %.1f %% of %.0f ms, %ld wake-ups (goal < 10 %%)\n",
-                parallelUploads, megabytes, busy * 100, wallMilliseconds, wakeUps);
+    std::printf("main thread busy: median %.1f %%, %.1f to %.1f %%; under 10 %% in %d of %d runs (goal: every run)\n",
+                median(shares), *std::min_element(shares.begin(), shares.end()), *std::max_element(shares.begin(), shares.end()),
+                parallelRuns - overGoal, parallelRuns);
     return 0;
 }
