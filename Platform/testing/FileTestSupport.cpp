@@ -70,6 +70,18 @@ void makeTestPatternMovie(const QString& path, double seconds, const QStringList
                         + extraArguments);
 }
 
+void makeDamagedH264Movie(const QString& cleanPath, const QString& damagedPath)
+{
+    makeMovie(cleanPath, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                          QStringLiteral("testsrc2=duration=2:size=320x240:rate=30"), QStringLiteral("-c:v"),
+                          QStringLiteral("libx264")});
+    QByteArray bytes = readFile(cleanPath);
+    ASSERT_GT(bytes.size(), 10000);
+    for (qsizetype index = bytes.size() * 3 / 10; index < bytes.size() / 2; ++index)
+        bytes[index] = char(index * 7);
+    writeFile(damagedPath, bytes);
+}
+
 StandardOutputCapture::StandardOutputCapture()
 {
     ::testing::internal::CaptureStdout();

@@ -29,6 +29,11 @@ void makeMovie(const QString& path, const QStringList& arguments);
 // A small movie of the given length from ffmpeg's test pattern.
 void makeTestPatternMovie(const QString& path, double seconds, const QStringList& extraArguments = {});
 
+// A two-second H.264 movie at cleanPath, and at damagedPath a copy with bytes
+// overwritten amid its frames, which its decoder, on threads of its own, logs
+// errors about.
+void makeDamagedH264Movie(const QString& cleanPath, const QString& damagedPath);
+
 // Captures what the code under test prints to standard output.
 class StandardOutputCapture {
 public:

@@ -35,4 +35,23 @@ void Log::debug(const QString& message, bool showInReleaseMode)
         write(message);
 }
 
+// Qualified calls: the line may come while a derived log is being destroyed.
+void Log::writeLibraryLine(LibraryLog::Level level, const QString& line)
+{
+    switch (level) {
+    case LibraryLog::Level::error:
+        Log::error(ErrorValue(line), {}, true, false);
+        break;
+    case LibraryLog::Level::warning:
+        Log::info(line, true, {});
+        break;
+    case LibraryLog::Level::information:
+        Log::info(line, false, {});
+        break;
+    case LibraryLog::Level::debug:
+        Log::debug(line, false);
+        break;
+    }
+}
+
 } // namespace orvel::shared

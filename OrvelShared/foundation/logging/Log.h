@@ -4,6 +4,7 @@
 #include "OrvelShared/foundation/logging/LogWriter.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/logging/LibraryLog.h"
 
 namespace orvel::shared {
 
@@ -34,8 +35,13 @@ protected:
     void write(const QString& line) { m_writer.write(line); }
 
 private:
+    void writeLibraryLine(LibraryLog::Level level, const QString& line);
+
     Injected<EnvironmentHelperService> m_environmentHelper{QStringLiteral("environmentHelperService")};
     LogWriter m_writer;
+    // Last, so that it goes first.
+    LibraryLog::Destination m_libraryLines{
+        [this](LibraryLog::Level level, const QString& line) { writeLibraryLine(level, line); }};
 };
 
 } // namespace orvel::shared

@@ -1,7 +1,10 @@
 #include "Platform/media/ffmpeg/FFmpegLogRouting.h"
 
+#include "Platform/logging/LibraryLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavutil/log.h>
 }
 
@@ -17,8 +20,27 @@ thread_local FFmpegLogRoute* t_route = nullptr;
 // The most FFmpeg tells a run: what its command-line program prints by default.
 constexpr int kRoutedLevel = AV_LOG_INFO;
 
-// The routes that decoders carry to their threads, in their contexts' opaque
-// pointer, which every thread's copy of a context keeps.
+// The most FFmpeg tells the program's log: its encoders' settings and
+// statistics for every movie are not worth a line.
+constexpr int kProgramLogLevel = AV_LOG_WARNING;
+
+// The route a decoder or a filter carries in its context, if any.
+FFmpegLogRoute* carriedRoute(void* context)
+{
+    if (!context)
+        return nullptr;
+    const AVClass* kind = *static_cast<const AVClass* const*>(context);
+    if (kind == avcodec_get_class())
+        return static_cast<FFmpegLogRoute*>(static_cast<AVCodecContext*>(context)->opaque);
+    if (kind == avfilter_get_class()) {
+        const AVFilterGraph* graph = static_cast<AVFilterContext*>(context)->graph;
+        return graph ? static_cast<FFmpegLogRoute*>(graph->opaque) : nullptr;
+    }
+    return nullptr;
+}
+
+// The routes that decoders and filter graphs carry to their threads, in their
+// contexts' opaque pointer, which every thread's copy of a context keeps.
 class AdoptingRoutes {
 public:
     static AdoptingRoutes& shared()
@@ -41,14 +63,14 @@ public:
         m_routes.erase(route);
     }
 
-    // Hands a line logged with the context to the route its decoder carries,
-    // if any, while that route cannot end; whether there was one.
+    // Hands a line logged with the context to the route it carries, if any,
+    // while that route cannot end; whether there was one.
     template <typename Handing>
     bool hand(void* context, Handing&& handing)
     {
-        if (!context || *static_cast<const AVClass* const*>(context) != avcodec_get_class())
+        FFmpegLogRoute* route = carriedRoute(context);
+        if (!route)
             return false;
-        auto* route = static_cast<FFmpegLogRoute*>(static_cast<AVCodecContext*>(context)->opaque);
         std::lock_guard lock(m_mutex);
         if (!m_routes.contains(route))
             return false;
@@ -60,6 +82,38 @@ private:
     std::mutex m_mutex;
     std::set<FFmpegLogRoute*> m_routes;
 };
+
+LibraryLog::Level programLogLevel(int level)
+{
+    if (level <= AV_LOG_ERROR)
+        return LibraryLog::Level::error;
+    if (level <= AV_LOG_WARNING)
+        return LibraryLog::Level::warning;
+    if (level <= AV_LOG_INFO)
+        return LibraryLog::Level::information;
+    return LibraryLog::Level::debug;
+}
+
+// A line FFmpeg logs in pieces is gathered on its thread until it ends.
+struct UnfinishedLine {
+    QString text;
+    int printPrefix = 1;
+};
+
+void writeToProgramLog(void* context, int level, const char* format, va_list arguments)
+{
+    thread_local UnfinishedLine unfinished;
+    char piece[2048];
+    av_log_format_line2(context, level, format, arguments, piece, sizeof(piece), &unfinished.printPrefix);
+    unfinished.text += QString::fromUtf8(piece);
+    if (!unfinished.text.endsWith(QLatin1Char('\n')))
+        return;
+    const QString line = unfinished.text.trimmed();
+    unfinished.text.clear();
+    // The format names the message whatever the values in it.
+    if (!line.isEmpty())
+        LibraryLog::write(programLogLevel(level), QString::fromUtf8(format), line);
+}
 
 } // namespace
 
@@ -75,14 +129,21 @@ void routeFFmpegLog(void* context, int level, const char* format, va_list argume
     };
     if (FFmpegLogRoute* route = t_route)
         handTo(*route);
-    else if (!AdoptingRoutes::shared().hand(context, handTo))
-        av_log_default_callback(context, level, format, arguments);
+    else if (!AdoptingRoutes::shared().hand(context, handTo) && level <= av_log_get_level())
+        writeToProgramLog(context, level, format, arguments);
+}
+
+void routeFFmpegLogs()
+{
+    static std::once_flag routed;
+    std::call_once(routed, [] {
+        av_log_set_level(kProgramLogLevel);
+        av_log_set_callback(routeFFmpegLog);
+    });
 }
 
 FFmpegLogRoute::FFmpegLogRoute(LineHandler handler) : m_handler(std::move(handler)), m_previous(t_route)
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { av_log_set_callback(routeFFmpegLog); });
     t_route = this;
 }
 
@@ -97,6 +158,12 @@ FFmpegLogRoute::~FFmpegLogRoute()
 void FFmpegLogRoute::adoptDecoder(AVCodecContext& decoder)
 {
     decoder.opaque = this;
+    AdoptingRoutes::shared().add(this);
+}
+
+void FFmpegLogRoute::adoptFilterGraph(AVFilterGraph& graph)
+{
+    graph.opaque = this;
     AdoptingRoutes::shared().add(this);
 }
 

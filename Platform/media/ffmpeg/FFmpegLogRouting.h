@@ -7,19 +7,27 @@
 #include <mutex>
 
 struct AVCodecContext;
+struct AVFilterGraph;
 
 namespace orvel {
+
+// Sends every line FFmpeg logs, from any thread, to the run it belongs to
+// (see FFmpegLogRoute) or else to the program's log (Platform/logging),
+// errors and warnings alone. FFmpeg has one log callback for the whole
+// process, so each module that brings FFmpeg in calls this as it loads, and
+// the first call sets it.
+void routeFFmpegLogs();
 
 // FFmpeg has one log callback for the whole process, yet several command runs
 // go on at once, each wanting only its own lines. Every run does its FFmpeg
 // work on one thread of its own, so the thread tells whose line it is; a
-// decoder that decodes on threads of its own logs there with a copy of its
-// context, which carries the route along. Lines logged anywhere else take
-// FFmpeg's usual way to standard error.
+// decoder or a filter graph that works on threads of its own logs there with
+// its context, which carries the route along. Lines logged anywhere else go
+// to the program's log.
 class FFmpegLogRoute {
 public:
     // Each whole line, without its line break, with whether it is an error;
-    // called one line at a time, on the route's thread or a decoder's.
+    // called one line at a time, on the route's thread or an adopted one's.
     using LineHandler = std::function<void(const QString& line, bool isError)>;
 
     // Routes the lines logged on the calling thread to the handler until
@@ -33,6 +41,11 @@ public:
     // Routes the lines of the decoder's threads here as well; before the
     // decoder is opened, and it is freed before the route is destroyed.
     void adoptDecoder(AVCodecContext& decoder);
+
+    // Routes the lines of the graph's filters on the graph's threads here as
+    // well; before the graph is configured, and it is freed before the route
+    // is destroyed.
+    void adoptFilterGraph(AVFilterGraph& graph);
 
 private:
     friend void routeFFmpegLog(void*, int, const char*, va_list);

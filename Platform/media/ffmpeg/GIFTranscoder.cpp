@@ -144,8 +144,10 @@ bool GIFTranscoder::openInput(const QString& path)
 bool GIFTranscoder::buildGraph(const QString& filterGraph)
 {
     // The graph keeps its threads, one a processor, to scale and convert
-    // the pictures in slices as FFmpeg's program does.
+    // the pictures in slices as FFmpeg's program does; their lines stay this
+    // run's.
     m_graph.reset(avfilter_graph_alloc());
+    m_log.adoptFilterGraph(*m_graph);
     const QByteArray sourceArguments = QString::asprintf(
         "video_size=%dx%d:pix_fmt=%d:time_base=%d/%d:pixel_aspect=%d/%d", m_decoder->width, m_decoder->height,
         int(m_decoder->pix_fmt), m_stream->time_base.num, m_stream->time_base.den,

@@ -1,35 +1,24 @@
 // The entry points of the media encoding module; see MediaEncodingModule.h.
 #include "Platform/media/MediaEncodingModule.h"
 #include "Platform/media/ffmpeg/FFmpegCommandRun.h"
+#include "Platform/media/ffmpeg/FFmpegLogRouting.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
-#include <mutex>
-
 using namespace orvel;
 
-namespace {
-
-// FFmpeg's encoders tell their settings and statistics on standard error for
-// every movie; only their errors are worth a line.
-void quietenFFmpeg()
+// FFmpeg's lines go to their run or the program's log from the module's first
+// call on.
+__attribute__((constructor)) static void routeFFmpegLogsOnLoad()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_ERROR); });
+    routeFFmpegLogs();
 }
-
-} // namespace
 
 extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(const QString& path,
     const VideoTrackSettings& video, const AudioTrackSettings* audio, MovieWriter** writer, MovieWriterError* error)
 {
-    quietenFFmpeg();
     auto opened = FFmpegMovieWriter::open(path, video, audio ? std::optional(*audio) : std::nullopt);
     if (opened.isFailure()) {
         *error = opened.error();
@@ -58,7 +47,6 @@ static_assert(std::is_same_v<decltype(orvelOpenSoundInput), MediaEncodingModule:
 extern "C" __attribute__((visibility("default"))) bool orvelOpenX11GrabPipeline(const DevicePipelineSettings& settings,
     DevicePipeline** pipeline, DevicePipelineError* error)
 {
-    quietenFFmpeg();
     auto opened = X11GrabPipeline::open(settings);
     if (opened.isFailure()) {
         *error = opened.error();
@@ -82,7 +70,6 @@ extern "C" __attribute__((visibility("default"))) std::shared_ptr<MovieExport> o
     const QString& sourcePath, const QString& destinationPath, MovieTimeRange range,
     std::function<void(const MovieExportResult&)> completion)
 {
-    quietenFFmpeg();
     return MovieRangeExport::start(sourcePath, destinationPath, range, std::move(completion));
 }
 

@@ -204,18 +204,9 @@ TEST_F(FFmpegCommand, RunsAtOnceKeepTheirOwnErrorLines)
 
 TEST_F(FFmpegCommand, TheDecodersThreadsLogIntoTheirOwnRun)
 {
-    // H.264 decodes on threads of its own; bytes overwritten amid its frames
-    // make it log errors there.
     const QString clean = movie("h264.mp4");
     const QString damaged = movie("damaged-h264.mp4");
-    orvel::testing::makeMovie(clean, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                      QStringLiteral("testsrc2=duration=2:size=320x240:rate=30"),
-                                      QStringLiteral("-c:v"), QStringLiteral("libx264")});
-    QByteArray bytes = orvel::testing::readFile(clean);
-    ASSERT_GT(bytes.size(), 10000);
-    for (qsizetype index = bytes.size() * 3 / 10; index < bytes.size() / 2; ++index)
-        bytes[index] = char(index * 7);
-    orvel::testing::writeFile(damaged, bytes);
+    ASSERT_NO_FATAL_FAILURE(orvel::testing::makeDamagedH264Movie(clean, damaged));
     RunRecord cleanRun;
     RunRecord damagedRun;
     cleanRun.start({QStringLiteral("-i"), clean, QStringLiteral("-vf"), kPaletteGraph, QStringLiteral("-y"),

@@ -2,15 +2,21 @@
 #include "app/core/Log.h"
 #include "app/core/settings/Settings.h"
 #include "app/core/tests/TestPrinters.h"
+#include "app/testing/ChildTest.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/media/MovieExport.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace orvel;
 
@@ -82,6 +88,42 @@ TEST_F(FoldersAndLogTest, LogFollowsTheFrameworksAcceptanceRule)
     EXPECT_FALSE(text.contains(QStringLiteral("quiet")));
     EXPECT_TRUE(text.contains(QStringLiteral("\u2764\uFE0F shown, [\"code\": 7]\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\U0001F49B in debug\n")));
+}
+
+// Where the child below writes its log, in its parent's home: each test
+// process has a home of its own.
+constexpr const char* kChildLogFileVariable = "ORVEL_TEST_CHILD_LOG_FILE";
+
+// Run in a process of its own, whose standard error its parent reads.
+TEST_F(FoldersAndLogTest, DISABLED_ExportsADamagedMovie)
+{
+    const QString movies = QDir::homePath() + QStringLiteral("/movies/");
+    ASSERT_NO_FATAL_FAILURE(orvel::testing::makeDamagedH264Movie(movies + QStringLiteral("clean.mp4"),
+                                                                 movies + QStringLiteral("damaged.mp4")));
+    Log log(qEnvironmentVariable(kChildLogFileVariable));
+    std::promise<void> ended;
+    const std::shared_ptr<MovieExport> running = exportMovieRangeAsync(
+        movies + QStringLiteral("damaged.mp4"), movies + QStringLiteral("range.mp4"), MovieTimeRange{0, 2},
+        [&](const MovieExportResult&) { ended.set_value(); });
+    ended.get_future().wait();
+}
+
+TEST(FFmpegLines, TheLinesOfFFmpegsOwnThreadsAreInTheProgramsLogAndNotRawOnStandardError)
+{
+    const QString logFile = QDir::homePath() + QStringLiteral("/child.log");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildLogFileVariable), logFile);
+    const orvel::testing::ChildTest child =
+        orvel::testing::ChildTest::run(QStringLiteral("FoldersAndLogTest.DISABLED_ExportsADamagedMovie"), environment);
+    ASSERT_TRUE(child.passed) << child.output.toStdString();
+
+    const QString logText = QString::fromUtf8(orvel::testing::readFile(logFile));
+    const QRegularExpression decoderLine(QStringLiteral("\\[h264 @ 0x[0-9a-f]+\\] "));
+    const QStringList logged = logText.split(QLatin1Char('\n')).filter(decoderLine);
+    EXPECT_FALSE(logged.isEmpty()) << logText.toStdString();
+    // The log writes its lines on standard error as well; FFmpeg itself writes none there.
+    for (const QString& line : child.output.split(QLatin1Char('\n')).filter(decoderLine))
+        EXPECT_TRUE(logged.contains(line)) << line.toStdString();
 }
 
 } // namespace

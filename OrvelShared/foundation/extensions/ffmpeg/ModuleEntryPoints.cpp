@@ -2,7 +2,15 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegFrameDecoder.h"
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegMovieInfo.h"
 
+#include "Platform/media/ffmpeg/FFmpegLogRouting.h"
+
 using namespace orvel;
+
+// FFmpeg's lines go to the program's log from the module's first call on.
+__attribute__((constructor)) static void routeFFmpegLogsOnLoad()
+{
+    routeFFmpegLogs();
+}
 
 extern "C" __attribute__((visibility("default"))) bool orvelReadMovieInfo(const char* filePath, MovieInfo* info)
 {

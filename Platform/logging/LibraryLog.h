@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace orvel {
+
+// Lines that libraries inside the process log by themselves, from any of
+// their threads (FFmpeg's workers among them). They go to the program's log
+// while one stands, and to Qt's message log before and after. A line is told
+// with a key naming the message it repeats: past a few of one message in a
+// while, lines are counted instead of written (see RepeatedLines).
+namespace LibraryLog {
+
+enum class Level { error, warning, information, debug };
+
+// Writes the line. Any thread; a destination writes no library line itself.
+void write(Level level, const QString& messageKey, const QString& line);
+
+// The program's log as the lines' destination while this stands; the newest
+// one standing gets every line. Destroying it waits for a line being handed
+// to it, so that none reaches it afterwards.
+class Destination {
+public:
+    using Writer = std::function<void(Level level, const QString& line)>;
+
+    explicit Destination(Writer writer);
+    ~Destination();
+
+    Destination(const Destination&) = delete;
+    Destination& operator=(const Destination&) = delete;
+
+private:
+    friend void write(Level, const QString&, const QString&);
+
+    Writer m_writer;
+};
+
+} // namespace LibraryLog
+
+} // namespace orvel

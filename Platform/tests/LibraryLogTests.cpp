@@ -1,0 +1,79 @@
+#include "Platform/logging/LibraryLog.h"
+#include "Platform/logging/RepeatedLines.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <optional>
+
+using namespace orvel;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RepeatedLinesTest : public ::testing::Test {
+protected:
+    // What the lines come out as, "-" for a line left out.
+    QStringList pass(const QString& key, const QStringList& lines)
+    {
+        QStringList written;
+        for (const QString& line : lines)
+            written << m_repeats.pass(key, line).value_or(QStringLiteral("-"));
+        return written;
+    }
+
+    std::chrono::steady_clock::time_point m_now;
+    RepeatedLines m_repeats{2, 10s, [this] { return m_now; }};
+};
+
+TEST_F(RepeatedLinesTest, PastAFewLinesOfAMessageTheRestAreCountedAndToldWhenTheWhileHasPassed)
+{
+    EXPECT_EQ(pass(QStringLiteral("error at %d"), {QStringLiteral("error at 1"), QStringLiteral("error at 2"),
+                                                   QStringLiteral("error at 3"), QStringLiteral("error at 4")}),
+              QStringList({QStringLiteral("error at 1"), QStringLiteral("error at 2"), QStringLiteral("-"),
+                           QStringLiteral("-")}));
+
+    m_now += 9s;
+    EXPECT_EQ(pass(QStringLiteral("error at %d"), {QStringLiteral("error at 5")}), QStringList{QStringLiteral("-")});
+
+    m_now += 1s;
+    EXPECT_EQ(pass(QStringLiteral("error at %d"), {QStringLiteral("error at 6"), QStringLiteral("error at 7"),
+                                                   QStringLiteral("error at 8")}),
+              QStringList({QStringLiteral("error at 6 (3 more like it left out)"), QStringLiteral("error at 7"),
+                           QStringLiteral("-")}));
+}
+
+TEST_F(RepeatedLinesTest, EachMessageIsCountedApartAndAQuietOneStartsAfresh)
+{
+    pass(QStringLiteral("loud %d"), {QStringLiteral("loud 1"), QStringLiteral("loud 2"), QStringLiteral("loud 3")});
+    EXPECT_EQ(pass(QStringLiteral("other"), {QStringLiteral("other"), QStringLiteral("other")}),
+              QStringList({QStringLiteral("other"), QStringLiteral("other")}));
+
+    m_now += 10s;
+    EXPECT_EQ(pass(QStringLiteral("other"), {QStringLiteral("other"), QStringLiteral("other")}),
+              QStringList({QStringLiteral("other"), QStringLiteral("other")}))
+        << "nothing was left out of it";
+}
+
+TEST(LibraryLog, TheNewestDestinationStandingGetsTheLines)
+{
+    QStringList first;
+    QStringList second;
+    const auto recordInto = [](QStringList& lines) {
+        return [&lines](LibraryLog::Level level, const QString& line) {
+            lines << QStringLiteral("%1 %2").arg(int(level)).arg(line);
+        };
+    };
+    LibraryLog::Destination older(recordInto(first));
+    {
+        LibraryLog::Destination newer(recordInto(second));
+        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("to the newer"), QStringLiteral("to the newer"));
+    }
+    LibraryLog::write(LibraryLog::Level::error, QStringLiteral("to the older"), QStringLiteral("to the older"));
+
+    EXPECT_EQ(first, QStringList{QStringLiteral("0 to the older")});
+    EXPECT_EQ(second, QStringList{QStringLiteral("1 to the newer")});
+}
+
+} // namespace
