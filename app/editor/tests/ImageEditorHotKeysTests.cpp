@@ -2,7 +2,7 @@
 
 #include "app/annotationtools/AnnotationColorsHelper.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/hotkeys/HotKeySettings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -43,10 +43,7 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-        settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            settings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        settings = testing::registerHotKeySettingsWithDefaultShortcuts();
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 

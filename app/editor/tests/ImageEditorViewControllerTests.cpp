@@ -14,6 +14,7 @@
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingLog.h"
 
@@ -52,11 +53,8 @@ protected:
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
-        hotKeySettings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        hotKeySettings = testing::registerHotKeySettingsWithDefaultShortcuts();
     }
     void TearDown() override
     {

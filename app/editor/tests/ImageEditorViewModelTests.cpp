@@ -5,13 +5,12 @@
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/RecordingAnalytics.h"
+#include "app/testing/TextPictures.h"
 
-#include "Annotations/tests/model/TestFonts.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -152,7 +151,7 @@ TEST_F(ImageEditorViewModelTest, TwoOutputsNeverShareAFile)
               QStringLiteral("Context Menu"));
 }
 
-// An image of two e-mail addresses in the test font, and where each was drawn.
+// An image of two e-mail addresses, and where each was drawn.
 struct AddressesPicture {
     QImage image;
     QList<QRect> places;
@@ -160,24 +159,12 @@ struct AddressesPicture {
 
 AddressesPicture addressesPicture()
 {
-    AddressesPicture picture{filledImage({900, 240}, paper), {}};
-    QFont font(testing::testFontFamily);
-    font.setPixelSize(36);
-    QPainter painter(&picture.image);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const QFontMetrics metrics(font);
-    for (const auto& [text, baseline] : {std::pair{QStringLiteral("alice@example.org"), 70},
-                                         std::pair{QStringLiteral("bob.smith@mail.com"), 170}}) {
-        painter.drawText(QPoint(40, baseline), text);
-        picture.places.append(metrics.tightBoundingRect(text).translated(40, baseline));
-    }
-    return picture;
+    const QStringList addresses{QStringLiteral("alice@example.org"), QStringLiteral("bob.smith@mail.com")};
+    return {testing::renderedText(addresses), testing::renderedTextLineAreas(addresses)};
 }
 
 TEST_F(ImageEditorViewModelTest, WithRedactionOnTheOutputHasBlackBoxesOverTheAddresses)
 {
-    ASSERT_TRUE(testing::loadTestFonts());
     const AddressesPicture picture = addressesPicture();
     auto model = make(ImageEditorMode::captureScreenshot, &RecognizedEmail::recognize, picture.image);
 

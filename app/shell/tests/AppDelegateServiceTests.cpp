@@ -22,6 +22,7 @@
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsWindowController.h"
 #include "app/testing/ChildTestExpectations.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingShareService.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
@@ -482,7 +483,7 @@ TEST_F(GlobalHotKeysLaunchTest, TheSelectAreaShortcutTypedOnTheDesktopStartsAnAr
     signIn();
     m_service->launch(true);
 
-    m_keyboard.type({"Control_L", "Shift_L"}, "1");
+    testing::typeDefaultSelectAreaShortcut(m_keyboard);
     ASSERT_TRUE(processEventsUntil([&] { return tool().pendingScreenshot != nullptr; }));
     EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::screenshotAreaIsBeingSelected);
     EXPECT_EQ(m_analytics->trigger(ActionType::selectScreenArea), QStringLiteral("Shortcut"));

@@ -1,6 +1,7 @@
 #include "app/shell/hotkeys/GlobalHotKeysManager.h"
 #include "app/shell/hotkeys/HotKeyEventsManager.h"
 #include "app/shell/tests/LaunchFakes.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
 
@@ -209,7 +210,7 @@ TEST_F(GlobalHotKeysKeyboardTest, TheDefaultSelectAreaShortcutWorksWhileAnotherP
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("does not work"))) << "the refusal is reported";
 
-    m_keyboard.type({"Control_L", "Shift_L"}, "1");
+    testing::typeDefaultSelectAreaShortcut(m_keyboard);
     EXPECT_TRUE(processEventsUntil([&] { return m_taps[TapEvent::screenCapture] == 1; }));
 }
 

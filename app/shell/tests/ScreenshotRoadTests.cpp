@@ -10,6 +10,7 @@
 
 #include "app/capture/CaptureWindowTitles.h"
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/testing/TextPictures.h"
 
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
@@ -664,18 +665,11 @@ TEST_F(ScreenshotRoadTest, TabPinsTheSelectionAtItsRectangle)
 
 TEST_F(ScreenshotRoadTest, ControlTCopiesTheTextOfTheSelection)
 {
-    // A line of print in the middle of the selection.
+    // A line of print inside the selection.
     QImage backdrop = Backdrop::image();
-    {
-        QPainter painter(&backdrop);
-        const QRect page = draggedSelection.adjusted(40, 60, -40, -60);
-        painter.fillRect(page, Qt::white);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(40);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(page, Qt::AlignCenter, QStringLiteral("Orvel reads print"));
-    }
+    QPainter(&backdrop).drawImage(draggedSelection.topLeft() + QPoint(40, 40),
+                                  testing::renderedText({QStringLiteral("Orvel reads print")}, 40,
+                                                        draggedSelection.width() - 80));
     ASSERT_NO_FATAL_FAILURE(startOrvel());
     ASSERT_TRUE(typeOverTheDraggedSelection(backdrop, QStringLiteral("ctrl+t")));
 
