@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtGlobal>
 
 #include <dlfcn.h>
+
+#include <mutex>
 
 namespace orvel {
 
@@ -25,6 +28,24 @@ QString lastLoaderError()
 {
     const char* error = dlerror();
     return error ? QString::fromLocal8Bit(error) : QStringLiteral("unknown error");
+}
+
+// What loading each module file brought into the process: the module and the
+// libraries it needed that were not loaded before it. Kept for the life of the
+// process, as the modules stay loaded: a second LoadableModule of a file finds
+// it loaded already and sees nothing come in, yet its module needs the same
+// libraries. Loads take turns, so that two modules loading at once on two
+// threads each count only what they brought in.
+struct BroughtInLibraries {
+    std::mutex loading;
+    QHash<QString, QStringList> byModulePath;
+};
+
+BroughtInLibraries& broughtInLibraries()
+{
+    // Never destroyed: a queue may still load a module while the program ends.
+    static auto* libraries = new BroughtInLibraries;
+    return *libraries;
 }
 
 } // namespace
@@ -47,16 +68,23 @@ void LoadableModule::load()
         return;
     }
     const QString path = folder + QLatin1Char('/') + m_fileName;
+    BroughtInLibraries& broughtIn = broughtInLibraries();
+    const std::lock_guard lock(broughtIn.loading);
     const QStringList loadedBefore = ResidentCode::loadedLibraries();
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         m_loadError = QStringLiteral("The module %1 can't be loaded: %2").arg(path, lastLoaderError());
         return;
     }
-    for (const QString& library : ResidentCode::loadedLibraries()) {
-        if (!loadedBefore.contains(library))
-            m_libraries.append(library);
+    if (!broughtIn.byModulePath.contains(path)) {
+        QStringList libraries;
+        for (const QString& library : ResidentCode::loadedLibraries()) {
+            if (!loadedBefore.contains(library))
+                libraries.append(library);
+        }
+        broughtIn.byModulePath.insert(path, libraries);
     }
+    m_libraries = broughtIn.byModulePath.value(path);
     m_handle = handle;
 }
 
