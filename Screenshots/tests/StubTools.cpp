@@ -16,13 +16,14 @@ QString shellQuoted(const QString& text)
 
 } // namespace
 
-StubTools::StubTools() : m_folder(QDir::home().filePath(QStringLiteral("stub-tools")))
+StubTools::StubTools()
+    : m_ownFolder(QDir::home().filePath(QStringLiteral("stub-tools-XXXXXX")))
+    , m_folder(m_ownFolder.path())
+    , m_path("PATH", (m_folder.path() + QLatin1Char(':')).toUtf8() + qgetenv("PATH"))
 {
-    QDir().mkpath(m_folder.path());
     QImage sample(4, 3, QImage::Format_RGB32);
     sample.fill(Qt::red);
     sample.save(m_folder.filePath(QStringLiteral("sample.png")));
-    qputenv("PATH", (m_folder.path() + QLatin1Char(':')).toUtf8() + qgetenv("PATH"));
     setSelector(QStringLiteral("0 0 0 1 1"));
     setGrabber(true);
 }

@@ -1,16 +1,20 @@
 #pragma once
 
+#include "Platform/testing/ScopedEnvironmentVariable.h"
+
 #include <QDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
 
 namespace orvel::tests {
 
 // Stand-ins for the screenshot tool's two programs, "slop" and "maim", as
-// shell scripts in a folder put first on PATH. Each run records its
-// arguments; what it prints, writes and how it ends is set per test.
+// shell scripts in a folder of their own put first on PATH while they live.
+// Each run records its arguments; what it prints, writes and how it ends is
+// set per test.
 class StubTools {
 public:
     StubTools();
@@ -30,7 +34,9 @@ public:
 private:
     void writeScript(const QString& program, const QString& body);
 
+    QTemporaryDir m_ownFolder;
     QDir m_folder;
+    testing::ScopedEnvironmentVariable m_path;
 };
 
 } // namespace orvel::tests

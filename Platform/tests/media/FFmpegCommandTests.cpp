@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <condition_variable>
 #include <mutex>
@@ -78,9 +78,11 @@ protected:
     static QString movie(const char* name) { return orvel::testing::homePath() + QStringLiteral("/movies/") + QLatin1String(name); }
     QString output(const char* name) const { return m_outputs + QLatin1Char('/') + QLatin1String(name); }
 
-    void SetUp() override { ASSERT_TRUE(QDir().mkpath(m_outputs)); }
+    void SetUp() override { ASSERT_TRUE(m_outputFolder.isValid()); }
 
-    const QString m_outputs = orvel::testing::homePath() + QStringLiteral("/gifs");
+    // Each test's own, so that it finds only what its runs wrote.
+    const QTemporaryDir m_outputFolder{orvel::testing::homePath() + QStringLiteral("/gifs-XXXXXX")};
+    const QString m_outputs = m_outputFolder.path();
 };
 
 TEST_F(FFmpegCommand, ConvertsTheMovieIntoALoopingGIFAndReplacesTheOldFile)

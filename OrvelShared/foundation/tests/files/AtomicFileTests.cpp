@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/files/AtomicFile.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,14 @@ using testing::homePath;
 using testing::permissionBits;
 using testing::readFile;
 
+class AtomicFileTest : public ::testing::Test {
+protected:
+    const testing::FreshHome m_home;
+};
+
 // A store's first write may come before anything made its folder, as on a
 // fresh home.
-TEST(AtomicFile, TheFirstWriteMakesTheMissingFolderForTheUserAlone)
+TEST_F(AtomicFileTest, TheFirstWriteMakesTheMissingFolderForTheUserAlone)
 {
     const QString folder = homePath() + QStringLiteral("/data/orvel");
     const AtomicFile file(folder + QStringLiteral("/share_states.json"));
@@ -24,7 +30,7 @@ TEST(AtomicFile, TheFirstWriteMakesTheMissingFolderForTheUserAlone)
     EXPECT_EQ(permissionBits(folder), 0700);
 }
 
-TEST(AtomicFile, AFolderThatCannotBeMadeIsTheWritesFailure)
+TEST_F(AtomicFileTest, AFolderThatCannotBeMadeIsTheWritesFailure)
 {
     const QString folder = homePath() + QStringLiteral("/data/orvel");
     testing::writeFile(folder, "a file in the way");

@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,7 @@ class Directories : public ::testing::Test {
 protected:
     QString pictures() const { return homePath() + QStringLiteral("/Pictures"); }
 
+    const testing::FreshHome m_home;
     DirectoriesManager m_directories;
 };
 

@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@ using testing::writeFile;
 
 class ExchangeFolder : public ::testing::Test {
 protected:
+    const testing::FreshHome m_home;
     const QString m_container = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvel");
     const QString m_inbox = m_container + QStringLiteral("/inbox");
     const QDateTime m_earlier{QDate(2024, 3, 5), QTime(10, 0)};

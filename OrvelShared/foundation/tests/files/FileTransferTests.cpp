@@ -1,6 +1,7 @@
 #include "OrvelShared/foundation/files/FileTransfer.h"
 #include "OrvelShared/foundation/files/RegularFile.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ class FileCopy : public ::testing::Test {
 protected:
     void SetUp() override { writeFile(m_source, m_contents); }
 
+    const testing::FreshHome m_home;
     const QString m_source = testing::homePath() + QStringLiteral("/source/holiday.mov");
     const QString m_target = testing::homePath() + QStringLiteral("/target");
     const QByteArray m_contents = QByteArray(2 * 1024 * 1024 + 5, 'h');

@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/files/RotatingFile.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QFile>
 
@@ -29,6 +30,7 @@ class RotatingFileTest : public ::testing::Test {
 protected:
     static constexpr qint64 limit = 30;
 
+    const testing::FreshHome m_home;
     const QString m_folder = testing::homePath() + QStringLiteral("/logs");
     const QString m_path = m_folder + QStringLiteral("/orvel.log");
     const QString m_olderPath = m_path + QStringLiteral(".1");

@@ -2,6 +2,7 @@
 #include "OrvelShared/foundation/share/ShareIntake.h"
 #include "OrvelShared/foundation/share/ShareViewModel.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 
@@ -71,6 +72,7 @@ protected:
         return std::get<ShareItemURL>(model->shareItem(index)).url.toLocalFile();
     }
 
+    const testing::FreshHome m_home;
     const std::shared_ptr<RecordingView> m_view = std::make_shared<RecordingView>();
 };
 

@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/files/TempFilesManager.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,8 +78,13 @@ private:
     bool m_locked = false;
 };
 
+class TempFilesConstruction : public ::testing::Test {
+protected:
+    const testing::FreshHome m_home;
+};
+
 // Edited images wait there to be shared or dragged out: nobody else may look in.
-TEST(TempFilesConstruction, CreatesTheFolderInTheCacheOpenToTheUserOnly)
+TEST_F(TempFilesConstruction, CreatesTheFolderInTheCacheOpenToTheUserOnly)
 {
     ASSERT_FALSE(QFileInfo::exists(expectedTemporaryFolder()));
     {
@@ -94,7 +100,7 @@ TEST(TempFilesConstruction, CreatesTheFolderInTheCacheOpenToTheUserOnly)
     EXPECT_EQ(permissionBits(expectedTemporaryFolder()), 0700) << "a folder left open is closed again";
 }
 
-TEST(TempFilesConstruction, LeavesAnExistingItemOfThatNameAlone)
+TEST_F(TempFilesConstruction, LeavesAnExistingItemOfThatNameAlone)
 {
     writeFile(expectedTemporaryFolder(), "a file in the way");
     StandardOutputCapture output;
@@ -109,6 +115,7 @@ class TempFiles : public ::testing::Test {
 protected:
     QString folder() const { return m_manager.temporaryFolderURL().toLocalFile(); }
 
+    const testing::FreshHome m_home;
     TempFilesManager m_manager;
 };
 
