@@ -1,5 +1,6 @@
 #include "app/core/hotkeys/HotKeySettings.h"
 #include "app/testing/RecordingLog.h"
+#include "app/testing/SettingsAsFound.h"
 #include "app/core/tests/TestPrinters.h"
 #include "app/core/utilities/Strings.h"
 
@@ -25,6 +26,8 @@ const QStringList flagKeys {
 
 class HotKeySettingsTest : public ::testing::Test {
 protected:
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
+
     void SetUp() override
     {
         ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), log);

@@ -2,6 +2,7 @@
 #include "app/core/settings/ObjectSaveable.h"
 #include "app/core/tests/TestPrinters.h"
 #include "app/testing/RecordingAnalytics.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/defaults/UserDefaults.h"
 
@@ -24,6 +25,8 @@ UserDefaults& defaults()
 class InputSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { settings.setAnalytics(analytics); }
+
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
 
     std::shared_ptr<orvel::testing::RecordingAnalytics> analytics = std::make_shared<orvel::testing::RecordingAnalytics>();
     InputSettings settings;
@@ -115,7 +118,10 @@ const StoredText storedTexts[] = {
     {"gifDownscale", qint64(3), [](const InputSettings& s) { return s.gifDownscale() == 3; }},
 };
 
-class StoredTexts : public ::testing::TestWithParam<StoredText> {};
+class StoredTexts : public ::testing::TestWithParam<StoredText> {
+protected:
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
+};
 
 TEST_P(StoredTexts, ReadExactlyOrAsTheDefault)
 {
@@ -220,7 +226,12 @@ struct Region {
     bool operator==(const Region&) const = default;
 };
 
-TEST(ObjectSaveable, StoresAndReadsCodedObjectsWithClearErrors)
+class ObjectSaveableTest : public ::testing::Test {
+protected:
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
+};
+
+TEST_F(ObjectSaveableTest, StoresAndReadsCodedObjectsWithClearErrors)
 {
     const QString key = QStringLiteral("region");
     EXPECT_EQ(ObjectSaveable::getObject<Region>(defaults(), key).error(), ObjectSaveableError::noValue);

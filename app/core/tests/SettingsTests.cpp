@@ -1,5 +1,6 @@
 #include "app/core/settings/Settings.h"
 #include "app/core/tests/TestPrinters.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/defaults/UserDefaults.h"
 
@@ -43,7 +44,13 @@ const BooleanPreference booleanPreferences[] = {
     {&SettingsService::redactEmailsEnabled, "redactEmailsEnabled", false},
 };
 
-class BooleanPreferences : public ::testing::TestWithParam<BooleanPreference> {
+// Each test puts back the settings it stores.
+class SettingsTest : public ::testing::Test {
+protected:
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
+};
+
+class BooleanPreferences : public SettingsTest, public ::testing::WithParamInterface<BooleanPreference> {
 protected:
     Settings settings;
 };
@@ -69,7 +76,7 @@ TEST_P(BooleanPreferences, ReadTheirKeyAndFallBackToTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Settings, BooleanPreferences, ::testing::ValuesIn(booleanPreferences));
 
-TEST(Settings, TextAndOptionalPreferencesHaveTheirDefaults)
+TEST_F(SettingsTest, TextAndOptionalPreferencesHaveTheirDefaults)
 {
     Settings settings(QStringLiteral("https://share.example"));
     EXPECT_EQ(settings.domain(), QStringLiteral("https://share.example"));
@@ -94,7 +101,7 @@ TEST(Settings, TextAndOptionalPreferencesHaveTheirDefaults)
     EXPECT_EQ(Settings().orvelUserFilesDirectory().get(), QStringLiteral("/data/captures"));
 }
 
-TEST(Settings, ThePicturesDecoratorsShadowIsAPercentThatStartsAt55)
+TEST_F(SettingsTest, ThePicturesDecoratorsShadowIsAPercentThatStartsAt55)
 {
     Settings settings;
     const UserDefaultsValue<int>& shadow = settings.socialEditorShadowPercent();
@@ -107,7 +114,7 @@ TEST(Settings, ThePicturesDecoratorsShadowIsAPercentThatStartsAt55)
     EXPECT_EQ(shadow.get(), 55) << "a stored fraction is no percent";
 }
 
-TEST(Settings, FreshInstallAfterMigrationReadsTheCurrentDefaults)
+TEST_F(SettingsTest, FreshInstallAfterMigrationReadsTheCurrentDefaults)
 {
     Settings settings;
     settings.migrateIfNeeded();
@@ -125,7 +132,7 @@ TEST(Settings, FreshInstallAfterMigrationReadsTheCurrentDefaults)
     EXPECT_EQ(settings.ocrCPUUsage(), OCRCPUUsage::background);
 }
 
-TEST(Settings, MigrationRunsEachStepOnce)
+TEST_F(SettingsTest, MigrationRunsEachStepOnce)
 {
     Settings settings;
     settings.migrateIfNeeded();
@@ -140,7 +147,7 @@ TEST(Settings, MigrationRunsEachStepOnce)
     EXPECT_EQ(settings.ocrCPUUsage(), OCRCPUUsage::normal);
 }
 
-TEST(Settings, InstallThatRanOnlyTheFirstStepGetsTheSelectedAreaBackOnce)
+TEST_F(SettingsTest, InstallThatRanOnlyTheFirstStepGetsTheSelectedAreaBackOnce)
 {
     defaults().setValue(QStringLiteral("settings_migration_v1_keys"), true);
     defaults().setValue(QStringLiteral("afterSelectionAction"), qint64(1));
@@ -179,7 +186,7 @@ const IntegerChoice integerChoices[] = {
      OCRCPUUsage::background},
 };
 
-class IntegerChoices : public ::testing::TestWithParam<IntegerChoice> {};
+class IntegerChoices : public SettingsTest, public ::testing::WithParamInterface<IntegerChoice> {};
 
 TEST_P(IntegerChoices, ReadAsThePlatformReadsIntegers)
 {
@@ -194,7 +201,7 @@ TEST_P(IntegerChoices, ReadAsThePlatformReadsIntegers)
 
 INSTANTIATE_TEST_SUITE_P(Settings, IntegerChoices, ::testing::ValuesIn(integerChoices));
 
-TEST(Settings, SelectionPresetReadsUnknownTextsAsFreeform)
+TEST_F(SettingsTest, SelectionPresetReadsUnknownTextsAsFreeform)
 {
     Settings settings;
     EXPECT_EQ(settings.selectionPresetType(), SelectionPresetType::freeform);
@@ -210,7 +217,7 @@ TEST(Settings, SelectionPresetReadsUnknownTextsAsFreeform)
     }
 }
 
-TEST(Settings, LatestSelectionRoundTripsAndIsRemovedWithNone)
+TEST_F(SettingsTest, LatestSelectionRoundTripsAndIsRemovedWithNone)
 {
     Settings settings;
     EXPECT_EQ(settings.latestSelection(), std::nullopt);
@@ -224,7 +231,7 @@ TEST(Settings, LatestSelectionRoundTripsAndIsRemovedWithNone)
     EXPECT_FALSE(defaults().contains(QStringLiteral("latestSelection")));
 }
 
-TEST(Settings, LatestSelectionThatIsIncompleteOrNotNumbersReadsAsNone)
+TEST_F(SettingsTest, LatestSelectionThatIsIncompleteOrNotNumbersReadsAsNone)
 {
     const QVariantMap unusable[] = {
         {{"x", 1}, {"y", 2}, {"width", 3}},
@@ -242,7 +249,7 @@ TEST(Settings, LatestSelectionThatIsIncompleteOrNotNumbersReadsAsNone)
     EXPECT_EQ(settings.latestSelection(), QRectF(1, 2, 3, 4));
 }
 
-TEST(Settings, IdentityValuesAreMadeOnFirstReadAndKeptAcrossLaunches)
+TEST_F(SettingsTest, IdentityValuesAreMadeOnFirstReadAndKeptAcrossLaunches)
 {
     const QString userID = Settings().userID();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$")).match(userID).hasMatch())
@@ -257,7 +264,7 @@ TEST(Settings, IdentityValuesAreMadeOnFirstReadAndKeptAcrossLaunches)
     EXPECT_EQ(relaunched.firstSeen(), firstSeen);
 }
 
-TEST(Settings, FirstSeenOfAnotherTypeIsReplacedByADate)
+TEST_F(SettingsTest, FirstSeenOfAnotherTypeIsReplacedByADate)
 {
     defaults().setObject(QStringLiteral("firstSeen"), QStringLiteral("yesterday"));
     const QDateTime firstSeen = Settings().firstSeen();
