@@ -17,7 +17,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
-#include "Platform/testing/UserDefaultsSnapshot.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QColor>
 #include <QDir>
@@ -36,11 +36,13 @@ namespace orvel::testing {
 // settings, naming, clipboard and exchange folder in the test's own home;
 // recording stand-ins for logging, alerts, accounts, uploads and notifications.
 struct LibraryServices {
-    // Made first: the settings as the test found them.
-    UserDefaultsSnapshot defaultsAtStart;
+    // Made first: an empty home, as a process of its own would find, with a
+    // settings store of its own in it.
+    FreshHome home;
 
     LibraryServices()
     {
+        UserDefaults::resetStandard();
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
@@ -60,10 +62,7 @@ struct LibraryServices {
     ~LibraryServices()
     {
         ServiceContainer::shared().removeAll();
-        defaultsAtStart.restore();
-        // The next test of the same process starts with the default library.
-        settings->orvelUserFilesDirectory().set(std::nullopt);
-        settings->trashMenuBarItems().set(true);
+        // The next test of the same process reads the settings of the home it had.
         UserDefaults::resetStandard();
     }
 
