@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/testing/MenuBarFakes.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include <QList>
 #include <QString>
@@ -27,6 +28,8 @@ protected:
 
     // Files and links opened with the desktop's handlers.
     std::unique_ptr<OpenedURLs> opened;
+    // The settings and shortcuts the test changes are put back for the next test.
+    const testing::SettingsAsFound m_settingsAtStart;
 };
 
 } // namespace orvel::tests
