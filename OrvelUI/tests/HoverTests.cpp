@@ -4,6 +4,9 @@
 
 #include "TestWidgets.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,12 @@ protected:
     void SetUp() override
     {
         m_window.resize(200, 120);
+        // Away from the display's own pointer: a window shown under it has
+        // the control entered before the test's crossings begin.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QPoint pointer = QCursor::pos();
+        m_window.move(pointer.x() < screen.center().x() ? screen.right() - m_window.width() : screen.left(),
+                      pointer.y() < screen.center().y() ? screen.bottom() - m_window.height() : screen.top());
         m_control = new Control(&m_window);
         m_control->setGeometry(50, 40, 60, 30);
         showAndExpose(m_window);
@@ -33,11 +42,15 @@ protected:
         m_control->setOnHover([this](Control& control, bool isHovered) { m_reports.push_back({&control, isHovered}); });
     }
 
+    // From one corner of the window over the control to the other, so that
+    // no crossing starts where an earlier one left the mouse: a move to where
+    // the mouse already is moves nothing, and the window would never learn
+    // that the mouse came in.
     void crossControl()
     {
         QTest::mouseMove(&m_window, QPoint(5, 5));
         QTest::mouseMove(&m_window, m_control->geometry().center());
-        QTest::mouseMove(&m_window, QPoint(5, 5));
+        QTest::mouseMove(&m_window, QPoint(m_window.width() - 5, m_window.height() - 5));
     }
 
     QWidget m_window;

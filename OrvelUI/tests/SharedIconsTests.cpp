@@ -22,9 +22,23 @@ struct CountingRenderer {
     }
 };
 
-const IconRendering plainShutter{QStringLiteral(":/test/shutter.svg"), QSize(24, 24), 2.0, QColor()};
+// The icons are kept for the process: each test names pictures of its own,
+// which no earlier test of the process can have had rendered.
+class SharedIconsTest : public ::testing::Test {
+protected:
+    QString picture(const char* name) const
+    {
+        return QStringLiteral(":/test/%1-%2.svg").arg(QLatin1String(name)).arg(m_run);
+    }
 
-TEST(SharedIconsTest, ARenderingIsMadeOnceAndHandedOutAsTheSameIcon)
+    const int m_run = ++s_runs;
+    const IconRendering plainShutter{picture("shutter"), QSize(24, 24), 2.0, QColor()};
+
+private:
+    static inline int s_runs = 0;
+};
+
+TEST_F(SharedIconsTest, ARenderingIsMadeOnceAndHandedOutAsTheSameIcon)
 {
     CountingRenderer renderer;
     const auto render = [&] { return renderer(); };
@@ -40,7 +54,7 @@ struct OtherRenderingCase {
     IconRendering rendering;
 };
 
-TEST(SharedIconsTest, AnyDifferenceInPictureSizeDensityOrTintIsRenderedOnItsOwn)
+TEST_F(SharedIconsTest, AnyDifferenceInPictureSizeDensityOrTintIsRenderedOnItsOwn)
 {
     CountingRenderer renderer;
     const auto render = [&] { return renderer(); };
@@ -48,7 +62,7 @@ TEST(SharedIconsTest, AnyDifferenceInPictureSizeDensityOrTintIsRenderedOnItsOwn)
     const int renderingsBefore = renderer.renderings;
 
     const OtherRenderingCase cases[] = {
-        {"picture", {QStringLiteral(":/test/pause.svg"), QSize(24, 24), 2.0, QColor()}},
+        {"picture", {picture("pause"), QSize(24, 24), 2.0, QColor()}},
         {"size", {plainShutter.picture, QSize(20, 20), 2.0, QColor()}},
         {"density", {plainShutter.picture, QSize(24, 24), 1.0, QColor()}},
         {"tint", {plainShutter.picture, QSize(24, 24), 2.0, QColor(Qt::white)}},
