@@ -1,5 +1,6 @@
 #include "app/controls/PageControl.h"
 
+#include "OrvelUI/appearance/Appearance.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QMouseEvent>
@@ -9,11 +10,16 @@
 
 namespace orvel {
 
-PageControl::PageControl(QWidget* parent)
-    : QWidget(parent)
-    , m_unselectedColor(QColor::fromRgbF(0.31f, 0.357f, 0.384f, 0.46f))
+PageControl::PageControl(QWidget* parent) : QWidget(parent)
 {
     assertMainThread("PageControl");
+}
+
+QColor PageControl::unselectedColor() const
+{
+    if (m_unselectedColor)
+        return *m_unselectedColor;
+    return isDarkAppearance(*this) ? QColor::fromRgbF(1, 1, 1, 0.35f) : QColor::fromRgbF(0.31f, 0.357f, 0.384f, 0.46f);
 }
 
 void PageControl::setUnselectedColor(const QColor& color)
@@ -98,7 +104,7 @@ void PageControl::paintEvent(QPaintEvent*)
         const QRectF square = indicatorRect(page);
         if (page == m_selectedPage || m_style == Style::dot) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(page == m_selectedPage ? m_color : m_unselectedColor);
+            painter.setBrush(page == m_selectedPage ? m_color : unselectedColor());
             painter.drawEllipse(square);
         } else {
             painter.setPen(QPen(m_color, 1.0));

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 namespace orvel {
 
 // A row of page indicators, one circle per page, centred in the control. The
@@ -15,8 +17,9 @@ public:
 
     explicit PageControl(QWidget* parent = nullptr);
 
-    // The colour of the pages that are not selected, in the dot style.
-    QColor unselectedColor() const { return m_unselectedColor; }
+    // The colour of the pages that are not selected, in the dot style; unless
+    // set, a grey that shows on the control's light or dark background.
+    QColor unselectedColor() const;
     void setUnselectedColor(const QColor& color);
     // The colour of the selected page, and of the outlines in the circle style.
     QColor color() const { return m_color; }
@@ -50,7 +53,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QColor m_unselectedColor;
+    std::optional<QColor> m_unselectedColor;
     QColor m_color = Qt::black;
     qreal m_indicatorSize = 7.0;
     Style m_style = Style::dot;

@@ -166,8 +166,11 @@ void VideoEditorViewController::showFrame(std::chrono::milliseconds time)
 void VideoEditorViewController::presentFrame(const QImage& frame)
 {
     m_frame = frame;
+    // A larger picture is made to fit; a smaller one keeps its own pixels,
+    // which enlarging would only blur.
     const QSize shown = m_preview->size() * devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(frame.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const bool fits = frame.width() <= shown.width() && frame.height() <= shown.height();
+    QPixmap pixmap = QPixmap::fromImage(fits ? frame : frame.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     m_preview->setPixmap(pixmap);
 }

@@ -31,9 +31,12 @@ SignInButton::SignInButton(QWidget* parent)
     font.setWeight(QFont::Bold);
     font.setPixelSize(14);
     m_titleLabel->setFont(font);
+    // White on the orange whatever the palette: inside a button a label
+    // would take the palette's button text, black in a light one.
     QPalette palette = m_titleLabel->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     m_titleLabel->setPalette(palette);
+    m_titleLabel->setForegroundRole(QPalette::WindowText);
 
     auto* stack = new QHBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);

@@ -28,7 +28,6 @@ void SettingsGeneralViewController::setupLayout()
 {
     m_itemsDirectoryLabel = makeLabel(formTitle("general_settings_orvel_directory"));
     m_itemsDirectoryLabelValue = new HeadElidedLabel;
-    m_itemsDirectoryLabelValue->setForegroundRole(QPalette::PlaceholderText);
     m_itemsDirectoryBrowseButton =
         makeButton(localised("general_settings_browse"), &SettingsGeneralViewController::browseDirectoryPressed);
     m_itemsDirectoryResetButton =

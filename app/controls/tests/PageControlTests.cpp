@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace orvel;
 using orvel::testing::HostWindow;
 using orvel::testing::isNear;
@@ -101,6 +103,30 @@ TEST_F(PageControlTest, DrawsTheSelectedPageInTheColourAndTheOthersByStyle)
     const QColor edge = window.pixel(leftEdge);
     EXPECT_LT(edge.red(), background.red() - 40) << "the outline is drawn in the selected colour, not in red";
     EXPECT_GT(edge.blue(), edge.red());
+}
+
+// Unless told otherwise, the pages not selected show on the background of a
+// light and of a dark palette alike.
+TEST(PageControlLook, ThePagesNotSelectedStandOutFromLightAndDarkBackgrounds)
+{
+    struct Case {
+        const char* what;
+        QPalette palette;
+    } const cases[] = {{"light", orvel::testing::lightPalette()}, {"dark", orvel::testing::darkPalette()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostWindow window;
+        window.setPalette(c.palette);
+        window.setAutoFillBackground(true);
+        auto* control = new PageControl(&window);
+        control->setGeometry(20, 30, 200, 20);
+        control->setColor(selectedColor);
+        control->setNumberOfPages(3);
+        window.showAndWait();
+        const QColor unselected = window.pixel(control->mapTo(&window, control->indicatorRect(0).center().toPoint()));
+        EXPECT_GE(std::abs(unselected.lightness() - c.palette.color(QPalette::Window).lightness()), 50)
+            << qPrintable(unselected.name());
+    }
 }
 
 TEST_F(PageControlTest, DrawsNothingForFewerThanTwoPages)

@@ -229,6 +229,25 @@ TEST_F(VideoEditorTest, ASmallMovieShowsAtItsSizeWithoutBlackBars)
     }
 }
 
+// A movie narrower than the smallest window keeps its own pixels: enlarged
+// to the window's width its texts would blur.
+TEST_F(VideoEditorTest, AMovieNarrowerThanTheSmallestWindowIsNotEnlarged)
+{
+    const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("narrow.mp4"));
+    testing::makeMovie(movie, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                               QStringLiteral("color=c=blue:s=160x96:d=1"), QStringLiteral("-c:v"),
+                               QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+    std::unique_ptr<VideoEditorWindowController> window(
+        VideoEditorWindowController::make(QUrl::fromLocalFile(movie), {}, {}, VideoEditorHelper()));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QLabel* preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->pixmap().isNull(); }));
+
+    ASSERT_GT(preview->width(), 160) << "the smallest window is wider than the movie";
+    EXPECT_EQ(preview->pixmap().deviceIndependentSize().toSize(), QSize(160, 96));
+}
+
 TEST_F(VideoEditorTest, TheKeyboardTrimsTheChosenSecondFromItsFirstFrame)
 {
     makeNumberedMovie(m_outside, 3);

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 
 namespace orvel {
 namespace {
@@ -136,6 +137,54 @@ TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque
     EXPECT_EQ(second->imageView()->geometry(), QRect(0, 0, 345, 55));
     EXPECT_EQ(second->titleView()->geometry(), QRect(0, 75, 345, 27));
     EXPECT_EQ(second->descriptionView()->geometry(), QRect(0, 102, 345, 72));
+}
+
+// The sign-in button's title is white on its orange in a light and in a dark
+// palette, and the slides' dots show on the screen's background in both.
+TEST_F(SignInScreenTest, TheButtonsTitleIsWhiteAndTheDotsShowInLightAndDarkPalettes)
+{
+    struct Case {
+        const char* what;
+        QColor window;
+        QColor text;
+    } const cases[] = {{"light", QColor(236, 236, 236), QColor(20, 20, 20)},
+                       {"dark", QColor(40, 40, 42), QColor(235, 235, 235)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPalette palette;
+        palette.setColor(QPalette::Window, c.window);
+        palette.setColor(QPalette::WindowText, c.text);
+        palette.setColor(QPalette::Button, c.window);
+        palette.setColor(QPalette::ButtonText, c.text);
+        m_screen.setPalette(palette);
+        QCoreApplication::processEvents();
+
+        SignInButton* button = m_screen.signInButton();
+        const QImage painted = button->grab(button->titleLabel()->geometry()).toImage();
+        int white = 0;
+        int dark = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x) {
+                const QColor pixel = painted.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                white += pixel.lightness() > 230 ? 1 : 0;
+                dark += pixel.lightness() < 60 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(white, 20) << "white letters";
+        EXPECT_EQ(dark, 0) << "no dark letters";
+
+        const PageControl* dots = m_screen.pageViewController()->pageControl();
+        const int other = dots->selectedPage() == 0 ? 1 : 0;
+        const QPoint dot = dots->mapTo(&m_screen, dots->indicatorRect(other).center().toPoint());
+        const QPoint gap = dot + QPoint(int(dots->indicatorSize()), 0);
+        const QImage screen = m_screen.grab().toImage();
+        const QColor shown = screen.pixelColor(dot);
+        const QColor background = screen.pixelColor(gap);
+        EXPECT_GE(std::abs(shown.lightness() - background.lightness()), 50)
+            << qPrintable(shown.name()) << " on " << qPrintable(background.name());
+    }
 }
 
 TEST_F(SignInScreenTest, TheButtonsReportToTheDelegateAndASignInCountsWhereverItIsReleased)

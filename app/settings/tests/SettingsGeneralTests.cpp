@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace orvel {
 namespace {
 
@@ -181,6 +184,36 @@ TEST_F(SettingsGeneralTest, ALongFolderPathLosesItsStartAndTheBrowseButtonStays)
     const QString shown = tab().itemsDirectoryLabelValue()->text();
     EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("/the-end"))) << shown.toStdString();
+}
+
+// The folder's path is secondary text: a grey that stands out from the
+// window in a desktop's light and dark palettes, which set the usual roles
+// only (a dark one leaves the placeholder's colour dark).
+TEST_F(SettingsGeneralTest, TheFolderPathReadsOnLightAndDarkWindows)
+{
+    struct Case {
+        const char* what;
+        QColor window;
+        QColor text;
+    } const cases[] = {{"light", QColor(236, 236, 236), QColor(20, 20, 20)},
+                       {"dark", QColor(40, 40, 42), QColor(235, 235, 235)}};
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QPalette palette;
+        palette.setColor(QPalette::Window, c.window);
+        palette.setColor(QPalette::WindowText, c.text);
+        m_window->setPalette(palette);
+        processEventsFor(std::chrono::milliseconds(50));
+        const QWidget* path = tab().itemsDirectoryLabelValue();
+        const QImage painted = m_window->grab(QRect(path->mapTo(m_window.get(), QPoint()), path->size())).toImage();
+        int strongest = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                strongest = std::max(strongest, std::abs(painted.pixelColor(x, y).lightness() - c.window.lightness()));
+        }
+        EXPECT_GE(strongest, 80) << "the path's letters against the window";
+    }
 }
 
 TEST_F(SettingsGeneralTest, LaunchAtLoginWritesAndRemovesTheAutostartEntry)
