@@ -2,6 +2,7 @@
 #include "OrvelShared/foundation/defaults/UserDefaultsValue.h"
 
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,17 @@ void PrintTo(const StoredCase& storedCase, std::ostream* stream)
     *stream << storedCase.name;
 }
 
-class BooleanHolderTest : public ::testing::TestWithParam<StoredCase> {};
+// The settings as the test found them, put back after it.
+class SettingsRestoringTest : public ::testing::Test {
+protected:
+    void TearDown() override { m_settingsAtStart.restore(); }
+
+    const orvel::testing::UserDefaultsSnapshot m_settingsAtStart;
+};
+
+class BooleanHolderTest : public SettingsRestoringTest, public ::testing::WithParamInterface<StoredCase> {};
+
+class UserDefaultsHolderTest : public SettingsRestoringTest {};
 
 } // namespace
 
@@ -48,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(StoredValues, BooleanHolderTest, ::testing::Values(
     StoredCase{"ListReadsTheDefault", QVariantList{false}, true}),
     [](const ::testing::TestParamInfo<StoredCase>& param) { return param.param.name; });
 
-TEST(UserDefaultsHolderTest, FreshHoldersReadTheirDefaultsWithoutWritingThem)
+TEST_F(UserDefaultsHolderTest, FreshHoldersReadTheirDefaultsWithoutWritingThem)
 {
     const UserDefaultsValue<int> fps(QStringLiteral("gifFPS"), 16);
     const UserDefaultsValue<double> quality(QStringLiteral("jpegQuality"), 0.5);
@@ -62,7 +73,7 @@ TEST(UserDefaultsHolderTest, FreshHoldersReadTheirDefaultsWithoutWritingThem)
     EXPECT_TRUE(UserDefaults::standard().keys().isEmpty());
 }
 
-TEST(UserDefaultsHolderTest, NumbersConvertOnlyWhenExactlyRepresentable)
+TEST_F(UserDefaultsHolderTest, NumbersConvertOnlyWhenExactlyRepresentable)
 {
     const UserDefaultsValue<int> holder(QStringLiteral("gifFPS"), 16);
     const std::vector<std::pair<QVariant, int>> cases{
@@ -73,7 +84,7 @@ TEST(UserDefaultsHolderTest, NumbersConvertOnlyWhenExactlyRepresentable)
     }
 }
 
-TEST(UserDefaultsHolderTest, TwoHoldersOfOneKeyShareTheStoredValue)
+TEST_F(UserDefaultsHolderTest, TwoHoldersOfOneKeyShareTheStoredValue)
 {
     UserDefaultsValue<bool> first(key, false);
     const UserDefaultsValue<bool> second(key, false);
@@ -86,7 +97,7 @@ TEST(UserDefaultsHolderTest, TwoHoldersOfOneKeyShareTheStoredValue)
     EXPECT_EQ(reader.get(), QStringLiteral("eng"));
 }
 
-TEST(UserDefaultsHolderTest, WritingNothingRemovesTheKeyForEveryHolder)
+TEST_F(UserDefaultsHolderTest, WritingNothingRemovesTheKeyForEveryHolder)
 {
     UserDefaultsOptionalValue<QString> optional(QStringLiteral("orvelUserFilesDirectory"));
     const UserDefaultsValue<QString> plain(QStringLiteral("orvelUserFilesDirectory"), QStringLiteral("default"));
@@ -99,7 +110,7 @@ TEST(UserDefaultsHolderTest, WritingNothingRemovesTheKeyForEveryHolder)
     EXPECT_EQ(plain.get(), QStringLiteral("default"));
 }
 
-TEST(UserDefaultsHolderTest, AWriteReplacesAValueOfAnotherKind)
+TEST_F(UserDefaultsHolderTest, AWriteReplacesAValueOfAnotherKind)
 {
     UserDefaults::standard().setObject(key, QStringLiteral("yes"));
     UserDefaultsValue<bool> holder(key, true);
@@ -108,7 +119,7 @@ TEST(UserDefaultsHolderTest, AWriteReplacesAValueOfAnotherKind)
     EXPECT_FALSE(holder.get());
 }
 
-TEST(UserDefaultsHolderTest, ValuesSurviveARestartBecauseNothingIsCached)
+TEST_F(UserDefaultsHolderTest, ValuesSurviveARestartBecauseNothingIsCached)
 {
     UserDefaultsValue<QStringList> languages(QStringLiteral("languages"), {});
     languages = QStringList{QStringLiteral("eng"), QStringLiteral("deu")};
