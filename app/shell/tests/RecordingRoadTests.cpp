@@ -2,9 +2,14 @@
 // test's own (Xvfb, openbox, the trayer tray) with a sound server of its own:
 // the select-area hot key opens the overlay, an arrow is drawn on the
 // selection, Return records it and the stop key typed through XTEST ends the
-// recording; the movie lands in the library. What the user gets is read from outside: the movie file, its
-// frames, and the program's log.
+// recording; the movie lands in the library. Signed in, a small area's movie
+// goes on to the cloud service on the loopback server, its link to the
+// clipboard and its thumbnail to the popover. What the user gets is read from
+// outside: the movie file, its frames, the share states, the clipboard, the
+// screen and the program's log.
 
+#include "app/shell/tests/DesktopReading.h"
+#include "app/shell/tests/LoopbackCloudService.h"
 #include "app/shell/tests/OrvelProcess.h"
 
 #include "app/capture/CaptureWindowTitles.h"
@@ -17,12 +22,20 @@
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/PrivateSoundServer.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace orvel {
 namespace {
@@ -39,6 +52,9 @@ constexpr QRect selection(390, 300, 500, 200);
 // The arrow, drawn inside the selection.
 constexpr QPoint arrowTail(450, 450);
 constexpr QPoint arrowHead(800, 340);
+// A small area, made by dragging the bottom-right knob of the first
+// selection: at medium quality its movie has a pixel a point, at most.
+constexpr QRect smallArea(390, 300, 400, 300);
 // The screen under the selection: one colour that nothing of the program has.
 const QColor backdropColour(20, 110, 150);
 
@@ -53,7 +69,12 @@ protected:
         ASSERT_TRUE(m_sound.isRunning());
         ASSERT_TRUE(m_scratch.isValid());
         // Every recorded pixel, as the screen shows it.
-        UserDefaults::standard().setValue(QStringLiteral("videoQuality"), QStringLiteral("high"));
+        setVideoQuality(QStringLiteral("high"));
+    }
+
+    static void setVideoQuality(const QString& quality)
+    {
+        UserDefaults::standard().setValue(QStringLiteral("videoQuality"), quality);
         UserDefaults::standard().synchronize();
     }
 
@@ -90,10 +111,11 @@ protected:
         xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
     }
 
-    void showBackdrop()
+    // The whole screen shows the colour, under every window.
+    void fillScreen(const QColor& colour)
     {
         QImage picture(screenSize, QImage::Format_RGB32);
-        picture.fill(backdropColour);
+        picture.fill(colour);
         const QString file = m_scratch.filePath(QStringLiteral("backdrop.png"));
         ASSERT_TRUE(picture.save(file));
         m_desktop.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), file});
@@ -121,6 +143,85 @@ protected:
         return names;
     }
 
+    // The select-area hot key at the pointer's resting place opens the
+    // overlay, and its key chooses a video.
+    void openOverlayForAVideo() const
+    {
+        moveMouse(pointerAtHotKey);
+        key(QStringLiteral("ctrl+shift+6"));
+        ASSERT_TRUE(processEventsUntil([&] { return sceneWindowShows(CaptureWindowTitles::bottomToolbar); }, 30s))
+            << qPrintable(output());
+        key(QStringLiteral("v"));
+    }
+
+    // Return records the selection and the stop key ends the recording.
+    void recordTwoSeconds() const
+    {
+        key(QStringLiteral("Return"));
+        // The recorder takes a moment to start: two seconds of movie from its
+        // first frame.
+        const QString firstFrameMark = QStringLiteral("latency ") + QLatin1String(LatencyMarks::firstFrameInMovie);
+        ASSERT_TRUE(processEventsUntil([&] { return output().contains(firstFrameMark); }, 30s)) << qPrintable(output());
+        processEventsFor(2s);
+        key(QStringLiteral("ctrl+period"));
+    }
+
+    // The recording in the library once the overlay has gone; empty when
+    // none came.
+    QString recordedMovie() const
+    {
+        QString movie;
+        EXPECT_TRUE(processEventsUntil(
+            [&] {
+                const QStringList found = screenCasts(libraryFolder());
+                if (!found.isEmpty())
+                    movie = QDir(libraryFolder()).filePath(found.constFirst());
+                return !movie.isEmpty() && !sceneWindowShows(CaptureWindowTitles::overlay);
+            },
+            30s))
+            << qPrintable(output());
+        return movie;
+    }
+
+    // The finished movie is complete once ffprobe reads its length.
+    void expectTwoSecondsOfMovie(const QString& movie, const QSize& size) const
+    {
+        std::optional<testing::ProbedMovie> probed;
+        ASSERT_TRUE(processEventsUntil([&] { return (probed = testing::probeMovie(movie)) && probed->videoFrames > 0; },
+                                       30s))
+            << qPrintable(movie) << "\n" << qPrintable(output());
+        EXPECT_EQ(probed->videoSize, size);
+        EXPECT_GE(probed->durationSeconds, 1.5);
+        EXPECT_LE(probed->durationSeconds, 4.0);
+    }
+
+    // The movie's share state as the program stored it; empty while none is.
+    static QString storedShareState(const QString& movie)
+    {
+        QFile states(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                         .filePath(QStringLiteral("orvel/share_states.json")));
+        if (!states.open(QIODevice::ReadOnly))
+            return {};
+        for (const QJsonValue record : QJsonDocument::fromJson(states.readAll()).array()) {
+            if (record[QLatin1String("id")].toString() == movie)
+                return record[QLatin1String("state")].toString();
+        }
+        return {};
+    }
+
+    bool sawRequest(const QByteArray& method, const QByteArray& path) const
+    {
+        const QList<testing::LoopbackHttpServer::Request>& requests = m_api.requests();
+        return std::any_of(requests.begin(), requests.end(), [&](const testing::LoopbackHttpServer::Request& request) {
+            return request.method == method && request.path == path;
+        });
+    }
+
+    static QString libraryFolder()
+    {
+        return QDir(qEnvironmentVariable("XDG_PICTURES_DIR")).filePath(QStringLiteral("Orvel"));
+    }
+
     testing::PrivateDesktop m_desktop{{.screenSize = screenSize, .tray = true}};
     testing::PrivateSoundServer m_sound;
     QTemporaryDir m_scratch;
@@ -130,14 +231,10 @@ protected:
 
 TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
 {
-    ASSERT_NO_FATAL_FAILURE(showBackdrop());
+    ASSERT_NO_FATAL_FAILURE(fillScreen(backdropColour));
     ASSERT_NO_FATAL_FAILURE(startOrvel());
 
-    moveMouse(pointerAtHotKey);
-    key(QStringLiteral("ctrl+shift+6"));
-    ASSERT_TRUE(processEventsUntil([&] { return sceneWindowShows(CaptureWindowTitles::bottomToolbar); }, 30s))
-        << qPrintable(output());
-    key(QStringLiteral("v"));
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
     key(QStringLiteral("a"));
     processEventsFor(300ms);
     moveMouse(arrowTail);
@@ -149,27 +246,12 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     processEventsFor(300ms);
 
-    key(QStringLiteral("Return"));
-    // The recorder takes a moment to start: two seconds of movie from its
-    // first frame.
-    const QString firstFrameMark = QStringLiteral("latency ") + QLatin1String(LatencyMarks::firstFrameInMovie);
-    ASSERT_TRUE(processEventsUntil([&] { return output().contains(firstFrameMark); }, 30s)) << qPrintable(output());
-    processEventsFor(2s);
-    key(QStringLiteral("ctrl+period"));
+    ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());
 
     // Signed out with no after-recording action stored, the movie only moves
     // into the library.
-    const QString libraryFolder = QDir(qEnvironmentVariable("XDG_PICTURES_DIR")).filePath(QStringLiteral("Orvel"));
-    QString movie;
-    ASSERT_TRUE(processEventsUntil(
-        [&] {
-            const QStringList found = screenCasts(libraryFolder);
-            if (!found.isEmpty())
-                movie = QDir(libraryFolder).filePath(found.constFirst());
-            return !movie.isEmpty() && !sceneWindowShows(CaptureWindowTitles::overlay);
-        },
-        30s))
-        << qPrintable(output());
+    const QString movie = recordedMovie();
+    ASSERT_FALSE(movie.isEmpty());
     // The recording starts once and stops once. Every change of the scene's
     // state posts one of the two, so the overlay's opening (hidden to
     // selection) came first as "not recording".
@@ -177,14 +259,7 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
                                            QStringLiteral("screencastStopped")}))
         << qPrintable(output());
 
-    // The finished movie is complete once ffprobe reads its length.
-    std::optional<testing::ProbedMovie> probed;
-    ASSERT_TRUE(processEventsUntil([&] { return (probed = testing::probeMovie(movie)) && probed->videoFrames > 0; },
-                                   30s))
-        << qPrintable(movie) << "\n" << qPrintable(output());
-    EXPECT_EQ(probed->videoSize, selection.size());
-    EXPECT_GE(probed->durationSeconds, 1.5);
-    EXPECT_LE(probed->durationSeconds, 4.0);
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
 
     // The area as it is, without dimming or toolbar: the backdrop and the
     // arrow's pixels, nothing else.
@@ -210,6 +285,59 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     for (const QPoint corner : {QPoint(2, 2), QPoint(frame.width() - 3, 2), QPoint(2, frame.height() - 3),
                                 QPoint(frame.width() - 3, frame.height() - 3)})
         EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(corner), backdropColour, 16)) << corner.x() << "," << corner.y();
+}
+
+// Signed in, a small area at medium quality goes the whole road of a
+// recording: the movie is uploaded, its page's link is copied, and the
+// popover lists it with its thumbnail, read from the movie.
+TEST_F(RecordingRoadTest, SignedInASmallAreaIsUploadedWithItsLinkCopiedAndListedWithItsThumbnail)
+{
+    setVideoQuality(QStringLiteral("medium"));
+    tests::answerAsTheCloudService(m_api);
+    ASSERT_TRUE(tests::storeAccountKey());
+    ASSERT_NO_FATAL_FAILURE(fillScreen(backdropColour));
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    // The bottom-right knob, a few steps at a time as a hand would.
+    const QPoint knob = selection.bottomRight() + QPoint(1, 1);
+    const QPoint knobEnd = smallArea.bottomRight() + QPoint(1, 1);
+    moveMouse(knob);
+    processEventsFor(100ms);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 8; ++step) {
+        moveMouse(knob + (knobEnd - knob) * step / 8);
+        processEventsFor(30ms);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    processEventsFor(300ms);
+
+    ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());
+    const QString movie = recordedMovie();
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, smallArea.size()));
+
+    // The upload ends, and the link of the movie's page is what the clipboard holds.
+    QString state;
+    EXPECT_TRUE(processEventsUntil([&] { return (state = storedShareState(movie)) == QLatin1String("uploaded"); }, 60s))
+        << "the share state stays " << qPrintable(state) << "\n" << qPrintable(output());
+    QFile movieFile(movie);
+    ASSERT_TRUE(movieFile.open(QIODevice::ReadOnly));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(movieFile.readAll(), QCryptographicHash::Md5).toHex());
+    EXPECT_TRUE(sawRequest("PUT", "/put/" + hash.toLatin1() + ".mp4")) << "the movie never reached the server";
+    EXPECT_EQ(tests::clipboardText(m_desktop), (m_api.baseURL() + QStringLiteral("/v") + hash + QStringLiteral(".mp4")).toLatin1());
+
+    // Nothing of the backdrop's colour is left on the screen but the thumbnail.
+    ASSERT_NO_FATAL_FAILURE(fillScreen(QColor(60, 60, 60)));
+    ASSERT_TRUE(tests::openPopover(m_desktop, tests::orvelInstanceName())) << qPrintable(output());
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            return tests::thumbnailArea(tests::grabScreen(m_desktop), [](QRgb pixel) {
+                       return testing::isCloseTo(QColor(pixel), backdropColour, 24);
+                   }).has_value();
+        },
+        10s))
+        << "no thumbnail of the movie in the popover\n" << qPrintable(output());
 }
 
 } // namespace

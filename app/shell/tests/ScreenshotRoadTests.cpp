@@ -6,6 +6,8 @@
 // the library, the clipboard, the notification daemon's bus, the screen and
 // the program's log.
 
+#include "app/shell/tests/DesktopReading.h"
+#include "app/shell/tests/LoopbackCloudService.h"
 #include "app/shell/tests/OrvelProcess.h"
 
 #include "app/capture/CaptureWindowTitles.h"
@@ -108,42 +110,6 @@ std::optional<qint64> markTime(const QString& output, const char* milestone)
     return match.hasMatch() ? std::optional(match.captured(1).toLongLong()) : std::nullopt;
 }
 
-// Where a thumbnail of a colour shows on the screen: the rows and columns
-// with at least a score of pixels of it (a thumbnail shows the whole capture,
-// so a block of colour in it can be small), so that stray pixels of other
-// pictures do not count; none when too few rows have it.
-std::optional<QRect> thumbnailArea(const QImage& image, const std::function<bool(QRgb)>& matches)
-{
-    constexpr int pixelsInALine = 20;
-    constexpr int linesInAThumbnail = 10;
-    std::vector<int> inRow(static_cast<std::size_t>(image.height()));
-    std::vector<int> inColumn(static_cast<std::size_t>(image.width()));
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (matches(image.pixel(x, y))) {
-                ++inRow[static_cast<std::size_t>(y)];
-                ++inColumn[static_cast<std::size_t>(x)];
-            }
-        }
-    }
-    const auto span = [](const std::vector<int>& counts) -> std::optional<std::pair<int, int>> {
-        std::optional<std::pair<int, int>> found;
-        int lines = 0;
-        for (std::size_t index = 0; index < counts.size(); ++index) {
-            if (counts[index] < pixelsInALine)
-                continue;
-            ++lines;
-            found = std::pair(found ? found->first : static_cast<int>(index), static_cast<int>(index));
-        }
-        return lines >= linesInAThumbnail ? found : std::nullopt;
-    };
-    const auto rows = span(inRow);
-    const auto columns = span(inColumn);
-    if (!rows || !columns)
-        return std::nullopt;
-    return QRect(QPoint(columns->first, rows->first), QPoint(columns->second, rows->second));
-}
-
 // Whether the first area comes before the second in reading order: above
 // it, or beside it on the left in the same row of the list.
 bool readsBefore(const QRect& first, const QRect& second)
@@ -212,37 +178,10 @@ protected:
             << qPrintable(output());
     }
 
-    // The cloud service: the profile, and uploads to signed addresses on the
-    // same server. Signed in, every screenshot is uploaded; a service that
-    // can't take it would put an alert over the desktop.
-    void answerAsTheCloudService()
-    {
-        const QString baseURL = m_api.baseURL();
-        m_api.answerWith([baseURL](const testing::LoopbackHttpServer::Request& request) -> testing::LoopbackHttpServer::Answer {
-            if (request.path == "/api/v1/upload/start") {
-                const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();
-                return {200, QStringLiteral(R"({"key": "%1", "signed_put": "%2/put/%1"})").arg(key, baseURL).toUtf8()};
-            }
-            if (request.method == "PUT")
-                return {200, {}};
-            if (request.path == "/api/v1/profile/me")
-                return {200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})"};
-            return {200, "{}"};
-        });
-    }
-
-    // Starts the program signed in: the account key where it keeps it when
-    // no Secret Service answers.
+    // Starts the program signed in.
     void startOrvelSignedIn()
     {
-        const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
-        ASSERT_FALSE(keyFile.isEmpty());
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(keyFile).absolutePath()));
-        QFile key(keyFile);
-        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(key.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-        key.write("abc");
-        key.close();
+        ASSERT_TRUE(tests::storeAccountKey());
         startOrvel();
     }
 
@@ -260,14 +199,9 @@ protected:
         return names;
     }
 
-    // Runs a program on the desktop and gives its standard output unchanged.
     QByteArray runForBytes(const QString& program, const QStringList& arguments) const
     {
-        QProcess process;
-        process.setProcessEnvironment(m_desktop.environment());
-        process.start(program, arguments);
-        process.waitForFinished(10000);
-        return process.readAllStandardOutput();
+        return tests::outputOf(m_desktop, program, arguments);
     }
 
     void xdotool(const QStringList& arguments) const { m_desktop.run(QStringLiteral("xdotool"), arguments); }
@@ -283,12 +217,6 @@ protected:
         const QString file = m_scratch.filePath(QStringLiteral("backdrop.png"));
         ASSERT_TRUE(image.save(file));
         m_desktop.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), file});
-    }
-
-    QImage grabScreen() const
-    {
-        return QImage::fromData(runForBytes(QStringLiteral("import"),
-                                            {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
     }
 
     // The capture scene's window of that title on screen now, with its frame on the screen.
@@ -534,7 +462,7 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
     olderFile.close();
 
     // The list is what a signed-in user's popover shows.
-    answerAsTheCloudService();
+    tests::answerAsTheCloudService(m_api);
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
     const QString file = takeScreenshotAlongTheRoad();
     ASSERT_FALSE(file.isEmpty());
@@ -544,25 +472,16 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
     plain.fill(QColor(60, 60, 60));
     showOnRootWindow(plain);
 
-    const std::optional<QPoint> icon = m_desktop.trayIconCenter(tests::orvelInstanceName());
-    ASSERT_TRUE(icon);
-    bool popoverShown = false;
-    for (int attempt = 0; attempt < 5 && !popoverShown; ++attempt) {
-        moveMouse(*icon);
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        popoverShown = processEventsUntil(
-            [&] { return !m_desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); }, 5s);
-    }
-    ASSERT_TRUE(popoverShown) << qPrintable(output());
+    ASSERT_TRUE(tests::openPopover(m_desktop, tests::orvelInstanceName())) << qPrintable(output());
     const qint64 shownAt = QDateTime::currentMSecsSinceEpoch();
 
     std::optional<QRect> newest;
     std::optional<QRect> earlier;
     const bool listed = processEventsUntil(
         [&] {
-            const QImage screen = grabScreen();
-            newest = thumbnailArea(screen, isMagentaLike);
-            earlier = thumbnailArea(screen, isOlderCaptureGreen);
+            const QImage screen = tests::grabScreen(m_desktop);
+            newest = tests::thumbnailArea(screen, isMagentaLike);
+            earlier = tests::thumbnailArea(screen, isOlderCaptureGreen);
             return newest && earlier;
         },
         10s);
@@ -575,7 +494,7 @@ TEST_F(ScreenshotRoadTest, TheNewCaptureHeadsThePopoverListWithItsThumbnail)
 
 TEST_F(ScreenshotRoadTest, SignedInTheShutterUploadsTheFileAndCopiesItsLinkInsteadOfThePicture)
 {
-    answerAsTheCloudService();
+    tests::answerAsTheCloudService(m_api);
     ASSERT_NO_FATAL_FAILURE(startOrvelSignedIn());
     const QString baseURL = m_api.baseURL();
     const QString file = takeScreenshotAlongTheRoad();
