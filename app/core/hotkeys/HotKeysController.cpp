@@ -111,12 +111,18 @@ bool HotKeysController::handle(std::uint32_t carbonHotKeyID, HotKeyEventKind kin
     return true;
 }
 
-void HotKeysController::useKeyGrabber(std::unique_ptr<GlobalKeyGrabber> grabber)
+std::unique_ptr<GlobalKeyGrabber> HotKeysController::useKeyGrabber(std::unique_ptr<GlobalKeyGrabber> grabber)
 {
     Registry& state = registry();
     Q_ASSERT(state.hotKeys.empty());
-    state.grabber = std::move(grabber);
-    connect(*state.grabber);
+    std::swap(state.grabber, grabber);
+    if (state.grabber)
+        connect(*state.grabber);
+    // The one handed back no longer reaches the hot keys, so that it is heard
+    // once, not twice, when it is put back.
+    if (grabber)
+        QObject::disconnect(grabber.get(), nullptr, grabber.get(), nullptr);
+    return grabber;
 }
 
 GlobalKeyGrabber& HotKeysController::keyGrabber()

@@ -52,9 +52,11 @@ public:
     // no such callback; answers whether a callback ran.
     static bool handle(std::uint32_t carbonHotKeyID, HotKeyEventKind kind);
 
-    // Replaces the desktop back end; only before the first registration
-    // (another display server's back end, or a test's).
-    static void useKeyGrabber(std::unique_ptr<GlobalKeyGrabber> grabber);
+    // Replaces the desktop back end while no hot key is registered (another
+    // display server's back end, or a test's) and hands back the one it
+    // replaces, to be put back later; none makes the next registration create
+    // the desktop's own.
+    static std::unique_ptr<GlobalKeyGrabber> useKeyGrabber(std::unique_ptr<GlobalKeyGrabber> grabber);
 
 private:
     static GlobalKeyGrabber& keyGrabber();

@@ -9,8 +9,9 @@ namespace orvel::LatencyMarks {
 
 bool enabled()
 {
-    static const bool debugging = qgetenv("ORVEL_DEBUG") == "1";
-    return debugging;
+    // Read at every mark, not once: whoever sets the variable later in the
+    // process (a test, a debugger) gets the marks from then on.
+    return qgetenv("ORVEL_DEBUG") == "1";
 }
 
 void mark(const char* milestone)

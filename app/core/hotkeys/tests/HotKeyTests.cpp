@@ -1,5 +1,6 @@
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/hotkeys/HotKeysController.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "Platform/testing/OtherXClient.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace orvel;
 using orvel::testing::processEventsUntil;
@@ -203,8 +205,23 @@ TEST_F(GlobalHotKeyTest, CombinationHeldByAnotherProgramIsReportedAndTheOthersSt
     EXPECT_EQ(refused.down, 0);
 }
 
+// Hot keys refused as on a display server without them for as long as it
+// lives; the back end it replaced comes back after, for the later tests.
+class UnsupportedDisplayServer {
+public:
+    UnsupportedDisplayServer() : m_replaced(HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>())) {}
+    ~UnsupportedDisplayServer() { HotKeysController::useKeyGrabber(std::move(m_replaced)); }
+
+    UnsupportedDisplayServer(const UnsupportedDisplayServer&) = delete;
+    UnsupportedDisplayServer& operator=(const UnsupportedDisplayServer&) = delete;
+
+private:
+    std::unique_ptr<GlobalKeyGrabber> m_replaced;
+};
+
 struct RefusedRegistration {
     const char* name;
+    bool onUnsupportedDisplayServer;
     std::function<std::unique_ptr<HotKey>()> registerHotKey;
     const char* statusLine;
     const char* reason;
@@ -220,6 +237,9 @@ class RefusedRegistrationTest : public GlobalHotKeyTest,
 
 TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndReason)
 {
+    std::optional<UnsupportedDisplayServer> unsupported;
+    if (GetParam().onUnsupportedDisplayServer)
+        unsupported.emplace();
     const auto hotKey = GetParam().registerHotKey();
 
     EXPECT_FALSE(HotKeysController::box(*hotKey)->grabbedChord);
@@ -231,13 +251,10 @@ TEST_P(RefusedRegistrationTest, IsReportedWithItsCodeAndReason)
 INSTANTIATE_TEST_SUITE_P(
     GlobalHotKey, RefusedRegistrationTest,
     ::testing::Values(
-        RefusedRegistration {"KeyCodeOfNoKey", [] { return std::make_unique<HotKey>(10u, 0x300u); },
+        RefusedRegistration {"KeyCodeOfNoKey", false, [] { return std::make_unique<HotKey>(10u, 0x300u); },
                              "HotKeysController error. OSStatus code: -9879", "Ctrl+Shift+?"},
-        RefusedRegistration {"UnsupportedDisplayServer",
-                             [] {
-                                 HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
-                                 return std::make_unique<HotKey>(HotKeyChar::one, commandShift);
-                             },
+        RefusedRegistration {"UnsupportedDisplayServer", true,
+                             [] { return std::make_unique<HotKey>(HotKeyChar::one, commandShift); },
                              "HotKeysController error. OSStatus code: -4",
                              "not supported on this display server"}),
     [](const auto& row) { return std::string(row.param.name); });
@@ -332,6 +349,8 @@ TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
     m_keyboard.release("Control_L");
     const bool fired = waitForDown(calls, 1);
     m_keyboard.clearKey(spareKey);
+    // The grabber has seen the key go before the next test maps keys again.
+    settle();
 
     EXPECT_TRUE(fired);
 }
@@ -347,6 +366,7 @@ TEST_F(GlobalHotKeyTest, RenewalRefusedAfterAMappingChangeIsReported)
     m_keyboard.setKey(spareKey, "1");
     settle();
     m_keyboard.clearKey(spareKey);
+    settle();
 
     const QString log = logText();
     EXPECT_TRUE(log.contains(QStringLiteral("HotKeysController error. OSStatus code: -9878"))) << log.toStdString();
@@ -372,9 +392,11 @@ TEST_F(GlobalHotKeyTest, CallbackMayReleaseItsOwnHotKey)
     EXPECT_EQ(hotKey, nullptr);
 }
 
-TEST(HotKeysControllerTest, IdentifiersStartAtOneAndAreNeverReused)
+// Run in a process of its own: the identifiers count the registrations of
+// the whole run.
+TEST(HotKeysControllerTest, DISABLED_IdentifiersStartAtOneAndAreNeverReused)
 {
-    HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
+    const UnsupportedDisplayServer unsupported;
     const auto first = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
     auto second = std::make_unique<HotKey>(HotKeyChar::b, ModifierFlag::command);
     const auto third = std::make_unique<HotKey>(HotKeyChar::a, ModifierFlag::command);
@@ -386,6 +408,12 @@ TEST(HotKeysControllerTest, IdentifiersStartAtOneAndAreNeverReused)
     EXPECT_EQ(HotKeysController::box(*fourth)->carbonHotKeyID, 4u);
     EXPECT_EQ(HotKeysController::hotKey(1), nullptr);
     EXPECT_EQ(HotKeysController::hotKey(3), third.get());
+}
+
+TEST(HotKeysControllerTest, IdentifiersStartAtOneAndAreNeverReused)
+{
+    orvel::testing::expectChildTestPasses(QStringLiteral("HotKeysControllerTest.DISABLED_IdentifiersStartAtOneAndAreNeverReused"),
+                                          QProcessEnvironment::systemEnvironment());
 }
 
 struct Dispatch {
@@ -407,7 +435,7 @@ class HotKeyDispatchTest : public ::testing::TestWithParam<Dispatch> {};
 
 TEST_P(HotKeyDispatchTest, RunsOnlyTheCallbackOfTheEventKind)
 {
-    HotKeysController::useKeyGrabber(std::make_unique<NullKeyGrabber>());
+    const UnsupportedDisplayServer unsupported;
     const Dispatch& row = GetParam();
     Calls calls;
     HotKey hotKey(HotKeyChar::one, commandShift, [&] { ++calls.down; });

@@ -5,6 +5,7 @@
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -35,18 +36,17 @@ std::optional<ParsedMark> parse(const QString& line)
     return ParsedMark{match.captured(1), match.captured(2).toLongLong()};
 }
 
-// Each test runs in a process of its own, so the marks read ORVEL_DEBUG as the
-// fixture leaves it.
+// The marks are on while the fixture lives, as under ORVEL_DEBUG=1.
 class LatencyMarksTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("ORVEL_DEBUG", "1");
         ServiceContainer::shared().removeAll();
         ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), m_log);
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
+    const orvel::testing::ScopedEnvironmentVariable m_debugging {"ORVEL_DEBUG", "1"};
     std::shared_ptr<RecordingLog> m_log = std::make_shared<RecordingLog>();
 };
 
