@@ -1,5 +1,6 @@
 #include "app/core/settings/CaptureDevice.h"
 #include "app/core/tests/TestPrinters.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/testing/PrivateSoundServer.h"
 
@@ -29,9 +30,11 @@ void waitForListingThread()
 
 // Qt Multimedia maps thirteen libraries; a process that never lists a device
 // maps none of them, and the first listing brings them in with its module.
-TEST(CaptureDeviceTest, QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosenMicrophone)
+// Run in a process of its own, which has listed nothing yet; its sound server
+// is started before Qt Multimedia first connects, which it does once per
+// process.
+TEST(CaptureDeviceTest, DISABLED_QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosenMicrophone)
 {
-    // Started before Qt Multimedia first connects, which it does once per process.
     const orvel::testing::PrivateSoundServer server;
     ASSERT_TRUE(server.isRunning());
     const QString microphone = orvel::testing::PrivateSoundServer::microphoneName();
@@ -51,6 +54,13 @@ TEST(CaptureDeviceTest, QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosen
     EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, QStringLiteral("alsa_input.unplugged")), std::nullopt);
     EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::video, microphone), std::nullopt)
         << "a microphone is no camera";
+}
+
+TEST(CaptureDeviceTest, QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosenMicrophone)
+{
+    orvel::testing::expectChildTestPasses(
+        QStringLiteral("CaptureDeviceTest.DISABLED_QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosenMicrophone"),
+        QProcessEnvironment::systemEnvironment());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/recording/CaptureDevicesManager.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
@@ -56,9 +57,11 @@ TEST(CaptureDevicesManagerTest, AnswersOnTheMainThreadWithWhatQtMultimediaLists)
         EXPECT_TRUE(std::find(microphones->begin(), microphones->end(), **fallback) != microphones->end());
 }
 
-TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDefault)
+// Run in a process of its own: Qt Multimedia connects to the sound server once
+// per process, so the server is started before anything in the process lists
+// devices.
+TEST(CaptureDevicesManagerTest, DISABLED_ListsTheSoundServersMicrophoneAndTakesItAsTheDefault)
 {
-    // Started before Qt Multimedia first connects, which it does once per process.
     const orvel::testing::PrivateSoundServer server;
     ASSERT_TRUE(server.isRunning());
 
@@ -71,6 +74,13 @@ TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDef
         << "the null sink's monitor is among the microphones";
     ASSERT_TRUE(fallback->has_value());
     EXPECT_EQ((*fallback)->uniqueID, expected) << "the server's default source is the default microphone";
+}
+
+TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDefault)
+{
+    orvel::testing::expectChildTestPasses(
+        QStringLiteral("CaptureDevicesManagerTest.DISABLED_ListsTheSoundServersMicrophoneAndTakesItAsTheDefault"),
+        QProcessEnvironment::systemEnvironment());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "app/core/settings/InputSettings.h"
+#include "app/testing/SettingsAsFound.h"
 #include "app/recording/RecordingOptions.h"
 
 #include "Platform/defaults/UserDefaults.h"
@@ -32,7 +33,10 @@ void store(const QString& key, const std::optional<QString>& value)
         UserDefaults::standard().removeObject(key);
 }
 
-class RecordingQualityTest : public ::testing::TestWithParam<QualityCase> {};
+class RecordingQualityTest : public ::testing::TestWithParam<QualityCase> {
+protected:
+    const orvel::testing::SettingsAsFound m_settingsAtStart;
+};
 
 TEST_P(RecordingQualityTest, AGIFIsRecordedHighAndAMovieInItsStoredQualityOrMedium)
 {
