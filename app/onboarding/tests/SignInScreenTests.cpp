@@ -5,6 +5,8 @@
 #include "app/onboarding/PageView.h"
 #include "app/onboarding/SignInButton.h"
 
+#include "app/controls/tests/ControlTestSupport.h"
+
 #include "Platform/testing/EventLoop.h"
 
 #include <QApplication>
@@ -145,18 +147,11 @@ TEST_F(SignInScreenTest, TheButtonsTitleIsWhiteAndTheDotsShowInLightAndDarkPalet
 {
     struct Case {
         const char* what;
-        QColor window;
-        QColor text;
-    } const cases[] = {{"light", QColor(236, 236, 236), QColor(20, 20, 20)},
-                       {"dark", QColor(40, 40, 42), QColor(235, 235, 235)}};
+        QPalette palette;
+    } const cases[] = {{"light", testing::lightPalette()}, {"dark", testing::darkPalette()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QPalette palette;
-        palette.setColor(QPalette::Window, c.window);
-        palette.setColor(QPalette::WindowText, c.text);
-        palette.setColor(QPalette::Button, c.window);
-        palette.setColor(QPalette::ButtonText, c.text);
-        m_screen.setPalette(palette);
+        m_screen.setPalette(c.palette);
         QCoreApplication::processEvents();
 
         SignInButton* button = m_screen.signInButton();
