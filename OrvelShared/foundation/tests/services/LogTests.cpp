@@ -5,6 +5,7 @@
 #include "OrvelShared/foundation/tests/services/OutputCapture.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,9 @@ protected:
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
     QString logPath() const { return qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/orvel/orvel.log"); }
+
+    // No log file of an earlier test.
+    const orvel::testing::FreshHome m_home;
 };
 
 struct LineCase {

@@ -8,7 +8,9 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,7 @@ protected:
         updater.reset();
         store.reset();
         ServiceContainer::shared().removeAll();
+        m_settingsAtStart.restore();
     }
 
     // Starts a refresh whose completion records its result and what the store held then.
@@ -76,6 +79,9 @@ protected:
         return lines;
     }
 
+    // No account key, settings or log lines of an earlier test.
+    const orvel::testing::FreshHome m_home;
+    const orvel::testing::UserDefaultsSnapshot m_settingsAtStart;
     orvel::testing::PrivateSessionBus bus;
     orvel::testing::LoopbackHttpServer server;
     std::shared_ptr<UserAccountStore> store;
