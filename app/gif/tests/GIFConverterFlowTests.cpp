@@ -97,6 +97,8 @@ protected:
     {
         m_flow.reset();
         ServiceContainer::shared().removeAll();
+        // The next test finds none of this one's movies and GIFs.
+        QDir(internalFolder()).removeRecursively();
     }
 
     static QString internalFolder()

@@ -67,6 +67,8 @@ protected:
     }
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(gifs())); }
+    // The next test finds no GIF of this one.
+    void TearDown() override { QDir(gifs()).removeRecursively(); }
 
     // A movie that takes a while to convert.
     static void makeLongMovie()

@@ -2,6 +2,7 @@
 #include "app/gif/VideoEditorWindowController.h"
 #include "app/sharing/ScreencastActionsManager.h"
 #include "app/testing/MenuBarFakes.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
@@ -20,6 +21,9 @@ using enum ScreencastAction;
 
 class ScreencastActionsExecutorTest : public ::testing::Test, protected tests::MenuBarServiceFakes {
 protected:
+    // The stored after-recording choices are put back for the next test.
+    const testing::SettingsAsFound m_settingsAtStart;
+
     void SetUp() override
     {
         install();
