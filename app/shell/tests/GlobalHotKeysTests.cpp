@@ -11,6 +11,7 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/sharing/PasteboardHelper.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/testing/EventLoop.h"
@@ -50,6 +51,9 @@ private:
 // server, with the services its full-screen capture reaches recorded.
 class GlobalHotKeysTest : public ::testing::Test {
 protected:
+    // The shortcuts the tests store are put back for the next test.
+    const testing::SettingsAsFound m_settingsAtStart;
+
     void SetUp() override
     {
         ServiceContainer& container = ServiceContainer::shared();
@@ -65,7 +69,7 @@ protected:
         container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), m_notifications);
         container.registerInstance<ShareService>(QStringLiteral("shareService"), m_share);
         m_settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        m_settings->writeInitialShortcutsIfNeeded();
+        testing::setDefaultShortcuts(*m_settings);
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
