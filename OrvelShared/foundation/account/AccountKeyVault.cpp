@@ -1,16 +1,13 @@
 #include "OrvelShared/foundation/account/AccountKeyVault.h"
 
+#include "OrvelShared/foundation/account/SecretServiceModule.h"
 #include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/SerialQueue.h"
+#include "Platform/modules/LoadableModule.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTimer>
-
-#include <qt6keychain/keychain.h>
 
 namespace orvel {
 
@@ -27,32 +24,15 @@ SerialQueue& vaultQueue()
     return queue;
 }
 
-// Runs a Secret Service request on the calling thread for at most the time
-// limit. One still waiting then is left to finish on its own: the library
-// keeps a pointer to it, so it deletes itself when it ends, and the job is
-// taken from the caller.
-template<class Job>
-QKeychain::Error run(std::unique_ptr<Job>& job, std::chrono::milliseconds timeLimit)
+// An address in this library, beside which the module lies.
+const char kThisLibrary = 0;
+
+// Without the module, whose entry points then warn once in the log, the key
+// lives in the fallback file alone.
+LoadableModule& secretService()
 {
-    if (!QCoreApplication::instance())
-        return QKeychain::NoBackendAvailable;
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(timeLimit, &loop, &QEventLoop::quit);
-    job->setAutoDelete(false);
-    job->setKey(keychainKey);
-    job->start();
-    if (!finished)
-        loop.exec();
-    if (finished)
-        return job->error();
-    job->setAutoDelete(true);
-    job.release();
-    return QKeychain::OtherError;
+    static LoadableModule module(QString::fromLatin1(SecretServiceModule::fileName), &kThisLibrary);
+    return module;
 }
 
 } // namespace
@@ -89,18 +69,17 @@ std::optional<QString> AccountKeyVault::loadOnQueue() const
 {
     if (std::optional<QString> key = readFallbackFile())
         return key;
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(keychainService);
-    if (run(job, m_secretServiceTimeLimit) != QKeychain::NoError)
+    auto* read = secretService().functionOrWarnOnce<SecretServiceModule::ReadSecret>(SecretServiceModule::readSecret);
+    QString key;
+    if (!read || !read(keychainService, keychainKey, m_secretServiceTimeLimit.count(), &key))
         return std::nullopt;
-    const QString key = job->textData();
-    return key.isEmpty() ? std::nullopt : std::optional(key);
+    return key;
 }
 
 void AccountKeyVault::saveOnQueue(const QString& key)
 {
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(keychainService);
-    job->setTextData(key);
-    if (run(job, m_secretServiceTimeLimit) == QKeychain::NoError) {
+    auto* write = secretService().functionOrWarnOnce<SecretServiceModule::WriteSecret>(SecretServiceModule::writeSecret);
+    if (write && write(keychainService, keychainKey, key, m_secretServiceTimeLimit.count())) {
         QFile::remove(m_fallbackFilePath);
         return;
     }
@@ -113,8 +92,9 @@ void AccountKeyVault::saveOnQueue(const QString& key)
 void AccountKeyVault::removeOnQueue()
 {
     QFile::remove(m_fallbackFilePath);
-    auto job = std::make_unique<QKeychain::DeletePasswordJob>(keychainService);
-    run(job, m_secretServiceTimeLimit);
+    if (auto* remove = secretService().functionOrWarnOnce<SecretServiceModule::DeleteSecret>(
+            SecretServiceModule::deleteSecret))
+        remove(keychainService, keychainKey, m_secretServiceTimeLimit.count());
 }
 
 std::optional<QString> AccountKeyVault::readFallbackFile() const

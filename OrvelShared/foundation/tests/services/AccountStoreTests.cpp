@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <atomic>
 #include <chrono>
@@ -369,4 +371,22 @@ TEST_F(SecretServiceAccountStoreTest, AKeyThatArrivesAfterTheStartSignsInUnlessT
         EXPECT_EQ(notifications.count(), test.expectedNotifications);
         EXPECT_EQ(fileContents(logFilePath()).count(keyringTimeLimitLine), timeLimitLines + 1);
     }
+}
+
+// The keyring library is no part of the start: the program's start-up set
+// leaves it out, and the first keyring request brings it in.
+TEST_F(SecretServiceAccountStoreTest, TheKeyringLibraryComesWithTheFirstKeyringRequestNotWithTheStart)
+{
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {QCoreApplication::applicationFilePath()});
+    ASSERT_TRUE(ldd.waitForFinished());
+    const QByteArray startLibraries = ldd.readAllStandardOutput();
+    ASSERT_TRUE(startLibraries.contains("libQt6Core")) << startLibraries.constData();
+    EXPECT_FALSE(startLibraries.contains("libqt6keychain")) << startLibraries.constData();
+
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), accountKey);
+    EXPECT_TRUE(fileContents(QStringLiteral("/proc/self/maps")).contains("libqt6keychain"));
 }
