@@ -8,6 +8,7 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 
@@ -34,12 +35,6 @@ struct Calls {
     int down = 0;
     int up = 0;
 };
-
-QString logText()
-{
-    QFile log(LogWriter::defaultFilePath());
-    return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
-}
 
 // Hot keys on the test's X server, pressed by a second client through XTEST.
 class GlobalHotKeyTest : public ::testing::Test {
@@ -81,6 +76,16 @@ protected:
         ASSERT_TRUE(waitForDown(m_sentinelCalls, before + 1));
     }
 
+    // What the program's log gained since the test began.
+    QString logText() const
+    {
+        QFile log(LogWriter::defaultFilePath());
+        if (!log.open(QIODevice::ReadOnly) || !log.seek(m_logSizeAtStart))
+            return {};
+        return QString::fromUtf8(log.readAll());
+    }
+
+    const qint64 m_logSizeAtStart = QFileInfo(LogWriter::defaultFilePath()).size();
     OtherXClient m_keyboard;
     std::unique_ptr<HotKey> m_sentinel;
     Calls m_sentinelCalls;
