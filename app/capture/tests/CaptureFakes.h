@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDir>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
@@ -17,8 +18,8 @@
 
 namespace orvel::tests {
 
-// The library folder and the internal folder are two folders of the test's
-// home, as in the program, or fail as set.
+// The library folder and the internal folder are two folders of a home of the
+// fake's own, laid out as in the program, or fail as set.
 class FixedDirectories final : public DirectoriesService {
 public:
     FolderResult orvelUserFilesDirectory() const override
@@ -39,8 +40,11 @@ public:
     FolderResult orvelUserFilesDefaultDirectory() const override { return orvelUserFilesDirectory(); }
     FolderResult picturesDirectory() const override { return orvelUserFilesDirectory(); }
 
-    QString library = QDir::home().filePath(QStringLiteral("Pictures/Orvel"));
-    QString internal = QDir::home().filePath(QStringLiteral(".local/share/orvel"));
+    // Removed with the fake: each test starts with empty folders, whatever an
+    // earlier test of the same process wrote.
+    QTemporaryDir home;
+    QString library = home.filePath(QStringLiteral("Pictures/Orvel"));
+    QString internal = home.filePath(QStringLiteral(".local/share/orvel"));
     std::optional<FileSystemError> failure;
     std::optional<FileSystemError> internalFailure;
 };

@@ -21,6 +21,7 @@
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
 #include "app/testing/TestPatternWebcam.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "app/capture/SelectionPresetService.h"
 #include "app/core/settings/Settings.h"
@@ -182,6 +183,9 @@ protected:
         return waitFor([&] { return scene->windows().selectionController() != nullptr; });
     }
 
+    // Made first and gone last: the settings the scene and the test change
+    // are put back for the next test.
+    const testing::SettingsAsFound m_settingsAtStart;
     std::shared_ptr<testing::RecordingLog> log = std::make_shared<testing::RecordingLog>();
     // Every shortcut at its default when the test starts.
     std::shared_ptr<HotKeySettingsService> hotKeySettings;

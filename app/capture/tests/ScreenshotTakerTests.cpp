@@ -1,5 +1,6 @@
 #include "CaptureFakes.h"
 #include "app/testing/ChildTestExpectations.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "app/capture/ScreenshotTaker.h"
 #include "app/core/settings/InputSettings.h"
@@ -63,6 +64,9 @@ void expectResolution(const ImageFileInfo& file, qreal dotsPerInch)
 // the library folder and the log are the test's.
 class ScreenshotTakerTest : public ::testing::Test {
 protected:
+    // The tests choose formats and qualities in the settings.
+    const testing::SettingsAsFound m_settingsAtStart;
+
     void SetUp() override
     {
         ServiceContainer& container = ServiceContainer::shared();
