@@ -17,7 +17,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
-#include "Platform/testing/FreshHome.h"
+#include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <QColor>
 #include <QDir>
@@ -36,13 +36,11 @@ namespace orvel::testing {
 // settings, naming, clipboard and exchange folder in the test's own home;
 // recording stand-ins for logging, alerts, accounts, uploads and notifications.
 struct LibraryServices {
-    // Made first: an empty home, as a process of its own would find, with a
-    // settings store of its own in it.
-    FreshHome home;
+    // Made first: the settings as the test found them.
+    UserDefaultsSnapshot defaultsAtStart;
 
     LibraryServices()
     {
-        UserDefaults::resetStandard();
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
@@ -62,7 +60,10 @@ struct LibraryServices {
     ~LibraryServices()
     {
         ServiceContainer::shared().removeAll();
-        // The next test of the same process reads the settings of the home it had.
+        defaultsAtStart.restore();
+        // The next test of the same process starts with the default library.
+        settings->orvelUserFilesDirectory().set(std::nullopt);
+        settings->trashMenuBarItems().set(true);
         UserDefaults::resetStandard();
     }
 
