@@ -1,8 +1,10 @@
 # Unity builds (ORVEL_UNITY_BUILD, on in CI): each library and test program is
-# compiled a few sources per unit, so the Qt, GoogleTest and sanitizer work
-# of the headers is done once per unit instead of once per file. On two cores
-# that takes the cold build from about 100 to about 34 minutes. Developers
-# keep one object per file, which rebuilds less after an edit.
+# compiled up to 32 sources per unit, its moc output included, so the Qt,
+# GoogleTest and sanitizer work of the headers is done once per unit instead of
+# once per file. Loading the precompiled header and parsing the rest costs
+# about 8 s a unit on a loaded machine: 25 sources in one unit compile in a
+# third of the time they take in units of 8. Developers keep one object per
+# file, which rebuilds less after an edit.
 #
 # A source whose file-local names (helpers in an anonymous namespace, static
 # functions, fixtures, using-directives) clash with a neighbour's in the same
@@ -71,9 +73,22 @@ set(ORVEL_COMPILED_APART
 # ORVEL_UNITY_BUILD is on.
 function(orvel_unity_build name)
     if(ORVEL_UNITY_BUILD)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
         set_property(GLOBAL APPEND PROPERTY ORVEL_UNITY_TARGETS ${name})
+        orvel_compile_moc_output_in_unity_unit(${name})
     endif()
+endfunction()
+
+# orvel_compile_moc_output_in_unity_unit(TARGET): the moc output of TARGET,
+# compiled on its own, parses the Qt headers once more for every target; it
+# joins the target's last unity unit instead, which has parsed them already.
+function(orvel_compile_moc_output_in_unity_unit name)
+    set(moc_output "${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp")
+    set(includer "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc_output.cpp")
+    file(CONFIGURE OUTPUT "${includer}" CONTENT "#include \"${moc_output}\"\n")
+    set_source_files_properties("${moc_output}" PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties("${includer}" PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${name} PRIVATE "${includer}")
 endfunction()
 
 # orvel_keep_apart_from_unity_units(): compiles the sources of
