@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/NearColours.h"
 #include "Platform/testing/WindowStack.h"
 
 #include <QColor>
@@ -123,14 +124,6 @@ inline QPalette darkPalette()
     palette.setColor(QPalette::Button, QColor(58, 58, 60));
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
     return palette;
-}
-
-// Whether two colours differ by at most the tolerance in every channel
-// (antialiasing and blending round by a step or two).
-inline bool isNear(const QColor& actual, const QColor& expected, int tolerance = 2)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
 }
 
 } // namespace orvel::testing
