@@ -14,11 +14,16 @@ void setDefaultShortcuts(HotKeySettingsService& settings)
         settings.setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
 }
 
-std::shared_ptr<HotKeySettingsService> registerHotKeySettingsWithDefaultShortcuts()
+std::shared_ptr<HotKeySettingsService> registerHotKeySettings()
 {
     ServiceContainer& container = ServiceContainer::shared();
     container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-    const auto settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    return container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+}
+
+std::shared_ptr<HotKeySettingsService> registerHotKeySettingsWithDefaultShortcuts()
+{
+    const auto settings = registerHotKeySettings();
     setDefaultShortcuts(*settings);
     return settings;
 }

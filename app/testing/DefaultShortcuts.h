@@ -14,7 +14,10 @@ class OtherXClient;
 void setDefaultShortcuts(HotKeySettingsService& settings);
 
 // Registers the hot-key settings in the container ("hotkeySettingsService")
-// with every shortcut at its default, and gives them.
+// over what the user defaults hold, and gives them.
+std::shared_ptr<HotKeySettingsService> registerHotKeySettings();
+
+// The same with every shortcut at its default.
 std::shared_ptr<HotKeySettingsService> registerHotKeySettingsWithDefaultShortcuts();
 
 // Types Ctrl+Shift+1, the select-area shortcut's default, on the X server's

@@ -1,7 +1,7 @@
 #include "app/editor/ImageEditorSharingServiceHandler.h"
 
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/utilities/Strings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "OrvelShared/foundation/files/TempFilesManager.h"
@@ -22,7 +22,7 @@ protected:
     {
         ServiceContainer& container = ServiceContainer::shared();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        orvel::testing::registerHotKeySettings();
         container.registerType<TempFilesService, TempFilesManager>(QStringLiteral("tempFilesService"));
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
