@@ -1,12 +1,12 @@
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/HotKey.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/settings/SettingsShortcutButton.h"
 #include "app/settings/SettingsShortcutHeadlineView.h"
 #include "app/settings/SettingsShortcutsViewController.h"
 #include "app/settings/SettingsTabbedViewController.h"
 #include "app/settings/SettingsWindowController.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingLog.h"
@@ -84,12 +84,9 @@ protected:
     void SetUp() override
     {
         ServiceContainer& container = ServiceContainer::shared();
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
         container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"), m_globalHotKeys);
-        m_settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey key : ShortcutKeys::all())
-            m_settings->setKeyCombo(ShortcutKeys::defaultKeyCombo(key), key);
+        m_settings = testing::registerHotKeySettingsWithDefaultShortcuts();
         m_globalHotKeys->registerHotKeys();
         ASSERT_TRUE(m_keyboard.isConnected());
     }

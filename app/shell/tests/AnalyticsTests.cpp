@@ -3,8 +3,8 @@
 #include "app/shell/analytics/LocalAnalyticsClient.h"
 #include "app/shell/tests/LaunchFakes.h"
 
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -30,7 +30,7 @@ protected:
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
         container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
         container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        m_hotKeySettings = testing::registerHotKeySettings();
         container.registerType<DevicePermissionService, DevicePermissionManager>(QStringLiteral("devicePermissionService"));
         m_analytics = std::make_unique<Analytics>([client = m_client] {
             return std::unique_ptr<AnalyticsClient>(new ForwardingClient(client));
@@ -61,6 +61,7 @@ protected:
     std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
     std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<tests::RecordingAnalyticsClient> m_client = std::make_shared<tests::RecordingAnalyticsClient>();
+    std::shared_ptr<HotKeySettingsService> m_hotKeySettings;
     std::unique_ptr<Analytics> m_analytics;
 };
 
@@ -113,8 +114,7 @@ TEST_F(AnalyticsTest, SuperPropertiesDescribeTheSetUpAndGoToTheProfileToo)
     EXPECT_FALSE(unset.contains(QStringLiteral("Is Internal")));
     EXPECT_EQ(m_client->profile, unset);
 
-    ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
-        ->writeInitialShortcutsIfNeeded();
+    testing::setDefaultShortcuts(*m_hotKeySettings);
     UserDefaults::standard().setValue(QStringLiteral("audioInput"), QStringLiteral("mic-1"));
     m_analytics->registerSuperProperties();
     EXPECT_FALSE(m_client->superProperties.value(QStringLiteral("Select Shortcut")).toString().isEmpty());

@@ -5,7 +5,6 @@
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
 
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/HotKeysController.h"
 #include "Platform/testing/OtherXClient.h"
 #include "app/core/settings/InputSettings.h"
@@ -59,7 +58,6 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), m_log);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerType<AppScreenCaptureHelperService, AppScreenCaptureHelper>(
             QStringLiteral("screenCaptureHelperService"));
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
@@ -68,8 +66,7 @@ protected:
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
         container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), m_notifications);
         container.registerInstance<ShareService>(QStringLiteral("shareService"), m_share);
-        m_settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        testing::setDefaultShortcuts(*m_settings);
+        m_settings = testing::registerHotKeySettingsWithDefaultShortcuts();
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
