@@ -15,9 +15,11 @@
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
+#include "Platform/windows/NullWindowManagerHints.h"
 #include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
+#include "Platform/windows/X11WindowManagerHints.h"
 
 #include <QGuiApplication>
 
@@ -58,6 +60,8 @@ PlatformCapabilities x11Capabilities(PlatformFacility facility)
         return X11DesktopLayer::capabilities;
     case PlatformFacility::inputShape:
         return X11WindowInputShape::capabilities;
+    case PlatformFacility::windowManagerHints:
+        return X11WindowManagerHints::capabilities;
     }
     return {};
 }
@@ -92,9 +96,11 @@ PlatformBackend PlatformLoader::backend(PlatformFacility facility) const
 {
     // Key grabs are made on, and their presses read from, the X connection
     // Qt itself reads events from, and the desktop layer stacks the windows Qt
-    // makes there, and the input shape shapes them; no override can lend Qt one.
+    // makes there, and the input shape and the window manager hints go on them;
+    // no override can lend Qt one.
     const bool needsQtsConnection = facility == PlatformFacility::globalKeys
-        || facility == PlatformFacility::desktopLayer || facility == PlatformFacility::inputShape;
+        || facility == PlatformFacility::desktopLayer || facility == PlatformFacility::inputShape
+        || facility == PlatformFacility::windowManagerHints;
     if (needsQtsConnection && m_server != DisplayServer::x11)
         return PlatformBackend::null;
     if (m_override)
@@ -194,6 +200,13 @@ std::unique_ptr<WindowInputShape> PlatformLoader::createWindowInputShape() const
     if (backend(PlatformFacility::inputShape) == PlatformBackend::x11)
         return std::make_unique<X11WindowInputShape>(qtOnX11()->connection());
     return std::make_unique<NullWindowInputShape>();
+}
+
+std::unique_ptr<WindowManagerHints> PlatformLoader::createWindowManagerHints() const
+{
+    if (backend(PlatformFacility::windowManagerHints) == PlatformBackend::x11)
+        return std::make_unique<X11WindowManagerHints>(qtOnX11()->connection());
+    return std::make_unique<NullWindowManagerHints>();
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "app/gif/GIFConversionSettingsWindow.h"
 
+#include "app/controls/FixedSizeWindow.h"
 #include "app/core/utilities/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
 
@@ -21,7 +22,8 @@ GIFConversionSettingsWindow::GIFConversionSettingsWindow(int fpsValue, int downs
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Strings::text(QStringLiteral("gif_conversion_settings_title")));
     // Titled and closable only: the window keeps its size.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog);
+    FixedSizeWindow::askForCloseButtonOnly(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_contentView);

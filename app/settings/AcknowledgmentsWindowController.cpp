@@ -1,5 +1,6 @@
 #include "app/settings/AcknowledgmentsWindowController.h"
 
+#include "app/controls/FixedSizeWindow.h"
 #include "app/core/utilities/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -15,11 +16,11 @@
 namespace orvel {
 
 AcknowledgmentsWindowController::AcknowledgmentsWindowController(QString licensesPath, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_textView(new QTextBrowser(this))
+    : QWidget(parent, Qt::Window), m_textView(new QTextBrowser(this))
 {
     setWindowTitle(Strings::text(QStringLiteral("acknowledgements_title")));
     // Titled and closable.
+    FixedSizeWindow::askForCloseButtonOnly(*this);
     setFixedSize(contentSize);
     // Links in the licences open in the browser, not in this view.
     m_textView->setOpenExternalLinks(true);

@@ -1,5 +1,6 @@
 #include "app/settings/SettingsWindowController.h"
 
+#include "app/controls/FixedSizeWindow.h"
 #include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
@@ -18,12 +19,11 @@
 
 namespace orvel {
 
-// Titled and closable only, so that the window manager offers no maximise
-// for a window that keeps its size.
 SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_tabbedViewController(new SettingsTabbedViewController(pages, this))
+    : QWidget(nullptr, Qt::Window), m_tabbedViewController(new SettingsTabbedViewController(pages, this))
 {
+    // Titled and closable only: the window keeps the size of its tab.
+    FixedSizeWindow::askForCloseButtonOnly(*this);
     setWindowTitle(Strings::text(QStringLiteral("main_settings_window_title")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

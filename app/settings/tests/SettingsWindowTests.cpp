@@ -6,6 +6,8 @@
 
 #include "SettingsTestSupport.h"
 
+#include "app/testing/ChildTestExpectations.h"
+
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -150,21 +152,24 @@ TEST_F(SettingsWindowTest, ATallerTabKeepsTheTopEdgeUnlessTheBottomWouldNearTheS
 }
 
 // What a window asks of the window manager, as another X client reads it.
-struct WindowManagerHints {
+struct HintsAsRead {
     // _MOTIF_WM_HINTS: the functions and decorations, when the window names them.
     std::optional<quint32> functions;
     quint32 decorations = 0;
     QString type;
     QString minimumSize;
     QString maximumSize;
+    // What the window manager lets people do with the window, once it has
+    // taken it in.
+    QStringList allowedActions;
 };
 
-WindowManagerHints windowManagerHints(const QWidget& window)
+HintsAsRead hintsAsRead(const QWidget& window)
 {
     QProcess xprop;
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
                                           QStringLiteral("_MOTIF_WM_HINTS"), QStringLiteral("_NET_WM_WINDOW_TYPE"),
-                                          QStringLiteral("WM_NORMAL_HINTS")});
+                                          QStringLiteral("WM_NORMAL_HINTS"), QStringLiteral("_NET_WM_ALLOWED_ACTIONS")});
     EXPECT_TRUE(xprop.waitForFinished());
     const QString properties = QString::fromUtf8(xprop.readAllStandardOutput());
     const auto captured = [&](const char* pattern) {
@@ -172,7 +177,7 @@ WindowManagerHints windowManagerHints(const QWidget& window)
             .match(properties)
             .captured(1);
     };
-    WindowManagerHints hints;
+    HintsAsRead hints;
     const QStringList motif = captured(R"(^_MOTIF_WM_HINTS\S* = (.*)$)").split(QStringLiteral(", "));
     constexpr quint32 functionsNamed = 1;
     if (motif.size() >= 3) {
@@ -183,6 +188,7 @@ WindowManagerHints windowManagerHints(const QWidget& window)
     hints.type = captured(R"(^_NET_WM_WINDOW_TYPE\S* = (\w+))");
     hints.minimumSize = captured(R"(minimum size: (\d+ by \d+))");
     hints.maximumSize = captured(R"(maximum size: (\d+ by \d+))");
+    hints.allowedActions = captured(R"(^_NET_WM_ALLOWED_ACTIONS\S* = (.*)$)").split(QStringLiteral(", "), Qt::SkipEmptyParts);
     return hints;
 }
 
@@ -199,23 +205,49 @@ void PrintTo(const FixedSizeWindowCase& window, std::ostream* stream)
 
 class FixedSizeWindowTest : public ::testing::TestWithParam<FixedSizeWindowCase> {};
 
-// Openbox, xfwm4, KWin and Mutter read these: a window that keeps its size
-// asks for a title and a close button, and nothing to minimise, maximise or
-// resize it with.
+// Xfwm4, KWin and Mutter read these: a window that keeps its size asks for a
+// title and a close button, and nothing to minimise, maximise or resize it
+// with.
 TEST_P(FixedSizeWindowTest, AsksTheWindowManagerForATitleAndACloseButtonOnly)
 {
     const std::unique_ptr<QWidget> window = GetParam().make();
     testing::showAndWait(window.get());
-    const WindowManagerHints hints = windowManagerHints(*window);
+    const HintsAsRead hints = hintsAsRead(*window);
 
-    constexpr quint32 everyFunction = 1, minimise = 8, maximise = 16, close = 32;
+    constexpr quint32 everyFunction = 1, resize = 2, move = 4, minimise = 8, maximise = 16, close = 32;
     ASSERT_TRUE(hints.functions) << "the window names no functions, so it gets them all";
-    EXPECT_EQ(*hints.functions & (everyFunction | minimise | maximise | close), close);
-    constexpr quint32 titleBar = 8, minimiseButton = 32, maximiseButton = 64;
-    EXPECT_EQ(hints.decorations & (titleBar | minimiseButton | maximiseButton), titleBar);
+    EXPECT_EQ(*hints.functions & (everyFunction | resize | move | minimise | maximise | close), move | close);
+    constexpr quint32 resizeHandle = 4, titleBar = 8, minimiseButton = 32, maximiseButton = 64;
+    EXPECT_EQ(hints.decorations & (resizeHandle | titleBar | minimiseButton | maximiseButton), titleBar);
     EXPECT_EQ(hints.type, QLatin1String(GetParam().type));
     EXPECT_FALSE(hints.minimumSize.isEmpty());
     EXPECT_EQ(hints.maximumSize, hints.minimumSize);
+}
+
+// Inside a desktop of its own with openbox (see below), which reads no
+// minimise or maximise from the Motif hints.
+TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersToMoveAndCloseItOnly)
+{
+    const std::unique_ptr<QWidget> window = GetParam().make();
+    testing::showAndWait(window.get());
+    HintsAsRead hints;
+    ASSERT_TRUE(processEventsUntil([&] {
+        hints = hintsAsRead(*window);
+        return !hints.allowedActions.isEmpty();
+    })) << "openbox did not take the window in";
+
+    EXPECT_TRUE(hints.allowedActions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
+    EXPECT_TRUE(hints.allowedActions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
+    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
+                               "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN"})
+        EXPECT_FALSE(hints.allowedActions.contains(QLatin1String(action))) << action;
+}
+
+TEST_P(FixedSizeWindowTest, OpenboxOffersToMoveAndCloseItOnly)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("Windows/FixedSizeWindowTest.DISABLED_OpenboxOffersToMoveAndCloseItOnly/")
+        + QLatin1String(GetParam().name));
 }
 
 INSTANTIATE_TEST_SUITE_P(

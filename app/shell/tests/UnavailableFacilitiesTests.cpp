@@ -14,6 +14,8 @@ const QString keys = QStringLiteral("Global hot keys are not available on this d
 const QString desktop = QStringLiteral("Hiding the desktop icons is not available on this display server");
 const QString clickThrough =
     QStringLiteral("Clicking through the recording's frame is not available on this display server");
+const QString closeButtonOnly =
+    QStringLiteral("Frames with a close button alone are not available on this display server");
 
 struct Display {
     const char* name;
@@ -43,8 +45,10 @@ TEST_P(UnavailableFacilitiesTest, EachFacilityWithoutABackEndIsNamedOnceInReleas
 INSTANTIATE_TEST_SUITE_P(
     Displays, UnavailableFacilitiesTest,
     ::testing::Values(Display{"X11", DisplayServer::x11, "", {}},
-                      Display{"OtherDisplay", DisplayServer::other, "", {grabs, mouse, windows, keys, desktop, clickThrough}},
-                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11", {keys, desktop, clickThrough}}),
+                      Display{"OtherDisplay", DisplayServer::other, "",
+                              {grabs, mouse, windows, keys, desktop, clickThrough, closeButtonOnly}},
+                      Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11",
+                              {keys, desktop, clickThrough, closeButtonOnly}}),
     [](const ::testing::TestParamInfo<Display>& row) { return std::string(row.param.name); });
 
 } // namespace

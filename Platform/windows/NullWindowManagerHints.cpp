@@ -1,0 +1,7 @@
+#include "Platform/windows/NullWindowManagerHints.h"
+
+namespace orvel {
+
+void NullWindowManagerHints::askForCloseButtonOnly(QWindow&) {}
+
+} // namespace orvel
