@@ -29,9 +29,10 @@ ORVEL_BENCH_PERF_CONTROL="$work/perf-control:$work/perf-ack" \
 main_thread=$(awk '/^process / { sub(";", "", $2); print $2; exit }' "$work/driver.out")
 [ -n "$main_thread" ] || { echo "The driver did not say its process" >&2; exit 1; }
 
-all_samples=$(perf report -i "$work/perf.data" --stdio --sort pid 2>/dev/null | awk '/^# Samples:/ { print $3; exit }')
+# Each awk reads to the end: leaving early would end perf with a broken pipe.
+all_samples=$(perf report -i "$work/perf.data" --stdio --sort pid 2>/dev/null | awk '/^# Samples:/ && !found { print $3; found = 1 }')
 echo
 echo "perf, while the parallel uploads ran: the main thread ($main_thread) by library and function," \
     "as a share of its own samples ($all_samples samples in all threads)"
 perf report -i "$work/perf.data" --stdio --tid="$main_thread" --no-children --percentage relative --sort dso,symbol --percent-limit 1.5 2>/dev/null |
-    grep -v '^#' | grep -v '^$' | sed 's/[[:space:]]*-[[:space:]]*-[[:space:]]*$//' | head -n 40
+    grep -v '^#' | grep -v '^$' | sed 's/[[:space:]]*-[[:space:]]*-[[:space:]]*$//' | awk 'NR <= 40'
