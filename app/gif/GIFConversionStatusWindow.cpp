@@ -11,14 +11,22 @@
 
 namespace orvel {
 
-std::unique_ptr<GIFConversionStatusWindow> GIFConversionStatusWindow::make(QScreen* screen)
+std::unique_ptr<GIFConversionStatusWindow> GIFConversionStatusWindow::make(QScreen* screen, const QRect& trayIcon)
 {
     if (!screen)
         return nullptr;
-    return std::unique_ptr<GIFConversionStatusWindow>(new GIFConversionStatusWindow(screen));
+    return std::unique_ptr<GIFConversionStatusWindow>(new GIFConversionStatusWindow(screen, trayIcon));
 }
 
-GIFConversionStatusWindow::GIFConversionStatusWindow(QScreen* screen)
+QRect GIFConversionStatusWindow::frameFor(const QRect& workArea, const QRect& trayIcon)
+{
+    QRect frame(QPoint(workArea.right() + 1 - panelSize.width(), workArea.top()), panelSize);
+    if (frame.intersects(trayIcon))
+        frame.moveTop(trayIcon.bottom() + 1);
+    return frame;
+}
+
+GIFConversionStatusWindow::GIFConversionStatusWindow(QScreen* screen, const QRect& trayIcon)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_statusView(new GIFConversionStatusView(this))
 {
@@ -26,10 +34,7 @@ GIFConversionStatusWindow::GIFConversionStatusWindow(QScreen* screen)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setScreen(screen);
-    // The screen's corner within what the desktop leaves to windows: the
-    // panel that holds the tray icon stays uncovered.
-    const QRect workArea = screen->availableGeometry();
-    setGeometry(QRect(QPoint(workArea.right() + 1 - panelSize.width(), workArea.top()), panelSize));
+    setGeometry(frameFor(screen->availableGeometry(), trayIcon));
     setFixedSize(panelSize);
     m_statusView->setGeometry(rect());
     // Without a compositing manager the transparent corners would come out black.

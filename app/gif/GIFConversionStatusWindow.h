@@ -18,8 +18,14 @@ class GIFConversionStatusWindow final : public QWidget {
 public:
     static constexpr QSize panelSize{200, 78};
 
-    // None without a screen.
-    static std::unique_ptr<GIFConversionStatusWindow> make(QScreen* screen);
+    // None without a screen. trayIcon: where the application's tray icon
+    // shows, empty when no tray tells.
+    static std::unique_ptr<GIFConversionStatusWindow> make(QScreen* screen, const QRect& trayIcon = {});
+
+    // The screen's top-right corner within what the desktop leaves to
+    // windows; just below the tray icon when the panel would cover it there
+    // (a tray that reserves no room at the screen's edge).
+    static QRect frameFor(const QRect& workArea, const QRect& trayIcon);
 
     GIFConversionStatusView* statusView() const { return m_statusView; }
 
@@ -27,7 +33,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    explicit GIFConversionStatusWindow(QScreen* screen);
+    GIFConversionStatusWindow(QScreen* screen, const QRect& trayIcon);
 
     GIFConversionStatusView* const m_statusView;
 };

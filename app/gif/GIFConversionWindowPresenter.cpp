@@ -3,16 +3,33 @@
 #include "app/gif/GIFConversionStatusView.h"
 #include "app/gif/GIFConversionStatusWindow.h"
 
+#include "app/core/system/StatusItemPlaceService.h"
+
+#include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QGuiApplication>
 
 namespace orvel {
 
+namespace {
+
+// Where the tray icon shows; empty when no status item is registered.
+QRect statusItemGeometry()
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    const QString key = QStringLiteral("statusItemPlaceService");
+    return container.isRegistered(key) ? container.resolve<StatusItemPlaceService>(key)->statusItemGeometry() : QRect();
+}
+
+} // namespace
+
 std::shared_ptr<GIFConversionWindowPresenter> GIFConversionWindowPresenter::create(BuildWindow buildWindow)
 {
     if (!buildWindow)
-        buildWindow = [] { return GIFConversionStatusWindow::make(QGuiApplication::primaryScreen()); };
+        buildWindow = [] {
+            return GIFConversionStatusWindow::make(QGuiApplication::primaryScreen(), statusItemGeometry());
+        };
     return std::shared_ptr<GIFConversionWindowPresenter>(new GIFConversionWindowPresenter(std::move(buildWindow)));
 }
 

@@ -17,7 +17,8 @@ class GIFConversionWindowPresenter final : public GIFGeneratorTasksQueueDelegate
 public:
     using BuildWindow = std::function<std::unique_ptr<GIFConversionStatusWindow>()>;
 
-    // Without a builder, panels are made on the primary screen.
+    // Without a builder, panels are made on the primary screen, clear of the
+    // tray icon the status item reports.
     static std::shared_ptr<GIFConversionWindowPresenter> create(BuildWindow buildWindow = {});
     ~GIFConversionWindowPresenter() override;
 

@@ -18,19 +18,28 @@
 
 namespace orvel {
 
+namespace {
+
+// The one status item manager, under each of the interfaces it serves.
+std::shared_ptr<StatusItemManager> statusItemManager()
+{
+    return std::dynamic_pointer_cast<StatusItemManager>(
+        ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
+}
+
+} // namespace
+
 void registerMenuBarServices()
 {
     ServiceContainer& container = ServiceContainer::shared();
     container.registerType<StatusItemService, StatusItemManager>(QStringLiteral("statusItemService"),
                                                                  ServiceContainer::Thread::Main);
     // The status item shows the share manager's upload progress.
-    container.registerService<ProgressDisplay>(
-        QStringLiteral("progressDisplay"),
-        [] {
-            return std::dynamic_pointer_cast<StatusItemManager>(
-                ServiceContainer::shared().resolve<StatusItemService>(QStringLiteral("statusItemService")));
-        },
-        ServiceContainer::Thread::Main);
+    container.registerService<ProgressDisplay>(QStringLiteral("progressDisplay"), statusItemManager,
+                                               ServiceContainer::Thread::Main);
+    // Windows that must leave the tray icon uncovered ask where it is.
+    container.registerService<StatusItemPlaceService>(QStringLiteral("statusItemPlaceService"), statusItemManager,
+                                                      ServiceContainer::Thread::Main);
     // The status item shows the recorded time while a recording runs.
     container.registerService<ScreenRecordingManagerTimerPresenter>(
         QStringLiteral("recordingTimerPresenter"),

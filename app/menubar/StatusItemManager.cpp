@@ -31,6 +31,13 @@ void StatusItemManager::setup(QSystemTrayIcon* statusItem)
     m_statusBarDefaultWidth = m_length;
 }
 
+QRect StatusItemManager::statusItemGeometry() const
+{
+    if (!m_statusItem || !m_statusItem->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable())
+        return {};
+    return m_statusItem->geometry();
+}
+
 void StatusItemManager::setIgnoreProgressUpdates(bool ignore)
 {
     assertMainThread("StatusItemManager::setIgnoreProgressUpdates");

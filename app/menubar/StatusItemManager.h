@@ -1,7 +1,8 @@
 #pragma once
 
-#include "app/sharing/ProgressDisplay.h"
+#include "app/core/system/StatusItemPlaceService.h"
 #include "app/menubar/StatusItemService.h"
+#include "app/sharing/ProgressDisplay.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -18,7 +19,7 @@ namespace orvel {
 // item keeps one fixed length, wide enough for the icon and "100%", so that a
 // changing percentage does not make it jump; otherwise it has the variable
 // length it was handed over with.
-class StatusItemManager final : public StatusItemService, public ProgressDisplay {
+class StatusItemManager final : public StatusItemService, public ProgressDisplay, public StatusItemPlaceService {
 public:
     // The length of an item sized by its content.
     static constexpr qreal variableLength = -1.0;
@@ -30,6 +31,8 @@ public:
     void setTitle(const std::optional<QString>& title) override;
 
     void showProgress(const std::optional<QString>& text) override;
+
+    QRect statusItemGeometry() const override;
 
     const QString& title() const { return m_title; }
     qreal length() const { return m_length; }

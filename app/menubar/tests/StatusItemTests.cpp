@@ -1,9 +1,12 @@
 #include "app/menubar/StatusItemManager.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include <QSystemTrayIcon>
 
@@ -156,6 +159,39 @@ TEST_F(StatusItemTest, ATitleSetJustBeforeTheManagerGoesIsDropped)
     manager.reset();
     testing::processEventsFor(std::chrono::milliseconds(20));
     EXPECT_EQ(m_trayIcon.toolTip(), QStringLiteral("Orvel"));
+}
+
+// Where the tray shows the icon, for the windows that keep clear of it: on
+// the test's display no tray runs.
+TEST_F(StatusItemTest, HasNoPlaceWithoutATray)
+{
+    m_trayIcon.show();
+    m_manager.setup(&m_trayIcon);
+    EXPECT_TRUE(m_manager.statusItemGeometry().isEmpty());
+}
+
+// On a desktop of its own with a tray (see below).
+TEST_F(StatusItemTest, DISABLED_ReportsWhereTheTrayShowsTheIconWhileItShows)
+{
+    EXPECT_TRUE(m_manager.statusItemGeometry().isEmpty()) << "before the hand-over";
+    m_trayIcon.show();
+    m_manager.setup(&m_trayIcon);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !m_manager.statusItemGeometry().isEmpty(); }))
+        << "the tray did not take the icon";
+    const QRect place = m_manager.statusItemGeometry();
+    EXPECT_EQ(place.size(), QSize(22, 22)) << "trayer's icons";
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(place));
+
+    m_trayIcon.hide();
+    EXPECT_TRUE(m_manager.statusItemGeometry().isEmpty());
+}
+
+TEST(StatusItemOnATray, ReportsWhereTheTrayShowsTheIconWhileItShows)
+{
+    testing::PrivateDesktop desktop({.tray = true});
+    ASSERT_TRUE(desktop.isRunning());
+    testing::expectChildTestPasses(QStringLiteral("StatusItemTest.DISABLED_ReportsWhereTheTrayShowsTheIconWhileItShows"),
+                                   desktop.environment());
 }
 
 } // namespace
