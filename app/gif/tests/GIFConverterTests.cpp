@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 
 #include <mutex>
@@ -67,8 +68,20 @@ protected:
     }
 
     void SetUp() override { ASSERT_TRUE(QDir().mkpath(gifs())); }
-    // The next test finds no GIF of this one.
-    void TearDown() override { QDir(gifs()).removeRecursively(); }
+    // The next test finds no GIF of this one, and of the movies only the
+    // suite's own.
+    void TearDown() override
+    {
+        QDir(gifs()).removeRecursively();
+        for (const QString& name : orvel::testing::folderEntries(movie(QString()))) {
+            if (!suiteMovies.contains(name))
+                QFile::remove(movie(name));
+        }
+    }
+
+    // The movies every test of the suite may read, made once.
+    static inline const QStringList suiteMovies{QStringLiteral("clip.mp4"), QStringLiteral("rotated.mp4"),
+                                                QStringLiteral("small.mp4"), QStringLiteral("sound.m4a")};
 
     // A movie that takes a while to convert.
     static void makeLongMovie()
