@@ -35,9 +35,9 @@ QString description(const QObject& object)
         .arg(reinterpret_cast<quintptr>(&object), 0, 16);
 }
 
-// Whether the window that has just become active is a bar window of the
-// editor window: the bar never takes the keyboard, so the editor stays the
-// one people work in.
+// Whether the window that has just become active is one of the editor
+// window's own (its bar, the resize panel's window): the editor stays the one
+// people work in.
 bool barOfWindowIsActive(const QObject* editorWindow)
 {
     const QWidget* active = QApplication::activeWindow();

@@ -9,8 +9,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <initializer_list>
 
 namespace orvel {
 
@@ -93,8 +96,9 @@ ResizeSettingsView::ResizeSettingsView(QWidget* parent)
             [this](const QString& text) { fieldEdited(ResizeProportion::width, text); });
     connect(m_heightTextField, &QLineEdit::textEdited, this,
             [this](const QString& text) { fieldEdited(ResizeProportion::height, text); });
-    for (QLineEdit* field : {m_widthTextField, m_heightTextField})
-        field->installEventFilter(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_widthTextField, m_heightTextField, m_resizeButton,
+                                                             m_cancelButton, m_saveProportionsCheckbox})
+        control->installEventFilter(this);
     connect(m_resizeButton, &QPushButton::clicked, this, &ResizeSettingsView::pressResize);
     connect(m_cancelButton, &QPushButton::clicked, this, [this] {
         if (ResizeSettingsViewDelegate* delegate = m_delegate.get())
@@ -117,22 +121,25 @@ void ResizeSettingsView::paintEvent(QPaintEvent* /*event*/)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(panelColor);
-    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 }
 
 bool ResizeSettingsView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    auto* field = qobject_cast<QLineEdit*>(watched);
+    auto* control = static_cast<QWidget*>(watched);
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        pressResize();
+        // A button takes Return as a press; anywhere else Return resizes.
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            button->click();
+        else
+            pressResize();
         return true;
     case Qt::Key_Escape:
-        if (field)
-            field->clearFocus();
+        control->clearFocus();
         return true;
     default:
         return QWidget::eventFilter(watched, event);

@@ -31,12 +31,16 @@ public:
 
 // The resize panel: width and height fields in pixels, Resize and Cancel, and
 // the keep-proportions checkbox. Each field refuses a keystroke its delegate
-// finds invalid; without a delegate it takes anything. Return in a field
-// presses Resize and Escape leaves the field; neither goes on to the window.
+// finds invalid; without a delegate it takes anything. Return on a button
+// presses it and elsewhere in the panel presses Resize; Escape leaves the
+// control that has the keyboard; neither goes on to the window.
 class ResizeSettingsView final : public QWidget {
     Q_OBJECT
 
 public:
+    // Of the panel's rounded grey.
+    static constexpr qreal cornerRadius = 10;
+
     explicit ResizeSettingsView(QWidget* parent = nullptr);
 
     // The delegate also judges the fields' keystrokes.

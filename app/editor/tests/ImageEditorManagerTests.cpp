@@ -1,8 +1,11 @@
 #include "app/editor/ImageEditorManager.h"
 #include "app/editor/bar/ImageEditorBarView.h"
 #include "app/editor/crop/CropScene.h"
+#include "app/editor/crop/CustomNoImageButton.h"
 #include "app/editor/model/DraggedImageFiles.h"
 #include "app/editor/model/ImageEditorViewModel.h"
+#include "app/editor/resize/ResizeScene.h"
+#include "app/editor/resize/ResizeSettingsView.h"
 #include "app/editor/view/ImageEditorImageView.h"
 #include "app/editor/view/ImageEditorMainView.h"
 #include "app/sharing/SharingServicePicker.h"
@@ -24,9 +27,11 @@
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -511,6 +516,57 @@ TEST_F(ImageEditorManagerTest, ACropOpensANewEditorCentredOnTheOldOneWhichStays)
     EXPECT_EQ(cropped.window()->geometry().size(), croppedSize);
     EXPECT_EQ(QRectF(cropped.window()->geometry()).center(), QRectF(originalFrame).center());
     EXPECT_TRUE(cropped.window()->isVisible());
+}
+
+TEST_F(ImageEditorManagerTest, TheResizePanelOfTheSmallestEditorIsDrawnWholeAndWorksByKeyboard)
+{
+    ImageEditorWindowController& small = openCapture(QSize(100, 100), Qt::darkCyan);
+    viewController(small).presentResizeScene();
+    ResizeSettingsView* panel = viewController(small).resizeScene().resizeSettingsView();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return panel->isVisible() && panel->widthTextField()->hasFocus(); }));
+
+    // What the screen shows where the panel's corners, its buttons' ends and
+    // the check box's end should be: the panel's and the buttons' greys.
+    EXPECT_EQ(panel->size(), panel->sizeHint());
+    const QImage screenShown = screen()->grabWindow(0).toImage();
+    const auto shownAt = [&](const QWidget& widget, const QPoint& point) {
+        return screenShown.pixelColor(widget.mapToGlobal(point));
+    };
+    const QColor panelGrey(170, 170, 170);
+    const QColor buttonGrey(128, 128, 128);
+    const int inset = 12;
+    for (const QPoint corner : {QPoint(inset, inset), QPoint(panel->width() - inset, inset),
+                                QPoint(inset, panel->height() - inset),
+                                QPoint(panel->width() - inset, panel->height() - inset)})
+        EXPECT_EQ(shownAt(*panel, corner), panelGrey) << corner.x() << ", " << corner.y();
+    for (const QWidget* button : {static_cast<QWidget*>(panel->resizeButton()), static_cast<QWidget*>(panel->cancelButton())}) {
+        EXPECT_EQ(shownAt(*button, QPoint(button->width() / 8, 3)), buttonGrey);
+        EXPECT_EQ(shownAt(*button, QPoint(button->width() * 7 / 8, button->height() - 3)), buttonGrey);
+    }
+    const QCheckBox* keep = panel->saveProportionsCheckbox();
+    EXPECT_EQ(shownAt(*keep, QPoint(keep->width() - 1, 1)), panelGrey);
+
+    // Escape leaves the field and the editor stays; Tab comes back to it, the
+    // typed width sets the height, and Return resizes.
+    type(QStringLiteral("Escape"));
+    EXPECT_FALSE(panel->widthTextField()->hasFocus());
+    EXPECT_EQ(editors().size(), 1u);
+    EXPECT_TRUE(viewController(small).isEditingSceneActive());
+    type(QStringLiteral("Tab"));
+    ASSERT_TRUE(panel->widthTextField()->hasFocus());
+    type(QStringLiteral("ctrl+a"));
+    for (const char* key : {"5", "0", "Tab"})
+        type(QString::fromLatin1(key));
+    EXPECT_TRUE(panel->heightTextField()->hasFocus());
+    EXPECT_EQ(panel->heightTextField()->text(), QStringLiteral("50"));
+    type(QStringLiteral("Return"));
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return editors().size() == 2; }));
+    EXPECT_EQ(viewModel(editorAt(1)).mode(), ImageEditorMode::resizedImage);
+    EXPECT_EQ(viewModel(editorAt(1)).imagesStorage().originalImage.size(), QSize(50, 50));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !viewController(small).isEditingSceneActive(); }));
+    EXPECT_TRUE(small.window()->isVisible());
 }
 
 TEST_F(ImageEditorManagerTest, TheActiveEditorHasTheBarAndTheControls)

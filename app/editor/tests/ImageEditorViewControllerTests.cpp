@@ -1,4 +1,5 @@
 #include "app/editor/crop/CropScene.h"
+#include "app/editor/crop/CustomNoImageButton.h"
 #include "app/editor/model/ImageEditorViewModelDelegate.h"
 #include "app/editor/resize/ResizeScene.h"
 #include "app/editor/resize/ResizeSettingsView.h"
@@ -11,7 +12,6 @@
 #include "app/annotationtools/AnnotationsFloatingColorPickerView.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/Settings.h"
 #include "app/testing/DefaultShortcuts.h"
@@ -35,6 +35,8 @@
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
+
+#include <initializer_list>
 
 namespace orvel {
 namespace {
@@ -386,7 +388,7 @@ protected:
         library.emplace();
         ServiceContainer& container = ServiceContainer::shared();
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), analytics);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        testing::registerHotKeySettings();
         recognizer = std::make_shared<testing::FixedTextRecognizer>();
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"), recognizer);
         settings()->redactEmailsEnabled().set(false);
@@ -645,6 +647,45 @@ TEST_F(ImageEditorTypingTest, ReturnInAResizeFieldResizesAndEscapeLeavesTheField
     ASSERT_TRUE(testing::processEventsUntil([&] { return !resizes.empty(); }));
     EXPECT_EQ(resizes, std::vector<QSize>{QSize(250, 200)});
     EXPECT_TRUE(results.empty()) << "Return resized instead of closing the editor";
+}
+
+TEST_F(ImageEditorTypingTest, EscapeOnThePanelsButtonsAndCheckBoxLeavesThemAndReturnPressesTheButton)
+{
+    openEditorWithModel();
+    controller_->viewModel()->setDelegate(this);
+    const auto openPanel = [&] {
+        controller_->presentResizeScene();
+        ResizeSettingsView* panel = controller_->resizeScene().resizeSettingsView();
+        EXPECT_TRUE(panel && testing::processEventsUntil([&] { return panel->isVisible(); }));
+        return panel;
+    };
+    const auto focus = [](QWidget* control) {
+        control->setFocus();
+        return testing::processEventsUntil([&] { return control->hasFocus(); });
+    };
+    ResizeSettingsView* panel = openPanel();
+    ASSERT_TRUE(panel);
+    for (QWidget* control : std::initializer_list<QWidget*>{panel->resizeButton(), panel->cancelButton(),
+                                                             panel->saveProportionsCheckbox()}) {
+        ASSERT_TRUE(focus(control));
+        type(QStringLiteral("Escape"));
+        EXPECT_FALSE(control->hasFocus()) << control->metaObject()->className();
+        EXPECT_TRUE(results.empty()) << "Escape left the control, not the editor";
+        EXPECT_TRUE(controller_->isEditingSceneActive());
+    }
+
+    // Return on Cancel cancels; on the check box it resizes.
+    ASSERT_TRUE(focus(panel->cancelButton()));
+    type(QStringLiteral("Return"));
+    EXPECT_FALSE(controller_->isEditingSceneActive());
+    EXPECT_TRUE(resizes.empty());
+    panel = openPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(focus(panel->saveProportionsCheckbox()));
+    type(QStringLiteral("Return"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !resizes.empty(); }));
+    EXPECT_EQ(resizes, std::vector<QSize>{frame.size()});
+    EXPECT_TRUE(results.empty());
 }
 
 } // namespace

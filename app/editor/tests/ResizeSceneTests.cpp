@@ -1,6 +1,7 @@
 #include "EditorScenesTestSupport.h"
 
 #include "app/editor/crop/CustomNoImageButton.h"
+#include "app/editor/resize/ResizePanelPresentation.h"
 #include "app/editor/resize/ResizeScene.h"
 #include "app/testing/RecordingAlerts.h"
 
@@ -247,6 +248,40 @@ TEST_F(ResizeSceneTest, CancelTakesThePanelAway)
     EXPECT_EQ(editor.hideCount, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(panel);
+}
+
+TEST(ResizePanelPlace, OnTheVeilOnlyWhereTheEditorHoldsThePanelAndItsMargins)
+{
+    const QSize panel(250, 100);
+    const int room = 2 * ResizePanelPresentation::margin;
+    EXPECT_TRUE(ResizePanelPresentation::holdsWhole(panel + QSize(room, room), panel));
+    EXPECT_FALSE(ResizePanelPresentation::holdsWhole(panel + QSize(room - 1, room), panel));
+    EXPECT_FALSE(ResizePanelPresentation::holdsWhole(panel + QSize(room, room - 1), panel));
+    EXPECT_FALSE(ResizePanelPresentation::holdsWhole(QSize(100, 100), panel));
+}
+
+TEST(ResizePanelPlace, ItsOwnWindowIsCentredOverTheEditorAndKeptOnTheScreen)
+{
+    const QSize panel(250, 100);
+    const QRect screenArea(0, 24, 1920, 1056);
+    struct Case {
+        const char* name;
+        QRect editor;
+        QRect screenArea;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"centred", QRect(900, 500, 100, 100), screenArea, QRect(825, 500, 250, 100)},
+        {"a short editor", QRect(900, 500, 100, 40), screenArea, QRect(825, 470, 250, 100)},
+        {"at the left edge", QRect(0, 500, 100, 100), screenArea, QRect(0, 500, 250, 100)},
+        {"past the right edge", QRect(1850, 500, 100, 100), screenArea, QRect(1670, 500, 250, 100)},
+        {"under the top panel", QRect(900, 0, 100, 60), screenArea, QRect(825, 24, 250, 100)},
+        {"past the bottom", QRect(900, 1040, 100, 100), screenArea, QRect(825, 980, 250, 100)},
+        {"a screen narrower than the panel", QRect(0, 0, 100, 100), QRect(0, 0, 200, 300), QRect(0, 0, 250, 100)},
+        {"no screen", QRect(-50, -50, 100, 100), QRect(), QRect(-125, -50, 250, 100)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResizePanelPresentation::windowFrame(panel, c.editor, c.screenArea), c.expected) << c.name;
 }
 
 } // namespace

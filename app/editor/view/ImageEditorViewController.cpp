@@ -8,6 +8,7 @@
 #include "app/editor/model/FiltersMenuManager.h"
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/editor/model/ImageEditorViewModelDelegate.h"
+#include "app/editor/resize/ResizePanelPresentation.h"
 #include "app/editor/resize/ResizeScene.h"
 #include "app/editor/resize/ResizeSettingsView.h"
 #include "app/editor/view/ImageEditorImageView.h"
@@ -33,12 +34,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 #include <QUuid>
-#include <QVBoxLayout>
 
 namespace orvel {
 
@@ -304,17 +303,6 @@ void ImageEditorViewController::annotateMenuIsPressed()
 
 namespace {
 
-// The dim veil over the editor while the resize panel is up. It paints
-// itself: a style sheet would be inherited by the panel's controls, which
-// then showed the veil's dim ground.
-class DimmingVeil final : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 51)); }
-};
-
 // A text being typed or a field being filled keeps its keys, even those it
 // lets through unused.
 bool isTypingInto(const QWidget* focus)
@@ -529,10 +517,8 @@ void ImageEditorViewController::resumeCropSceneIfNeeded()
 
 void ImageEditorViewController::keepVeilOnTop()
 {
-    if (!m_decoratorsContainerView)
-        return;
-    m_decoratorsContainerView->setGeometry(m_mainView->rect());
-    m_decoratorsContainerView->raise();
+    if (m_resizePanelPresentation)
+        m_resizePanelPresentation->relayout();
 }
 
 void ImageEditorViewController::relayoutAfterResize()
@@ -590,20 +576,12 @@ QSize ImageEditorViewController::imagePixelSize() const
 void ImageEditorViewController::showResizeSettings(ResizeSettingsView* settings)
 {
     hideResizeSettings();
-    auto* container = new DimmingVeil(m_mainView);
-    container->setGeometry(m_mainView->rect());
-    auto* layout = new QVBoxLayout(container);
-    layout->addWidget(settings, 0, Qt::AlignCenter);
-    container->show();
-    container->raise();
-    m_decoratorsContainerView = container;
+    m_resizePanelPresentation = new ResizePanelPresentation(*m_mainView, *settings);
 }
 
 void ImageEditorViewController::hideResizeSettings()
 {
-    if (m_decoratorsContainerView)
-        m_decoratorsContainerView->deleteLater();
-    m_decoratorsContainerView = nullptr;
+    delete m_resizePanelPresentation;
 }
 
 QWidget* ImageEditorViewController::canvasWindow() const

@@ -46,6 +46,7 @@ namespace orvel {
 class AnnotationMenu;
 class FiltersMenuManager;
 class CropScene;
+class ResizePanelPresentation;
 class ResizeScene;
 class ImageEditorMainView;
 class ImageEditorScreenDPIHelper;
@@ -214,7 +215,8 @@ private:
     void setupBindings();
     void setAnnotationMode(const std::optional<AnnotationMode>& mode);
     void setAnnotationModeEnabled(bool enabled);
-    // The resize panel's veil stays over every control, whatever was laid out since.
+    // The resize panel's veil stays over every control and the panel stays
+    // whole, whatever was laid out since.
     void keepVeilOnTop();
     ImageEditorWindow* window() const;
 
@@ -228,8 +230,8 @@ private:
     QPointer<CropScene> m_cropScene;
     std::shared_ptr<const ImageEditorScreenDPIHelper> m_screenDPIHelper;
     ResizeScene* m_resizeScene;
-    // The dimmed veil under the resize panel, while it is up.
-    QPointer<QWidget> m_decoratorsContainerView;
+    // The resize panel and the veil under it, while they are up.
+    QPointer<ResizePanelPresentation> m_resizePanelPresentation;
     AnnotationsManagingParts m_annotationsParts;
     std::unique_ptr<ImageEditorViewModel> m_viewModel;
     std::unique_ptr<AnnotationMenu> m_annotationMenu;
