@@ -9,10 +9,12 @@
 #include "app/core/utilities/Strings.h"
 #include "app/onboarding/TutorialViews.h"
 #include "app/testing/ChildTestExpectations.h"
+#include "app/testing/DefaultShortcuts.h"
 
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/NearColours.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,9 +70,8 @@ protected:
     {
         MenuBarTestEnvironment::SetUp();
         // The list's shortcuts, as the application writes them at its start.
-        ServiceContainer::shared()
-            .resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"))
-            ->writeInitialShortcutsIfNeeded();
+        testing::setDefaultShortcuts(
+            *ServiceContainer::shared().resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService")));
     }
 
     MenuBarViewController& show(const QList<QUrl>& files)
@@ -505,12 +506,6 @@ private:
     QPalette m_saved = QApplication::palette();
 };
 
-bool near(const QColor& first, const QColor& second)
-{
-    return std::abs(first.red() - second.red()) <= 2 && std::abs(first.green() - second.green()) <= 2
-        && std::abs(first.blue() - second.blue()) <= 2;
-}
-
 // The largest difference of one colour channel between two pictures of one size.
 int largestChange(const QImage& first, const QImage& second)
 {
@@ -536,14 +531,14 @@ TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBa
         ocr->recognize(files.at(0), QStringLiteral("receipt"));
         MenuBarViewController& window = show(files);
         const QPoint belowTheCells = list().geometry().bottomRight() - QPoint(30, 30);
-        EXPECT_PRED2(near, windowPicture().pixelColor(belowTheCells), background);
+        EXPECT_PRED3(testing::isNear, windowPicture().pixelColor(belowTheCells), background, 2);
 
         window.searchField().setText(QStringLiteral("no such words"));
         ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 0; }));
         processEvents();
         const QImage empty = windowPicture();
-        EXPECT_PRED2(near, empty.pixelColor(list().geometry().center()), background);
-        EXPECT_PRED2(near, empty.pixelColor(list().geometry().topLeft() + QPoint(20, 20)), background);
+        EXPECT_PRED3(testing::isNear, empty.pixelColor(list().geometry().center()), background, 2);
+        EXPECT_PRED3(testing::isNear, empty.pixelColor(list().geometry().topLeft() + QPoint(20, 20)), background, 2);
         m_controller.reset();
     }
 }
