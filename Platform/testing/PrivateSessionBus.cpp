@@ -2,6 +2,7 @@
 
 #include "Platform/testing/EventLoop.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 
 namespace orvel::testing {
@@ -29,6 +30,18 @@ PrivateSessionBus::~PrivateSessionBus()
 void PrivateSessionBus::makeSessionBus() const
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+}
+
+PrivateSessionBus& PrivateSessionBus::ofThisProcess()
+{
+    static PrivateSessionBus* const bus = [] {
+        auto* made = new PrivateSessionBus;
+        made->makeSessionBus();
+        // Ended while the event loop it was started on still exists.
+        qAddPostRoutine([] { delete bus; });
+        return made;
+    }();
+    return *bus;
 }
 
 QDBusConnection PrivateSessionBus::connect(const QString& name)

@@ -27,6 +27,13 @@ public:
     // and libraries that look for it), as long as nothing connected earlier.
     void makeSessionBus() const;
 
+    // The bus that is this process's session bus from the first call until
+    // the application object goes. GIO, under the keyring library, keeps the
+    // first session-bus connection of a process for the process's life and
+    // ends the process when that bus closes: the tests that reach the keyring
+    // share this bus instead of each making a session bus of its own.
+    static PrivateSessionBus& ofThisProcess();
+
     // A new connection to the bus, under a name unique in this process.
     QDBusConnection connect(const QString& name);
     // The environment of a child process that should use this bus.

@@ -4,12 +4,23 @@
 
 namespace orvel::testing {
 
+namespace {
+
+const QString connectionName = QStringLiteral("silent-secret-service");
+
+} // namespace
+
 SilentSecretService::SilentSecretService(PrivateSessionBus& bus)
 {
-    QDBusConnection connection = bus.connect(QStringLiteral("silent-secret-service"));
+    QDBusConnection connection = bus.connect(connectionName);
     m_running = connection.isConnected()
         && connection.registerVirtualObject(QStringLiteral("/"), this, QDBusConnection::SubPath)
         && connection.registerService(QStringLiteral("org.freedesktop.secrets"));
+}
+
+SilentSecretService::~SilentSecretService()
+{
+    QDBusConnection::disconnectFromBus(connectionName);
 }
 
 QString SilentSecretService::introspect(const QString&) const

@@ -14,6 +14,9 @@ namespace orvel::testing {
 class SilentSecretService : public QDBusVirtualObject {
 public:
     explicit SilentSecretService(PrivateSessionBus& bus);
+    // Leaves the bus, which outlives it when it is the process's, so that the
+    // name is free again and the callers it held get their error.
+    ~SilentSecretService() override;
 
     // Whether it owns the name.
     bool isRunning() const { return m_running; }

@@ -303,13 +303,12 @@ TEST(Program, SignedOutTheGearMenuOpensTheSettingsInAWindowWithOrvelsIcon)
 }
 
 // The running instance is this test process, with the desktop's Secret
-// Service on a bus of its own; the browser's callback and shared files come
-// as later starts of the real program.
+// Service on the process's private session bus; the browser's callback and
+// shared files come as later starts of the real program.
 class RunningInstanceTest : public ::testing::Test {
 protected:
     RunningInstanceTest()
     {
-        m_bus.makeSessionBus();
         m_api.answer(200, R"({"email": "ana@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})");
     }
 
@@ -367,7 +366,7 @@ protected:
         return *ServiceContainer::shared().resolve<UserAccountStoreService>(QStringLiteral("userAccountStoreService"));
     }
 
-    testing::PrivateSessionBus m_bus;
+    testing::PrivateSessionBus& m_bus = testing::PrivateSessionBus::ofThisProcess();
     testing::SecretServiceDaemon m_secrets{m_bus};
     testing::PrivateDesktop m_desktop{{.windowManager = false}};
     testing::LoopbackHttpServer m_api;

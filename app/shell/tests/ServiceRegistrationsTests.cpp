@@ -56,11 +56,9 @@ namespace orvel {
 namespace {
 
 // The services that reach the desktop's bus (notifications, the Secret
-// Service) meet a bus of the test's own, where nothing starts on demand.
+// Service) meet the test process's private bus, where nothing starts on demand.
 class ServiceRegistrationsTest : public ::testing::Test {
 protected:
-    ServiceRegistrationsTest() { m_bus.makeSessionBus(); }
-
     void SetUp() override
     {
         ServiceContainer::shared().removeAll();
@@ -70,7 +68,8 @@ protected:
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
-    testing::PrivateSessionBus m_bus;
+    // Made the session bus before any service is registered.
+    const testing::PrivateSessionBus& m_bus = testing::PrivateSessionBus::ofThisProcess();
 
     template<class Interface>
     static std::function<const void*()> key(const char* name)

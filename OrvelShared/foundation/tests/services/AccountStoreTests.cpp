@@ -38,14 +38,14 @@ QByteArray fileContents(const QString& path)
     return file.readAll();
 }
 
-// Every account store here talks to a session bus of its own. Logging is in
-// debug mode, so that every line any component could write reaches the log.
+// Every account store here talks to the test process's private session bus,
+// where each test starts the Secret Service it needs. Logging is in debug
+// mode, so that every line any component could write reaches the log.
 class AccountStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
-        bus.makeSessionBus();
         qputenv("ORVEL_DEBUG", "1");
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
@@ -65,7 +65,7 @@ protected:
 
     QString logFilePath() const { return LogWriter::defaultFilePath(); }
 
-    orvel::testing::PrivateSessionBus bus;
+    orvel::testing::PrivateSessionBus& bus = orvel::testing::PrivateSessionBus::ofThisProcess();
 };
 
 class SecretServiceAccountStoreTest : public AccountStoreTest {

@@ -37,7 +37,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
-        bus.makeSessionBus();
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));
@@ -82,7 +81,7 @@ protected:
     // No account key, settings or log lines of an earlier test.
     const orvel::testing::FreshHome m_home;
     const orvel::testing::UserDefaultsSnapshot m_settingsAtStart;
-    orvel::testing::PrivateSessionBus bus;
+    orvel::testing::PrivateSessionBus& bus = orvel::testing::PrivateSessionBus::ofThisProcess();
     orvel::testing::LoopbackHttpServer server;
     std::shared_ptr<UserAccountStore> store;
     std::shared_ptr<ProfileUpdater> updater;

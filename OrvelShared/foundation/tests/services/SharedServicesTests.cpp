@@ -28,7 +28,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
-        bus.makeSessionBus();
         ServiceContainer::shared().removeAll();
         registerSharedServices();
     }
@@ -41,7 +40,7 @@ protected:
             ServiceContainer::shared().resolve<Interface>(QString::fromLatin1(key)));
     }
 
-    orvel::testing::PrivateSessionBus bus;
+    orvel::testing::PrivateSessionBus& bus = orvel::testing::PrivateSessionBus::ofThisProcess();
 };
 
 } // namespace
