@@ -305,6 +305,51 @@ index_files_left() {
     grep -o 'Tasks count = [0-9]*' "$log" | tail -n1 | awk '{ print $4 }'
 }
 
+# The text index from outside: Orvel's threads below normal priority (at
+# SCHED_IDLE or niced), where the index reads, each as "ticks policy nice io"
+# (processor clock ticks used, user and system; scheduling policy; nice
+# level; disk priority class).
+background_threads() {
+    local stat thread
+    for stat in /proc/"$orvel"/task/*/stat; do
+        thread=${stat%/stat}
+        awk -v io="$(ionice -p "${thread##*/}" 2>/dev/null | cut -d: -f1)" '{
+            sub(/^.*\) /, ""); policy = $39 == 5 ? "SCHED_IDLE" : $39 == 0 ? "SCHED_OTHER" : "policy-" $39
+            if ($39 == 5 || $17 > 0) print $12 + $13, policy, $17, io }' "$stat" 2>/dev/null || true
+    done
+}
+# The processor seconds the background threads have used so far.
+index_cpu_seconds() {
+    background_threads | awk -v hz="$(getconf CLK_TCK)" '{ ticks += $1 } END { printf "%.2f", ticks / hz }'
+}
+# How the background threads run: "COUNT at POLICY, nice N, disk IO", one a line.
+index_priority() {
+    background_threads | awk '{ print $2 ", nice " $3 ", disk " $4 }' | sort | uniq -c |
+        awk '{ count = $1; $1 = ""; print count " at" $0 }'
+}
+# The files the text index has finished so far: each fall of its debug
+# line's count of tasks is a task done, whether it was given the library at
+# once or a file at a time.
+index_files_read() {
+    grep -o 'Tasks count = [0-9]*' "$log" |
+        awk '{ if (NR > 1 && $4 < previous) done += previous - $4; previous = $4 } END { print done + 0 }'
+}
+# tesseract_cpu_seconds COUNT CPUS: the tesseract command's processor time
+# (user and system) on the newest COUNT pictures of the library, which the
+# index reads first: one process a file, held to the processors and to one
+# thread as the index's engine is.
+tesseract_cpu_seconds() {
+    local files
+    mapfile -t files < <(ls -t "$XDG_PICTURES_DIR/Orvel"/*.png | head -n "$1")
+    taskset -c "$2" /usr/bin/time -f '%U %S' -o "$work/tesseract-time" bash -c '
+        for file in "$@"; do OMP_THREAD_LIMIT=1 tesseract "$file" - >/dev/null 2>&1 || exit 1; done' \
+        tesseract-runs "${files[@]}" || { echo "tesseract failed on the library's pictures" >&2; exit 1; }
+    awk '{ printf "%.2f", $1 + $2 }' "$work/tesseract-time"
+}
+# The pictures the tesseract command reads for comparison: the distinct
+# pictures of the library occur once each among any 40 in a row.
+tesseract_sample=40
+
 # new_figures LABEL: empty arrays for a label's times.
 new_figures() {
     local figure
@@ -437,6 +482,7 @@ report() {
         if [ -z "${index_left_before:-}" ] || [ -z "${index_left_after:-}" ] || (( index_left_after >= index_left_before )); then
             echo "the text index read nothing during these runs: the figures below do not show its cost"
         fi
+        index_cost "$cpus"
         echo "Orvel while indexing, each step of the marks:"
         steps "indexing_$name"
         local figure without with
@@ -457,6 +503,28 @@ report() {
     fi
 }
 
+# index_cost CPUS: what the text index's reading cost, from the popover's
+# opening to the end of the runs, beside the tesseract command on the same
+# kind of pictures, held to the same processors.
+index_cost() {
+    local cpus=$1 read_files=${index_read:-0}
+    echo "text index threads below normal priority:"
+    printf '%s\n' "${index_threads:-none}" | sed 's/^/  /'
+    if (( read_files <= 0 )); then
+        echo "text index processor time: it read no file, so there is nothing to compare with tesseract"
+        return
+    fi
+    local index_cpu sample tesseract_cpu
+    index_cpu=$(awk -v a="$index_cpu_after" -v b="$index_cpu_before" 'BEGIN { printf "%.2f", a - b }')
+    sample=$(( read_files < tesseract_sample ? read_files : tesseract_sample ))
+    tesseract_cpu=$(tesseract_cpu_seconds "$sample" "$cpus")
+    echo "text index processor time: $index_cpu s for $read_files files read" \
+        "in $(( (index_read_end - index_read_start) / 1000 )) s, $(ratio "$index_cpu" "$read_files") s a file"
+    echo "tesseract command, the newest $sample of those files, one thread: $tesseract_cpu s," \
+        "$(ratio "$tesseract_cpu" "$sample") s a file"
+    echo "index / tesseract, processor time a file: $(ratio "$(ratio "$index_cpu" "$read_files")" "$(ratio "$tesseract_cpu" "$sample")")"
+}
+
 # measure_on CPUS NAME: Orvel's runs, then flameshot's (or, with the
 # library, Orvel's while the text index reads it), held to the processors.
 measure_on() {
@@ -468,6 +536,8 @@ measure_on() {
     start_orvel "$cpus"
     orvel_runs "orvel_$name"
     if $with_library; then
+        index_cpu_before=$(index_cpu_seconds)
+        index_read_start=$(now_ms)
         open_popover
         # The index reads the library at idle priority for many minutes; a
         # few seconds let it get going.
@@ -475,6 +545,10 @@ measure_on() {
         index_left_before=$(index_files_left)
         orvel_runs "indexing_$name"
         index_left_after=$(index_files_left)
+        index_read=$(index_files_read)
+        index_cpu_after=$(index_cpu_seconds)
+        index_read_end=$(now_ms)
+        index_threads=$(index_priority)
     fi
     stop_orvel
     if ! $with_library; then
