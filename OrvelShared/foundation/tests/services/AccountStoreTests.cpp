@@ -9,6 +9,7 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning());
+        // Read again from the test's home, and after the test from the one before.
+        UserDefaults::resetStandard();
         qputenv("ORVEL_DEBUG", "1");
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerType<EnvironmentHelperService, EnvironmentHelperManager>(QStringLiteral("environmentHelperService"));
         container.registerService<LogService>(QStringLiteral("logService"), [] { return std::make_shared<shared::Log>(); });
     }
-    void TearDown() override { ServiceContainer::shared().removeAll(); }
+    void TearDown() override
+    {
+        ServiceContainer::shared().removeAll();
+        UserDefaults::resetStandard();
+    }
 
     // As at the next launch: the defaults are read from their file again.
     std::unique_ptr<UserAccountStore> restart(std::unique_ptr<UserAccountStore> store)
@@ -65,6 +72,8 @@ protected:
 
     QString logFilePath() const { return LogWriter::defaultFilePath(); }
 
+    // No account key, settings or log lines of an earlier test.
+    const orvel::testing::FreshHome m_home;
     orvel::testing::PrivateSessionBus& bus = orvel::testing::PrivateSessionBus::ofThisProcess();
 };
 
