@@ -1,6 +1,10 @@
 #include "app/gif/GIFConversionStatusWindow.h"
 #include "app/gif/GIFConversionWindowPresenter.h"
 
+#include "app/core/system/StatusItemPlaceService.h"
+#include "app/testing/ChildTestExpectations.h"
+
+#include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -9,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <cmath>
@@ -169,6 +174,71 @@ TEST_F(GIFConversionStatusWindowTest, WithoutAScreenNothingOpensAndTheNextCountT
     presenter->updateNumberOfTasks(2);
     EXPECT_NE(presenter->window(), nullptr);
     EXPECT_EQ(builds, 2);
+}
+
+TEST(GIFConversionStatusPlacementTest, TakesTheTopRightCornerUnlessTheTrayIconIsThere)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const struct {
+        const char* name;
+        QRect workArea;
+        QRect trayIcon;
+        QRect frame;
+    } cases[] = {
+        {"no tray tells", screen, QRect(), QRect(1080, 0, 200, 78)},
+        {"a tray without reserved room at the top right", screen, QRect(1257, 1, 22, 22), QRect(1080, 23, 200, 78)},
+        {"its icon touching the corner's left edge", screen, QRect(1059, 0, 22, 22), QRect(1080, 22, 200, 78)},
+        {"its icon just left of the corner", screen, QRect(1058, 0, 22, 22), QRect(1080, 0, 200, 78)},
+        {"an icon down the right edge", screen, QRect(1257, 40, 22, 22), QRect(1080, 62, 200, 78)},
+        {"a tray at the bottom", screen, QRect(1257, 777, 22, 22), QRect(1080, 0, 200, 78)},
+        {"a tray that reserves its room", QRect(0, 24, 1280, 776), QRect(1257, 1, 22, 22),
+         QRect(1080, 24, 200, 78)},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(GIFConversionStatusWindow::frameFor(row.workArea, row.trayIcon), row.frame) << row.name;
+}
+
+// What the status item reports: the real tray icon's place.
+class TrayIconPlace final : public StatusItemPlaceService {
+public:
+    explicit TrayIconPlace(const QSystemTrayIcon& icon) : m_icon(icon) {}
+    QRect statusItemGeometry() const override { return m_icon.geometry(); }
+
+private:
+    const QSystemTrayIcon& m_icon;
+};
+
+// On a desktop of its own with a tray (see below).
+TEST_F(GIFConversionStatusWindowTest, DISABLED_LeavesTheTrayIconUncovered)
+{
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    QPixmap picture(22, 22);
+    picture.fill(Qt::darkGray);
+    QSystemTrayIcon icon{QIcon(picture)};
+    icon.show();
+    // Until the tray has taken it in, the icon lies at the screen's origin.
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return icon.geometry().isValid() && icon.geometry().x() > 0; }))
+        << "the tray did not take the icon";
+    ServiceContainer::shared().registerInstance<StatusItemPlaceService>(QStringLiteral("statusItemPlaceService"),
+                                                                       std::make_shared<TrayIconPlace>(icon));
+
+    m_presenter->updateNumberOfTasks(1);
+    GIFConversionStatusWindow* window = m_presenter->window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+    EXPECT_FALSE(window->frameGeometry().intersects(icon.geometry()))
+        << "panel " << window->frameGeometry().x() << ", " << window->frameGeometry().y() << "; icon "
+        << icon.geometry().x() << ", " << icon.geometry().y();
+    EXPECT_EQ(window->geometry().right(), QGuiApplication::primaryScreen()->availableGeometry().right());
+}
+
+TEST(GIFConversionStatusWindowOnATray, LeavesTheTrayIconUncovered)
+{
+    orvel::testing::PrivateDesktop desktop({.tray = true});
+    ASSERT_TRUE(desktop.isRunning());
+    orvel::testing::expectChildTestPasses(
+        QStringLiteral("GIFConversionStatusWindowTest.DISABLED_LeavesTheTrayIconUncovered"), desktop.environment());
 }
 
 } // namespace
