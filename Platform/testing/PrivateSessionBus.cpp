@@ -5,11 +5,24 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace orvel::testing {
 
 PrivateSessionBus::PrivateSessionBus()
 {
     m_daemon.setStandardErrorFile(QProcess::nullDevice());
+    // The daemon ends with the test process however that ends: a test that
+    // is killed or crashes runs no destructor, and its bus would outlive the
+    // test run.
+    const pid_t testProcess = ::getpid();
+    m_daemon.setChildProcessModifier([testProcess] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != testProcess)
+            ::_exit(1);
+    });
     m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=" ORVEL_PRIVATE_SESSION_BUS_CONFIG),
                                                    QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
     if (!m_daemon.waitForStarted())
