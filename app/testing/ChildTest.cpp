@@ -7,8 +7,14 @@ namespace orvel::testing {
 
 ChildTest ChildTest::run(const QString& fullTestName, const QProcessEnvironment& environment)
 {
+    // A child of a GoogleTest shard is no shard: with the shard's variables
+    // it would take its one test for the first shard's only, and run nothing
+    // in any other shard.
+    QProcessEnvironment childEnvironment = environment;
+    for (const char* shardVariable : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+        childEnvironment.remove(QString::fromLatin1(shardVariable));
     QProcess child;
-    child.setProcessEnvironment(environment);
+    child.setProcessEnvironment(childEnvironment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"), QStringLiteral("--gtest_filter=") + fullTestName});

@@ -5,6 +5,7 @@
 #include "app/capture/OCRToolbarWindowController.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/RecorderQueues.h"
+#include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/media/MediaEncodingModule.h"
 
@@ -58,8 +59,16 @@ struct PermissionCase {
     bool granted;
 };
 
-// Each test runs in a process of its own, with empty user defaults.
-class DevicePermissionTest : public ::testing::TestWithParam<PermissionCase> {};
+// Each test starts with no camera chosen, whatever an earlier test of the
+// process stored, and puts back the settings it found.
+class DevicePermission : public ::testing::Test {
+protected:
+    DevicePermission() { UserDefaults::standard().removeObject(QStringLiteral("videoInput")); }
+
+    const testing::SettingsAsFound m_settingsAtStart;
+};
+
+class DevicePermissionTest : public DevicePermission, public ::testing::WithParamInterface<PermissionCase> {};
 
 TEST_P(DevicePermissionTest, DeniesOnlyACameraNodeThisUserMayNotOpen)
 {
@@ -101,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         PermissionCase{"microphone", QStringLiteral("/dev/video7"), false, CaptureDeviceType::audio, true}),
     [](const ::testing::TestParamInfo<PermissionCase>& testCase) { return std::string(testCase.param.name); });
 
-TEST(DevicePermission, AMissingNodeIsNoMatterOfRightsAndAGoneDelegateHearsNothing)
+TEST_F(DevicePermission, AMissingNodeIsNoMatterOfRightsAndAGoneDelegateHearsNothing)
 {
     UserDefaults::standard().setValue(QStringLiteral("videoInput"), QStringLiteral("/dev/no-such-video-node"));
     DevicePermissionManager manager;
@@ -239,12 +248,29 @@ TEST_P(RecordButtonTest, LoadsTheRecordersBeforeThePress)
     EXPECT_EQ(MediaEncodingModule::module().isLoaded(), row.loaded);
 }
 
+std::string recordButtonCaseName(const ::testing::TestParamInfo<RecordButtonCase>& testCase)
+{
+    return testCase.param.name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     CaptureInputs, RecordButtonTest,
-    ::testing::Values(RecordButtonCase{"screenshot", CaptureModeType::screenshot, std::nullopt, false},
-                      RecordButtonCase{"screencast", CaptureModeType::screencast, std::nullopt, true},
+    ::testing::Values(RecordButtonCase{"screencast", CaptureModeType::screencast, std::nullopt, true},
                       RecordButtonCase{"switchedToGIF", CaptureModeType::screenshot, CaptureModeType::gif, true}),
-    [](const ::testing::TestParamInfo<RecordButtonCase>& testCase) { return std::string(testCase.param.name); });
+    recordButtonCaseName);
+
+// Once loaded the module stays for the rest of the process, so that a
+// screenshot leaves it unloaded shows only in a process of its own.
+INSTANTIATE_TEST_SUITE_P(DISABLED_OwnProcess, RecordButtonTest,
+                         ::testing::Values(RecordButtonCase{"screenshot", CaptureModeType::screenshot, std::nullopt, false}),
+                         recordButtonCaseName);
+
+TEST(CaptureInputs, AScreenshotsButtonsLoadNoRecorders)
+{
+    testing::expectChildTestPasses(
+        QStringLiteral("DISABLED_OwnProcess/RecordButtonTest.LoadsTheRecordersBeforeThePress/screenshot"),
+        QProcessEnvironment::systemEnvironment());
+}
 
 struct ToggleCase {
     const char* name;

@@ -10,6 +10,7 @@
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/core/settings/InputSettings.h"
+#include "app/gif/VideoEditorWindowController.h"
 #include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/FakeDesktopIcons.h"
 #include "app/testing/DefaultShortcuts.h"
@@ -34,6 +35,7 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -145,6 +147,12 @@ protected:
     }
     void TearDown() override
     {
+        // A video editor the scene opened is a window of its own that
+        // outlives the scene; the next test starts without it.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<VideoEditorWindowController*>(window))
+                delete window;
+        }
         scene.reset();
         ServiceContainer::shared().removeAll();
     }

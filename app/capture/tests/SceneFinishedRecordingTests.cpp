@@ -75,15 +75,6 @@ protected:
         testing::processEventsFor(std::chrono::milliseconds(200));
         QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
     }
-    void TearDown() override
-    {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (qobject_cast<VideoEditorWindowController*>(window))
-                delete window;
-        }
-        SceneActionsTest::TearDown();
-    }
-
     // A one-second movie as a recording leaves it in the internal folder.
     QUrl recordedMovie(const QString& name) const
     {
