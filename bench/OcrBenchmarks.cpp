@@ -10,9 +10,9 @@
 #include "app/library/ocr/TextRecognizer.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/testing/DejaVuSans.h"
 
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -24,17 +24,6 @@
 
 namespace {
 
-QFont dejaVu(int pixelSize)
-{
-    static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        return QFontDatabase::applicationFontFamilies(id).value(0);
-    }();
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 // A desktop with a title bar, a dark side bar of names and a page of text in
 // two columns, as a full-screen capture shows it.
 QImage screenshot()
@@ -43,7 +32,7 @@ QImage screenshot()
     image.fill(QColor(246, 246, 246));
     QPainter painter(&image);
     painter.fillRect(0, 0, 1920, 40, QColor(225, 225, 228));
-    painter.setFont(dejaVu(15));
+    painter.setFont(orvel::testing::dejaVuSans(15));
     painter.setPen(Qt::black);
     painter.drawText(20, 26, QStringLiteral("Quarterly planning - Notes - Orvel Office Suite"));
     painter.fillRect(0, 40, 320, 1040, QColor(40, 44, 52));
@@ -51,7 +40,7 @@ QImage screenshot()
     for (int row = 0; row < 30; ++row)
         painter.drawText(24, 80 + row * 32, QStringLiteral("Project folder %1 - draft").arg(row + 1));
     painter.setPen(QColor(30, 30, 30));
-    painter.setFont(dejaVu(14));
+    painter.setFont(orvel::testing::dejaVuSans(14));
     for (int column = 0; column < 2; ++column) {
         for (int row = 0; row < 38; ++row) {
             painter.drawText(360 + column * 790, 80 + row * 26,
@@ -69,7 +58,7 @@ QImage selection()
     QImage image(700, 200, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setFont(dejaVu(14));
+    painter.setFont(orvel::testing::dejaVuSans(14));
     painter.setPen(Qt::black);
     const QStringList lines{QStringLiteral("Alice: the build is green again, shipping at five"),
                             QStringLiteral("Bob: send the notes to team@example.org please"),

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -10,9 +9,6 @@ namespace orvel::testing {
 
 // Pictures of text for the text recognizer: lines of black DejaVu Sans on
 // white, large enough to read without doubt.
-
-// The pictures' font at the size.
-QFont textPictureFont(int pixelSize);
 
 // Line i starts at x = pixelSize with its baseline at y = 2 * pixelSize * (i + 1).
 QImage renderedText(const QStringList& lines, int pixelSize = 36, int width = 900);

@@ -1,6 +1,8 @@
 #include "app/library/ocr/RecognizedEmail.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
+#include "Platform/testing/DejaVuSans.h"
+
 #include <QFontMetrics>
 
 #include <gtest/gtest.h>
@@ -56,7 +58,7 @@ TEST(RecognizedEmail, FindsEachAddressOfAPictureWithTheAreaItCovers)
     EXPECT_EQ(result.value()[1].email, second);
 
     // The text is drawn from x = 36 with its baseline at y = 72.
-    const QFontMetrics metrics(textPictureFont(36));
+    const QFontMetrics metrics(dejaVuSans(36));
     const double firstLeft = 36.0 + metrics.horizontalAdvance(before);
     const double firstRight = firstLeft + metrics.horizontalAdvance(first);
     const QRectF firstArea = result.value()[0].normalizedRect;
