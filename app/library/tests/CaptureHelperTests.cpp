@@ -125,7 +125,7 @@ TEST_F(PreviewTest, MakesThePreviewOfTheFirstFrameOnceAndKeepsIt)
     const std::optional<QImage> made = preview(movie, previewFile);
     ASSERT_TRUE(made);
     EXPECT_EQ(made->size(), QSize(64, 48));
-    EXPECT_TRUE(testing::isNear(made->pixelColor(32, 24), Qt::red)) << qPrintable(made->pixelColor(32, 24).name());
+    EXPECT_TRUE(testing::isNear(made->pixelColor(32, 24), Qt::red, testing::videoCodingTolerance)) << qPrintable(made->pixelColor(32, 24).name());
     EXPECT_TRUE(QImage(previewFile).size() == QSize(64, 48));
 
     // An existing preview is used as it is, however it looks.

@@ -17,6 +17,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/NearColours.h"
 #include "Platform/testing/UserDefaultsSnapshot.h"
 
 #include <QColor>
@@ -159,11 +160,7 @@ inline void makeColoursMovie(const QString& path, const QStringList& colors)
     runFFmpeg(arguments);
 }
 
-// Whether the colour is near the expected one (video coding shifts colours a little).
-inline bool isNear(const QColor& actual, const QColor& expected, int tolerance = 40)
-{
-    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
-        && std::abs(actual.blue() - expected.blue()) <= tolerance;
-}
+// How far video coding shifts a colour in any channel.
+inline constexpr int videoCodingTolerance = 40;
 
 } // namespace orvel::testing

@@ -46,7 +46,7 @@ TEST_F(MovieFrameReaderTest, ReadsThePictureShownAtEachTimeInAnyOrder)
         const std::optional<QImage> frame = reader.frame(seconds);
         ASSERT_TRUE(frame) << seconds;
         EXPECT_EQ(frame->size(), QSize(64, 48));
-        EXPECT_TRUE(testing::isNear(centre(*frame), color)) << seconds << " s: " << qPrintable(centre(*frame).name());
+        EXPECT_TRUE(testing::isNear(centre(*frame), color, testing::videoCodingTolerance)) << seconds << " s: " << qPrintable(centre(*frame).name());
     }
 }
 
@@ -80,7 +80,7 @@ TEST_F(MovieFrameReaderTest, TurnsThePictureAsTheMovieAsksLikeFFmpegDoes)
     ASSERT_EQ(frame->size(), QSize(48, 64));
     ASSERT_EQ(expected.size(), frame->size());
     for (const QPoint point : {QPoint(24, 8), QPoint(24, 56), QPoint(8, 32), QPoint(40, 32)})
-        EXPECT_TRUE(testing::isNear(frame->pixelColor(point), expected.pixelColor(point)))
+        EXPECT_TRUE(testing::isNear(frame->pixelColor(point), expected.pixelColor(point), testing::videoCodingTolerance))
             << point.x() << "," << point.y() << ": " << qPrintable(frame->pixelColor(point).name()) << " vs "
             << qPrintable(expected.pixelColor(point).name());
     EXPECT_EQ(reader.frame(0, QSize(24, 24))->size(), QSize(18, 24));
@@ -148,7 +148,7 @@ TEST_P(MovieFrameReaderSizeTest, ReadsEveryPictureWholeAtItsSizeAndFittedToABox)
                 : size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
             ASSERT_EQ(frame->size(), expected) << box.width() << "x" << box.height();
             const QPoint lastPixel(expected.width() - 1, expected.height() - 1);
-            EXPECT_TRUE(testing::isNear(frame->pixelColor(lastPixel), Qt::red))
+            EXPECT_TRUE(testing::isNear(frame->pixelColor(lastPixel), Qt::red, testing::videoCodingTolerance))
                 << box.width() << "x" << box.height() << ": " << qPrintable(frame->pixelColor(lastPixel).name());
         }
     }

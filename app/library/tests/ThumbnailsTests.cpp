@@ -69,7 +69,7 @@ TEST_F(ThumbnailsTest, MoviesAndGifsGiveTheirFirstFrame)
         const Thumbnail result = thumbnail(path);
         ASSERT_TRUE(result) << qPrintable(path);
         EXPECT_EQ(result.value().size(), QSize(64, 48)) << qPrintable(path);
-        EXPECT_TRUE(testing::isNear(centre(result.value()), color)) << qPrintable(centre(result.value()).name());
+        EXPECT_TRUE(testing::isNear(centre(result.value()), color, testing::videoCodingTolerance)) << qPrintable(centre(result.value()).name());
     }
 }
 
