@@ -92,25 +92,25 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
     registerKeys();
 }
 
+// Every window is placed around the selection before it is shown: a kept
+// window shown at the last capture's place would be seen, and clicked,
+// there until the window manager has moved it.
 void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode,
                                            const QRectF& rect)
 {
-    showAnnotationWindow();
-    LatencyMarks::mark(LatencyMarks::annotationLayerShown);
-    showBottomToolbar();
-    LatencyMarks::mark(LatencyMarks::bottomToolbarShown);
-    showSelectionHeader();
-    showEmbeddedToolbar();
-    showSizeControl();
-    showOCRToolbar();
+    takeAnnotationWindow();
+    takeBottomToolbar();
+    takeSelectionHeader();
+    takeEmbeddedToolbar();
+    takeSizeControl();
+    takeOCRToolbar();
 
     giveToolbarsToManager();
     ScreenCaptureSceneToolbarsManager& toolbars = m_scene.toolbarsManager();
     toolbars.updateSelectionModeControllers();
     toolbars.updateRecordButtonControllers();
 
-    showUndoRedoWindow();
-    LatencyMarks::mark(LatencyMarks::companionWindowsShown);
+    takeUndoRedoWindow();
     m_selectionController->addKnobs();
 
     AnnotationViewController* annotationViewController = m_annotationWindowController->contentViewController();
@@ -129,6 +129,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     const QPointF overlayOrigin = m_selectionController->selectionView()->geometry().topLeft();
     m_selectionController->setSelection(m_scene.sharedFramesManager(), true, image, imageMode,
                                         shownRect.translated(-overlayOrigin));
+    showCompanionWindows();
     applyWindowLevels();
     LatencyMarks::mark(LatencyMarks::windowLevelsApplied);
 
@@ -171,9 +172,9 @@ void CaptureWindows::unregisterKeys()
         m_annotationWindowController->contentViewController()->unregisterHotKeys();
 }
 
-void CaptureWindows::showAnnotationWindow()
+void CaptureWindows::takeAnnotationWindow()
 {
-    m_annotationWindowController = AnnotationWindowController::makeAnnotationWindowController();
+    m_annotationWindowController = m_layerKeeper.take();
     m_annotationWindowController->setDelegate(&m_scene.actions());
     AnnotationViewController* viewController = m_annotationWindowController->contentViewController();
     viewController->setAnnotationColors(AnnotationColorsHelper::defaultColors());
@@ -182,7 +183,7 @@ void CaptureWindows::showAnnotationWindow()
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
     QWidget* layerWindow = m_annotationWindowController->window();
-    showInFront(layerWindow, overlayWindow(), m_isFloating);
+    layerWindow->winId();
     // Activation reaches the window's widget; a press reaches its native
     // window first, and then the canvas inside, not the widget.
     layerWindow->installEventFilter(this);
@@ -202,27 +203,23 @@ bool CaptureWindows::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void CaptureWindows::showBottomToolbar()
+void CaptureWindows::takeBottomToolbar()
 {
     m_toolbarWindowController = m_companionKeeper.take<ToolbarWindowController>();
     m_toolbarWindowController->viewController()->setHotKeysOwner(overlayWindow());
     wireToolbar(*m_toolbarWindowController->viewController());
-    showInFront(m_toolbarWindowController->window(), overlayWindow(), m_isFloating);
-    m_toolbarWindowController->window()->activateWindow();
 }
 
-void CaptureWindows::showSelectionHeader()
+void CaptureWindows::takeSelectionHeader()
 {
     m_selectionHeaderWindowController = m_companionKeeper.take<SelectionHeaderWindowController>();
     m_selectionHeaderWindowController->prepareForCapture();
-    showInFront(m_selectionHeaderWindowController->window(), overlayWindow(), m_isFloating);
     m_selectionHeaderWindowController->contentViewController()->setDelegate(&m_scene.actions());
 }
 
-void CaptureWindows::showEmbeddedToolbar()
+void CaptureWindows::takeEmbeddedToolbar()
 {
     m_embeddedToolbarWindowController = m_companionKeeper.take<EmbeddedToolbarWindowController>();
-    showInFront(m_embeddedToolbarWindowController->window(), overlayWindow(), m_isFloating);
     EmbeddedToolbarViewController* toolbar = m_embeddedToolbarWindowController->viewController();
     toolbar->setHidden(true, false);
     wireToolbar(*toolbar);
@@ -240,17 +237,15 @@ void CaptureWindows::wireToolbar(AnyToolbarViewController& toolbar)
         toolbar.setAnnotationToolDelegate(nullptr);
 }
 
-void CaptureWindows::showSizeControl()
+void CaptureWindows::takeSizeControl()
 {
     m_sizeControlWindowController = m_companionKeeper.take<SizeControlWindowController>();
-    showInFront(m_sizeControlWindowController->window(), overlayWindow(), m_isFloating);
     m_sizeControlWindowController->contentViewController()->setDelegate(&m_scene.selectionChanges());
 }
 
-void CaptureWindows::showOCRToolbar()
+void CaptureWindows::takeOCRToolbar()
 {
     m_ocrToolbarWindowController = m_companionKeeper.take<OCRToolbarWindowController>();
-    showInFront(m_ocrToolbarWindowController->window(), overlayWindow(), m_isFloating);
     m_ocrToolbarWindowController->setOCRButtonVisible(m_inputSettings->captureModeType()
                                                       == CaptureModeType::screenshot);
     m_ocrButtonCancellable = m_ocrToolbarWindowController->contentViewController()->ocrButtonPressed().sink(
@@ -260,10 +255,24 @@ void CaptureWindows::showOCRToolbar()
         });
 }
 
-void CaptureWindows::showUndoRedoWindow()
+void CaptureWindows::takeUndoRedoWindow()
 {
     m_undoRedoWindowController = m_companionKeeper.take<UndoRedoWindowController>();
-    showInFront(m_undoRedoWindowController->window(), overlayWindow(), m_isFloating);
+}
+
+void CaptureWindows::showCompanionWindows()
+{
+    QWidget* overlay = overlayWindow();
+    showInFront(m_annotationWindowController->window(), overlay, m_isFloating);
+    LatencyMarks::mark(LatencyMarks::annotationLayerShown);
+    showInFront(m_toolbarWindowController->window(), overlay, m_isFloating);
+    m_toolbarWindowController->window()->activateWindow();
+    LatencyMarks::mark(LatencyMarks::bottomToolbarShown);
+    for (QWidget* window : {m_selectionHeaderWindowController->window(), m_embeddedToolbarWindowController->window(),
+                            m_sizeControlWindowController->window(), m_ocrToolbarWindowController->window(),
+                            m_undoRedoWindowController->window()})
+        showInFront(window, overlay, m_isFloating);
+    LatencyMarks::mark(LatencyMarks::companionWindowsShown);
 }
 
 void CaptureWindows::showWebcamScene()
@@ -495,6 +504,7 @@ void CaptureWindows::closeAllWindows()
     m_selectionController.reset();
     putAway(m_toolbarWindowController);
     m_annotationWindowController.reset();
+    m_layerKeeper.makeAheadSoon();
     putAway(m_selectionHeaderWindowController);
     putAway(m_sizeControlWindowController);
     putAway(m_embeddedToolbarWindowController);
@@ -528,6 +538,7 @@ void CaptureWindows::giveToolbarsToManager()
 void CaptureWindows::releaseKeptWindows()
 {
     m_companionKeeper.release();
+    m_layerKeeper.release();
     m_overlayKeeper.release();
 }
 

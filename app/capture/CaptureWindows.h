@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/capture/AnnotationLayerKeeper.h"
 #include "app/capture/CompanionWindowsKeeper.h"
 #include "app/capture/FrozenPicture.h"
 #include "app/capture/OverlayWindowKeeper.h"
@@ -42,7 +43,8 @@ class WindowShortcut;
 // their layout around the selection, their levels, the scene's keys while
 // the overlay is shown, and the frozen picture of the screen under the
 // overlay. Each companion window belongs to the overlay. The overlay and the
-// windows around the selection are kept, hidden, for the next capture until
+// windows around the selection are kept, hidden, for the next capture, and
+// the next capture's annotation layer is made ahead, until
 // releaseKeptWindows(). Main thread.
 class CaptureWindows final : public QObject {
     Q_OBJECT
@@ -61,6 +63,7 @@ public:
     // The hidden overlay kept for the next capture, if any.
     QWidget* keptOverlayWindow() const;
     const CompanionWindowsKeeper& keptCompanionWindows() const { return m_companionKeeper; }
+    const AnnotationLayerKeeper& keptAnnotationLayer() const { return m_layerKeeper; }
     void closeSelectionHeaderAndSizeControl();
     // The embedded toolbar goes when it lies over the rectangle (global
     // coordinates), so that it stays out of the recorded picture.
@@ -128,13 +131,17 @@ protected:
 
 private:
     void showAnnotationOverlay(const std::optional<QImage>& image, InitialImageMode imageMode, const QRectF& rect);
-    void showAnnotationWindow();
-    void showBottomToolbar();
-    void showSelectionHeader();
-    void showEmbeddedToolbar();
-    void showSizeControl();
-    void showOCRToolbar();
-    void showUndoRedoWindow();
+    // Each takes its window (kept, made ahead or new) and wires it to the
+    // scene, without showing it.
+    void takeAnnotationWindow();
+    void takeBottomToolbar();
+    void takeSelectionHeader();
+    void takeEmbeddedToolbar();
+    void takeSizeControl();
+    void takeOCRToolbar();
+    void takeUndoRedoWindow();
+    // Shows the windows around the selection once they have their places.
+    void showCompanionWindows();
     void showWebcamScene();
     // The scene drives the toolbar's modes, shutter and settings, its tools
     // act on the annotation layer, and it offers the default colours.
@@ -162,6 +169,7 @@ private:
 
     OverlayWindowKeeper m_overlayKeeper;
     CompanionWindowsKeeper m_companionKeeper;
+    AnnotationLayerKeeper m_layerKeeper;
     std::unique_ptr<SelectionWindowController> m_selectionController;
     std::unique_ptr<AnnotationWindowController> m_annotationWindowController;
     std::unique_ptr<SelectionHeaderWindowController> m_selectionHeaderWindowController;

@@ -1,5 +1,6 @@
 #include "SceneActionsFixture.h"
 
+#include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/OCRToolbarWindowController.h"
@@ -271,6 +272,96 @@ TEST_F(KeptWindowsTest, ASecondCaptureReusesTheWindowsAroundTheSelectionAndStart
     }
 }
 
+// Where each window of a capture stands at the moment it is shown, by its
+// place in the list watched.
+class ShownFrames final : public QObject {
+public:
+    explicit ShownFrames(const std::vector<QWidget*>& windows) : m_windows(windows)
+    {
+        for (QWidget* window : windows)
+            window->installEventFilter(this);
+    }
+
+    std::vector<std::optional<QRect>> frames() const
+    {
+        std::vector<std::optional<QRect>> frames;
+        for (QWidget* window : m_windows)
+            frames.push_back(m_frames.contains(window) ? std::optional(m_frames.at(window)) : std::nullopt);
+        return frames;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_frames.insert_or_assign(static_cast<QWidget*>(watched), static_cast<QWidget*>(watched)->geometry());
+        return false;
+    }
+
+private:
+    std::vector<QWidget*> m_windows;
+    std::map<QWidget*, QRect> m_frames;
+};
+
+// The kept windows are shown where the new selection puts them, not first
+// at the last capture's place: the window manager would show them there,
+// and take clicks there, until it had moved them.
+TEST_F(KeptWindowsTest, EachKeptWindowIsShownAtItsPlaceAroundTheNewSelection)
+{
+    openCapture();
+    const std::vector<QWidget*> windows = companionWindows(scene->windows());
+    scene->selectionChanges().selectionDidChangeFrame(selection.adjusted(-60, -40, 60, 40));
+    scene->setState(ScreenCaptureState::hidden);
+
+    const ShownFrames shown(windows);
+    const QRectF other(150, 120, 500, 300);
+    QCursor::setPos(screen().geometry().topLeft() + QPoint(20, 20));
+    showSelection(other);
+    ASSERT_EQ(companionWindows(scene->windows()), windows);
+    std::vector<std::optional<QRect>> placed;
+    for (QWidget* window : windows)
+        placed.emplace_back(window->geometry());
+    EXPECT_EQ(shown.frames(), placed);
+}
+
+// The annotation layer is never kept from a capture, which drew on it, but
+// the next one is made ahead, hidden, while the scene is closed; a capture
+// that comes before that makes its own.
+TEST_F(KeptWindowsTest, EachCaptureTakesAFreshAnnotationLayerMadeAheadWhileTheSceneWasClosed)
+{
+    openCapture();
+    QPointer<QWidget> used = scene->windows().annotationWindowController()->window();
+    const AnnotationLayerKeeper& keeper = scene->windows().keptAnnotationLayer();
+    for (int capture = 2; capture <= 3; ++capture) {
+        SCOPED_TRACE(capture);
+        scene->inputs().annotationMenuDidSelectTool(AnnotationMode::pen);
+        ASSERT_TRUE(scene->isAnnotationModeEnabled());
+        scene->setState(ScreenCaptureState::hidden);
+        EXPECT_TRUE(used.isNull());
+        ASSERT_TRUE(waitFor([&] { return keeper.kept() != nullptr; }));
+        QWidget* ahead = keeper.kept()->window();
+        EXPECT_FALSE(ahead->isVisible());
+        EXPECT_TRUE(ahead->testAttribute(Qt::WA_WState_Created)) << "its native window is made ahead";
+
+        openCapture();
+        AnnotationWindowController* layer = scene->windows().annotationWindowController();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->window(), ahead);
+        EXPECT_EQ(keeper.kept(), nullptr);
+        EXPECT_TRUE(ahead->isVisible());
+        EXPECT_EQ(ahead->geometry(), selection.toRect());
+        EXPECT_FALSE(layer->annotationMode().has_value());
+        EXPECT_FALSE(layer->contentViewController()->annotationsParts().history->canUndo());
+        EXPECT_EQ(layer->contentViewController()->delegate(), &scene->inputs());
+        used = ahead;
+    }
+
+    scene->setState(ScreenCaptureState::hidden);
+    openCapture();
+    EXPECT_NE(scene->windows().annotationWindowController(), nullptr) << "taken before one was made ahead";
+    EXPECT_EQ(keeper.kept(), nullptr);
+}
+
 // The pin button is read from the settings at each capture, kept header or not.
 TEST_F(KeptWindowsTest, TheKeptHeaderShowsThePinButtonTheSettingsAskForNow)
 {
@@ -320,6 +411,7 @@ TEST_F(KeptWindowsTest, TheKeptWindowsAreClosedOnceTheSceneStaysClosed)
     EXPECT_EQ(keeper.kept<SizeControlWindowController>(), nullptr);
     EXPECT_EQ(keeper.kept<OCRToolbarWindowController>(), nullptr);
     EXPECT_EQ(keeper.kept<UndoRedoWindowController>(), nullptr);
+    EXPECT_EQ(scene->windows().keptAnnotationLayer().kept(), nullptr);
     EXPECT_TRUE(waitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QList<QWidget*> windows = QApplication::topLevelWidgets();
