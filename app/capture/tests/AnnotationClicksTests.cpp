@@ -35,9 +35,8 @@ protected:
 };
 
 // Another program's window under the selection, and a scene over the frozen
-// screen or the live one: while a tool is in use, clicks in the selection stay
-// in it. One capture a process: a second capture in a row does not always turn
-// the pen on at the first click (left to be mended), which this does not test.
+// screen or the live one: the first click on the pen turns annotating on, and
+// while a tool is in use, clicks in the selection stay in it.
 class AnnotationClicksTest : public tests::SceneActionsTest {
 protected:
     void clicksStayInTheSelection(bool frozen)
@@ -98,23 +97,21 @@ protected:
 };
 
 // Inside a desktop of its own, with a window manager and no compositing
-// manager (see below): the scene's windows are cut to what they paint.
-TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionOverTheFrozenScreenTakesTheClicks)
+// manager (see below): the scene's windows are cut to what they paint. Three
+// captures in a row, as a user takes them: the later ones find the overlay
+// and the toolbar the one before left, hidden, at the grown selection's
+// place, and an annotation layer made while the scene was closed.
+TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks)
 {
-    clicksStayInTheSelection(true);
-}
-
-TEST_F(AnnotationClicksTest, DISABLED_WhileAToolIsInUseTheSelectionOverTheLiveScreenTakesTheClicks)
-{
-    clicksStayInTheSelection(false);
+    ASSERT_NO_FATAL_FAILURE(clicksStayInTheSelection(true)) << "over the frozen screen";
+    ASSERT_NO_FATAL_FAILURE(clicksStayInTheSelection(false)) << "over the live screen, next";
+    ASSERT_NO_FATAL_FAILURE(clicksStayInTheSelection(true)) << "over the frozen screen, third";
 }
 
 TEST(AnnotationClicks, WhileAToolIsInUseTheSelectionTakesTheClicksWithoutACompositingManager)
 {
-    for (const char* screen : {"Frozen", "Live"})
-        testing::expectChildTestPassesOnAPrivateDesktop(
-            QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionOverThe%1ScreenTakesTheClicks")
-                .arg(QLatin1String(screen)));
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("AnnotationClicksTest.DISABLED_WhileAToolIsInUseTheSelectionTakesTheClicks"));
 }
 
 } // namespace
