@@ -1,6 +1,7 @@
 #include "app/editor/crop/CustomNoImageButton.h"
 
 #include <QPainter>
+#include <QPen>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@ namespace {
 
 const QColor grey(128, 128, 128);
 constexpr qreal cornerRadius = 10;
+constexpr qreal focusRingWidth = 2;
 
 } // namespace
 
@@ -36,6 +38,13 @@ void CustomNoImageButton::paintEvent(QPaintEvent* /*event*/)
     painter.setBrush(backgroundColor());
     const qreal radius = std::min(cornerRadius, height() / 2.0);
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    // Reached by Tab, the button shows it has the keyboard.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal half = focusRingWidth / 2;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius - half, radius - half);
+    }
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());

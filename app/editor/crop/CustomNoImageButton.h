@@ -4,7 +4,8 @@
 
 namespace orvel {
 
-// A flat button with a white title on grey, darker while it is held down.
+// A flat button with a white title on grey, darker while it is held down,
+// ringed in the highlight colour while it has the keyboard.
 class CustomNoImageButton final : public QPushButton {
     Q_OBJECT
 

@@ -63,10 +63,11 @@ ResizeSettingsView::ResizeSettingsView(QWidget* parent)
 {
     // The fields keep their own look, whatever style the veil around the panel
     // has; drawn through the panel's shadow, a clear check box would show the
-    // veil instead of the panel's grey.
+    // veil instead of the panel's grey, and a dark look's light text would
+    // hardly show on it.
     setStyleSheet(QStringLiteral("QLineEdit { background: white; color: black; border: 1px solid rgb(120, 120, 120); "
                                  "border-radius: 5px; padding: 1px 3px; } "
-                                 "QCheckBox { background: rgb(170, 170, 170); }"));
+                                 "QCheckBox { background: rgb(170, 170, 170); color: black; }"));
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 128));
     shadow->setOffset(0, 0);

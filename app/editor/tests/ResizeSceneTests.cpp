@@ -250,6 +250,27 @@ TEST_F(ResizeSceneTest, CancelTakesThePanelAway)
     EXPECT_FALSE(panel);
 }
 
+TEST(ResizePanelButton, AButtonReachedByTheKeyboardIsRingedInTheHighlightColour)
+{
+    QWidget window;
+    window.resize(120, 60);
+    auto* field = new QLineEdit(&window);
+    CustomNoImageButton* button = makeCustomButton(QStringLiteral("Cancel"), &window);
+    button->move(10, 30);
+    field->setFocus();
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(field->hasFocus());
+    const QColor highlight = button->palette().color(QPalette::Highlight);
+    const auto topEdge = [&] { return button->grab().toImage().pixelColor(button->width() / 2, 1); };
+    EXPECT_EQ(topEdge(), button->backgroundColor());
+
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(topEdge(), highlight);
+}
+
 TEST(ResizePanelPlace, OnTheVeilOnlyWhereTheEditorHoldsThePanelAndItsMargins)
 {
     const QSize panel(250, 100);
