@@ -17,6 +17,7 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 #include "Platform/testing/NotificationBusMonitor.h"
 #include "Platform/testing/PrivateDesktop.h"
@@ -133,6 +134,7 @@ class ScreenshotRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_home.isValid());
         ASSERT_TRUE(m_desktop.isRunning());
         ASSERT_TRUE(m_scratch.isValid());
         startNotificationDaemon();
@@ -393,6 +395,10 @@ protected:
                                  << " (no border, dimming, toolbar or scaling belongs in the capture)";
     }
 
+    // Made before the desktop, whose programs take the environment it sets:
+    // each test's program starts on a home without an earlier test's library,
+    // settings or stored account key, as in a process of its own.
+    testing::FreshHome m_home;
     testing::PrivateDesktop m_desktop{{.screenSize = screenSize, .tray = true}};
     QTemporaryDir m_scratch;
     QProcess m_dunst;
