@@ -9,9 +9,11 @@
 
 namespace orvel {
 
-// The hints X11 window managers read: the Motif hints (functions and
-// decorations), which xfwm4, KWin and Mutter follow, and the EWMH window
-// type, by which alone openbox takes buttons away.
+// The Motif hints (functions and decorations) X11 window managers read:
+// xfwm4, KWin and Mutter follow them whole; openbox takes resizing and
+// maximising away by them but keeps minimising on every normal window by
+// its own rule, which only a false window type (a toolbar, gone from the
+// taskbars then) would change, so the window stays what it is.
 class X11WindowManagerHints final : public WindowManagerHints {
 public:
     static constexpr PlatformCapabilities capabilities = PlatformCapability::closeButtonOnlyFrames;
@@ -22,16 +24,10 @@ public:
 
     void askForCloseButtonOnly(QWindow& window) override;
 
-    // The running window manager's name, as it gives it on its supporting
-    // window; empty without an EWMH window manager.
-    QByteArray windowManagerName() const;
-
 private:
     xcb_atom_t atom(const QByteArray& name) const;
-    QByteArray property(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const;
 
     xcb_connection_t* m_connection;
-    xcb_window_t m_root;
 };
 
 } // namespace orvel

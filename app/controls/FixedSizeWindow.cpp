@@ -14,8 +14,8 @@ namespace orvel {
 namespace {
 
 // Asks again before every showing: Qt writes its own hints whenever the
-// window's flags change, and some window managers read the window's type
-// only when they take the window in.
+// window's flags change, and window managers read them when they take the
+// window in.
 class CloseButtonOnlyHints final : public QObject {
 public:
     explicit CloseButtonOnlyHints(QWidget& window)

@@ -224,9 +224,10 @@ TEST_P(FixedSizeWindowTest, AsksTheWindowManagerForATitleAndACloseButtonOnly)
     EXPECT_EQ(hints.maximumSize, hints.minimumSize);
 }
 
-// Inside a desktop of its own with openbox (see below), which reads no
-// minimise or maximise from the Motif hints.
-TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersToMoveAndCloseItOnly)
+// Inside a desktop of its own with openbox (see below), which offers no
+// resizing or maximising once the Motif hints leave them out, and keeps
+// minimising and full screen on every normal window by its own rule.
+TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersNeitherResizingNorMaximising)
 {
     const std::unique_ptr<QWidget> window = GetParam().make();
     testing::showAndWait(window.get());
@@ -238,15 +239,14 @@ TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersToMoveAndCloseItOnly)
 
     EXPECT_TRUE(hints.allowedActions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")));
     EXPECT_TRUE(hints.allowedActions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
-    for (const char* action : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT",
-                               "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_FULLSCREEN"})
+    for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
         EXPECT_FALSE(hints.allowedActions.contains(QLatin1String(action))) << action;
 }
 
-TEST_P(FixedSizeWindowTest, OpenboxOffersToMoveAndCloseItOnly)
+TEST_P(FixedSizeWindowTest, OpenboxOffersNeitherResizingNorMaximising)
 {
     testing::expectChildTestPassesOnAPrivateDesktop(
-        QStringLiteral("Windows/FixedSizeWindowTest.DISABLED_OpenboxOffersToMoveAndCloseItOnly/")
+        QStringLiteral("Windows/FixedSizeWindowTest.DISABLED_OpenboxOffersNeitherResizingNorMaximising/")
         + QLatin1String(GetParam().name));
 }
 
