@@ -27,9 +27,12 @@ namespace orvel {
 
 namespace {
 
+// Qt's offscreen platform answers as an X11 application too, with no
+// connection behind it: only a connection makes the display server X11.
 QNativeInterface::QX11Application* qtOnX11()
 {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 && x11->connection() ? x11 : nullptr;
 }
 
 std::optional<PlatformBackend> overridingBackend(const QString& override)

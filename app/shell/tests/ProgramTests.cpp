@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -93,25 +94,33 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 
-// As on a display server that offers none of the desktop's facilities: the
-// program names each missing one once, runs on and ends cleanly.
+// As on a display server that offers none of the desktop's facilities (by
+// the override, or under a Qt platform that is no X11 connection though it
+// answers as one): the program names each missing one once, runs on and ends
+// cleanly.
 TEST(Program, StartsWithoutTheDesktopsFacilitiesNamingEachOnceAndQuitsCleanly)
 {
-    testing::PrivateDesktop desktop({.windowManager = false});
-    ASSERT_TRUE(desktop.isRunning());
-    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")},
-                       {{QString::fromLatin1(PlatformLoader::overrideVariable), QStringLiteral("null")}});
-    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
-    for (const char* line : {"Screen grabs are not available on this display server",
-                             "Watching the mouse is not available on this display server",
-                             "The window list is not available on this display server",
-                             "Global hot keys are not available on this display server",
-                             "Hiding the desktop icons is not available on this display server"})
-        EXPECT_EQ(orvel.output().count(QString::fromLatin1(line)), 1) << line;
+    const std::pair<QString, QString> withoutFacilities[] = {
+        {QString::fromLatin1(PlatformLoader::overrideVariable), QStringLiteral("null")},
+        {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+    };
+    for (const auto& [variable, value] : withoutFacilities) {
+        SCOPED_TRACE(qPrintable(variable + '=' + value));
+        testing::PrivateDesktop desktop({.windowManager = false});
+        ASSERT_TRUE(desktop.isRunning());
+        OrvelProcess orvel(desktop, {QStringLiteral("--autostart")}, {{variable, value}});
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+        for (const char* line : {"Screen grabs are not available on this display server",
+                                 "Watching the mouse is not available on this display server",
+                                 "The window list is not available on this display server",
+                                 "Global hot keys are not available on this display server",
+                                 "Hiding the desktop icons is not available on this display server"})
+            EXPECT_EQ(orvel.output().count(QString::fromLatin1(line)), 1) << line;
 
-    orvel.terminate();
-    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
-    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+        EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+    }
 }
 
 // Without a usable runtime folder the program still keeps one instance: a
