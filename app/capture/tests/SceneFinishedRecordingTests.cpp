@@ -67,6 +67,9 @@ protected:
                                                       [] { return std::make_shared<APISettings>(QString()); });
         container.registerType<ShareURLHelperService, ShareURLHelper>(QStringLiteral("shareURLHelperService"));
         UserDefaults::standard().removeObject(ScreencastActionsManager::defaultsKey);
+        // Recorded as a movie unless the test records a GIF, whatever format
+        // an earlier test of the process chose.
+        inputSettings->setVideoFormat(VideoFormat::mp4);
         QDir(internalFolder).removeRecursively();
         QDir(directories->library).removeRecursively();
         QDir().mkpath(directories->library);
