@@ -43,6 +43,26 @@ inline QByteArray clipboardText(const testing::PrivateDesktop& desktop)
                     {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
 }
 
+// Drags with the first button from one point to the other in eight steps, as
+// a hand would, giving the program a moment to see each.
+inline void dragInSteps(const testing::PrivateDesktop& desktop, QPoint from, QPoint to)
+{
+    using namespace std::chrono_literals;
+    const auto xdotool = [&](const QStringList& arguments) { desktop.run(QStringLiteral("xdotool"), arguments); };
+    const auto moveTo = [&](QPoint point) {
+        xdotool({QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    };
+    moveTo(from);
+    testing::processEventsFor(100ms);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        moveTo(from + (to - from) * step / steps);
+        testing::processEventsFor(30ms);
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 // Opens the popover with a click on the program's tray icon (a click may
 // come before the icon takes clicks); whether it showed.
 inline bool openPopover(const testing::PrivateDesktop& desktop, const QString& instanceName)

@@ -17,6 +17,7 @@
 
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/PrivateDesktop.h"
@@ -65,9 +66,12 @@ class RecordingRoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(m_home.isValid());
         ASSERT_TRUE(m_desktop.isRunning());
         ASSERT_TRUE(m_sound.isRunning());
         ASSERT_TRUE(m_scratch.isValid());
+        // The settings this test stores go to its own home.
+        UserDefaults::resetStandard();
         // Every recorded pixel, as the screen shows it.
         setVideoQuality(QStringLiteral("high"));
     }
@@ -222,6 +226,10 @@ protected:
         return QDir(qEnvironmentVariable("XDG_PICTURES_DIR")).filePath(QStringLiteral("Orvel"));
     }
 
+    // Made before the desktop, whose programs take the environment it sets:
+    // each test's program starts without the selection, settings, library or
+    // account key an earlier test of the process left.
+    testing::FreshHome m_home;
     testing::PrivateDesktop m_desktop{{.screenSize = screenSize, .tray = true}};
     testing::PrivateSoundServer m_sound;
     QTemporaryDir m_scratch;
@@ -237,13 +245,7 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
     key(QStringLiteral("a"));
     processEventsFor(300ms);
-    moveMouse(arrowTail);
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        moveMouse(arrowTail + (arrowHead - arrowTail) * step / 8);
-        processEventsFor(30ms);
-    }
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    tests::dragInSteps(m_desktop, arrowTail, arrowHead);
     processEventsFor(300ms);
 
     ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());
@@ -300,16 +302,7 @@ TEST_F(RecordingRoadTest, SignedInASmallAreaIsUploadedWithItsLinkCopiedAndListed
 
     ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
     // The bottom-right knob, a few steps at a time as a hand would.
-    const QPoint knob = selection.bottomRight() + QPoint(1, 1);
-    const QPoint knobEnd = smallArea.bottomRight() + QPoint(1, 1);
-    moveMouse(knob);
-    processEventsFor(100ms);
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 8; ++step) {
-        moveMouse(knob + (knobEnd - knob) * step / 8);
-        processEventsFor(30ms);
-    }
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    tests::dragInSteps(m_desktop, selection.bottomRight() + QPoint(1, 1), smallArea.bottomRight() + QPoint(1, 1));
     processEventsFor(300ms);
 
     ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());

@@ -293,15 +293,7 @@ protected:
         EXPECT_EQ(overlay->frame, QRect(QPoint(), screenSize)) << "the overlay covers the screen";
 
         // The bottom-right knob, a few steps at a time as a hand would.
-        const QPoint knob = initialSelection.bottomRight() + QPoint(1, 1);
-        moveMouse(knob);
-        processEventsFor(100ms);
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        for (int step = 1; step <= 8; ++step) {
-            moveMouse(knob + (dragEnd - knob) * step / 8);
-            processEventsFor(30ms);
-        }
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+        tests::dragInSteps(m_desktop, initialSelection.bottomRight() + QPoint(1, 1), dragEnd);
 
         // The toolbar follows the selection.
         const bool followed = processEventsUntil(
