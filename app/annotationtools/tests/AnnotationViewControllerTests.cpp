@@ -3,9 +3,9 @@
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/AnnotationModes.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -78,7 +78,7 @@ protected:
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<LogService>(QStringLiteral("logService"), log);
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        testing::registerHotKeySettings();
         container.registerType<SettingsService, Settings>(QStringLiteral("settingsService"));
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }

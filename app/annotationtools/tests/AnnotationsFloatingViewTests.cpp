@@ -1,7 +1,7 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/controls/tests/ControlTestSupport.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/AnnotationModes.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "OrvelUI/appearance/Contrast.h"
@@ -47,8 +47,7 @@ TEST_F(PaletteToolTipsTest, EachToolShowsItsTitleAndItsStoredKey)
     ServiceContainer& container = ServiceContainer::shared();
     container.removeAll();
     container.registerType<LogService, orvel::testing::RecordingLog>(QStringLiteral("logService"));
-    container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-    const auto settings = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
+    const auto settings = orvel::testing::registerHotKeySettings();
     for (const ToolTipCase& row : toolTipCases)
         settings->setKeyCombo(row.stored, AnnotationModes::shortcutKey(row.mode));
 

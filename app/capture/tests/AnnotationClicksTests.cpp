@@ -4,6 +4,7 @@
 #include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/capture/SelectionFrameChanges.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
+#include "app/controls/tests/ControlTestSupport.h"
 #include "app/testing/ChildTestExpectations.h"
 
 #include "Platform/display/Compositing.h"
@@ -11,7 +12,6 @@
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
-#include <QMouseEvent>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -24,16 +24,6 @@ namespace XInput = testing::XInput;
 const QRectF selection(400, 250, 400, 250);
 const QRect grown = selection.toRect().adjusted(-40, -30, 40, 30);
 
-// Another program's window under the selection, counting the presses that
-// reach it.
-class PressCounter final : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
 // Another program's window under the selection, and a scene over the frozen
 // screen or the live one: the first click on the pen turns annotating on, and
 // while a tool is in use, clicks in the selection stay in it.
@@ -42,7 +32,7 @@ protected:
     void clicksStayInTheSelection(bool frozen)
     {
         ASSERT_FALSE(Compositing::isActive());
-        PressCounter below;
+        testing::PressRecorder below;
         below.setWindowTitle(QStringLiteral("Another program"));
         below.setGeometry(selection.adjusted(-50, -50, 50, 50).toRect());
         below.show();

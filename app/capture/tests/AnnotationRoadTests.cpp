@@ -3,10 +3,11 @@
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/controls/tests/ControlTestSupport.h"
 
+#include "Platform/testing/NearColours.h"
 #include "Platform/testing/XInput.h"
 
-#include <QMouseEvent>
 #include <QTest>
 
 namespace orvel {
@@ -20,22 +21,6 @@ QColor rgbOf(const ModelColor& color)
 {
     return QColor(qRound(color.red() * 255), qRound(color.green() * 255), qRound(color.blue() * 255));
 }
-
-bool isNear(const QColor& colour, const QColor& expected)
-{
-    return std::abs(colour.red() - expected.red()) <= 2 && std::abs(colour.green() - expected.green()) <= 2
-        && std::abs(colour.blue() - expected.blue()) <= 2;
-}
-
-// Another program's window under the selection, counting the presses that
-// reach it.
-class PressCounter final : public QWidget {
-public:
-    int presses = 0;
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
 
 // Annotating a frozen selection as a person does: tools picked, marks drawn
 // with real drags through XTEST, and the screenshot taken from the scene.
@@ -174,7 +159,7 @@ TEST_F(AnnotationRoadTest, AnArrowDrawnByADragIsInTheSavedScreenshotOverTheFroze
             if (pixel == frozenAt(saved, x))
                 continue;
             changed |= QRect(x, y, 1, 1);
-            arrowColoured = arrowColoured || isNear(pixel, QColor(255, 74, 1));
+            arrowColoured = arrowColoured || testing::isNear(pixel, QColor(255, 74, 1));
         }
     }
     EXPECT_TRUE(arrowColoured) << "the arrow is drawn in the first colour";
@@ -224,7 +209,7 @@ TEST_F(AnnotationRoadTest, TheObfuscationToolFillsItsAreaFromTheFrozenPicture)
 // and everything else of the selection is the programs' being recorded.
 TEST_F(AnnotationRoadTest, AfterACountdownStartsClicksReachTheWindowBeneathAndTheUndoControlHides)
 {
-    PressCounter below;
+    testing::PressRecorder below;
     below.setWindowTitle(QStringLiteral("Another program"));
     below.setGeometry(selection.adjusted(-50, -50, 50, 50).toRect());
     below.show();

@@ -13,11 +13,11 @@
 #include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/settings/Settings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 #include "app/recording/SystemRecorders.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/FakeDesktopIcons.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/RecordingAlerts.h"
@@ -66,7 +66,7 @@ protected:
         container.registerInstance<DesktopHideIconsService>(QStringLiteral("desktopHideIconsService"), m_desktop);
         container.registerInstance<ImageEditorService>(QStringLiteral("imageEditorService"), m_editor);
         container.registerType<TextRecognizerService, testing::FixedTextRecognizer>(QStringLiteral("textRecognizerService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        testing::registerHotKeySettings();
         container.registerType<UserNotificationsService, testing::RecordingNotifications>(QStringLiteral("userNotificationsService"));
         m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
         m_inputSettings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));

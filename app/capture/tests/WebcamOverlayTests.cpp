@@ -4,6 +4,7 @@
 #include "app/recording/WebcamPicture.h"
 #include "app/recording/WebcamScene.h"
 
+#include "Platform/testing/NearColours.h"
 #include "Platform/testing/XInput.h"
 
 #include <QScreen>
@@ -30,8 +31,7 @@ std::optional<double> storedSide()
 bool showsThePattern(const QColor& colour)
 {
     const QColor field = testing::TestPatternFrameSource::fieldColor();
-    return std::abs(colour.red() - field.red()) < 12 && std::abs(colour.green() - field.green()) < 12
-        && std::abs(colour.blue() - field.blue()) < 12;
+    return testing::isNear(colour, field, 11);
 }
 
 // The capture scene recording video with the test pattern as the chosen

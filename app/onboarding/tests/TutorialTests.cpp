@@ -6,10 +6,10 @@
 
 #include "app/controls/AppColors.h"
 #include "app/controls/StyledButton.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/CaptureSettingKey.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/utilities/Strings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/MenuBarFakes.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -58,7 +58,7 @@ protected:
         container.registerInstance<AnalyticsService>(QStringLiteral("analyticsService"), m_analytics);
         container.registerInstance<ScreenCaptureStoreService>(QStringLiteral("screenCaptureStoreService"), m_store);
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
+        testing::registerHotKeySettings();
         container.registerService<DevicePermissionService>(QStringLiteral("devicePermissionService"), [this] {
             return std::make_shared<DevicePermissionManager>([this](const QString&) { return m_cameraOpens; });
         });

@@ -6,8 +6,8 @@
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarDelegate.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/FakeCaptureDevices.h"
 #include "app/testing/RecordingLog.h"
 
@@ -75,9 +75,8 @@ protected:
         container.removeAll();
         container.registerType<LogService, RecordingLog>(QStringLiteral("logService"));
         container.registerType<InputSettingsService, InputSettings>(QStringLiteral("inputSettingsService"));
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
         container.registerInstance<CaptureDevicesService>(QStringLiteral("captureDevicesService"), devices);
-        hotKeySettings()->writeInitialShortcutsIfNeeded();
+        registerHotKeySettingsWithDefaultShortcuts();
 
         scene = std::make_unique<RecordingScene>();
         scene->manager = &manager;
