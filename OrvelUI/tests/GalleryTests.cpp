@@ -1,5 +1,6 @@
 // Renders every control of the kit, in a light and in a dark palette, into
-// OrvelUI-gallery.png in the test's working folder, for a look by eye.
+// OrvelUI-gallery.png beside the test program in the build folder, for a look
+// by eye; the folder the tests are run from stays as it was.
 
 #include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/buttons/ButtonFactory.h"
@@ -20,6 +21,7 @@
 #include "TestWidgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -209,7 +211,7 @@ TEST(Gallery, RendersEveryControlInLightAndDark)
     orvel::testing::showAndExpose(window);
 
     const QImage picture = window.grab().toImage();
-    const QString path = QDir::current().absoluteFilePath(QStringLiteral("OrvelUI-gallery.png"));
+    const QString path = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("OrvelUI-gallery.png"));
     ASSERT_TRUE(picture.save(path));
     std::cout << "Gallery written to " << path.toStdString() << std::endl;
 
