@@ -13,11 +13,11 @@
 #include "app/editor/view/ImageEditorWindow.h"
 #include "app/editor/view/ImageEditorWindowController.h"
 
-#include "app/core/hotkeys/HotKeySettings.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/system/DockManager.h"
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/ChildTestExpectations.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/FixedTextRecognizer.h"
 #include "app/testing/OpenedURLs.h"
 #include "app/testing/RecordingAnalytics.h"
@@ -65,10 +65,7 @@ protected:
         container.registerType<DockService, DockManager>(QStringLiteral("dockService"));
         container.registerInstance<TextRecognizerService>(QStringLiteral("textRecognizerService"),
                                                           std::make_shared<testing::FixedTextRecognizer>());
-        container.registerType<HotKeySettingsService, HotKeySettings>(QStringLiteral("hotkeySettingsService"));
-        const auto hotKeys = container.resolve<HotKeySettingsService>(QStringLiteral("hotkeySettingsService"));
-        for (ShortcutKey shortcut : ShortcutKeys::all())
-            hotKeys->setKeyCombo(ShortcutKeys::defaultKeyCombo(shortcut), shortcut);
+        testing::registerHotKeySettingsWithDefaultShortcuts();
         services.settings->redactEmailsEnabled().set(false);
         QDir(LibraryServices::libraryFolder()).removeRecursively();
         QDir(LibraryServices::internalFolder()).removeRecursively();
