@@ -14,12 +14,23 @@
 namespace orvel::testing {
 
 SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
+    : m_busAddress(bus.isRunning() ? bus.address() : QString())
+{
+    start();
+}
+
+SecretServiceDaemon::~SecretServiceDaemon()
+{
+    stop();
+}
+
+void SecretServiceDaemon::start()
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (program.isEmpty() || !bus.isRunning())
+    if (program.isEmpty() || m_busAddress.isEmpty())
         return;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
     m_daemon.setProcessEnvironment(environment);
     m_daemon.start(program, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
@@ -28,12 +39,35 @@ SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
         return;
     m_daemon.write("test-keyring-password");
     m_daemon.closeWriteChannel();
+    m_running = waitForName(true);
+}
 
-    QDBusConnection probe = QDBusConnection::connectToBus(bus.address(), QStringLiteral("secret-service-probe"));
-    m_running = processEventsUntil([&] {
-        return probe.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
+void SecretServiceDaemon::stop()
+{
+    resume();
+    m_daemon.terminate();
+    m_daemon.waitForFinished();
+    m_running = false;
+}
+
+bool SecretServiceDaemon::restart()
+{
+    stop();
+    // The new daemon would not start while the old one's name is still owned.
+    if (waitForName(false))
+        start();
+    return m_running;
+}
+
+bool SecretServiceDaemon::waitForName(bool owned)
+{
+    const QString connectionName = QStringLiteral("secret-service-probe");
+    QDBusConnection probe = QDBusConnection::connectToBus(m_busAddress, connectionName);
+    const bool reached = processEventsUntil([&] {
+        return probe.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value() == owned;
     }, std::chrono::seconds(10));
-    QDBusConnection::disconnectFromBus(QStringLiteral("secret-service-probe"));
+    QDBusConnection::disconnectFromBus(connectionName);
+    return reached;
 }
 
 void SecretServiceDaemon::pause()
@@ -51,13 +85,6 @@ void SecretServiceDaemon::signal(int number)
     // Never 0: that would reach the whole process group.
     if (const qint64 daemon = m_daemon.processId(); daemon > 0)
         ::kill(pid_t(daemon), number);
-}
-
-SecretServiceDaemon::~SecretServiceDaemon()
-{
-    resume();
-    m_daemon.terminate();
-    m_daemon.waitForFinished();
 }
 
 } // namespace orvel::testing

@@ -21,9 +21,19 @@ public:
     void pause();
     void resume();
 
+    // Ends the daemon and starts a new one on the same keyring, as when the
+    // desktop's daemon crashes and another is started in its place; whether
+    // the new one runs.
+    bool restart();
+
 private:
+    void start();
+    void stop();
+    // Runs the event loop until the Secret Service's name has an owner (or has none).
+    bool waitForName(bool owned);
     void signal(int number);
 
+    const QString m_busAddress;
     QTemporaryDir m_runtimeFolder;
     QProcess m_daemon;
     bool m_running = false;

@@ -2,41 +2,87 @@
 #include "OrvelShared/foundation/account/SecretServiceModule.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
+
+#include <dlfcn.h>
 
 namespace {
 
-// Runs a request on the calling thread for at most the time limit. One still
-// waiting then is left to finish on its own: the library keeps a pointer to
-// it, so it deletes itself when it ends, and the job is taken from the caller.
+// Runs a request on the calling thread until the deadline; true when it
+// finished. One still waiting then is left to finish on its own: the library
+// keeps a pointer to it, so it deletes itself when it ends, and the job is
+// taken from the caller.
 template<class Job>
-QKeychain::Error run(std::unique_ptr<Job>& job, const QString& key, qint64 timeLimitMs)
+bool run(std::unique_ptr<Job>& job, const QString& key, const QDeadlineTimer& deadline)
 {
-    if (!QCoreApplication::instance())
-        return QKeychain::NoBackendAvailable;
     QEventLoop loop;
     bool finished = false;
     QObject::connect(job.get(), &QKeychain::Job::finished, &loop, [&] {
         finished = true;
         loop.quit();
     });
-    QTimer::singleShot(std::chrono::milliseconds(timeLimitMs), &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::milliseconds(deadline.remainingTime()), &loop, &QEventLoop::quit);
     job->setAutoDelete(false);
     job->setKey(key);
     job->start();
     if (!finished)
         loop.exec();
     if (finished)
-        return job->error();
+        return true;
     job->setAutoDelete(true);
     job.release();
-    return QKeychain::OtherError;
+    return false;
+}
+
+// The keyring library (libsecret, which QtKeychain loads by itself) keeps the
+// service object it made first, with the session it opened on the keyring
+// daemon, for the process's life. When that daemon ends (its keyring session
+// is logged out, it crashes and D-Bus starts a new one), every later request
+// fails on the gone daemon's session. Dropping the kept object makes the next
+// request open a new one. Nothing when the library was never loaded.
+void forgetKeptSecretService()
+{
+    void* library = ::dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    if (auto* disconnect = reinterpret_cast<void (*)()>(::dlsym(library, "secret_service_disconnect")))
+        disconnect();
+    ::dlclose(library);
+}
+
+// Runs the request made by makeJob within the time limit; the finished job,
+// or none when no answer came in time. QtKeychain reports the failures of
+// D-Bus and of the keyring library's kept state (a service that went, a
+// session it no longer knows, a closed connection) as OtherError, unlike a
+// missing entry or a refusal: after one, the request is made once more, on a
+// new service, in the time that is left.
+template<class Job>
+std::unique_ptr<Job> request(const std::function<std::unique_ptr<Job>()>& makeJob, const QString& key,
+                             qint64 timeLimitMs)
+{
+    if (!QCoreApplication::instance())
+        return nullptr;
+    const QDeadlineTimer deadline(timeLimitMs);
+    std::unique_ptr<Job> job = makeJob();
+    if (!run(job, key, deadline) || job->error() != QKeychain::OtherError)
+        return job;
+    forgetKeptSecretService();
+    job = makeJob();
+    run(job, key, deadline);
+    return job;
+}
+
+bool succeeded(const QKeychain::Job* job)
+{
+    return job && job->error() == QKeychain::NoError;
 }
 
 } // namespace
@@ -44,8 +90,9 @@ QKeychain::Error run(std::unique_ptr<Job>& job, const QString& key, qint64 timeL
 extern "C" __attribute__((visibility("default"))) bool orvelReadSecret(const QString& service, const QString& key,
                                                                        qint64 timeLimitMs, QString* secret)
 {
-    auto job = std::make_unique<QKeychain::ReadPasswordJob>(service);
-    if (run(job, key, timeLimitMs) != QKeychain::NoError)
+    std::unique_ptr<QKeychain::ReadPasswordJob> job = request<QKeychain::ReadPasswordJob>(
+        [&] { return std::make_unique<QKeychain::ReadPasswordJob>(service); }, key, timeLimitMs);
+    if (!succeeded(job.get()))
         return false;
     *secret = job->textData();
     return !secret->isEmpty();
@@ -54,14 +101,20 @@ extern "C" __attribute__((visibility("default"))) bool orvelReadSecret(const QSt
 extern "C" __attribute__((visibility("default"))) bool orvelWriteSecret(const QString& service, const QString& key,
                                                                         const QString& secret, qint64 timeLimitMs)
 {
-    auto job = std::make_unique<QKeychain::WritePasswordJob>(service);
-    job->setTextData(secret);
-    return run(job, key, timeLimitMs) == QKeychain::NoError;
+    std::unique_ptr<QKeychain::WritePasswordJob> job = request<QKeychain::WritePasswordJob>(
+        [&] {
+            auto made = std::make_unique<QKeychain::WritePasswordJob>(service);
+            made->setTextData(secret);
+            return made;
+        },
+        key, timeLimitMs);
+    return succeeded(job.get());
 }
 
 extern "C" __attribute__((visibility("default"))) bool orvelDeleteSecret(const QString& service, const QString& key,
                                                                          qint64 timeLimitMs)
 {
-    auto job = std::make_unique<QKeychain::DeletePasswordJob>(service);
-    return run(job, key, timeLimitMs) == QKeychain::NoError;
+    std::unique_ptr<QKeychain::DeletePasswordJob> job = request<QKeychain::DeletePasswordJob>(
+        [&] { return std::make_unique<QKeychain::DeletePasswordJob>(service); }, key, timeLimitMs);
+    return succeeded(job.get());
 }

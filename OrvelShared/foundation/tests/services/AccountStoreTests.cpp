@@ -291,6 +291,32 @@ TEST_F(SecretServiceAccountStoreTest, TheKeyLivesInTheSecretServiceAndLeavesNoFi
     EXPECT_FALSE(store->isLoggedIn());
 }
 
+// The desktop's keyring daemon may end while Orvel runs (its session logged
+// out, a crash) and another take its place: every later read, save and
+// removal reaches the new one, never the fallback file.
+TEST_F(SecretServiceAccountStoreTest, AKeyringDaemonThatRestartedStillGivesTakesAndForgetsTheKey)
+{
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    store->synchronize();
+    ASSERT_TRUE(secrets.restart());
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), accountKey);
+
+    ASSERT_TRUE(secrets.restart());
+    store->login(QStringLiteral("newer-key"));
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), QStringLiteral("newer-key"));
+    EXPECT_FALSE(QFile::exists(UserAccountStore::defaultFallbackKeyFilePath()));
+
+    ASSERT_TRUE(secrets.restart());
+    store->logout();
+    store = restart(std::move(store));
+    EXPECT_FALSE(store->isLoggedIn());
+    const QByteArray log = fileContents(logFilePath());
+    EXPECT_FALSE(log.contains("No Secret Service answers")) << log.constData();
+}
+
 TEST_F(SecretServiceAccountStoreTest, AKeyKeptInAFileMovesIntoTheSecretServiceAtTheNextSignIn)
 {
     const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
