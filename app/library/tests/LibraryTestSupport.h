@@ -17,6 +17,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/NearColours.h"
 #include "Platform/testing/UserDefaultsSnapshot.h"
 
@@ -37,8 +38,13 @@ namespace orvel::testing {
 // settings, naming, clipboard and exchange folder in the test's own home;
 // recording stand-ins for logging, alerts, accounts, uploads and notifications.
 struct LibraryServices {
-    // Made first: the settings as the test found them.
+    // Made first: the settings as the test found them. The store found is
+    // kept and put back, not replaced: tests build on what was set before.
     UserDefaultsSnapshot defaultsAtStart;
+    // Then an empty home, as a process of its own would find: the library,
+    // the internal folder, the exchange folder and the Trash that earlier
+    // tests of the same process filled are not this test's.
+    FreshHome home;
 
     LibraryServices()
     {
