@@ -2,16 +2,9 @@
 
 namespace orvel::MediaEncodingModule {
 
-namespace {
-
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
-} // namespace
-
 LoadableModule& module()
 {
-    static LoadableModule loaded(QString::fromLatin1(fileName), &kThisLibrary);
+    static LoadableModule loaded(QString::fromLatin1(fileName));
     return loaded;
 }
 

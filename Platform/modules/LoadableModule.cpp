@@ -48,7 +48,15 @@ BroughtInLibraries& broughtInLibraries()
     return *libraries;
 }
 
+// An address in this library, beside which the program's modules lie.
+const char kThisLibrary = 0;
+
 } // namespace
+
+LoadableModule::LoadableModule(QString fileName)
+    : LoadableModule(std::move(fileName), &kThisLibrary)
+{
+}
 
 LoadableModule::LoadableModule(QString fileName, const void* addressInLoader)
     : m_fileName(std::move(fileName)), m_addressInLoader(addressInLoader)

@@ -12,14 +12,20 @@ namespace orvel {
 
 // A module of code loaded on first use rather than at start: libraries that
 // are heavy to map and relocate, and that most runs never need, stay out of
-// the program's start. The module file lies in the folder of the library that
-// loads it. It is loaded once, by whichever thread asks first, and stays
-// loaded until the process ends, since objects and thread-local state made by
-// its code may live that long.
+// the program's start. The program's modules are installed in the folder of
+// its shared libraries. A module is loaded once, by whichever thread asks
+// first, and stays loaded until the process ends, since objects and
+// thread-local state made by its code may live that long.
 class LoadableModule {
 public:
+    // fileName: the file name of one of the program's modules. They lie beside
+    // this library, which modules may link and so is always a library of its
+    // own, whereas the code that loads a module may be linked into the
+    // program, whose folder holds none.
+    explicit LoadableModule(QString fileName);
+
     // fileName: the module's file name. addressInLoader: any address inside
-    // the library that loads it, which tells the folder to look in.
+    // the file, program or library, beside which the module lies.
     LoadableModule(QString fileName, const void* addressInLoader);
 
     LoadableModule(const LoadableModule&) = delete;

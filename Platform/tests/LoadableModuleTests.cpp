@@ -1,4 +1,5 @@
 #include "Platform/modules/LoadableModule.h"
+#include "Platform/network/FileTransferModule.h"
 #include "Platform/testing/ResidentPages.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,18 @@ TEST(LoadableModuleTest, LoadsTheModuleBesideTheLoaderOnFirstUseAndCallsItsFunct
     ASSERT_TRUE(answer.isSuccess()) << answer.error().toStdString();
     EXPECT_TRUE(module.isLoaded());
     EXPECT_EQ(answer.value()(), 42);
+}
+
+// The code that loads a module may be linked into the program or into a test
+// program like this one, far from the folder the program's modules lie in.
+TEST(LoadableModuleTest, FindsTheProgramsModulesBesideItsLibrariesWhereverTheLoaderIs)
+{
+    LoadableModule module(QString::fromLatin1(FileTransferModule::fileName));
+
+    const auto putFile = module.resolve(FileTransferModule::putFile);
+
+    ASSERT_TRUE(putFile.isSuccess()) << putFile.error().toStdString();
+    EXPECT_NE(putFile.value(), nullptr);
 }
 
 TEST(LoadableModuleTest, NamesWhatIsMissingInsteadOfFailingHard)

@@ -24,14 +24,11 @@ SerialQueue& vaultQueue()
     return queue;
 }
 
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
 // Without the module, whose entry points then warn once in the log, the key
 // lives in the fallback file alone.
 LoadableModule& secretService()
 {
-    static LoadableModule module(QString::fromLatin1(SecretServiceModule::fileName), &kThisLibrary);
+    static LoadableModule module(QString::fromLatin1(SecretServiceModule::fileName));
     return module;
 }
 

@@ -8,12 +8,9 @@ namespace orvel {
 
 namespace {
 
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
 LoadableModule& decodingModule()
 {
-    static LoadableModule module(QString::fromLatin1(MovieDecodingModule::fileName), &kThisLibrary);
+    static LoadableModule module(QString::fromLatin1(MovieDecodingModule::fileName));
     return module;
 }
 

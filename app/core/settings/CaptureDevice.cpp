@@ -13,12 +13,9 @@ namespace orvel {
 
 namespace {
 
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
 LoadableModule& listingModule()
 {
-    static LoadableModule module(QString::fromLatin1(CaptureDeviceListingModule::fileName), &kThisLibrary);
+    static LoadableModule module(QString::fromLatin1(CaptureDeviceListingModule::fileName));
     return module;
 }
 

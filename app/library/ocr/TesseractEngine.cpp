@@ -13,12 +13,9 @@ namespace orvel {
 
 namespace {
 
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
 LoadableModule& engineModule()
 {
-    static LoadableModule module(QString::fromLatin1(TextEngineModule::fileName), &kThisLibrary);
+    static LoadableModule module(QString::fromLatin1(TextEngineModule::fileName));
     return module;
 }
 

@@ -8,9 +8,6 @@ namespace orvel {
 
 namespace {
 
-// An address in this library, beside which the module lies.
-const char kThisLibrary = 0;
-
 // A camera the module could not be loaded for: it fails to start.
 class MissingModuleFrameSource final : public WebcamFrameSource {
 public:
@@ -24,7 +21,7 @@ public:
 
 std::unique_ptr<WebcamFrameSource> CameraFrameSources::makeSource(const CaptureDevice& device)
 {
-    static LoadableModule module(QString::fromLatin1(WebcamCaptureModule::fileName), &kThisLibrary);
+    static LoadableModule module(QString::fromLatin1(WebcamCaptureModule::fileName));
     auto* make = module.functionOrWarnOnce<WebcamCaptureModule::MakeSource>(WebcamCaptureModule::makeSource);
     if (!make)
         return std::make_unique<MissingModuleFrameSource>();
