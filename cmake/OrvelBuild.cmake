@@ -40,6 +40,7 @@ if(ORVEL_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+set(ORVEL_LINK_LIBRARIES_INTO_PROGRAM OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/ReleaseStartup.cmake)
 
 set(ORVEL_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
@@ -68,19 +69,38 @@ function(orvel_precompiled_headers)
     endif()
 endfunction()
 
+# The libraries that modules link. They stay shared libraries in every build,
+# so that the program and its modules share one copy of their state (the
+# service container, the log routes), and the modules lie beside them.
+set(ORVEL_LIBRARIES_FOR_MODULES OrvelLibraryLog OrvelFFmpegLog OrvelPlatform)
+
 # orvel_library(NAME SHARED|STATIC SOURCES ... LIBS ...)
 # A shared library must resolve every symbol it uses from LIBS (-z defs): a
 # library that calls into a layer above its own fails to link. Shared libraries
-# are installed beside the program.
+# are installed beside the program. With ORVEL_LINK_LIBRARIES_INTO_PROGRAM on
+# (release builds, ReleaseStartup.cmake), a shared library that no module
+# links is built static and linked into the programs that use it.
 function(orvel_library name kind)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} ${kind} ${ARG_SOURCES})
+    set(built_as ${kind})
+    if(kind STREQUAL "SHARED" AND ORVEL_LINK_LIBRARIES_INTO_PROGRAM
+       AND NOT name IN_LIST ORVEL_LIBRARIES_FOR_MODULES)
+        set(built_as STATIC)
+    endif()
+    add_library(${name} ${built_as} ${ARG_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY ORVEL_LIBRARIES ${name})
+    if(NOT built_as STREQUAL kind)
+        # The definition CMake gives a shared library's sources: the objects
+        # are the same either way, so switching relinks instead of compiling
+        # the whole tree again.
+        target_compile_definitions(${name} PRIVATE ${name}_EXPORTS)
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     target_precompile_headers(${name} REUSE_FROM OrvelPch)
     orvel_unity_build(${name})
-    if(kind STREQUAL "SHARED")
+    if(built_as STREQUAL "SHARED")
         # A library's calls and function pointers to its own functions are
         # bound when it is linked, not looked up by name at every start, as
         # Qt's own libraries do.
@@ -97,6 +117,13 @@ endfunction()
 # links LIBRARY finds it. It exports only its extern "C" entry points.
 function(orvel_module name)
     cmake_parse_arguments(ARG "" "BESIDE" "SOURCES;LIBS" ${ARGN})
+    get_property(orvel_libraries GLOBAL PROPERTY ORVEL_LIBRARIES)
+    foreach(library IN LISTS ARG_LIBS)
+        if(library IN_LIST orvel_libraries AND NOT library IN_LIST ORVEL_LIBRARIES_FOR_MODULES)
+            message(FATAL_ERROR "The module ${name} links ${library}, which release builds link into the program: "
+                "a module may link only ${ORVEL_LIBRARIES_FOR_MODULES} (ORVEL_LIBRARIES_FOR_MODULES)")
+        endif()
+    endforeach()
     add_library(${name} MODULE ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})

@@ -13,9 +13,17 @@
 # --as-needed leaves out of each file the libraries it does not use, so fewer
 # are opened at start. Binding stays lazy: binding every call at start
 # (-z now) would add to the start what most runs never call.
+#
+# Each of the program's own shared libraries costs the start a file to open
+# and map, and lookups of its own of every Qt and C++ library symbol it uses,
+# which libraries below it have looked up already. The libraries no module
+# links are linked into the program instead (see orvel_library); the debug
+# builds keep one shared library per folder, so that each folder's tests link
+# only it and -z defs holds every layer to the ones below it.
 if(ORVEL_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinSizeRel)$")
     return()
 endif()
 
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
 add_link_options(LINKER:-O1 LINKER:--as-needed)
+set(ORVEL_LINK_LIBRARIES_INTO_PROGRAM ON)
