@@ -151,6 +151,7 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> PlatformLoader::ope
     using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
     if (backend(PlatformFacility::screenGrab) != PlatformBackend::x11)
         return Opened::failure({DevicePipelineError::Kind::unsupportedDisplay, {}, {}});
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto open = MediaEncodingModule::module().function<MediaEncodingModule::OpenX11GrabPipeline>(
         MediaEncodingModule::openX11GrabPipeline);
     if (open.isFailure())

@@ -16,6 +16,7 @@ public:
 
 std::shared_ptr<FFmpegExecution> executeFFmpegAsync(const QStringList& arguments, FFmpegCallbacks callbacks)
 {
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto execute = MediaEncodingModule::module().function<MediaEncodingModule::ExecuteFFmpeg>(
         MediaEncodingModule::executeFFmpeg);
     if (execute.isFailure()) {

@@ -2,9 +2,21 @@
 
 namespace orvel::MediaEncodingModule {
 
+namespace {
+
+// A recording or a conversion seldom follows another within this time; the
+// program that idles after one holds none of the libraries it loaded.
+constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
+
+} // namespace
+
 LoadableModule& module()
 {
-    static LoadableModule loaded(QString::fromLatin1(fileName));
+    static LoadableModule& loaded = []() -> LoadableModule& {
+        static LoadableModule module(QString::fromLatin1(fileName));
+        module.unloadWhenUnused(kKeepTimeWhenUnused, liveObjects);
+        return module;
+    }();
     return loaded;
 }
 

@@ -11,11 +11,16 @@ namespace orvel {
 
 // The module that holds everything calling FFmpeg and PulseAudio for
 // recording, GIF conversion and trimming, loaded on first use so that neither is mapped
-// at start. Its entry points take and give C++ objects: the module is built
-// with this library and lies beside it.
+// at start, and unloaded when it has gone unused for a while. Its entry points
+// take and give C++ objects: the module is built with this library and lies
+// beside it. A call into it is made under a hold (LoadableModule::hold()).
 namespace MediaEncodingModule {
 
 inline constexpr const char* fileName = "OrvelMediaEncoding.so";
+
+// How many of the module's objects live (ModuleObject.h).
+inline constexpr const char* liveObjects = "orvelLiveObjects";
+using LiveObjects = int();
 
 // Gives the writer, or false with the error filled in.
 inline constexpr const char* openMovieWriter = "orvelOpenMovieWriter";

@@ -19,6 +19,7 @@ std::shared_ptr<MovieExport> exportMovieRangeAsync(const QString& sourcePath, co
                                                    MovieTimeRange range,
                                                    std::function<void(const MovieExportResult&)> completion)
 {
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto start = MediaEncodingModule::module().function<MediaEncodingModule::ExportMovieRange>(
         MediaEncodingModule::exportMovieRange);
     if (start.isFailure()) {

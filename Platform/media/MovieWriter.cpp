@@ -8,6 +8,7 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QSt
     const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio)
 {
     using Opened = Result<std::unique_ptr<MovieWriter>, MovieWriterError>;
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto open = MediaEncodingModule::module().function<MediaEncodingModule::OpenMovieWriter>(
         MediaEncodingModule::openMovieWriter);
     if (open.isFailure())

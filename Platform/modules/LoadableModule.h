@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <mutex>
+#include <chrono>
+#include <memory>
 
 namespace orvel {
 
@@ -15,9 +15,13 @@ namespace orvel {
 // the program's start. The program's modules are installed in the folder of
 // its shared libraries. A module is loaded once, by whichever thread asks
 // first, and stays loaded until the process ends, since objects and
-// thread-local state made by its code may live that long.
+// thread-local state made by its code may live that long; unless its owner
+// has it unloaded when unused (see unloadWhenUnused()).
 class LoadableModule {
 public:
+    // Keeps the module loaded while it lives: see hold().
+    using Hold = std::shared_ptr<const void>;
+
     // fileName: the file name of one of the program's modules. They lie beside
     // this library, which modules may link and so is always a library of its
     // own, whereas the code that loads a module may be linked into the
@@ -27,11 +31,12 @@ public:
     // fileName: the module's file name. addressInLoader: any address inside
     // the file, program or library, beside which the module lies.
     LoadableModule(QString fileName, const void* addressInLoader);
+    ~LoadableModule();
 
     LoadableModule(const LoadableModule&) = delete;
     LoadableModule& operator=(const LoadableModule&) = delete;
 
-    // Whether the module was loaded already; never loads it.
+    // Whether the module is loaded now; never loads it.
     bool isLoaded() const;
 
     // Lets go of the resident pages of the code of the module and of the
@@ -39,6 +44,22 @@ public:
     // while: it stays loaded, and its code is read again when next run.
     // Nothing when the module was not loaded. Any thread.
     void releaseResidentCode();
+
+    // From now on the module is unloaded once it has gone unused for the keep
+    // time: nobody held it, nothing called into it and none of its objects
+    // lived meanwhile. Its libraries go with it, and with them the memory
+    // their relocation and data took, which stays as long as they are loaded
+    // even when their code is let go of; the next call loads it again. Only
+    // for a module whose objects all count themselves (ModuleObject.h) and
+    // whose code hands out no text or data of its own file: its exported
+    // function of that name (int()) tells how many live. The unused module is
+    // looked for on the main thread's event loop; without one it stays loaded.
+    void unloadWhenUnused(std::chrono::milliseconds keepTime, const char* liveObjectsSymbol);
+
+    // Keeps the module loaded while the returned hold lives. Taken before a
+    // call into a module that may be unloaded, and kept until the call has
+    // returned: whatever the call made counts itself from then on. Any thread.
+    Hold hold();
 
     // The address of an exported symbol, loading the module first if needed;
     // a readable reason when the module or the symbol is missing.
@@ -67,18 +88,13 @@ public:
     }
 
 private:
-    void load();
+    struct State;
+
     void warnOnce(const QString& warning);
 
-    QString m_fileName;
-    const void* m_addressInLoader;
-    std::once_flag m_loadOnce;
-    std::atomic<void*> m_handle = nullptr;
-    QString m_loadError;
-    // The files the module brought in: itself and the libraries it needs
-    // that were not loaded before it.
-    QStringList m_libraries;
-    std::atomic<bool> m_warned = false;
+    // Shared with the holds and with the looks for an unused module, which
+    // may outlive this object.
+    std::shared_ptr<State> m_state;
 };
 
 } // namespace orvel

@@ -9,6 +9,7 @@ namespace orvel {
 Result<std::unique_ptr<MicrophoneSource>, MicrophoneError> MicrophoneSource::open(const QString& sourceName)
 {
     using Opened = Result<std::unique_ptr<MicrophoneSource>, MicrophoneError>;
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto openInput = MediaEncodingModule::module().function<MediaEncodingModule::OpenSoundInput>(
         MediaEncodingModule::openSoundInput);
     if (openInput.isFailure())

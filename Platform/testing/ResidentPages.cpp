@@ -1,7 +1,11 @@
 #include "Platform/testing/ResidentPages.h"
 
+#include "Platform/memory/ResidentCode.h"
+
 #include <QFile>
 #include <QList>
+
+#include <algorithm>
 
 namespace orvel::testing {
 
@@ -30,6 +34,14 @@ qint64 residentCodeBytes(const QString& libraryFileName)
             kibibytes -= fields[1].toLongLong();
     }
     return kibibytes * 1024;
+}
+
+bool isLibraryLoaded(const QString& libraryFileName)
+{
+    const QStringList libraries = ResidentCode::loadedLibraries();
+    return std::any_of(libraries.begin(), libraries.end(), [&](const QString& library) {
+        return library.endsWith(QLatin1Char('/') + libraryFileName);
+    });
 }
 
 } // namespace orvel::testing

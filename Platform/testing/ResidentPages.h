@@ -10,4 +10,8 @@ namespace orvel::testing {
 // pages the process wrote to don't count.
 qint64 residentCodeBytes(const QString& libraryFileName);
 
+// Whether the library of that file name ("OrvelMediaEncoding.so") is loaded
+// in this process now.
+bool isLibraryLoaded(const QString& libraryFileName);
+
 } // namespace orvel::testing

@@ -1,5 +1,6 @@
 #include "Platform/modules/LoadableModule.h"
 #include "Platform/network/FileTransferModule.h"
+#include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ResidentPages.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,69 @@ TEST(LoadableModuleTest, LetsGoOfItsResidentCodeAndRunsAsBeforeAfter)
     EXPECT_EQ(testing::residentCodeBytes(fileName), 0);
     EXPECT_EQ(answer.value()(), 42);
     EXPECT_EQ(module.resolve("orvelTestAnswer").value(), reinterpret_cast<void*>(answer.value()));
+}
+
+const QString kUnloadedModule = QStringLiteral("OrvelTestUnloadedModule.so");
+constexpr std::chrono::milliseconds kKeepTime(60);
+
+// Once nothing held or called it for the keep time, the module leaves the
+// process; the next call loads it afresh.
+TEST(LoadableModuleTest, UnloadsOnceUnusedForTheKeepTimeAndLoadsAgainAtTheNextCall)
+{
+    LoadableModule module(kUnloadedModule, &kAddressInTests);
+    module.unloadWhenUnused(kKeepTime, "orvelTestLiveObjects");
+    const auto calls = module.function<int()>("orvelTestCallsSinceLoaded");
+    ASSERT_TRUE(calls.isSuccess()) << calls.error().toStdString();
+    EXPECT_EQ(calls.value()(), 1);
+    EXPECT_EQ(calls.value()(), 2);
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }));
+    EXPECT_FALSE(testing::isLibraryLoaded(kUnloadedModule));
+
+    const auto again = module.function<int()>("orvelTestCallsSinceLoaded");
+    ASSERT_TRUE(again.isSuccess()) << again.error().toStdString();
+    EXPECT_TRUE(module.isLoaded());
+    EXPECT_TRUE(testing::isLibraryLoaded(kUnloadedModule));
+    EXPECT_EQ(again.value()(), 1);
+    // Unused again, it goes again: the module is gone for the next test.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }));
+}
+
+// What runs the module's code keeps it loaded, however long: a caller's hold,
+// or an object the module made. It goes once they are gone.
+TEST(LoadableModuleTest, StaysLoadedWhileHeldOrWhileAnObjectOfItLives)
+{
+    struct Case {
+        const char* what;
+        bool held;
+        bool objectLives;
+    };
+    const Case cases[] = {
+        {"held", true, false},
+        {"an object of it lives", false, true},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        LoadableModule module(kUnloadedModule, &kAddressInTests);
+        module.unloadWhenUnused(kKeepTime, "orvelTestLiveObjects");
+        LoadableModule::Hold hold = module.hold();
+        const auto make = module.function<void*()>("orvelTestMakeObject");
+        const auto end = module.function<void(void*)>("orvelTestEndObject");
+        ASSERT_TRUE(make.isSuccess() && end.isSuccess());
+        void* object = testCase.objectLives ? make.value()() : nullptr;
+        if (!testCase.held)
+            hold.reset();
+
+        testing::processEventsFor(kKeepTime * 10);
+        EXPECT_TRUE(module.isLoaded());
+        EXPECT_TRUE(testing::isLibraryLoaded(kUnloadedModule));
+
+        hold.reset();
+        if (object)
+            end.value()(object);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }));
+        EXPECT_FALSE(testing::isLibraryLoaded(kUnloadedModule));
+    }
 }
 
 } // namespace

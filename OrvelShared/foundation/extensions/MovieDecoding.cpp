@@ -8,10 +8,18 @@ namespace orvel {
 
 namespace {
 
+// The thumbnails of a list of movies are read one after another; a reading
+// after this long loads the module again.
+constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
+
 LoadableModule& decodingModule()
 {
-    static LoadableModule module(QString::fromLatin1(MovieDecodingModule::fileName));
-    return module;
+    static LoadableModule& loaded = []() -> LoadableModule& {
+        static LoadableModule module(QString::fromLatin1(MovieDecodingModule::fileName));
+        module.unloadWhenUnused(kKeepTimeWhenUnused, MovieDecodingModule::liveObjects);
+        return module;
+    }();
+    return loaded;
 }
 
 template<class Function>
@@ -24,6 +32,7 @@ Function* entryPoint(const char* name)
 
 std::optional<MovieInfo> MovieDecoding::readInfo(const QString& filePath)
 {
+    const LoadableModule::Hold hold = decodingModule().hold();
     auto* read = entryPoint<MovieDecodingModule::ReadInfo>(MovieDecodingModule::readInfo);
     MovieInfo info;
     if (!read || !read(QFile::encodeName(filePath).constData(), &info))
@@ -33,6 +42,7 @@ std::optional<MovieInfo> MovieDecoding::readInfo(const QString& filePath)
 
 std::unique_ptr<MovieFrameDecoder> MovieDecoding::openFrames(const QString& filePath)
 {
+    const LoadableModule::Hold hold = decodingModule().hold();
     auto* open = entryPoint<MovieDecodingModule::OpenFrames>(MovieDecodingModule::openFrames);
     if (!open)
         return nullptr;

@@ -25,7 +25,9 @@ public:
 };
 
 // The movie decoding, which lives in a module of its own, loaded on the
-// first call: FFmpeg's libraries cost the program's start a great deal.
+// first call: FFmpeg's libraries cost the program's start a great deal, and
+// the memory of an idle program too, so the module goes again once it has
+// gone unused for a while.
 // When the module cannot be loaded, every movie is one that can't be opened.
 namespace MovieDecoding {
 
@@ -44,6 +46,9 @@ namespace MovieDecodingModule {
 inline constexpr const char* fileName = "OrvelMovieDecoding.so";
 inline constexpr const char* readInfo = "orvelReadMovieInfo";
 inline constexpr const char* openFrames = "orvelOpenMovieFrames";
+// How many of the module's objects live (ModuleObject.h).
+inline constexpr const char* liveObjects = "orvelLiveObjects";
+using LiveObjects = int();
 // bool (const char* path, MovieInfo* info): fills info when the file can be read.
 using ReadInfo = bool(const char*, MovieInfo*);
 // MovieFrameDecoder* (const char* path): null when the video can't be decoded;

@@ -32,7 +32,7 @@ Result<std::unique_ptr<AudioTrackEncoder>, MovieWriterError> AudioTrackEncoder::
     using Opened = Result<std::unique_ptr<AudioTrackEncoder>, MovieWriterError>;
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
     if (!codec)
-        return Opened::failure({MovieWriterError::Kind::noEncoder, QStringLiteral("FFmpeg has no AAC encoder")});
+        return Opened::failure({MovieWriterError::Kind::noEncoder, QString::fromLatin1("FFmpeg has no AAC encoder")});
 
     std::unique_ptr<AudioTrackEncoder> track(new AudioTrackEncoder(muxer));
     track->m_encoder = avcodec_alloc_context3(codec);

@@ -1,17 +1,23 @@
 #include "Platform/media/ffmpeg/EncodingThread.h"
 
+#include "Platform/modules/ModuleObject.h"
+
 #include <pthread.h>
 
 namespace orvel {
 
+// Shared with the thread, which may run on after its EncodingThread is gone.
 struct EncodingThread::State {
+    ModuleObject counted;
     std::mutex mutex;
     std::condition_variable condition;
     std::deque<std::function<void()>> work;
     bool stopping = false;
 };
 
-EncodingThread::EncodingThread() : m_state(std::make_shared<State>())
+// Not make_shared: the type tag it brings is a symbol the loader binds
+// process-wide, which would keep the module from ever being unloaded.
+EncodingThread::EncodingThread() : m_state(new State)
 {
     m_thread = std::thread(&EncodingThread::run, m_state);
 }

@@ -94,7 +94,7 @@ std::optional<GIFCommand> parseCommand(const QStringList& arguments, QString& er
         }
     }
     if (!input || !filterGraph || !output || input->isEmpty() || output->isEmpty()) {
-        error = QStringLiteral("The command needs -i <input> -vf <filter graph> <output>");
+        error = QString::fromLatin1("The command needs -i <input> -vf <filter graph> <output>");
         return std::nullopt;
     }
     command.input = *input;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/media/FFmpegCommand.h"
+#include "Platform/modules/ModuleObject.h"
 
 #include <atomic>
 #include <memory>
@@ -31,6 +32,7 @@ private:
     // the decoder's threads tell too, so one line at a time.
     void tell(const QString& line, bool isError);
 
+    ModuleObject m_counted;
     const QStringList m_arguments;
     FFmpegCallbacks m_callbacks;
     std::atomic<bool> m_cancelled = false;

@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <atomic>
 #include <cstdarg>
 #include <set>
 
@@ -133,12 +134,28 @@ void routeFFmpegLog(void* context, int level, const char* format, va_list argume
         writeToProgramLog(context, level, format, arguments);
 }
 
+namespace {
+
+// Whether FFmpeg's lines come here.
+std::atomic<bool> routing = false;
+
+// This library is unloaded with the modules that use it, FFmpeg's too unless
+// another library of the process holds it: FFmpeg then logs on without it.
+__attribute__((destructor)) void stopRoutingFFmpegLogs()
+{
+    if (routing)
+        av_log_set_callback(av_log_default_callback);
+}
+
+} // namespace
+
 void routeFFmpegLogs()
 {
     static std::once_flag routed;
     std::call_once(routed, [] {
         av_log_set_level(kProgramLogLevel);
         av_log_set_callback(routeFFmpegLog);
+        routing = true;
     });
 }
 

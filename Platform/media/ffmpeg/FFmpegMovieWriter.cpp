@@ -131,7 +131,7 @@ Result<void, MovieWriterError> FFmpegMovieWriter::finishOnThread(HostTime endOfS
     if (frames == 0) {
         m_muxer->discard();
         return Result<void, MovieWriterError>::failure(
-            {MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame was written")});
+            {MovieWriterError::Kind::nothingRecorded, QString::fromLatin1("no video frame was written")});
     }
     return written;
 }

@@ -5,6 +5,7 @@
 #include "Platform/media/ffmpeg/EncodingThread.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
+#include "Platform/modules/ModuleObject.h"
 
 #include <atomic>
 
@@ -35,6 +36,7 @@ private:
     void encode(const AudioBuffer& buffer);
     Result<void, MovieWriterError> finishOnThread(HostTime endOfSession);
 
+    ModuleObject m_counted;
     // In the order they must go: the tracks write into the muxer.
     std::unique_ptr<MovieMuxer> m_muxer;
     std::unique_ptr<VideoTrackEncoder> m_video;

@@ -162,7 +162,7 @@ bool GIFTranscoder::buildGraph(const QString& filterGraph)
         return false;
     const AVCodec* gif = avcodec_find_encoder(AV_CODEC_ID_GIF);
     if (!gif) {
-        m_fail(QStringLiteral("Error: this FFmpeg has no GIF encoder"));
+        m_fail(QString::fromLatin1("Error: this FFmpeg has no GIF encoder"));
         return false;
     }
     if (failed(av_opt_set_int_list(m_sink, "pix_fmts", gif->pix_fmts, AV_PIX_FMT_NONE, AV_OPT_SEARCH_CHILDREN),

@@ -5,6 +5,7 @@
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
+#include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
 using namespace orvel;
@@ -15,6 +16,13 @@ __attribute__((constructor)) static void routeFFmpegLogsOnLoad()
 {
     routeFFmpegLogs();
 }
+
+extern "C" __attribute__((visibility("default"))) int orvelLiveObjects()
+{
+    return ModuleObject::liveCount();
+}
+
+static_assert(std::is_same_v<decltype(orvelLiveObjects), MediaEncodingModule::LiveObjects>);
 
 extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(const QString& path,
     const VideoTrackSettings& video, const AudioTrackSettings* audio, MovieWriter** writer, MovieWriterError* error)

@@ -127,7 +127,7 @@ void MovieRangeExport::run()
 MovieExportResult MovieRangeExport::execute()
 {
     if (!(m_range.durationSeconds() > 0) || m_range.startSeconds < 0)
-        return {MovieExportStatus::failed, QStringLiteral("The time range to export is empty")};
+        return {MovieExportStatus::failed, QString::fromLatin1("The time range to export is empty")};
     const QString partial = partialPath(m_destinationPath);
     QString error;
     const bool written = transcode(partial, error);
@@ -163,7 +163,7 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
     std::optional<DecodedStream> video = openStream(*input, AVMEDIA_TYPE_VIDEO, error);
     if (!video) {
         if (error.isEmpty())
-            error = QStringLiteral("The movie has no pictures");
+            error = QString::fromLatin1("The movie has no pictures");
         return false;
     }
     std::optional<DecodedStream> audio = openStream(*input, AVMEDIA_TYPE_AUDIO, error);
@@ -296,7 +296,7 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
     }
     if (frames == 0) {
         muxer->discard();
-        error = QStringLiteral("The time range holds no picture of the movie");
+        error = QString::fromLatin1("The time range holds no picture of the movie");
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "Platform/core/Result.h"
 #include "Platform/media/MovieExport.h"
+#include "Platform/modules/ModuleObject.h"
 
 #include <atomic>
 #include <memory>
@@ -31,6 +32,7 @@ private:
     // Writes the range into the file; false with the error filled in.
     bool transcode(const QString& path, QString& error);
 
+    ModuleObject m_counted;
     const QString m_sourcePath;
     const QString m_destinationPath;
     const MovieTimeRange m_range;

@@ -22,12 +22,12 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     using Opened = Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError>;
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
-        return Opened::failure({MovieWriterError::Kind::noEncoder, QStringLiteral("FFmpeg has no libx264 encoder")});
+        return Opened::failure({MovieWriterError::Kind::noEncoder, QString::fromLatin1("FFmpeg has no libx264 encoder")});
     // yuv420p halves both sides of the colour planes.
     const int width = settings.encodedSize.width() & ~1;
     const int height = settings.encodedSize.height() & ~1;
     if (width <= 0 || height <= 0)
-        return Opened::failure({MovieWriterError::Kind::writeFailed, QStringLiteral("the movie has no size")});
+        return Opened::failure({MovieWriterError::Kind::writeFailed, QString::fromLatin1("the movie has no size")});
 
     std::unique_ptr<VideoTrackEncoder> track(new VideoTrackEncoder(muxer));
     track->m_encoder = avcodec_alloc_context3(codec);

@@ -285,7 +285,7 @@ Result<void, DevicePipelineError> X11GrabPipeline::finishMovie()
     if (frames == 0) {
         m_muxer->discard();
         return Result<void, DevicePipelineError>::failure(movieError(
-            {MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame was written")}));
+            {MovieWriterError::Kind::nothingRecorded, QString::fromLatin1("no video frame was written")}));
     }
     return Result<void, DevicePipelineError>::success();
 }

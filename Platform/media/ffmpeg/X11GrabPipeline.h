@@ -3,6 +3,7 @@
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
+#include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/PausedSpans.h"
 
@@ -43,6 +44,7 @@ private:
     void encodeSound(const AVPacket& packet);
     Result<void, DevicePipelineError> finishMovie();
 
+    ModuleObject m_counted;
     std::unique_ptr<MovieMuxer> m_muxer;
     std::unique_ptr<VideoTrackEncoder> m_video;
     std::unique_ptr<AudioTrackEncoder> m_audio;

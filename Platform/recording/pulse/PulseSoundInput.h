@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/SoundInput.h"
 
 #include <memory>
@@ -20,6 +21,7 @@ public:
 private:
     PulseSoundInput(pa_simple* stream, QString sourceName) : m_stream(stream), m_sourceName(std::move(sourceName)) {}
 
+    ModuleObject m_counted;
     pa_simple* m_stream;
     QString m_sourceName;
 };

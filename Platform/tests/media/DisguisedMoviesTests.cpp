@@ -5,7 +5,6 @@
 #include "Platform/tests/media/MediaJobs.h"
 
 #include "Platform/testing/DisguisedMovies.h"
-#include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 
@@ -13,20 +12,11 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 namespace orvel {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Waits for the future while the main thread serves the loopback server.
-template<class Value>
-Value served(std::future<Value> future)
-{
-    EXPECT_TRUE(testing::processEventsUntil([&] { return future.wait_for(0s) == std::future_status::ready; }, 30s));
-    return future.get();
-}
+using testing::served;
 
 TEST(DisguisedMovies, AreNoMoviesToTheTrimExportOrTheGIFConversionAndLeadNowhere)
 {

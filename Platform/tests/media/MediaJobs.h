@@ -2,8 +2,11 @@
 
 #include "Platform/media/FFmpegCommand.h"
 #include "Platform/media/MovieExport.h"
+#include "Platform/testing/EventLoop.h"
 
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <future>
 #include <memory>
@@ -37,6 +40,17 @@ inline MediaJob<MovieExport, MovieExportResult> startTrimExport(const QString& m
     auto job = exportMovieRangeAsync(movie, trimmed, range,
                                      [ending](const MovieExportResult& result) { ending->set_value(result); });
     return {std::move(job), ending->get_future()};
+}
+
+// Waits for the job's end while the main thread runs its event loop: what the
+// program does there meanwhile (serve a loopback server, look for unused
+// modules) goes on.
+template<class Value>
+Value served(std::future<Value> future)
+{
+    using namespace std::chrono_literals;
+    EXPECT_TRUE(processEventsUntil([&] { return future.wait_for(0s) == std::future_status::ready; }, 30s));
+    return future.get();
 }
 
 } // namespace orvel::testing

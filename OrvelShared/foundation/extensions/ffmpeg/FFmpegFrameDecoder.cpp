@@ -1,6 +1,7 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegFrameDecoder.h"
 
 #include "Platform/media/ffmpeg/LocalMovieInput.h"
+#include "Platform/modules/ModuleObject.h"
 
 #include <QTransform>
 
@@ -77,6 +78,7 @@ public:
         return image(*decoded, fitting);
     }
 
+    ModuleObject counted;
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecCloser> codec;
     AVStream* stream = nullptr;

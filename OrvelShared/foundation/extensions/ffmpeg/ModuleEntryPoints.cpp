@@ -3,6 +3,7 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegMovieInfo.h"
 
 #include "Platform/media/ffmpeg/FFmpegLogRouting.h"
+#include "Platform/modules/ModuleObject.h"
 
 using namespace orvel;
 
@@ -11,6 +12,13 @@ __attribute__((constructor)) static void routeFFmpegLogsOnLoad()
 {
     routeFFmpegLogs();
 }
+
+extern "C" __attribute__((visibility("default"))) int orvelLiveObjects()
+{
+    return ModuleObject::liveCount();
+}
+
+static_assert(std::is_same_v<decltype(orvelLiveObjects), MovieDecodingModule::LiveObjects>);
 
 extern "C" __attribute__((visibility("default"))) bool orvelReadMovieInfo(const char* filePath, MovieInfo* info)
 {
