@@ -2,12 +2,12 @@
 #include "Platform/dispatch/OperationQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/dispatch/ThreadPriority.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ThreadPriorities.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -91,14 +91,11 @@ TEST(SerialQueue, EndingWithTheApplicationWaitsForTheRunningWorkAndDropsTheRest)
     QTemporaryDir marks;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEL_QUEUE_MARKS"), marks.path());
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=SerialQueue.DISABLED_EndsWithTheApplicationChild")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << child.readAll().constData();
+
+    const orvel::testing::ChildTest child =
+        orvel::testing::ChildTest::run(QStringLiteral("SerialQueue.DISABLED_EndsWithTheApplicationChild"), environment);
+
+    ASSERT_TRUE(child.passed) << child.output.toStdString();
     EXPECT_TRUE(QFile::exists(marks.filePath(QStringLiteral("running")))) << "the running work ends before the application";
     EXPECT_FALSE(QFile::exists(marks.filePath(QStringLiteral("waiting")))) << "work not begun does not run without Qt";
 }

@@ -4,7 +4,7 @@
 // process, started otherwise (on a desktop of its own, at another scale),
 // each expect the child to pass and show its output when it does not.
 
-#include "app/testing/ChildTest.h"
+#include "Platform/testing/ChildTest.h"
 
 #include "Platform/testing/PrivateDesktop.h"
 

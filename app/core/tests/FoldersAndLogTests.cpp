@@ -2,11 +2,11 @@
 #include "app/core/Log.h"
 #include "app/core/settings/Settings.h"
 #include "app/core/tests/TestPrinters.h"
-#include "app/testing/ChildTest.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/media/MovieExport.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/FileTestSupport.h"
 
 #include <QDir>

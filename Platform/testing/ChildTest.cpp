@@ -1,4 +1,4 @@
-#include "app/testing/ChildTest.h"
+#include "Platform/testing/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>

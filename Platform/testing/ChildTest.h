@@ -7,8 +7,8 @@ namespace orvel::testing {
 
 // Runs one test of this test program again in a process of its own, with the
 // environment given: for tests that need the application started otherwise
-// (another scale, another X server). The test is named with the prefix
-// DISABLED_, so that it runs only this way.
+// (another scale, another X server), or ended while they look on. The test is
+// named with the prefix DISABLED_, so that it runs only this way.
 struct ChildTest {
     bool passed = false;
     QString output;
