@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/captures/HashGenerator.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/DamagedFiles.h"
+#include "Platform/testing/FreshHome.h"
 #include "Platform/testing/ThreadPriorities.h"
 
 #include <QJsonArray>
@@ -91,7 +92,8 @@ private:
 };
 
 // The index manager over the real capture store, library folder and index
-// file of the test's home; the recogniser is the real one or a scripted one.
+// file of the test's own home; the recogniser is the real one or a scripted
+// one.
 class OCRItemsManagerTest : public ::testing::Test {
 protected:
     void SetUp() override { QDir().mkpath(LibraryServices::libraryFolder()); }
@@ -161,6 +163,9 @@ protected:
         return m_statuses;
     }
 
+    // Made before the services: no capture or index file an earlier test
+    // left in its library reaches this test's index.
+    const FreshHome m_home;
     LibraryServices m_services;
     std::shared_ptr<OCRItemsManager> m_manager;
     mutable std::mutex m_mutex;
@@ -378,11 +383,14 @@ TEST_F(OCRItemsManagerTest, IndexingHoldsOneWarmEngineEvenForPagesTheUsersRecogn
         page.append(QStringLiteral("Line number %1 of the page").arg(line));
     addTextPicture(QStringLiteral("page.png"), page, 30, 16);
     addTextPicture(QStringLiteral("note.png"), {QStringLiteral("Quarterly report")}, 20);
-    const int enginesBefore = TesseractEngine::startedCount();
+    // The indexing thread may hold a warm engine of an earlier test's already.
+    ASSERT_TRUE(endEnginesLeftWarm());
+    // The engine stays for the count however long the reading takes.
+    const IdleTimeForTest keptWarm(std::chrono::hours(1));
     startManager();
 
     ASSERT_TRUE(waitForIndexedCount(2));
-    EXPECT_EQ(TesseractEngine::startedCount(), enginesBefore + 1);
+    EXPECT_EQ(TesseractEngine::startedCount(), 1);
 }
 
 // Each way the user captures, by the notifications that start and end it.

@@ -1,7 +1,8 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
+#include "app/library/ocr/TesseractEngine.h"
 
-#include <chrono>
+#include "Platform/testing/EventLoop.h"
 
 namespace orvel::testing {
 
@@ -17,6 +18,22 @@ void writeAnimation(const QString& path, const QList<QImage>& frames, int frames
         arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt") << QStringLiteral("yuv420p");
     arguments << path;
     runFFmpeg(arguments);
+}
+
+IdleTimeForTest::IdleTimeForTest(std::chrono::milliseconds idleTime)
+    : m_before(TesseractEngine::setIdleTime(idleTime))
+{
+}
+
+IdleTimeForTest::~IdleTimeForTest()
+{
+    TesseractEngine::setIdleTime(m_before);
+}
+
+bool endEnginesLeftWarm()
+{
+    const IdleTimeForTest endAtOnce(std::chrono::milliseconds(1));
+    return processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(30));
 }
 
 TextRecognitionResult ScriptedRecognizer::recognizeText(const QImage& image, TextRecognitionRequest& request)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -17,6 +18,23 @@ namespace orvel::testing {
 // Writes the pictures as a GIF of 15 frames per second (or a movie of
 // framesPerSecond for other extensions) with the ffmpeg command.
 void writeAnimation(const QString& path, const QList<QImage>& frames, int framesPerSecond = 15);
+
+// The text engines' idle time for one test.
+class IdleTimeForTest {
+public:
+    explicit IdleTimeForTest(std::chrono::milliseconds idleTime);
+    ~IdleTimeForTest();
+    IdleTimeForTest(const IdleTimeForTest&) = delete;
+    IdleTimeForTest& operator=(const IdleTimeForTest&) = delete;
+
+private:
+    const std::chrono::milliseconds m_before;
+};
+
+// Ends the engines earlier tests left warm, on whichever threads, so that a
+// test counts only the engines it starts; false when one is still reading
+// after a while.
+bool endEnginesLeftWarm();
 
 // A recogniser whose answer is the colour of the picture's first pixel
 // ("#ff0000"), each followed by a line feed; it records every answer and can

@@ -58,19 +58,6 @@ TwoColumnScreen twoColumnScreen()
     return {screen, left.join(QLatin1Char('\n')) + QLatin1Char('\n') + right.join(QLatin1Char('\n')) + QLatin1Char('\n')};
 }
 
-// The engines' idle time for one test.
-class IdleTimeForTest {
-public:
-    explicit IdleTimeForTest(std::chrono::milliseconds idleTime)
-        : m_before(TesseractEngine::setIdleTime(idleTime))
-    {
-    }
-    ~IdleTimeForTest() { TesseractEngine::setIdleTime(m_before); }
-
-private:
-    const std::chrono::milliseconds m_before;
-};
-
 } // namespace
 
 TEST_F(TextRecognizerTest, ReadsEachLineInReadingOrderFollowedByALineFeed)
