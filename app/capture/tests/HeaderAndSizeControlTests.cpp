@@ -1,6 +1,7 @@
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SizeControlViewController.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
@@ -41,6 +42,8 @@ protected:
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
+    // The pin setting a test chooses is put back for the next test.
+    const testing::SettingsAsFound m_settingsAtStart;
     std::shared_ptr<SelectionPresetsManager> m_presets = std::make_shared<SelectionPresetsManager>();
     std::shared_ptr<SettingsService> m_settings;
     RecordingScene m_scene;

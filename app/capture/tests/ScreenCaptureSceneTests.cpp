@@ -24,6 +24,7 @@
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingImageEditor.h"
 #include "app/testing/RecordingNotifications.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/grab/ScreenGrabber.h"
 #include "Platform/notifications/NotificationCenter.h"
@@ -95,6 +96,9 @@ protected:
         m_scene->startSelection(&screen(), std::nullopt, std::nullopt, rect);
     }
 
+    // Made first and gone last: the settings the tests change (what follows
+    // a selection, the capture mode, the latest selection) are put back.
+    const testing::SettingsAsFound m_settingsAtStart;
     std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
     std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();

@@ -3,6 +3,7 @@
 #include "app/capture/SelectionPresetService.h"
 #include "app/capture/SelectionPresets.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "Platform/defaults/UserDefaults.h"
 
@@ -93,6 +94,8 @@ TEST(PresetsMenuManager, ChecksTheSelectedPresetAndReportsTheChosenOne)
 
 TEST(SelectionPresetsManager, StartsFreeAndKeepsTheChosenPresetAcrossRuns)
 {
+    // The kept preset would shape the selections of later tests.
+    const testing::SettingsAsFound settingsAtStart;
     ServiceContainer::shared().removeAll();
     ServiceContainer::shared().registerService<SettingsService>(QStringLiteral("settingsService"), [] {
         return std::make_shared<Settings>(QStringLiteral("https://example.invalid"));
