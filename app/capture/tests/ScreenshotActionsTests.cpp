@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTest>
+#include <QWindow>
 
 namespace orvel {
 namespace {
@@ -49,7 +50,19 @@ protected:
     void SetUp() override
     {
         SceneActionsTest::SetUp();
-        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        // The X server refuses a clipboard owner whose time is older than the
+        // clipboard's last change, which an earlier test's child process may
+        // have made after the last event this process saw. A property
+        // changed on a window of its own brings the server's time here.
+        QWindow clock;
+        clock.create();
+        int tick = 0;
+        ASSERT_TRUE(waitFor([&] {
+            clock.setTitle(QString::number(++tick));
+            QCoreApplication::processEvents();
+            QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+            return QGuiApplication::clipboard()->ownsClipboard();
+        }));
     }
 
     QString libraryFile(const QString& name) const { return QDir(directories->library).filePath(name); }
