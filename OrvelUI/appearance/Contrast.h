@@ -16,4 +16,10 @@ double relativeLuminance(const QColor& colour);
 // white); the order does not matter.
 double contrastRatio(const QColor& first, const QColor& second);
 
+// The colour itself where it reads on the background; else the same hue made
+// lighter on a dark background, or darker on a light one, just until it
+// reads. A theme's dark palette that keeps the default dark-blue links is
+// the case in point.
+QColor readableTextColour(const QColor& colour, const QColor& background);
+
 } // namespace orvel

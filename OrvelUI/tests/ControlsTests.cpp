@@ -259,6 +259,33 @@ TEST(Contrast, RatesPairsOfColoursFromOneToTwentyOne)
     EXPECT_GE(contrastRatio(QColor(0x76, 0x76, 0x76), Qt::white), minimumTextContrast);
 }
 
+TEST(Contrast, ReadableTextColourKeepsWhatReadsAndMovesTheRestJustUntilItReads)
+{
+    struct Case { const char* name; QColor colour; QColor background; bool kept; };
+    const Case cases[] = {
+        {"the default link blue on a dark field", QColor(0x00, 0x00, 0xff), QColor(0x1e, 0x1e, 0x1e), false},
+        {"the default link blue on white", QColor(0x00, 0x00, 0xff), Qt::white, true},
+        {"a dark purple visited link on a dark field", QColor(0xff, 0x00, 0xff).darker(250), QColor(0x2b, 0x2b, 0x2b), false},
+        {"a light grey on white", QColor(0xaa, 0xaa, 0xaa), Qt::white, false},
+        {"yellow on white", Qt::yellow, Qt::white, false},
+        {"black on black", Qt::black, Qt::black, false},
+        {"a light blue on a dark field", QColor(0x8a, 0xb4, 0xf8), QColor(0x1e, 0x1e, 0x1e), true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const QColor readable = readableTextColour(test.colour, test.background);
+        EXPECT_GE(contrastRatio(readable, test.background), minimumTextContrast);
+        if (test.kept) {
+            EXPECT_EQ(readable, test.colour);
+            continue;
+        }
+        // Moved no further than needed, and a coloured text keeps its hue.
+        EXPECT_LT(contrastRatio(readable, test.background), minimumTextContrast + 1.0);
+        if (test.colour.hslSaturation() > 0 && readable != Qt::white && readable != Qt::black)
+            EXPECT_NEAR(readable.hslHueF(), test.colour.hslHueF(), 0.02);
+    }
+}
+
 TEST(ViewAnimation, EasesInAndOutByDefaultOverOneSecond)
 {
     EXPECT_EQ(ViewAnimation::defaultAnimationDuration, 1000ms);

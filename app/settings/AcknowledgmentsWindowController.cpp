@@ -3,9 +3,11 @@
 #include "app/controls/FixedSizeWindow.h"
 #include "app/core/utilities/Strings.h"
 
+#include "OrvelUI/appearance/Contrast.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QPointer>
 #include <QTextBrowser>
@@ -54,11 +56,32 @@ void AcknowledgmentsWindowController::loadAcknowledgments(const QString& license
 
 void AcknowledgmentsWindowController::showAcknowledgments(const std::optional<QString>& html)
 {
-    if (html)
-        m_textView->setHtml(*html);
-    else
-        m_textView->setPlainText(QString::fromLatin1(errorText));
+    m_html = html;
+    render();
     emit acknowledgmentsLoaded();
+}
+
+void AcknowledgmentsWindowController::render()
+{
+    if (!m_html) {
+        m_textView->setPlainText(QString::fromLatin1(errorText));
+        return;
+    }
+    // Links take their colour when the page is read, from the application's
+    // palette rather than the view's, and a dark theme can keep the default
+    // dark blue: the window's own link colour, made readable, is set for
+    // them. (The window's palette, since the view learns of a change after it.)
+    const QPalette& colours = palette();
+    const QColor link = readableTextColour(colours.color(QPalette::Link), colours.color(QPalette::Base));
+    m_textView->document()->setDefaultStyleSheet(QStringLiteral("a { color: %1; }").arg(link.name()));
+    m_textView->setHtml(*m_html);
+}
+
+void AcknowledgmentsWindowController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_html)
+        render();
 }
 
 } // namespace orvel

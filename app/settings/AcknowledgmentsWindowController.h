@@ -34,11 +34,16 @@ signals:
     // The acknowledgements have been read, or could not be.
     void acknowledgmentsLoaded();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void loadAcknowledgments(const QString& licensesPath);
     void showAcknowledgments(const std::optional<QString>& html);
+    void render();
 
     QTextBrowser* m_textView;
+    std::optional<QString> m_html;
     OperationQueue m_readingQueue{1, QStringLiteral("com.orvel.acknowledgments")};
 };
 
