@@ -2,6 +2,7 @@
 
 #include "app/library/ocr/tesseract/TesseractReader.h"
 
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
 
 #include <algorithm>
@@ -28,7 +29,12 @@ IdleEngineRelease& IdleEngineRelease::shared()
 IdleEngineRelease::IdleEngineRelease()
     : m_idleTime(kDefaultIdleTime)
 {
-    std::thread([this] { run(); }).detach();
+    // A thread takes the scheduling of the thread that starts it, and one at
+    // idle priority can never rise again. The first engine is often made by
+    // the index's background thread: started there, this thread would wait
+    // behind every busy program and keep idle engines' memory. The main
+    // thread runs at normal priority.
+    MainQueue::runOnMain([this] { std::thread([this] { run(); }).detach(); });
 }
 
 std::chrono::milliseconds IdleEngineRelease::setIdleTime(std::chrono::milliseconds idleTime)

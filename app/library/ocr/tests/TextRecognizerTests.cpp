@@ -2,13 +2,19 @@
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
+#include "Platform/dispatch/ThreadPriority.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ResidentPages.h"
+#include "Platform/testing/ThreadPriorities.h"
 
 #include <QPainter>
 
 #include <algorithm>
 #include <cctype>
+#include <thread>
+
+#include <sched.h>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +109,30 @@ TEST_F(TextRecognizerTest, IdleEnginesEndAfterTheIdleTimeAndTheNextRecognitionSt
     ASSERT_TRUE(again.isSuccess());
     EXPECT_EQ(again.value(), QStringLiteral("Quarterly report\n"));
     EXPECT_GE(TesseractEngine::startedCount(), 1);
+}
+
+// Run by the test below in a process of its own, where no engine was made yet.
+TEST_F(TextRecognizerTest, DISABLED_FirstEngineMadeInTheBackgroundChild)
+{
+    std::thread background([this] {
+        lowerCurrentThreadToBackgroundPriority();
+        ASSERT_TRUE(m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")})).isSuccess());
+    });
+    background.join();
+    processEventsFor(std::chrono::milliseconds(100));
+
+    for (const pid_t thread : processThreadIds())
+        EXPECT_NE(threadPriority(thread).policy, SCHED_IDLE) << "thread " << thread;
+}
+
+// Whichever thread makes the first engine, the thread that ends idle engines
+// runs at normal priority: at idle priority a busy machine would hold it off,
+// and the engines' memory with it.
+TEST(TextEngineRelease, RunsAtNormalPriorityWhenABackgroundThreadMadeTheFirstEngine)
+{
+    const ChildTest child = ChildTest::run(QStringLiteral("TextRecognizerTest.DISABLED_FirstEngineMadeInTheBackgroundChild"),
+                                           QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 // Tesseract can't be unloaded: once the last engine has ended, its code (and
