@@ -23,6 +23,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FreshHome.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -324,6 +325,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_secrets.isRunning());
+        UserDefaults::resetStandard();
         qputenv("ORVEL_BASE_API_URL", m_api.baseURL().toUtf8());
         qputenv("ORVEL_CONTENT_HOST", m_api.baseURL().toUtf8());
         ServiceContainer::shared().removeAll();
@@ -347,6 +349,7 @@ protected:
     {
         m_delegate.reset();
         ServiceContainer::shared().removeAll();
+        UserDefaults::resetStandard();
     }
 
     // Starts the program again, as the browser or the file manager would;
@@ -375,10 +378,27 @@ protected:
         return *ServiceContainer::shared().resolve<UserAccountStoreService>(QStringLiteral("userAccountStoreService"));
     }
 
+    // A keyring, settings and log of the test's own: the key an earlier test
+    // signed in with would make this one's sign-in ask to replace the account.
+    const testing::FreshHome m_home;
     testing::PrivateSessionBus& m_bus = testing::PrivateSessionBus::ofThisProcess();
     testing::SecretServiceDaemon m_secrets{m_bus};
     testing::PrivateDesktop m_desktop{{.windowManager = false}};
-    testing::LoopbackHttpServer m_api;
+    // The API's address is fixed at its first use in a process, so every
+    // test of the process talks to this one server.
+    static testing::LoopbackHttpServer& processApi()
+    {
+        static auto* const server = new testing::LoopbackHttpServer;
+        return *server;
+    }
+    // The requests made since the test began.
+    QList<testing::LoopbackHttpServer::Request> apiRequests() const
+    {
+        return m_api.requests().mid(m_earlierApiRequests);
+    }
+
+    testing::LoopbackHttpServer& m_api = processApi();
+    const qsizetype m_earlierApiRequests = m_api.requests().size();
     LocalSocketInstance m_instance{QStringLiteral("orvel"), m_desktop.runtimeFolder()};
     std::unique_ptr<AppDelegate> m_delegate;
     tests::OpenedPages m_pages;
@@ -393,14 +413,14 @@ TEST_F(RunningInstanceTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
     m_delegate->appDelegateService().openLoginPage();
     callBack(QString());
     EXPECT_FALSE(userStore().isLoggedIn());
-    EXPECT_TRUE(m_api.requests().isEmpty());
+    EXPECT_TRUE(apiRequests().isEmpty());
 
     callBack(QStringLiteral("abc"));
     EXPECT_EQ(userStore().authToken(), QStringLiteral("abc"));
-    ASSERT_TRUE(processEventsUntil([&] { return !m_api.requests().isEmpty(); }));
-    EXPECT_EQ(m_api.requests().constFirst().method, "GET");
-    EXPECT_EQ(m_api.requests().constFirst().path, "/api/v1/profile/me");
-    EXPECT_EQ(m_api.requests().constFirst().headers.value("authorization"), "ApiKey abc");
+    ASSERT_TRUE(processEventsUntil([&] { return !apiRequests().isEmpty(); }));
+    EXPECT_EQ(apiRequests().constFirst().method, "GET");
+    EXPECT_EQ(apiRequests().constFirst().path, "/api/v1/profile/me");
+    EXPECT_EQ(apiRequests().constFirst().headers.value("authorization"), "ApiKey abc");
     EXPECT_TRUE(processEventsUntil([&] { return userStore().currentUser() == User{QStringLiteral("ana@example.org")}; }));
     PopoverWindow& popover = m_delegate->appDelegateService().popover();
     EXPECT_TRUE(popover.isShown());
