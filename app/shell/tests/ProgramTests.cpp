@@ -312,6 +312,27 @@ TEST(Program, SignedOutTheGearMenuOpensTheSettingsInAWindowWithOrvelsIcon)
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 
+// The API's address is fixed at its first use in a process, by whichever
+// test of the program reaches it first: every test talks to this one server,
+// named before the first test runs.
+testing::LoopbackHttpServer& processApi()
+{
+    static auto* const server = new testing::LoopbackHttpServer;
+    return *server;
+}
+
+class ProcessApiEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        qputenv("ORVEL_BASE_API_URL", processApi().baseURL().toUtf8());
+        qputenv("ORVEL_CONTENT_HOST", processApi().baseURL().toUtf8());
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const processApiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProcessApiEnvironment);
+
 // The running instance is this test process, with the desktop's Secret
 // Service on the process's private session bus; the browser's callback and
 // shared files come as later starts of the real program.
@@ -326,8 +347,6 @@ protected:
     {
         ASSERT_TRUE(m_secrets.isRunning());
         UserDefaults::resetStandard();
-        qputenv("ORVEL_BASE_API_URL", m_api.baseURL().toUtf8());
-        qputenv("ORVEL_CONTENT_HOST", m_api.baseURL().toUtf8());
         ServiceContainer::shared().removeAll();
         registerSharedServices();
         registerApplicationServices();
@@ -384,13 +403,6 @@ protected:
     testing::PrivateSessionBus& m_bus = testing::PrivateSessionBus::ofThisProcess();
     testing::SecretServiceDaemon m_secrets{m_bus};
     testing::PrivateDesktop m_desktop{{.windowManager = false}};
-    // The API's address is fixed at its first use in a process, so every
-    // test of the process talks to this one server.
-    static testing::LoopbackHttpServer& processApi()
-    {
-        static auto* const server = new testing::LoopbackHttpServer;
-        return *server;
-    }
     // The requests made since the test began.
     QList<testing::LoopbackHttpServer::Request> apiRequests() const
     {
