@@ -281,8 +281,9 @@ TEST(Contrast, ReadableTextColourKeepsWhatReadsAndMovesTheRestJustUntilItReads)
         }
         // Moved no further than needed, and a coloured text keeps its hue.
         EXPECT_LT(contrastRatio(readable, test.background), minimumTextContrast + 1.0);
-        if (test.colour.hslSaturation() > 0 && readable != Qt::white && readable != Qt::black)
+        if (test.colour.hslSaturation() > 0 && readable != Qt::white && readable != Qt::black) {
             EXPECT_NEAR(readable.hslHueF(), test.colour.hslHueF(), 0.02);
+        }
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::served;
 
-constexpr HostTime kStart = 1000s;
+constexpr HostTime kSessionStart = 1000s;
 constexpr QSize kSize(64, 48);
 
 // A second of a grey picture, written while the main thread looks for the
@@ -33,15 +33,15 @@ Result<void, MovieWriterError> writeMovie(const QString& path)
     if (opened.isFailure())
         return Result<void, MovieWriterError>::failure(opened.error());
     const std::unique_ptr<MovieWriter> writer = std::move(opened).value();
-    writer->startSession(kStart);
+    writer->startSession(kSessionStart);
     QImage picture(kSize, QImage::Format_RGB32);
     picture.fill(Qt::gray);
     for (int index = 0; index < 30; ++index) {
         testing::processEventsUntil([&] { return writer->isReadyForMoreVideo(); });
-        writer->appendVideo({picture, kStart + index * (std::chrono::nanoseconds(1s) / 30)});
+        writer->appendVideo({picture, kSessionStart + index * (std::chrono::nanoseconds(1s) / 30)});
     }
     std::promise<Result<void, MovieWriterError>> done;
-    writer->finish(kStart + 1s, [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
+    writer->finish(kSessionStart + 1s, [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
     return served(done.get_future());
 }
 
