@@ -1,5 +1,7 @@
 #include "Platform/display/Compositing.h"
 
+#include "Platform/display/X11Atoms.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 
@@ -26,11 +28,7 @@ bool isActive()
     }
     // A compositing manager owns the selection _NET_WM_CM_S<screen>.
     const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(selection.size()), selection.constData()),
-        nullptr);
-    const xcb_atom_t selectionAtom = atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(atom);
+    const xcb_atom_t selectionAtom = internAtom(connection, selection, true);
     if (selectionAtom == XCB_ATOM_NONE)
         return false;
     xcb_get_selection_owner_reply_t* owner

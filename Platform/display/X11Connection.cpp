@@ -1,6 +1,6 @@
 #include "Platform/display/X11Connection.h"
 
-#include <cstdlib>
+#include "Platform/display/X11Atoms.h"
 
 namespace orvel {
 
@@ -34,11 +34,7 @@ xcb_atom_t X11Connection::atom(const QByteArray& name) const
         return known->second;
     if (!isOpen())
         return XCB_ATOM_NONE;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
+    const xcb_atom_t atom = internAtom(m_connection, name);
     if (atom != XCB_ATOM_NONE)
         m_atoms.emplace(name, atom);
     return atom;

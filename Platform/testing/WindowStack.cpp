@@ -1,5 +1,6 @@
 #include "Platform/testing/WindowStack.h"
 
+#include "Platform/display/X11Atoms.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QGuiApplication>
@@ -8,7 +9,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace orvel::testing {
 
@@ -19,15 +19,6 @@ namespace {
 xcb_connection_t* applicationConnection()
 {
     return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
 }
 
 xcb_window_t rootOf(xcb_connection_t* connection)
@@ -58,9 +49,9 @@ bool isViewableOver(xcb_connection_t* connection, xcb_window_t window, const QRe
 void markAsDesktopWindow(QWindow& window)
 {
     xcb_connection_t* connection = applicationConnection();
-    const xcb_atom_t desktopType = atom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t desktopType = internAtom(connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
-                        atom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &desktopType);
+                        internAtom(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &desktopType);
     xcb_flush(connection);
 }
 

@@ -1,10 +1,11 @@
 #include "Platform/windows/X11DesktopLayer.h"
 
+#include "Platform/display/X11Atoms.h"
+
 #include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace orvel {
 
@@ -48,8 +49,8 @@ X11DesktopLayer::X11DesktopLayer(xcb_connection_t* connection)
 
 std::optional<quint32> X11DesktopLayer::findDesktopWindow() const
 {
-    const xcb_atom_t windowType = atom("_NET_WM_WINDOW_TYPE");
-    const xcb_atom_t desktopType = atom("_NET_WM_WINDOW_TYPE_DESKTOP");
+    const xcb_atom_t windowType = internAtom(m_connection, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t desktopType = internAtom(m_connection, "_NET_WM_WINDOW_TYPE_DESKTOP");
     const std::vector<xcb_window_t> windows = stackedWindows();
 
     // Ask for every window's type first, then read the answers: one round trip.
@@ -69,8 +70,8 @@ std::optional<quint32> X11DesktopLayer::findDesktopWindow() const
 
 void X11DesktopLayer::makeSticky(QWindow& window)
 {
-    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, nativeWindow(window), atom("_NET_WM_DESKTOP"),
-                        XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, nativeWindow(window),
+                        internAtom(m_connection, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 32, 1, &allDesktops);
     xcb_flush(m_connection);
 }
 
@@ -82,23 +83,12 @@ void X11DesktopLayer::stackAbove(QWindow& window, quint32 sibling)
     xcb_flush(m_connection);
 }
 
-xcb_atom_t X11DesktopLayer::atom(const char* name) const
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t result = reply->atom;
-    std::free(reply);
-    return result;
-}
-
 // The window manager's clients when it publishes them, else the root's children.
 std::vector<xcb_window_t> X11DesktopLayer::stackedWindows() const
 {
     std::vector<xcb_window_t> clients =
-        readList(m_connection, requestList(m_connection, m_root, atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW));
+        readList(m_connection, requestList(m_connection, m_root, internAtom(m_connection, "_NET_CLIENT_LIST_STACKING"),
+                                           XCB_ATOM_WINDOW));
     if (!clients.empty())
         return clients;
 

@@ -26,7 +26,6 @@ public:
     void stackAbove(QWindow& window, quint32 sibling) override;
 
 private:
-    xcb_atom_t atom(const char* name) const;
     // The top-level windows from bottom to top.
     std::vector<xcb_window_t> stackedWindows() const;
 

@@ -1,9 +1,10 @@
 #include "Platform/windows/X11WindowManagerHints.h"
 
+#include "Platform/display/X11Atoms.h"
+
 #include <QWindow>
 
 #include <array>
-#include <cstdlib>
 
 namespace orvel {
 
@@ -31,20 +32,11 @@ void X11WindowManagerHints::askForCloseButtonOnly(QWindow& window)
     const std::array<std::uint32_t, 5> motif{Motif::functionsNamed | Motif::decorationsNamed,
                                              Motif::move | Motif::close, Motif::border | Motif::title | Motif::menu,
                                              0, 0};
-    const xcb_atom_t motifHints = atom("_MOTIF_WM_HINTS");
+    const xcb_atom_t motifHints = internAtom(m_connection, "_MOTIF_WM_HINTS");
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, native, motifHints, motifHints, 32, motif.size(),
                         motif.data());
     xcb_flush(m_connection);
 }
 
-xcb_atom_t X11WindowManagerHints::atom(const QByteArray& name) const
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(name.size()), name.constData()),
-        nullptr);
-    const xcb_atom_t found = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return found;
-}
 
 } // namespace orvel

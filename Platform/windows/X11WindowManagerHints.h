@@ -25,8 +25,6 @@ public:
     void askForCloseButtonOnly(QWindow& window) override;
 
 private:
-    xcb_atom_t atom(const QByteArray& name) const;
-
     xcb_connection_t* m_connection;
 };
 
