@@ -22,7 +22,7 @@ ChildTest ChildTest::run(const QString& fullTestName, const QProcessEnvironment&
     const QString output = QString::fromUtf8(child.readAll());
     const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
         && output.contains(QStringLiteral("[  PASSED  ] 1 test"));
-    return {passed, output};
+    return {passed, child.exitCode(), output};
 }
 
 } // namespace orvel::testing

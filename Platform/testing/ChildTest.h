@@ -11,6 +11,7 @@ namespace orvel::testing {
 // named with the prefix DISABLED_, so that it runs only this way.
 struct ChildTest {
     bool passed = false;
+    int exitCode = -1;
     QString output;
 
     static ChildTest run(const QString& fullTestName, const QProcessEnvironment& environment);

@@ -2,6 +2,7 @@
 #include "Platform/dispatch/OperationQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/dispatch/ThreadPriority.h"
+#include "Platform/dispatch/UnawaitedWork.h"
 #include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ThreadPriorities.h"
@@ -15,8 +16,10 @@
 
 #include <linux/ioprio.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <numeric>
 #include <set>
 #include <future>
@@ -99,6 +102,73 @@ TEST(SerialQueue, EndingWithTheApplicationWaitsForTheRunningWorkAndDropsTheRest)
     EXPECT_TRUE(QFile::exists(marks.filePath(QStringLiteral("running")))) << "the running work ends before the application";
     EXPECT_FALSE(QFile::exists(marks.filePath(QStringLiteral("waiting")))) << "work not begun does not run without Qt";
 }
+
+namespace {
+
+// Writes its mark when the exit destroys it, as the static objects of a
+// library do.
+struct StaticObjectOfALibrary {
+    ~StaticObjectOfALibrary()
+    {
+        if (FILE* mark = std::fopen(qPrintable(qEnvironmentVariable("ORVEL_EXIT_MARK")), "w"))
+            std::fclose(mark);
+    }
+};
+
+} // namespace
+
+// Run by the test below in a process of its own, which exits after it: with
+// work left running, or with all of it ended, and failing or not.
+TEST(UnawaitedWork, DISABLED_ExitChild)
+{
+    static StaticObjectOfALibrary library;
+    { const UnawaitedWork ended; }
+    if (qEnvironmentVariable("ORVEL_EXIT_WORK") == QLatin1String("running")) {
+        std::promise<void> begun;
+        std::thread([&begun] {
+            const UnawaitedWork work;
+            begun.set_value();
+            // A reading starved for good, inside the library.
+            for (;;)
+                pause();
+        }).detach();
+        begun.get_future().wait();
+    }
+    if (qEnvironmentVariable("ORVEL_EXIT_FAILS") == QLatin1String("yes"))
+        ADD_FAILURE() << "this run fails on purpose";
+}
+
+struct ExitCase {
+    const char* work;
+    const char* fails;
+    int exitCode;
+    bool staticObjectsDestroyed;
+};
+
+class UnawaitedWorkExit : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(UnawaitedWorkExit, AnExitUnderRunningWorkKeepsTheStatusAndDestroysNothingUnderIt)
+{
+    const ExitCase& exit = GetParam();
+    QTemporaryDir folder;
+    const QString mark = folder.filePath(QStringLiteral("destroyed"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEL_EXIT_MARK"), mark);
+    environment.insert(QStringLiteral("ORVEL_EXIT_WORK"), QString::fromLatin1(exit.work));
+    environment.insert(QStringLiteral("ORVEL_EXIT_FAILS"), QString::fromLatin1(exit.fails));
+
+    const orvel::testing::ChildTest child =
+        orvel::testing::ChildTest::run(QStringLiteral("UnawaitedWork.DISABLED_ExitChild"), environment);
+
+    EXPECT_EQ(child.exitCode, exit.exitCode) << child.output.toStdString();
+    // What the child printed last went out.
+    EXPECT_TRUE(child.output.contains(QStringLiteral("1 test from 1 test suite ran."))) << child.output.toStdString();
+    EXPECT_EQ(QFile::exists(mark), exit.staticObjectsDestroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnawaitedWorkExit,
+                         ::testing::Values(ExitCase{"ended", "no", 0, true}, ExitCase{"running", "no", 0, false},
+                                           ExitCase{"running", "yes", 1, false}));
 
 namespace {
 

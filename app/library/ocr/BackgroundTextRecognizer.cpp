@@ -5,7 +5,7 @@ namespace orvel {
 BackgroundTextRecognizer::BackgroundTextRecognizer(std::shared_ptr<TextRecognizerService> recognizer,
                                                    QueuePriority priority)
     : m_recognizer(std::move(recognizer))
-    , m_queue(processQueue(QStringLiteral("com.orvel.OCRIndexRecognitionQueue"), priority))
+    , m_queue(indexReadingQueue(priority))
 {
 }
 

@@ -1,7 +1,6 @@
 #include "app/library/ocr/OCRRecognitionTask.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
-#include "Platform/dispatch/ThreadPriority.h"
 
 #include <QUuid>
 
@@ -44,9 +43,6 @@ void OCRRecognitionTask::main()
         printMightHaveBeenCancelled({});
         return;
     }
-    // The index is background work: the thread that reads the library file
-    // keeps out of the user's way for this and every later operation.
-    lowerCurrentThreadToBackgroundPriority();
     run();
 }
 

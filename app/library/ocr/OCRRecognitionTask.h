@@ -45,6 +45,8 @@ protected:
     OCRRecognitionTask(QUrl url, QString urlHashValue, QString kind);
 
     // The recognition, unless the operation was cancelled before it started.
+    // It hands its work to a background queue: the queue's destruction at
+    // quit waits for the operation's thread.
     virtual void run() = 0;
     // Ends the operation and tells the delegate the outcome, unless the
     // operation was cancelled meanwhile.

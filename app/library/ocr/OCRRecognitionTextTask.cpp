@@ -1,6 +1,9 @@
 #include "app/library/ocr/OCRRecognitionTextTask.h"
 
+#include "app/library/ocr/ProcessQueue.h"
+
 #include "OrvelUI/images/PictureFiles.h"
+#include "Platform/dispatch/UnawaitedWork.h"
 
 #include <QImageReader>
 
@@ -15,6 +18,19 @@ OCRRecognitionTextTask::OCRRecognitionTextTask(QUrl url, QString urlHashValue,
 
 void OCRRecognitionTextTask::run()
 {
+    // The work holds the operation, and so the request the engine looks at,
+    // until it returns.
+    indexReadingQueue(QueuePriority::background)
+        .async([self = std::static_pointer_cast<OCRRecognitionTextTask>(shared_from_this())] { self->read(); });
+}
+
+void OCRRecognitionTextTask::read()
+{
+    const UnawaitedWork work;
+    // Cancelled while it waited: nothing to tell, and the next start reads
+    // the file again.
+    if (!work.mayRun() || isCancelled())
+        return;
     // A file that can't be read as a picture, as well as one whose picture is
     // broken, is no picture to recognise.
     const std::optional<QImage> image

@@ -22,4 +22,9 @@ SerialQueue& processQueue(const QString& label, QueuePriority priority)
     return *queue;
 }
 
+SerialQueue& indexReadingQueue(QueuePriority priority)
+{
+    return processQueue(QStringLiteral("com.orvel.OCRIndexRecognitionQueue"), priority);
+}
+
 } // namespace orvel

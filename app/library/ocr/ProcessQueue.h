@@ -15,4 +15,9 @@ enum class QueuePriority { normal, background };
 // background queue runs at idle processor and disk priority.
 SerialQueue& processQueue(const QString& label, QueuePriority priority = QueuePriority::normal);
 
+// The queue of the given priority on which the index reads its files and
+// their text: however many queues hand it recognitions, they share its one
+// warm engine.
+SerialQueue& indexReadingQueue(QueuePriority priority);
+
 } // namespace orvel

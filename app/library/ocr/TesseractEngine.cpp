@@ -2,6 +2,7 @@
 
 #include "app/library/ocr/TextEngineModule.h"
 
+#include "Platform/dispatch/UnawaitedWork.h"
 #include "Platform/memory/IdleCode.h"
 #include "Platform/modules/LoadableModule.h"
 
@@ -106,6 +107,11 @@ QStringList TesseractEngine::installedLanguages()
 TesseractEngine::LinesResult TesseractEngine::recognizeLines(const QImage& image, const TextRecognitionRequest& request,
                                                              bool withCharacterBoxes)
 {
+    // A reading the quit left to a starved thread keeps Tesseract from being
+    // destroyed under it.
+    const UnawaitedWork work;
+    if (!work.mayRun())
+        return LinesResult::failure(failure(TextReading::Failure::cancelled, request));
     if (!m_reader) {
         const auto create = engineModule().function<TextEngineModule::CreateReader>(TextEngineModule::createReader);
         if (create.isFailure())

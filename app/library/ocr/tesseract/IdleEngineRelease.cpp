@@ -3,6 +3,7 @@
 #include "app/library/ocr/tesseract/TesseractReader.h"
 
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/dispatch/UnawaitedWork.h"
 #include "Platform/memory/FreedMemory.h"
 
 #include <algorithm>
@@ -90,6 +91,11 @@ void IdleEngineRelease::run()
             m_changed.wait_until(lock, *due);
             continue;
         }
+        // Ending engines while the process exits would be Tesseract's work
+        // under its own static objects' destruction.
+        const UnawaitedWork release;
+        if (!release.mayRun())
+            return;
         const Clock::time_point idleBefore = Clock::now() - m_idleTime;
         bool released = false;
         for (TesseractReader* engine : m_engines)

@@ -269,6 +269,8 @@ TextReading TesseractReader::read(const QImage& image, const TextRecognitionRequ
                                   const QString& dataDirectory, bool withCharacterBoxes)
 {
     const Reading reading(*this);
+    if (request.isCancelled())
+        return failed(TextReading::Failure::cancelled);
     if (!prepare(request, dataDirectory))
         return failed(TextReading::Failure::engineUnavailable);
     if (image.isNull())
@@ -279,9 +281,10 @@ TextReading TesseractReader::read(const QImage& image, const TextRecognitionRequ
     const QImage gray = engineImage(image);
     setImage(gray, 1);
     const Layout layout = analyseLayout();
-    if (layout.lineCount == 0) {
+    // The layout analysis has no look at the request of its own.
+    if (request.isCancelled() || layout.lineCount == 0) {
         m_api->Clear();
-        return {};
+        return request.isCancelled() ? failed(TextReading::Failure::cancelled) : TextReading{};
     }
     const int scale = enlargement(layout.medianLineHeight);
     const QImage pixels =

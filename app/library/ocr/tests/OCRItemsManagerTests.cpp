@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QScopeGuard>
 
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <linux/ioprio.h>
@@ -364,13 +367,57 @@ TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtIdleProcessorAndDiskPriority)
         EXPECT_EQ(recognition.threadId, recognitions.first().threadId);
         EXPECT_EQ(recognition.priority.policy, SCHED_IDLE);
         EXPECT_EQ(recognition.priority.ioClass, IOPRIO_CLASS_IDLE);
-        // The thread that read the file waits for the recognising one; both
-        // are idle, and the main thread is not.
+        // The recognising thread, which read the file too, and the index's
+        // own are idle; the main thread is not.
         EXPECT_GE(recognition.idleThreads.size(), 2);
         EXPECT_TRUE(recognition.idleThreads.contains(recognition.threadId));
         EXPECT_FALSE(recognition.idleThreads.contains(getpid()));
     }
     EXPECT_EQ(orvel::testing::threadPriority(getpid()).policy, SCHED_OTHER);
+}
+
+// The quit cancels the reading under way, but a reading starved at idle
+// priority by a busy machine may not look at its request for minutes, and
+// cannot be raised again. The recogniser here holds its reading whatever the
+// cancel, as such a reading does: the quit ends without it, and the next
+// start reads its file again and only that one.
+TEST_F(OCRItemsManagerTest, AQuitDuringAReadingThatDoesNotReturnEndsAndTheNextStartReadsTheFileAgain)
+{
+    const auto scripted = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(scripted);
+    addPicture(QStringLiteral("read.png"), Qt::red, 30);
+    startManager();
+    ASSERT_TRUE(waitForIndexedCount(1));
+    ASSERT_TRUE(processEventsUntil([&] { return indexItems().size() == 1; }));
+    m_statusSubscription.cancel();
+    m_manager.reset();
+
+    const auto starved = std::make_shared<ProbingRecognizer>(scripted);
+    starved->hold();
+    const auto releaseOnFailure = qScopeGuard([&] { starved->release(); });
+    useRecognizer(starved);
+    addPicture(QStringLiteral("unread.png"), Qt::blue, 10);
+    startManager();
+    ASSERT_TRUE(processEventsUntil([&] { return starved->recognitions().size() == 1; }, std::chrono::seconds(60)));
+
+    m_statusSubscription.cancel();
+    std::atomic<bool> quitEnded = false;
+    std::thread quit([&] {
+        m_manager.reset();
+        quitEnded = true;
+    });
+    const bool quitEndedFirst = processEventsUntil([&] { return quitEnded.load(); }, std::chrono::seconds(60));
+    starved->release();
+    quit.join();
+    ASSERT_TRUE(quitEndedFirst) << "the quit waited for the reading";
+    // The reading ends after the quit, cancelled.
+    ASSERT_TRUE(scripted->waitForStarted(2));
+
+    useRecognizer(scripted);
+    startManager();
+    ASSERT_TRUE(waitForIndexedCount(2));
+    ASSERT_TRUE(processEventsUntil([&] { return indexItems().size() == 2; }));
+    EXPECT_EQ(scripted->answers(), (QStringList{QStringLiteral("#ff0000"), QStringLiteral("#0000ff")}));
 }
 
 TEST_F(OCRItemsManagerTest, IndexingHoldsOneWarmEngineEvenForPagesTheUsersRecognitionShares)
