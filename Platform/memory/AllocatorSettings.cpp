@@ -13,6 +13,13 @@ namespace {
 // Blocks from this size on (a screen's picture is megabytes) are mapped on
 // their own and unmapped when freed.
 constexpr int kOwnMappingFrom = 1024 * 1024;
+// The heaps all threads share, the main one included. Left alone, the
+// allocator gives each thread that allocates while the others do a heap of its
+// own, up to eight per processor core, and a program that runs encoders,
+// filter graphs and text engines on threads that come and go ends up with
+// dozens, each keeping the pages of its free top and of the few blocks still
+// alive in it: the pages of such a top are never given back by a trim.
+constexpr int kHeaps = 4;
 
 } // namespace
 
@@ -23,9 +30,11 @@ void applyAllocatorSettings()
     // on their own to that of the largest block freed so far: after the first
     // capture, the next pictures would be cut from the heap, and the pages
     // around the small blocks allocated meanwhile would keep them there.
-    // The number of per-thread heaps stays the allocator's own: recognition and
-    // encoding threads allocate at once, and fewer heaps would make them wait.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+    // Encoding and recognition threads allocate their large buffers once and
+    // take their small blocks from caches of their own, so four heaps leave
+    // them as fast as one each; one or two heaps keep no less memory.
+    mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <barrier>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <malloc.h>
 
@@ -43,6 +48,43 @@ TEST(AllocatorSettingsTest, APictureAfterALargerOneFreedStillGoesBackToTheSystem
 
     EXPECT_GE(whilePictureLives, before + kScreenPicture);
     EXPECT_EQ(ownMappedBytes(), before);
+}
+
+// How many heaps the allocator keeps, as it reports them.
+int heapCount()
+{
+    char* report = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&report, &size);
+    malloc_info(0, stream);
+    std::fclose(stream);
+    const std::string text(report, size);
+    std::free(report);
+    int count = 0;
+    for (size_t at = text.find("<heap nr="); at != std::string::npos; at = text.find("<heap nr=", at + 1))
+        ++count;
+    return count;
+}
+
+// Threads that all allocate at once, as an encoder's or a filter graph's do,
+// share the program's few heaps instead of leaving one each behind.
+TEST(AllocatorSettingsTest, ThreadsAllocatingAtOnceShareAFewHeaps)
+{
+    applyAllocatorSettings();
+    constexpr int kThreads = 12;
+    std::barrier allHoldABlock(kThreads);
+    std::vector<std::thread> threads;
+    for (int index = 0; index < kThreads; ++index) {
+        threads.emplace_back([&allHoldABlock] {
+            void* block = writtenBlock(4096);
+            allHoldABlock.arrive_and_wait();
+            std::free(block);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_LE(heapCount(), 4);
 }
 
 } // namespace
