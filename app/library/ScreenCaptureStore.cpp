@@ -15,7 +15,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -23,6 +22,9 @@
 
 #include <cerrno>
 #include <filesystem>
+
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -35,15 +37,54 @@ bool isAccessProblem(int errorNumber)
 }
 
 
+// Whether an entry of the folder is one the library lists: a file, a folder,
+// or a link to something that exists; not a pipe, socket or device, nor a
+// dangling link. The entry's type comes with the listing, so most entries
+// need no look-up of their own.
+bool isListedEntry(const QByteArray& path, unsigned char type)
+{
+    struct stat status;
+    if (type == DT_UNKNOWN) {
+        if (::lstat(path.constData(), &status) != 0)
+            return false;
+        type = IFTODT(status.st_mode);
+    }
+    switch (type) {
+    case DT_REG:
+    case DT_DIR:
+        return true;
+    case DT_LNK:
+        return ::stat(path.constData(), &status) == 0;
+    default:
+        return false;
+    }
+}
+
 // The visible entries of the folder, files and subfolders alike, without
-// descending into the subfolders. An unreadable folder lists as empty.
+// descending into the subfolders. An unreadable folder lists as empty. Read
+// with the system's own listing: a library of tens of thousands of captures
+// is listed at the pace of the disk rather than of per-entry file objects.
 QSet<QUrl> visibleEntries(const QString& folder)
 {
-    QSet<QUrl> urls;
-    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot);
-    while (entries.hasNext())
-        urls.insert(QUrl::fromLocalFile(entries.next()));
-    return urls;
+    QByteArray prefix = QFile::encodeName(folder);
+    if (!prefix.endsWith('/'))
+        prefix.append('/');
+    DIR* directory = ::opendir(prefix.constData());
+    if (!directory)
+        return {};
+    QList<QUrl> urls;
+    while (const dirent* entry = ::readdir(directory)) {
+        // Hidden entries, "." and ".." among them.
+        if (entry->d_name[0] == '.')
+            continue;
+        // Decoded whole, so that each URL holds a path of its own size.
+        const QByteArray path = prefix + entry->d_name;
+        if (isListedEntry(path, entry->d_type))
+            urls.append(QUrl::fromLocalFile(QFile::decodeName(path)));
+    }
+    ::closedir(directory);
+    // Made at its full size at once rather than grown entry by entry.
+    return QSet<QUrl>(urls.cbegin(), urls.cend());
 }
 
 QByteArray encodedImage(const QImage& image, const QByteArray& format)

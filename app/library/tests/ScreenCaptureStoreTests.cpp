@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -98,10 +99,32 @@ TEST_F(ScreenCaptureStoreTest, ListsFilesAndSubfoldersButNotHiddenEntriesOrTheSu
     testing::writeFile(fileIn(m_library, QStringLiteral("a.png")), "a");
     testing::writeFile(fileIn(m_library, QStringLiteral(".hidden.png")), "h");
     testing::writeFile(fileIn(m_library, QStringLiteral("album/inside.png")), "i");
+    // Names a URL spells otherwise, each listed under the URL of its path.
+    for (const char* name : {"Screen Shot 100% #2.png", "caf\xc3\xa9 ?.gif"})
+        testing::writeFile(fileIn(m_library, QString::fromUtf8(name)), "n");
     subscribe();
 
-    ASSERT_TRUE(waitForEntries(m_library, {QStringLiteral("a.png"), QStringLiteral("album")}));
+    ASSERT_TRUE(waitForEntries(m_library, {QStringLiteral("a.png"), QStringLiteral("album"),
+                                           QStringLiteral("Screen Shot 100% #2.png"), QString::fromUtf8("caf\xc3\xa9 ?.gif")}));
     EXPECT_EQ(latest().latestUpdate.kind, Kind::newItems);
+}
+
+TEST_F(ScreenCaptureStoreTest, ListsLinksToWhatExistsButNotDanglingLinksOrPipes)
+{
+    const QString outside = QDir::cleanPath(m_library + QStringLiteral("/../outside"));
+    testing::writeFile(fileIn(outside, QStringLiteral("shot.png")), "o");
+    ASSERT_TRUE(QDir().mkpath(m_library));
+    const auto link = [this](const QString& target, const QString& name) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(fileIn(m_library, name)).constData()), 0);
+    };
+    link(fileIn(outside, QStringLiteral("shot.png")), QStringLiteral("linked.png"));
+    link(outside, QStringLiteral("linked folder"));
+    link(fileIn(outside, QStringLiteral("gone.png")), QStringLiteral("dangling.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fileIn(m_library, QStringLiteral("pipe.png"))).constData(), 0600), 0);
+    subscribe();
+
+    EXPECT_TRUE(waitForEntries(m_library, {QStringLiteral("linked.png"), QStringLiteral("linked folder")}))
+        << latest().urls.size();
 }
 
 TEST_F(ScreenCaptureStoreTest, FilesOtherProgramsCopyInOrRemoveAppearLive)
