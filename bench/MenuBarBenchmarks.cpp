@@ -203,18 +203,21 @@ const Library& library(int count)
 }
 
 // Counts the paints of the list, and those that show every row in sight with
-// its thumbnail (checked as the paint starts, so the paint draws them).
+// its thumbnail (checked as the paint starts, so the paint draws them), and
+// how many rows the list held at its latest paint.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(CaptureListView& list) : m_list(list) { list.viewport()->installEventFilter(this); }
     int paints = 0;
     int paintsWithThumbnails = 0;
+    int rowsAtLatestPaint = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++paints;
+            rowsAtLatestPaint = m_list.listModel().rowCount();
             if (rowsInSightHaveThumbnails())
                 ++paintsWithThumbnails;
         }
@@ -266,10 +269,12 @@ void waitFor(const std::function<bool()>& condition)
         std::abort();
 }
 
-// Runs the event loop until the list shows rows and has painted them.
-void waitForPaintedList(MenuBarViewController& window, const PaintCounter& paints, int paintsBefore)
+// Runs the event loop until the list has painted this many rows: the lists
+// are made off the main thread, so a paint before they arrive shows the
+// earlier rows.
+void waitForPaintedRows(const PaintCounter& paints, int paintsBefore, int rows)
 {
-    waitFor([&] { return window.collectionView().model()->rowCount() > 0 && paints.paints > paintsBefore; });
+    waitFor([&] { return paints.paints > paintsBefore && paints.rowsAtLatestPaint == rows; });
 }
 
 // Runs the event loop until the list has painted its rows in sight with their thumbnails.
@@ -327,20 +332,20 @@ void BM_SearchQuery(benchmark::State& state)
     auto window = MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), &delegate);
     PaintCounter paints(window->collectionView());
     window->show();
-    waitForPaintedList(*window, paints, 0);
-    const int expected = int(state.range(0)) / 10;
+    const int all = int(state.range(0));
+    waitForPaintedRows(paints, 0, all);
+    const int expected = all / 10;
     for (auto _ : state) {
         const int before = paints.paints;
         QElapsedTimer timer;
         timer.start();
         window->searchField().setText(QStringLiteral("invoice"));
-        waitForPaintedList(*window, paints, before);
+        waitForPaintedRows(paints, before, expected);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        if (window->collectionView().model()->rowCount() != expected)
-            std::abort();
         state.PauseTiming();
+        const int searched = paints.paints;
         window->searchField().clear();
-        testing::processEventsFor(std::chrono::milliseconds(20));
+        waitForPaintedRows(paints, searched, all);
         state.ResumeTiming();
     }
     state.SetLabel("type a word until its results are painted");
@@ -348,7 +353,7 @@ void BM_SearchQuery(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenPopover)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ReopenPopover)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReopenPopover)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SearchQuery)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -1,26 +1,31 @@
 #include "app/menubar/CaptureListOrder.h"
 
-#include <QDateTime>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <limits>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace orvel::CaptureListOrder {
 
 namespace {
 
-// Milliseconds since the epoch; the earliest value for a date that can't be read.
+// Milliseconds since the epoch; the earliest value for a date that can't be
+// read. Read from the file's status alone: going through a local date and
+// back costs more than the reading itself, once per capture.
 qint64 modificationKey(const QUrl& url)
 {
-    const QFileInfo file(url.toLocalFile());
-    const QDateTime modified = file.exists() ? file.lastModified() : QDateTime();
-    return modified.isValid() ? modified.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    struct stat status;
+    if (::stat(QFile::encodeName(url.toLocalFile()).constData(), &status) != 0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
 }
 
-template<class Container>
-QList<QUrl> sortedByDate(const Container& urls)
+} // namespace
+
+QList<QUrl> sortCaptureURLs(const QSet<QUrl>& urls)
 {
     std::vector<std::pair<qint64, QUrl>> keyed;
     keyed.reserve(std::size_t(urls.size()));
@@ -35,29 +40,21 @@ QList<QUrl> sortedByDate(const Container& urls)
     return sorted;
 }
 
-} // namespace
-
-QList<QUrl> sortCaptureURLs(const QSet<QUrl>& urls)
-{
-    return sortedByDate(urls);
-}
-
-QList<QUrl> sortCaptureURLs(const QList<QUrl>& urls)
-{
-    return sortedByDate(urls);
-}
-
 QList<QUrl> visibleItems(const QList<QUrl>& library, const QString& searchText, const OCRItemSet& recognizedItems)
 {
     if (searchText.trimmed().isEmpty())
-        return sortCaptureURLs(library);
-    const QSet<QUrl> libraryURLs(library.cbegin(), library.cend());
-    QSet<QUrl> candidates;
+        return library;
+    QSet<QUrl> matching;
     for (const OCRItem& item : recognizedItems) {
-        if (libraryURLs.contains(item.url) && item.recognizedText.contains(searchText, Qt::CaseInsensitive))
-            candidates.insert(item.url);
+        if (item.recognizedText.contains(searchText, Qt::CaseInsensitive))
+            matching.insert(item.url);
     }
-    return sortCaptureURLs(candidates);
+    QList<QUrl> found;
+    for (const QUrl& url : library) {
+        if (matching.contains(url))
+            found.append(url);
+    }
+    return found;
 }
 
 } // namespace orvel::CaptureListOrder

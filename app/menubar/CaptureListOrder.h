@@ -17,11 +17,11 @@ namespace CaptureListOrder {
 // Each file's date is read once per sort, so a file that changes while the
 // list is sorted can't upset the order the sort relies on.
 QList<QUrl> sortCaptureURLs(const QSet<QUrl>& urls);
-QList<QUrl> sortCaptureURLs(const QList<QUrl>& urls);
 
-// The captures to show: the whole library when the search text is blank,
-// otherwise the library's captures whose recognised text contains the search
-// text as typed, ignoring case; newest first either way.
+// The captures to show of the library, sorted as above: all of it when the
+// search text is blank, otherwise its captures whose recognised text contains
+// the search text as typed, ignoring case, in the library's order. Reads no
+// file.
 QList<QUrl> visibleItems(const QList<QUrl>& library, const QString& searchText, const OCRItemSet& recognizedItems);
 
 } // namespace CaptureListOrder

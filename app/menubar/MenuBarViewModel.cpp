@@ -77,13 +77,7 @@ void MenuBarViewModel::subscribe()
     const auto visibleInputs = combineLatest(m_allItems.publisher(), combineLatest(search, visibleListTrigger()));
     m_cancellables += visibleInputs
                           .filter([this](const auto&) { return m_shouldReloadItems.value(); })
-                          .map([this](const auto& inputs) {
-                              const std::shared_ptr<OCRStorageService> storage = m_ocrItemsService->storage();
-                              return CaptureListOrder::visibleItems(inputs.first, inputs.second.first,
-                                                                    storage ? storage->allItems().value() : OCRItemSet());
-                          })
-                          .removeDuplicates()
-                          .sink([this](const QList<QUrl>& items) { m_visibleItems.send(items); });
+                          .sink([this](const auto& inputs) { makeVisibleItems(inputs.first, inputs.second.first); });
 
     m_cancellables += m_store->itemDidUpdatedPublisher().sink(
         [this](const ScreenCaptureItemEvent& event) { handleItemUpdate(event.first, event.second); });
@@ -134,10 +128,28 @@ Publisher<bool> MenuBarViewModel::visibleListTrigger() const
 
 void MenuBarViewModel::updateItems(const QSet<QUrl>& urls, bool shouldReload)
 {
-    const QList<QUrl> sorted = CaptureListOrder::sortCaptureURLs(urls);
-    m_shouldReloadItems.send(shouldReload);
-    m_allItems.send(sorted);
-    m_shouldReloadItems.send(true);
+    m_libraryURLs = urls;
+    // A sort replaced by a later one still reloads the list when it was to.
+    m_reloadAfterSort = m_reloadAfterSort || shouldReload;
+    m_sorting.make([urls] { return CaptureListOrder::sortCaptureURLs(urls); },
+                   [this](const QList<QUrl>& sorted) {
+                       m_shouldReloadItems.send(std::exchange(m_reloadAfterSort, false));
+                       m_allItems.send(sorted);
+                       m_shouldReloadItems.send(true);
+                   });
+}
+
+void MenuBarViewModel::makeVisibleItems(const QList<QUrl>& library, const QString& searchText)
+{
+    const std::shared_ptr<OCRStorageService> storage = m_ocrItemsService->storage();
+    m_searching.make(
+        [library, searchText, recognized = storage ? storage->allItems().value() : OCRItemSet()] {
+            return CaptureListOrder::visibleItems(library, searchText, recognized);
+        },
+        [this](const QList<QUrl>& items) {
+            if (items != m_visibleItems.value())
+                m_visibleItems.send(items);
+        });
 }
 
 void MenuBarViewModel::handleItemUpdate(const ScreenCaptureItemUpdate& update, const QSet<QUrl>& urls)
@@ -150,8 +162,7 @@ void MenuBarViewModel::handleItemUpdate(const ScreenCaptureItemUpdate& update, c
         return;
     // Each tick of an upload comes here: the library is sorted again only when
     // its files changed.
-    const QList<QUrl> library = m_allItems.value();
-    if (urls != QSet<QUrl>(library.cbegin(), library.cend()))
+    if (urls != m_libraryURLs)
         updateItems(urls, false);
 
     MenuBarItemUpdateType type;

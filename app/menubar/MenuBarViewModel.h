@@ -10,6 +10,7 @@
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/menubar/ActionMenuDelegate.h"
 #include "app/menubar/ActionsMenuCreator.h"
+#include "app/menubar/CaptureListQueue.h"
 #include "app/menubar/MenuBarItemTypeFormatter.h"
 #include "app/menubar/MenuBarItemUpdateViewModel.h"
 #include "app/menubar/MenuBarItemViewModel.h"
@@ -123,7 +124,10 @@ public:
 private:
     void subscribe();
     Publisher<bool> visibleListTrigger() const;
+    // Sorts the library off the main thread; the sorted list arrives on a later turn.
     void updateItems(const QSet<QUrl>& urls, bool shouldReload);
+    // Narrows the library by the search off the main thread; the list arrives on a later turn.
+    void makeVisibleItems(const QList<QUrl>& library, const QString& searchText);
     void handleItemUpdate(const ScreenCaptureItemUpdate& update, const QSet<QUrl>& urls);
     void sendSelectionChanges(const QSet<QUrl>& previous, const QSet<QUrl>& current);
     std::optional<QUrl> urlAt(int indexPath) const;
@@ -166,6 +170,12 @@ private:
     CurrentValueSubject<QSet<QUrl>> m_selectedItems;
     PassthroughSubject<QList<SelectionItemUpdate>> m_selectedItemsUpdate;
 
+    // The library's files as the store last published them, and whether the
+    // sort of them still to arrive reloads the visible list.
+    QSet<QUrl> m_libraryURLs;
+    bool m_reloadAfterSort = false;
+    CaptureListQueue m_sorting{QStringLiteral("com.orvel.MenuBar.sorting")};
+    CaptureListQueue m_searching{QStringLiteral("com.orvel.MenuBar.searching")};
     // Where each visible capture is, for lookups by URL.
     QHash<QUrl, int> m_positions;
     // The captures whose remote state was asked for in this run.

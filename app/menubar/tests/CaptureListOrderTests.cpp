@@ -24,15 +24,17 @@ protected:
     const QDateTime m_now = QDateTime::currentDateTime();
 };
 
-TEST_F(CaptureListOrderTest, NewestFirstAndUnreadableDatesLast)
+TEST_F(CaptureListOrderTest, NewestFirstToTheMillisecondAndUnreadableDatesLast)
 {
     const QUrl old = file(QStringLiteral("old.png"), m_now.addDays(-2));
     const QUrl newest = file(QStringLiteral("new.png"), m_now);
     const QUrl middle = file(QStringLiteral("middle.mp4"), m_now.addSecs(-60));
+    // Within the same second as the middle one.
+    const QUrl justBefore = file(QStringLiteral("just before.gif"), m_now.addMSecs(-60'400));
     const QUrl missing = QUrl::fromLocalFile(QDir::home().filePath(QStringLiteral("gone.png")));
 
-    EXPECT_EQ(CaptureListOrder::sortCaptureURLs(QSet<QUrl>{old, missing, newest, middle}),
-              (QList<QUrl>{newest, middle, old, missing}));
+    EXPECT_EQ(CaptureListOrder::sortCaptureURLs(QSet<QUrl>{old, justBefore, missing, newest, middle}),
+              (QList<QUrl>{newest, middle, justBefore, old, missing}));
     EXPECT_TRUE(CaptureListOrder::sortCaptureURLs(QSet<QUrl>{}).isEmpty());
     EXPECT_EQ(CaptureListOrder::sortCaptureURLs(QSet<QUrl>{old}), QList<QUrl>{old});
 }
@@ -56,11 +58,13 @@ struct SearchCase {
 
 class CaptureSearchTest : public CaptureListOrderTest, public ::testing::WithParamInterface<SearchCase> {};
 
-TEST_P(CaptureSearchTest, ShowsTheCapturesWhoseTextContainsTheSearch)
+// The search keeps the library's own order and reads no file: its captures
+// need not exist, nor their dates agree with the order.
+TEST_P(CaptureSearchTest, ShowsTheCapturesWhoseTextContainsTheSearchInTheLibrarysOrder)
 {
-    const QUrl invoice = file(QStringLiteral("invoice.png"), m_now);
-    const QUrl receipt = file(QStringLiteral("receipt.png"), m_now.addSecs(-60));
-    const QUrl unrecognised = file(QStringLiteral("plain.png"), m_now.addSecs(-120));
+    const QUrl invoice = QUrl::fromLocalFile(QStringLiteral("/nowhere/invoice.png"));
+    const QUrl receipt = file(QStringLiteral("receipt.png"), m_now.addDays(-1));
+    const QUrl unrecognised = file(QStringLiteral("plain.png"), m_now);
     const QUrl deleted = QUrl::fromLocalFile(QDir::home().filePath(QStringLiteral("deleted.png")));
     const OCRItemSet recognised{
         {QStringLiteral("1"), invoice, QStringLiteral("INVOICE No. 42\ntotal due")},
@@ -74,7 +78,7 @@ TEST_P(CaptureSearchTest, ShowsTheCapturesWhoseTextContainsTheSearch)
     for (const QString& name : GetParam().visibleNames)
         expected.append(byName.value(name));
 
-    EXPECT_EQ(CaptureListOrder::visibleItems({unrecognised, receipt, invoice}, QString::fromUtf8(GetParam().searchText),
+    EXPECT_EQ(CaptureListOrder::visibleItems({invoice, receipt, unrecognised}, QString::fromUtf8(GetParam().searchText),
                                              recognised),
               expected);
 }

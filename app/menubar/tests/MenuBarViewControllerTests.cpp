@@ -435,7 +435,7 @@ TEST_F(MenuBarViewControllerTest, TheSearchFieldNarrowsTheListAndFollowsTheRecog
     settings().enableOCRFeature().set(false);
     ASSERT_TRUE(processEventsUntil([&] { return !window.searchField().isEnabled(); }));
     EXPECT_TRUE(window.searchField().text().isEmpty());
-    EXPECT_EQ(list().model()->rowCount(), 3);
+    EXPECT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 3; })) << list().model()->rowCount();
 }
 
 TEST_F(MenuBarViewControllerTest, AModeButtonStoresTheModeAndStartsTheAreaSelection)
@@ -467,8 +467,9 @@ TEST_F(MenuBarViewControllerTest, AnEmptyLibraryShowsTheTutorialAndDoesNotScroll
 
     account->tutorialFinished = true;
     setLibrary({makeCapture(QStringLiteral("a.png"))});
-    EXPECT_EQ(window.backgroundView(), nullptr);
+    EXPECT_TRUE(processEventsUntil([&] { return window.backgroundView() == nullptr; }));
     setLibrary({});
+    ASSERT_TRUE(processEventsUntil([&] { return window.backgroundView() != nullptr; }));
     auto* activate = qobject_cast<ActivateTutorialView*>(window.backgroundView());
     ASSERT_NE(activate, nullptr);
     EXPECT_FALSE(activate->exitTutorialButton()->isVisibleTo(activate));

@@ -109,12 +109,15 @@ protected:
 TEST_F(MenuBarViewModelTest, ListsTheLibraryNewestFirstAndFollowsItsChanges)
 {
     m_viewModel = std::make_shared<MenuBarViewModel>();
+    EXPECT_TRUE(m_viewModel->allItems().value().isEmpty()) << "the library is sorted off the main thread";
+    EXPECT_TRUE(m_viewModel->visibleItems().value().isEmpty());
+    ASSERT_TRUE(processEventsUntil([&] { return !visible().isEmpty(); }));
     EXPECT_EQ(m_viewModel->allItems().value(), (QList<QUrl>{m_png, m_mp4, m_gif, m_pdf}));
-    EXPECT_TRUE(m_viewModel->visibleItems().value().isEmpty()) << "the visible list follows on the next turn";
-    ASSERT_TRUE(processEventsUntil([&] { return visible() == m_viewModel->allItems().value(); }));
+    EXPECT_EQ(visible(), m_viewModel->allItems().value());
 
     const QUrl newest = makeCapture(QStringLiteral("Newest.png"), -1);
     setLibrary({m_pdf, m_gif, m_png, m_mp4, newest});
+    ASSERT_TRUE(processEventsUntil([&] { return visible().size() == 5; }));
     EXPECT_EQ(visible().constFirst(), newest);
     EXPECT_EQ(m_viewModel->numberOfItems(), 5);
     EXPECT_EQ(m_viewModel->indexPath(newest), 0);
@@ -126,6 +129,7 @@ TEST_F(MenuBarViewModelTest, SearchFindsCapturesByTheirRecognisedTextIgnoringCas
     ocr->recognize(m_png, QStringLiteral("INVOICE 2024-031"));
     ocr->recognize(m_gif, QStringLiteral("a cat"));
     viewModel().searchString().send(QStringLiteral("invoice"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible().size() == 1; }));
     EXPECT_EQ(visible(), QList<QUrl>{m_png});
 
     // A capture recognised while the search is entered joins once it matches.
@@ -134,7 +138,21 @@ TEST_F(MenuBarViewModelTest, SearchFindsCapturesByTheirRecognisedTextIgnoringCas
     EXPECT_EQ(visible(), (QList<QUrl>{m_png, m_pdf}));
 
     viewModel().searchString().send(QStringLiteral("   "));
-    EXPECT_EQ(visible().size(), 4);
+    EXPECT_TRUE(processEventsUntil([&] { return visible().size() == 4; }));
+}
+
+TEST_F(MenuBarViewModelTest, TypingFastShowsTheLastTextsResultsOnly)
+{
+    ocr->recognize(m_png, QStringLiteral("invoice"));
+    ocr->recognize(m_gif, QStringLiteral("a cat"));
+    viewModel();
+    const int lists = m_visibleLists;
+    for (const char* typed : {"c", "ca", "cat", "in", "inv", "invoice"})
+        viewModel().searchString().send(QString::fromLatin1(typed));
+    ASSERT_TRUE(processEventsUntil([&] { return m_visibleLists > lists; }));
+    testing::processEventsFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(visible(), QList<QUrl>{m_png});
+    EXPECT_EQ(m_visibleLists, lists + 1) << "the lists of the texts typed before were not shown";
 }
 
 TEST_F(MenuBarViewModelTest, RecognitionWithoutASearchDoesNotRecomputeTheList)
@@ -233,11 +251,13 @@ TEST_F(MenuBarViewModelTest, AShareStateOfACaptureHiddenByTheSearchChangesNothin
 {
     ocr->recognize(m_png, QStringLiteral("invoice"));
     viewModel().searchString().send(QStringLiteral("invoice"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible().size() == 1; }));
     const QList<QUrl> library = viewModel().allItems().value();
     const QUrl arrived = makeCapture(QStringLiteral("Arrived.png"), -1);
     store->states.insert(m_gif, ShareState::uploaded);
     store->itemEvents.send({{store->screenCapture(m_gif), ShareState::uploaded},
                             {m_pdf, m_gif, m_png, m_mp4, arrived}});
+    testing::processEventsFor(std::chrono::milliseconds(50));
     EXPECT_TRUE(m_updates.isEmpty());
     EXPECT_EQ(viewModel().allItems().value(), library);
 }
@@ -520,6 +540,7 @@ TEST_F(MenuBarViewModelTest, ShiftClickWithEverySelectedCaptureHiddenChangesNoth
     ocr->recognize(m_mp4, QStringLiteral("invoice"));
     viewModel().selectedItems().send({m_gif});
     viewModel().searchString().send(QStringLiteral("invoice"));
+    ASSERT_TRUE(processEventsUntil([&] { return visible().size() == 2; }));
     viewModel().didSelectItem(store->screenCapture(m_mp4), 1, ItemClickModifier::shift);
     EXPECT_EQ(viewModel().selectedItems().value(), QSet<QUrl>{m_gif});
 
@@ -556,7 +577,7 @@ TEST_F(MenuBarViewModelTest, AnEmptyLibraryEndsSelectionMode)
     setLibrary({});
     ASSERT_TRUE(processEventsUntil([&] { return !viewModel().selectionMode().value(); }));
     EXPECT_TRUE(viewModel().selectedItems().value().isEmpty());
-    EXPECT_TRUE(visible().isEmpty());
+    EXPECT_TRUE(processEventsUntil([&] { return visible().isEmpty(); }));
 }
 
 TEST_F(MenuBarViewModelTest, TheSelectionBarEditsOneSharesAndOffersTheMenuOfTheSelection)
