@@ -12,6 +12,7 @@
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/TempFilesService.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/memory/AllocatorSettings.h"
@@ -36,8 +37,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
-    // Every window's title bar and the task lists show Orvel's icon.
-    QApplication::setWindowIcon(applicationIcon());
 
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
 
@@ -75,6 +74,11 @@ int main(int argc, char** argv)
                          [&delegate](const QStringList& forwarded) {
                              delegate.handleArguments(LaunchArguments::parse(forwarded, QDir::rootPath()));
                          });
+        // Every window's title bar and the task lists show Orvel's icon. Its
+        // pictures are read on the event loop's first turn, ahead of anything
+        // the launch opens there, rather than on the way to the tray icon,
+        // which needs none of them.
+        MainQueue::async([] { QApplication::setWindowIcon(applicationIcon()); });
         delegate.applicationDidFinishLaunching(arguments);
         exitCode = QApplication::exec();
         delegate.applicationWillTerminate();

@@ -267,7 +267,9 @@ QList<int> windowIconSides(const testing::PrivateDesktop& desktop, const QString
 }
 
 // Nobody has signed in: the popover's gear still opens the settings, in a
-// window that shows Orvel's icon to the window manager.
+// window that shows Orvel's icon to the window manager. The popover, the
+// first window of a plain start, shows it too, though the start reads the
+// icon's pictures only after the tray icon is up.
 TEST(Program, SignedOutTheGearMenuOpensTheSettingsInAWindowWithOrvelsIcon)
 {
     testing::PrivateDesktop desktop;
@@ -278,6 +280,7 @@ TEST(Program, SignedOutTheGearMenuOpensTheSettingsInAWindowWithOrvelsIcon)
     ASSERT_TRUE(processEventsUntil([&] { return !(popover = desktop.visibleWindows(QStringLiteral("^Orvel$"))).isEmpty(); },
                                    std::chrono::seconds(30)))
         << qPrintable(orvel.output());
+    EXPECT_EQ(windowIconSides(desktop, popover.constFirst()), QList<int>({16, 24, 32, 48, 64, 128}));
     const std::optional<QRect> frame = desktop.windowFrame(popover.constFirst());
     ASSERT_TRUE(frame);
     // The gear's middle: the view lies a pixel inside the popover's border,
