@@ -14,8 +14,11 @@ Publisher<OCRItemSet> OCRStorage::loadItemsFuture()
             loaded.send(result.isSuccess() ? result.value() : OCRItemSet());
         });
     });
+    // The read may end on the storage's queue just as a reader subscribes
+    // here; the subject can then hand that reader the items both as its
+    // current value and as the value sent. Each reader hears them once.
     return m_loaded.publisher()
-        .filter([](const std::optional<OCRItemSet>& items) { return items.has_value(); })
+        .first([](const std::optional<OCRItemSet>& items) { return items.has_value(); })
         .map([](const std::optional<OCRItemSet>& items) { return *items; });
 }
 

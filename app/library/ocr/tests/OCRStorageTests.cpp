@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
 
 #include <unistd.h>
 
@@ -248,6 +250,66 @@ TEST_F(OCRStorageTest, TheFileIsReadOnceAndItemsStoredSinceKeepTheirTexts)
     EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
               QStringLiteral("newer"));
     EXPECT_EQ(again.get_future().get().size(), 2);
+}
+
+namespace {
+
+// Keeps the read's completion for the test to call when it likes.
+class HeldReadDiskStorage final : public OCRDiskStorageService {
+public:
+    void load(std::function<void(const LoadResult&)> completion) override { readEnded = std::move(completion); }
+    void save(const OCRItemSet&, std::function<void(const SaveResult&)> completion) override { completion(SaveResult::success()); }
+    void remove(std::function<void()> completion) override { completion(); }
+
+    std::function<void(const LoadResult&)> readEnded;
+};
+
+// Spins for a while, so that two threads meet at a different point of their
+// work each round.
+void spin(int turns)
+{
+    for (volatile int turn = 0; turn < turns; turn = turn + 1) {
+    }
+}
+
+} // namespace
+
+TEST_F(OCRStorageTest, AReaderSubscribingJustAsTheReadEndsHearsTheItemsOnce)
+{
+    // The read ends on the storage's queue while the reader subscribes on its
+    // own thread; one side or the other starts a little later each round.
+    constexpr int offsets = 300;
+    std::shared_ptr<HeldReadDiskStorage> disk;
+    std::atomic<int> readRound = -1;
+    std::atomic<int> readEndedRound = -1;
+    std::atomic<bool> done = false;
+    std::thread queue([&] {
+        for (int round = 0; !done.load(); ) {
+            if (readRound.load() != round) {
+                std::this_thread::yield();
+                continue;
+            }
+            spin(round % 2 ? round / 2 % offsets : 0);
+            disk->readEnded(OCRDiskStorageService::LoadResult::success({item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {})}));
+            readEndedRound = round++;
+        }
+    });
+    for (int round = 0; round < 4 * offsets; ++round) {
+        disk = std::make_shared<HeldReadDiskStorage>();
+        OCRStorage storage(disk);
+        const Publisher<OCRItemSet> items = storage.loadItemsFuture();
+        std::atomic<int> heard = 0;
+        readRound = round;
+        spin(round % 2 ? 0 : round / 2 % offsets);
+        const Cancellable subscription = items.sink([&heard](const OCRItemSet&) { ++heard; });
+        while (readEndedRound.load() != round)
+            std::this_thread::yield();
+        EXPECT_EQ(heard.load(), 1) << "round " << round;
+        if (heard.load() != 1)
+            break;
+    }
+    done = true;
+    queue.join();
 }
 
 TEST_F(OCRStorageTest, AfterTheFileIsDeletedTheNextChangeWritesEveryItemInMemory)
