@@ -5,6 +5,7 @@
 
 #include "app/core/settings/Settings.h"
 #include "app/testing/DefaultShortcuts.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -58,6 +59,8 @@ protected:
 
     QVariantMap lastProperties() const { return m_client->tracked.isEmpty() ? QVariantMap() : m_client->tracked.last().second; }
 
+    // The super properties describe the stored settings.
+    const testing::SettingsAsFound m_settingsAtStart;
     std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
     std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<tests::RecordingAnalyticsClient> m_client = std::make_shared<tests::RecordingAnalyticsClient>();

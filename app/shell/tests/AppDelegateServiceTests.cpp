@@ -24,6 +24,7 @@
 #include "app/testing/ChildTestExpectations.h"
 #include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingShareService.h"
+#include "app/testing/SettingsAsFound.h"
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
@@ -174,6 +175,9 @@ protected:
         ASSERT_TRUE(processEventsUntil([&] { return m_log->contains(QStringLiteral("The app has been launched")); }));
     }
 
+    // A launch writes the initial shortcuts, and tests store capture modes
+    // that decide whether a capture brings a tutorial card.
+    const testing::SettingsAsFound m_settingsAtStart;
     std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
     std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
     std::shared_ptr<testing::RecordingAnalytics> m_analytics = std::make_shared<testing::RecordingAnalytics>();
