@@ -102,12 +102,15 @@ protected:
     }
 
     // Presses the row's button with the X server's pointer and gives the
-    // advice that shows.
+    // advice that shows. Other test programs on the same X server may take
+    // the input focus at any moment, and a button that loses the focus
+    // between its press and its release does not click: the release follows
+    // the press at once, so that a busy machine does not leave time between.
     QMessageBox* pressButton(const QString& title)
     {
         QPushButton* button = row(title)->permissionsButton();
         m_window->raise();
-        XInput::click(button->mapToGlobal(button->rect().center()));
+        XInput::tap(button->mapToGlobal(button->rect().center()));
         QMessageBox* advice = nullptr;
         processEventsUntil([&] {
             advice = m_window->findChild<QMessageBox*>(QStringLiteral("permissionAdvice"));
