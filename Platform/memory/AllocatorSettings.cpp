@@ -32,8 +32,8 @@ void applyAllocatorSettings()
     // around the small blocks allocated meanwhile would keep them there.
     mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
     // Encoding and recognition threads allocate their large buffers once and
-    // take their small blocks from caches of their own, so four heaps leave
-    // them as fast as one each; one or two heaps keep no less memory.
+    // take their small blocks from caches of their own: with four heaps they
+    // measured no slower than with one each, and one or two kept no less.
     mallopt(M_ARENA_MAX, kHeaps);
 #endif
 }
