@@ -26,6 +26,12 @@ class AnalyticsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The settings of a first start: tests before may have stored
+        // shortcuts (a launch does) or read a store a started program wrote.
+        // m_settingsAtStart puts them back afterwards.
+        UserDefaults& defaults = UserDefaults::standard();
+        for (const QString& key : defaults.keys())
+            defaults.removeObject(key);
         ServiceContainer& container = ServiceContainer::shared();
         container.removeAll();
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
