@@ -9,11 +9,19 @@
 
 namespace orvel {
 
+namespace {
+// Not the idle scheduling class: the kernel ends a process only once each of
+// its threads has run again, and a busy machine leaves an idle-class thread
+// waiting for seconds, so quitting would too, and so would whoever waits on a
+// lock such a thread holds. The lowest nice level still leaves the user's work
+// nearly all of the processor.
+constexpr int kBackgroundNiceLevel = 19;
+} // namespace
+
 void lowerCurrentThreadToBackgroundPriority()
 {
     // On Linux both calls apply to the thread alone, not to its process.
-    const sched_param parameters{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters);
+    setpriority(PRIO_PROCESS, id_t(gettid()), kBackgroundNiceLevel);
     syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, gettid(), IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
 }
 

@@ -3,8 +3,8 @@
 namespace orvel {
 
 // Marks, for its lifetime, work on a thread that quitting does not wait for,
-// such as a text reading at idle priority, which a busy machine may starve
-// for minutes. The exit would destroy the static objects of the libraries
+// such as a text reading at background priority, which a busy machine may
+// hold off for many seconds. The exit would destroy the static objects of the libraries
 // such work is inside, under it: while any of it runs when the process
 // exits, the process ends at once with its exit status, without exit-time
 // destructors. Once the exit has begun, no such work starts. Watched from the

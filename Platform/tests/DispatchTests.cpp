@@ -331,7 +331,8 @@ TEST(ThreadPriority, LoweringReachesTheCallingThreadAloneForProcessorAndDisk)
         done.wait();
     });
     EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return loweredId != 0; }));
-    EXPECT_EQ(threadPriority(loweredId).policy, SCHED_IDLE);
+    EXPECT_EQ(threadPriority(loweredId).policy, SCHED_OTHER);
+    EXPECT_EQ(threadPriority(loweredId).nice, 19);
     EXPECT_EQ(threadPriority(loweredId).ioClass, IOPRIO_CLASS_IDLE);
     checked.set_value();
     worker.join();

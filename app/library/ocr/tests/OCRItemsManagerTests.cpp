@@ -39,7 +39,7 @@ public:
     struct Recognition {
         pid_t threadId = 0;
         orvel::testing::ThreadPriority priority;
-        // The threads of the process at idle processor priority.
+        // The threads of the process at background processor priority.
         QList<pid_t> idleThreads;
     };
 
@@ -48,7 +48,7 @@ public:
         Recognition recognition{orvel::testing::currentThreadId(), {}, {}};
         recognition.priority = orvel::testing::threadPriority(recognition.threadId);
         for (const pid_t id : orvel::testing::processThreadIds()) {
-            if (orvel::testing::threadPriority(id).policy == SCHED_IDLE)
+            if (orvel::testing::threadPriority(id).nice == 19)
                 recognition.idleThreads.append(id);
         }
         {
@@ -352,7 +352,7 @@ TEST_F(OCRItemsManagerTest, FilesCopiedInLaterAreIndexedAndClearingTheCacheDelet
     EXPECT_EQ(recognizer->answers(), (QStringList{QStringLiteral("#ff0000"), QStringLiteral("#0000ff")}));
 }
 
-TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtIdleProcessorAndDiskPriority)
+TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtTheLowestProcessorAndIdleDiskPriority)
 {
     const auto recognizer = std::make_shared<ProbingRecognizer>(std::make_shared<ScriptedRecognizer>());
     useRecognizer(recognizer);
@@ -365,7 +365,8 @@ TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtIdleProcessorAndDiskPriority)
     ASSERT_EQ(recognitions.size(), 2);
     for (const ProbingRecognizer::Recognition& recognition : recognitions) {
         EXPECT_EQ(recognition.threadId, recognitions.first().threadId);
-        EXPECT_EQ(recognition.priority.policy, SCHED_IDLE);
+        EXPECT_EQ(recognition.priority.policy, SCHED_OTHER);
+        EXPECT_EQ(recognition.priority.nice, 19);
         EXPECT_EQ(recognition.priority.ioClass, IOPRIO_CLASS_IDLE);
         // The recognising thread, which read the file too, and the index's
         // own are idle; the main thread is not.
@@ -376,9 +377,9 @@ TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtIdleProcessorAndDiskPriority)
     EXPECT_EQ(orvel::testing::threadPriority(getpid()).policy, SCHED_OTHER);
 }
 
-// The quit cancels the reading under way, but a reading starved at idle
-// priority by a busy machine may not look at its request for minutes, and
-// cannot be raised again. The recogniser here holds its reading whatever the
+// The quit cancels the reading under way, but a reading held off at
+// background priority by a busy machine may not look at its request for a
+// long time, and cannot be raised again. The recogniser here holds its reading whatever the
 // cancel, as such a reading does: the quit ends without it, and the next
 // start reads its file again and only that one.
 TEST_F(OCRItemsManagerTest, AQuitDuringAReadingThatDoesNotReturnEndsAndTheNextStartReadsTheFileAgain)

@@ -122,7 +122,7 @@ TEST_F(TextRecognizerTest, DISABLED_FirstEngineMadeInTheBackgroundChild)
     processEventsFor(std::chrono::milliseconds(100));
 
     for (const pid_t thread : processThreadIds())
-        EXPECT_NE(threadPriority(thread).policy, SCHED_IDLE) << "thread " << thread;
+        EXPECT_EQ(threadPriority(thread).nice, 0) << "thread " << thread;
 }
 
 // Whichever thread makes the first engine, the thread that ends idle engines
