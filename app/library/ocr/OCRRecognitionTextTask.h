@@ -7,8 +7,8 @@ namespace orvel {
 
 // Recognises the text of one image file on the index's reading queue, at
 // background priority. The operation's thread only hands the work over: a
-// busy machine may starve a reading for minutes, and a cancel, as at quit,
-// ends the operation without waiting for it.
+// busy machine may hold a reading off for a long time, and a cancel, as at
+// quit, ends the operation without waiting for it.
 class OCRRecognitionTextTask final : public OCRRecognitionTask {
 public:
     OCRRecognitionTextTask(QUrl url, QString urlHashValue, std::shared_ptr<TextRecognizerService> textRecognitionService);

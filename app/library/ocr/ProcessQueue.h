@@ -12,7 +12,7 @@ enum class QueuePriority { normal, background };
 // Objects whose queued work holds them weakly run on one: that work may end up
 // holding the last reference, and a queue cannot be destroyed from its own
 // thread. It is never joined, so quitting never waits for a recognition. A
-// background queue runs at idle processor and disk priority.
+// background queue runs at the lowest processor and idle disk priority.
 SerialQueue& processQueue(const QString& label, QueuePriority priority = QueuePriority::normal);
 
 // The queue of the given priority on which the index reads its files and
