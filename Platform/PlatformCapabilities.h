@@ -25,9 +25,6 @@ enum class PlatformCapability {
     desktopLayer = 0x40,
     // Letting the clicks on parts of a window through to the windows below.
     inputPassThrough = 0x80,
-    // Window frames with a close button alone, for windows that keep their
-    // size, whatever the window manager.
-    closeButtonOnlyFrames = 0x100,
 };
 Q_DECLARE_FLAGS(PlatformCapabilities, PlatformCapability)
 Q_DECLARE_OPERATORS_FOR_FLAGS(PlatformCapabilities)

@@ -15,11 +15,9 @@
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
-#include "Platform/windows/NullWindowManagerHints.h"
 #include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
-#include "Platform/windows/X11WindowManagerHints.h"
 
 #include <QGuiApplication>
 
@@ -63,8 +61,6 @@ PlatformCapabilities x11Capabilities(PlatformFacility facility)
         return X11DesktopLayer::capabilities;
     case PlatformFacility::inputShape:
         return X11WindowInputShape::capabilities;
-    case PlatformFacility::windowManagerHints:
-        return X11WindowManagerHints::capabilities;
     }
     return {};
 }
@@ -99,11 +95,10 @@ PlatformBackend PlatformLoader::backend(PlatformFacility facility) const
 {
     // Key grabs are made on, and their presses read from, the X connection
     // Qt itself reads events from, and the desktop layer stacks the windows Qt
-    // makes there, and the input shape and the window manager hints go on them;
-    // no override can lend Qt one.
+    // makes there, and the input shape goes on them; no override can lend Qt
+    // one.
     const bool needsQtsConnection = facility == PlatformFacility::globalKeys
-        || facility == PlatformFacility::desktopLayer || facility == PlatformFacility::inputShape
-        || facility == PlatformFacility::windowManagerHints;
+        || facility == PlatformFacility::desktopLayer || facility == PlatformFacility::inputShape;
     if (needsQtsConnection && m_server != DisplayServer::x11)
         return PlatformBackend::null;
     if (m_override)
@@ -204,13 +199,6 @@ std::unique_ptr<WindowInputShape> PlatformLoader::createWindowInputShape() const
     if (backend(PlatformFacility::inputShape) == PlatformBackend::x11)
         return std::make_unique<X11WindowInputShape>(qtOnX11()->connection());
     return std::make_unique<NullWindowInputShape>();
-}
-
-std::unique_ptr<WindowManagerHints> PlatformLoader::createWindowManagerHints() const
-{
-    if (backend(PlatformFacility::windowManagerHints) == PlatformBackend::x11)
-        return std::make_unique<X11WindowManagerHints>(qtOnX11()->connection());
-    return std::make_unique<NullWindowManagerHints>();
 }
 
 } // namespace orvel

@@ -24,7 +24,6 @@ class ScreenFrameSource;
 class ScreenGrabber;
 class WindowInputShape;
 class WindowList;
-class WindowManagerHints;
 
 // The parts of the desktop whose back end depends on the display server. A new
 // facility joins with its interface, its back ends, a value here and a create
@@ -36,7 +35,6 @@ enum class PlatformFacility {
     globalKeys,
     desktopLayer,
     inputShape,
-    windowManagerHints,
 };
 
 // The families of back ends. A null back end stands in where the display
@@ -69,15 +67,13 @@ public:
         PlatformFacility::globalKeys,
         PlatformFacility::desktopLayer,
         PlatformFacility::inputShape,
-        PlatformFacility::windowManagerHints,
     };
 
     // Overrides the choice, for tests: "null" gives every facility its null
     // back end (a program that runs where the desktop offers nothing);
     // "x11" the X11 ones for the server that $DISPLAY names, also when Qt
     // shows its windows elsewhere (the offscreen platform plugin). Global key
-    // grabs, the desktop layer, the input shape and the window manager hints
-    // stay null then: they work on Qt's own X connection, where the key events
+    // grabs, the desktop layer and the input shape stay null then: they work on Qt's own X connection, where the key events
     // arrive and the windows are made.
     static constexpr const char* overrideVariable = "ORVEL_PLATFORM_BACKEND";
 
@@ -115,7 +111,6 @@ public:
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;
     std::unique_ptr<WindowInputShape> createWindowInputShape() const;
-    std::unique_ptr<WindowManagerHints> createWindowManagerHints() const;
 
 private:
     DisplayServer m_server;

@@ -11,11 +11,9 @@
 #include "Platform/windows/NullDesktopLayer.h"
 #include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
-#include "Platform/windows/NullWindowManagerHints.h"
 #include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
-#include "Platform/windows/X11WindowManagerHints.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +27,7 @@ using Capability = PlatformCapability;
 
 constexpr PlatformCapabilities everything = Capability::areaGrab | Capability::fullScreenGrab
     | Capability::interactiveSelection | Capability::windowList | Capability::globalKeys
-    | Capability::pointerMonitoring | Capability::desktopLayer | Capability::inputPassThrough
-    | Capability::closeButtonOnlyFrames;
+    | Capability::pointerMonitoring | Capability::desktopLayer | Capability::inputPassThrough;
 
 struct Choice {
     const char* name;
@@ -42,7 +39,6 @@ struct Choice {
     Backend globalKeys;
     Backend desktopLayer;
     Backend inputShape;
-    Backend windowManagerHints;
     PlatformCapabilities capabilities;
 };
 
@@ -53,22 +49,20 @@ void PrintTo(const Choice& choice, std::ostream* stream)
 
 const Choice choices[] = {
     {"X11", DisplayServer::x11, "", Backend::x11, Backend::x11, Backend::x11, Backend::x11, Backend::x11,
-     Backend::x11, Backend::x11, everything},
+     Backend::x11, everything},
     {"OtherDisplay", DisplayServer::other, "", Backend::null, Backend::null, Backend::null, Backend::null,
-     Backend::null, Backend::null, Backend::null, {}},
+     Backend::null, Backend::null, {}},
     {"X11OverriddenByNull", DisplayServer::x11, "null", Backend::null, Backend::null, Backend::null, Backend::null,
-     Backend::null, Backend::null, Backend::null, {}},
+     Backend::null, Backend::null, {}},
     {"X11OverriddenByX11", DisplayServer::x11, "x11", Backend::x11, Backend::x11, Backend::x11, Backend::x11,
-     Backend::x11, Backend::x11, Backend::x11, everything},
-    // Key grabs, the desktop layer, the input shape and the window manager
-    // hints need Qt's own connection to an X server.
+     Backend::x11, Backend::x11, everything},
+    // Key grabs, the desktop layer and the input shape need Qt's own
+    // connection to an X server.
     {"OtherDisplayOverriddenByX11", DisplayServer::other, "x11", Backend::x11, Backend::x11, Backend::x11,
-     Backend::null, Backend::null, Backend::null, Backend::null,
-     everything
-         & ~(Capability::globalKeys | Capability::desktopLayer | Capability::inputPassThrough
-             | Capability::closeButtonOnlyFrames)},
+     Backend::null, Backend::null, Backend::null,
+     everything & ~(Capability::globalKeys | Capability::desktopLayer | Capability::inputPassThrough)},
     {"OverrideNamingNoBackEnd", DisplayServer::x11, "wayland", Backend::x11, Backend::x11, Backend::x11,
-     Backend::x11, Backend::x11, Backend::x11, Backend::x11, everything},
+     Backend::x11, Backend::x11, Backend::x11, everything},
 };
 
 // The back end that the object is, as the loader names it.
@@ -95,7 +89,6 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ(loader.backend(PlatformFacility::globalKeys), choice.globalKeys);
     EXPECT_EQ(loader.backend(PlatformFacility::desktopLayer), choice.desktopLayer);
     EXPECT_EQ(loader.backend(PlatformFacility::inputShape), choice.inputShape);
-    EXPECT_EQ(loader.backend(PlatformFacility::windowManagerHints), choice.windowManagerHints);
     EXPECT_EQ(loader.capabilities(), choice.capabilities);
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
@@ -106,8 +99,6 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ((backendOf<X11DesktopLayer, NullDesktopLayer>(*loader.createDesktopLayer())), choice.desktopLayer);
     EXPECT_EQ((backendOf<X11WindowInputShape, NullWindowInputShape>(*loader.createWindowInputShape())),
               choice.inputShape);
-    EXPECT_EQ((backendOf<X11WindowManagerHints, NullWindowManagerHints>(*loader.createWindowManagerHints())),
-              choice.windowManagerHints);
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PlatformLoaderChoiceTest, ::testing::ValuesIn(choices),
@@ -123,7 +114,6 @@ TEST(PlatformLoaderTest, EachX11BackEndDeclaresWhatItsOwnFacilityCanDo)
     EXPECT_EQ(loader.capabilities(PlatformFacility::globalKeys), Capability::globalKeys);
     EXPECT_EQ(loader.capabilities(PlatformFacility::desktopLayer), Capability::desktopLayer);
     EXPECT_EQ(loader.capabilities(PlatformFacility::inputShape), Capability::inputPassThrough);
-    EXPECT_EQ(loader.capabilities(PlatformFacility::windowManagerHints), Capability::closeButtonOnlyFrames);
 }
 
 // The application runs on under the null back ends: each request fails as

@@ -19,8 +19,6 @@ QString unavailableLine(PlatformFacility facility)
         return QStringLiteral("Hiding the desktop icons is not available on this display server");
     case PlatformFacility::inputShape:
         return QStringLiteral("Clicking through the recording's frame is not available on this display server");
-    case PlatformFacility::windowManagerHints:
-        return QStringLiteral("Frames with a close button alone are not available on this display server");
     }
     return {};
 }

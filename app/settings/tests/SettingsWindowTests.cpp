@@ -206,31 +206,35 @@ void PrintTo(const FixedSizeWindowCase& window, std::ostream* stream)
 class FixedSizeWindowTest : public ::testing::TestWithParam<FixedSizeWindowCase> {};
 
 // Xfwm4, KWin and Mutter read these: a window that keeps its size asks for a
-// title and a close button, and nothing to minimise, maximise or resize it
-// with.
+// title and a close button, and nothing to minimise or maximise it with; its
+// least and greatest sizes being the same take resizing away.
 TEST_P(FixedSizeWindowTest, AsksTheWindowManagerForATitleAndACloseButtonOnly)
 {
     const std::unique_ptr<QWidget> window = GetParam().make();
     testing::showAndWait(window.get());
     const HintsAsRead hints = hintsAsRead(*window);
 
-    constexpr quint32 everyFunction = 1, resize = 2, move = 4, minimise = 8, maximise = 16, close = 32;
+    constexpr quint32 everyFunction = 1, move = 4, minimise = 8, maximise = 16, close = 32;
     ASSERT_TRUE(hints.functions) << "the window names no functions, so it gets them all";
-    EXPECT_EQ(*hints.functions & (everyFunction | resize | move | minimise | maximise | close), move | close);
-    constexpr quint32 resizeHandle = 4, titleBar = 8, minimiseButton = 32, maximiseButton = 64;
-    EXPECT_EQ(hints.decorations & (resizeHandle | titleBar | minimiseButton | maximiseButton), titleBar);
+    EXPECT_EQ(*hints.functions & (everyFunction | move | minimise | maximise | close), move | close);
+    constexpr quint32 everyDecoration = 1, titleBar = 8, minimiseButton = 32, maximiseButton = 64;
+    EXPECT_EQ(hints.decorations & (everyDecoration | titleBar | minimiseButton | maximiseButton), titleBar);
     EXPECT_EQ(hints.type, QLatin1String(GetParam().type));
     EXPECT_FALSE(hints.minimumSize.isEmpty());
     EXPECT_EQ(hints.maximumSize, hints.minimumSize);
 }
 
 // Inside a desktop of its own with openbox (see below), which offers no
-// resizing or maximising once the Motif hints leave them out, and keeps
-// minimising and full screen on every normal window by its own rule.
+// resizing or maximising to a window of fixed size, and keeps minimising and
+// full screen on every normal window and dialog by its own rule (its title
+// bar then shows the maximise button too, disabled, between the minimise
+// button and the close button). The window takes the keyboard focus and
+// keeps its size in the frame.
 TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersNeitherResizingNorMaximising)
 {
     const std::unique_ptr<QWidget> window = GetParam().make();
     testing::showAndWait(window.get());
+    const QSize size = window->size();
     HintsAsRead hints;
     ASSERT_TRUE(processEventsUntil([&] {
         hints = hintsAsRead(*window);
@@ -241,6 +245,8 @@ TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersNeitherResizingNorMaximising)
     EXPECT_TRUE(hints.allowedActions.contains(QStringLiteral("_NET_WM_ACTION_MOVE")));
     for (const char* action : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
         EXPECT_FALSE(hints.allowedActions.contains(QLatin1String(action))) << action;
+    EXPECT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); })) << "openbox did not give it the focus";
+    EXPECT_EQ(window->size(), size);
 }
 
 TEST_P(FixedSizeWindowTest, OpenboxOffersNeitherResizingNorMaximising)

@@ -14,8 +14,6 @@ const QString keys = QStringLiteral("Global hot keys are not available on this d
 const QString desktop = QStringLiteral("Hiding the desktop icons is not available on this display server");
 const QString clickThrough =
     QStringLiteral("Clicking through the recording's frame is not available on this display server");
-const QString closeButtonOnly =
-    QStringLiteral("Frames with a close button alone are not available on this display server");
 
 struct Display {
     const char* name;
@@ -46,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
     Displays, UnavailableFacilitiesTest,
     ::testing::Values(Display{"X11", DisplayServer::x11, "", {}},
                       Display{"OtherDisplay", DisplayServer::other, "",
-                              {grabs, mouse, windows, keys, desktop, clickThrough, closeButtonOnly}},
+                              {grabs, mouse, windows, keys, desktop, clickThrough}},
                       Display{"OtherDisplayWithTheX11Override", DisplayServer::other, "x11",
-                              {keys, desktop, clickThrough, closeButtonOnly}}),
+                              {keys, desktop, clickThrough}}),
     [](const ::testing::TestParamInfo<Display>& row) { return std::string(row.param.name); });
 
 } // namespace

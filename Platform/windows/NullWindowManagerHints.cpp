@@ -1,7 +1,0 @@
-#include "Platform/windows/NullWindowManagerHints.h"
-
-namespace orvel {
-
-void NullWindowManagerHints::askForCloseButtonOnly(QWindow&) {}
-
-} // namespace orvel
