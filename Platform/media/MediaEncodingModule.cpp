@@ -13,7 +13,7 @@ constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
 LoadableModule& module()
 {
     static LoadableModule& loaded = []() -> LoadableModule& {
-        static LoadableModule module(QString::fromLatin1(fileName));
+        LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(fileName));
         module.unloadWhenUnused(kKeepTimeWhenUnused, liveObjects);
         return module;
     }();

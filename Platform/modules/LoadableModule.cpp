@@ -190,6 +190,16 @@ LoadableModule::LoadableModule(QString fileName, const void* addressInLoader)
 
 LoadableModule::~LoadableModule() = default;
 
+LoadableModule& LoadableModule::lasting(QString fileName)
+{
+    return lasting(std::move(fileName), &kThisLibrary);
+}
+
+LoadableModule& LoadableModule::lasting(QString fileName, const void* addressInLoader)
+{
+    return *new LoadableModule(std::move(fileName), addressInLoader);
+}
+
 bool LoadableModule::isLoaded() const
 {
     return m_state->loaded;

@@ -33,6 +33,12 @@ public:
     LoadableModule(QString fileName, const void* addressInLoader);
     ~LoadableModule();
 
+    // A module that is never destroyed, for one the program reaches from its
+    // queues: their work may still call into it while the program ends, after
+    // the destructors of statics have run. Kept by the caller, once.
+    static LoadableModule& lasting(QString fileName);
+    static LoadableModule& lasting(QString fileName, const void* addressInLoader);
+
     LoadableModule(const LoadableModule&) = delete;
     LoadableModule& operator=(const LoadableModule&) = delete;
 

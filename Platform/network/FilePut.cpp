@@ -8,7 +8,7 @@ namespace FileTransferModule {
 
 LoadableModule& module()
 {
-    static LoadableModule loaded(QString::fromLatin1(fileName));
+    static LoadableModule& loaded = LoadableModule::lasting(QString::fromLatin1(fileName));
     return loaded;
 }
 

@@ -1,12 +1,15 @@
 #include "Platform/modules/LoadableModule.h"
 #include "Platform/network/FileTransferModule.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ResidentPages.h"
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QSet>
 
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -76,6 +79,35 @@ TEST(LoadableModuleTest, ThreadsAskingAtOnceAllGetTheOneLoadedModule)
 
     EXPECT_NE(addresses.front(), nullptr);
     EXPECT_EQ(QSet<void*>(addresses.begin(), addresses.end()).size(), 1);
+}
+
+// The module as the program's end finds it: see the child below.
+LoadableModule* moduleCalledAtTheEnd = nullptr;
+
+// Run by the test below in a process of its own, which calls into the module
+// after the program's end destroyed the static objects made after a point, as
+// a queue's work that ends late does.
+TEST(LoadableModuleTest, DISABLED_CalledAfterTheProgramsStaticsEndedChild)
+{
+    // Registered before the module is made, so it runs after whatever the end
+    // destroys of what was made later.
+    std::atexit([] {
+        const LoadableModule::Hold hold = moduleCalledAtTheEnd->hold();
+        const auto answer = moduleCalledAtTheEnd->function<int()>("orvelTestAnswer");
+        if (answer.isFailure() || answer.value()() != 42)
+            std::_Exit(3);
+    });
+    static LoadableModule& module = LoadableModule::lasting(QStringLiteral("OrvelTestGreetingModule.so"), &kAddressInTests);
+    moduleCalledAtTheEnd = &module;
+}
+
+TEST(LoadableModuleTest, AModuleMadeToLastServesCallsAfterTheProgramsStaticsEnded)
+{
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("LoadableModuleTest.DISABLED_CalledAfterTheProgramsStaticsEndedChild"),
+        QProcessEnvironment::systemEnvironment());
+
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 // A module idle for long lets go of its resident code and still runs: its

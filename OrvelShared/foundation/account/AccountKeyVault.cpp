@@ -28,7 +28,7 @@ SerialQueue& vaultQueue()
 // lives in the fallback file alone.
 LoadableModule& secretService()
 {
-    static LoadableModule module(QString::fromLatin1(SecretServiceModule::fileName));
+    static LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(SecretServiceModule::fileName));
     return module;
 }
 

@@ -15,7 +15,7 @@ constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
 LoadableModule& decodingModule()
 {
     static LoadableModule& loaded = []() -> LoadableModule& {
-        static LoadableModule module(QString::fromLatin1(MovieDecodingModule::fileName));
+        LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(MovieDecodingModule::fileName));
         module.unloadWhenUnused(kKeepTimeWhenUnused, MovieDecodingModule::liveObjects);
         return module;
     }();

@@ -15,7 +15,7 @@ namespace {
 
 LoadableModule& listingModule()
 {
-    static LoadableModule module(QString::fromLatin1(CaptureDeviceListingModule::fileName));
+    static LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(CaptureDeviceListingModule::fileName));
     return module;
 }
 
@@ -50,8 +50,10 @@ private:
 
 LatestListing& latestListing()
 {
-    static LatestListing listing;
-    return listing;
+    // Never destroyed: a listing may still end on its thread while the
+    // program ends.
+    static auto* listing = new LatestListing;
+    return *listing;
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace {
 
 LoadableModule& engineModule()
 {
-    static LoadableModule module(QString::fromLatin1(TextEngineModule::fileName));
+    static LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(TextEngineModule::fileName));
     return module;
 }
 

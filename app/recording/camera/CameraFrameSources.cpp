@@ -21,7 +21,7 @@ public:
 
 std::unique_ptr<WebcamFrameSource> CameraFrameSources::makeSource(const CaptureDevice& device)
 {
-    static LoadableModule module(QString::fromLatin1(WebcamCaptureModule::fileName));
+    static LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(WebcamCaptureModule::fileName));
     auto* make = module.functionOrWarnOnce<WebcamCaptureModule::MakeSource>(WebcamCaptureModule::makeSource);
     if (!make)
         return std::make_unique<MissingModuleFrameSource>();
