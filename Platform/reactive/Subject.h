@@ -2,6 +2,7 @@
 
 #include "Platform/reactive/Publisher.h"
 
+#include <atomic>
 #include <map>
 
 namespace orvel {
@@ -100,7 +101,10 @@ private:
 };
 
 // A subject that holds a current value: a new subscriber receives it at once,
-// and every value sent replaces it and reaches the subscribers.
+// and every value sent replaces it and reaches the subscribers. Each value sent
+// is numbered, and a subscriber takes only values newer than the last it took:
+// a send on another thread just as it subscribes reaches it once, and the
+// value found on subscribing is dropped when a newer one reached it first.
 template<class T>
 class CurrentValueSubject {
 public:
@@ -109,28 +113,24 @@ public:
     T value() const
     {
         std::lock_guard lock(m_state->mutex);
-        return m_state->value;
+        return m_state->value.value;
     }
 
     void send(const T& value) const
     {
-        {
-            std::lock_guard lock(m_state->mutex);
-            m_state->value = value;
-        }
-        m_state->subscribers.deliver(value);
+        mutate([&value](T& current) { current = value; });
     }
 
     // Changes the current value in one step and publishes the result.
     template<class Change>
     void mutate(Change&& change) const
     {
-        T changed;
-        {
+        const Numbered changed = [&] {
             std::lock_guard lock(m_state->mutex);
-            change(m_state->value);
-            changed = m_state->value;
-        }
+            change(m_state->value.value);
+            ++m_state->value.number;
+            return m_state->value;
+        }();
         m_state->subscribers.deliver(changed);
     }
 
@@ -141,26 +141,40 @@ public:
 
     Publisher<T> publisher() const
     {
-        return Publisher<T>([weakState = std::weak_ptr(m_state)](auto receiver) {
+        return Publisher<T>([weakState = std::weak_ptr(m_state)](std::function<void(const T&)> receiver) {
             auto state = weakState.lock();
             if (!state)
                 return Cancellable();
-            auto list = std::shared_ptr<detail::SubscriberList<T>>(state, &state->subscribers);
-            const std::uint64_t id = list->add(receiver);
-            receiver(T(stateValue(*state)));
+            auto list = std::shared_ptr<detail::SubscriberList<Numbered>>(state, &state->subscribers);
+            auto takeIfNewer = [receiver = std::move(receiver),
+                                lastTaken = std::make_shared<std::atomic<std::uint64_t>>(0)](const Numbered& sent) {
+                std::uint64_t taken = lastTaken->load();
+                do {
+                    if (sent.number <= taken)
+                        return;
+                } while (!lastTaken->compare_exchange_weak(taken, sent.number));
+                receiver(sent.value);
+            };
+            const std::uint64_t id = list->add(takeIfNewer);
+            takeIfNewer(currentValue(*state));
             return detail::subscription(list, id);
         });
     }
 
 private:
-    struct State {
-        explicit State(T initial) : value(std::move(initial)) {}
-        mutable std::mutex mutex;
+    struct Numbered {
         T value;
-        detail::SubscriberList<T> subscribers;
+        std::uint64_t number = 1;
     };
 
-    static T stateValue(const State& state)
+    struct State {
+        explicit State(T initial) : value{std::move(initial)} {}
+        mutable std::mutex mutex;
+        Numbered value;
+        detail::SubscriberList<Numbered> subscribers;
+    };
+
+    static Numbered currentValue(const State& state)
     {
         std::lock_guard lock(state.mutex);
         return state.value;

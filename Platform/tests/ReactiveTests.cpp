@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace orvel;
@@ -64,6 +68,42 @@ TEST(CurrentValueSubject, ANewSubscriberReceivesTheCurrentValueAtOnce)
     subject.mutate([](QString& value) { value += QStringLiteral("!"); });
     EXPECT_EQ(received, (std::vector<QString>{QStringLiteral("current"), QStringLiteral("current!")}));
     EXPECT_EQ(subject.value(), QStringLiteral("current!"));
+}
+
+// A sender on one thread and subscribers on another: each subscriber takes
+// each value once, whether the send falls before, during or after its
+// subscription.
+TEST(CurrentValueSubject, ASubscriberTakesEachValueOnceWhileAnotherThreadSends)
+{
+    CurrentValueSubject<int> subject(0);
+    std::atomic<bool> stop = false;
+    std::thread sender([&] {
+        for (int value = 1; !stop; ++value)
+            subject.send(value);
+    });
+    int faults = 0;
+    for (int subscriber = 0; subscriber < 2000; ++subscriber) {
+        // Shared with the receiver: a delivery under way may still end after
+        // the cancel.
+        struct Taken {
+            std::mutex mutex;
+            std::vector<int> values;
+        };
+        auto taken = std::make_shared<Taken>();
+        Cancellable subscription = subject.sink([taken](const int& value) {
+            std::lock_guard lock(taken->mutex);
+            taken->values.push_back(value);
+        });
+        std::this_thread::yield();
+        subscription.cancel();
+        std::lock_guard lock(taken->mutex);
+        std::ranges::sort(taken->values);
+        if (std::ranges::adjacent_find(taken->values) != taken->values.end())
+            ++faults;
+    }
+    stop = true;
+    sender.join();
+    EXPECT_EQ(faults, 0) << "subscribers that took a value twice";
 }
 
 TEST(Publisher, MapFilterAndRemoveDuplicatesCompose)
