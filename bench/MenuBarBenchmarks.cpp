@@ -2,10 +2,12 @@
 // from building the window to its list painted with the thumbnails of the
 // rows in sight, the first time (the desktop's thumbnail cache is empty, so
 // every thumbnail is decoded from its 1920x1080 picture) and when the same
-// window is shown again; and how soon a search typed into it shows its result
-// painted. The captures in sight are real screenshots: 1,000 PNG pictures of
-// varied content, written once per run. The goals on 1,000 captures: the
-// popover within 200 ms, the search within 50 ms.
+// window is shown again, soon and after the keep time (the thumbnails made
+// again from the desktop's cache, with or without a new native window); and
+// how soon a search typed into it shows its result painted. The captures in
+// sight are real screenshots: 1,000 PNG pictures of varied content, written
+// once per run. The goals on 1,000 captures: the popover within 200 ms, the
+// search within 50 ms.
 //
 //   scripts/test-session build/release/bench/orvel-bench-menubar
 
@@ -28,6 +30,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -325,6 +328,53 @@ void BM_ReopenPopover(benchmark::State& state)
     state.SetLabel("show the hidden window again until the rows in sight are painted with thumbnails");
 }
 
+// A window holding the list as the tray's popover does, which lets go of its
+// native window and backing store as a popover left closed does.
+class PopoverHost : public QWidget {
+public:
+    explicit PopoverHost(std::unique_ptr<MenuBarViewController> content)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_content(*content.release())
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(1, 1, 1, 1);
+        layout->addWidget(&m_content);
+    }
+
+    MenuBarViewController& content() const { return m_content; }
+    void releaseNativeWindow() { destroy(); }
+
+private:
+    MenuBarViewController& m_content;
+};
+
+void BM_ReopenPopoverAfterKeepTime(benchmark::State& state)
+{
+    services(int(state.range(0)));
+    WindowDelegate delegate;
+    PopoverHost window(MenuBarSceneAssembler::assemble(std::make_shared<MenuBarViewModel>(), &delegate));
+    window.content().setThumbnailKeepTime(std::chrono::milliseconds(0));
+    PaintCounter paints(window.content().collectionView());
+    window.show();
+    waitForThumbnails(paints, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.hide();
+        waitFor([&] { return window.content().collectionView().listModel().filledCellCount() == 0; });
+        if (state.range(1))
+            window.releaseNativeWindow();
+        testing::processEventsFor(std::chrono::milliseconds(50));
+        const int before = paints.paintsWithThumbnails;
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        window.show();
+        waitForThumbnails(paints, before);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.SetLabel(state.range(1) ? "show after the keep time: the native window and the thumbnails (from the desktop's cache) made again"
+                                  : "show after the keep time: the thumbnails (from the desktop's cache) made again");
+}
+
 void BM_SearchQuery(benchmark::State& state)
 {
     tests::MenuBarServiceFakes& fakes = services(int(state.range(0)));
@@ -354,6 +404,7 @@ void BM_SearchQuery(benchmark::State& state)
 
 BENCHMARK(BM_OpenPopover)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ReopenPopover)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ReopenPopoverAfterKeepTime)->ArgsProduct({{1000, 10000, 50000}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SearchQuery)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -29,7 +29,6 @@
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
-#include "Platform/memory/IdleCode.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Screenshots/Screenshot.h"
 
@@ -52,20 +51,17 @@ constexpr std::chrono::seconds kGrabMemoryKeepTime(30);
 
 void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTime)
 {
-    m_grabMemoryRelease.setInterval(keepTime);
+    m_grabMemoryRelease.setKeepTime(keepTime);
 }
 
 // The pixmaps Qt renders of the windows' icons at each size stay in its
 // pixmap cache after the windows go: left alone, that cache fills up to its
-// limit. The code the scene ran goes once the windows' deferred deletions
-// have run it too.
+// limit.
 void ScreenCaptureScene::releaseMemoryKeptWarm()
 {
     m_screenshotTaker->releaseKeptMemory();
     m_windows->releaseKeptWindows();
     QPixmapCache::clear();
-    returnFreedMemoryToSystemInBackground();
-    MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { IdleCode::returnToIdle(); });
 }
 
 QString errorDescription(ScreenCaptureSceneError error)
@@ -76,6 +72,7 @@ QString errorDescription(ScreenCaptureSceneError error)
 ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screenshotTaker)
     : m_textRecognitionFlowManager(std::make_unique<TextRecognitionFlowManager>()),
       m_screenshotTaker(std::move(screenshotTaker)),
+      m_grabMemoryRelease(kGrabMemoryKeepTime, [this] { releaseMemoryKeptWarm(); }),
       m_framesManager(std::make_shared<ScreenCaptureSceneFramesManager>()),
       m_toolbarsManager(std::make_unique<ScreenCaptureSceneToolbarsManager>()),
       m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
@@ -85,9 +82,6 @@ ScreenCaptureScene::ScreenCaptureScene(std::unique_ptr<ScreenshotTaker> screensh
       m_makeTimer(EasyTimer::factory()),
       m_timerBeforeRecordingManager(std::make_unique<TimerBeforeRecordingManager>(m_makeTimer))
 {
-    m_grabMemoryRelease.setSingleShot(true);
-    m_grabMemoryRelease.setInterval(kGrabMemoryKeepTime);
-    connect(&m_grabMemoryRelease, &QTimer::timeout, this, &ScreenCaptureScene::releaseMemoryKeptWarm);
     m_windows = std::make_unique<CaptureWindows>(*this);
     m_analytics = std::make_unique<SceneAnalytics>(*m_framesManager, *m_windows);
     m_actions = std::make_unique<ScreenshotActions>(*this);
@@ -135,7 +129,7 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
         // The frozen screen and the windows' pictures are freed once the
         // windows' deferred deletions and the capture's saving have run.
         MainQueue::asyncAfter(kFreedMemoryReturnDelay, [] { returnFreedMemoryToSystemInBackground(); });
-        m_grabMemoryRelease.start();
+        m_grabMemoryRelease.partUnused();
         break;
     case ScreenCaptureState::selection:
         break;
@@ -146,7 +140,7 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
     m_logService->debug(QStringLiteral("Posted ") + recordingNotification, false);
     NotificationCenter::defaultCenter().post(recordingNotification);
     if (previous == ScreenCaptureState::hidden && m_state != ScreenCaptureState::hidden)
-        m_grabMemoryRelease.stop();
+        m_grabMemoryRelease.partInUse();
     if ((previous == ScreenCaptureState::hidden) != (m_state == ScreenCaptureState::hidden)) {
         NotificationCenter::defaultCenter().post(m_state == ScreenCaptureState::hidden
                                                      ? NotificationNames::captureSceneHidden

@@ -17,12 +17,12 @@
 #include "Platform/core/Result.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/memory/UnusedMemoryRelease.h"
 
 #include <QImage>
 #include <QObject>
 #include <QRectF>
 #include <QSizeF>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -220,7 +220,7 @@ private:
 
     std::unique_ptr<TextRecognitionFlowManager> m_textRecognitionFlowManager;
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
-    QTimer m_grabMemoryRelease;
+    UnusedMemoryRelease m_grabMemoryRelease;
     std::shared_ptr<ScreenCaptureSceneFramesManager> m_framesManager;
     std::unique_ptr<ScreenCaptureSceneToolbarsManager> m_toolbarsManager;
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;

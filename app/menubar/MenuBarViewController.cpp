@@ -15,8 +15,6 @@
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/dispatch/MainQueue.h"
-#include "Platform/memory/FreedMemory.h"
-#include "Platform/memory/IdleCode.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -61,16 +59,14 @@ MenuBarViewController::MenuBarViewController(std::shared_ptr<MenuBarViewModel> v
     : QWidget(parent),
       m_viewModel(std::move(viewModel)),
       m_tutorialManager(std::move(tutorialManager)),
-      m_sharingServicesManager(std::move(sharingServicesManager))
+      m_sharingServicesManager(std::move(sharingServicesManager)),
+      m_thumbnailRelease(thumbnailKeepTime, [this] { dropThumbnails(); })
 {
     assertMainThread("MenuBarViewController::MenuBarViewController");
     setObjectName(QStringLiteral("menuBarView"));
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(contentSize);
     m_thumbnails.setMaxCost(thumbnailCacheKilobytes);
-    m_thumbnailRelease.setSingleShot(true);
-    m_thumbnailRelease.setInterval(thumbnailKeepTime);
-    connect(&m_thumbnailRelease, &QTimer::timeout, this, &MenuBarViewController::dropThumbnails);
     m_viewModel->setPresentingWindow(this);
     setupViews();
     setupLayout();
@@ -476,7 +472,7 @@ void MenuBarViewController::makeListFirstResponder()
 void MenuBarViewController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    m_thumbnailRelease.stop();
+    m_thumbnailRelease.partInUse();
     if (!m_modeSelectionView->graphicsEffect()) {
         auto* shadow = new QGraphicsDropShadowEffect(m_modeSelectionView);
         shadow->setColor(QColor(0, 0, 0, 128));
@@ -493,22 +489,20 @@ void MenuBarViewController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_viewModel->exitSelectionMode();
-    m_thumbnailRelease.start();
+    m_thumbnailRelease.partUnused();
 }
 
 void MenuBarViewController::setThumbnailKeepTime(std::chrono::milliseconds keepTime)
 {
-    m_thumbnailRelease.setInterval(keepTime);
+    m_thumbnailRelease.setKeepTime(keepTime);
 }
 
 // Nobody sees the thumbnails until the next showing, which makes them again
-// for the cells then on screen; the code that drew the list goes with them.
+// for the cells then on screen.
 void MenuBarViewController::dropThumbnails()
 {
     m_thumbnails.clear();
     m_listModel.clearCells();
-    returnFreedMemoryToSystemInBackground();
-    IdleCode::returnToIdle();
 }
 
 void MenuBarViewController::mousePressEvent(QMouseEvent* event)

@@ -14,11 +14,11 @@
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/memory/UnusedMemoryRelease.h"
 #include "Platform/reactive/Cancellable.h"
 
 #include <QCache>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <chrono>
@@ -145,7 +145,7 @@ private:
     QPoint m_shareAnchor;
     // Thumbnails at cell size, by file and modification time.
     QCache<QString, QPixmap> m_thumbnails;
-    QTimer m_thumbnailRelease;
+    UnusedMemoryRelease m_thumbnailRelease;
     // The menu on screen, kept while it shows.
     std::shared_ptr<ActionMenu> m_shownMenu;
     CancellableSet m_cancellables;

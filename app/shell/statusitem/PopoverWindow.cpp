@@ -12,8 +12,18 @@
 
 namespace orvel {
 
+namespace {
+
+// An opening soon after a closing finds the window as it was; the content's
+// thumbnails are kept as long.
+constexpr std::chrono::seconds kNativeWindowKeepTime(30);
+
+} // namespace
+
 PopoverWindow::PopoverWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_stack(new QStackedLayout(this))
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_stack(new QStackedLayout(this)),
+      m_nativeWindowRelease(kNativeWindowKeepTime, [this] { destroy(); })
 {
     setObjectName(QStringLiteral("popover"));
     setWindowTitle(QStringLiteral("Orvel"));
@@ -107,9 +117,21 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+void PopoverWindow::setNativeWindowKeepTime(std::chrono::milliseconds keepTime)
+{
+    m_nativeWindowRelease.setKeepTime(keepTime);
+}
+
+void PopoverWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    m_nativeWindowRelease.partInUse();
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_nativeWindowRelease.partUnused();
     emit closed();
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Platform/memory/UnusedMemoryRelease.h"
+
 #include <QPointer>
 #include <QStackedLayout>
 #include <QUrl>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 
 namespace orvel {
@@ -14,7 +17,10 @@ namespace orvel {
 // the tray icon, or at the top right of the screen under the pointer when
 // there is no tray or the tray does not tell where the icon is. It closes when
 // it loses the focus, unless its owner says no, and on Escape. Files dropped
-// on it go to its drop handler, as the tray icon itself takes no drops.
+// on it go to its drop handler, as the tray icon itself takes no drops. A
+// popover left closed for a while lets go of its native window and with it
+// its backing store, a picture of its size shared with the X server; the next
+// opening makes them again, as the first one did.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 
@@ -44,6 +50,9 @@ public:
     static QPoint position(const QSize& size, const QRect& anchor, const QRect& screenGeometry,
                            const QRect& availableGeometry);
 
+    // How long a closed popover keeps its native window.
+    void setNativeWindowKeepTime(std::chrono::milliseconds keepTime);
+
 signals:
     void shown();
     void closed();
@@ -52,6 +61,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -62,6 +72,7 @@ private:
     QStackedLayout* m_stack;
     std::function<bool()> m_shouldClose;
     std::function<void(const QList<QUrl>&)> m_dropHandler;
+    UnusedMemoryRelease m_nativeWindowRelease;
 };
 
 } // namespace orvel

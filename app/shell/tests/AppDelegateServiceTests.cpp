@@ -41,7 +41,9 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <map>
 #include <mutex>
@@ -532,6 +534,47 @@ TEST_F(LaunchServiceTest, SignedInThePopoverShowsTheListAndSigningOutShowsTheSig
     EXPECT_FALSE(m_userStore->isLoggedIn());
     EXPECT_NE(qobject_cast<LoginViewController*>(m_service->popover().content()), nullptr);
     EXPECT_TRUE(m_service->popover().isShown());
+}
+
+// A popover closed for the keep time lets go of its native window and the
+// backing store it drew into; the next opening makes them again and shows the
+// same popover, not an empty window.
+TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsItAsBefore)
+{
+    signIn();
+    PopoverWindow& popover = m_service->popover();
+    popover.setNativeWindowKeepTime(std::chrono::hours(1));
+    // The top of the popover (the mode buttons, away from the search field's
+    // blinking cursor) as the X server shows it, and as the popover draws it.
+    const QRect top(0, 0, popover.width(), MenuBarViewController::listTop - 40);
+    const auto shownAsDrawn = [&] {
+        const QPoint corner = popover.mapToGlobal(top.topLeft());
+        const QImage shown = popover.screen()->grabWindow(0, corner.x(), corner.y(), top.width(), top.height()).toImage();
+        return shown.convertToFormat(QImage::Format_RGB32) == popover.grab(top).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto created = [&] { return popover.testAttribute(Qt::WA_WState_Created); };
+    m_service->showPopover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    ASSERT_TRUE(processEventsUntil(shownAsDrawn));
+
+    // Opened again within the keep time: the same native window.
+    const WId window = popover.winId();
+    m_service->togglePopoverPressed();
+    ASSERT_FALSE(popover.isShown());
+    m_service->showPopover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    EXPECT_EQ(popover.internalWinId(), window);
+
+    popover.setNativeWindowKeepTime(std::chrono::milliseconds(0));
+    m_service->togglePopoverPressed();
+    ASSERT_TRUE(processEventsUntil([&] { return !created(); }));
+    EXPECT_EQ(popover.backingStore(), nullptr);
+    EXPECT_EQ(popover.internalWinId(), WId(0));
+
+    m_service->showPopover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    EXPECT_TRUE(created());
+    EXPECT_TRUE(processEventsUntil(shownAsDrawn));
 }
 
 TEST_F(LaunchServiceTest, AnAccountKeyArrivingAfterTheStartTurnsTheSignInViewIntoTheList)
