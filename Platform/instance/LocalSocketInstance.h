@@ -1,12 +1,9 @@
 #pragma once
 
+#include "Platform/instance/InstanceListener.h"
 #include "Platform/instance/SingleInstance.h"
 
-#include <QLocalServer>
-
 #include <chrono>
-
-class QLocalSocket;
 
 namespace orvel {
 
@@ -17,10 +14,11 @@ namespace orvel {
 // Deciding who is primary happens under a lock file, so two starts at the same
 // moment never both become primary.
 //
-// A start's arguments travel as one length-prefixed frame holding an
-// InstanceMessage and are answered with one byte once the primary has taken
-// them. Only a refused connection lets a start take over: an instance that is
-// merely slow to answer keeps its socket, and the later start ends.
+// A start's arguments travel as one frame (InstanceChannel) and are answered
+// with one byte once the primary has taken them. Only a refused connection
+// lets a start take over: an instance that is merely slow to answer keeps its
+// socket, and the later start ends. The channel is plain system sockets, so
+// that no networking library is loaded at every start for it.
 class LocalSocketInstance final : public SingleInstance {
     Q_OBJECT
 
@@ -36,26 +34,11 @@ public:
     QString socketPath() const;
 
 private:
-    enum class HandOver {
-        // The running instance took the arguments.
-        taken,
-        // Connecting was refused: no instance runs.
-        nobodyListens,
-        // An instance is there but gave no answer in time.
-        unanswered,
-        // The socket could not be tried at all.
-        failed,
-    };
-
     Result<void, SingleInstanceError> checkRuntimeFolder() const;
-    HandOver forward(const QStringList& arguments) const;
-    Result<void, SingleInstanceError> listen();
-    void acceptConnection();
-    void readFrame(QLocalSocket* socket);
 
     const QString m_name;
     const QString m_runtimeFolder;
-    QLocalServer m_server;
+    InstanceListener m_listener;
 };
 
 } // namespace orvel

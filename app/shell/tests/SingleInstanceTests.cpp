@@ -1,4 +1,5 @@
 #include "Platform/instance/InstanceFolder.h"
+#include "Platform/instance/InstanceMessage.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
 
@@ -83,6 +84,82 @@ TEST_F(SingleInstanceTest, TheFirstStartIsPrimaryAndLaterStartsHandOverTheirArgu
     EXPECT_EQ(plainStart.value(), Role::secondary);
     ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 2; }));
     EXPECT_TRUE(received.at(1).at(0).toStringList().isEmpty());
+}
+
+TEST_F(SingleInstanceTest, TheSocketIsTheUsersAloneAndGoesWithTheInstance)
+{
+    const QString socketPath = QDir(runtimeFolder()).filePath(QStringLiteral("orvel.socket"));
+    {
+        LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+        ASSERT_TRUE(first.start({}));
+        const QFileInfo socket(socketPath);
+        ASSERT_TRUE(socket.exists());
+        EXPECT_EQ(socket.permissions() & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    EXPECT_FALSE(QFileInfo::exists(socketPath));
+
+    LocalSocketInstance next(QStringLiteral("orvel"), runtimeFolder());
+    const Outcome role = next.start({});
+    ASSERT_TRUE(role) << qPrintable(role.error().description());
+    EXPECT_EQ(role.value(), Role::primary);
+}
+
+// Earlier versions spoke through Qt's local sockets: a frame written by a
+// QDataStream as a QByteArray, answered with one byte. A running earlier
+// version takes a new start's arguments, and the new instance those of an
+// earlier start.
+TEST_F(SingleInstanceTest, EarlierVersionsOnEitherSideOfTheChannelHandOver)
+{
+    const QString socketPath = QDir(runtimeFolder()).filePath(QStringLiteral("orvel.socket"));
+    const QStringList arguments{QStringLiteral("--capture-area"), QStringLiteral("/tmp/\u00e9t\u00e9.png")};
+
+    QStringList takenByEarlier;
+    {
+        QLocalServer earlier;
+        earlier.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(earlier.listen(socketPath));
+        QObject::connect(&earlier, &QLocalServer::newConnection, [&] {
+            QLocalSocket* socket = earlier.nextPendingConnection();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&takenByEarlier, socket] {
+                QDataStream frame(socket);
+                frame.setVersion(QDataStream::Qt_6_4);
+                frame.startTransaction();
+                QByteArray message;
+                frame >> message;
+                if (!frame.commitTransaction())
+                    return;
+                takenByEarlier = InstanceMessage::read(message).value_or(QStringList{QStringLiteral("unreadable")});
+                socket->write("\x01", 1);
+                socket->flush();
+            });
+        });
+        const Outcome later = startLaterInstance(arguments);
+        ASSERT_TRUE(later) << qPrintable(later.error().description());
+        EXPECT_EQ(later.value(), Role::secondary);
+    }
+    EXPECT_EQ(takenByEarlier, arguments);
+
+    LocalSocketInstance current(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&current, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(current.start({}));
+    std::future<QByteArray> earlierStart = std::async(std::launch::async, [&] {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(2000))
+            return QByteArray("not connected");
+        QDataStream frame(&socket);
+        frame.setVersion(QDataStream::Qt_6_4);
+        frame << InstanceMessage::write(arguments);
+        socket.waitForBytesWritten(2000);
+        while (socket.bytesAvailable() == 0 && socket.waitForReadyRead(5000)) {
+        }
+        return socket.readAll();
+    });
+    testing::processEventsUntil([&] { return earlierStart.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                std::chrono::seconds(10));
+    EXPECT_EQ(earlierStart.get(), QByteArray(1, '\x01'));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
 }
 
 TEST_F(SingleInstanceTest, ASocketLeftByAnInstanceThatDiedDoesNotStopTheNextStart)
@@ -243,6 +320,32 @@ TEST_F(SingleInstanceTest, HostileFramesAreDroppedAndTheInstanceKeepsAnswering)
     ASSERT_EQ(forwarded.size(), arguments.size());
     EXPECT_TRUE(forwarded.at(1).isNull());
     EXPECT_FALSE(forwarded.at(2).isNull());
+}
+
+// A peer that connects and sends half a frame, or nothing, keeps only its own
+// connection waiting: later starts are still taken.
+TEST_F(SingleInstanceTest, AConnectionThatStallsMidFrameDoesNotHoldBackLaterStarts)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+
+    QLocalSocket silent;
+    silent.connectToServer(first.socketPath());
+    ASSERT_TRUE(silent.waitForConnected(2000));
+    QLocalSocket halfFrame;
+    halfFrame.connectToServer(first.socketPath());
+    ASSERT_TRUE(halfFrame.waitForConnected(2000));
+    halfFrame.write(bigEndian({64, 1, 2}));
+    ASSERT_TRUE(halfFrame.waitForBytesWritten(2000));
+
+    const QStringList arguments{QStringLiteral("--share"), QStringLiteral("a.png")};
+    const Outcome later = startLaterInstance(arguments);
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later.value(), Role::secondary);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
+    EXPECT_EQ(halfFrame.state(), QLocalSocket::ConnectedState);
 }
 
 // As an instance that was stopped (SIGSTOP) or hangs: connections are taken

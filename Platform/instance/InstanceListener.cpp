@@ -1,0 +1,154 @@
+#include "Platform/instance/InstanceListener.h"
+
+#include "Platform/instance/InstanceChannel.h"
+#include "Platform/instance/InstanceMessage.h"
+
+#include <QFile>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace orvel {
+
+namespace {
+
+// As many connections as a burst of starts makes wait to be taken.
+constexpr int backlog = 50;
+
+bool peerIsSameUser(const UniqueSocket& socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    if (getsockopt(socket.descriptor(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+QString systemError(const char* what, int error)
+{
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(what), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+// One later start's connection: reads its frame as it arrives and ends
+// itself once it has answered or hung up.
+class InstanceListener::Connection final : public QObject {
+public:
+    Connection(UniqueSocket socket, InstanceListener& listener)
+        : QObject(&listener), m_listener(listener), m_socket(std::move(socket)),
+          m_notifier(m_socket.descriptor(), QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readAvailable);
+    }
+
+private:
+    void readAvailable()
+    {
+        char block[16384];
+        for (;;) {
+            const ssize_t received = ::recv(m_socket.descriptor(), block, sizeof block, 0);
+            if (received > 0) {
+                m_received.append(block, received);
+                if (frameIsComplete())
+                    return;
+                continue;
+            }
+            if (received < 0 && errno == EINTR)
+                continue;
+            // Waits for more unless the peer has gone or failed.
+            if (received < 0 && errno == EAGAIN)
+                return;
+            end();
+            return;
+        }
+    }
+
+    // Answers and ends a complete frame, or ends one that is not to be read;
+    // whether it ended.
+    bool frameIsComplete()
+    {
+        const std::optional<quint32> length = InstanceChannel::announcedLength(m_received);
+        if (!length)
+            return false;
+        if (*length > InstanceChannel::maximumFrameSize) {
+            end();
+            return true;
+        }
+        if (m_received.size() < InstanceChannel::frameHeaderSize + qsizetype(*length))
+            return false;
+        const std::optional<QStringList> arguments =
+            InstanceMessage::read(QByteArrayView(m_received).sliced(InstanceChannel::frameHeaderSize, *length));
+        if (arguments)
+            ::send(m_socket.descriptor(), &InstanceChannel::acceptedReply, 1, MSG_NOSIGNAL);
+        end();
+        if (arguments)
+            emit m_listener.argumentsReceived(*arguments);
+        return true;
+    }
+
+    void end()
+    {
+        m_notifier.setEnabled(false);
+        m_socket = UniqueSocket();
+        deleteLater();
+    }
+
+    InstanceListener& m_listener;
+    UniqueSocket m_socket;
+    QSocketNotifier m_notifier;
+    QByteArray m_received;
+};
+
+InstanceListener::InstanceListener(QObject* parent) : QObject(parent) {}
+
+InstanceListener::~InstanceListener()
+{
+    if (m_socket.isValid())
+        ::unlink(QFile::encodeName(m_socketPath).constData());
+}
+
+Result<void, QString> InstanceListener::listen(const QString& socketPath)
+{
+    using Outcome = Result<void, QString>;
+    UniqueSocket socket = InstanceChannel::makeSocket();
+    if (!socket.isValid())
+        return Outcome::failure(systemError("socket", errno));
+    const QByteArray encodedPath = QFile::encodeName(socketPath);
+    ::unlink(encodedPath.constData());
+    if (const int error = InstanceChannel::bindTo(socket, socketPath); error != 0)
+        return Outcome::failure(systemError("bind", error));
+    // The folder is the user's alone already; the socket is too.
+    if (::chmod(encodedPath.constData(), S_IRUSR | S_IWUSR) != 0 || ::listen(socket.descriptor(), backlog) != 0) {
+        const int error = errno;
+        ::unlink(encodedPath.constData());
+        return Outcome::failure(systemError("listen", error));
+    }
+    m_socketPath = socketPath;
+    m_socket = std::move(socket);
+    m_notifier = std::make_unique<QSocketNotifier>(m_socket.descriptor(), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &InstanceListener::acceptConnections);
+    return Outcome::success();
+}
+
+void InstanceListener::acceptConnections()
+{
+    for (;;) {
+        UniqueSocket accepted(::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!accepted.isValid()) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return;
+        }
+        if (!peerIsSameUser(accepted))
+            continue;
+        new Connection(std::move(accepted), *this);
+    }
+}
+
+} // namespace orvel
