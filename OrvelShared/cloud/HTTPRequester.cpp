@@ -1,9 +1,6 @@
 #include "OrvelShared/cloud/HTTPRequester.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
+#include "Platform/network/HttpSession.h"
 
 #include <atomic>
 
@@ -11,117 +8,88 @@ namespace orvel {
 
 namespace {
 
-constexpr int transferTimeoutMilliseconds = 60000;
+constexpr std::chrono::milliseconds transferTimeout{60000};
 
 } // namespace
 
-// One request's bookkeeping; its reply is only touched on the network thread.
-class HTTPRequester::PendingRequest final : public CancellableRequest, public std::enable_shared_from_this<PendingRequest> {
+// One request's bookkeeping: a cancel ends it as a cancelled task, whatever
+// the network layer makes of the abort.
+class HTTPRequester::PendingRequest final : public CancellableRequest {
 public:
-    explicit PendingRequest(QObject* context) : m_context(context) {}
-
     void cancel() override
     {
         m_cancelled = true;
-        QMetaObject::invokeMethod(m_context, [this, self = shared_from_this()] {
-            if (m_reply)
-                m_reply->abort();
-        }, Qt::QueuedConnection);
+        std::shared_ptr<HttpExchange> exchange;
+        {
+            const std::lock_guard lock(m_mutex);
+            exchange = m_exchange;
+        }
+        if (exchange)
+            exchange->abort();
     }
 
     bool isCancelled() const { return m_cancelled; }
-    void setReply(QNetworkReply* reply) { m_reply = reply; }
+
+    void setExchange(std::shared_ptr<HttpExchange> exchange)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_exchange = std::move(exchange);
+    }
 
 private:
-    QObject* m_context;
     std::atomic<bool> m_cancelled = false;
-    QPointer<QNetworkReply> m_reply;
+    std::mutex m_mutex;
+    std::shared_ptr<HttpExchange> m_exchange;
 };
 
-HTTPRequester::HTTPRequester(const QString& threadName)
-{
-    m_thread.setObjectName(threadName);
-    m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
-}
+HTTPRequester::HTTPRequester(const QString& threadName) : m_threadName(threadName) {}
 
-HTTPRequester::~HTTPRequester()
+HTTPRequester::~HTTPRequester() = default;
+
+HttpSession* HTTPRequester::session()
 {
-    // Requests still running end with the access manager, without answers.
-    QMetaObject::invokeMethod(m_context, [this] { delete m_network; }, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
-    delete m_context;
+    std::call_once(m_sessionMade, [this] {
+        Result<std::unique_ptr<HttpSession>, QString> made = HttpModule::makeSession(m_threadName);
+        if (made.isSuccess())
+            m_session = std::move(made).value();
+        else
+            m_sessionError = made.error();
+    });
+    return m_session.get();
 }
 
 RequestHandle HTTPRequester::request(const QUrl& url, HTTPMethod method, const HeaderFields& headerParams,
                                      std::optional<QByteArray> body, Completion completion)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMilliseconds);
+    auto pending = std::make_shared<PendingRequest>();
+    HttpSession* const network = session();
+    if (!network) {
+        completion(Result<HTTPResponse, CloudError>::failure(URLError{HttpReply::unknownNetworkError, m_sessionError}));
+        return RequestHandle(pending);
+    }
+    HttpRequest request{url, rawValue(method).toLatin1(), {}, std::move(body), transferTimeout};
     for (const auto& [name, value] : headerParams)
-        request.setRawHeader(name, value);
-    // Qt would send the credentials on to wherever a redirect points.
-    if (request.hasRawHeader("Authorization"))
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-
-    auto pending = std::make_shared<PendingRequest>(m_context);
-    QMetaObject::invokeMethod(m_context, [this, pending, request, method, body = std::move(body),
-                                          completion = std::move(completion)] {
-        if (pending->isCancelled()) {
-            completion(Result<HTTPResponse, CloudError>::failure(HTTPError::cancelledTask()));
-            return;
-        }
-        QNetworkReply* reply = send(request, method, body);
-        pending->setReply(reply);
-        QObject::connect(reply, &QNetworkReply::finished, m_context, [reply, pending, completion] {
-            reply->deleteLater();
-            completion(replyOutcome(*reply, pending->isCancelled()));
-        });
-    }, Qt::QueuedConnection);
+        request.headers.append({name, value});
+    pending->setExchange(network->send(std::move(request), [pending, completion = std::move(completion)](HttpReply reply) {
+        completion(replyOutcome(reply, pending->isCancelled()));
+    }));
     return RequestHandle(pending);
 }
 
-QNetworkReply* HTTPRequester::send(const QNetworkRequest& request, HTTPMethod method, const std::optional<QByteArray>& body)
-{
-    // Qt takes its own verbs for what it treats specially: a HEAD has no body
-    // to wait for, and only a plain GET is served from other schemes.
-    switch (method) {
-    case HTTPMethod::get:
-        if (!body)
-            return network().get(request);
-        break;
-    case HTTPMethod::head:
-        return network().head(request);
-    default:
-        break;
-    }
-    return network().sendCustomRequest(request, rawValue(method).toLatin1(), body.value_or(QByteArray()));
-}
-
-QNetworkAccessManager& HTTPRequester::network()
-{
-    if (!m_network)
-        m_network = new QNetworkAccessManager;
-    return *m_network;
-}
-
-Result<HTTPResponse, CloudError> replyOutcome(QNetworkReply& reply, bool cancelledByUs)
+Result<HTTPResponse, CloudError> replyOutcome(const HttpReply& reply, bool cancelledByUs)
 {
     using Outcome = Result<HTTPResponse, CloudError>;
     if (cancelledByUs)
         return Outcome::failure(HTTPError::cancelledTask());
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     // A redirect left unfollowed: its body is no answer of the service.
-    if (status.isValid() && reply.error() == QNetworkReply::InsecureRedirectError)
-        return Outcome::failure(HTTPError::badResponse(status.toInt(), std::nullopt));
+    if (reply.status && reply.redirectRefused)
+        return Outcome::failure(HTTPError::badResponse(*reply.status, std::nullopt));
     // Qt reports a status outside 200 to 299 as an error too; the status decides.
-    if (reply.error() != QNetworkReply::NoError && !status.isValid())
-        return Outcome::failure(URLError{int(reply.error()), reply.errorString()});
-    if (!status.isValid())
+    if (reply.networkError != HttpReply::noError && !reply.status)
+        return Outcome::failure(URLError{reply.networkError, reply.errorMessage});
+    if (!reply.status)
         return Outcome::failure(HTTPError::invalidResponse());
-    return statusOutcome(status.toInt(), reply.readAll());
+    return statusOutcome(*reply.status, reply.body);
 }
 
 Result<HTTPResponse, CloudError> statusOutcome(int status, QByteArray body)

@@ -10,24 +10,26 @@
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QThread>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
-
 namespace orvel {
+
+class HttpSession;
+struct HttpReply;
 
 // Runs HTTP requests on a network thread of its own and reduces each outcome
 // to an HTTPResponse (status 200 to 299), an HTTPError or the network layer's
 // URLError. Completions run on that thread, once per request. A request that
 // carries credentials (an Authorization field) follows redirects within its
 // origin only; one to another origin ends as a badResponse with the
-// redirect's status and no body.
+// redirect's status and no body. The thread, and the HTTP module behind it,
+// are only started by the first request.
 class HTTPRequester {
 public:
     using HeaderFields = QList<QPair<QByteArray, QByteArray>>;
@@ -46,18 +48,18 @@ public:
 private:
     class PendingRequest;
 
-    // Only on the network thread.
-    QNetworkReply* send(const QNetworkRequest& request, HTTPMethod method, const std::optional<QByteArray>& body);
-    QNetworkAccessManager& network();
+    // The session, made at the first request; none when the module is missing.
+    HttpSession* session();
 
-    QThread m_thread;
-    // Lives on m_thread, as does the access manager.
-    QObject* m_context = nullptr;
-    QNetworkAccessManager* m_network = nullptr;
+    const QString m_threadName;
+    std::once_flag m_sessionMade;
+    std::unique_ptr<HttpSession> m_session;
+    QString m_sessionError;
 };
 
-// The outcome of a finished reply; cancelledByUs wins over whatever Qt says.
-Result<HTTPResponse, CloudError> replyOutcome(QNetworkReply& reply, bool cancelledByUs);
+// The outcome of a finished exchange; cancelledByUs wins over whatever the
+// network layer says.
+Result<HTTPResponse, CloudError> replyOutcome(const HttpReply& reply, bool cancelledByUs);
 // The outcome of an answer: only a status from 200 to 299 is a success.
 Result<HTTPResponse, CloudError> statusOutcome(int status, QByteArray body);
 

@@ -4,9 +4,9 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
 #include "Platform/network/FilePut.h"
+#include "Platform/network/LoopbackHost.h"
 
 #include <QFileInfo>
-#include <QHostAddress>
 
 #include <algorithm>
 #include <condition_variable>
@@ -159,9 +159,7 @@ bool UploadTask::isSafeUploadAddress(const QUrl& url)
         return false;
     if (url.scheme() == QLatin1String("https"))
         return true;
-    const QHostAddress host(url.host());
-    return url.scheme() == QLatin1String("http")
-        && (host.isLoopback() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
+    return url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
 void UploadTask::main()

@@ -2,7 +2,7 @@
 
 #include "app/core/BuildConstants.h"
 
-#include <QHostAddress>
+#include "Platform/network/LoopbackHost.h"
 
 namespace orvel::AppConstants {
 
@@ -12,8 +12,7 @@ std::optional<QString> acceptedBaseURL(const QString& text)
     if (!url.isValid() || url.isRelative() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     const bool secure = url.scheme() == QLatin1String("https");
-    const bool loopback = url.scheme() == QLatin1String("http")
-        && (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback());
+    const bool loopback = url.scheme() == QLatin1String("http") && isLoopbackHost(url.host());
     if (!secure && !loopback)
         return std::nullopt;
     QString accepted = url.toString(QUrl::FullyEncoded);

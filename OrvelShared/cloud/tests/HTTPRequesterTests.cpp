@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -143,6 +144,30 @@ TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
     EXPECT_EQ(error, CloudError(HTTPError::cancelledTask()));
     orvel::testing::processEventsFor(300ms);
     EXPECT_EQ(completions, 1);
+}
+
+// HTTP and Qt Network stay out of the process until a request needs them;
+// the network layer's own failures come through as they were.
+TEST_F(HTTPRequesterTest, TheFirstRequestLoadsHTTPAndNetworkFailuresArriveAsURLErrors)
+{
+    const auto httpModuleMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/OrvelHttp.so");
+    };
+    EXPECT_FALSE(httpModuleMapped());
+
+    QString closedBaseURL;
+    {
+        const orvel::testing::LoopbackHttpServer closed;
+        closedBaseURL = closed.baseURL();
+    }
+    const auto outcome = send(QUrl(closedBaseURL + QStringLiteral("/x")));
+    ASSERT_TRUE(outcome.isFailure());
+    const URLError* refused = std::get_if<URLError>(&outcome.error());
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->code, 1) << "QNetworkReply::ConnectionRefusedError";
+    EXPECT_FALSE(refused->description.isEmpty());
+    EXPECT_TRUE(httpModuleMapped());
 }
 
 TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)

@@ -81,6 +81,11 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
     EXPECT_FALSE(mapped.filter(QStringLiteral("libQt6Gui")).isEmpty());
     for (const QString& plugins : {QStringLiteral("/imageformats/"), QStringLiteral("/iconengines/")})
         EXPECT_TRUE(mapped.filter(plugins).isEmpty()) << qPrintable(mapped.filter(plugins).join(' '));
+    // Nor does a start that sends no request load HTTP, with Qt Network and
+    // the libraries it brings (Kerberos, the proxy settings).
+    for (const QString& network : {QStringLiteral("/OrvelHttp.so"), QStringLiteral("/libQt6Network"),
+                                   QStringLiteral("/libgssapi_krb5"), QStringLiteral("/libproxy")})
+        EXPECT_TRUE(mapped.filter(network).isEmpty()) << qPrintable(mapped.filter(network).join(' '));
 
     QProcess later;
     later.setProcessEnvironment(desktop.environment());
