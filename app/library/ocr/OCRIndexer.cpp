@@ -71,9 +71,8 @@ void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
         [](const OperationQueueTaskSet& tasks) { printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks.size())); });
 }
 
-QList<QUrl> OCRIndexer::candidates(const ScreenCaptureURLsGroup& group)
+QList<QUrl> OCRIndexer::candidates(const QSet<QUrl>& listed)
 {
-    const QSet<QUrl>& listed = isFullListing(group) ? group.urls : group.latestUpdate.added;
     QList<std::pair<QDateTime, QUrl>> dated;
     for (const QUrl& url : listed) {
         const QFileInfo file(url.toLocalFile());
@@ -89,6 +88,10 @@ QList<QUrl> OCRIndexer::candidates(const ScreenCaptureURLsGroup& group)
 
 void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded)
 {
+    // The first picture the index is given stands for the whole library,
+    // whatever change it last told of: a capture saved before the index began
+    // following the library must not hide the files listed before it.
+    const bool wholeLibrary = !m_restoredFromFile || isFullListing(group);
     // The file is read once: later pictures must not bring back what was
     // stored or pruned since.
     if (!m_restoredFromFile) {
@@ -96,10 +99,10 @@ void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group, const OCRIt
         m_restoredFromFile = true;
     }
     // The texts of deleted captures must not stay searchable.
-    if (isFullListing(group))
+    if (wholeLibrary)
         m_storage->remove([](const OCRItem& item) { return !QFileInfo::exists(item.url.toLocalFile()); });
-    const QList<QUrl> files = candidates(group);
-    selectAndEnqueue(isFullListing(group) ? withoutIndexedURLs(files) : files);
+    const QList<QUrl> files = candidates(wholeLibrary ? group.urls : group.latestUpdate.added);
+    selectAndEnqueue(wholeLibrary ? withoutIndexedURLs(files) : files);
 }
 
 QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files) const

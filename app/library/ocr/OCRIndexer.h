@@ -49,8 +49,8 @@ public:
     void recognitionTaskDidCancel(const QUrl& url) override;
     void recognitionTaskWillDeinit(const QString& taskId) override;
 
-    // The candidates of a picture, newest first by content modification.
-    static QList<QUrl> candidates(const ScreenCaptureURLsGroup& group);
+    // The files listed, newest first by content modification.
+    static QList<QUrl> candidates(const QSet<QUrl>& listed);
 
 private:
     void libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded);

@@ -352,6 +352,30 @@ TEST_F(OCRItemsManagerTest, FilesCopiedInLaterAreIndexedAndClearingTheCacheDelet
     EXPECT_EQ(recognizer->answers(), (QStringList{QStringLiteral("#ff0000"), QStringLiteral("#0000ff")}));
 }
 
+// A capture saved before the index starts, as the first screenshot of a
+// session is, leaves the library's latest change a single new file: the index
+// still reads every file of the library, not that one alone.
+TEST_F(OCRItemsManagerTest, TheWholeLibraryIsIndexedWhenItsLatestChangeBeforeTheStartWasOneNewCapture)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("listed.png"), Qt::red, 60);
+    ScreenCaptureURLsGroup latest;
+    CancellableSet subscriptions;
+    subscriptions += m_services.store()->screenCaptureURLsGroupPublisher().sink(
+        [&latest](const ScreenCaptureURLsGroup& group) { latest = group; });
+    ASSERT_TRUE(processEventsUntil([&] { return latest.urls.size() == 1; }));
+    addPicture(QStringLiteral("capture.png"), Qt::blue, 0);
+    ASSERT_TRUE(processEventsUntil([&] {
+        return latest.urls.size() == 2 && latest.latestUpdate.kind == ScreenCaptureUpdateType::Kind::itemsAddedRemoved;
+    }));
+    startManager();
+
+    ASSERT_TRUE(waitForIndexedCount(2));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(recognizer->answers(), (QStringList{QStringLiteral("#0000ff"), QStringLiteral("#ff0000")}));
+}
+
 TEST_F(OCRItemsManagerTest, IndexingThreadsRunAtTheLowestProcessorAndIdleDiskPriority)
 {
     const auto recognizer = std::make_shared<ProbingRecognizer>(std::make_shared<ScriptedRecognizer>());
