@@ -31,10 +31,19 @@
 #
 # With --library the home's library holds 1,000 text-heavy screenshots
 # (1920x1080, a few dozen distinct pictures, each copy made unique so the text
-# index reads every one) and the runs are made twice in the same session:
-# before the text index starts, then while it reads the library (it starts
-# when the popover opens; the bench opens it once from the tray). flameshot is
-# not measured then. Runs default to 100, or 20 with --library.
+# index reads every one) and flameshot is not measured; the tesseract command
+# is the peer instead. In each set, after the runs without reading, Orvel's
+# processor time (the whole process, from /proc, so that threads that ended
+# and work handed between queues count) is taken over a stretch without
+# reading or presses, then the popover is opened once from the tray, which
+# starts the index, and over a stretch of the same length while the index
+# reads, without presses, from one file stored to another: the difference is
+# the reading's. The runs without reading come after a new start. The files read are counted in the index's own file, items of
+# the library's pictures only, and the tesseract command reads the same files
+# on the same processors, one thread as the index's engine. Then the runs are
+# made again while the index reads; its count of items must grow during them,
+# or the benchmark fails. Runs default to 100, or 20 with --library;
+# ORVEL_BENCH_INDEX_SECONDS sets the stretches (60 s unless set).
 # Runs on a private Xvfb with openbox; ORVEL_BENCH_DISPLAY=:0 uses that X
 # server instead (the screen's size must then be known to xdpyinfo).
 set -euo pipefail
@@ -52,7 +61,12 @@ for tool in xdotool xclip xwininfo xdpyinfo openbox display convert cc; do
 done
 
 source bench/private-desktop.sh
-$with_library || require_peer flameshot flameshot
+if $with_library; then
+    require_peer tesseract tesseract-ocr
+    command -v python3 >/dev/null || { echo "python3 is missing: scripts/setup installs it" >&2; exit 1; }
+else
+    require_peer flameshot flameshot
+fi
 if $with_library; then
     private_desktop_enter "$0" --library "$program" "$runs"
 else
@@ -157,6 +171,10 @@ text_picture() {
         -annotate +24+28 "$(sed -n "${start},+59p" "$source" | sed 's/%/%%/g')" "$picture"
 }
 
+# The library's text pictures, one path a line: the index's items of other
+# files (the captures of the runs) are not counted as its reading.
+library_pictures="$work/library-pictures"
+
 # fill_library FOLDER COUNT: COUNT screenshots of text at the screen's size,
 # named and dated as Orvel names its own, one a minute back from now.
 fill_library() {
@@ -183,6 +201,7 @@ fill_library() {
         # index, which knows a file by its contents, sees a picture of its own.
         printf 'copy %d' "$index" >>"$folder/$name"
         touch -d "@$taken" "$folder/$name"
+        echo "$folder/$name" >>"$library_pictures"
     done
 }
 
@@ -300,53 +319,128 @@ orvel_runs() {
     done
 }
 
-# The files the text index still has to read, as its last debug line told.
-index_files_left() {
-    grep -o 'Tasks count = [0-9]*' "$log" | tail -n1 | awk '{ print $4 }'
-}
+# The index file, where the text index keeps an item for each file it has
+# read (a JSON array; a file it failed to read keeps an empty text, and counts
+# as read too).
+index_file="$XDG_DATA_HOME/orvel/ocr_menu_items_data.json"
+# The longest wait for the index to store another of the library's pictures:
+# at nice 19 on a busy machine a file may take minutes.
+index_limit_ms=${ORVEL_BENCH_INDEX_LIMIT_MS:-600000}
+# The length of the stretches over which Orvel's processor time is taken.
+index_seconds=${ORVEL_BENCH_INDEX_SECONDS:-60}
+clock_ticks=$(getconf CLK_TCK)
 
-# The text index from outside: Orvel's threads below normal priority (at
-# SCHED_IDLE or niced), where the index reads, each as "ticks policy nice io"
-# (processor clock ticks used, user and system; scheduling policy; nice
-# level; disk priority class).
-background_threads() {
+# The library's pictures the index holds an item of, one path a line, read
+# from its file (which it replaces whole, so it is never seen half written).
+index_read_pictures() {
+    [ -f "$index_file" ] || return 0
+    python3 - "$index_file" "$library_pictures" <<'PYTHON'
+import json, sys, urllib.parse
+with open(sys.argv[2]) as listed:
+    pictures = set(listed.read().splitlines())
+with open(sys.argv[1]) as index:
+    for item in json.load(index):
+        path = urllib.parse.unquote(urllib.parse.urlparse(item["url"]).path)
+        if path in pictures:
+            print(path)
+PYTHON
+}
+index_read_count() { index_read_pictures | wc -l; }
+index_file_stamp() { date -r "$index_file" +%s%N 2>/dev/null || echo none; }
+# Orvel's processor clock ticks so far, user and system, of every thread it
+# has had, the ended ones too.
+orvel_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$orvel"/stat; }
+# Orvel's threads, each as "thread ticks policy nice disk".
+orvel_threads() {
     local stat thread
     for stat in /proc/"$orvel"/task/*/stat; do
         thread=${stat%/stat}
-        awk -v io="$(ionice -p "${thread##*/}" 2>/dev/null | cut -d: -f1)" '{
+        thread=${thread##*/}
+        awk -v thread="$thread" -v io="$(ionice -p "$thread" 2>/dev/null | cut -d: -f1)" '{
             sub(/^.*\) /, ""); policy = $39 == 5 ? "SCHED_IDLE" : $39 == 0 ? "SCHED_OTHER" : "policy-" $39
-            if ($39 == 5 || $17 > 0) print $12 + $13, policy, $17, io }' "$stat" 2>/dev/null || true
+            print thread, $12 + $13, policy, $17, io }' "$stat" 2>/dev/null || true
     done
 }
-# The processor seconds the background threads have used so far.
-index_cpu_seconds() {
-    background_threads | awk -v hz="$(getconf CLK_TCK)" '{ ticks += $1 } END { printf "%.2f", ticks / hz }'
+# await_index_item COUNT: waits until the index file holds more than COUNT of
+# the library's pictures, and sets index_count to their number, index_ticks
+# to Orvel's ticks and index_ms to the time when the file changed; ends the
+# benchmark when the index reads nothing in $index_limit_ms.
+await_index_item() {
+    local count=$1 started stamp seen ticks at
+    started=$(now_ms)
+    stamp=$(index_file_stamp)
+    index_count=$(index_read_count)
+    until (( index_count > count )); do
+        seen=$(index_file_stamp)
+        if [ "$seen" != "$stamp" ]; then
+            ticks=$(orvel_ticks)
+            at=$(now_ms)
+            stamp=$seen
+            index_count=$(index_read_count)
+            (( index_count > count )) && { index_ticks=$ticks; index_ms=$at; return 0; }
+        fi
+        if (( $(now_ms) - started > index_limit_ms )); then
+            echo "FAILED: the text index stored none of the library's pictures in $(( index_limit_ms / 1000 )) s ($count stored)" >&2
+            exit 1
+        fi
+        sleep 0.05
+    done
+    index_ticks=$(orvel_ticks)
+    index_ms=$(now_ms)
 }
-# How the background threads run: "COUNT at POLICY, nice N, disk IO", one a line.
-index_priority() {
-    background_threads | awk '{ print $2 ", nice " $3 ", disk " $4 }' | sort | uniq -c |
-        awk '{ count = $1; $1 = ""; print count " at" $0 }'
+# index_idle_stretch: Orvel's processor ticks a second while it neither reads
+# nor captures, over $index_seconds.
+index_idle_stretch() {
+    local ticks count
+    count=$(index_read_count)
+    ticks=$(orvel_ticks)
+    sleep "$index_seconds"
+    if (( $(index_read_count) != count )); then
+        echo "FAILED: the text index read before the popover opened, so Orvel's time without reading is not known" >&2
+        exit 1
+    fi
+    index_idle_rate=$(awk -v ticks="$(( $(orvel_ticks) - ticks ))" -v seconds="$index_seconds" 'BEGIN { print ticks / seconds }')
 }
-# The files the text index has finished so far: each fall of its debug
-# line's count of tasks is a task done, whether it was given the library at
-# once or a file at a time.
-index_files_read() {
-    grep -o 'Tasks count = [0-9]*' "$log" |
-        awk '{ if (NR > 1 && $4 < previous) done += previous - $4; previous = $4 } END { print done + 0 }'
+# index_reading_stretch: from one of the library's pictures stored to
+# another at least $index_seconds later, without presses: Orvel's ticks, the
+# files read, the pictures read (in $work/index-stretch) and its threads'
+# ticks at both ends.
+index_reading_stretch() {
+    local first_count first_ticks first_ms
+    index_read_pictures | sort >"$work/index-before"
+    await_index_item "$(wc -l <"$work/index-before")"
+    first_count=$index_count first_ticks=$index_ticks first_ms=$index_ms
+    index_read_pictures | sort >"$work/index-before"
+    orvel_threads >"$work/threads-before"
+    sleep "$index_seconds"
+    await_index_item "$(index_read_count)"
+    orvel_threads >"$work/threads-after"
+    index_read_pictures | sort | comm -13 "$work/index-before" - >"$work/index-stretch"
+    index_stretch_files=$(( index_count - first_count ))
+    index_stretch_ticks=$(( index_ticks - first_ticks ))
+    index_stretch_ms=$(( index_ms - first_ms ))
+    index_stretch_load=$(load_average)
 }
-# tesseract_cpu_seconds COUNT CPUS: the tesseract command's processor time
-# (user and system) on the newest COUNT pictures of the library, which the
-# index reads first: one process a file, held to the processors and to one
-# thread as the index's engine is.
+# Orvel's threads that ran during the reading stretch, busiest first, as
+# "THREAD: SECONDS s, POLICY, nice N, disk CLASS".
+index_stretch_threads() {
+    awk -v hz="$clock_ticks" 'NR == FNR { before[$1] = $2; next }
+        { used = ($2 - before[$1]) / hz; if (used >= 0.05) printf "%.2f %s %s %s %s\n", used, $1, $3, $4, $5 }' \
+        "$work/threads-before" "$work/threads-after" | sort -rn |
+        awk '{ printf "thread %s: %s s, %s, nice %s, disk %s\n", $2, $1, $3, $4, $5 }'
+}
+# tesseract_cpu_seconds CPUS FILES...: the tesseract command's processor time
+# (user and system) on the files, one process a file, held to the processors
+# and to one thread as the index's engine is.
 tesseract_cpu_seconds() {
-    local files
-    mapfile -t files < <(ls -t "$XDG_PICTURES_DIR/Orvel"/*.png | head -n "$1")
-    taskset -c "$2" /usr/bin/time -f '%U %S' -o "$work/tesseract-time" bash -c '
+    local cpus=$1
+    shift
+    taskset -c "$cpus" /usr/bin/time -f '%U %S' -o "$work/tesseract-time" bash -c '
         for file in "$@"; do OMP_THREAD_LIMIT=1 tesseract "$file" - >/dev/null 2>&1 || exit 1; done' \
-        tesseract-runs "${files[@]}" || { echo "tesseract failed on the library's pictures" >&2; exit 1; }
+        tesseract-runs "$@" || { echo "FAILED: tesseract failed on the library's pictures" >&2; exit 1; }
     awk '{ printf "%.2f", $1 + $2 }' "$work/tesseract-time"
 }
-# The pictures the tesseract command reads for comparison: the distinct
+# The most files the tesseract command reads for comparison: the distinct
 # pictures of the library occur once each among any 40 in a row.
 tesseract_sample=40
 
@@ -478,9 +572,10 @@ report() {
         row "latency marks (key -> first paint)" "${indexing_marks[@]}"
         row "outside: overlay mapped" "${indexing_mapped[@]}"
         row "outside: screen darkened" "${indexing_painted[@]}"
-        echo "text index: ${index_left_before:-?} files left to read before these runs, ${index_left_after:-?} after"
-        if [ -z "${index_left_before:-}" ] || [ -z "${index_left_after:-}" ] || (( index_left_after >= index_left_before )); then
-            echo "the text index read nothing during these runs: the figures below do not show its cost"
+        echo "text index during these runs: $index_runs_before of the library's pictures stored before, $index_runs_after after"
+        if (( index_runs_after <= index_runs_before )); then
+            echo "FAILED: the text index read none of the library's pictures during these runs, so they do not show its cost"
+            overlap_failed=true
         fi
         index_cost "$cpus"
         echo "Orvel while indexing, each step of the marks:"
@@ -503,27 +598,30 @@ report() {
     fi
 }
 
-# index_cost CPUS: what the text index's reading cost, from the popover's
-# opening to the end of the runs, beside the tesseract command on the same
-# kind of pictures, held to the same processors.
+# index_cost CPUS: what the text index's reading cost, over the reading
+# stretch without presses, beside the tesseract command on the same files,
+# held to the same processors.
 index_cost() {
-    local cpus=$1 read_files=${index_read:-0}
-    echo "text index threads below normal priority:"
-    printf '%s\n' "${index_threads:-none}" | sed 's/^/  /'
-    if (( read_files <= 0 )); then
-        echo "text index processor time: it read no file, so there is nothing to compare with tesseract"
-        return
-    fi
-    local index_cpu sample tesseract_cpu
-    index_cpu=$(awk -v a="$index_cpu_after" -v b="$index_cpu_before" 'BEGIN { printf "%.2f", a - b }')
-    sample=$(( read_files < tesseract_sample ? read_files : tesseract_sample ))
-    tesseract_cpu=$(tesseract_cpu_seconds "$sample" "$cpus")
-    echo "text index processor time: $index_cpu s for $read_files files read" \
-        "in $(( (index_read_end - index_read_start) / 1000 )) s, $(ratio "$index_cpu" "$read_files") s a file"
-    echo "tesseract command, the newest $sample of those files, one thread: $tesseract_cpu s," \
-        "$(ratio "$tesseract_cpu" "$sample") s a file"
-    echo "index / tesseract, processor time a file: $(ratio "$(ratio "$index_cpu" "$read_files")" "$(ratio "$tesseract_cpu" "$sample")")"
+    local cpus=$1 stretch_s idle_ticks reading_ticks files
+    stretch_s=$(awk -v ms="$index_stretch_ms" 'BEGIN { printf "%.1f", ms / 1000 }')
+    idle_ticks=$(awk -v rate="$index_idle_rate" -v s="$stretch_s" 'BEGIN { printf "%.0f", rate * s }')
+    reading_ticks=$(( index_stretch_ticks - idle_ticks ))
+    echo "text index alone, no presses: Orvel's processor time over $stretch_s s of reading," \
+        "$(seconds_of "$index_stretch_ticks") s; over as long without reading, $(seconds_of "$idle_ticks") s" \
+        "(taken over $index_seconds s before the popover opened); load average $index_stretch_load at its end"
+    echo "Orvel's threads that ran during the reading:"
+    index_stretch_threads | sed 's/^/  /'
+    echo "text index processor time: $(seconds_of "$reading_ticks") s for $index_stretch_files of the library's pictures," \
+        "$(ratio "$(seconds_of "$reading_ticks")" "$index_stretch_files") s a file"
+    mapfile -t files < <(head -n "$tesseract_sample" "$work/index-stretch")
+    local tesseract_cpu
+    tesseract_cpu=$(tesseract_cpu_seconds "$cpus" "${files[@]}")
+    echo "tesseract command, the first ${#files[@]} of those files, one process a file and one thread: $tesseract_cpu s," \
+        "$(ratio "$tesseract_cpu" "${#files[@]}") s a file"
+    echo "index / tesseract, processor time a file:" \
+        "$(ratio "$(ratio "$(seconds_of "$reading_ticks")" "$index_stretch_files")" "$(ratio "$tesseract_cpu" "${#files[@]}")")"
 }
+seconds_of() { awk -v ticks="$1" -v hz="$clock_ticks" 'BEGIN { printf "%.2f", ticks / hz }'; }
 
 # measure_on CPUS NAME: Orvel's runs, then flameshot's (or, with the
 # library, Orvel's while the text index reads it), held to the processors.
@@ -534,22 +632,22 @@ measure_on() {
     new_figures "indexing_$name"
     new_figures "flameshot_$name"
     start_orvel "$cpus"
-    orvel_runs "orvel_$name"
     if $with_library; then
-        index_cpu_before=$(index_cpu_seconds)
-        index_read_start=$(now_ms)
+        # The index starts when the popover first opens, so the runs without
+        # it come from a start of their own, after the runs while it reads.
+        # The stretch without reading comes a few seconds after the start has
+        # settled, with no capture yet, as the stretch while it reads has none.
+        sleep 10
+        index_idle_stretch
         open_popover
-        # The index reads the library at idle priority for many minutes; a
-        # few seconds let it get going.
-        sleep 5
-        index_left_before=$(index_files_left)
+        index_reading_stretch
+        index_runs_before=$(index_read_count)
         orvel_runs "indexing_$name"
-        index_left_after=$(index_files_left)
-        index_read=$(index_files_read)
-        index_cpu_after=$(index_cpu_seconds)
-        index_read_end=$(now_ms)
-        index_threads=$(index_priority)
+        index_runs_after=$(index_read_count)
+        stop_orvel
+        start_orvel "$cpus"
     fi
+    orvel_runs "orvel_$name"
     stop_orvel
     if ! $with_library; then
         flameshot_runs "flameshot_$name" "$cpus"
@@ -564,5 +662,10 @@ echo "program: $program"
 echo "screen:  $overlay_size on $DISPLAY"
 echo "goal:    overlay within 150 ms of the key at the 90th percentile, and at most 0.6 times flameshot's;"
 echo "         image on the clipboard within 100 ms of the click"
+overlap_failed=false
 measure_on "$(usable_cpus | paste -sd,)" all
 measure_on "$(usable_cpus | head -n2 | paste -sd,)" two
+if $overlap_failed; then
+    echo "FAILED: in a set the text index read nothing while the overlay was measured" >&2
+    exit 1
+fi
