@@ -11,12 +11,14 @@
 #   costs the same for both programs whatever else the X server holds;
 # - idle resident memory: VmRSS two seconds after the icon showed.
 # Both programs run first on every processor this script may use, then held
-# to two of them (taskset), as on a small machine; the desktop itself keeps
-# every processor. The two programs take turns run by run, so both see the
-# same machine load, which is printed with each set. Then, for Orvel alone,
-# a few starts with ORVEL_DEBUG=1 on each set print where its time goes: the
-# median of each start milestone of the log ("latency <name> <ms>"), counted
-# from the process's start.
+# to two of them (taskset), as on a small machine: the first two, or those
+# ORVEL_BENCH_TWO_PROCESSORS names ("6,7"), which others' work on a shared
+# machine leaves alone; the desktop itself keeps every processor. The two
+# programs take turns run by run, so both see the same machine load, which is
+# printed with each set. Then, for Orvel alone, a few starts with
+# ORVEL_DEBUG=1 on each set print where its time goes: the median of each
+# start milestone of the log ("latency <name> <ms>"), counted from the
+# process's start.
 #
 #   bench/startup.sh [path/to/orvel] [runs]
 set -euo pipefail
@@ -134,4 +136,4 @@ measure() {
 echo "program: $program"
 all_cpus=$(usable_cpus | paste -sd,)
 measure "$all_cpus" "every processor"
-measure "$(usable_cpus | head -n2 | paste -sd,)" "two processors"
+measure "${ORVEL_BENCH_TWO_PROCESSORS:-$(usable_cpus | head -n2 | paste -sd,)}" "two processors"
