@@ -24,6 +24,7 @@ set(ORVEL_COMPILED_APART
     Annotations/tests/canvas/TextResizeTests.cpp
     Annotations/tests/model/AnnotationModelTests.cpp
     Annotations/tests/render/RendererTests.cpp
+    OrvelShared/cloud/UploadTask.cpp
     OrvelShared/foundation/account/AccountKeyVault.cpp
     OrvelShared/foundation/tests/files/AtomicFileTests.cpp
     OrvelShared/foundation/tests/services/LogTests.cpp
