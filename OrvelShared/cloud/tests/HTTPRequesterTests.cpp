@@ -1,11 +1,13 @@
 #include "OrvelShared/cloud/HTTPRequester.h"
 
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <mutex>
@@ -146,9 +148,9 @@ TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
     EXPECT_EQ(completions, 1);
 }
 
-// HTTP and Qt Network stay out of the process until a request needs them;
-// the network layer's own failures come through as they were.
-TEST_F(HTTPRequesterTest, TheFirstRequestLoadsHTTPAndNetworkFailuresArriveAsURLErrors)
+// Run by the test below in a process of its own, which no request has
+// loaded HTTP into before.
+TEST_F(HTTPRequesterTest, DISABLED_TheFirstRequestLoadsHTTPChild)
 {
     const auto httpModuleMapped = [] {
         QFile maps(QStringLiteral("/proc/self/maps"));
@@ -168,6 +170,16 @@ TEST_F(HTTPRequesterTest, TheFirstRequestLoadsHTTPAndNetworkFailuresArriveAsURLE
     EXPECT_EQ(refused->code, 1) << "QNetworkReply::ConnectionRefusedError";
     EXPECT_FALSE(refused->description.isEmpty());
     EXPECT_TRUE(httpModuleMapped());
+}
+
+// HTTP and Qt Network stay out of the process until a request needs them;
+// the network layer's own failures come through as they were.
+TEST(HTTPRequesterModuleTest, TheFirstRequestLoadsHTTPAndNetworkFailuresArriveAsURLErrors)
+{
+    const orvel::testing::ChildTest child = orvel::testing::ChildTest::run(
+        QStringLiteral("HTTPRequesterTest.DISABLED_TheFirstRequestLoadsHTTPChild"), QProcessEnvironment::systemEnvironment());
+
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)
