@@ -60,18 +60,19 @@ TEST(PrivateSessionBusTest, TheBusEndsWithATestProcessThatIsKilled)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_also_run_disabled_tests"),
                  QStringLiteral("--gtest_filter=PrivateSessionBusTest.DISABLED_KeepsABusUntilItsInputCloses")});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(orvel::testing::processEventsUntil([&] {
-        child.waitForReadyRead(100);
-        return child.peek(1 << 16).contains("bus running");
-    }));
+    // The child is a whole test program under the sanitizers that starts a
+    // bus daemon: on a busy machine that takes many seconds, so the test
+    // waits for its line, or for its end.
+    const auto busRunning = [&child] { return child.peek(1 << 16).contains("bus running"); };
+    while (!busRunning() && child.waitForReadyRead(-1)) {}
+    ASSERT_TRUE(busRunning()) << child.readAll().toStdString();
     const QList<qint64> daemons = childrenOf(child.processId());
     ASSERT_EQ(daemons.size(), 1) << "the child's bus is its only child";
 
     ::kill(pid_t(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished());
 
-    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return hasEnded(daemons.front()); }))
+    EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return hasEnded(daemons.front()); }, std::chrono::seconds(60)))
         << "the killed test's dbus-daemon " << daemons.front() << " still runs";
     if (!hasEnded(daemons.front()))
         ::kill(pid_t(daemons.front()), SIGTERM);
