@@ -1,6 +1,7 @@
 #include "app/gif/GIFConversionSettingsWindow.h"
 
 #include "app/controls/FixedSizeWindow.h"
+#include "app/controls/WindowCloseKeys.h"
 #include "app/core/utilities/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
 
@@ -24,6 +25,7 @@ GIFConversionSettingsWindow::GIFConversionSettingsWindow(int fpsValue, int downs
     // Titled and closable only: the window keeps its size.
     setWindowFlags(Qt::Dialog);
     FixedSizeWindow::askForCloseButtonOnly(*this);
+    WindowCloseKeys::closeOnKeys(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_contentView);

@@ -1,6 +1,7 @@
 #include "app/settings/AcknowledgmentsWindowController.h"
 
 #include "app/controls/FixedSizeWindow.h"
+#include "app/controls/WindowCloseKeys.h"
 #include "app/core/utilities/Strings.h"
 
 #include "OrvelUI/appearance/Contrast.h"
@@ -23,6 +24,7 @@ AcknowledgmentsWindowController::AcknowledgmentsWindowController(QString license
     setWindowTitle(Strings::text(QStringLiteral("acknowledgements_title")));
     // Titled and closable.
     FixedSizeWindow::askForCloseButtonOnly(*this);
+    WindowCloseKeys::closeOnKeys(*this);
     setFixedSize(contentSize);
     // Links in the licences open in the browser, not in this view.
     m_textView->setOpenExternalLinks(true);

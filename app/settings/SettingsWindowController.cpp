@@ -1,6 +1,7 @@
 #include "app/settings/SettingsWindowController.h"
 
 #include "app/controls/FixedSizeWindow.h"
+#include "app/controls/WindowCloseKeys.h"
 #include "app/core/utilities/Strings.h"
 #include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
@@ -24,6 +25,7 @@ SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
 {
     // Titled and closable only: the window keeps the size of its tab.
     FixedSizeWindow::askForCloseButtonOnly(*this);
+    WindowCloseKeys::closeOnKeys(*this);
     setWindowTitle(Strings::text(QStringLiteral("main_settings_window_title")));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

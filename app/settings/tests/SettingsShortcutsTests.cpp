@@ -235,6 +235,7 @@ TEST_P(ForbiddenKeyTest, AloneItIsRefusedAndRecordingGoesOnWithCtrlItIsStored)
     openShortcutsTab();
     startRecording(ShortcutKey::captureWindow);
     typeRefused({}, GetParam().key, GetParam().refusal);
+    EXPECT_TRUE(m_window->isVisible()) << "the row takes Escape, which closes the window otherwise";
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, ShortcutKey::captureWindow);
     EXPECT_EQ(button(ShortcutKey::captureWindow)->text(), QStringLiteral("Press a combination"));
     EXPECT_EQ(announcements(), 0);
@@ -283,6 +284,7 @@ TEST_P(ConflictTest, ACombinationHeldInTheKeysGroupIsRefused)
                 QStringLiteral("The combination already exists = ") + conflict.combo.description());
     EXPECT_EQ(storedJson(conflict.edited), before);
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, conflict.edited) << "recording goes on";
+    EXPECT_TRUE(m_window->isVisible()) << "the row takes the keys, Ctrl+W among them, which would close the window";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,25 @@ TEST_P(FixedSizeWindowTest, DISABLED_OpenboxOffersNeitherResizingNorMaximising)
         EXPECT_FALSE(hints.allowedActions.contains(QLatin1String(action))) << action;
     EXPECT_TRUE(processEventsUntil([&] { return window->isActiveWindow(); })) << "openbox did not give it the focus";
     EXPECT_EQ(window->size(), size);
+}
+
+// As a settings or information window closes on Linux desktops, whichever
+// of its widgets has the focus.
+TEST_P(FixedSizeWindowTest, ClosesOnEscapeAndOnCtrlW)
+{
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL, Qt::Key_W)}) {
+        std::unique_ptr<QWidget> window = GetParam().make();
+        testing::showAndWait(window.get());
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        // Some of them delete themselves once closed.
+        const QPointer<QWidget> open = window.get();
+        QTest::keyClick(window->windowHandle(), key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(processEventsUntil([&] { return !open || !open->isVisible(); }))
+            << QKeySequence(key).toString().toStdString() << " left the window open";
+        if (!open)
+            (void)window.release();
+    }
 }
 
 TEST_P(FixedSizeWindowTest, OpenboxOffersNeitherResizingNorMaximising)
