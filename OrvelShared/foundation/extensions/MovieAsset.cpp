@@ -7,9 +7,15 @@ namespace orvel {
 
 namespace {
 
+// A load goes on with what its caller does next (a conversion, a
+// recognition), which must not start while the exit destroys the program.
 SerialQueue& loadingQueue()
 {
-    static SerialQueue queue(QStringLiteral("com.orvel.MovieAssetLoading"));
+    static SerialQueue& queue = []() -> SerialQueue& {
+        static SerialQueue loading(QStringLiteral("com.orvel.MovieAssetLoading"));
+        loading.endWithTheApplication();
+        return loading;
+    }();
     return queue;
 }
 

@@ -1,7 +1,11 @@
 #include "OrvelShared/foundation/extensions/MovieAsset.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtMath>
 
 #include <gtest/gtest.h>
@@ -10,6 +14,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -186,6 +191,38 @@ TEST_F(MovieFiles, ALoadOfAnAssetThatIsGoneReportsNothing)
     blocker->loadTracks(reports.recorder());
     ASSERT_TRUE(reports.waitFor(1));
     EXPECT_FALSE(reportedForGoneAsset);
+}
+
+// Run by the test below in a process of its own, which ends while two loads
+// of a movie wait on the queue: the first holds it until the application
+// object is going, as a long read does.
+TEST_F(MovieFiles, DISABLED_ExitWithLoadsQueuedChild)
+{
+    const std::shared_ptr<MovieAsset> movie = asset("plain.mp4");
+    movie->loadTracks([movie](bool) {
+        while (!QCoreApplication::closingDown())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    });
+    movie->loadDuration([movie, mark = qEnvironmentVariable("ORVEL_LOAD_MARK")](bool) {
+        QFile(mark).open(QIODevice::WriteOnly);
+    });
+}
+
+// A load left queued at the quit would read its movie, and go on with what
+// its caller does next (a conversion, a recognition), while the exit destroys
+// what the program is made of.
+TEST(MovieAssetExit, ALoadStillQueuedWhenTheApplicationGoesNeverRuns)
+{
+    QTemporaryDir folder;
+    const QString mark = folder.filePath(QStringLiteral("loaded"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEL_LOAD_MARK"), mark);
+
+    const testing::ChildTest child =
+        testing::ChildTest::run(QStringLiteral("MovieFiles.DISABLED_ExitWithLoadsQueuedChild"), environment);
+
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    EXPECT_FALSE(QFile::exists(mark)) << "a load ran after the application had gone";
 }
 
 } // namespace
