@@ -190,6 +190,11 @@ LoadableModule::LoadableModule(QString fileName, const void* addressInLoader)
 
 LoadableModule::~LoadableModule() = default;
 
+QString LoadableModule::folder()
+{
+    return folderOf(&kThisLibrary);
+}
+
 LoadableModule& LoadableModule::lasting(QString fileName)
 {
     return lasting(std::move(fileName), &kThisLibrary);

@@ -39,6 +39,10 @@ public:
     static LoadableModule& lasting(QString fileName);
     static LoadableModule& lasting(QString fileName, const void* addressInLoader);
 
+    // The folder of the program's modules; programs of its own that the
+    // program starts lie there too.
+    static QString folder();
+
     LoadableModule(const LoadableModule&) = delete;
     LoadableModule& operator=(const LoadableModule&) = delete;
 

@@ -14,9 +14,12 @@ pid_t currentThreadId()
     return gettid();
 }
 
-ThreadPriority threadPriority(pid_t threadId)
+namespace {
+
+// From the kernel's stat file of the thread or process of the id.
+ThreadPriority priorityFrom(const QString& statPath, pid_t threadId)
 {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(threadId));
+    QFile stat(statPath);
     if (!stat.open(QIODevice::ReadOnly))
         return {};
     // The fields after the command name, which may hold blanks, start with
@@ -31,6 +34,18 @@ ThreadPriority threadPriority(pid_t threadId)
     const long ioPriority = syscall(SYS_ioprio_get, IOPRIO_WHO_PROCESS, threadId);
     priority.ioClass = ioPriority < 0 ? -1 : int(IOPRIO_PRIO_CLASS(ioPriority));
     return priority;
+}
+
+} // namespace
+
+ThreadPriority threadPriority(pid_t threadId)
+{
+    return priorityFrom(QStringLiteral("/proc/self/task/%1/stat").arg(threadId), threadId);
+}
+
+ThreadPriority processPriority(pid_t processId)
+{
+    return priorityFrom(QStringLiteral("/proc/%1/stat").arg(processId), processId);
 }
 
 QList<pid_t> processThreadIds()

@@ -17,6 +17,8 @@ pid_t currentThreadId();
 // Read from /proc/self/task/<id>/stat and the I/O priority call; a policy of
 // -1 when the thread is gone.
 ThreadPriority threadPriority(pid_t threadId);
+// The same of another process (its first thread), from /proc/<id>/stat.
+ThreadPriority processPriority(pid_t processId);
 // The ids of the process's threads now.
 QList<pid_t> processThreadIds();
 

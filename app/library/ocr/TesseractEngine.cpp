@@ -1,10 +1,10 @@
 #include "app/library/ocr/TesseractEngine.h"
 
-#include "app/library/ocr/TextEngineModule.h"
+#include "app/library/ocr/IdleEngineRelease.h"
+#include "app/library/ocr/WorkerTextReader.h"
 
 #include "Platform/dispatch/UnawaitedWork.h"
 #include "Platform/memory/IdleCode.h"
-#include "Platform/modules/LoadableModule.h"
 
 #include <QDir>
 
@@ -14,29 +14,15 @@ namespace orvel {
 
 namespace {
 
-LoadableModule& engineModule()
+// Once the last worker has ended, what the readings ran here goes back to
+// idle too: picture decoding, scaling, the exchange with the workers.
+IdleEngineRelease& engineRelease()
 {
-    static LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(TextEngineModule::fileName));
-    return module;
-}
-
-// Once its last engine has ended, the module waits for the next recognition,
-// which may be hours away. It can't be unloaded (Tesseract binds symbols
-// process-wide, and libraries it brings in are marked to stay), so the pages
-// of its code and of its libraries' code go instead.
-void releaseModuleCodeWhenEnginesEnd()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const auto set =
-            engineModule().function<TextEngineModule::SetAllEndedHandler>(TextEngineModule::setAllEndedHandler);
-        if (set.isSuccess())
-            set.value()([] {
-                engineModule().releaseResidentCode();
-                // With them goes what the reading ran elsewhere: picture decoding, scaling.
-                IdleCode::returnToIdle();
-            });
-    });
+    static IdleEngineRelease& release = [] () -> IdleEngineRelease& {
+        IdleEngineRelease::shared().setAllEndedHandler([] { IdleCode::returnToIdle(); });
+        return IdleEngineRelease::shared();
+    }();
+    return release;
 }
 
 TextRecognizerError failure(TextReading::Failure failure, const TextRecognitionRequest& request)
@@ -72,17 +58,17 @@ TesseractEngine& TesseractEngine::ofCurrentThread()
 
 int TesseractEngine::startedCount()
 {
-    // Counting loads no module: without it no engine has started.
-    if (!engineModule().isLoaded())
-        return 0;
-    const auto count = engineModule().function<TextEngineModule::StartedCount>(TextEngineModule::startedCount);
-    return count.isSuccess() ? count.value()() : 0;
+    return engineRelease().startedEngines();
 }
 
 std::chrono::milliseconds TesseractEngine::setIdleTime(std::chrono::milliseconds idleTime)
 {
-    const auto set = engineModule().function<TextEngineModule::SetIdleTime>(TextEngineModule::setIdleTime);
-    return set.isSuccess() ? std::chrono::milliseconds(set.value()(idleTime.count())) : idleTime;
+    return engineRelease().setIdleTime(idleTime);
+}
+
+TesseractEngine::AllEndedHandler* TesseractEngine::setAllEndedHandler(AllEndedHandler* handler)
+{
+    return engineRelease().setAllEndedHandler(handler);
 }
 
 QString TesseractEngine::dataDirectory()
@@ -107,17 +93,13 @@ QStringList TesseractEngine::installedLanguages()
 TesseractEngine::LinesResult TesseractEngine::recognizeLines(const QImage& image, const TextRecognitionRequest& request,
                                                              bool withCharacterBoxes)
 {
-    // A reading the quit left to a starved thread keeps Tesseract from being
-    // destroyed under it.
+    // No reading starts once the quit has begun.
     const UnawaitedWork work;
     if (!work.mayRun())
         return LinesResult::failure(failure(TextReading::Failure::cancelled, request));
     if (!m_reader) {
-        const auto create = engineModule().function<TextEngineModule::CreateReader>(TextEngineModule::createReader);
-        if (create.isFailure())
-            return LinesResult::failure(TextRecognizerError::engineUnavailable(create.error()));
-        m_reader.reset(create.value()());
-        releaseModuleCodeWhenEnginesEnd();
+        engineRelease();
+        m_reader = std::make_unique<WorkerTextReader>();
     }
     TextReading reading = m_reader->read(image, request, dataDirectory(), withCharacterBoxes);
     if (reading.failure != TextReading::Failure::none)

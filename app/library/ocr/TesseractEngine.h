@@ -23,9 +23,9 @@ class TextReader;
 // engine (an engine is not safe to share between threads) and restarts it
 // only when the languages, the level or the data folder of a request change.
 // Engines idle for a while end, to give their memory back, and start again on
-// the next recognition. The engine itself lives in a module loaded on the
-// first recognition; when the module is missing, every recognition fails as an
-// engine that can't start.
+// the next recognition. Each thread's engine reads in a worker process of its
+// own (WorkerTextReader), which that thread starts; when the worker can't
+// start, every recognition fails as an engine that can't start.
 class TesseractEngine {
 public:
     struct Line {
@@ -48,9 +48,13 @@ public:
     static int startedCount();
     // Sets how long a started engine, on any thread, may read nothing before
     // it ends and gives its memory back (30 seconds unless set), and gives the
-    // time it replaces. Loads the engine module; without it nothing is set and
-    // the time given comes back.
+    // time it replaces.
     static std::chrono::milliseconds setIdleTime(std::chrono::milliseconds idleTime);
+    // Sets the function called, on a thread of the engines' own, each time
+    // idle engines ended and none is left started, and gives the one it
+    // replaces. Unless set, what the readings ran goes back to idle then.
+    using AllEndedHandler = void();
+    static AllEndedHandler* setAllEndedHandler(AllEndedHandler* handler);
 
     // The folder of the engine's language data: $TESSDATA_PREFIX, else the
     // folder of the installed data.

@@ -1,7 +1,5 @@
 #include "app/library/ocr/tesseract/TesseractReader.h"
 
-#include "app/library/ocr/tesseract/IdleEngineRelease.h"
-
 #include <QPainter>
 #include <QThread>
 #include <QThreadPool>
@@ -143,18 +141,15 @@ TesseractReader::TesseractReader()
     // every core for each line; the queues that call it already share the
     // processor between recognitions, so each engine stays on its thread.
     omp_set_max_active_levels(0);
-    IdleEngineRelease::shared().add(*this);
 }
 
 TesseractReader::~TesseractReader()
 {
-    IdleEngineRelease::shared().remove(*this);
     end();
 }
 
 void TesseractReader::end()
 {
-    m_idleSince = kNotIdle;
     if (!m_api)
         return;
     m_api->End();
@@ -164,41 +159,6 @@ void TesseractReader::end()
     // cache of Tesseract's own that keeps them after the last engine using
     // them has ended; only those no engine uses are dropped.
     tesseract::TessBaseAPI::ClearPersistentCache();
-}
-
-TesseractReader::Reading::Reading(TesseractReader& engine)
-    : m_engine(engine)
-{
-    m_engine.m_reading.lock();
-    m_engine.m_idleSince = kNotIdle;
-}
-
-TesseractReader::Reading::~Reading()
-{
-    if (m_engine.m_api)
-        m_engine.m_idleSince = std::chrono::steady_clock::now().time_since_epoch().count();
-    m_engine.m_reading.unlock();
-    IdleEngineRelease::shared().engineBecameIdle();
-}
-
-std::optional<std::chrono::steady_clock::time_point> TesseractReader::idleSince() const
-{
-    const std::chrono::steady_clock::rep since = m_idleSince;
-    if (since == kNotIdle)
-        return std::nullopt;
-    return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(since));
-}
-
-bool TesseractReader::endIfIdleSince(std::chrono::steady_clock::time_point time)
-{
-    std::unique_lock reading(m_reading, std::try_to_lock);
-    if (!reading)
-        return false;
-    const std::optional<std::chrono::steady_clock::time_point> since = idleSince();
-    if (!since || *since >= time)
-        return false;
-    end();
-    return true;
 }
 
 int TesseractReader::startedCount()
@@ -268,7 +228,6 @@ TesseractReader::Layout TesseractReader::analyseLayout()
 TextReading TesseractReader::read(const QImage& image, const TextRecognitionRequest& request,
                                   const QString& dataDirectory, bool withCharacterBoxes)
 {
-    const Reading reading(*this);
     if (request.isCancelled())
         return failed(TextReading::Failure::cancelled);
     if (!prepare(request, dataDirectory))
@@ -349,7 +308,6 @@ void TesseractReader::readShare(const QList<qsizetype>& share, const QImage& pix
                                 const QString& dataDirectory, bool withCharacterBoxes,
                                 std::vector<TextReading>& results)
 {
-    const Reading reading(*this);
     const bool prepared = prepare(request, dataDirectory);
     if (prepared)
         setImage(pixels, scale);

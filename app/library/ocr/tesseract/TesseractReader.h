@@ -1,18 +1,13 @@
 #pragma once
 
-#include "app/library/ocr/TextEngineModule.h"
+#include "app/library/ocr/TextReader.h"
 
 #include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 
-#include <atomic>
-#include <chrono>
-#include <limits>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <vector>
 
 namespace tesseract {
@@ -21,11 +16,11 @@ class TessBaseAPI;
 
 namespace orvel {
 
-// One started Tesseract engine. Starting one costs far more than a small
-// recognition, so an engine is kept warm (it is not safe to share between
-// threads) and restarts only when the languages, the level or the data folder
-// of a request change.
-class TesseractReader final : public TextReader {
+// One started Tesseract engine, in the text engine's worker process. Starting
+// one costs far more than a small recognition, so an engine is kept warm (it
+// is not safe to share between threads) and restarts only when the languages,
+// the level or the data folder of a request change. It ends with the worker.
+class TesseractReader final {
 public:
     // Where the text of a picture is.
     struct Layout {
@@ -36,7 +31,7 @@ public:
     };
 
     TesseractReader();
-    ~TesseractReader() override;
+    ~TesseractReader();
     TesseractReader(const TesseractReader&) = delete;
     TesseractReader& operator=(const TesseractReader&) = delete;
 
@@ -47,28 +42,9 @@ public:
     // Fails when the engine cannot start for the request's languages, or
     // when the request is cancelled meanwhile.
     TextReading read(const QImage& image, const TextRecognitionRequest& request, const QString& dataDirectory,
-                     bool withCharacterBoxes) override;
-
-    // Since when a started engine has read nothing; none while it reads or
-    // before it starts. Any thread.
-    std::optional<std::chrono::steady_clock::time_point> idleSince() const;
-    // Ends the engine when it has been idle since before the time, and says
-    // whether it did; an engine that is reading is left alone. Any thread.
-    bool endIfIdleSince(std::chrono::steady_clock::time_point time);
+                     bool withCharacterBoxes);
 
 private:
-    // Holds the engine for one reading on its thread.
-    class Reading {
-    public:
-        explicit Reading(TesseractReader& engine);
-        ~Reading();
-        Reading(const Reading&) = delete;
-        Reading& operator=(const Reading&) = delete;
-
-    private:
-        TesseractReader& m_engine;
-    };
-
     // The engine of a helper thread, kept until the thread ends.
     static TesseractReader& ofCurrentThread();
 
@@ -95,12 +71,6 @@ private:
     QString m_languages;
     QString m_dataDirectory;
     TextRecognitionLevel m_level = TextRecognitionLevel::accurate;
-    // Held while the engine reads, so that it is never ended meanwhile.
-    std::mutex m_reading;
-    // The clock's count when the engine last ended a reading while started;
-    // kNotIdle while it reads or holds no models.
-    static constexpr std::chrono::steady_clock::rep kNotIdle = std::numeric_limits<std::chrono::steady_clock::rep>::max();
-    std::atomic<std::chrono::steady_clock::rep> m_idleSince = kNotIdle;
 };
 
 } // namespace orvel

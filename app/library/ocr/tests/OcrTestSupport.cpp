@@ -4,6 +4,8 @@
 
 #include "Platform/testing/EventLoop.h"
 
+#include <QFile>
+
 namespace orvel::testing {
 
 void writeAnimation(const QString& path, const QList<QImage>& frames, int framesPerSecond)
@@ -34,6 +36,19 @@ bool endEnginesLeftWarm()
 {
     const IdleTimeForTest endAtOnce(std::chrono::milliseconds(1));
     return processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(30));
+}
+
+QList<pid_t> childProcessesOf(pid_t threadId)
+{
+    QFile children(QStringLiteral("/proc/self/task/%1/children").arg(threadId));
+    QList<pid_t> ids;
+    if (!children.open(QIODevice::ReadOnly))
+        return ids;
+    for (const QByteArray& id : children.readAll().split(' ')) {
+        if (!id.trimmed().isEmpty())
+            ids.append(pid_t(id.trimmed().toInt()));
+    }
+    return ids;
 }
 
 TextRecognitionResult ScriptedRecognizer::recognizeText(const QImage& image, TextRecognitionRequest& request)

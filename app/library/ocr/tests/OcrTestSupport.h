@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <sys/types.h>
+
 namespace orvel::testing {
 
 // Writes the pictures as a GIF of 15 frames per second (or a movie of
@@ -35,6 +37,10 @@ private:
 // test counts only the engines it starts; false when one is still reading
 // after a while.
 bool endEnginesLeftWarm();
+
+// The processes the thread of this process started and has not reaped,
+// ended ones too: a thread's text engine worker, for one that reads.
+QList<pid_t> childProcessesOf(pid_t threadId);
 
 // A recogniser whose answer is the colour of the picture's first pixel
 // ("#ff0000"), each followed by a line feed; it records every answer and can

@@ -5,15 +5,19 @@
 #include "Platform/dispatch/ThreadPriority.h"
 #include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
-#include "Platform/testing/ResidentPages.h"
 #include "Platform/testing/ThreadPriorities.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <csignal>
+#include <optional>
 #include <thread>
 
+#include <linux/ioprio.h>
 #include <sched.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +68,70 @@ TwoColumnScreen twoColumnScreen()
     return {screen, left.join(QLatin1Char('\n')) + QLatin1Char('\n') + right.join(QLatin1Char('\n')) + QLatin1Char('\n')};
 }
 
+// Counts the calls of the engines' all-ended handler for one test.
+std::atomic<int> allEndedCalls = 0;
+class AllEndedCountForTest {
+public:
+    AllEndedCountForTest() : m_before(TesseractEngine::setAllEndedHandler([] { ++allEndedCalls; })) {}
+    ~AllEndedCountForTest() { TesseractEngine::setAllEndedHandler(m_before); }
+    AllEndedCountForTest(const AllEndedCountForTest&) = delete;
+    AllEndedCountForTest& operator=(const AllEndedCountForTest&) = delete;
+
+private:
+    TesseractEngine::AllEndedHandler* const m_before;
+};
+
+// A reading of the two-column screen on a thread of its own, and then one of
+// a short note on the same thread; what the thread had started meanwhile is
+// noted right after the first, since the thread's worker ends with it.
+struct ReadingOnAThread {
+    std::atomic<pid_t> threadId = 0;
+    std::optional<TextRecognitionResult> first;
+    QList<pid_t> childrenAfterFirst;
+    std::optional<TextRecognitionResult> next;
+};
+
+// Runs the readings, and meanwhile, once the thread's worker has started,
+// does what the test does to it; false when no worker started.
+bool readOnAThread(TextRecognizer& recognizer, TextRecognitionRequest& request, ReadingOnAThread& reading,
+                   const std::function<void(pid_t worker)>& whileReading)
+{
+    const QImage screen = twoColumnScreen().picture;
+    std::thread thread([&] {
+        reading.threadId = currentThreadId();
+        reading.first = recognizer.recognizeText(screen, request);
+        reading.childrenAfterFirst = childProcessesOf(currentThreadId());
+        reading.next = recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")}));
+    });
+    QList<pid_t> workers;
+    const bool started = processEventsUntil(
+        [&] {
+            workers = reading.threadId ? childProcessesOf(reading.threadId) : QList<pid_t>();
+            return !workers.isEmpty();
+        },
+        std::chrono::seconds(20));
+    if (started)
+        whileReading(workers.first());
+    thread.join();
+    return started;
+}
+
+// Whether this process maps a file whose path holds any of the names.
+QStringList mappedFilesNamed(const QStringList& names)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no /proc/self/maps)")};
+    QStringList found;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        for (const QString& name : names) {
+            if (line.contains(name.toUtf8()) && !found.contains(QString::fromUtf8(line)))
+                found.append(QString::fromUtf8(line));
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 TEST_F(TextRecognizerTest, ReadsEachLineInReadingOrderFollowedByALineFeed)
@@ -95,15 +163,20 @@ TEST_F(TextRecognizerTest, AFullScreenIsReadBlockByBlockInReadingOrder)
 }
 
 // Every engine a recognition started, the helpers' too, ends once idle for
-// the idle time, and the next recognition starts one again.
+// the idle time, with the worker that held them, and the all-ended handler
+// runs; the next recognition starts one again.
 TEST_F(TextRecognizerTest, IdleEnginesEndAfterTheIdleTimeAndTheNextRecognitionStartsAgain)
 {
     const IdleTimeForTest idleTime(std::chrono::milliseconds(300));
+    const AllEndedCountForTest allEnded;
     const TwoColumnScreen screen = twoColumnScreen();
     ASSERT_TRUE(m_recognizer.recognizeText(screen.picture).isSuccess());
     EXPECT_GT(TesseractEngine::startedCount(), 1);
+    EXPECT_EQ(childProcessesOf(currentThreadId()).size(), 1);
 
     EXPECT_TRUE(processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(processEventsUntil([] { return allEndedCalls > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(childProcessesOf(currentThreadId()), QList<pid_t>());
 
     const TextRecognitionResult again = m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")}));
     ASSERT_TRUE(again.isSuccess());
@@ -135,27 +208,100 @@ TEST(TextEngineRelease, RunsAtNormalPriorityWhenABackgroundThreadMadeTheFirstEng
     EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
-// Tesseract can't be unloaded: once the last engine has ended, its code (and
-// the engine's) no longer stays resident, and the next recognition reads it
-// again.
-TEST_F(TextRecognizerTest, OnceTheLastEngineEndsTheCodeOfTheEngineNoLongerStaysResident)
+// The engine reads in a worker process: the program never maps Tesseract,
+// its picture library or the worker, not even while the worker is warm.
+// (OpenMP's library comes with Qt Core's hashing library all the same.)
+TEST_F(TextRecognizerTest, TheProgramMapsNothingOfTheEngineWhileItsWorkerReads)
 {
-    const IdleTimeForTest idleTime(std::chrono::milliseconds(300));
-    const auto residentCode = [] {
-        return residentCodeBytes(QStringLiteral("libtesseract.so")) + residentCodeBytes(QStringLiteral("OrvelTextEngine.so"));
-    };
-    ASSERT_TRUE(m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")})).isSuccess());
-    const qint64 whileWarm = residentCode();
-    ASSERT_GT(whileWarm, 1024 * 1024);
+    const TextRecognitionResult result = m_recognizer.recognizeText(renderedText({QStringLiteral("Invoice total")}));
 
-    EXPECT_TRUE(processEventsUntil([] { return TesseractEngine::startedCount() == 0; }, std::chrono::seconds(10)));
-    EXPECT_TRUE(processEventsUntil([&] { return residentCode() < whileWarm / 4; }, std::chrono::seconds(10)))
-        << residentCode() << " of " << whileWarm << " bytes stayed";
-
-    const TextRecognitionResult again = m_recognizer.recognizeText(renderedText({QStringLiteral("Invoice total")}));
-    ASSERT_TRUE(again.isSuccess());
-    EXPECT_EQ(again.value(), QStringLiteral("Invoice total\n"));
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.value(), QStringLiteral("Invoice total\n"));
+    EXPECT_EQ(childProcessesOf(currentThreadId()).size(), 1);
+    EXPECT_EQ(mappedFilesNamed({QStringLiteral("tesseract"), QStringLiteral("lept"), QStringLiteral("OrvelTextEngine")}),
+              QStringList());
 }
+
+// A cancel from another thread ends the worker mid-reading: the reading
+// answers at once, nothing of the worker is left, not even a zombie, and the
+// thread's next reading starts a new worker.
+TEST_F(TextRecognizerTest, ACancelMidReadingEndsTheWorkerAndTheNextReadingStartsAnother)
+{
+    TextRecognitionRequest request;
+    ReadingOnAThread reading;
+
+    ASSERT_TRUE(readOnAThread(m_recognizer, request, reading, [&](pid_t) { request.cancel(); }));
+
+    ASSERT_TRUE(reading.first && reading.first->isFailure());
+    EXPECT_EQ(reading.first->error(),
+              TextRecognizerError::recognizeTextRequestError(QStringLiteral("The text recognition was cancelled")));
+    EXPECT_EQ(reading.childrenAfterFirst, QList<pid_t>());
+    ASSERT_TRUE(reading.next && reading.next->isSuccess());
+    EXPECT_EQ(reading.next->value(), QStringLiteral("Quarterly report\n"));
+}
+
+// A worker that dies mid-reading costs that picture alone: it is unreadable,
+// the dead worker is reaped, and the next picture reads in a new worker.
+TEST_F(TextRecognizerTest, AWorkerKilledMidReadingLeavesThePictureUnreadableAndTheNextReads)
+{
+    TextRecognitionRequest request;
+    ReadingOnAThread reading;
+    pid_t killed = 0;
+
+    ASSERT_TRUE(readOnAThread(m_recognizer, request, reading, [&](pid_t worker) {
+        killed = worker;
+        kill(worker, SIGKILL);
+    }));
+
+    ASSERT_TRUE(reading.first && reading.first->isFailure());
+    EXPECT_EQ(reading.first->error(), TextRecognizerError::recognizeTextRequestError(
+                                          QStringLiteral("The text recognition engine failed to read the picture")));
+    EXPECT_FALSE(reading.childrenAfterFirst.contains(killed));
+    ASSERT_TRUE(reading.next && reading.next->isSuccess());
+    EXPECT_EQ(reading.next->value(), QStringLiteral("Quarterly report\n"));
+}
+
+namespace {
+
+struct WorkerPriorityCase {
+    const char* name;
+    bool background;
+    int nice;
+    bool idleDiskClass;
+};
+
+class TextEngineWorkerPriority : public TextRecognizerTest, public ::testing::WithParamInterface<WorkerPriorityCase> {};
+
+} // namespace
+
+// The worker takes the priority of the thread that reads: the index's
+// background thread gets one that never holds up the user's work, the user's
+// own recognition one at normal priority.
+TEST_P(TextEngineWorkerPriority, TheWorkerRunsAtThePriorityOfTheThreadThatReads)
+{
+    const WorkerPriorityCase& sample = GetParam();
+    std::optional<TextRecognitionResult> result;
+    QList<ThreadPriority> workers;
+
+    std::thread thread([&] {
+        if (sample.background)
+            lowerCurrentThreadToBackgroundPriority();
+        result = m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")}));
+        for (const pid_t worker : childProcessesOf(currentThreadId()))
+            workers.append(processPriority(worker));
+    });
+    thread.join();
+
+    ASSERT_TRUE(result && result->isSuccess());
+    ASSERT_EQ(workers.size(), 1);
+    EXPECT_EQ(workers.first().nice, sample.nice);
+    EXPECT_EQ(workers.first().ioClass == IOPRIO_CLASS_IDLE, sample.idleDiskClass);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, TextEngineWorkerPriority,
+                         ::testing::Values(WorkerPriorityCase{"Background", true, 19, true},
+                                           WorkerPriorityCase{"User", false, 0, false}),
+                         [](const ::testing::TestParamInfo<WorkerPriorityCase>& sample) { return sample.param.name; });
 
 // With an idle time far shorter than a reading, no engine is ended while it
 // reads: the text comes whole.

@@ -1,6 +1,6 @@
-#include "app/library/ocr/tesseract/IdleEngineRelease.h"
+#include "app/library/ocr/IdleEngineRelease.h"
 
-#include "app/library/ocr/tesseract/TesseractReader.h"
+#include "app/library/ocr/WorkerTextReader.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/UnawaitedWork.h"
@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kDefaultIdleTime = std::chrono::seconds(30);
 
 IdleEngineRelease& IdleEngineRelease::shared()
 {
-    // Never destroyed: engines of threads that end at exit still leave it.
+    // Never destroyed: readers of threads that end at exit still leave it.
     static IdleEngineRelease* release = new IdleEngineRelease;
     return *release;
 }
@@ -31,7 +31,7 @@ IdleEngineRelease::IdleEngineRelease()
     : m_idleTime(kDefaultIdleTime)
 {
     // A thread takes the scheduling of the thread that starts it, and one at
-    // idle priority can never rise again. The first engine is often made by
+    // idle priority can never rise again. The first reader is often made by
     // the index's background thread: started there, this thread would wait
     // behind every busy program and keep idle engines' memory. The main
     // thread runs at normal priority.
@@ -45,24 +45,38 @@ std::chrono::milliseconds IdleEngineRelease::setIdleTime(std::chrono::millisecon
     return std::exchange(m_idleTime, idleTime);
 }
 
-void IdleEngineRelease::setAllEndedHandler(void (*handler)())
+IdleEngineRelease::AllEndedHandler* IdleEngineRelease::setAllEndedHandler(AllEndedHandler* handler)
 {
-    m_allEndedHandler = handler;
+    return m_allEndedHandler.exchange(handler);
 }
 
-void IdleEngineRelease::add(TesseractReader& engine)
-{
-    std::lock_guard lock(m_mutex);
-    m_engines.push_back(&engine);
-}
-
-void IdleEngineRelease::remove(TesseractReader& engine)
+int IdleEngineRelease::startedEngines() const
 {
     std::lock_guard lock(m_mutex);
-    std::erase(m_engines, &engine);
+    return countStarted();
 }
 
-void IdleEngineRelease::engineBecameIdle()
+int IdleEngineRelease::countStarted() const
+{
+    int started = 0;
+    for (const WorkerTextReader* reader : m_readers)
+        started += reader->startedEngines();
+    return started;
+}
+
+void IdleEngineRelease::add(WorkerTextReader& reader)
+{
+    std::lock_guard lock(m_mutex);
+    m_readers.push_back(&reader);
+}
+
+void IdleEngineRelease::remove(WorkerTextReader& reader)
+{
+    std::lock_guard lock(m_mutex);
+    std::erase(m_readers, &reader);
+}
+
+void IdleEngineRelease::readerBecameIdle()
 {
     std::lock_guard lock(m_mutex);
     m_changed.notify_one();
@@ -71,8 +85,8 @@ void IdleEngineRelease::engineBecameIdle()
 std::optional<IdleEngineRelease::Clock::time_point> IdleEngineRelease::nextRelease() const
 {
     std::optional<Clock::time_point> next;
-    for (const TesseractReader* engine : m_engines) {
-        if (const std::optional<Clock::time_point> since = engine->idleSince())
+    for (const WorkerTextReader* reader : m_readers) {
+        if (const std::optional<Clock::time_point> since = reader->idleSince())
             next = std::min(next.value_or(Clock::time_point::max()), *since + m_idleTime);
     }
     return next;
@@ -91,19 +105,22 @@ void IdleEngineRelease::run()
             m_changed.wait_until(lock, *due);
             continue;
         }
-        // Ending engines while the process exits would be Tesseract's work
-        // under its own static objects' destruction.
+        // The exit ends the workers by itself (they end with the thread that
+        // started them); what follows an ending would run under the static
+        // objects' destruction.
         const UnawaitedWork release;
         if (!release.mayRun())
             return;
         const Clock::time_point idleBefore = Clock::now() - m_idleTime;
         bool released = false;
-        for (TesseractReader* engine : m_engines)
-            released = engine->endIfIdleSince(idleBefore) || released;
+        for (WorkerTextReader* reader : m_readers)
+            released = reader->endIfIdleSince(idleBefore) || released;
         if (released) {
+            const int started = countStarted();
             lock.unlock();
+            // What the readings left here: the pictures sent, the replies.
             returnFreedMemoryToSystem();
-            if (void (*allEnded)() = m_allEndedHandler.load(); allEnded && TesseractReader::startedCount() == 0)
+            if (AllEndedHandler* allEnded = m_allEndedHandler.load(); allEnded && started == 0)
                 allEnded();
             lock.lock();
         }
