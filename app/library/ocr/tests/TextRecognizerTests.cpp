@@ -9,16 +9,19 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
 #include <linux/ioprio.h>
 #include <sched.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +262,46 @@ TEST_F(TextRecognizerTest, AWorkerKilledMidReadingLeavesThePictureUnreadableAndT
     EXPECT_FALSE(reading.childrenAfterFirst.contains(killed));
     ASSERT_TRUE(reading.next && reading.next->isSuccess());
     EXPECT_EQ(reading.next->value(), QStringLiteral("Quarterly report\n"));
+}
+
+// Run by the test below in a process of its own: a thread that stays, as a
+// queue's does, holds a warm worker while the program ends.
+TEST_F(TextRecognizerTest, DISABLED_EndsWhileAThreadHoldsAWarmWorkerChild)
+{
+    const IdleTimeForTest keptWarm(std::chrono::hours(1));
+    static std::atomic<pid_t> worker = 0;
+    std::thread([this] {
+        if (m_recognizer.recognizeText(renderedText({QStringLiteral("Quarterly report")})).isSuccess())
+            worker = childProcessesOf(currentThreadId()).value(0, -1);
+        for (;;)
+            pause();
+    }).detach();
+
+    ASSERT_TRUE(processEventsUntil([] { return worker != 0; }, std::chrono::seconds(60)));
+    ASSERT_GT(worker, 0);
+    std::printf("worker %d\n", int(worker));
+}
+
+// The program's end ends its workers, whichever thread holds them.
+TEST(TextEngineWorkers, EndWithTheProgram)
+{
+    const ChildTest child = ChildTest::run(QStringLiteral("TextRecognizerTest.DISABLED_EndsWhileAThreadHoldsAWarmWorkerChild"),
+                                           QProcessEnvironment::systemEnvironment());
+    ASSERT_TRUE(child.passed) << child.output.toStdString();
+    const QRegularExpressionMatch printed = QRegularExpression(QStringLiteral("worker (\\d+)")).match(child.output);
+    ASSERT_TRUE(printed.hasMatch()) << child.output.toStdString();
+
+    // Gone, or a zombie its new parent has not reaped yet.
+    const QString stat = QStringLiteral("/proc/%1/stat").arg(printed.captured(1));
+    EXPECT_TRUE(processEventsUntil(
+        [&] {
+            QFile file(stat);
+            if (!file.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = file.readAll();
+            return !line.contains("(OrvelTextEngine)") || line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        },
+        std::chrono::seconds(30)));
 }
 
 namespace {
