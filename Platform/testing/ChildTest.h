@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 
@@ -15,6 +16,9 @@ struct ChildTest {
     QString output;
 
     static ChildTest run(const QString& fullTestName, const QProcessEnvironment& environment);
+
+    // Starts the test so, for a test that deals with the child while it runs.
+    static void start(QProcess& child, const QString& fullTestName, const QProcessEnvironment& environment);
 };
 
 } // namespace orvel::testing

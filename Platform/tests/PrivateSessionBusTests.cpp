@@ -1,3 +1,4 @@
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/PrivateSessionBus.h"
 
@@ -57,9 +58,8 @@ TEST(PrivateSessionBusTest, DISABLED_KeepsABusUntilItsInputCloses)
 TEST(PrivateSessionBusTest, TheBusEndsWithATestProcessThatIsKilled)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=PrivateSessionBusTest.DISABLED_KeepsABusUntilItsInputCloses")});
+    orvel::testing::ChildTest::start(child, QStringLiteral("PrivateSessionBusTest.DISABLED_KeepsABusUntilItsInputCloses"),
+                                     QProcessEnvironment::systemEnvironment());
     // The child is a whole test program under the sanitizers that starts a
     // bus daemon: on a busy machine that takes many seconds, so the test
     // waits for its line, or for its end.
