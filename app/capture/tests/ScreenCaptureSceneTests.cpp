@@ -336,8 +336,12 @@ TEST_F(ScreenCaptureSceneTest, ActionsWaitForTheControlsToLeaveOnlyOverTheLiveSc
         m_scene->startSelection(&screen(), frozen ? std::optional(picture) : std::nullopt, std::nullopt, rect);
         bool ran = false;
         m_scene->windows().finishAnnotation([&] { ran = true; });
-        testing::processEventsFor(std::chrono::milliseconds(30));
-        EXPECT_EQ(ran, frozen);
+        // Whether the action waited is told by the event loop's next turn:
+        // a time a busy machine may overrun tells nothing.
+        std::optional<bool> ranByTheNextTurn;
+        QMetaObject::invokeMethod(qApp, [&] { ranByTheNextTurn = ran; }, Qt::QueuedConnection);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return ranByTheNextTurn.has_value(); }));
+        EXPECT_EQ(*ranByTheNextTurn, frozen);
         EXPECT_TRUE(testing::processEventsUntil([&] { return ran; }, std::chrono::seconds(2)));
         m_scene->setState(ScreenCaptureState::hidden);
     }
