@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <mutex>
 
 namespace orvel {
@@ -97,19 +98,27 @@ class PreviewTest : public ::testing::Test {
 protected:
     std::optional<QImage> preview(const QString& movie, const QString& previewFile)
     {
-        std::mutex mutex;
-        std::optional<std::optional<QImage>> answer;
+        // Shared with the completion: one that comes after the test stopped
+        // waiting must still find it, or it locks a mutex that is gone and
+        // the program's end waits for it for ever.
+        struct Answer {
+            std::mutex mutex;
+            std::optional<std::optional<QImage>> image;
+        };
+        const auto answer = std::make_shared<Answer>();
         m_helper.previewImage(QUrl::fromLocalFile(movie), QUrl::fromLocalFile(previewFile),
-                              [&](std::optional<QImage> image) {
-                                  std::lock_guard lock(mutex);
-                                  answer.emplace(std::move(image));
+                              [answer](std::optional<QImage> image) {
+                                  std::lock_guard lock(answer->mutex);
+                                  answer->image.emplace(std::move(image));
                               });
+        // A movie's frame decoded in the background: a busy machine takes
+        // many seconds over it.
         EXPECT_TRUE(testing::processEventsUntil([&] {
-            std::lock_guard lock(mutex);
-            return answer.has_value();
-        }));
-        std::lock_guard lock(mutex);
-        return answer.value_or(std::nullopt);
+            std::lock_guard lock(answer->mutex);
+            return answer->image.has_value();
+        }, std::chrono::seconds(60)));
+        std::lock_guard lock(answer->mutex);
+        return answer->image.value_or(std::nullopt);
     }
 
     AppScreenCaptureHelper m_helper;
