@@ -34,11 +34,14 @@
 # index reads every one) and flameshot is not measured; the tesseract command
 # is the peer instead. In each set, after the runs without reading, Orvel's
 # processor time (the whole process, from /proc, so that threads that ended
-# and work handed between queues count) is taken over a stretch without
+# and work handed between queues count, with the text engine's worker
+# processes, which read in their own processes: those running and those Orvel
+# has ended and reaped) is taken over a stretch without
 # reading or presses, then the popover is opened once from the tray, which
 # starts the index, and over a stretch of the same length while the index
 # reads, without presses, from one file stored to another: the difference is
-# the reading's. The runs without reading come after a new start. The files read are counted in the index's own file, items of
+# the reading's; the workers' resident memory while they read is printed
+# beside it (it is not Orvel's). The runs without reading come after a new start. The files read are counted in the index's own file, items of
 # the library's pictures only, and the tesseract command reads the same files
 # on the same processors, one thread as the index's engine. Then the runs are
 # made again while the index reads; its count of items must grow during them,
@@ -347,18 +350,38 @@ PYTHON
 }
 index_read_count() { index_read_pictures | wc -l; }
 index_file_stamp() { date -r "$index_file" +%s%N 2>/dev/null || echo none; }
+# The text engine's worker processes Orvel runs now (its threads start them).
+orvel_workers() { cat /proc/"$orvel"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . || true; }
 # Orvel's processor clock ticks so far, user and system, of every thread it
-# has had, the ended ones too.
-orvel_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$orvel"/stat; }
-# Orvel's threads, each as "thread ticks policy nice disk".
+# has had, the ended ones too, and of its text engine's worker processes: the
+# ended ones (Orvel reaps each, which adds its time to Orvel's children's
+# time) and those running now.
+orvel_ticks() {
+    local worker running=0
+    for worker in $(orvel_workers); do
+        running=$(( running + $(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' /proc/"$worker"/stat 2>/dev/null || echo 0) ))
+    done
+    awk -v running="$running" '{ sub(/^.*\) /, ""); print $12 + $13 + $14 + $15 + running }' /proc/"$orvel"/stat
+}
+# Orvel's threads and its workers, each as "thread ticks policy nice disk"
+# (a worker's "thread" is worker-PID).
 orvel_threads() {
-    local stat thread
-    for stat in /proc/"$orvel"/task/*/stat; do
+    local stat thread worker
+    for stat in /proc/"$orvel"/task/*/stat $(orvel_workers | sed 's|.*|/proc/&/stat|'); do
         thread=${stat%/stat}
         thread=${thread##*/}
-        awk -v thread="$thread" -v io="$(ionice -p "$thread" 2>/dev/null | cut -d: -f1)" '{
+        worker=$( [[ $stat == */task/* ]] || echo worker-)
+        awk -v thread="$worker$thread" -v io="$(ionice -p "$thread" 2>/dev/null | cut -d: -f1)" '{
             sub(/^.*\) /, ""); policy = $39 == 5 ? "SCHED_IDLE" : $39 == 0 ? "SCHED_OTHER" : "policy-" $39
             print thread, $12 + $13, policy, $17, io }' "$stat" 2>/dev/null || true
+    done
+}
+# The resident memory of each worker now, as "worker PID: N MiB" lines.
+worker_memory() {
+    local worker
+    for worker in $(orvel_workers); do
+        awk -v worker="$worker" '/^VmRSS:/ { printf "worker %s: %.1f MiB\n", worker, $2 / 1024 }' \
+            /proc/"$worker"/status 2>/dev/null || true
     done
 }
 # await_index_item COUNT: waits until the index file holds more than COUNT of
@@ -413,6 +436,7 @@ index_reading_stretch() {
     index_read_pictures | sort >"$work/index-before"
     orvel_threads >"$work/threads-before"
     sleep "$index_seconds"
+    worker_memory >"$work/worker-memory"
     await_index_item "$(index_read_count)"
     orvel_threads >"$work/threads-after"
     index_read_pictures | sort | comm -13 "$work/index-before" - >"$work/index-stretch"
@@ -427,7 +451,7 @@ index_stretch_threads() {
     awk -v hz="$clock_ticks" 'NR == FNR { before[$1] = $2; next }
         { used = ($2 - before[$1]) / hz; if (used >= 0.05) printf "%.2f %s %s %s %s\n", used, $1, $3, $4, $5 }' \
         "$work/threads-before" "$work/threads-after" | sort -rn |
-        awk '{ printf "thread %s: %s s, %s, nice %s, disk %s\n", $2, $1, $3, $4, $5 }'
+        awk '{ printf "%s%s: %s s, %s, nice %s, disk %s\n", ($2 ~ /^worker/ ? "" : "thread "), $2, $1, $3, $4, $5 }'
 }
 # tesseract_cpu_seconds CPUS FILES...: the tesseract command's processor time
 # (user and system) on the files, one process a file, held to the processors
@@ -609,8 +633,10 @@ index_cost() {
     echo "text index alone, no presses: Orvel's processor time over $stretch_s s of reading," \
         "$(seconds_of "$index_stretch_ticks") s; over as long without reading, $(seconds_of "$idle_ticks") s" \
         "(taken over $index_seconds s before the popover opened); load average $index_stretch_load at its end"
-    echo "Orvel's threads that ran during the reading:"
+    echo "Orvel's threads and text engine workers that ran during the reading:"
     index_stretch_threads | sed 's/^/  /'
+    echo "the workers' resident memory while they read (apart from Orvel's own):"
+    sed 's/^/  /' "$work/worker-memory"
     echo "text index processor time: $(seconds_of "$reading_ticks") s for $index_stretch_files of the library's pictures," \
         "$(ratio "$(seconds_of "$reading_ticks")" "$index_stretch_files") s a file"
     mapfile -t files < <(head -n "$tesseract_sample" "$work/index-stretch")
