@@ -27,7 +27,9 @@
 # heap, stacks and the pages that relocation wrote: what the program holds)
 # and its file-backed part (library code and data read from files, which the
 # kernel can drop and read again); the goal is on the resident size. The
-# load average is printed at each step.
+# load average is printed at each step. The text index reads in worker
+# processes of Orvel's own: their resident memory while they read, at the
+# popover's step, is printed apart, and Orvel's figures stay its own process's.
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
 #
@@ -93,6 +95,13 @@ tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n1)" = "Tasks count = 0" ]; }
 # The resident, anonymous and file-backed sizes in KiB ("rss anon file").
 memory_kib() { awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } END { print r, a, f }' "/proc/$orvel/status"; }
+# The text engine's worker processes (Orvel's threads start them), as
+# "COUNT RESIDENT_KIB".
+text_engine_workers_kib() {
+    cat /proc/"$orvel"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . |
+        while read -r worker; do awk '/^VmRSS:/ { print $2 }' /proc/"$worker"/status 2>/dev/null || true; done |
+        awk '{ total += $1; count++ } END { print count + 0, total + 0 }'
+}
 # keep_smaps STEP: the smaps of the step, when asked for.
 keep_smaps() { [ -z "${ORVEL_BENCH_SMAPS:-}" ] || cp "/proc/$orvel/smaps" "$ORVEL_BENCH_SMAPS/$1.smaps"; }
 mib() { echo $(( $1 / 1024 )); }
@@ -192,6 +201,7 @@ xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover" popover_shown >/dev/null
 sleep 3
 measure "popover open over $(( older_captures + captures )) captures" popover
+workers_reading=$(text_engine_workers_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
 wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null
@@ -221,6 +231,8 @@ for step in "${steps[@]}"; do
     printf '%-48s %6s MiB  (anonymous %4s, files %4s)  %sx idle  load %s\n' "$label" "$(mib "$rss")" "$(mib "$anon")" \
         "$(mib "$file")" "$(ratio "$rss" "$idle")" "$load"
 done
+read -r worker_count worker_kib <<<"$workers_reading"
+echo "text engine workers reading with the popover open, their own processes apart from Orvel's: $worker_count, $(mib "$worker_kib") MiB resident"
 echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
 echo "raw (KiB, resident|anonymous|files|load): ${steps[*]}"
 echo "library:   $pictures screenshots, $readable readable, $movies movies, $gifs GIFs, $staging staging files; $temporary temporary files"
