@@ -8,17 +8,15 @@
 
 #include <QDir>
 
-#include <mutex>
-
 namespace orvel {
 
 namespace {
 
 // Once the last worker has ended, what the readings ran here goes back to
-// idle too: picture decoding, scaling, the exchange with the workers.
+// idle too: picture decoding, the exchange with the workers.
 IdleEngineRelease& engineRelease()
 {
-    static IdleEngineRelease& release = [] () -> IdleEngineRelease& {
+    static IdleEngineRelease& release = []() -> IdleEngineRelease& {
         IdleEngineRelease::shared().setAllEndedHandler([] { IdleCode::returnToIdle(); });
         return IdleEngineRelease::shared();
     }();
