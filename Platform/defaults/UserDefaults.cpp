@@ -12,6 +12,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cstdlib>
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -94,16 +97,26 @@ QVariant fromJson(const QJsonValue& value)
     }
 }
 
-std::unique_ptr<UserDefaults>& standardInstance()
+// Never destroyed: work that ends while the program exits still reads and
+// writes the settings. The exit writes what was changed until then.
+struct StandardStore {
+    std::mutex mutex;
+    std::unique_ptr<UserDefaults> instance;
+    bool writtenAtExit = false;
+};
+
+StandardStore& standardStore()
 {
-    static std::unique_ptr<UserDefaults> instance;
-    return instance;
+    static StandardStore* const store = new StandardStore;
+    return *store;
 }
 
-std::mutex& standardMutex()
+void writeStandardStore()
 {
-    static std::mutex mutex;
-    return mutex;
+    StandardStore& store = standardStore();
+    const std::lock_guard lock(store.mutex);
+    if (store.instance)
+        store.instance->synchronize();
 }
 
 } // namespace
@@ -122,11 +135,16 @@ UserDefaults::~UserDefaults()
 
 UserDefaults& UserDefaults::standard()
 {
-    std::lock_guard lock(standardMutex());
-    auto& instance = standardInstance();
-    if (!instance)
-        instance = std::make_unique<UserDefaults>(standardFilePath());
-    return *instance;
+    StandardStore& store = standardStore();
+    const std::lock_guard lock(store.mutex);
+    if (!store.instance) {
+        store.instance = std::make_unique<UserDefaults>(standardFilePath());
+        // Registered with the first store, where the exit would destroy a
+        // static one.
+        if (!std::exchange(store.writtenAtExit, true))
+            std::atexit(&writeStandardStore);
+    }
+    return *store.instance;
 }
 
 QString UserDefaults::standardFilePath()
@@ -139,8 +157,9 @@ void UserDefaults::resetStandard()
 {
     std::unique_ptr<UserDefaults> previous;
     {
-        std::lock_guard lock(standardMutex());
-        previous = std::move(standardInstance());
+        StandardStore& store = standardStore();
+        const std::lock_guard lock(store.mutex);
+        previous = std::move(store.instance);
     }
 }
 

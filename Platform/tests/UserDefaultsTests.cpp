@@ -1,8 +1,12 @@
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/AfterTheStatics.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/DamagedFiles.h"
 #include "Platform/testing/FileTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -141,6 +145,34 @@ TEST(UserDefaultsStandard, LivesInTheUserConfigFolderAndRereadsAfterReset)
     UserDefaults::standard().setValue(QStringLiteral("autoLogin"), true);
     UserDefaults::resetStandard();
     EXPECT_EQ(UserDefaults::standard().value<bool>(QStringLiteral("autoLogin")), true);
+}
+
+// The store as work that ends while the program exits holds it: see the
+// child below.
+UserDefaults* storeHeldAtTheEnd = nullptr;
+
+// Run by the test below in a process of its own. Work that holds the store
+// reads it after the program's end destroyed the static objects made after a
+// point, as a queue's work that nothing waits for does when the program ends
+// under it.
+TEST(UserDefaultsStandard, DISABLED_ReadAfterTheProgramsStaticsEndedChild)
+{
+    // Before the store is made, so the read comes after whatever the end
+    // destroys of what was made later.
+    runAfterTheProgramsStaticsEnded([] {
+        if (storeHeldAtTheEnd->value<bool>(QStringLiteral("autoLogin")) != true)
+            std::_Exit(3);
+    });
+    UserDefaults::standard().setValue(QStringLiteral("autoLogin"), true);
+    storeHeldAtTheEnd = &UserDefaults::standard();
+}
+
+TEST(UserDefaultsStandard, ServesWorkThatEndsAfterTheProgramsStatics)
+{
+    const ChildTest child = ChildTest::run(QStringLiteral("UserDefaultsStandard.DISABLED_ReadAfterTheProgramsStaticsEndedChild"),
+                                           QProcessEnvironment::systemEnvironment());
+
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 namespace {
