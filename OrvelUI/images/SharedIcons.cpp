@@ -37,9 +37,17 @@ QIcon SharedIcons::icon(const IconRendering& rendering, const std::function<QIco
     if (found != table.constEnd())
         return *found;
     // The pixmaps go with the application, while the window system is still there.
-    if (table.isEmpty())
+    static const bool forgottenAtExit = [] {
         qAddPostRoutine(forgetIcons);
+        return true;
+    }();
+    Q_UNUSED(forgottenAtExit);
     return table.insert(rendering, render()).value();
+}
+
+void SharedIcons::releaseAll()
+{
+    forgetIcons();
 }
 
 } // namespace orvel

@@ -31,6 +31,11 @@ namespace SharedIcons {
 // The icon kept for the rendering; render makes it the first time.
 QIcon icon(const IconRendering& rendering, const std::function<QIcon()>& render);
 
+// Lets go of the icons kept, once the windows that drew them have gone for a
+// while: their pixmaps are memory nobody looks at. Icons handed out stay as
+// they are; the next ask renders each again, once.
+void releaseAll();
+
 } // namespace SharedIcons
 
 } // namespace orvel

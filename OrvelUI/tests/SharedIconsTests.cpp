@@ -49,6 +49,25 @@ TEST_F(SharedIconsTest, ARenderingIsMadeOnceAndHandedOutAsTheSameIcon)
     EXPECT_EQ(again.cacheKey(), first.cacheKey());
 }
 
+TEST_F(SharedIconsTest, AfterTheReleaseEachRenderingIsMadeAgainOnceAndIconsHandedOutStay)
+{
+    CountingRenderer renderer;
+    const auto render = [&] { return renderer(); };
+    const IconRendering tintedShutter{plainShutter.picture, plainShutter.size, 2.0, QColor(Qt::white)};
+    const QIcon plainBefore = SharedIcons::icon(plainShutter, render);
+    const QIcon tintedBefore = SharedIcons::icon(tintedShutter, render);
+
+    SharedIcons::releaseAll();
+
+    EXPECT_FALSE(plainBefore.pixmap(plainShutter.size).isNull()) << "a window still open keeps drawing it";
+    const QIcon plainAfter = SharedIcons::icon(plainShutter, render);
+    EXPECT_EQ(renderer.renderings, 3);
+    EXPECT_NE(plainAfter.cacheKey(), plainBefore.cacheKey());
+    EXPECT_EQ(SharedIcons::icon(plainShutter, render).cacheKey(), plainAfter.cacheKey()) << "kept again";
+    EXPECT_NE(SharedIcons::icon(tintedShutter, render).cacheKey(), tintedBefore.cacheKey());
+    EXPECT_EQ(renderer.renderings, 4);
+}
+
 struct OtherRenderingCase {
     const char* difference;
     IconRendering rendering;

@@ -27,6 +27,7 @@
 
 #include "OrvelShared/foundation/concurrency/EasyTimer.h"
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
+#include "OrvelUI/images/SharedIcons.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/memory/FreedMemory.h"
 #include "Platform/notifications/NotificationCenter.h"
@@ -56,12 +57,14 @@ void ScreenCaptureScene::setGrabMemoryKeepTime(std::chrono::milliseconds keepTim
 
 // The pixmaps Qt renders of the windows' icons at each size stay in its
 // pixmap cache after the windows go: left alone, that cache fills up to its
-// limit.
+// limit. The icons the windows shared go as well; the next capture's windows
+// render them again.
 void ScreenCaptureScene::releaseMemoryKeptWarm()
 {
     m_screenshotTaker->releaseKeptMemory();
     m_windows->releaseKeptWindows();
     QPixmapCache::clear();
+    SharedIcons::releaseAll();
 }
 
 QString errorDescription(ScreenCaptureSceneError error)

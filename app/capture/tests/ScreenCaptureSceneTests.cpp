@@ -26,6 +26,7 @@
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/SettingsAsFound.h"
 
+#include "OrvelUI/images/SharedIcons.h"
 #include "Platform/grab/ScreenGrabber.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
@@ -422,15 +423,29 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
         return QPixmapCache::find(renderedIcon, &found);
     };
 
+    const IconRendering sharedIcon{QStringLiteral(":/scene-test/shared-icon.svg"), QSize(16, 16), 1.0, QColor()};
+    int sharedIconRenderings = 0;
+    const auto askSharedIcon = [&] {
+        return SharedIcons::icon(sharedIcon, [&] {
+            ++sharedIconRenderings;
+            QPixmap pixmap(16, 16);
+            pixmap.fill(Qt::darkBlue);
+            return QIcon(pixmap);
+        });
+    };
+
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
     QPixmap icon(32, 32);
     icon.fill(Qt::darkRed);
     ASSERT_TRUE(QPixmapCache::insert(renderedIcon, icon));
+    askSharedIcon();
     m_scene->setState(ScreenCaptureState::hidden);
     m_scene->startSelection(&screen(), frozen, std::nullopt, selection);
     EXPECT_FALSE(testing::processEventsUntil(released, std::chrono::milliseconds(600)))
         << "a scene opened again within the keep time keeps the memory";
     EXPECT_TRUE(iconCached());
+    askSharedIcon();
+    EXPECT_EQ(sharedIconRenderings, 1);
 
     m_scene->setState(ScreenCaptureState::hidden);
     const QPointer<QWidget> overlay = m_scene->windows().keptOverlayWindow();
@@ -438,6 +453,8 @@ TEST_F(ScreenCaptureSceneTest, TheScreenReadingLetsGoOfItsMemoryOnceTheSceneStay
     EXPECT_TRUE(testing::processEventsUntil(released, std::chrono::seconds(5)));
     EXPECT_EQ(grabber->releases, 1);
     EXPECT_FALSE(iconCached());
+    askSharedIcon();
+    EXPECT_EQ(sharedIconRenderings, 2) << "the shared icons went with the windows";
     EXPECT_EQ(m_scene->windows().keptOverlayWindow(), nullptr);
     EXPECT_TRUE(testing::processEventsUntil([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
