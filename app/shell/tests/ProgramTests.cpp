@@ -90,10 +90,12 @@ TEST(Program, StartsAsATrayIconWithoutAWindowAndALaterStartShowsThePopover)
     QProcess later;
     later.setProcessEnvironment(desktop.environment());
     later.start(orvelProgram, {});
-    ASSERT_TRUE(later.waitForFinished(10000));
+    // A start under the sanitizers hands over to the running one: a busy
+    // machine takes well over ten seconds over both.
+    ASSERT_TRUE(later.waitForFinished(60000)) << later.readAllStandardError().toStdString();
     EXPECT_EQ(later.exitCode(), 0);
     EXPECT_TRUE(processEventsUntil([&] { return !desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
-                                   std::chrono::seconds(10)));
+                                   std::chrono::seconds(60)));
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0);
