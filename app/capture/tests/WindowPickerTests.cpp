@@ -135,7 +135,9 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
 {
     OtherProgramWindows others;
     others.open(QStringLiteral("PickerBack"), QRect(300, 200, 300, 200));
-    testing::processEventsFor(std::chrono::milliseconds(500));
+    // Shown before the front one opens, however long a busy machine takes.
+    ASSERT_TRUE(testing::processEventsUntil(
+        [] { return named(WindowPicker().onScreenWindows(), QStringLiteral("PickerBack")).has_value(); }));
     ClickRecordingWindow recording(QStringLiteral("PickerFront"), QRect(450, 300, 300, 200));
     const WindowPicker picker;
     ASSERT_TRUE(bothShown(picker));
