@@ -8,8 +8,7 @@ namespace orvel {
 
 StatusItem::StatusItem(QObject* parent) : QObject(parent)
 {
-    // The icon's pictures at the tray's usual sizes, rendered during the build.
-    m_trayIcon.setIcon(renderedIcon(QStringLiteral(":/icons/tray")));
+    m_trayIcon.setIcon(renderedTrayIcon());
     m_trayIcon.setToolTip(QStringLiteral("Orvel"));
     m_menu.addAction(tr("&Quit Orvel"), qApp, &QApplication::quit);
     m_trayIcon.setContextMenu(&m_menu);

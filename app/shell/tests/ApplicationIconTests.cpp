@@ -1,6 +1,7 @@
 #include "app/shell/RenderedIcon.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,28 @@ TEST(ApplicationIcon, HoldsThePicturesOfEveryWindowSizeAndIsTheThemesOrvelIcon)
 
     // Uninstalled, the theme lookup of other windows finds the same pictures.
     EXPECT_FALSE(QIcon::fromTheme(QStringLiteral("orvel")).isNull());
+}
+
+// The pixels the build stored are the picture itself: every size the tray may
+// ask for, each as the SVG draws it, row by row in the screen's own layout.
+TEST(TrayIcon, HoldsTheTraysSizesEachAsTheSvgDrawsIt)
+{
+    const QIcon icon = renderedTrayIcon();
+    QList<int> sides;
+    for (const QSize& size : icon.availableSizes())
+        sides.append(size.width());
+    std::sort(sides.begin(), sides.end());
+    ASSERT_EQ(sides, QList<int>({16, 22, 24, 32, 44, 48, 64}));
+
+    for (const int side : sides) {
+        SCOPED_TRACE(side);
+        QImageReader svg(QStringLiteral(ORVEL_TRAY_ICON_SVG), "svg");
+        svg.setScaledSize(QSize(side, side));
+        const QImage drawn = svg.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_FALSE(drawn.isNull()) << qPrintable(svg.errorString());
+        const QImage shown = icon.pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(shown, drawn);
+    }
 }
 
 } // namespace
