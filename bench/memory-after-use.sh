@@ -21,9 +21,10 @@
 # reading of a closed scene lets go of its memory and a hidden popover drops
 # its thumbnails. The popover shows the library, whose text index then reads
 # the new captures: the pause after it starts once the index has no reading
-# left (its debug log says so; five minutes at most), so that the index's
-# engine has ended too. Runs on a private Xvfb with openbox and trayer, with a
-# fresh home. Beside each resident size it prints its anonymous part (the
+# left (its debug log says so; fifteen minutes at most: its engine reads at
+# the lowest priority, in a process of its own, and a busy machine gives it
+# little), so that the index's engine has ended too. Runs on a private Xvfb
+# with openbox and trayer, with a fresh home. Beside each resident size it prints its anonymous part (the
 # heap, stacks and the pages that relocation wrote: what the program holds)
 # and its file-backed part (library code and data read from files, which the
 # kernel can drop and read again); the goal is on the resident size. The
@@ -35,7 +36,11 @@
 #
 # With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
 # step are kept there (idle, after-50, after-200, popover, after-popover,
-# after-recordings), to tell which mappings hold what.
+# after-recordings), to tell which mappings hold what. With ORVEL_BENCH_AT_STEP
+# set to a command, it is run after each step's figures are read, with the
+# step's name and Orvel's process id, and the script goes on once it ends: to
+# attach heaptrack at one step and stop it at a later one, or to read the
+# allocator's report through gdb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/orvel}")
@@ -46,7 +51,7 @@ older_captures=800
 recording_seconds=60
 gif_seconds=10
 # The longest wait for the text index to read the captures.
-index_limit_ms=300000
+index_limit_ms=900000
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
 for tool in xdotool xwininfo identify convert display; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
@@ -91,8 +96,11 @@ tray_icon_centre() {
                      split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
 }
 tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
-# The text index's last word in the debug log: no reading left.
-index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n1)" = "Tasks count = 0" ]; }
+# The text index's last words in the debug log: no reading left. Its
+# pictures' and movies' tasks print their counts alike, the movies' after
+# each change of the pictures', so a last 0 alone may be the movies' while
+# pictures are still to read.
+index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n2 | sort -u)" = "Tasks count = 0" ]; }
 # The resident, anonymous and file-backed sizes in KiB ("rss anon file").
 memory_kib() { awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } END { print r, a, f }' "/proc/$orvel/status"; }
 # The text engine's worker processes (Orvel's threads start them), as
@@ -130,6 +138,7 @@ measure() {
     read -r measured anon file < <(memory_kib)
     steps+=("$1|$measured|$anon|$file|$(load_average)")
     keep_smaps "$2"
+    [ -z "${ORVEL_BENCH_AT_STEP:-}" ] || $ORVEL_BENCH_AT_STEP "$2" "$orvel"
 }
 
 # screenshots FROM TO: the screenshots of those numbers, in a row.
