@@ -5,6 +5,7 @@
 #include "app/shell/ProcessStartTime.h"
 #include "app/shell/RenderedIcon.h"
 #include "app/shell/QuitOnSignals.h"
+#include "app/shell/SessionBusAhead.h"
 
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/model/DraggedImageFiles.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     const qint64 mainEnteredAt = QDateTime::currentMSecsSinceEpoch();
     OrvelApplication app(argc, argv);
     const qint64 applicationMadeAt = QDateTime::currentMSecsSinceEpoch();
+    connectSessionBusAhead();
     QApplication::setApplicationName(QStringLiteral("orvel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvel"));
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
