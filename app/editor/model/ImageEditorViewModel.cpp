@@ -21,6 +21,8 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <utility>
+
 namespace orvel {
 
 namespace ImageEditorParts {
@@ -370,6 +372,9 @@ void ImageEditorViewModel::copyText(bool fromShortcut)
         return;
     }
     m_textRecognizerManager->recognizeText(image);
+    // The output has closed the editor: the text is read and copied all the same.
+    TextRecognitionFlowManager::finishAfterOwnerGoes(
+        std::exchange(m_textRecognizerManager, std::make_unique<TextRecognitionFlowManager>()));
 }
 
 void ImageEditorViewModel::imageEditorBarDidPressClose()

@@ -291,6 +291,26 @@ TEST_F(ImageEditorViewModelTest, ACopyToTheClipboardEndsInAnOutputWithoutUpload)
               QStringLiteral("Share Service"));
 }
 
+// Copying the text ends in an output, which closes the editor; the text is
+// read and copied after it has gone.
+TEST_F(ImageEditorViewModelTest, TheTextIsCopiedAfterTheOutputClosedTheEditor)
+{
+    const QString text = QStringLiteral("Read once the editor had gone\n");
+    ServiceContainer::shared().registerInstance<TextRecognizerService>(
+        QStringLiteral("textRecognizerService"), std::make_shared<testing::FixedTextRecognizer>(QStringList{text}));
+    QGuiApplication::clipboard()->clear();
+    auto model = make(ImageEditorMode::pinnedWindow);
+
+    model->copyText(true);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].output->type, ImageEditorResultType::closeAndSaveWithoutUpload);
+    model.reset();
+
+    EXPECT_TRUE(testing::processEventsUntil([&] { return QGuiApplication::clipboard()->text() == text; }))
+        << qPrintable(QGuiApplication::clipboard()->text());
+    EXPECT_TRUE(services.alerts->errors.isEmpty());
+}
+
 TEST_F(ImageEditorViewModelTest, TheBarClosesAndStartsScenesOnlyWhileNoSceneIsOpen)
 {
     auto model = make();

@@ -135,4 +135,12 @@ void TextRecognitionFlowManager::sendNotification(const NotificationType& type)
     onMain(m_state, [type](State& state) { state.userNotifications->showNotification(type); });
 }
 
+void TextRecognitionFlowManager::finishAfterOwnerGoes(std::unique_ptr<TextRecognitionFlowManager> flow)
+{
+    TextRecognitionFlowManager* const released = flow.release();
+    // Queued after the recognitions, this reaches the main thread after what
+    // they send there, so they are shown before the flow goes.
+    released->m_textRecognitionQueue.async([released] { MainQueue::async([released] { delete released; }); });
+}
+
 } // namespace orvel

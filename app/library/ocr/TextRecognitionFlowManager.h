@@ -37,6 +37,12 @@ public:
     // Shows the notification, without a capture, on the main thread.
     void sendNotification(const NotificationType& type);
 
+    // Lets the flow go while the recognitions asked for run to their end as
+    // if it were still owned (their text copied, their notification shown);
+    // it goes after the last of them. For an owner that closes as it asks, as
+    // an editor does once its text is to be copied. Main thread.
+    static void finishAfterOwnerGoes(std::unique_ptr<TextRecognitionFlowManager> flow);
+
 private:
     struct State;
     // Runs the work on the main thread, unless the owner is gone by then.
