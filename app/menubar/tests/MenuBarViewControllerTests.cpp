@@ -302,9 +302,11 @@ TEST_F(MenuBarViewControllerTest, AnUpdateReachesTheCellOfItsCaptureAfterTheList
     store->sendUpdate(files.at(1), ProgressText{QStringLiteral("↑ 1.0MB of 4.0MB")});
     const QUrl arrived = makeCapture(QStringLiteral("Arrived.png"), -1);
     setLibrary(files + QList<QUrl>{arrived});
-    processEvents();
-    list().viewport()->repaint();
-    ASSERT_NE(cell(files.at(1)), nullptr);
+    // The list is made off the main thread: a busy machine takes its time.
+    ASSERT_TRUE(processEventsUntil([&] {
+        list().viewport()->repaint();
+        return cell(arrived) && cell(files.at(1));
+    }));
     EXPECT_EQ(cell(files.at(1))->progressText(), QStringLiteral("↑ 1.0MB of 4.0MB"));
     EXPECT_FALSE(cell(arrived)->progressText());
     EXPECT_FALSE(cell(files.at(0))->progressText());
