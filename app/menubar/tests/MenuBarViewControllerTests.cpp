@@ -98,6 +98,13 @@ protected:
     QRect cellRect(int row) const { return list().cellRect(row); }
     MenuBarItemDelegate::Layout cellParts(int row) const { return MenuBarItemDelegate::layout(cellRect(row)); }
     MenuBarItemCell* cell(const QUrl& url) const { return list().listModel().filledCell(url); }
+    // The list's cells are made off the main thread: a busy machine may not
+    // have made the capture's yet.
+    bool showsThumbnail(const QUrl& url) const
+    {
+        const MenuBarItemCell* shown = cell(url);
+        return shown && !shown->thumbnail().isNull();
+    }
     void clickCell(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QTest::mouseClick(list().viewport(), Qt::LeftButton, modifiers, cellParts(row).thumbnail.center() - QPoint(0, 30));
@@ -185,7 +192,7 @@ TEST_F(MenuBarViewControllerTest, OnlyTheCellsOnScreenAreFilledAndThumbnailsCome
     QImage picture(320, 200, QImage::Format_ARGB32);
     picture.fill(Qt::green);
     thumbnails->deliverAll(picture);
-    ASSERT_TRUE(processEventsUntil([&] { return !cell(list().listModel().fileURLs().constFirst())->thumbnail().isNull(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(list().listModel().fileURLs().constFirst()); }));
     const QImage painted = list().viewport()->grab().toImage();
     const QColor centre = painted.pixelColor(cellParts(0).thumbnail.center() * painted.devicePixelRatio());
     EXPECT_GT(centre.green(), 150);
@@ -201,7 +208,7 @@ TEST_F(MenuBarViewControllerTest, ThumbnailsOutliveAShortHidingAndAreDroppedAfte
     picture.fill(Qt::green);
     thumbnails->deliverAll(picture);
     const QUrl first = list().listModel().fileURLs().constFirst();
-    ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(first); }));
     ASSERT_TRUE(thumbnails->pending.empty());
 
     // Opened again before the keep time ran out: nothing is made anew.
@@ -223,7 +230,7 @@ TEST_F(MenuBarViewControllerTest, ThumbnailsOutliveAShortHidingAndAreDroppedAfte
     ASSERT_TRUE(processEventsUntil([&] { return thumbnails->pending.size() == 6; }));
     picture.fill(Qt::blue);
     thumbnails->deliverAll(picture);
-    ASSERT_TRUE(processEventsUntil([&] { return cell(first) && !cell(first)->thumbnail().isNull(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(first); }));
     EXPECT_EQ(cell(first)->thumbnail().toImage().pixelColor(10, 10), QColor(Qt::blue));
 }
 
@@ -610,7 +617,7 @@ TEST_F(MenuBarViewControllerTest, ADisabledActionButtonOfACellLooksDisabled)
         picture.fill(QColor(90, 140, 200));
         thumbnails->deliverAll(picture);
         const QList<QUrl> files = list().listModel().fileURLs();
-        ASSERT_TRUE(processEventsUntil([&] { return !cell(files.at(1))->thumbnail().isNull(); }));
+        ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(files.at(1)); }));
         // A state that arrives while the checkmark shows leaves the button disabled.
         cell(files.at(1))->setSelected(true);
         for (const QUrl& file : files)
@@ -716,7 +723,7 @@ TEST_F(MenuBarViewControllerTest, DISABLED_ThumbnailsComeAtTheScreensPixelSize)
     picture.fill(Qt::green);
     thumbnails->deliverAll(picture);
     const QUrl first = list().listModel().fileURLs().constFirst();
-    ASSERT_TRUE(processEventsUntil([&] { return !cell(first)->thumbnail().isNull(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(first); }));
     EXPECT_EQ(cell(first)->thumbnail().devicePixelRatio(), 2.0);
     EXPECT_EQ(cell(first)->thumbnail().deviceIndependentSize(), request.size);
 }
