@@ -1,11 +1,14 @@
 // A program that takes one drop as a file manager or a browser does: in the
-// drop it notes the file reference and the PNG bytes offered, and it reads
-// the file itself only later, when told to on its standard input.
+// drop it notes the file reference and then the PNG bytes offered, and it
+// reads the file itself only later. It asks for the bytes and reads the file
+// when told to on its standard input, as a program on a busy machine may get
+// to them late.
 //
 //   orvel-drop-receiver X Y WIDTH HEIGHT
 //
-// It prints "ready" once its window shows, "dropped <PNG bytes> <file URL>"
-// after the drop, and "file <bytes read>" after a line "read" on its input.
+// It prints "ready" once its window shows, "dropping <file URL>" in the drop,
+// "dropped <PNG bytes> <file URL>" after a line "take" on its input and the
+// drop's end, and "file <bytes read>" after a line "read".
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -43,9 +46,13 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
     void dropEvent(QDropEvent* event) override
     {
-        const QMimeData* data = event->mimeData();
-        url = data->urls().value(0);
-        const qsizetype pngBytes = data->data(QStringLiteral("image/png")).size();
+        const QMimeData* offered = event->mimeData();
+        url = offered->urls().value(0);
+        say(QStringLiteral("dropping %1").arg(url.toString(QUrl::FullyEncoded)));
+        std::string line;
+        if (!std::getline(std::cin, line) || line != "take")
+            return;
+        const qsizetype pngBytes = offered->data(QStringLiteral("image/png")).size();
         event->acceptProposedAction();
         // Reported once the drop is over.
         QTimer::singleShot(0, this, [this, pngBytes] {

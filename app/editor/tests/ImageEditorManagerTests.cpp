@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,7 +290,8 @@ public:
         });
         return found;
     }
-    void readTheFile() { m_process.write("read\n"); }
+    // Sends it a line of its input: "take" or "read".
+    void tell(const char* word) { m_process.write(QByteArray(word) + '\n'); }
 
 private:
     QProcess m_process;
@@ -306,16 +308,33 @@ TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAnd
     ASSERT_TRUE(bar);
     ASSERT_TRUE(testing::processEventsUntil([&] { return bar->isVisible(); }));
 
-    // Pressed on the handle, carried over the other program's window in steps, and let go.
+    // Pressed on the handle, carried over the other program's window in steps, and let go once the
+    // drag's cursor shows that the other program takes it.
     const QPoint handle = bar->dragDropImageView()->mapToGlobal(bar->dragDropImageView()->rect().center());
     const QPoint goal = receiverFrame.center();
     constexpr int steps = 8;
+    int moved = 0;
+    QTimer letGo;
     for (int step = 1; step <= steps; ++step)
-        QTimer::singleShot(100 * step, [=] { XInput::moveTo(handle + (goal - handle) * step / steps); });
-    QTimer::singleShot(100 * steps + 300, [] { XInput::release(1); });
+        QTimer::singleShot(100 * step, &letGo, [=, &moved] {
+            XInput::moveTo(handle + (goal - handle) * step / steps);
+            moved = step;
+        });
+    letGo.callOnTimeout([&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (moved == steps && cursor && cursor->shape() == Qt::DragCopyCursor) {
+            XInput::release(1);
+            letGo.stop();
+        }
+    });
+    letGo.start(20);
     XInput::moveTo(handle);
     XInput::press(1);
 
+    // The receiver asks for the picture only once the drop has closed the editor.
+    ASSERT_TRUE(receiver.waitFor(QStringLiteral("dropping")));
+    ASSERT_TRUE(waitUntilClosed(closing));
+    receiver.tell("take");
     const std::optional<QStringList> dropped = receiver.waitFor(QStringLiteral("dropped"));
     ASSERT_TRUE(dropped);
     const qsizetype pngBytes = dropped->value(1).toLongLong();
@@ -325,9 +344,8 @@ TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAnd
     EXPECT_EQ(QFileInfo(file).size(), pngBytes) << "the file holds the offered picture";
     EXPECT_EQ(QImage(file).size(), QSize(400, 300));
 
-    // The receiver reads the file once the editor has gone.
-    ASSERT_TRUE(waitUntilClosed(closing));
-    receiver.readTheFile();
+    // And it reads the file later still.
+    receiver.tell("read");
     const std::optional<QStringList> read = receiver.waitFor(QStringLiteral("file"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->value(1).toLongLong(), pngBytes);
