@@ -82,6 +82,9 @@ protected:
         m_controller->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
         EXPECT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == files.size(); }));
+        // The cells in sight are made as the list paints, which a busy machine does later.
+        EXPECT_TRUE(processEventsUntil(
+            [&] { return files.isEmpty() || cell(list().listModel().fileURLs().constFirst()) != nullptr; }));
         processEvents();
         return *m_controller;
     }
