@@ -1,6 +1,7 @@
 #include "OrvelUI/views/CollectionView.h"
 #include "OrvelUI/views/ExtendedScrollView.h"
 #include "OrvelUI/views/ImageAspectFillView.h"
+#include "OrvelUI/views/OnScreenPicture.h"
 #include "OrvelUI/views/SpacerView.h"
 
 #include "TestWidgets.h"
@@ -16,6 +17,7 @@
 
 using namespace orvel;
 using orvel::testing::filledImage;
+using orvel::testing::pixelOf;
 using orvel::testing::showAndExpose;
 
 namespace {
@@ -310,3 +312,37 @@ TEST_F(ImageAspectFillViewTest, ANarrowViewFillsWithEveryImageCroppingTheOverflo
         expectShown(m_window, *m_view, shown);
 }
 
+
+TEST(OnScreenPicture, HoldsItsPictureAtTheShownSizeOnlyWhileOnScreen)
+{
+    // A 400 × 200 red icon in a 100 × 100 bound: drawn at 100 × 50, centred
+    // in a 200 × 100 picture widget.
+    const QIcon icon(QPixmap::fromImage(filledImage(QSize(400, 200), Qt::red)));
+    QWidget window;
+    window.setStyleSheet(QStringLiteral("background: white"));
+    auto* layout = new QHBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* picture = new OnScreenPicture(icon, QSize(100, 100));
+    layout->addWidget(picture);
+    EXPECT_EQ(picture->sizeHint(), QSize(100, 50));
+    EXPECT_TRUE(picture->picture().isNull()) << "nothing drawn before it is shown";
+
+    window.resize(200, 100);
+    showAndExpose(window);
+    ASSERT_FALSE(picture->picture().isNull());
+    EXPECT_EQ(picture->picture().deviceIndependentSize().toSize(), QSize(100, 50));
+    picture->resize(200, 100);
+    EXPECT_EQ(pixelOf(*picture, QPoint(100, 50)), QColor(Qt::red));
+    EXPECT_EQ(pixelOf(*picture, QPoint(55, 30)), QColor(Qt::red));
+    EXPECT_NE(pixelOf(*picture, QPoint(45, 50)), QColor(Qt::red)) << "left of the centred picture";
+    EXPECT_NE(pixelOf(*picture, QPoint(100, 20)), QColor(Qt::red)) << "above the centred picture";
+
+    window.hide();
+    EXPECT_TRUE(picture->picture().isNull()) << "a hidden window keeps no pixels of it";
+    EXPECT_EQ(picture->sizeHint(), QSize(100, 50)) << "the layout's size stays";
+    picture->hide();
+    showAndExpose(window);
+    EXPECT_TRUE(picture->picture().isNull()) << "a hidden picture in a shown window";
+    picture->show();
+    EXPECT_EQ(picture->picture().deviceIndependentSize().toSize(), QSize(100, 50)) << "drawn again when shown";
+}

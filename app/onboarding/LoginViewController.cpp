@@ -5,6 +5,7 @@
 #include "app/onboarding/PageView.h"
 
 #include "OrvelShared/foundation/concurrency/EasyTimer.h"
+#include "OrvelUI/views/OnScreenPicture.h"
 
 #include <QCoreApplication>
 #include <QIcon>
@@ -39,7 +40,7 @@ QPalette withTextColor(QPalette palette, QPalette::ColorRole role, const QColor&
 LoginViewController::LoginViewController(QWidget* parent)
     : QWidget(parent)
     , m_gearButton(new QPushButton(this))
-    , m_logoImageView(new QLabel(this))
+    , m_logoImageView(new OnScreenPicture(QIcon(QStringLiteral(":/onboarding/logo_full.svg")), QSize(150, 40), this))
     , m_containerView(new QWidget(this))
     , m_descriptionLabel(new QLabel(this))
     , m_loginButton(new SignInButton(this))
@@ -69,9 +70,6 @@ void LoginViewController::setupLayout()
     m_gearButton->setFixedSize(gearSide, gearSide);
     m_gearButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     connect(m_gearButton, &QPushButton::clicked, this, &LoginViewController::gearIconTapped);
-
-    const QIcon logo(QStringLiteral(":/onboarding/logo_full.svg"));
-    m_logoImageView->setPixmap(logo.pixmap(logo.actualSize(QSize(150, 40))));
 
     m_descriptionLabel->setObjectName(QStringLiteral("loginDescription"));
     m_descriptionLabel->setText(Strings::text(QStringLiteral("login_get_started_desc")));

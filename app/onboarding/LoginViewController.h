@@ -17,6 +17,7 @@ class QPushButton;
 namespace orvel {
 
 class EasyTimer;
+class OnScreenPicture;
 
 // The sign-in screen the popover shows while nobody is signed in: the logo, a
 // carousel of five slides that advances by itself every 4 seconds, the
@@ -61,7 +62,7 @@ private:
 
     WeakDelegate<LoginViewControllerDelegate> m_delegate;
     QPushButton* m_gearButton;
-    QLabel* m_logoImageView;
+    OnScreenPicture* m_logoImageView;
     QWidget* m_containerView;
     QLabel* m_descriptionLabel;
     SignInButton* m_loginButton;

@@ -2,6 +2,7 @@
 
 #include "app/controls/AppColors.h"
 
+#include "OrvelUI/views/OnScreenPicture.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QGraphicsOpacityEffect>
@@ -45,14 +46,11 @@ QGraphicsOpacityEffect* opacityOf(QWidget* view)
 
 PageView::PageView(const QString& imagePath, const QString& title, const QString& description, QWidget* parent)
     : QWidget(parent)
-    , m_imageView(new QLabel(this))
+    , m_imageView(new OnScreenPicture(QIcon(imagePath), QSize(fittingSize.width(), imageHeight), this))
     , m_titleView(textView(title, QFont::ExtraBold, 19, this))
     , m_descriptionView(textView(description, QFont::Normal, 16, this))
 {
     assertMainThread("PageView");
-    m_imageView->setAlignment(Qt::AlignCenter);
-    const QIcon image(imagePath);
-    m_imageView->setPixmap(image.pixmap(image.actualSize(QSize(fittingSize.width(), imageHeight))));
     m_imageView->setGraphicsEffect(new QGraphicsOpacityEffect(m_imageView));
 }
 

@@ -11,6 +11,8 @@ class QLabel;
 
 namespace orvel {
 
+class OnScreenPicture;
+
 // One slide of the sign-in carousel: a picture in a band along the top, a
 // title under it and a description of up to three lines. When the slide is
 // shown the three slide in from the right while they fade in.
@@ -37,7 +39,7 @@ protected:
 private:
     QRect restingFrame(const QWidget* view) const;
 
-    QLabel* m_imageView;
+    OnScreenPicture* m_imageView;
     QLabel* m_titleView;
     QLabel* m_descriptionView;
     bool m_didLayout = false;

@@ -3,6 +3,8 @@
 #include "app/controls/AppColors.h"
 #include "app/core/utilities/Strings.h"
 
+#include "OrvelUI/views/OnScreenPicture.h"
+
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -23,9 +25,8 @@ SignInButton::SignInButton(QWidget* parent)
 {
     setObjectName(QStringLiteral("signInButton"));
     setCursor(Qt::PointingHandCursor);
-    auto* logo = new QLabel(this);
+    auto* logo = new OnScreenPicture(QIcon(QStringLiteral(":/onboarding/logo.svg")), logoSize, this);
     logo->setFixedSize(logoSize);
-    logo->setPixmap(QIcon(QStringLiteral(":/onboarding/logo.svg")).pixmap(logoSize));
     m_titleLabel->setTextFormat(Qt::PlainText);
     QFont font(QStringLiteral("Open Sans"));
     font.setWeight(QFont::Bold);

@@ -5,6 +5,8 @@
 #include "app/core/hotkeys/ShortcutKey.h"
 #include "app/core/utilities/Strings.h"
 
+#include "OrvelUI/views/OnScreenPicture.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
@@ -53,12 +55,6 @@ StyledButton* tutorialButton(const QString& title, const QColor& background, QWi
     button->setActiveBackgroundColor(background);
     button->setFixedSize(tutorialButtonSize);
     return button;
-}
-
-QPixmap picture(const QString& path, const QSize& bound)
-{
-    const QIcon icon(path);
-    return icon.pixmap(icon.actualSize(bound));
 }
 
 } // namespace
@@ -112,21 +108,19 @@ void TutorialView::applyColors()
 
 ActivateTutorialView::ActivateTutorialView(QWidget* parent)
     : QWidget(parent)
-    , m_arrowImageView(new QLabel(this))
+    , m_arrowImageView(new OnScreenPicture(QIcon(QStringLiteral(":/onboarding/arrow.svg")), arrowSize, this))
     , m_stackView(new QWidget(this))
     , m_titleLabel(textLabel(Strings::text(QStringLiteral("activate_tutorial_title")), 18, m_stackView))
     , m_descriptionLabel(textLabel(QString(), 12, m_stackView))
     , m_exitTutorialButton(new QPushButton(Strings::text(QStringLiteral("activate_tutorial_exit_button")), this))
 {
     setObjectName(QStringLiteral("activateTutorialView"));
-    m_arrowImageView->setPixmap(picture(QStringLiteral(":/onboarding/arrow.svg"), arrowSize));
     m_arrowImageView->setFixedSize(arrowSize);
 
     auto* stack = new QVBoxLayout(m_stackView);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(15);
-    auto* selectArea = new QLabel(m_stackView);
-    selectArea->setPixmap(picture(QStringLiteral(":/onboarding/select_area.svg"), QSize(stackWidth, 64)));
+    auto* selectArea = new OnScreenPicture(QIcon(QStringLiteral(":/onboarding/select_area.svg")), QSize(stackWidth, 64), m_stackView);
     stack->addWidget(selectArea, 0, Qt::AlignHCenter);
     stack->addWidget(m_titleLabel);
     stack->addWidget(m_descriptionLabel);

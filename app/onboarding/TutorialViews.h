@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace orvel {
 
+class OnScreenPicture;
 class StyledButton;
 
 // The background of an empty capture list while the tutorial is pending and
@@ -76,7 +77,7 @@ private:
     void applyColors();
 
     LazyInjected<HotKeySettingsService> m_hotKeySettings{QStringLiteral("hotkeySettingsService")};
-    QLabel* m_arrowImageView;
+    OnScreenPicture* m_arrowImageView;
     QWidget* m_stackView;
     QLabel* m_titleLabel;
     QLabel* m_descriptionLabel;

@@ -5,6 +5,8 @@
 #include "app/onboarding/PageView.h"
 #include "app/onboarding/SignInButton.h"
 
+#include "OrvelUI/views/OnScreenPicture.h"
+
 #include "app/controls/tests/ControlTestSupport.h"
 
 #include "Platform/testing/EventLoop.h"
@@ -117,6 +119,32 @@ TEST_F(SignInScreenTest, WhileHiddenTheSlidesWaitAndTheDotsStayOnTheSlideShown)
     ASSERT_TRUE(processEventsUntil([&] { return !m_screen.pageViewController()->isTransitioning(); }));
     EXPECT_EQ(page(), 3);
     EXPECT_EQ(dots->selectedPage(), page());
+}
+
+// The slides' pictures that are not on screen, and all of them once the
+// screen is closed, hold no pixels; the slide shown draws its own again.
+TEST_F(SignInScreenTest, OnlyTheSlideOnScreenHoldsItsPicture)
+{
+    const auto pictureOf = [&](int index) {
+        auto* slide = static_cast<PageView*>(m_screen.pageViewController()->viewControllers().at(index));
+        return static_cast<OnScreenPicture*>(slide->imageView())->picture();
+    };
+    const auto drawn = [&] {
+        QList<int> slides;
+        for (int index = 0; index < 5; ++index) {
+            if (!pictureOf(index).isNull())
+                slides.append(index);
+        }
+        return slides;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return drawn() == QList<int>{page()}; }));
+    EXPECT_EQ(pictureOf(page()).deviceIndependentSize().height(), 55);
+
+    m_screen.hide();
+    EXPECT_EQ(drawn(), QList<int>{});
+    m_screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_screen));
+    EXPECT_EQ(drawn(), QList<int>{page()});
 }
 
 TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque)
