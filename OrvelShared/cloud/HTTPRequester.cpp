@@ -1,5 +1,6 @@
 #include "OrvelShared/cloud/HTTPRequester.h"
 
+#include "Platform/dispatch/SerialQueue.h"
 #include "Platform/network/HttpSession.h"
 
 #include <atomic>
@@ -9,6 +10,45 @@ namespace orvel {
 namespace {
 
 constexpr std::chrono::milliseconds transferTimeout{60000};
+
+// The session when the HTTP module cannot be loaded: each exchange fails
+// with the reason as a network failure does, on a thread of the session's
+// own and never inside send(), so that a caller meets one way of failing
+// and never a completion inside its own call. Like the module's exchanges,
+// those still queued when the session goes end without completion.
+class UnavailableHttpSession final : public HttpSession {
+public:
+    UnavailableHttpSession(const QString& threadName, QString reason)
+        : m_reason(std::move(reason)), m_queue(threadName)
+    {
+    }
+    ~UnavailableHttpSession() override { *m_ended = true; }
+
+    std::shared_ptr<HttpExchange> send(HttpRequest, Completion completion) override
+    {
+        m_queue.async([ended = m_ended, reason = m_reason, completion = std::move(completion)] {
+            if (*ended)
+                return;
+            HttpReply reply;
+            reply.networkError = HttpReply::unknownNetworkError;
+            reply.errorMessage = reason;
+            completion(std::move(reply));
+        });
+        return std::make_shared<FailingExchange>();
+    }
+
+private:
+    // It fails at once whether aborted or not.
+    class FailingExchange final : public HttpExchange {
+    public:
+        void abort() override {}
+    };
+
+    const QString m_reason;
+    const std::shared_ptr<std::atomic<bool>> m_ended = std::make_shared<std::atomic<bool>>(false);
+    // Declared last, so that it ends before the rest goes.
+    SerialQueue m_queue;
+};
 
 } // namespace
 
@@ -42,35 +82,33 @@ private:
     std::shared_ptr<HttpExchange> m_exchange;
 };
 
-HTTPRequester::HTTPRequester(const QString& threadName) : m_threadName(threadName) {}
+HTTPRequester::HTTPRequester(const QString& threadName, SessionMaker makeSession)
+    : m_threadName(threadName), m_makeSession(makeSession ? std::move(makeSession) : &HttpModule::makeSession)
+{
+}
 
 HTTPRequester::~HTTPRequester() = default;
 
-HttpSession* HTTPRequester::session()
+HttpSession& HTTPRequester::session()
 {
     std::call_once(m_sessionMade, [this] {
-        Result<std::unique_ptr<HttpSession>, QString> made = HttpModule::makeSession(m_threadName);
+        Result<std::unique_ptr<HttpSession>, QString> made = m_makeSession(m_threadName);
         if (made.isSuccess())
             m_session = std::move(made).value();
         else
-            m_sessionError = made.error();
+            m_session = std::make_unique<UnavailableHttpSession>(m_threadName, made.error());
     });
-    return m_session.get();
+    return *m_session;
 }
 
 RequestHandle HTTPRequester::request(const QUrl& url, HTTPMethod method, const HeaderFields& headerParams,
                                      std::optional<QByteArray> body, Completion completion)
 {
     auto pending = std::make_shared<PendingRequest>();
-    HttpSession* const network = session();
-    if (!network) {
-        completion(Result<HTTPResponse, CloudError>::failure(URLError{HttpReply::unknownNetworkError, m_sessionError}));
-        return RequestHandle(pending);
-    }
     HttpRequest request{url, rawValue(method).toLatin1(), {}, std::move(body), transferTimeout};
     for (const auto& [name, value] : headerParams)
         request.headers.append({name, value});
-    pending->setExchange(network->send(std::move(request), [pending, completion = std::move(completion)](HttpReply reply) {
+    pending->setExchange(session().send(std::move(request), [pending, completion = std::move(completion)](HttpReply reply) {
         completion(replyOutcome(reply, pending->isCancelled()));
     }));
     return RequestHandle(pending);

@@ -29,13 +29,18 @@ struct HttpReply;
 // carries credentials (an Authorization field) follows redirects within its
 // origin only; one to another origin ends as a badResponse with the
 // redirect's status and no body. The thread, and the HTTP module behind it,
-// are only started by the first request.
+// are only started by the first request. When the module cannot be loaded,
+// every request fails as a network failure does, with the reason as a
+// URLError, on that thread too.
 class HTTPRequester {
 public:
     using HeaderFields = QList<QPair<QByteArray, QByteArray>>;
     using Completion = std::function<void(Result<HTTPResponse, CloudError>)>;
+    // Makes the session whose thread has the name, or tells why it cannot.
+    using SessionMaker = std::function<Result<std::unique_ptr<HttpSession>, QString>(const QString& threadName)>;
 
-    explicit HTTPRequester(const QString& threadName);
+    // Without a maker, the session is the HTTP module's.
+    explicit HTTPRequester(const QString& threadName, SessionMaker makeSession = {});
     ~HTTPRequester();
 
     HTTPRequester(const HTTPRequester&) = delete;
@@ -48,13 +53,13 @@ public:
 private:
     class PendingRequest;
 
-    // The session, made at the first request; none when the module is missing.
-    HttpSession* session();
+    // The session, made at the first request.
+    HttpSession& session();
 
     const QString m_threadName;
+    const SessionMaker m_makeSession;
     std::once_flag m_sessionMade;
     std::unique_ptr<HttpSession> m_session;
-    QString m_sessionError;
 };
 
 // The outcome of a finished exchange; cancelledByUs wins over whatever the

@@ -1,5 +1,6 @@
 #include "OrvelShared/cloud/HTTPRequester.h"
 
+#include "Platform/network/HttpSession.h"
 #include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/LoopbackHttpServer.h"
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace orvel;
 using namespace std::chrono_literals;
@@ -180,6 +183,38 @@ TEST(HTTPRequesterModuleTest, TheFirstRequestLoadsHTTPAndNetworkFailuresArriveAs
         QStringLiteral("HTTPRequesterTest.DISABLED_TheFirstRequestLoadsHTTPChild"), QProcessEnvironment::systemEnvironment());
 
     EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+// Without the HTTP module a request fails as a network failure does: on the
+// requester's thread, never inside the caller's call, where the completion
+// could meet a lock the caller holds or a handle it has not stored yet.
+TEST(HTTPRequesterWithoutModuleTest, ARequestFailsOnTheRequestersThreadWithTheReason)
+{
+    const QString reason = QStringLiteral("OrvelHttp.so: cannot open shared object file");
+    HTTPRequester requester(QStringLiteral("test.requester"), [&](const QString&) {
+        return Result<std::unique_ptr<HttpSession>, QString>::failure(reason);
+    });
+    struct Completions {
+        std::mutex mutex;
+        std::vector<std::pair<std::thread::id, Result<HTTPResponse, CloudError>>> made;
+    };
+    const auto completions = std::make_shared<Completions>();
+    requester.request(QUrl(QStringLiteral("http://127.0.0.1:9/x")), HTTPMethod::get, {}, std::nullopt,
+                      [completions](Result<HTTPResponse, CloudError> result) {
+                          const std::lock_guard lock(completions->mutex);
+                          completions->made.emplace_back(std::this_thread::get_id(), std::move(result));
+                      });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] {
+        const std::lock_guard lock(completions->mutex);
+        return !completions->made.empty();
+    }, 10s));
+    const std::lock_guard lock(completions->mutex);
+    ASSERT_EQ(completions->made.size(), 1u);
+    const auto& [thread, outcome] = completions->made.front();
+    EXPECT_NE(thread, std::this_thread::get_id());
+    ASSERT_TRUE(outcome.isFailure());
+    EXPECT_EQ(outcome.error(), CloudError(URLError{HttpReply::unknownNetworkError, reason}));
 }
 
 TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)
