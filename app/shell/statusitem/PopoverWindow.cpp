@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QScreen>
 
@@ -23,7 +24,7 @@ constexpr std::chrono::seconds kNativeWindowKeepTime(30);
 PopoverWindow::PopoverWindow(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_stack(new QStackedLayout(this)),
-      m_nativeWindowRelease(kNativeWindowKeepTime, [this] { destroy(); })
+      m_nativeWindowRelease(kNativeWindowKeepTime, [this] { releaseNativeWindow(); })
 {
     setObjectName(QStringLiteral("popover"));
     setWindowTitle(QStringLiteral("Orvel"));
@@ -115,6 +116,15 @@ void PopoverWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+// The pictures Qt drew of the content's icons for the screen (the sign-in
+// view's, the list's) stay in its pixmap cache after the widgets let go of
+// them: they go with the window. The next opening draws them again.
+void PopoverWindow::releaseNativeWindow()
+{
+    destroy();
+    QPixmapCache::clear();
 }
 
 void PopoverWindow::setNativeWindowKeepTime(std::chrono::milliseconds keepTime)

@@ -19,8 +19,9 @@ namespace orvel {
 // it loses the focus, unless its owner says no, and on Escape. Files dropped
 // on it go to its drop handler, as the tray icon itself takes no drops. A
 // popover left closed for a while lets go of its native window and with it
-// its backing store, a picture of its size shared with the X server; the next
-// opening makes them again, as the first one did.
+// its backing store, a picture of its size shared with the X server, and of
+// the pictures drawn of its icons; the next opening makes them again, as the
+// first one did.
 class PopoverWindow : public QWidget {
     Q_OBJECT
 
@@ -68,6 +69,7 @@ protected:
 
 private:
     void closeIfAllowed();
+    void releaseNativeWindow();
 
     QStackedLayout* m_stack;
     std::function<bool()> m_shouldClose;

@@ -39,6 +39,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QPixmapCache>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -536,9 +537,9 @@ TEST_F(LaunchServiceTest, SignedInThePopoverShowsTheListAndSigningOutShowsTheSig
     EXPECT_TRUE(m_service->popover().isShown());
 }
 
-// A popover closed for the keep time lets go of its native window and the
-// backing store it drew into; the next opening makes them again and shows the
-// same popover, not an empty window.
+// A popover closed for the keep time lets go of its native window, the
+// backing store it drew into and the pictures drawn for it; the next opening
+// makes them again and shows the same popover, not an empty window.
 TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsItAsBefore)
 {
     signIn();
@@ -565,11 +566,16 @@ TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsI
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
     EXPECT_EQ(popover.internalWinId(), window);
 
+    // A picture drawn for the screen, as the icons' pictures are kept.
+    const QString drawnPicture = QStringLiteral("drawn for the popover");
+    QPixmapCache::insert(drawnPicture, QPixmap(QSize(20, 20)));
     popover.setNativeWindowKeepTime(std::chrono::milliseconds(0));
     m_service->togglePopoverPressed();
     ASSERT_TRUE(processEventsUntil([&] { return !created(); }));
     EXPECT_EQ(popover.backingStore(), nullptr);
     EXPECT_EQ(popover.internalWinId(), WId(0));
+    QPixmap kept;
+    EXPECT_FALSE(QPixmapCache::find(drawnPicture, &kept)) << "the pictures drawn for it went with the window";
 
     m_service->showPopover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
