@@ -9,6 +9,7 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 
 #include <mutex>
@@ -138,9 +139,15 @@ void TextRecognitionFlowManager::sendNotification(const NotificationType& type)
 void TextRecognitionFlowManager::finishAfterOwnerGoes(std::unique_ptr<TextRecognitionFlowManager> flow)
 {
     TextRecognitionFlowManager* const released = flow.release();
+    // The application object keeps the flow: should the program end before
+    // the recognitions, the flow goes with it, its reading stopped and
+    // waited for, rather than be left reading while Qt goes.
+    auto* keeper = new QObject(QCoreApplication::instance());
+    QObject::connect(keeper, &QObject::destroyed, [released] { delete released; });
     // Queued after the recognitions, this reaches the main thread after what
-    // they send there, so they are shown before the flow goes.
-    released->m_textRecognitionQueue.async([released] { MainQueue::async([released] { delete released; }); });
+    // they send there, so they are shown before the flow goes. It reaches it
+    // only while the application object lives, and so the keeper.
+    released->m_textRecognitionQueue.async([keeper] { MainQueue::async([keeper] { delete keeper; }); });
 }
 
 } // namespace orvel

@@ -39,8 +39,9 @@ public:
 
     // Lets the flow go while the recognitions asked for run to their end as
     // if it were still owned (their text copied, their notification shown);
-    // it goes after the last of them. For an owner that closes as it asks, as
-    // an editor does once its text is to be copied. Main thread.
+    // it goes after the last of them, or with the application object when
+    // that goes first. For an owner that closes as it asks, as an editor does
+    // once its text is to be copied. Main thread.
     static void finishAfterOwnerGoes(std::unique_ptr<TextRecognitionFlowManager> flow);
 
 private:

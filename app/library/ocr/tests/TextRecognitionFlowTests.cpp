@@ -3,10 +3,16 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 #include "app/testing/FixedTextRecognizer.h"
 
+#include "Platform/testing/ChildTest.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -144,4 +150,36 @@ TEST_F(TextRecognitionFlowTest, NothingIsShownOrCopiedOnceTheOwnerIsGone)
     EXPECT_TRUE(m_notifications->shown.isEmpty());
     EXPECT_TRUE(m_alerts->errors.isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+const char* const flowOutlivedTheApplication = "The flow outlived the application object";
+
+// Run by the test below in a process of its own, which ends with the
+// recognition still held. Once the application object has gone, at the
+// process's end, nothing of the flow may hold the recogniser any more.
+TEST_F(TextRecognitionFlowTest, DISABLED_AFlowLetGoWhileReadingEndsWithTheApplicationChild)
+{
+    static std::shared_ptr<ScriptedRecognizer> recognizer = std::make_shared<ScriptedRecognizer>();
+    std::atexit([] {
+        if (recognizer.use_count() > 1)
+            std::printf("%s\n", flowOutlivedTheApplication);
+    });
+    recognizer->hold();
+    useRecognizer(recognizer);
+    auto flow = std::make_unique<TextRecognitionFlowManager>();
+    flow->recognizeText(filledImage(QSize(10, 10), Qt::red));
+    TextRecognitionFlowManager::finishAfterOwnerGoes(std::move(flow));
+    ASSERT_TRUE(recognizer->waitForStarted(1));
+}
+
+// The program quits while the editor's reading, let go of, still runs: the
+// reading is stopped as the application object goes, and nothing is left
+// behind (the sanitizers report any leak at the child's end).
+TEST(TextRecognitionFlowAtQuitTest, AFlowLetGoWhileReadingEndsWithTheApplication)
+{
+    const ChildTest child = ChildTest::run(
+        QStringLiteral("TextRecognitionFlowTest.DISABLED_AFlowLetGoWhileReadingEndsWithTheApplicationChild"),
+        QProcessEnvironment::systemEnvironment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
+    EXPECT_FALSE(child.output.contains(QLatin1String(flowOutlivedTheApplication))) << child.output.toStdString();
 }
