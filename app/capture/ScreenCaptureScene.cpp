@@ -234,11 +234,19 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
     // The frozen background stays in memory: nobody asked for a file of it.
     QPointer<ScreenCaptureScene> scene(this);
     LatencyMarks::mark(LatencyMarks::screenGrabStarted);
+    // Background work gets out of the overlay's way from the key on, not
+    // from when the overlay is up.
+    NotificationCenter::defaultCenter().post(NotificationNames::captureSceneWillShow);
     m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
                                    [scene, screen = QPointer<QScreen>(screen), rect](
                                        ScreenshotTaker::ScreenshotResult result) {
-                                       if (!scene || !screen || !result)
+                                       if (!scene || !screen || !result) {
+                                           // No scene came up: the work held for it goes on.
+                                           if (!scene || scene->state() == ScreenCaptureState::hidden)
+                                               NotificationCenter::defaultCenter().post(
+                                                   NotificationNames::captureSceneHidden);
                                            return;
+                                       }
                                        LatencyMarks::mark(LatencyMarks::frozenPictureReady);
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);

@@ -9,7 +9,9 @@ inline const QString oAuthDidReceiveToken = QStringLiteral("OAuthDidReceiveToken
 inline const QString hotKeysSettingsWereUpdated = QStringLiteral("hotKeysSettingsWereUpdated");
 inline const QString screencastStarted = QStringLiteral("screencastStarted");
 inline const QString screencastStopped = QStringLiteral("screencastStopped");
-// The capture scene came up from hidden, or went back to hidden.
+// A capture scene is on its way from the hot key (the screen is being read),
+// came up from hidden, or went back to hidden (also when it never came up).
+inline const QString captureSceneWillShow = QStringLiteral("captureSceneWillShow");
 inline const QString captureSceneShown = QStringLiteral("captureSceneShown");
 inline const QString captureSceneHidden = QStringLiteral("captureSceneHidden");
 inline const QString didSelectEscapeHotKey = QStringLiteral("didSelectEscapeHotKey");

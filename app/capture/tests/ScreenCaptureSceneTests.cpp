@@ -588,5 +588,42 @@ TEST_F(ScreenCaptureSceneTest, TheRememberedSelectionOpensOnTheScreen)
     }
 }
 
+// A screen that can't be read, as when the person says no where the desktop
+// asks first.
+class RefusedScreenshotTaker final : public ScreenshotTaker {
+public:
+    void captureRect(QScreen*, int, const std::optional<ImageDPI>&, const std::optional<QUrl>&, const QRectF&,
+                     Completion completion) override
+    {
+        completion(ScreenshotResult::failure({ScreenshotTakerError::Kind::cancelled, QStringLiteral("refused")}));
+    }
+};
+
+// Background work hears from the key on that a scene is coming, and hears
+// that none came when the screen could not be read, so that it goes on.
+TEST_F(ScreenCaptureSceneTest, TheAreaSelectionTellsOfTheSceneFromTheKeyOnAndWhenNoneCame)
+{
+    QStringList heard;
+    std::vector<Cancellable> observers;
+    for (const QString& name : {NotificationNames::captureSceneWillShow, NotificationNames::captureSceneShown,
+                                NotificationNames::captureSceneHidden})
+        observers.push_back(NotificationCenter::defaultCenter().addObserver(
+            name, [&heard, name](const Notification&) { heard.append(name); }));
+    QCursor::setPos(screenFrame().center().toPoint());
+
+    m_scene->startAreaSelection(QSizeF(500, 200));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_scene->windows().selectionController() != nullptr; },
+                                            std::chrono::seconds(5)));
+    m_scene->setState(ScreenCaptureState::hidden);
+    EXPECT_EQ(heard, (QStringList{NotificationNames::captureSceneWillShow, NotificationNames::captureSceneShown,
+                                  NotificationNames::captureSceneHidden}));
+
+    heard.clear();
+    ScreenCaptureScene refused(std::make_unique<RefusedScreenshotTaker>());
+    refused.startAreaSelection(QSizeF(500, 200));
+    EXPECT_EQ(heard, (QStringList{NotificationNames::captureSceneWillShow, NotificationNames::captureSceneHidden}));
+    EXPECT_EQ(refused.state(), ScreenCaptureState::hidden);
+}
+
 } // namespace
 } // namespace orvel

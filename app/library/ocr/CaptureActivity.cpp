@@ -8,6 +8,9 @@ namespace orvel {
 
 CaptureActivity::CaptureActivity(std::function<void()> changed) : m_changed(std::move(changed))
 {
+    // From the hot key on: the overlay's way to the screen is what the user
+    // waits for.
+    observe(NotificationNames::captureSceneWillShow, m_sceneShown, true);
     observe(NotificationNames::captureSceneShown, m_sceneShown, true);
     observe(NotificationNames::captureSceneHidden, m_sceneShown, false);
     observe(NotificationNames::screencastStarted, m_recording, true);

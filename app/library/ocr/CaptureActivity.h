@@ -8,7 +8,7 @@
 namespace orvel {
 
 // Follows, through the application's notifications, whether the user is
-// capturing: the capture scene is up or a recording runs. The handler runs on
+// capturing: the capture scene is up, or on its way, or a recording runs. The handler runs on
 // the posting thread after each change.
 class CaptureActivity {
 public:

@@ -1,5 +1,6 @@
 #include "app/library/ocr/OCRIndexer.h"
 
+#include "app/library/ocr/BackgroundReadingPause.h"
 #include "app/library/ocr/BackgroundTextRecognizer.h"
 #include "app/library/ocr/OCRGIFRecognizerTask.h"
 #include "app/library/ocr/OCRRecognitionMovieTask.h"
@@ -48,6 +49,11 @@ OCRIndexer::OCRIndexer(std::shared_ptr<OCRStorageService> storage, Services serv
     , m_latestItemRecognized(std::move(latestItemRecognized))
     , m_captureActivity([this] { updateSuspension(); })
 {
+}
+
+OCRIndexer::~OCRIndexer()
+{
+    BackgroundReadingPause::shared().setPaused(false);
 }
 
 void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
@@ -181,6 +187,7 @@ void OCRIndexer::updateSuspension()
     // One at a time, so that the last change to take the lock decides.
     std::lock_guard lock(m_suspensionMutex);
     const bool capturing = m_captureActivity.isCapturing();
+    BackgroundReadingPause::shared().setPaused(capturing);
     m_imagesRecognitionQueue.operationQueue().setSuspended(capturing);
     m_videoRecognitionQueue.operationQueue().setSuspended(capturing ||
                                                          !m_imagesRecognitionQueue.tasks().value().isEmpty());

@@ -24,8 +24,9 @@ namespace orvel {
 // whose queue waits while images are queued. Stores each outcome, an empty
 // text for a failure, so that a file is recognised once. Its selection and
 // storing run on the "com.orvel.OCRItemsManagerQueue" queue. It is background
-// work: its threads run at idle priority and share one engine, and no
-// recognition starts while the user captures.
+// work: its threads run at idle priority and share one engine, no
+// recognition starts while the user captures, and the one under way is held
+// still meanwhile.
 class OCRIndexer final : public OCRRecognitionTextTaskDelegate, public std::enable_shared_from_this<OCRIndexer> {
 public:
     struct Services {
@@ -36,6 +37,8 @@ public:
 
     OCRIndexer(std::shared_ptr<OCRStorageService> storage, Services services,
                CurrentValueSubject<std::optional<QUrl>> latestItemRecognized);
+    // Lets a held reading go on: the next index must not find it held.
+    ~OCRIndexer() override;
 
     // Follows the library's pictures, each with the items read from the index
     // file; nothing is chosen before the file is read.
@@ -58,7 +61,8 @@ private:
     void selectAndEnqueue(const QList<QUrl>& candidates);
     void enqueue(const QList<QUrl>& files, OperationQueueTasks& queue);
     std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
-    // Holds both queues while the user captures, and movies while images wait.
+    // Holds both queues and the reading under way while the user captures,
+    // and movies while images wait.
     void updateSuspension();
 
     const std::shared_ptr<OCRStorageService> m_storage;

@@ -1,7 +1,9 @@
 #include "app/library/ocr/TextEngineProcess.h"
 
+#include "app/library/ocr/BackgroundReadingPause.h"
 #include "app/library/ocr/TextEngineFrames.h"
 
+#include "Platform/dispatch/ThreadPriority.h"
 #include "Platform/modules/LoadableModule.h"
 
 #include <QFile>
@@ -123,17 +125,23 @@ Result<std::unique_ptr<TextEngineProcess>, QString> TextEngineProcess::start()
     if (error != 0)
         return Started::failure(
             systemError(QStringLiteral("The text engine %1 can't start").arg(QFile::decodeName(path)), error));
-    return Started::success(std::unique_ptr<TextEngineProcess>(new TextEngineProcess(processId, programEnd.release())));
+    return Started::success(std::unique_ptr<TextEngineProcess>(
+        new TextEngineProcess(processId, programEnd.release(), isCurrentThreadAtBackgroundPriority())));
 }
 
-TextEngineProcess::TextEngineProcess(pid_t processId, int socket)
+TextEngineProcess::TextEngineProcess(pid_t processId, int socket, bool inBackground)
     : m_processId(processId)
     , m_socket(socket)
+    , m_inBackground(inBackground)
 {
+    if (m_inBackground)
+        BackgroundReadingPause::shared().add(m_processId);
 }
 
 TextEngineProcess::~TextEngineProcess()
 {
+    if (m_inBackground)
+        BackgroundReadingPause::shared().remove(m_processId);
     kill(m_processId, SIGKILL);
     while (waitpid(m_processId, nullptr, 0) < 0 && errno == EINTR) {
     }

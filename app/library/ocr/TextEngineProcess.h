@@ -17,8 +17,9 @@ namespace orvel {
 // One worker process of the text engine and the program's end of the socket
 // pair to it. The worker takes the processor and disk priority of the thread
 // that starts it, so a reading asked for in the background stays in the
-// background. It ends with that thread, or with this object, and is reaped
-// then. Used by one thread at a time.
+// background, and is held still while the user captures
+// (BackgroundReadingPause). It ends with that thread, or with this object, and
+// is reaped then. Used by one thread at a time.
 class TextEngineProcess {
 public:
     // Starts the worker that lies beside the program's modules; a readable
@@ -42,10 +43,11 @@ public:
     pid_t processId() const { return m_processId; }
 
 private:
-    TextEngineProcess(pid_t processId, int socket);
+    TextEngineProcess(pid_t processId, int socket, bool inBackground);
 
     const pid_t m_processId;
     const int m_socket;
+    const bool m_inBackground;
 };
 
 } // namespace orvel

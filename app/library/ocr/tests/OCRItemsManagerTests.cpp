@@ -498,6 +498,54 @@ TEST_P(OCRIndexingPauseTest, NoRecognitionStartsWhileTheUserCapturesAndTheRestFo
 INSTANTIATE_TEST_SUITE_P(
     SceneAndRecording, OCRIndexingPauseTest,
     ::testing::Values(std::pair(NotificationNames::captureSceneShown, NotificationNames::captureSceneHidden),
+                      std::pair(NotificationNames::captureSceneWillShow, NotificationNames::captureSceneHidden),
+                      std::pair(NotificationNames::screencastStarted, NotificationNames::screencastStopped)));
+
+namespace {
+
+// The state letter of a process ('T' when stopped), or none once it is gone.
+char processState(pid_t process)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(process));
+    const qsizetype nameEnd = stat.lastIndexOf(')');
+    return nameEnd < 0 || nameEnd + 2 >= stat.size() ? '\0' : stat.at(nameEnd + 2);
+}
+
+} // namespace
+
+class OCRReadingHoldTest : public OCRIndexingPauseTest {};
+
+TEST_P(OCRReadingHoldTest, TheReadingUnderWayHoldsStillWhileTheUserCapturesAndEndsAfter)
+{
+    const auto recognizer = std::make_shared<ProbingRecognizer>(std::make_shared<TextRecognizer>());
+    useRecognizer(recognizer);
+    // The worker's start alone, its models loaded, outlasts the wait for it.
+    QStringList page;
+    for (int line = 1; line <= 12; ++line)
+        page.append(QStringLiteral("Line number %1 of the page").arg(line));
+    addTextPicture(QStringLiteral("page.png"), page, 30, 20);
+    ASSERT_TRUE(endEnginesLeftWarm());
+    startManager();
+    ASSERT_TRUE(processEventsUntil([&] { return recognizer->recognitions().size() == 1; }, std::chrono::seconds(60)));
+    const pid_t readingThread = recognizer->recognitions().first().threadId;
+    QList<pid_t> workers;
+    ASSERT_TRUE(processEventsUntil([&] { return !(workers = childProcessesOf(readingThread)).isEmpty(); }));
+    const pid_t worker = workers.first();
+
+    NotificationCenter::defaultCenter().post(GetParam().first);
+    ASSERT_TRUE(processEventsUntil([&] { return processState(worker) == 'T'; })) << "the reading went on";
+    orvel::testing::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(processState(worker), 'T');
+    EXPECT_TRUE(m_manager->storage()->allItems().value().isEmpty());
+
+    NotificationCenter::defaultCenter().post(GetParam().second);
+    ASSERT_TRUE(waitForIndexedCount(1));
+    EXPECT_TRUE(m_manager->storage()->allItems().value().begin()->recognizedText.contains(QStringLiteral("Line number 12")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneAndRecording, OCRReadingHoldTest,
+    ::testing::Values(std::pair(NotificationNames::captureSceneWillShow, NotificationNames::captureSceneHidden),
                       std::pair(NotificationNames::screencastStarted, NotificationNames::screencastStopped)));
 
 TEST_F(OCRItemsManagerTest, AFileTheIndexNamesIsNotOpenedAgainWhileNewFilesAreIndexed)
