@@ -10,9 +10,12 @@
 #   bench/screenshot-latency.sh [--library] [path/to/orvel] [runs]
 #
 # Both programs run first on every processor this script may use, then held
-# to two of them (taskset), as on a small machine; the desktop itself (X
-# server, window manager, xdotool) keeps every processor. The machine's load
-# average is printed with each set.
+# to two of them (taskset), as on a small machine: the first two, or those
+# ORVEL_BENCH_TWO_PROCESSORS names ("6,7"); the desktop itself (X server,
+# window manager, xdotool) keeps every processor the script may use, so
+# `taskset -c 4-7 bench/screenshot-latency.sh` holds them all to those four.
+# ORVEL_BENCH_SETS names the sets to run ("all", "two" or "all two", the
+# default). The machine's load average is printed with each set.
 #
 # Orvel's times are read twice: from the latency marks of its debug log
 # (ORVEL_DEBUG=1: hot key seen, each step on the way to the overlay's first
@@ -689,8 +692,13 @@ echo "screen:  $overlay_size on $DISPLAY"
 echo "goal:    overlay within 150 ms of the key at the 90th percentile, and at most 0.6 times flameshot's;"
 echo "         image on the clipboard within 100 ms of the click"
 overlap_failed=false
-measure_on "$(usable_cpus | paste -sd,)" all
-measure_on "$(usable_cpus | head -n2 | paste -sd,)" two
+for processor_set in ${ORVEL_BENCH_SETS:-all two}; do
+    case $processor_set in
+        all) measure_on "$(usable_cpus | paste -sd,)" all ;;
+        two) measure_on "${ORVEL_BENCH_TWO_PROCESSORS:-$(usable_cpus | head -n2 | paste -sd,)}" two ;;
+        *) echo "ORVEL_BENCH_SETS: no set \"$processor_set\" (all, two)" >&2; exit 1 ;;
+    esac
+done
 if $overlap_failed; then
     echo "FAILED: in a set the text index read nothing while the overlay was measured" >&2
     exit 1
