@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -329,7 +330,8 @@ void BM_ReopenPopover(benchmark::State& state)
 }
 
 // A window holding the list as the tray's popover does, which lets go of its
-// native window and backing store as a popover left closed does.
+// native window, its backing store and the pictures drawn of its icons as a
+// popover left closed does.
 class PopoverHost : public QWidget {
 public:
     explicit PopoverHost(std::unique_ptr<MenuBarViewController> content)
@@ -341,7 +343,11 @@ public:
     }
 
     MenuBarViewController& content() const { return m_content; }
-    void releaseNativeWindow() { destroy(); }
+    void releaseNativeWindow()
+    {
+        destroy();
+        QPixmapCache::clear();
+    }
 
 private:
     MenuBarViewController& m_content;
