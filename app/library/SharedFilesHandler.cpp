@@ -46,6 +46,9 @@ void SharedFilesHandler::startWatching()
         [this] { importPendingFiles(); });
     if (watcher->start())
         m_directoryWatcher = std::move(watcher);
+    // Only now that the folder is there: listed before, on the queue, a
+    // first start's missing folder was a failure in the log.
+    importPendingFiles();
 }
 
 } // namespace orvel

@@ -26,8 +26,8 @@ public:
     // Takes in what waits in the exchange folder, one file at a time on the
     // handler's queue. Returns at once.
     virtual void importPendingFiles();
-    // Watches the exchange folder (created when missing) and takes files in as
-    // they arrive. Main thread.
+    // Watches the exchange folder (created when missing), takes in what waits
+    // there and then files as they arrive. Main thread.
     virtual void startWatching();
 
 private:

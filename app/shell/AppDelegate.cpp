@@ -47,7 +47,6 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments
 void AppDelegate::finishLaunching(const LaunchArguments& arguments)
 {
     handleLauncherHelper();
-    sharedFilesHandler().importPendingFiles();
     sharedFilesHandler().startWatching();
     if (arguments.url())
         handleURL(*arguments.url());

@@ -4,6 +4,8 @@
 
 #include "OrvelShared/foundation/files/FileTransfer.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,15 +19,19 @@ using testing::LibraryServices;
 using testing::entryNames;
 using testing::processEventsUntil;
 
-// The real exchange folder, counting how often the intake lists it.
+// The real exchange folder, counting how often the intake lists it, and
+// how often it was not there to be listed.
 class CountingFileStorage final : public FileStorage {
 public:
     QList<QUrl> sharedStorageFilesURLs() const override
     {
         ++listings;
+        if (!QFileInfo(sharedStorageLibrary()->toLocalFile()).isDir())
+            ++listingsOfAMissingFolder;
         return FileStorage::sharedStorageFilesURLs();
     }
     mutable std::atomic_int listings = 0;
+    mutable std::atomic_int listingsOfAMissingFolder = 0;
 };
 
 class SharedFilesIntakeTest : public ::testing::Test {
@@ -68,6 +74,18 @@ TEST_F(SharedFilesIntakeTest, FilesLeftWhileOrvelWasNotRunningAreTakenInAtLaunch
     ASSERT_TRUE(libraryHolds({QStringLiteral("left.png"), QStringLiteral("over.txt")}));
     EXPECT_TRUE(processEventsUntil([&] { return entryNames(m_inbox).isEmpty(); }));
     EXPECT_EQ(testing::readFile(testing::fileIn(LibraryServices::libraryFolder(), QStringLiteral("left.png"))), "left.png");
+}
+
+TEST_F(SharedFilesIntakeTest, AFirstStartTakesInWhatWaitsOnlyOnceItHasMadeTheExchangeFolder)
+{
+    QDir(m_inbox).removeRecursively();
+    SharedFilesHandler handler;
+
+    handler.startWatching();
+
+    ASSERT_TRUE(processEventsUntil([&] { return m_storage->listings > 0; }));
+    EXPECT_TRUE(QFileInfo(m_inbox).isDir());
+    EXPECT_EQ(m_storage->listingsOfAMissingFolder, 0);
 }
 
 TEST_F(SharedFilesIntakeTest, FilesDroppedIntoTheWatchedExchangeFolderMoveToTheLibrary)
