@@ -46,8 +46,8 @@ void SharedFilesHandler::startWatching()
         [this] { importPendingFiles(); });
     if (watcher->start())
         m_directoryWatcher = std::move(watcher);
-    // Only now that the folder is there: listed before, on the queue, a
-    // first start's missing folder was a failure in the log.
+    // Listed only once the folder is there: on a first start, a listing on
+    // the queue beside the making could find it missing, a failure in the log.
     importPendingFiles();
 }
 
