@@ -9,8 +9,8 @@ namespace orvel {
 
 // Holds the text engine's background worker processes still while the user
 // captures, the reading under way too, and lets them go on afterwards: a
-// reading at the lowest priority still shares the processors, the memory and
-// the X server's time with the overlay the user waits for, and the index can
+// reading at the lowest priority still delays the wake-ups of the threads
+// that bring the overlay up on the processor it runs on, and the index can
 // wait. Readings the user asked for run at normal priority and are never
 // held. Kept for the whole run; any thread.
 class BackgroundReadingPause {
