@@ -18,7 +18,10 @@ void registerLibraryServices()
         QStringLiteral("screenCaptureHelperService"));
     container.registerType<ScreenCaptureStoreService, ScreenCaptureStore>(QStringLiteral("screenCaptureStoreService"));
     container.registerType<ThumbnailsService, ThumbnailsCreator>(QStringLiteral("thumbnailsService"));
-    container.registerType<TextRecognizerService, TextRecognizer>(QStringLiteral("textRecognizerService"));
+    container.registerService<TextRecognizerService>(QStringLiteral("textRecognizerService"), [] {
+        return std::make_shared<TextRecognizer>(
+            ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService")));
+    });
     container.registerType<OCRItemsService, OCRItemsManager>(QStringLiteral("ocrItemsService"));
     container.registerType<PasteboardInputService, PasteboardInputManager>(QStringLiteral("pasteboardInputService"));
 }

@@ -12,6 +12,8 @@ const QString kEnglish = QStringLiteral("eng");
 
 } // namespace
 
+TextRecognizer::TextRecognizer(std::shared_ptr<SettingsService> settings) : m_settings(std::move(settings)) {}
+
 TextRecognitionResult TextRecognizer::recognizeText(const QImage& image, TextRecognitionRequest& request)
 {
     configureRequest(request, {recognitionLanguage()});
@@ -56,6 +58,8 @@ QList<TextRecognizerLanguage> TextRecognizer::supportedLanguages() const
 
 QString TextRecognizer::recognitionLanguage() const
 {
+    if (!m_settings)
+        return defaultRecognitionLanguage();
     const std::optional<QString> selected = m_settings->ocrLanguageSelected().get();
     if (selected && supportedRecognitionLanguages().contains(*selected))
         return *selected;

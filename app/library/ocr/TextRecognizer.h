@@ -3,7 +3,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/library/TextRecognizerService.h"
 
-#include "Platform/container/ServiceContainer.h"
+#include <memory>
 
 namespace orvel {
 
@@ -11,6 +11,13 @@ namespace orvel {
 // engine, so a thread pays the engine's start once and then only reads.
 class TextRecognizer final : public TextRecognizerService {
 public:
+    // Reads in the default language.
+    TextRecognizer() = default;
+    // Reads in the user's language while it is installed. The settings are
+    // held from the start: a reading may run on after the program's services
+    // went at its end.
+    explicit TextRecognizer(std::shared_ptr<SettingsService> settings);
+
     TextRecognitionResult recognizeText(const QImage& image, TextRecognitionRequest& request) override;
     using TextRecognizerService::recognizeText;
 
@@ -23,7 +30,7 @@ private:
     // The user's choice while it is installed, else the default.
     QString recognitionLanguage() const;
 
-    LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
+    std::shared_ptr<SettingsService> m_settings;
 };
 
 } // namespace orvel

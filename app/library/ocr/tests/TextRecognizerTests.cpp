@@ -1,3 +1,4 @@
+#include "app/library/LibraryServices.h"
 #include "app/library/ocr/TesseractEngine.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
@@ -44,7 +45,7 @@ protected:
     }
 
     std::shared_ptr<Settings> m_settings = std::make_shared<Settings>();
-    TextRecognizer m_recognizer;
+    TextRecognizer m_recognizer{m_settings};
 };
 
 // A screen of two columns of many lines, large enough to be shared between
@@ -406,6 +407,23 @@ TEST_F(TextRecognizerTest, TheChosenLanguageIsUsedOnlyWhileItIsInstalled)
     EXPECT_EQ(result.value(), QStringLiteral("Fallback works\n"));
     EXPECT_EQ(request.recognitionLanguages(), QStringList{QStringLiteral("eng")});
     EXPECT_EQ(request.recognitionLevel(), TextRecognitionLevel::accurate);
+}
+
+TEST_F(TextRecognizerTest, TheServiceReadsOnAfterTheProgramsServicesWentAtItsEnd)
+{
+    // The text index's first reading may still run when the program ends and
+    // its services go: it used to look the settings up only then, and the
+    // look-up of a service that had gone stopped the program.
+    registerLibraryServices();
+    const auto recognizer = ServiceContainer::shared().resolve<TextRecognizerService>(QStringLiteral("textRecognizerService"));
+    ServiceContainer::shared().removeAll();
+    TextRecognitionRequest request;
+
+    const TextRecognitionResult result = recognizer->recognizeText(renderedText({QStringLiteral("Read at the end")}), request);
+
+    ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(result.value(), QStringLiteral("Read at the end\n"));
+    EXPECT_EQ(request.recognitionLanguages(), QStringList{QStringLiteral("eng")});
 }
 
 TEST_F(TextRecognizerTest, WithoutLanguageDataTheEngineCannotStartAndSaysWhy)
