@@ -1,5 +1,7 @@
 #include "app/menubar/CaptureListView.h"
 
+#include "OrvelUI/dragging/DragOutlivingSource.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QDrag>
@@ -231,8 +233,9 @@ void CaptureListView::startDragging(int row)
     drag->setMimeData(content);
     if (const MenuBarItemCell* cell = filledCell(row); cell && !cell->thumbnail().isNull())
         drag->setPixmap(cell->thumbnail().scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    // A move would take the file out of the library.
-    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // A move would take the file out of the library. The receiver may ask
+    // for the file after the list has gone.
+    execDragOutlivingSource(drag, Qt::CopyAction, Qt::CopyAction);
 }
 
 void CaptureListView::wheelEvent(QWheelEvent* event)

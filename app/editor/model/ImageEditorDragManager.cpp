@@ -8,12 +8,11 @@
 #include "app/sharing/FileReferences.h"
 
 #include "OrvelShared/foundation/files/TempFilesService.h"
+#include "OrvelUI/dragging/DragOutlivingSource.h"
 
-#include <QCoreApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
-#include <QPointer>
 #include <QSaveFile>
 #include <QWidget>
 
@@ -81,8 +80,7 @@ void ImageEditorDragManager::beginDrag(QWidget* source, const QByteArray& pngDat
         return;
     }
 
-    // Qt deletes a drag once the receiver has finished with it.
-    const QPointer<QDrag> drag = new QDrag(source);
+    auto* drag = new QDrag(source);
     drag->setMimeData(mimeData(*fileURL, pngData));
     const QRectF frame = fittingRect(imageSize, QRectF(0, 0, 100, 100), ImageScaling::proportionallyDown);
     QPixmap preview;
@@ -93,14 +91,9 @@ void ImageEditorDragManager::beginDrag(QWidget* source, const QByteArray& pngDat
     }
 
     setWindowsOpacity(source, 0);
-    const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
+    // The drop may close the editor and its bar, whose handle began the drag.
+    const Qt::DropAction action = execDragOutlivingSource(drag, Qt::CopyAction, Qt::CopyAction);
     setWindowsOpacity(source, 1);
-    // Another program asks for the data when it handles the drop, which may
-    // be after the drop has closed the editor and its bar, whose handle
-    // began the drag; Qt hands the data out of the drag, so the drag stays
-    // with the application until the receiver has finished with it.
-    if (drag)
-        drag->setParent(QCoreApplication::instance());
     if (action != Qt::IgnoreAction)
         completion(Result<void, QString>::success());
 }

@@ -24,12 +24,12 @@
 
 #include "Annotations/model/Number.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
+#include "Platform/testing/DropReceiverProgram.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCursor>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -259,48 +259,10 @@ TEST_F(ImageEditorManagerTest, AnArrowOnAPictureBelowTheScreensResolutionLandsWh
     EXPECT_FALSE(isArrow(150, 130));
 }
 
-// Another program on the same X server that takes a drop, as a file manager
-// or a browser does, and reads the dropped file when told to.
-class DropReceiverProgram {
-public:
-    explicit DropReceiverProgram(const QRect& geometry)
-    {
-        m_process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orvel-drop-receiver"),
-                        {QString::number(geometry.x()), QString::number(geometry.y()),
-                         QString::number(geometry.width()), QString::number(geometry.height())});
-    }
-    ~DropReceiverProgram()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-    }
-
-    // The words of its next line that starts with the word, once it came.
-    std::optional<QStringList> waitFor(const QString& word)
-    {
-        std::optional<QStringList> found;
-        testing::processEventsUntil([&] {
-            while (!found && m_process.canReadLine()) {
-                const QStringList words = QString::fromUtf8(m_process.readLine()).trimmed().split(QLatin1Char(' '));
-                if (words.value(0) == word)
-                    found = words;
-            }
-            return found.has_value();
-        });
-        return found;
-    }
-    // Sends it a line of its input: "take" or "read".
-    void tell(const char* word) { m_process.write(QByteArray(word) + '\n'); }
-
-private:
-    QProcess m_process;
-};
-
 TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAndItsFileOutlivesTheEditor)
 {
     const QRect receiverFrame(20, 20, 160, 160);
-    DropReceiverProgram receiver(receiverFrame);
+    testing::DropReceiverProgram receiver(receiverFrame);
     ASSERT_TRUE(receiver.waitFor(QStringLiteral("ready")));
     ImageEditorWindowController& opened = openCapture(QSize(400, 300), Qt::green);
     const QPointer<ImageEditorWindowController> closing(&opened);
@@ -308,30 +270,10 @@ TEST_F(ImageEditorManagerTest, TheImageDraggedFromTheBarReachesAnotherProgramAnd
     ASSERT_TRUE(bar);
     ASSERT_TRUE(testing::processEventsUntil([&] { return bar->isVisible(); }));
 
-    // Pressed on the handle, carried over the other program's window in steps, and let go once the
-    // drag's cursor shows that the other program takes it.
-    const QPoint handle = bar->dragDropImageView()->mapToGlobal(bar->dragDropImageView()->rect().center());
-    const QPoint goal = receiverFrame.center();
-    constexpr int steps = 8;
-    int moved = 0;
-    QTimer letGo;
-    for (int step = 1; step <= steps; ++step)
-        QTimer::singleShot(100 * step, &letGo, [=, &moved] {
-            XInput::moveTo(handle + (goal - handle) * step / steps);
-            moved = step;
-        });
-    letGo.callOnTimeout([&] {
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        if (moved == steps && cursor && cursor->shape() == Qt::DragCopyCursor) {
-            XInput::release(1);
-            letGo.stop();
-        }
-    });
-    letGo.start(20);
-    XInput::moveTo(handle);
-    XInput::press(1);
+    // Pressed on the handle and let go over the other program's window.
+    receiver.dropFrom(bar->dragDropImageView()->mapToGlobal(bar->dragDropImageView()->rect().center()));
 
-    // The receiver asks for the picture only once the drop has closed the editor.
+    // The receiver asks for the file and the picture only once the drop has closed the editor.
     ASSERT_TRUE(receiver.waitFor(QStringLiteral("dropping")));
     ASSERT_TRUE(waitUntilClosed(closing));
     receiver.tell("take");

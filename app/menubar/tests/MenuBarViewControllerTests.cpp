@@ -13,6 +13,7 @@
 
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
+#include "Platform/testing/DropReceiverProgram.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/NearColours.h"
 
@@ -367,6 +368,26 @@ TEST_F(MenuBarViewControllerTest, ADraggedCaptureCarriesItsLibraryFileForCopying
     store->forgotten.insert(files.at(0));
     EXPECT_EQ(model.mimeData({model.index(0)}), nullptr);
     EXPECT_EQ(model.mimeData({model.index(7)}), nullptr);
+}
+
+TEST_F(MenuBarViewControllerTest, ACaptureDraggedToAnotherProgramReachesItWhenItAsksAfterTheListHasGone)
+{
+    const QRect receiverFrame(20, 20, 160, 160);
+    testing::DropReceiverProgram receiver(receiverFrame);
+    ASSERT_TRUE(receiver.waitFor(QStringLiteral("ready")));
+    const QList<QUrl> files = library(2);
+    show(files);
+
+    // Pressed on the first capture's thumbnail and let go over the other program's window.
+    receiver.dropFrom(list().viewport()->mapToGlobal(cellParts(0).thumbnail.center()));
+
+    // The receiver asks for the file only once the list and its window have gone.
+    ASSERT_TRUE(receiver.waitFor(QStringLiteral("dropping")));
+    m_controller.reset();
+    receiver.tell("take");
+    const std::optional<QStringList> dropped = receiver.waitFor(QStringLiteral("dropped"));
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(QUrl(dropped->value(2)).toLocalFile().toStdString(), files.at(0).toLocalFile().toStdString());
 }
 
 // MARK: - Keyboard

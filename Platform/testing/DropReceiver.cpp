@@ -1,14 +1,14 @@
-// A program that takes one drop as a file manager or a browser does: in the
-// drop it notes the file reference and then the PNG bytes offered, and it
-// reads the file itself only later. It asks for the bytes and reads the file
-// when told to on its standard input, as a program on a busy machine may get
-// to them late.
+// A program that takes one drop as a file manager or a browser does, and gets
+// to it late, as a program on a busy machine may: it asks for the dropped
+// file reference and PNG bytes only when told to on its standard input, and
+// reads the file itself later still.
 //
 //   orvel-drop-receiver X Y WIDTH HEIGHT
 //
-// It prints "ready" once its window shows, "dropping <file URL>" in the drop,
-// "dropped <PNG bytes> <file URL>" after a line "take" on its input and the
-// drop's end, and "file <bytes read>" after a line "read".
+// It prints "ready" once its window shows, "dropping" in the drop, "dropped
+// <PNG bytes> <file URL>" after a line "take" on its input and the drop's end
+// (0 bytes when no PNG was offered), and "file <bytes read>" after a line
+// "read".
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -46,13 +46,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
     void dropEvent(QDropEvent* event) override
     {
-        const QMimeData* offered = event->mimeData();
-        url = offered->urls().value(0);
-        say(QStringLiteral("dropping %1").arg(url.toString(QUrl::FullyEncoded)));
+        say(QStringLiteral("dropping"));
         std::string line;
         if (!std::getline(std::cin, line) || line != "take")
             return;
-        const qsizetype pngBytes = offered->data(QStringLiteral("image/png")).size();
+        // The offered formats came with the drag; each datum is asked of the
+        // dragging program now.
+        const QMimeData* offered = event->mimeData();
+        url = offered->urls().value(0);
+        const QString png = QStringLiteral("image/png");
+        const qsizetype pngBytes = offered->hasFormat(png) ? offered->data(png).size() : 0;
         event->acceptProposedAction();
         // Reported once the drop is over.
         QTimer::singleShot(0, this, [this, pngBytes] {
