@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <optional>
 
 namespace orvel::testing {
 
@@ -26,22 +27,48 @@ xcb_window_t rootOf(xcb_connection_t* connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-// Whether the server has the window viewable over the rectangle of the screen.
-bool isViewableOver(xcb_connection_t* connection, xcb_window_t window, const QRect& rectangle)
+// Where the server shows the window on the screen, while it has it viewable.
+std::optional<QRect> viewableFrame(xcb_connection_t* connection, xcb_window_t window)
 {
     xcb_get_window_attributes_reply_t* attributes =
         xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr);
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     if (!viewable)
-        return false;
+        return std::nullopt;
     xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
         connection, xcb_translate_coordinates(connection, window, rootOf(connection), 0, 0), nullptr);
-    const bool placed = size && place && QRect(place->dst_x, place->dst_y, size->width, size->height) == rectangle;
+    std::optional<QRect> frame;
+    if (size && place)
+        frame = QRect(place->dst_x, place->dst_y, size->width, size->height);
     std::free(size);
     std::free(place);
-    return placed;
+    return frame;
+}
+
+// The window's WM_CLASS: its instance name and class name, each ended by a null byte.
+QByteArray windowClass(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256), nullptr);
+    QByteArray value;
+    if (property)
+        value = QByteArray(static_cast<const char*>(xcb_get_property_value(property)),
+                           xcb_get_property_value_length(property));
+    std::free(property);
+    return value;
+}
+
+QList<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!tree)
+        return {};
+    const xcb_window_t* first = xcb_query_tree_children(tree);
+    const QList<xcb_window_t> children(first, first + xcb_query_tree_children_length(tree));
+    std::free(tree);
+    return children;
 }
 
 } // namespace
@@ -58,17 +85,26 @@ void markAsDesktopWindow(QWindow& window)
 QList<quint32> stackingOrder()
 {
     xcb_connection_t* connection = applicationConnection();
-    const xcb_window_t root = rootOf(connection);
     // The reply comes after the server handled everything sent before the question.
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
-    QList<quint32> order;
-    if (!tree)
-        return order;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
-        order.append(children[i]);
-    std::free(tree);
-    return order;
+    const QList<xcb_window_t> children = childrenOf(connection, rootOf(connection));
+    return QList<quint32>(children.begin(), children.end());
+}
+
+std::optional<QRect> frameOfWindowOfClass(const QByteArray& instanceName, const QByteArray& className)
+{
+    xcb_connection_t* connection = applicationConnection();
+    const QByteArray wanted = instanceName + '\0' + className + '\0';
+    // Through the whole tree: a window manager may have put the window in a frame.
+    QList<xcb_window_t> windows = childrenOf(connection, rootOf(connection));
+    while (!windows.isEmpty()) {
+        const xcb_window_t window = windows.takeFirst();
+        if (windowClass(connection, window) == wanted) {
+            if (const std::optional<QRect> frame = viewableFrame(connection, window))
+                return frame;
+        }
+        windows.append(childrenOf(connection, window));
+    }
+    return std::nullopt;
 }
 
 bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout)
@@ -76,7 +112,8 @@ bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout)
     xcb_connection_t* connection = applicationConnection();
     const auto id = static_cast<xcb_window_t>(window.winId());
     return processEventsUntil(
-        [&] { return isViewableOver(connection, id, QRect(window.mapToGlobal(QPoint(0, 0)), window.size())); }, timeout);
+        [&] { return viewableFrame(connection, id) == QRect(window.mapToGlobal(QPoint(0, 0)), window.size()); },
+        timeout);
 }
 
 } // namespace orvel::testing

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QRect>
 #include <QtGlobal>
 
 #include <chrono>
+#include <optional>
 
 class QWindow;
 
@@ -17,6 +20,11 @@ void markAsDesktopWindow(QWindow& window);
 // server stacks them (the root window's children), once it has handled every
 // request the application sent so far.
 QList<quint32> stackingOrder();
+
+// Where the X server shows the viewable window of the class now: WM_CLASS's
+// instance and class names, such as "panel" and "trayer" for the tray's panel
+// of a private desktop. None while no such window shows.
+std::optional<QRect> frameOfWindowOfClass(const QByteArray& instanceName, const QByteArray& className);
 
 // Waits until the X server shows the window mapped at the place and size Qt
 // gives it. Exposed is not enough: a window manager may still move it, or a

@@ -7,6 +7,7 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 
 using namespace orvel;
@@ -216,9 +218,16 @@ TEST_F(GIFConversionStatusWindowTest, DISABLED_LeavesTheTrayIconUncovered)
     picture.fill(Qt::darkGray);
     QSystemTrayIcon icon{QIcon(picture)};
     icon.show();
-    // Until the tray has taken it in, the icon lies at the screen's origin.
-    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return icon.geometry().isValid() && icon.geometry().x() > 0; }))
-        << "the tray did not take the icon";
+    // The icon's place is the tray's once the icon lies inside the tray's
+    // panel, and the panel has come to its place on the screen: before, the
+    // icon lies where it showed, or in a panel on its way there.
+    std::optional<QRect> panel;
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] {
+        panel = orvel::testing::frameOfWindowOfClass("panel", "trayer");
+        return panel && QGuiApplication::primaryScreen()->geometry().contains(*panel)
+            && panel->contains(icon.geometry());
+    })) << "the tray did not take the icon: icon " << icon.geometry().x() << ", " << icon.geometry().y() << "; panel "
+        << (panel ? panel->x() : -1) << ", " << (panel ? panel->y() : -1);
     ServiceContainer::shared().registerInstance<StatusItemPlaceService>(QStringLiteral("statusItemPlaceService"),
                                                                        std::make_shared<TrayIconPlace>(icon));
 
