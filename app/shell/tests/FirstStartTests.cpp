@@ -28,6 +28,11 @@ using namespace std::chrono_literals;
 using testing::permissionBits;
 using testing::processEventsUntil;
 
+// How long a step of the sanitized program may take: a loaded machine takes
+// its time to load and start it, as the screenshot road's tests allow for,
+// and its screenshot and its stores follow as slowly.
+constexpr std::chrono::seconds busyMachineWait = 180s;
+
 struct Home {
     const char* name;
     // The program's folders are there, empty and open to others, as an older
@@ -87,7 +92,10 @@ protected:
     {
         auto orvel = std::make_unique<tests::OrvelProcess>(m_desktop, QStringList{QStringLiteral("--autostart")},
                                                            environment());
-        EXPECT_TRUE(orvel->waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel->output());
+        // The wait ends when it says it launched or when it ended.
+        const QString launched = QStringLiteral("The app has been launched");
+        processEventsUntil([&] { return orvel->output().contains(launched) || orvel->hasEnded(0ms); }, busyMachineWait);
+        EXPECT_TRUE(orvel->output().contains(launched)) << qPrintable(orvel->output());
         return orvel;
     }
 
@@ -117,7 +125,8 @@ protected:
         }
         ASSERT_TRUE(opened) << qPrintable(orvel.output());
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        ASSERT_TRUE(processEventsUntil([&] { return !screenShots().isEmpty(); }, 30s)) << qPrintable(orvel.output());
+        ASSERT_TRUE(processEventsUntil([&] { return !screenShots().isEmpty(); }, busyMachineWait))
+            << qPrintable(orvel.output());
     }
 
     // The lines of the run that tell of a file or folder not written.
@@ -139,14 +148,15 @@ TEST_P(FirstStartTest, WritesEveryStoreAndTheNextStartFindsThemWhole)
         const auto orvel = start();
         ASSERT_NO_FATAL_FAILURE(takeScreenshot(*orvel));
         // The share states are written off the main thread.
-        EXPECT_TRUE(processEventsUntil([&] { return QFile::exists(path(stores[1].path)); }, 30s))
+        EXPECT_TRUE(processEventsUntil([&] { return QFile::exists(path(stores[1].path)); }, busyMachineWait))
             << qPrintable(orvel->output());
         quit(*orvel);
         EXPECT_EQ(writeFailures(orvel->output()), QStringList()) << qPrintable(orvel->output());
     }
 
     const auto again = start();
-    EXPECT_TRUE(processEventsUntil([&] { return again->output().contains(QStringLiteral("latency launchFinished")); }, 30s));
+    EXPECT_TRUE(processEventsUntil(
+        [&] { return again->output().contains(QStringLiteral("latency launchFinished")); }, busyMachineWait));
     quit(*again);
     EXPECT_EQ(writeFailures(again->output()), QStringList()) << qPrintable(again->output());
 
