@@ -7,8 +7,11 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -157,6 +160,7 @@ void CaptureListView::mousePressEvent(QMouseEvent* event)
         CollectionView::mousePressEvent(event);
         return;
     }
+    clearKeyboardRow();
     m_pressedRow = row;
     m_pressedPart = partAt(*row, point);
     m_pressPosition = point;
@@ -252,6 +256,80 @@ void CaptureListView::keyPressEvent(QKeyEvent* event)
     event->ignore();
 }
 
+bool CaptureListView::moveKeyboardRow(int key)
+{
+    const int count = m_model.rowCount();
+    const int columns = 2;
+    const int lineHeight = qMax(1, m_delegate.sizeHint({}, {}).height());
+    const int page = qMax(1, viewport()->height() / lineHeight) * columns;
+    const int row = m_keyboardRow.value_or(-1);
+    int next = row;
+    switch (key) {
+    case Qt::Key_Left:
+        next = row - 1;
+        break;
+    case Qt::Key_Right:
+        next = row + 1;
+        break;
+    case Qt::Key_Up:
+        next = row - columns;
+        break;
+    case Qt::Key_Down:
+        next = row + columns;
+        break;
+    case Qt::Key_PageUp:
+        next = row - page;
+        break;
+    case Qt::Key_PageDown:
+        next = row + page;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = count - 1;
+        break;
+    default:
+        return false;
+    }
+    if (count == 0)
+        return true;
+    // The keyboard comes onto the list at its first cell, whichever way it moves.
+    setKeyboardRow(m_keyboardRow ? std::clamp(next, 0, count - 1) : 0);
+    scrollTo(m_model.index(*m_keyboardRow));
+    return true;
+}
+
+void CaptureListView::clearKeyboardRow()
+{
+    setKeyboardRow(std::nullopt);
+}
+
+void CaptureListView::setKeyboardRow(std::optional<int> row)
+{
+    if (row == m_keyboardRow)
+        return;
+    m_keyboardRow = row;
+    viewport()->update();
+}
+
+void CaptureListView::paintEvent(QPaintEvent* event)
+{
+    CollectionView::paintEvent(event);
+    if (!m_keyboardRow)
+        return;
+    // Around the thumbnail, in the gap between the cells, so that it shows on
+    // any picture.
+    const QRect thumbnail = MenuBarItemDelegate::layout(cellRect(*m_keyboardRow)).thumbnail;
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), keyboardRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    const qreal outset = keyboardRingWidth / 2 + 1;
+    const qreal radius = MenuBarItemDelegate::thumbnailRadius + outset;
+    painter.drawRoundedRect(QRectF(thumbnail).adjusted(-outset, -outset, outset, outset), radius, radius);
+}
+
 void CaptureListView::scrollContentsBy(int dx, int dy)
 {
     CollectionView::scrollContentsBy(dx, dy);
@@ -268,6 +346,11 @@ void CaptureListView::reset()
 {
     m_hoveredActionButton.reset();
     m_pressedRow.reset();
+    // A reload after a deletion or a search keeps the keyboard where it was,
+    // on whatever capture stands there now.
+    const int count = m_model.rowCount();
+    if (m_keyboardRow)
+        m_keyboardRow = count > 0 ? std::optional(std::min(*m_keyboardRow, count - 1)) : std::nullopt;
     CollectionView::reset();
     updateRotation();
 }

@@ -13,13 +13,15 @@ namespace orvel {
 // The two-column list of captures. The view has no selection of its own:
 // the cells report clicks, presses of their buttons and the pointer over
 // their action button, and a press-and-move on a thumbnail drags the capture
-// out as a file (a copy, never a move). Keys go on to the window around it.
+// out as a file (a copy, never a move). Keys go on to the window around it,
+// which moves the keyboard's cell, ringed in the highlight colour, with them.
 class CaptureListView : public CollectionView {
     Q_OBJECT
 
 public:
     // Cells further than this many rows out of sight are dropped.
     static constexpr int keptRowsOutOfSight = 24;
+    static constexpr qreal keyboardRingWidth = 3;
 
     CaptureListView(CaptureListModel& model, QWidget* parent = nullptr);
 
@@ -40,6 +42,15 @@ public:
     // Starts or stops repainting the spinning cells, as cells need.
     void updateRotation();
 
+    // The cell the keyboard is on, which the list's commands take for the
+    // one under the pointer until a click on the list or the next opening.
+    std::optional<int> keyboardRow() const { return m_keyboardRow; }
+    // Moves the keyboard's cell by an arrow, Home, End, Page Up or Page Down,
+    // the first press onto the first cell, and brings it into sight; false
+    // for any other key.
+    bool moveKeyboardRow(int key);
+    void clearKeyboardRow();
+
 signals:
     // A plain click on a thumbnail, with the click's modifiers.
     void cellClicked(int row, Qt::KeyboardModifiers modifiers);
@@ -55,6 +66,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void rowsInserted(const QModelIndex& parent, int start, int end) override;
     void reset() override;
@@ -68,6 +80,7 @@ private:
     void startDragging(int row);
     MenuBarItemCell* filledCell(int row) const;
     void dropFarCells();
+    void setKeyboardRow(std::optional<int> row);
 
     CaptureListModel& m_model;
     MenuBarItemDelegate m_delegate;
@@ -75,6 +88,7 @@ private:
     std::optional<int> m_pressedRow;
     Part m_pressedPart = Part::none;
     QPoint m_pressPosition;
+    std::optional<int> m_keyboardRow;
     bool m_disableScroll = false;
     QTimer m_rotationTimer;
     QTimer m_dropTimer;

@@ -407,6 +407,8 @@ QWidget* MenuBarViewController::backgroundView() const
 
 std::optional<int> MenuBarViewController::hoveredItemIndexPath() const
 {
+    if (const std::optional<int> row = m_collectionView->keyboardRow())
+        return row;
     const QPoint location = QCursor::pos() - window()->geometry().topLeft();
     printDebugLine(QStringLiteral("location in window = (%1, %2)").arg(location.x()).arg(location.y()));
     return m_collectionView->hoveredRow();
@@ -489,6 +491,7 @@ void MenuBarViewController::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     m_viewModel->exitSelectionMode();
+    m_collectionView->clearKeyboardRow();
     m_thumbnailRelease.partUnused();
 }
 
@@ -518,6 +521,14 @@ void MenuBarViewController::keyPressEvent(QKeyEvent* event)
     const std::optional<ShortcutKey> shortcut = combo ? ListShortcuts::match(*m_hotKeysSettingsService, *combo)
                                                       : std::nullopt;
     if (!shortcut) {
+        if (event->modifiers() == Qt::NoModifier && m_collectionView->moveKeyboardRow(event->key())) {
+            event->accept();
+            return;
+        }
+        if (actOnKeyboardCell(*event)) {
+            event->accept();
+            return;
+        }
         if (event->key() != Qt::Key_Escape) {
             event->accept();
             return;
@@ -556,6 +567,31 @@ void MenuBarViewController::keyPressEvent(QKeyEvent* event)
         break;
     }
     event->accept();
+}
+
+// Return on the keyboard's cell is a click on it, with the click's
+// modifiers; Delete deletes it as the list's delete command does.
+bool MenuBarViewController::actOnKeyboardCell(const QKeyEvent& event)
+{
+    const std::optional<int> row = m_collectionView->keyboardRow();
+    if (!row)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (MenuBarItemCell* cell = m_listModel.cell(*row)) {
+            m_keyboardModifiers = event.modifiers();
+            cell->click();
+        }
+        return true;
+    case Qt::Key_Delete:
+        if (event.modifiers() != Qt::NoModifier)
+            return false;
+        m_viewModel->performHoveredItemAction(HoveredItemAction::delete_, row, screenUnderPointer());
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool MenuBarViewController::eventFilter(QObject* watched, QEvent* event)

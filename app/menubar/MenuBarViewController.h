@@ -65,7 +65,8 @@ public:
     bool shouldClosePopover() const { return m_viewModel->shouldClosePopover(); }
     void modeSelectionView(AnyModeSelectionView& view, CaptureModeType mode) override;
 
-    // The row of the cell under the mouse pointer.
+    // The row of the cell the list's commands act on: the keyboard's cell,
+    // or else the one under the mouse pointer.
     std::optional<int> hoveredItemIndexPath() const;
     // The window comes to the front and the list takes the keyboard.
     void makeListFirstResponder();
@@ -105,6 +106,7 @@ private:
     void updateButtonTints();
     void showMoreMenu(const std::shared_ptr<ActionMenu>& menu);
     void clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL);
+    bool actOnKeyboardCell(const QKeyEvent& event);
     ItemClickModifier clickModifier() const;
     QScreen* screenUnderPointer() const;
     static void showEnabledState(HoverButton& button);

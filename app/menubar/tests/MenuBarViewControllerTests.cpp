@@ -577,6 +577,76 @@ TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBa
     }
 }
 
+// The keyboard alone, as a Linux user goes through a list: the arrows move a
+// cell through the two columns, and the list's commands (E edits) act on it.
+TEST_F(MenuBarViewControllerTest, ArrowsMoveTheCellThatReturnClicksAndTheCommandsActOn)
+{
+    const QList<QUrl> files = library(5);
+    store->states.insert(files.at(3), ShareState::uploaded);
+    MenuBarViewController& window = show(files);
+    QCursor::setPos(window.mapToGlobal(QPoint(-50, -50)));
+    processEvents();
+
+    struct Step {
+        Qt::Key key;
+        int row;
+    };
+    // The first press lands on the first cell; the ends hold.
+    for (const Step& step : {Step{Qt::Key_Down, 0}, Step{Qt::Key_Right, 1}, Step{Qt::Key_Down, 3}, Step{Qt::Key_Down, 4},
+                             Step{Qt::Key_Right, 4}, Step{Qt::Key_Up, 2}, Step{Qt::Key_Left, 1}, Step{Qt::Key_Home, 0},
+                             Step{Qt::Key_Up, 0}, Step{Qt::Key_End, 4}}) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        const size_t opened = imageEditor->openedFiles.size();
+        type(step.key);
+        type(Qt::Key_E);
+        ASSERT_EQ(imageEditor->openedFiles.size(), opened + 1);
+        EXPECT_EQ(imageEditor->openedFiles.back().url, files.at(step.row));
+    }
+    type(Qt::Key_Delete);
+    EXPECT_EQ(store->deleted, QList<QUrl>{files.at(4)});
+
+    type(Qt::Key_Left);
+    type(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(window.viewModel().selectedItems().value(), QSet<QUrl>{files.at(3)}) << "Ctrl+Return is a Ctrl-click";
+    type(Qt::Key_Escape);
+    const int closes = m_delegate.closes;
+    type(Qt::Key_Return);
+    ASSERT_TRUE(processEventsUntil([&] { return m_delegate.closes == closes + 1; }));
+    EXPECT_EQ(notifications->shown.size(), 1) << "a plain Return copies the link as a click does";
+
+    // Each opening starts without the keyboard's cell.
+    QCursor::setPos(window.mapToGlobal(QPoint(-50, -50)));
+    processEvents();
+    type(Qt::Key_Right);
+    reopen();
+    const size_t opened = imageEditor->openedFiles.size();
+    type(Qt::Key_E);
+    EXPECT_EQ(imageEditor->openedFiles.size(), opened);
+}
+
+TEST_F(MenuBarViewControllerTest, TheKeyboardsCellIsRingedInTheHighlightColourOfEitherLook)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QPalette look = popoverPalette(dark);
+        const QColor highlight = dark ? QColor(61, 174, 233) : QColor(48, 140, 198);
+        look.setColor(QPalette::Highlight, highlight);
+        const ScopedApplicationPalette palette(look);
+        MenuBarViewController& window = show(library(2));
+        const auto aboveThumbnail = [&](int row) {
+            const QRect thumbnail = cellParts(row).thumbnail;
+            return list().viewport()->mapTo(&window, QPoint(thumbnail.center().x(), thumbnail.top() - 3));
+        };
+        const QColor unringed = windowPicture().pixelColor(aboveThumbnail(1));
+        type(Qt::Key_Right);
+        type(Qt::Key_Right);
+        const QImage picture = windowPicture();
+        EXPECT_PRED3(testing::isNear, picture.pixelColor(aboveThumbnail(1)), highlight, 2);
+        EXPECT_EQ(picture.pixelColor(aboveThumbnail(0)), unringed);
+        m_controller.reset();
+    }
+}
+
 TEST_F(MenuBarViewControllerTest, EveryOpeningShowsTwoColumns)
 {
     for (const int count : {2, 3, 4, 5, 50}) {
