@@ -2,6 +2,7 @@
 
 #include "app/controls/AppColors.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace orvel {
@@ -47,6 +48,21 @@ void VideoEditorButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+// A plain button leaves Return to the window, whose Return trims: the
+// button the user moved to with Tab takes it instead, as buttons on Linux
+// desktops do.
+void VideoEditorButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // A held key presses once.
+        if (!event->isAutoRepeat())
+            animateClick();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace orvel

@@ -81,6 +81,9 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(m_preview, 1);
     layout->addLayout(controls);
+    // Tab goes from the slider through the buttons as they stand, left to right.
+    setTabOrder(m_slider, m_cancelButton);
+    setTabOrder(m_cancelButton, m_trimButton);
     // The trimming controls come once the movie is ready.
     for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton),
                              static_cast<QWidget*>(m_cancelButton)})

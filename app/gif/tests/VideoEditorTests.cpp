@@ -342,6 +342,35 @@ TEST_F(VideoEditorTest, EscapeOrClosingCancelsOnceAndAnExportLeavesNoFile)
     }
 }
 
+TEST_F(VideoEditorTest, TabReachesCancelThenTrimAndReturnOrSpacePressesTheFocusedOne)
+{
+    makeNumberedMovie(m_outside, 1);
+    struct Case {
+        int tabs;
+        const char* button;
+        const char* key;
+        VideoEditorResultType result;
+    };
+    // Past the slider's two handles the buttons come in the order they stand in.
+    for (const Case& road : {Case{2, "cancelTrimButton", "Return", VideoEditorResultType::cancelled},
+                             Case{2, "cancelTrimButton", "space", VideoEditorResultType::cancelled},
+                             Case{3, "trimButton", "Return", VideoEditorResultType::trimmed}}) {
+        SCOPED_TRACE(std::string(road.button) + " " + road.key);
+        std::vector<VideoEditorResult> results;
+        VideoEditorWindowController* window = openEditor(QUrl::fromLocalFile(m_outside), results);
+        auto* button = window->findChild<QWidget*>(QString::fromLatin1(road.button));
+        for (int press = 0; press < road.tabs; ++press)
+            XInput::key(QStringLiteral("Tab"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return button->hasFocus(); }));
+        XInput::key(QString::fromLatin1(road.key));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(results.front().isSuccess());
+        EXPECT_EQ(results.front().value().type, road.result);
+        window->close();
+        EXPECT_TRUE(QFileInfo::exists(m_outside));
+    }
+}
+
 TEST_F(VideoEditorTest, TheOptionsDecideWhatBecomesOfTheOriginal)
 {
     struct Case {
