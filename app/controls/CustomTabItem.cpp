@@ -43,6 +43,14 @@ void CustomTabItem::updateAppearance(CustomTabItemState state)
     update();
 }
 
+void CustomTabItem::setFocusRingShown(bool shown)
+{
+    if (shown == m_focusRingShown)
+        return;
+    m_focusRingShown = shown;
+    update();
+}
+
 // Read at every paint, so a change of the look shows at the next repaint.
 QColor CustomTabItem::contentColor() const
 {
@@ -99,6 +107,10 @@ void CustomTabItem::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.fillPath(shape, m_background);
+    if (m_focusRingShown) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), focusRingWidth));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+    }
 
     painter.setOpacity(m_contentOpacity);
     const QColor color = contentColor();

@@ -32,6 +32,7 @@ public:
     static constexpr int titlePixelSize = 11;
     static constexpr qreal cornerRadius = 5;
     static constexpr qreal pressedContentOpacity = 0.5;
+    static constexpr qreal focusRingWidth = 2;
     // Light grey at a quarter opacity, behind hovered and selected tabs.
     static QColor highlightColor() { return QColor(170, 170, 170, 64); }
 
@@ -50,6 +51,8 @@ public:
     // The colour of the icon and title as shown now.
     QColor contentColor() const;
     QColor backgroundColor() const { return m_background; }
+    // A ring in the highlight colour shows where the keyboard is.
+    void setFocusRingShown(bool shown);
     qreal contentOpacity() const { return m_contentOpacity; }
 
     template<class Delegate>
@@ -86,6 +89,7 @@ private:
     CustomTabItemState m_appearance = CustomTabItemState::notSelected;
     QColor m_background = Qt::transparent;
     qreal m_contentOpacity = 1.0;
+    bool m_focusRingShown = false;
     mutable QColor m_tintColor;
     mutable QPixmap m_tintedImage;
     WeakDelegate<CustomTabItemDelegate> m_delegate;

@@ -5,6 +5,7 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ CustomTabView::CustomTabView(const QList<CustomItemModel>& items, QWidget* paren
     : QWidget(parent)
 {
     assertMainThread("CustomTabView");
+    // Only Tab brings the keyboard here, so that a click leaves no ring.
+    setFocusPolicy(Qt::TabFocus);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(itemSpacing);
@@ -50,8 +53,74 @@ void CustomTabView::customTabItemDidSelect(CustomTabItem* item)
             other->setState(CustomTabItemState::notSelected);
     }
     item->setState(CustomTabItemState::selected);
+    showFocusRing();
     if (CustomTabViewDelegate* delegate = m_delegate.get())
         delegate->customTabViewDidSelectItemWithTag(this, item->tag());
+}
+
+int CustomTabView::selectedIndex() const
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(), [](const CustomTabItem* item) {
+        return item->state() == CustomTabItemState::selected;
+    });
+    return found == m_items.end() ? -1 : static_cast<int>(found - m_items.begin());
+}
+
+void CustomTabView::selectAt(int index)
+{
+    if (m_items.empty())
+        return;
+    index = std::clamp(index, 0, static_cast<int>(m_items.size()) - 1);
+    // The tab shown stays as it is: selecting it again would make its page anew.
+    if (index != selectedIndex())
+        customTabItemDidSelect(m_items[static_cast<size_t>(index)]);
+}
+
+void CustomTabView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int selected = selectedIndex();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        selectAt(selected < 0 ? 0 : selected - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        selectAt(selected + 1);
+        break;
+    case Qt::Key_Home:
+        selectAt(0);
+        break;
+    case Qt::Key_End:
+        selectAt(static_cast<int>(m_items.size()) - 1);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void CustomTabView::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    showFocusRing();
+}
+
+void CustomTabView::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    showFocusRing();
+}
+
+void CustomTabView::showFocusRing()
+{
+    for (CustomTabItem* item : m_items)
+        item->setFocusRingShown(hasFocus() && item->state() == CustomTabItemState::selected);
 }
 
 } // namespace orvel

@@ -29,7 +29,8 @@ public:
 
 // A row of icon-and-title tabs, of which at most one is selected. Selecting a
 // tab, by a click or by select(), tells the delegate the tab's tag, also when
-// the tab was selected already.
+// the tab was selected already. Tab brings the keyboard to the row, which
+// rings the selected tab; the arrow keys, Home and End then select another.
 class CustomTabView : public QWidget, public CustomTabItemDelegate {
     Q_OBJECT
 public:
@@ -52,7 +53,16 @@ public:
 
     void customTabItemDidSelect(CustomTabItem* item) override;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
+    void selectAt(int index);
+    int selectedIndex() const;
+    void showFocusRing();
+
     std::vector<CustomTabItem*> m_items;
     WeakDelegate<CustomTabViewDelegate> m_delegate;
 };

@@ -170,6 +170,35 @@ TEST_F(CustomTabViewTest, TheSelectedTabIsBlueInALightLookAndLightBlueInADarkOne
     EXPECT_EQ(window.pixel(iconPixelOf(1)), QColor(18, 118, 244));
 }
 
+TEST_F(CustomTabViewTest, TheKeyboardsTabIsRingedInTheHighlightColourOfEitherLookAndArrowsMoveIt)
+{
+    tabView->select(1);
+    const auto ringPixelOf = [&](int index) {
+        const CustomTabItem* tab = item(index);
+        return tab->mapTo(&window, QPoint(tab->width() / 2, 1));
+    };
+    for (QPalette look : {lightPalette(), darkPalette()}) {
+        look.setColor(QPalette::Highlight, QColor(61, 174, 233));
+        window.setPalette(look);
+        const QColor unringed = window.pixel(ringPixelOf(1));
+        const QColor otherTab = window.pixel(ringPixelOf(0));
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        tabView->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(tabView->hasFocus());
+        EXPECT_TRUE(isNear(window.pixel(ringPixelOf(1)), QColor(61, 174, 233), 3)) << window.pixel(ringPixelOf(1));
+        EXPECT_EQ(window.pixel(ringPixelOf(0)), otherTab);
+
+        // Arrows move the ring with the selection; it goes with the keyboard.
+        QTest::keyClick(window.handle(), Qt::Key_Left);
+        EXPECT_EQ(item(0)->state(), State::selected);
+        EXPECT_TRUE(isNear(window.pixel(ringPixelOf(0)), QColor(61, 174, 233), 3)) << window.pixel(ringPixelOf(0));
+        tabView->clearFocus();
+        EXPECT_EQ(window.pixel(ringPixelOf(0)), unringed) << "the ring goes with the keyboard";
+        tabView->select(1);
+    }
+}
+
 TEST_F(CustomTabViewTest, ADisabledTabKeepsItsLookUntilTheNextSelectionClearsIt)
 {
     tabView->select(2);

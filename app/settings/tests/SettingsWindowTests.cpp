@@ -115,6 +115,33 @@ TEST_F(SettingsWindowTest, TabsThatAreNotOfferedAreIgnored)
     EXPECT_EQ(m_window->height(), 430);
 }
 
+TEST_F(SettingsWindowTest, TabBringsTheKeyboardToTheTabsWhoseArrowsShowEveryTab)
+{
+    open({SettingsTab::general, SettingsTab::text, SettingsTab::advanced});
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    QWindow* window = m_window->windowHandle();
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(tabbed().customTabView()->hasFocus());
+
+    struct Step {
+        Qt::Key key;
+        SettingsTab shown;
+        int formsMade;
+    };
+    // At either end the keys keep the tab shown, without making its form anew.
+    for (const Step& step : {Step{Qt::Key_Right, SettingsTab::text, 2}, Step{Qt::Key_Right, SettingsTab::advanced, 3},
+                             Step{Qt::Key_Right, SettingsTab::advanced, 3}, Step{Qt::Key_Left, SettingsTab::text, 4},
+                             Step{Qt::Key_Home, SettingsTab::general, 5}, Step{Qt::Key_Up, SettingsTab::general, 5},
+                             Step{Qt::Key_End, SettingsTab::advanced, 6}}) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        QTest::keyClick(window, step.key);
+        EXPECT_EQ(item(step.shown)->state(), CustomTabItemState::selected);
+        EXPECT_EQ(m_formsMade, step.formsMade);
+        EXPECT_TRUE(m_window->isVisible());
+    }
+}
+
 // A taller tab keeps the window's top edge where it is, unless its bottom
 // would come closer than 50 to the screen's bottom: then the bottom stops
 // there and the window grows upwards.
