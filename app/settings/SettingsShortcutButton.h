@@ -6,7 +6,8 @@ namespace orvel {
 
 // The button of a shortcut row that shows its combination and, while the
 // row records, asks for one: a rounded field on the control background with
-// a thin line, and a thicker dark line while recording. Painted here rather
+// a thin line, a thicker line in the highlight colour while it has the
+// keyboard, and a thicker dark line while recording. Painted here rather
 // than by a style sheet: a tab holds 39 of them and makes them anew at every
 // selection.
 class SettingsShortcutButton final : public QPushButton {

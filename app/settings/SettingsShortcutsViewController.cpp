@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvel {
 
@@ -77,8 +78,8 @@ std::vector<ShortcutKey> restoringConflictGroup(ShortcutKey key)
     return without(allButPinnedEditorKeys(), key);
 }
 
-// 1 to 5 and Escape choose tools and leave the capture: alone they would
-// take those keys away.
+// 1 to 5 choose colours: alone they would take those keys away. (Escape,
+// which leaves the capture, ends recording before it is looked at.)
 bool isForbiddenAlone(HotKeyChar key)
 {
     switch (key) {
@@ -87,7 +88,6 @@ bool isForbiddenAlone(HotKeyChar key)
     case HotKeyChar::three:
     case HotKeyChar::four:
     case HotKeyChar::five:
-    case HotKeyChar::escape:
         return true;
     default:
         return false;
@@ -149,6 +149,10 @@ void SettingsShortcutsViewController::setupLayout()
     m_footer->setParent(this);
     embedInScrollView(this, m_scrollView, m_clipView, -m_footer->sizeHint().height());
     pinDocumentView(makeDocumentView(), m_scrollView, m_clipView);
+    // The footer joined the window before the rows; Tab reaches it after
+    // them, as it stands below them.
+    setTabOrder(m_buttons.constLast(), m_resetAllButton);
+    setTabOrder(m_resetAllButton, m_deleteAllButton);
 }
 
 QWidget* SettingsShortcutsViewController::makeDocumentView()
@@ -325,6 +329,13 @@ void SettingsShortcutsViewController::keyDown(const QKeyEvent& event)
     const HotKeyChar key = *combo->keyChar();
     if (isModifierKey(key))
         return;
+    // Escape alone can be no shortcut: it leaves recording with the row as it
+    // was, as shortcut editors on Linux desktops do, instead of holding the
+    // keyboard until some combination is given.
+    if (key == HotKeyChar::escape && combo->carbonModifiers() == 0) {
+        cancelEditing();
+        return;
+    }
     if (isForbiddenAlone(key) && combo->carbonModifiers() == 0) {
         m_logService->debug(QStringLiteral("Key %1 in forbidden codes").arg(HotKeyChars::rawValue(key)));
         return;
@@ -411,9 +422,26 @@ void SettingsShortcutsViewController::finishEditing(int tag, ShortcutKey key)
 {
     if (m_editingItemModel && m_editingItemModel->tag != tag)
         refreshRow(*m_editingItemModel);
-    m_editingItemModel.reset();
+    stopRecording();
     refreshRow({tag, key});
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+}
+
+void SettingsShortcutsViewController::cancelEditing()
+{
+    if (!m_editingItemModel)
+        return;
+    refreshRow(*m_editingItemModel);
+    stopRecording();
+}
+
+// The keyboard, which the tab took to record, goes back to the row's field,
+// so that Tab goes on from there.
+void SettingsShortcutsViewController::stopRecording()
+{
+    const std::optional<ShortcutItemModel> recorded = std::exchange(m_editingItemModel, std::nullopt);
+    if (recorded && hasFocus())
+        m_buttons[recorded->tag]->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsShortcutsViewController::refreshRow(const ShortcutItemModel& item)

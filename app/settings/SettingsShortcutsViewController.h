@@ -94,6 +94,9 @@ private:
     // Ends recording, shows the row's combination as stored and announces
     // the change.
     void finishEditing(int tag, ShortcutKey key);
+    // Ends recording with the row as stored, announcing nothing.
+    void cancelEditing();
+    void stopRecording();
     // Shows the row as stored, announcing nothing.
     void refreshRow(const ShortcutItemModel& item);
     void suspendGlobalHotKeys();

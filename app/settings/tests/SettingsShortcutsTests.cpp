@@ -14,6 +14,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/NearColours.h"
 #include "Platform/testing/OtherXClient.h"
 
 #include "SettingsTestSupport.h"
@@ -235,7 +236,6 @@ TEST_P(ForbiddenKeyTest, AloneItIsRefusedAndRecordingGoesOnWithCtrlItIsStored)
     openShortcutsTab();
     startRecording(ShortcutKey::captureWindow);
     typeRefused({}, GetParam().key, GetParam().refusal);
-    EXPECT_TRUE(m_window->isVisible()) << "the row takes Escape, which closes the window otherwise";
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, ShortcutKey::captureWindow);
     EXPECT_EQ(button(ShortcutKey::captureWindow)->text(), QStringLiteral("Press a combination"));
     EXPECT_EQ(announcements(), 0);
@@ -247,9 +247,47 @@ TEST_P(ForbiddenKeyTest, AloneItIsRefusedAndRecordingGoesOnWithCtrlItIsStored)
 
 INSTANTIATE_TEST_SUITE_P(
     ShortcutsTab, ForbiddenKeyTest,
-    ::testing::Values(ForbiddenKeyCase{"1", QStringLiteral("Key 1 in forbidden codes"), KeyCombo(0x12, 0x100)},
-                      ForbiddenKeyCase{"Escape", QStringLiteral("Key escape in forbidden codes"), KeyCombo(0x35, 0x100)}),
+    ::testing::Values(ForbiddenKeyCase{"1", QStringLiteral("Key 1 in forbidden codes"), KeyCombo(0x12, 0x100)}),
     [](const auto& test) { return std::string(test.param.key); });
+
+// By the keyboard alone: Tab reaches a row's field, ringed in the highlight
+// colour, Space records, and Escape leaves recording as it found the row
+// instead of holding the keyboard until some combination is given.
+TEST_F(ShortcutsTabTest, TabReachesARingedFieldWhoseRecordingEscapeLeavesAsItWas)
+{
+    openShortcutsTab();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->tabbedViewController()->customTabView()->setFocus(Qt::TabFocusReason);
+    SettingsShortcutButton* field = button(ShortcutKey::selectShortcut);
+    const QPoint edge(field->width() / 2, 1);
+    const QColor unfocused = field->grab().toImage().pixelColor(edge);
+    type({}, "Tab");
+    ASSERT_TRUE(processEventsUntil([&] { return field->hasFocus(); }));
+    EXPECT_PRED3(testing::isNear, field->grab().toImage().pixelColor(edge), field->palette().color(QPalette::Highlight), 2);
+    EXPECT_NE(unfocused, field->palette().color(QPalette::Highlight));
+
+    type({}, "space");
+    ASSERT_TRUE(processEventsUntil([&] { return tab()->editingItemModel().has_value(); }));
+    type({}, "Escape");
+    ASSERT_TRUE(processEventsUntil([&] { return !tab()->editingItemModel(); }));
+    EXPECT_EQ(field->text(), QStringLiteral("Ctrl+Shift+1"));
+    EXPECT_FALSE(field->hasRecordingLook());
+    EXPECT_EQ(storedJson(ShortcutKey::selectShortcut), json(*ShortcutKeys::defaultKeyCombo(ShortcutKey::selectShortcut)));
+    EXPECT_EQ(announcements(), 0);
+    EXPECT_TRUE(m_window->isVisible()) << "the Escape was the row's";
+    EXPECT_TRUE(processEventsUntil([&] { return field->hasFocus(); })) << "the keyboard goes back to the row";
+
+    // With a modifier Escape is a combination like any other.
+    type({}, "space");
+    ASSERT_TRUE(processEventsUntil([&] { return tab()->editingItemModel().has_value(); }));
+    type({"Control_L"}, "Escape");
+    ASSERT_TRUE(processEventsUntil([&] { return !tab()->editingItemModel(); }));
+    EXPECT_EQ(storedJson(ShortcutKey::selectShortcut), json(KeyCombo(0x35, 0x100)));
+
+    type({}, "Escape");
+    EXPECT_TRUE(processEventsUntil([&] { return !m_window->isVisible(); })) << "outside recording Escape closes the window";
+}
 
 struct ConflictCase {
     const char* name;
