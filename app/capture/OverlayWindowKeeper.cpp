@@ -16,6 +16,10 @@ SelectionView* OverlayWindowKeeper::take(QScreen& screen)
 {
     assertMainThread("OverlayWindowKeeper::take");
     SelectionView* window = std::exchange(m_window, nullptr);
+    if (window && !SelectionWindowControllerAssembler::suitsTheDesktop(*window)) {
+        window->close();
+        window = nullptr;
+    }
     if (!window)
         return SelectionWindowControllerAssembler::makeWindow(screen);
     SelectionWindowControllerAssembler::placeOnScreen(*window, screen);

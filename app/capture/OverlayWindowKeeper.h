@@ -21,7 +21,9 @@ public:
     OverlayWindowKeeper(const OverlayWindowKeeper&) = delete;
     OverlayWindowKeeper& operator=(const OverlayWindowKeeper&) = delete;
 
-    // The kept window placed over the screen, else a new one.
+    // The kept window placed over the screen, else a new one; a kept window
+    // made for a desktop with or without a compositing manager is closed once
+    // the desktop has changed.
     SelectionView* take(QScreen& screen);
     // Hides the window and clears it for the next capture; one kept already
     // is closed.

@@ -5,6 +5,7 @@
 
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/display/Compositing.h"
 #include "Platform/windows/WindowInputShape.h"
 
 #include <QScreen>
@@ -23,10 +24,20 @@ SelectionView* SelectionWindowControllerAssembler::makeWindow(QScreen& screen)
     auto* window = new SelectionView(screen.geometry());
     window->setWindowFlags(overlayFlags);
     window->setWindowTitle(CaptureWindowTitles::overlay);
-    window->setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositing manager nothing blends a window's alpha with what
+    // lies beneath, and the view paints every pixel it shows: the frozen
+    // screen, or a frame cut to its shape. An alpha channel would only make
+    // the X server composite the window itself, through a copy as large as
+    // the screen that it allocates anew each time the window is shown.
+    window->setAttribute(Qt::WA_TranslucentBackground, Compositing::isActive());
     window->setAttribute(Qt::WA_DeleteOnClose);
     placeOnScreen(*window, screen);
     return window;
+}
+
+bool SelectionWindowControllerAssembler::suitsTheDesktop(const SelectionView& window)
+{
+    return window.testAttribute(Qt::WA_TranslucentBackground) == Compositing::isActive();
 }
 
 void SelectionWindowControllerAssembler::placeOnScreen(SelectionView& window, QScreen& screen)

@@ -26,11 +26,14 @@ namespace orvel {
 class WindowInputShape;
 
 // Builds the full-screen selection window of a screen: frameless, kept above
-// other windows, translucent, taking the mouse. The selection view is the
-// window itself.
+// other windows, taking the mouse, translucent while a compositing manager
+// blends windows. The selection view is the window itself.
 class SelectionWindowControllerAssembler {
 public:
     static SelectionView* makeWindow(QScreen& screen);
+    // Whether the window still suits the desktop: a compositing manager may
+    // have come or gone since it was made.
+    static bool suitsTheDesktop(const SelectionView& window);
     // Sets the window over the whole screen at the overlay's level.
     static void placeOnScreen(SelectionView& window, QScreen& screen);
 };

@@ -27,8 +27,10 @@
 #include "app/testing/SettingsAsFound.h"
 
 #include "OrvelUI/images/SharedIcons.h"
+#include "Platform/display/Compositing.h"
 #include "Platform/grab/ScreenGrabber.h"
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/CompositingManagerStandIn.h"
 #include "Platform/testing/EventLoop.h"
 #include "Screenshots/Screenshot.h"
 
@@ -40,6 +42,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -518,6 +521,44 @@ TEST_F(ScreenCaptureSceneTest, ASecondCaptureOnTheKeptOverlayStartsClean)
     ASSERT_NE(windows.toolbarWindowController(), nullptr);
     EXPECT_EQ(windows.toolbarWindowController()->window(), firstToolbar);
     EXPECT_TRUE(firstToolbar->isVisible());
+}
+
+// Without a compositing manager the X server would blend a translucent
+// overlay itself, through a copy of the whole screen made at each showing,
+// though nothing of what lies beneath may show through; with one, the overlay
+// dims the live screen and needs its alpha. A kept overlay made for the other
+// kind of desktop is made anew.
+TEST_F(ScreenCaptureSceneTest, TheOverlayHasAnAlphaChannelOnlyWhileACompositingManagerBlends)
+{
+    if (Compositing::isActive())
+        GTEST_SKIP() << "the test's desktop has a compositing manager of its own";
+    const QRectF rect(200, 150, 500, 300);
+    CaptureWindows& windows = m_scene->windows();
+    const auto captureOnce = [&] {
+        showSelection(rect);
+        QWidget* overlay = windows.overlayWindow();
+        EXPECT_TRUE(overlay->isVisible());
+        EXPECT_EQ(overlay->geometry(), screen().geometry());
+        const bool hasAlpha = overlay->windowHandle()->format().hasAlpha();
+        m_scene->setState(ScreenCaptureState::hidden);
+        EXPECT_EQ(windows.keptOverlayWindow(), overlay);
+        return std::pair{QPointer<QWidget>(overlay), hasAlpha};
+    };
+
+    const auto [withoutManager, alphaWithoutManager] = captureOnce();
+    EXPECT_FALSE(alphaWithoutManager);
+    auto standIn = std::make_unique<testing::CompositingManagerStandIn>();
+    ASSERT_TRUE(standIn->ownsTheSelection());
+    const auto [withManager, alphaWithManager] = captureOnce();
+    EXPECT_TRUE(alphaWithManager);
+    EXPECT_NE(withManager, withoutManager) << "the opaque overlay was made anew";
+    const auto [again, alphaAgain] = captureOnce();
+    EXPECT_EQ(again, withManager) << "a kept overlay that suits the desktop serves the next capture";
+    EXPECT_TRUE(alphaAgain);
+    standIn.reset();
+    const auto [afterManager, alphaAfterManager] = captureOnce();
+    EXPECT_FALSE(alphaAfterManager);
+    EXPECT_NE(afterManager, withManager);
 }
 
 // The cache keys of the icons on the buttons of the capture's toolbars, in order.
