@@ -7,8 +7,10 @@ namespace orvel {
 
 BackgroundReadingPause& BackgroundReadingPause::shared()
 {
-    static BackgroundReadingPause pause;
-    return pause;
+    // Never destroyed: the index's queues may still start and end a worker
+    // while the program's end destroys its statics.
+    static auto* pause = new BackgroundReadingPause;
+    return *pause;
 }
 
 void BackgroundReadingPause::setPaused(bool paused)
