@@ -31,7 +31,10 @@ DesktopProgram::~DesktopProgram()
 
 bool DesktopProgram::waitForOutput(const QString& text, std::chrono::milliseconds timeout)
 {
-    return processEventsUntil([&] { return output().contains(text); }, timeout);
+    // A program that has ended says nothing more: the wait ends with it.
+    processEventsUntil([&] { return output().contains(text) || m_process.state() == QProcess::NotRunning; }, timeout);
+    m_output += m_process.readAll();
+    return output().contains(text);
 }
 
 int DesktopProgram::waitForExit()

@@ -25,6 +25,8 @@ public:
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
 
+    // Whether the program said the text within the time; the wait ends when
+    // the program ends.
     bool waitForOutput(const QString& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
     // Waits for the end; the exit code, or -1 when it crashed or still runs.
     int waitForExit();

@@ -92,10 +92,8 @@ protected:
     {
         auto orvel = std::make_unique<tests::OrvelProcess>(m_desktop, QStringList{QStringLiteral("--autostart")},
                                                            environment());
-        // The wait ends when it says it launched or when it ended.
-        const QString launched = QStringLiteral("The app has been launched");
-        processEventsUntil([&] { return orvel->output().contains(launched) || orvel->hasEnded(0ms); }, busyMachineWait);
-        EXPECT_TRUE(orvel->output().contains(launched)) << qPrintable(orvel->output());
+        EXPECT_TRUE(orvel->waitForOutput(QStringLiteral("The app has been launched"), busyMachineWait))
+            << qPrintable(orvel->output());
         return orvel;
     }
 

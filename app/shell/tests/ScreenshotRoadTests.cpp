@@ -176,11 +176,8 @@ protected:
             QMap<QString, QString>{{QStringLiteral("ORVEL_BASE_API_URL"), m_api.baseURL()},
                                    {QStringLiteral("ORVEL_CONTENT_HOST"), m_api.baseURL()}});
         // A loaded machine takes its time to load and start the sanitized
-        // program: the wait ends when it says it launched or when it ended.
-        const bool launched = processEventsUntil(
-            [&] { return output().contains(QStringLiteral("The app has been launched")) || m_orvel->hasEnded(0ms); },
-            180s);
-        ASSERT_TRUE(launched && output().contains(QStringLiteral("The app has been launched"))) << qPrintable(output());
+        // program.
+        ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"), 180s)) << qPrintable(output());
         ASSERT_TRUE(processEventsUntil([&] { return m_desktop.trayHoldsIconOf(tests::orvelInstanceName()); }, 30s))
             << qPrintable(output());
     }
