@@ -259,7 +259,7 @@ void CaptureListView::keyPressEvent(QKeyEvent* event)
 bool CaptureListView::moveKeyboardRow(int key)
 {
     const int count = m_model.rowCount();
-    const int columns = 2;
+    const int columns = MenuBarItemDelegate::columns;
     const int lineHeight = qMax(1, m_delegate.sizeHint({}, {}).height());
     const int page = qMax(1, viewport()->height() / lineHeight) * columns;
     const int row = m_keyboardRow.value_or(-1);

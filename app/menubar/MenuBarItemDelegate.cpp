@@ -30,7 +30,7 @@ QFont labelFont()
 QSize MenuBarItemDelegate::itemSize(int listWidth)
 {
     // Two pixels spare: the list wraps a row that fills its width exactly.
-    return {qMax((listWidth - 2) / 2, 2 * spacing), spacing + cellHeight};
+    return {qMax((listWidth - 2) / columns, 2 * spacing), spacing + cellHeight};
 }
 
 void MenuBarItemDelegate::setListWidth(int width)
@@ -43,9 +43,9 @@ QRect MenuBarItemDelegate::cellRect(const QRect& itemRect, int row) const
 {
     // Measured from the list's edges, not from the items: the items leave a
     // pixel or two spare at the right, which would widen the right margin.
-    const int width = qMax(1, (m_listWidth - 3 * spacing) / 2);
-    const int lineLeft = row % 2 == 0 ? itemRect.left() : itemRect.left() - m_itemSize.width();
-    const int left = row % 2 == 0 ? lineLeft + spacing : lineLeft + m_listWidth - spacing - width;
+    const int width = qMax(1, (m_listWidth - (columns + 1) * spacing) / columns);
+    const int lineLeft = row % columns == 0 ? itemRect.left() : itemRect.left() - m_itemSize.width();
+    const int left = row % columns == 0 ? lineLeft + spacing : lineLeft + m_listWidth - spacing - width;
     return {left, itemRect.top() + spacing, width, cellHeight};
 }
 

@@ -17,6 +17,8 @@ class MenuBarItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
+    // The list's columns; a cell's row number says which it stands in.
+    static constexpr int columns = 2;
     static constexpr int cellHeight = 184;
     // Around the cells and between them.
     static constexpr int spacing = 9;
