@@ -14,6 +14,13 @@
 # are opened at start. Binding stays lazy: binding every call at start
 # (-z now) would add to the start what most runs never call.
 #
+# The compiler puts each file's static initialisers in .text.startup and its
+# cold paths in .text.unlikely; kept apart (-z keep-text-section-prefix), the
+# initialisers lie together instead of one in every file's code, so running
+# them before main reads a few pages of the program rather than one or more
+# for each of a hundred files, and the cold paths stay out of the pages the
+# start reads.
+#
 # Each of the program's own shared libraries costs the start a file to open
 # and map, and lookups of its own of every Qt and C++ library symbol it uses,
 # which libraries below it have looked up already. The libraries no module
@@ -25,5 +32,5 @@ if(ORVEL_SANITIZE OR NOT CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo|MinS
 endif()
 
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>)
-add_link_options(LINKER:-O1 LINKER:--as-needed)
+add_link_options(LINKER:-O1 LINKER:--as-needed LINKER:-z,keep-text-section-prefix)
 set(ORVEL_LINK_LIBRARIES_INTO_PROGRAM ON)
