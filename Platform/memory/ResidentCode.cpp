@@ -88,9 +88,11 @@ QString fileNameOf(const dl_phdr_info& library)
     return library.dlpi_name ? QFile::decodeName(library.dlpi_name) : QString();
 }
 
-// One flag per page of the range: whether this process holds it in memory,
-// as /proc/self/pagemap tells (bit 63 of each page's entry). Empty when
-// pagemap can't be read.
+// One flag per page of the range: whether this process holds the file's page
+// in memory, as /proc/self/pagemap tells (bits 63, present, and 61, a page of
+// the file). A page of code the process holds a copy of its own of (where a
+// debugger or a probe set a breakpoint) is not the file's: dropping it would
+// lose the breakpoint, so it never counts. Empty when pagemap can't be read.
 std::vector<bool> presentPages(int pagemap, const PageRange& pages, uintptr_t pageSize)
 {
     const size_t count = (pages.end - pages.start) / pageSize;
@@ -100,7 +102,7 @@ std::vector<bool> presentPages(int pagemap, const PageRange& pages, uintptr_t pa
         return {};
     std::vector<bool> present(count);
     for (size_t page = 0; page < count; ++page)
-        present[page] = (entries[page] >> 63) & 1;
+        present[page] = ((entries[page] >> 63) & 1) && ((entries[page] >> 61) & 1);
     return present;
 }
 
@@ -111,15 +113,24 @@ bool isKernelsOwn(const dl_phdr_info& library)
     return library.dlpi_addr == getauxval(AT_SYSINFO_EHDR);
 }
 
-// Calls visit(pages) for each run of unwritten pages of every library loaded
-// from a file whose code the loader left as the file holds it, while the
-// loader lists it. The program itself is left out.
+// Whether the entry is the program itself, which the loader lists without a
+// name.
+bool isTheProgram(const dl_phdr_info& library)
+{
+    return reinterpret_cast<uintptr_t>(library.dlpi_phdr) == getauxval(AT_PHDR);
+}
+
+// Calls visit(pages) for each run of unwritten pages of the program and of
+// every library loaded from a file whose code the loader left as the file
+// holds it, while the loader lists it. The program counts like a library:
+// release builds link most of Orvel's own code into it.
 template<typename Visit>
 void forEachUnwrittenRange(Visit visit)
 {
     dl_iterate_phdr(
         [](dl_phdr_info* library, size_t, void* visitor) {
-            if (fileNameOf(*library).isEmpty() || isKernelsOwn(*library) || relocatesItsCode(*library))
+            const bool fromAFile = isTheProgram(*library) || !fileNameOf(*library).isEmpty();
+            if (!fromAFile || isKernelsOwn(*library) || relocatesItsCode(*library))
                 return 0;
             for (const PageRange& pages : unwrittenPages(*library))
                 (*static_cast<Visit*>(visitor))(pages);
