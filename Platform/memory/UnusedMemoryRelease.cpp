@@ -4,6 +4,8 @@
 #include "Platform/memory/FreedMemory.h"
 #include "Platform/memory/IdleCode.h"
 
+#include <QFont>
+
 namespace orvel {
 
 namespace {
@@ -40,6 +42,13 @@ void UnusedMemoryRelease::partInUse()
 void UnusedMemoryRelease::letGo()
 {
     m_release();
+    // Qt keeps every font it drew with (the engine, its rendered glyphs and
+    // the font's file mapped), for the program's life while the cache stays
+    // small: the text of a part's windows (a recording's timer, the popover's
+    // list) would hold them on after the windows went. The main thread's cache
+    // goes; a font drawn with again is loaded anew, and text shown now keeps
+    // the engines it holds.
+    QFont::cleanup();
     returnFreedMemoryToSystemInBackground();
     MainQueue::asyncAfter(kIdleCodeReturnDelay, [] { IdleCode::returnToIdle(); });
 }

@@ -11,8 +11,9 @@ namespace orvel {
 // (a screen reading's memory, a hidden window's backing store, pictures drawn
 // for it), let go of once the part has stayed unused for a keep time: used
 // again soon, the part finds all of it at hand; left alone, it costs nothing.
-// After the part's own release, the pages the allocator freed and the code
-// the part ran go back to the system too. Main thread.
+// After the part's own release, the fonts the part drew with, the pages the
+// allocator freed and the code the part ran go back to the system too. Main
+// thread.
 class UnusedMemoryRelease {
 public:
     // The release lets go of what the part keeps; it runs on the main thread.
