@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 
@@ -144,3 +145,55 @@ TEST_F(DropdownButtonTest, ShowsTheImageTwoPixelsLeftOfCentre)
         EXPECT_EQ(picture.pixelColor(probe.point) == QColor(Qt::red), probe.red);
     }
 }
+
+// A flat image button beside a field, in a palette of either look.
+class HoverButtonFocusTest : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        m_window.setPalette(GetParam() ? orvel::testing::darkPalette() : orvel::testing::lightPalette());
+        m_window.setAutoFillBackground(true);
+        m_window.resize(160, 60);
+        m_field = new QLineEdit(&m_window);
+        m_field->setGeometry(10, 15, 80, 30);
+        m_button = new HoverButton(&m_window);
+        m_button->setFlat(true);
+        m_button->setIcon(QPixmap::fromImage(filledImage(QSize(12, 12), Qt::red)));
+        m_button->setGeometry(110, 15, 30, 30);
+        showAndExpose(m_window);
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
+
+    // The middle of the button's left edge, where a ring would be.
+    QColor leftEdge() { return m_window.grab().toImage().pixelColor(m_button->geometry().left() + 1, 30); }
+    QColor highlight() const { return m_window.palette().color(QPalette::Highlight); }
+
+    QWidget m_window;
+    QLineEdit* m_field = nullptr;
+    HoverButton* m_button = nullptr;
+};
+
+TEST_P(HoverButtonFocusTest, IsRingedWhileTabGivesItTheKeyboardOnly)
+{
+    const QColor unringed = leftEdge();
+    ASSERT_NE(unringed, highlight());
+
+    QTest::keyClick(m_field, Qt::Key_Tab);
+    ASSERT_TRUE(m_button->hasFocus());
+    EXPECT_EQ(leftEdge(), highlight());
+
+    QTest::keyClick(m_button, Qt::Key_Tab);
+    ASSERT_FALSE(m_button->hasFocus());
+    EXPECT_EQ(leftEdge(), unringed);
+
+    // Focused by a click, as a button in a dialog is.
+    QTest::mouseClick(m_button, Qt::LeftButton);
+    ASSERT_TRUE(m_button->hasFocus());
+    EXPECT_EQ(leftEdge(), unringed);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherLook, HoverButtonFocusTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& look) { return look.param ? "Dark" : "Light"; });

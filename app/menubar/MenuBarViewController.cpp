@@ -70,6 +70,7 @@ MenuBarViewController::MenuBarViewController(std::shared_ptr<MenuBarViewModel> v
     m_viewModel->setPresentingWindow(this);
     setupViews();
     setupLayout();
+    setupKeyboardOrder();
     setupBindings();
 }
 
@@ -90,7 +91,9 @@ HoverButton* MenuBarViewController::makeSelectionButton(const QString& imageName
     button->setObjectName(imageName);
     button->setFixedSize(selectionButtonSide, selectionButtonSide);
     button->setIconSize(iconSize);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the keyboard with the list or the
+    // search field.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setOnHover([](HoverButton& hovered, bool isHovered) {
         // A disabled button keeps its look.
         if (!hovered.isEnabled())
@@ -126,7 +129,7 @@ void MenuBarViewController::setupViews()
     m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
     m_settingsButton->setFixedSize(25, 25);
     m_settingsButton->setIconSize(QSize(22, 22));
-    m_settingsButton->setFocusPolicy(Qt::NoFocus);
+    m_settingsButton->setFocusPolicy(Qt::TabFocus);
     m_settingsButton->setOnHover([](HoverButton& button, bool isHovered) {
         button.setIcon(menuBarImage(isHovered ? QStringLiteral("ic-settings_highlighted_light")
                                               : QStringLiteral("ic-settings")));
@@ -229,6 +232,18 @@ void MenuBarViewController::setupLayout()
     const QRect search = m_searchFieldWrapper->geometry();
     m_statusTextField->setGeometry(search.left(), search.bottom() + 1 + 2, search.width(),
                                    m_statusTextField->sizeHint().height());
+}
+
+// Tab goes through the controls as they are read, line by line, and back to
+// the list; a button without anything to act on is left out.
+void MenuBarViewController::setupKeyboardOrder()
+{
+    QList<QWidget*> order;
+    for (HoverButton* button : m_modeSelectionView->allButtons())
+        order.append(button);
+    order << m_settingsButton << m_editButton << m_moreButton << m_shareButton << m_searchField;
+    for (qsizetype index = 1; index < order.size(); ++index)
+        QWidget::setTabOrder(order.at(index - 1), order.at(index));
 }
 
 // MARK: - Subscriptions
@@ -517,6 +532,10 @@ void MenuBarViewController::mousePressEvent(QMouseEvent* event)
 
 void MenuBarViewController::keyPressEvent(QKeyEvent* event)
 {
+    if (pressFocusedButton(*event)) {
+        event->accept();
+        return;
+    }
     const std::optional<KeyCombo> combo = KeyPress::keyCombo(*event);
     const std::optional<ShortcutKey> shortcut = combo ? ListShortcuts::match(*m_hotKeysSettingsService, *combo)
                                                       : std::nullopt;
@@ -567,6 +586,19 @@ void MenuBarViewController::keyPressEvent(QKeyEvent* event)
         break;
     }
     event->accept();
+}
+
+// Return on a button reached by Tab presses it, as Space does.
+bool MenuBarViewController::pressFocusedButton(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || held != Qt::KeyboardModifiers())
+        return false;
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    if (!button || !isAncestorOf(button) || !button->isEnabled())
+        return false;
+    button->animateClick();
+    return true;
 }
 
 // Return on the keyboard's cell is a click on it, with the click's

@@ -98,6 +98,7 @@ protected:
 private:
     void setupViews();
     void setupLayout();
+    void setupKeyboardOrder();
     void setupBindings();
     void fillCell(int row, MenuBarItemCell& cell);
     void applyItemUpdate(const MenuBarItemUpdateViewModel& update);
@@ -106,6 +107,7 @@ private:
     void updateButtonTints();
     void showMoreMenu(const std::shared_ptr<ActionMenu>& menu);
     void clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL);
+    bool pressFocusedButton(const QKeyEvent& event);
     bool actOnKeyboardCell(const QKeyEvent& event);
     ItemClickModifier clickModifier() const;
     QScreen* screenUnderPointer() const;

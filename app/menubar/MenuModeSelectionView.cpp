@@ -30,7 +30,9 @@ const char* imageName(MenuModeSelectionView::ButtonType type)
 // The look of a round mode button; the border shows while the pointer is on it.
 QString buttonStyle(const QColor& background, const std::optional<QColor>& border)
 {
+    // Only Tab gives these buttons the keyboard, so a focused one is ringed.
     return QStringLiteral("QPushButton { background-color: %1; border-radius: %2px; border: %3; }"
+                          "QPushButton:focus { border: 2px solid palette(highlight); outline: none; }"
                           "QPushButton:disabled { background-color: %4; }")
         .arg(background.name())
         .arg(MenuModeSelectionView::buttonSide / 2)
@@ -84,7 +86,8 @@ HoverButton* MenuModeSelectionView::makeButton(ButtonType type)
     button->setIconSize(QSize(24, 24));
     button->setToolTip(title(type));
     button->setFixedSize(buttonSide, buttonSide);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab only: a click leaves the keyboard where it was.
+    button->setFocusPolicy(Qt::TabFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setProperty(tagProperty, int(type));
     button->setStyleSheet(buttonStyle(AppColors::appOrangeColor(), std::nullopt));

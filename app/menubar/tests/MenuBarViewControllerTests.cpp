@@ -158,6 +158,13 @@ protected:
         return *ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
     }
     static QMessageBox* confirmation(QWidget& window) { return window.findChild<QMessageBox*>(QStringLiteral("deleteConfirmation")); }
+    static QMenu* shownMainSettingsMenu()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->isVisible() && widget->objectName() == QStringLiteral("mainSettingsMenu"))
+                return qobject_cast<QMenu*>(widget);
+        return nullptr;
+    }
 
     RecordingWindowDelegate m_delegate;
     std::unique_ptr<MenuBarViewController> m_controller;
@@ -513,15 +520,69 @@ TEST_F(MenuBarViewControllerTest, TheGearButtonOpensTheMainMenu)
     MenuBarViewController& window = show(library(1));
     QTest::mouseClick(&window.settingsButton(), Qt::LeftButton);
     QMenu* menu = nullptr;
-    ASSERT_TRUE(processEventsUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->isVisible() && widget->objectName() == QStringLiteral("mainSettingsMenu"))
-                menu = qobject_cast<QMenu*>(widget);
-        return menu != nullptr;
-    }));
+    ASSERT_TRUE(processEventsUntil([&] { return (menu = shownMainSettingsMenu()) != nullptr; }));
     EXPECT_FALSE(hotKeys->enabled);
     menu->close();
     EXPECT_TRUE(hotKeys->enabled);
+}
+
+TEST_F(MenuBarViewControllerTest, TabGoesThroughTheControlsThatCanActInReadingOrder)
+{
+    MenuBarViewController& window = show(library(2));
+    window.makeListFirstResponder();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QList<HoverButton*> modes = window.modeSelectionView().allButtons();
+    QWidget* const search = window.findChild<EditableSearchField*>(QStringLiteral("searchField"));
+    const struct {
+        const char* name;
+        bool selected;
+        QList<QWidget*> order;
+    } cases[] = {
+        {"nothing selected: the selection buttons are left out", false,
+         {modes.at(0), modes.at(1), modes.at(2), &window.settingsButton(), search, &window}},
+        {"a capture selected", true,
+         {modes.at(0), modes.at(1), modes.at(2), &window.settingsButton(), &window.editButton(), &window.moreButton(),
+          &window.shareButton(), search, &window}},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        if (testCase.selected)
+            clickCell(0, Qt::ControlModifier);
+        ASSERT_EQ(QApplication::focusWidget(), &window) << "the list has the keyboard between the rounds";
+        for (QWidget* next : testCase.order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MenuBarViewControllerTest, ReturnOrSpacePressesTheButtonTabReached)
+{
+    const QList<QUrl> files = library(2);
+    MenuBarViewController& window = show(files);
+    clickCell(1, Qt::ControlModifier);
+    const auto pressWith = [](QWidget& button, Qt::Key key) {
+        button.setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&button, key);
+        processEvents();
+    };
+
+    pressWith(*window.modeSelectionView().button(MenuModeSelectionView::ButtonType::gif), Qt::Key_Space);
+    EXPECT_EQ(ServiceContainer::shared().resolve<InputSettingsService>(QStringLiteral("inputSettingsService"))->captureModeType(),
+              CaptureModeType::gif);
+    EXPECT_EQ(m_delegate.areaSelections, 1);
+
+    pressWith(window.shareButton(), Qt::Key_Return);
+    SharingServicePicker* picker = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (picker = window.findChild<SharingServicePicker*>()) != nullptr; }));
+    EXPECT_EQ(picker->fileURLs(), QList<QUrl>{files.at(1)});
+    picker->close();
+
+    pressWith(window.settingsButton(), Qt::Key_Enter);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] { return (menu = shownMainSettingsMenu()) != nullptr; }));
+    menu->close();
+    EXPECT_TRUE(window.viewModel().selectedItems().value().contains(files.at(1))) << "Return pressed the button only";
 }
 
 // A palette of either kind, with a window colour no default palette has.
