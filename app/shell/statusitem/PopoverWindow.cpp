@@ -54,6 +54,10 @@ void PopoverWindow::showRelativeTo(const QRect& anchor, bool animated)
                                        : QGuiApplication::screenAt(anchor.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
+    // The window takes its content's size when its layout is first laid out,
+    // at the first showing: placed by the size before, a taller content would
+    // reach into a panel at the bottom of the screen.
+    m_stack->activate();
     move(position(size(), anchor, screen->geometry(), screen->availableGeometry()));
     if (animated) {
         setWindowOpacity(0.0);

@@ -675,6 +675,24 @@ TEST_F(LaunchServiceTest, ThePopoverSitsUnderTheTrayIconOrAtTheTopRightWithoutOn
     EXPECT_EQ(PopoverWindow::position(size, QRect(), screen, QRect(0, 30, 1920, 1050)), QPoint(1614, 36));
 }
 
+// The sign-in view stands taller than the window's first size.
+TEST(PopoverWindowPlacement, AFirstOpeningAboveAPanelAtTheBottomKeepsItsMarginWhateverTheContentsSize)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect icon(100, screen.bottom() + 1 - 24, 24, 24);
+    for (const QSize contentSize : {QSize(200, 300), PopoverWindow::defaultSize + QSize(-7, 7)}) {
+        SCOPED_TRACE(contentSize.height());
+        PopoverWindow popover;
+        QWidget content;
+        content.setFixedSize(contentSize);
+        popover.setContent(&content);
+        popover.showRelativeTo(icon, false);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+        EXPECT_EQ(popover.geometry().bottom() + 1 + PopoverWindow::margin, icon.top());
+        popover.hide();
+    }
+}
+
 // MARK: - Capture entry points
 
 TEST_F(LaunchServiceTest, OneToolSelectionAtATime)
