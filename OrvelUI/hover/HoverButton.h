@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvelUI/buttons/KeyboardFocusRing.h"
 #include "OrvelUI/hover/HoverReporting.h"
 
 #include <QPushButton>
@@ -8,9 +9,7 @@ namespace orvel {
 
 // A push button reporting the mouse entering and leaving it through onHover.
 // The button constructors build it too: defaultTypedButton<HoverButton>(image).
-// Flat, it is ringed in the highlight colour while it has the keyboard from
-// Tab: the common styles mark a flat button's focus with a faint frame inside
-// it, which an image button hides.
+// Flat, it is ringed while Tab has given it the keyboard (KeyboardFocusRing).
 class HoverButton : public HoverReporting<HoverButton, QPushButton>
 {
     Q_OBJECT
@@ -24,7 +23,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    bool m_focusedByKeyboard = false;
+    KeyboardFocusRing m_focusRing{4};
 };
 
 } // namespace orvel

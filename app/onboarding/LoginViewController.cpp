@@ -5,6 +5,7 @@
 #include "app/onboarding/PageView.h"
 
 #include "OrvelShared/foundation/concurrency/EasyTimer.h"
+#include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/views/OnScreenPicture.h"
 
 #include <QCoreApplication>
@@ -39,12 +40,12 @@ QPalette withTextColor(QPalette palette, QPalette::ColorRole role, const QColor&
 
 LoginViewController::LoginViewController(QWidget* parent)
     : QWidget(parent)
-    , m_gearButton(new QPushButton(this))
+    , m_gearButton(new HoverButton(this))
     , m_logoImageView(new OnScreenPicture(QIcon(QStringLiteral(":/onboarding/logo_full.svg")), QSize(150, 40), this))
     , m_containerView(new QWidget(this))
     , m_descriptionLabel(new QLabel(this))
     , m_loginButton(new SignInButton(this))
-    , m_privacyButton(new QPushButton(this))
+    , m_privacyButton(new HoverButton(this))
     , m_durationTimer(new EasyTimer(
           [weakSelf = QPointer(this)] {
               if (weakSelf && weakSelf->m_pageViewController)
@@ -68,7 +69,7 @@ void LoginViewController::setupLayout()
     m_gearButton->setIcon(QIcon(QStringLiteral(":/onboarding/settings_circle.svg")));
     m_gearButton->setIconSize(QSize(gearSide, gearSide));
     m_gearButton->setFixedSize(gearSide, gearSide);
-    m_gearButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_gearButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; outline: none; }"));
     connect(m_gearButton, &QPushButton::clicked, this, &LoginViewController::gearIconTapped);
 
     m_descriptionLabel->setObjectName(QStringLiteral("loginDescription"));

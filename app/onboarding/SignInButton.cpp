@@ -21,7 +21,9 @@ constexpr QSize logoSize(25, 25);
 } // namespace
 
 SignInButton::SignInButton(QWidget* parent)
-    : QAbstractButton(parent), m_titleLabel(new QLabel(Strings::text(QStringLiteral("login_sign_in_with_quenta")), this))
+    : QAbstractButton(parent),
+      m_titleLabel(new QLabel(Strings::text(QStringLiteral("login_sign_in_with_quenta")), this)),
+      m_focusRing(cornerRadius)
 {
     setObjectName(QStringLiteral("signInButton"));
     setCursor(Qt::PointingHandCursor);
@@ -54,6 +56,8 @@ void SignInButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppColors::appOrangeColor(appearanceOf(*this)));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.end();
+    m_focusRing.paint(*this);
 }
 
 void SignInButton::mousePressEvent(QMouseEvent* event)
@@ -69,6 +73,18 @@ void SignInButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     m_isMouseDown = false;
     click();
+}
+
+void SignInButton::focusInEvent(QFocusEvent* event)
+{
+    m_focusRing.focusChanged(*event);
+    QAbstractButton::focusInEvent(event);
+}
+
+void SignInButton::focusOutEvent(QFocusEvent* event)
+{
+    m_focusRing.focusChanged(*event);
+    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvelUI/buttons/KeyboardFocusRing.h"
+
 #include <QAbstractButton>
 
 class QLabel;
@@ -8,7 +10,7 @@ namespace orvel {
 
 // The large orange sign-in button: the logo and the title centred on it. A
 // press counts once the button is released, wherever the pointer is then; it
-// shows no highlight.
+// shows no highlight. Reached by Tab, it is ringed and Space presses it.
 class SignInButton : public QAbstractButton {
     Q_OBJECT
 
@@ -22,9 +24,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QLabel* m_titleLabel;
+    KeyboardFocusRing m_focusRing;
     bool m_isMouseDown = false;
 };
 

@@ -222,6 +222,33 @@ TEST_F(SignInScreenTest, TheButtonsReportToTheDelegateAndASignInCountsWhereverIt
     EXPECT_EQ(m_delegate.presses, (QStringList{QStringLiteral("privacy"), QStringLiteral("signIn")}));
 }
 
+TEST_F(SignInScreenTest, TabRingsEachButtonItReachesAndSpacePressesIt)
+{
+    m_screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_screen));
+    const QColor highlight = m_screen.palette().color(QPalette::Highlight);
+    // The middle of the button's left edge, where the ring goes.
+    const auto leftEdge = [&](QWidget* button) {
+        return m_screen.grab().toImage().pixelColor(button->geometry().left() + 1, button->geometry().center().y());
+    };
+    const struct {
+        QWidget* button;
+        const char* press;
+    } buttons[] = {{m_screen.signInButton(), "signIn"}, {m_screen.privacyButton(), "privacy"}};
+    for (const auto& reached : buttons) {
+        SCOPED_TRACE(reached.press);
+        const QColor unringed = leftEdge(reached.button);
+        ASSERT_NE(unringed, highlight);
+        for (int presses = 0; presses < 8 && !reached.button->hasFocus(); ++presses)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &m_screen, Qt::Key_Tab);
+        ASSERT_TRUE(reached.button->hasFocus());
+        EXPECT_EQ(leftEdge(reached.button), highlight);
+        m_delegate.presses.clear();
+        QTest::keyClick(reached.button, Qt::Key_Space);
+        EXPECT_EQ(m_delegate.presses, QStringList{QString::fromLatin1(reached.press)});
+    }
+}
+
 TEST_F(SignInScreenTest, TheGearMenuOpensTheSettingsWithoutAnAccountOrQuits)
 {
     const auto openGearMenu = [&] {
