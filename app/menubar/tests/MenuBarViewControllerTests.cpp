@@ -657,10 +657,10 @@ TEST_F(MenuBarViewControllerTest, ArrowsMoveTheCellThatReturnClicksAndTheCommand
                              Step{Qt::Key_Right, 4}, Step{Qt::Key_Up, 2}, Step{Qt::Key_Left, 1}, Step{Qt::Key_Home, 0},
                              Step{Qt::Key_Up, 0}, Step{Qt::Key_End, 4}}) {
         SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
-        const size_t opened = imageEditor->openedFiles.size();
+        const size_t editedBefore = imageEditor->openedFiles.size();
         type(step.key);
         type(Qt::Key_E);
-        ASSERT_EQ(imageEditor->openedFiles.size(), opened + 1);
+        ASSERT_EQ(imageEditor->openedFiles.size(), editedBefore + 1);
         EXPECT_EQ(imageEditor->openedFiles.back().url, files.at(step.row));
     }
     type(Qt::Key_Delete);
@@ -680,9 +680,9 @@ TEST_F(MenuBarViewControllerTest, ArrowsMoveTheCellThatReturnClicksAndTheCommand
     processEvents();
     type(Qt::Key_Right);
     reopen();
-    const size_t opened = imageEditor->openedFiles.size();
+    const size_t editedBefore = imageEditor->openedFiles.size();
     type(Qt::Key_E);
-    EXPECT_EQ(imageEditor->openedFiles.size(), opened);
+    EXPECT_EQ(imageEditor->openedFiles.size(), editedBefore);
 }
 
 TEST_F(MenuBarViewControllerTest, TheKeyboardsCellIsRingedInTheHighlightColourOfEitherLook)
