@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QtGlobal>
+#include <QObject>
 
-class QFocusEvent;
 class QWidget;
 
 namespace orvel {
@@ -10,17 +9,23 @@ namespace orvel {
 // The ring in the highlight colour that marks a control while Tab has given
 // it the keyboard. The common styles mark focus faintly or not at all on a
 // control that paints itself (an image button, a coloured button), and a
-// click that focuses a control rings nothing. The control hands it its focus
-// events and has it paint last, over its own picture.
-class KeyboardFocusRing {
-public:
-    explicit KeyboardFocusRing(qreal cornerRadius) : m_cornerRadius(cornerRadius) {}
+// click that focuses a control rings nothing. Made with the control, it
+// follows the control's focus itself; the control has it paint last, over
+// its own picture.
+class KeyboardFocusRing : public QObject {
+    Q_OBJECT
 
-    void focusChanged(const QFocusEvent& event);
+public:
+    KeyboardFocusRing(QWidget& control, qreal cornerRadius);
+
     bool isShown() const { return m_shown; }
-    void paint(QWidget& control) const;
+    void paint() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget& m_control;
     qreal m_cornerRadius;
     bool m_shown = false;
 };

@@ -1,11 +1,17 @@
 #include "OrvelUI/hover/HoverButton.h"
 
-#include <QFocusEvent>
+#include "OrvelUI/buttons/KeyboardFocusRing.h"
 
 namespace orvel {
 
+namespace {
+
+constexpr qreal kRingRadius = 4;
+
+} // namespace
+
 HoverButton::HoverButton(QWidget* parent)
-    : HoverReporting(parent)
+    : HoverReporting(parent), m_focusRing(new KeyboardFocusRing(*this, kRingRadius))
 {
 }
 
@@ -13,19 +19,7 @@ void HoverButton::paintEvent(QPaintEvent* event)
 {
     QPushButton::paintEvent(event);
     if (isFlat())
-        m_focusRing.paint(*this);
-}
-
-void HoverButton::focusInEvent(QFocusEvent* event)
-{
-    m_focusRing.focusChanged(*event);
-    QPushButton::focusInEvent(event);
-}
-
-void HoverButton::focusOutEvent(QFocusEvent* event)
-{
-    m_focusRing.focusChanged(*event);
-    QPushButton::focusOutEvent(event);
+        m_focusRing->paint();
 }
 
 } // namespace orvel

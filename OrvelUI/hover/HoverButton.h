@@ -1,11 +1,12 @@
 #pragma once
 
-#include "OrvelUI/buttons/KeyboardFocusRing.h"
 #include "OrvelUI/hover/HoverReporting.h"
 
 #include <QPushButton>
 
 namespace orvel {
+
+class KeyboardFocusRing;
 
 // A push button reporting the mouse entering and leaving it through onHover.
 // The button constructors build it too: defaultTypedButton<HoverButton>(image).
@@ -19,11 +20,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    KeyboardFocusRing m_focusRing{4};
+    KeyboardFocusRing* m_focusRing;
 };
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/controls/AppColors.h"
 #include "app/core/utilities/Strings.h"
 
+#include "OrvelUI/buttons/KeyboardFocusRing.h"
 #include "OrvelUI/views/OnScreenPicture.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ constexpr QSize logoSize(25, 25);
 SignInButton::SignInButton(QWidget* parent)
     : QAbstractButton(parent),
       m_titleLabel(new QLabel(Strings::text(QStringLiteral("login_sign_in_with_quenta")), this)),
-      m_focusRing(cornerRadius)
+      m_focusRing(new KeyboardFocusRing(*this, cornerRadius))
 {
     setObjectName(QStringLiteral("signInButton"));
     setCursor(Qt::PointingHandCursor);
@@ -57,7 +58,7 @@ void SignInButton::paintEvent(QPaintEvent*)
     painter.setBrush(AppColors::appOrangeColor(appearanceOf(*this)));
     painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
     painter.end();
-    m_focusRing.paint(*this);
+    m_focusRing->paint();
 }
 
 void SignInButton::mousePressEvent(QMouseEvent* event)
@@ -73,18 +74,6 @@ void SignInButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     m_isMouseDown = false;
     click();
-}
-
-void SignInButton::focusInEvent(QFocusEvent* event)
-{
-    m_focusRing.focusChanged(*event);
-    QAbstractButton::focusInEvent(event);
-}
-
-void SignInButton::focusOutEvent(QFocusEvent* event)
-{
-    m_focusRing.focusChanged(*event);
-    QAbstractButton::focusOutEvent(event);
 }
 
 } // namespace orvel

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "OrvelUI/buttons/KeyboardFocusRing.h"
-
 #include <QAbstractButton>
 
 class QLabel;
 
 namespace orvel {
+
+class KeyboardFocusRing;
 
 // The large orange sign-in button: the logo and the title centred on it. A
 // press counts once the button is released, wherever the pointer is then; it
@@ -24,12 +24,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QLabel* m_titleLabel;
-    KeyboardFocusRing m_focusRing;
+    KeyboardFocusRing* m_focusRing;
     bool m_isMouseDown = false;
 };
 
