@@ -6,9 +6,8 @@
 #
 # What is measured, for each program alike:
 # - start to tray icon: from starting the process (with a fresh configuration)
-#   to its icon's window sitting inside the trayer's panel, seen by polling
-#   the panel's own branch of the window tree (`xwininfo -tree -id`), which
-#   costs the same for both programs whatever else the X server holds;
+#   to its icon's window sitting inside the trayer's panel, seen by
+#   bench/tray-watch.c (built here) the moment the tray takes the window;
 # - idle resident memory: VmRSS two seconds after the icon showed.
 # Both programs run first on every processor this script may use, then held
 # to two of them (taskset), as on a small machine: the first two, or those
@@ -42,6 +41,12 @@ for _ in $(seq 1 100); do
 done
 [ -n "$tray" ] || { echo "The trayer's panel was not found" >&2; exit 1; }
 
+# The watcher of the tray, fed "arm CLASS" before each start.
+# shellcheck disable=SC2046 # the flags are words of their own
+cc -O2 -o "$work/tray-watch" bench/tray-watch.c $(pkg-config --cflags --libs xcb)
+coproc watcher { exec "$work/tray-watch" "$tray"; }
+bench_helpers+=("$watcher_PID")
+
 # Whether a window of the class (lower case) sits in the trayer's branch.
 tray_holds_icon() {
     xwininfo -tree -id "$tray" 2>/dev/null | grep -qi "\"$1\")"
@@ -69,16 +74,23 @@ start_once() {
     local name=$1 class=$2
     shift 2
     fresh_home
-    local started pid
-    started=$(now_ms)
+    local started_us pid reply
+    echo "arm $class" >&"${watcher[1]}"
+    read -r reply <&"${watcher[0]}"
+    [ "$reply" = armed ] || { echo "The tray's watcher did not arm: $reply" >&2; exit 1; }
+    # A variable of the shell's own, where $(date) would fork inside the time.
+    started_us=${EPOCHREALTIME//[!0-9]/}
     "$@" >"$work/$name.log" 2>&1 &
     pid=$!
     bench_helpers+=("$pid")
-    until tray_holds_icon "$class"; do
-        kill -0 "$pid" 2>/dev/null || { echo "$name ended early:" >&2; cat "$work/$name.log" >&2; exit 1; }
-        sleep 0.005
-    done
-    started_ms=$(( $(now_ms) - started ))
+    read -r -a reply <&"${watcher[0]}"
+    if [ "${reply[0]}" != docked ]; then
+        echo "$name's icon was not docked: ${reply[*]}; the tray holds:" >&2
+        xwininfo -tree -id "$tray" >&2 || echo "no tray" >&2
+        cat "$work/$name.log" >&2
+        exit 1
+    fi
+    started_ms=$(( reply[1] - started_us / 1000 ))
     sleep 2
     rss_kib=$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")
     kill -TERM "$pid"
