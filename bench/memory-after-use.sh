@@ -16,9 +16,9 @@
 # click on the shutter of the bottom toolbar, which saves the picture in the
 # library (and copies it), the overlay gone. The recordings take the same key,
 # then V (video) or G (GIF) and Return, and end with the stop hot key; the GIF
-# is converted from its recording when it ends. The tutorial's card that a
-# new user's first recording brings up is closed, as the user who read it
-# does. The pause (40 s unless given)
+# is converted from its recording when it ends. The tutorial's card that
+# the GIF's recording brings up is closed, as the user who read it does. The
+# pause (40 s unless given)
 # is longer than the 30 s after which idle text engines end, the screen
 # reading of a closed scene lets go of its memory and a hidden popover drops
 # its thumbnails. The popover shows the library, whose text index then reads
@@ -184,10 +184,13 @@ record() {
     wait_limit_ms=300000 wait_until "the recording's $3 in the library" library_grew "$3" "$files" >/dev/null
 }
 
-# The tutorial's card that a first recording of a new user brings up beside
-# its area (334 by 182 pixels), closed with its close button at its top left
-# corner, as the user who has read it does: a card left on the screen would
-# be counted as memory kept after use. Once closed, the tutorial is over.
+# The tutorial's card beside the area (334 by 182 pixels), closed with its
+# close button at its top left corner, as the user who has read it does: a
+# card left on the screen would be counted as memory kept after use. A new
+# user's capture brings it when the hot key finds a recording mode already
+# chosen: not the first recording here, whose mode is chosen in the overlay
+# after the key, but the GIF's, whose key finds the video mode of the
+# recording before. It stays through the recording until closed.
 card_frame() { window_frames --class orvel | awk '$3 == 334 && $4 == 182 { print; exit }'; }
 card_shown() { [ -n "$(card_frame)" ]; }
 card_gone() { ! card_shown; }
@@ -235,7 +238,6 @@ sleep "$pause"
 measure "$pause s after the popover closed" after-popover
 
 record v "$recording_seconds" .mp4
-close_tutorial_card
 record g "$gif_seconds" .gif
 close_tutorial_card
 sleep "$pause"
