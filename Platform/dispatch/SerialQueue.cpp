@@ -25,11 +25,7 @@ ApplicationQueues& applicationQueues()
 }
 }
 
-SerialQueue::SerialQueue(QString label, std::function<void()> threadSetup,
-                         std::chrono::milliseconds idleThreadLifetime)
-    : m_label(std::move(label)), m_threadSetup(std::move(threadSetup)), m_idleThreadLifetime(idleThreadLifetime)
-{
-}
+SerialQueue::SerialQueue(QString label) : m_label(std::move(label)) {}
 
 SerialQueue::~SerialQueue()
 {
@@ -38,15 +34,13 @@ SerialQueue::~SerialQueue()
         const std::lock_guard lock(registry.mutex);
         std::erase(registry.queues, this);
     }
-    std::thread thread;
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
-        thread = std::move(m_thread);
     }
     m_condition.notify_one();
-    if (thread.joinable())
-        thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void SerialQueue::async(std::function<void()> work)
@@ -89,20 +83,15 @@ void SerialQueue::endApplicationQueues()
 
 void SerialQueue::end()
 {
-    std::thread thread;
     {
         std::lock_guard lock(m_mutex);
         m_ended = true;
         m_stopping = true;
         m_work.clear();
-        // Called on the queue itself, the item running is the caller: the
-        // thread ends after it and the destructor joins it.
-        if (!isCurrent())
-            thread = std::move(m_thread);
     }
     m_condition.notify_one();
-    if (thread.joinable())
-        thread.join();
+    if (m_thread.joinable() && !isCurrent())
+        m_thread.join();
 }
 
 bool SerialQueue::isCurrent() const
@@ -118,20 +107,11 @@ QString SerialQueue::currentLabel()
 void SerialQueue::run()
 {
     t_currentQueue = this;
-    if (m_threadSetup)
-        m_threadSetup();
     for (;;) {
         std::function<void()> work;
         {
             std::unique_lock lock(m_mutex);
-            if (!m_condition.wait_for(lock, m_idleThreadLifetime, [this] { return m_stopping || !m_work.empty(); })) {
-                // Idle for a while: the thread goes, and with it what the
-                // allocator keeps for it (its cache of freed blocks, its
-                // heap); the next item starts another. Nothing of the queue
-                // is touched once the lock is let go.
-                m_thread.detach();
-                break;
-            }
+            m_condition.wait(lock, [this] { return m_stopping || !m_work.empty(); });
             if (m_work.empty())
                 break;
             work = std::move(m_work.front());

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,19 +13,11 @@
 namespace orvel {
 
 // A labelled queue that runs its work one item at a time, in the order given,
-// on a thread of its own. The thread starts with the first item and ends after
-// a few seconds without work, so that an idle queue holds no thread (nor the
-// memory the allocator keeps for each thread); the next item starts another.
-// Destroying the queue runs what is still queued, then joins the thread.
+// on a thread of its own. The thread starts with the first item; destroying the
+// queue runs what is still queued, then joins the thread.
 class SerialQueue {
 public:
-    // How long the thread waits for more work before it ends.
-    static constexpr std::chrono::milliseconds defaultIdleThreadLifetime{10'000};
-
-    // The thread setup runs first on each of the queue's threads (to lower
-    // its priority, say), before any work.
-    explicit SerialQueue(QString label, std::function<void()> threadSetup = {},
-                         std::chrono::milliseconds idleThreadLifetime = defaultIdleThreadLifetime);
+    explicit SerialQueue(QString label);
     ~SerialQueue();
 
     SerialQueue(const SerialQueue&) = delete;
@@ -90,8 +81,6 @@ private:
     static void endApplicationQueues();
 
     const QString m_label;
-    const std::function<void()> m_threadSetup;
-    const std::chrono::milliseconds m_idleThreadLifetime;
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::deque<std::function<void()>> m_work;

@@ -19,14 +19,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <set>
 #include <future>
 #include <thread>
-#include <utility>
-#include <vector>
 
 using namespace orvel;
 
@@ -72,58 +69,6 @@ TEST(SerialQueue, DestructionRunsWhatIsStillQueued)
             });
     }
     EXPECT_EQ(ran, 10);
-}
-
-namespace {
-
-bool threadRuns(pid_t thread)
-{
-    return QFile::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
-}
-
-} // namespace
-
-TEST(SerialQueue, AnIdleThreadEndsAndTheNextWorkRunsOnANewOneSetUpTheSameWay)
-{
-    std::vector<pid_t> setUpThreads;
-    SerialQueue queue(QStringLiteral("com.orvel.TestQueue"), [&] { setUpThreads.push_back(gettid()); },
-                      std::chrono::milliseconds(50));
-
-    const pid_t first = queue.sync([] { return gettid(); });
-    EXPECT_TRUE(threadRuns(first));
-    const auto givenUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (threadRuns(first) && std::chrono::steady_clock::now() < givenUpAt)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(threadRuns(first)) << "the idle thread still runs";
-
-    const auto [second, label] = queue.sync([] { return std::pair(gettid(), SerialQueue::currentLabel()); });
-    EXPECT_NE(second, first);
-    EXPECT_EQ(label, QStringLiteral("com.orvel.TestQueue"));
-    EXPECT_EQ(setUpThreads, (std::vector<pid_t>{first, second}));
-}
-
-// Work given while the thread gives up waiting, and queues destroyed then,
-// with lifetimes as short as the gaps between the items.
-TEST(SerialQueue, WorkGivenOrAQueueDestroyedAsItsThreadEndsIsNeitherLostNorReordered)
-{
-    SerialQueue queue(QStringLiteral("com.orvel.TestQueue"), {}, std::chrono::milliseconds(1));
-    std::vector<int> order;
-    for (int i = 0; i < 300; ++i) {
-        queue.async([&order, i] { order.push_back(i); });
-        std::this_thread::sleep_for(std::chrono::microseconds(400 * (i % 5)));
-    }
-    queue.sync([] {});
-    std::vector<int> expected(300);
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(order, expected);
-
-    std::atomic<int> ran = 0;
-    for (int i = 0; i < 200; ++i) {
-        SerialQueue shortLived(QStringLiteral("com.orvel.TestQueue"), {}, std::chrono::milliseconds(1));
-        shortLived.async([&] { ++ran; });
-        std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 20)));
-    }
-    EXPECT_EQ(ran, 200);
 }
 
 // Run by the test below in a process of its own, whose exit destroys the

@@ -25,10 +25,11 @@ SerialQueue& processQueue(const QString& label, QueuePriority priority)
     static ProcessQueues* const processQueues = new ProcessQueues;
     std::lock_guard lock(processQueues->mutex);
     SerialQueue*& queue = processQueues->queues[std::make_pair(label, priority)];
-    if (!queue)
-        queue = new SerialQueue(label, priority == QueuePriority::background
-                                           ? std::function<void()>(&lowerCurrentThreadToBackgroundPriority)
-                                           : std::function<void()>());
+    if (!queue) {
+        queue = new SerialQueue(label);
+        if (priority == QueuePriority::background)
+            queue->async(&lowerCurrentThreadToBackgroundPriority);
+    }
     return *queue;
 }
 
