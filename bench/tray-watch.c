@@ -101,7 +101,7 @@ int main(int argc, char** argv)
             if (!fgets(line, sizeof line, stdin))
                 return 0;
             if (sscanf(line, "arm %95s", wanted) == 1) {
-                /* Windows made before the start belong to nobody. */
+                /* What the tray took before this start belongs to nobody. */
                 xcb_generic_event_t* stale;
                 while ((stale = xcb_poll_for_event(connection)))
                     free(stale);
