@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -13,11 +14,25 @@
 namespace orvel {
 
 // A labelled queue that runs its work one item at a time, in the order given,
-// on a thread of its own. The thread starts with the first item; destroying the
-// queue runs what is still queued, then joins the thread.
+// on a thread of its own. The thread starts with the first item, at the
+// program's priority whichever thread gave it; destroying the queue runs what
+// is still queued, then joins the thread.
 class SerialQueue {
 public:
+    // For a queue whose work leaves nothing on its thread between items: the
+    // thread ends after a while without work, and with it what the allocator
+    // keeps for each thread (its cache of freed blocks, the touched pages of
+    // its stack). The next item starts another thread.
+    struct EndingIdleThread {
+        std::chrono::milliseconds idleFor = std::chrono::seconds(10);
+        // Runs first on each new thread (to lower its priority, say).
+        std::function<void()> setUp = {};
+    };
+
+    // The thread lasts for the rest of the run once started: work may leave
+    // state on it, as a client library that keeps some for each thread.
     explicit SerialQueue(QString label);
+    SerialQueue(QString label, EndingIdleThread endingIdleThread);
     ~SerialQueue();
 
     SerialQueue(const SerialQueue&) = delete;
@@ -80,7 +95,13 @@ private:
     void end();
     static void endApplicationQueues();
 
+    // With the mutex held.
+    std::thread startThread();
+    // Waits for work; false once the thread is to end.
+    bool waitForWork(std::unique_lock<std::mutex>& lock);
+
     const QString m_label;
+    const std::optional<EndingIdleThread> m_endingIdleThread;
     std::mutex m_mutex;
     std::condition_variable m_condition;
     std::deque<std::function<void()>> m_work;

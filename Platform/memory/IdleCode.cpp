@@ -11,7 +11,7 @@ namespace {
 
 struct IdleResidency {
     // Never destroyed, so that exiting never waits for it.
-    SerialQueue* queue = new SerialQueue(QStringLiteral("com.orvel.IdleCodeQueue"));
+    SerialQueue* queue = new SerialQueue(QStringLiteral("com.orvel.IdleCodeQueue"), SerialQueue::EndingIdleThread{});
     // On the queue only.
     std::optional<ResidentCode::Residency> noted;
 };

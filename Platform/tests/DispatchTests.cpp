@@ -19,11 +19,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <numeric>
 #include <set>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace orvel;
 
@@ -69,6 +72,98 @@ TEST(SerialQueue, DestructionRunsWhatIsStillQueued)
             });
     }
     EXPECT_EQ(ran, 10);
+}
+
+namespace {
+
+QString threadName(pid_t thread)
+{
+    QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
+    return comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll()).trimmed() : QString();
+}
+
+bool threadRuns(pid_t thread)
+{
+    return QFile::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
+}
+
+bool waitForThreadToEnd(pid_t thread)
+{
+    const auto givenUpAt = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (threadRuns(thread) && std::chrono::steady_clock::now() < givenUpAt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return !threadRuns(thread);
+}
+
+} // namespace
+
+TEST(SerialQueue, AnIdleThreadEndsOnlyWhereAskedAndTheNextWorkRunsOnANewOneSetUpTheSameWay)
+{
+    std::vector<pid_t> setUpThreads;
+    SerialQueue ending(QStringLiteral("com.orvel.EndingQueue"),
+                       SerialQueue::EndingIdleThread{.idleFor = std::chrono::milliseconds(50),
+                                                     .setUp = [&] { setUpThreads.push_back(gettid()); }});
+    // Work that leaves state on its thread needs it kept however long it idles.
+    SerialQueue kept(QStringLiteral("com.orvel.KeptQueue"));
+    const pid_t keptThread = kept.sync([] { return gettid(); });
+
+    const pid_t first = ending.sync([] { return gettid(); });
+    EXPECT_EQ(threadName(first), QStringLiteral("EndingQueue"));
+    EXPECT_TRUE(waitForThreadToEnd(first)) << "the idle thread still runs";
+
+    const auto [second, label] = ending.sync([] { return std::pair(gettid(), SerialQueue::currentLabel()); });
+    EXPECT_NE(second, first);
+    EXPECT_EQ(label, QStringLiteral("com.orvel.EndingQueue"));
+    EXPECT_EQ(setUpThreads, (std::vector<pid_t>{first, second}));
+    EXPECT_EQ(kept.sync([] { return gettid(); }), keptThread);
+    EXPECT_EQ(threadName(keptThread), QStringLiteral("KeptQueue"));
+}
+
+// Work given while the thread gives up waiting, and queues destroyed then,
+// with idle times as short as the gaps between the items.
+TEST(SerialQueue, WorkGivenOrAQueueDestroyedAsItsThreadEndsIsNeitherLostNorReordered)
+{
+    const SerialQueue::EndingIdleThread briefly{.idleFor = std::chrono::milliseconds(1)};
+    SerialQueue queue(QStringLiteral("com.orvel.TestQueue"), briefly);
+    std::vector<int> order;
+    for (int i = 0; i < 300; ++i) {
+        queue.async([&order, i] { order.push_back(i); });
+        std::this_thread::sleep_for(std::chrono::microseconds(400 * (i % 5)));
+    }
+    queue.sync([] {});
+    std::vector<int> expected(300);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(order, expected);
+
+    std::atomic<int> ran = 0;
+    for (int i = 0; i < 200; ++i) {
+        SerialQueue shortLived(QStringLiteral("com.orvel.TestQueue"), briefly);
+        shortLived.async([&] { ++ran; });
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (i % 20)));
+    }
+    EXPECT_EQ(ran, 200);
+}
+
+// A thread of the text index, at background priority, gives work to a queue
+// whose idle thread has ended and to a queue given its first work: both run
+// it, and all their work after it, at the program's priority.
+TEST(SerialQueue, AThreadStartedForABackgroundThreadsWorkRunsAtTheProgramsPriority)
+{
+    SerialQueue ending(QStringLiteral("com.orvel.EndingQueue"),
+                       SerialQueue::EndingIdleThread{.idleFor = std::chrono::milliseconds(50)});
+    const pid_t first = ending.sync([] { return gettid(); });
+    ASSERT_TRUE(waitForThreadToEnd(first));
+    SerialQueue unused(QStringLiteral("com.orvel.UnusedQueue"));
+
+    std::thread background([&] {
+        lowerCurrentThreadToBackgroundPriority();
+        ASSERT_TRUE(isCurrentThreadAtBackgroundPriority());
+        for (SerialQueue* queue : {&ending, &unused}) {
+            EXPECT_FALSE(queue->sync([] { return isCurrentThreadAtBackgroundPriority(); }))
+                << queue->label().toStdString();
+        }
+    });
+    background.join();
 }
 
 // Run by the test below in a process of its own, whose exit destroys the

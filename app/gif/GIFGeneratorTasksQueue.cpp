@@ -16,7 +16,7 @@ std::shared_ptr<GIFGeneratorTasksQueue> GIFGeneratorTasksQueue::create()
 }
 
 GIFGeneratorTasksQueue::GIFGeneratorTasksQueue()
-    : m_operationQueue(QThread::idealThreadCount(), kLabel), m_internalQueue(kLabel)
+    : m_operationQueue(QThread::idealThreadCount(), kLabel), m_internalQueue(kLabel, SerialQueue::EndingIdleThread{})
 {
 }
 

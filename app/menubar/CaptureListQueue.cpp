@@ -15,7 +15,7 @@ bool isLatest(const std::weak_ptr<std::atomic_uint64_t>& latest, std::uint64_t n
 
 } // namespace
 
-CaptureListQueue::CaptureListQueue(QString label) : m_queue(std::move(label)) {}
+CaptureListQueue::CaptureListQueue(QString label) : m_queue(std::move(label), SerialQueue::EndingIdleThread{}) {}
 
 CaptureListQueue::~CaptureListQueue()
 {

@@ -4,7 +4,7 @@ namespace orvel {
 
 SerialQueue& recorderPreparationQueue()
 {
-    static SerialQueue queue(QStringLiteral("com.orvel.recorderPreparationQueue"));
+    static SerialQueue queue(QStringLiteral("com.orvel.recorderPreparationQueue"), SerialQueue::EndingIdleThread{});
     return queue;
 }
 

@@ -12,7 +12,7 @@ namespace {
 SerialQueue& loadingQueue()
 {
     static SerialQueue& queue = []() -> SerialQueue& {
-        static SerialQueue loading(QStringLiteral("com.orvel.MovieAssetLoading"));
+        static SerialQueue loading(QStringLiteral("com.orvel.MovieAssetLoading"), SerialQueue::EndingIdleThread{});
         loading.endWithTheApplication();
         return loading;
     }();

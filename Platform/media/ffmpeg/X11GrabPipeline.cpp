@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
+#include <cstring>
 #include <mutex>
 #include <pthread.h>
 
@@ -44,12 +45,27 @@ DevicePipelineError movieError(MovieWriterError error)
     return {DevicePipelineError::Kind::movieFailed, {}, std::move(error)};
 }
 
+// The device's input format, found in the device library's own lists. The
+// devices are never registered with the format library: it would keep
+// pointers into this module's device library, and it can outlive the module
+// (the movie reading holds it too), so that the next file it probed would
+// have it walk into a library gone.
+const AVInputFormat* deviceFormat(const char* device)
+{
+    using Next = const AVInputFormat* (*)(const AVInputFormat*);
+    for (const Next next : {&av_input_video_device_next, &av_input_audio_device_next}) {
+        for (const AVInputFormat* format = next(nullptr); format; format = next(format)) {
+            if (std::strcmp(format->name, device) == 0)
+                return format;
+        }
+    }
+    return nullptr;
+}
+
 // Opens the device's input; the status of avformat_open_input.
 int openInput(AVFormatContext** context, const char* device, const QByteArray& url, AVDictionary** options)
 {
-    static std::once_flag registered;
-    std::call_once(registered, [] { avdevice_register_all(); });
-    const AVInputFormat* format = av_find_input_format(device);
+    const AVInputFormat* format = deviceFormat(device);
     if (!format)
         return AVERROR_DEMUXER_NOT_FOUND;
     const int status = avformat_open_input(context, url.constData(), format, options);

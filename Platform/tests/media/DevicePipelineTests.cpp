@@ -6,6 +6,10 @@
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PrivateXServer.h"
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -126,6 +130,22 @@ TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
         EXPECT_TRUE(pipeline.error().description().contains(test.named));
         EXPECT_FALSE(QFileInfo::exists(moviePath()));
     }
+}
+
+// FFmpeg's format library can outlive the recording's module, as the movie
+// reading holds it too: opening the devices must leave its list of formats
+// as it was, for a pointer into the module's device library would have the
+// next file it probes walk into a library gone.
+TEST_F(DevicePipelineTest, OpeningTheDevicesLeavesTheFormatLibrarysListAsItWas)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    const auto pipeline =
+        PlatformLoader::forApplication().openDevicePipeline(settings(testing::PrivateSoundServer::microphoneName()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    for (const char* device : {"x11grab", "pulse"})
+        EXPECT_EQ(av_find_input_format(device), nullptr) << device;
 }
 
 // The X server goes away under the recording: the pipeline says so, and

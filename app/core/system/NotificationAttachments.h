@@ -29,7 +29,7 @@ public:
 private:
     void removeAll();
 
-    SerialQueue m_queue{QStringLiteral("com.orvel.NotificationAttachmentsQueue")};
+    SerialQueue m_queue{QStringLiteral("com.orvel.NotificationAttachmentsQueue"), SerialQueue::EndingIdleThread{}};
 };
 
 } // namespace orvel

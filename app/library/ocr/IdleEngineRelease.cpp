@@ -12,14 +12,6 @@
 
 namespace orvel {
 
-namespace {
-
-// Long enough that recognising the text of one capture after another finds
-// the engines warm.
-constexpr std::chrono::milliseconds kDefaultIdleTime = std::chrono::seconds(30);
-
-} // namespace
-
 IdleEngineRelease& IdleEngineRelease::shared()
 {
     // Never destroyed: readers of threads that end at exit still leave it.
@@ -28,7 +20,7 @@ IdleEngineRelease& IdleEngineRelease::shared()
 }
 
 IdleEngineRelease::IdleEngineRelease()
-    : m_idleTime(kDefaultIdleTime)
+    : m_idleTime(defaultIdleTime)
 {
     // A thread takes the scheduling of the thread that starts it, and one at
     // idle priority can never rise again. The first reader is often made by

@@ -20,6 +20,10 @@ class IdleEngineRelease {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // Long enough that recognising the text of one capture after another
+    // finds the engines warm.
+    static constexpr std::chrono::milliseconds defaultIdleTime = std::chrono::seconds(30);
+
     static IdleEngineRelease& shared();
 
     // Gives the idle time it replaces.

@@ -1,5 +1,7 @@
 #include "app/library/ocr/ProcessQueue.h"
 
+#include "app/library/ocr/IdleEngineRelease.h"
+
 #include "Platform/dispatch/ThreadPriority.h"
 
 #include <map>
@@ -25,11 +27,12 @@ SerialQueue& processQueue(const QString& label, QueuePriority priority)
     static ProcessQueues* const processQueues = new ProcessQueues;
     std::lock_guard lock(processQueues->mutex);
     SerialQueue*& queue = processQueues->queues[std::make_pair(label, priority)];
-    if (!queue) {
-        queue = new SerialQueue(label);
-        if (priority == QueuePriority::background)
-            queue->async(&lowerCurrentThreadToBackgroundPriority);
-    }
+    // A thread's text engine goes with it: the thread lasts as long as an
+    // idle engine is kept warm.
+    if (!queue)
+        queue = new SerialQueue(label, SerialQueue::EndingIdleThread{
+            .idleFor = IdleEngineRelease::defaultIdleTime,
+            .setUp = priority == QueuePriority::background ? &lowerCurrentThreadToBackgroundPriority : nullptr});
     return *queue;
 }
 

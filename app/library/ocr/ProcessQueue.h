@@ -8,7 +8,8 @@ namespace orvel {
 
 enum class QueuePriority { normal, background };
 
-// The serial queue of the label, made on first use and kept for the whole run.
+// The serial queue of the label, made on first use and kept for the whole run;
+// its thread ends when it has been idle as long as a text engine is kept warm.
 // Objects whose queued work holds them weakly run on one: that work may end up
 // holding the last reference, and a queue cannot be destroyed from its own
 // thread. It is never joined, so quitting never waits for a recognition. A
