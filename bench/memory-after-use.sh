@@ -22,7 +22,8 @@
 # is longer than the 30 s after which idle text engines end, the screen
 # reading of a closed scene lets go of its memory and a hidden popover drops
 # its thumbnails. The popover shows the library, whose text index then reads
-# the new captures: the pause after it starts once the index has no reading
+# the new captures, and the recordings give it their frames to read: each
+# pause after those starts once the index has no reading
 # left (its debug log says so; fifteen minutes at most: its engine reads at
 # the lowest priority, in a process of its own, and a busy machine gives it
 # little), so that the index's engine has ended too. Runs on a private Xvfb
@@ -240,6 +241,10 @@ measure "$pause s after the popover closed" after-popover
 record v "$recording_seconds" .mp4
 record g "$gif_seconds" .gif
 close_tutorial_card
+# As after the popover: the index reads the movie's and the GIF's frames at
+# the lowest priority, for longer the busier the machine, and memory it holds
+# while it reads is not what the recordings left.
+wait_limit_ms=$index_limit_ms wait_until "the text index to read the recordings" index_idle >/dev/null
 sleep "$pause"
 measure "$pause s after a $recording_seconds s recording and a GIF" after-recordings
 
