@@ -20,7 +20,8 @@ void returnFreedMemoryToSystem()
 void returnFreedMemoryToSystemInBackground()
 {
     // Never destroyed, so that exiting never waits for it.
-    static SerialQueue* queue = new SerialQueue(QStringLiteral("com.orvel.FreedMemoryQueue"), SerialQueue::EndingIdleThread{});
+    static SerialQueue* queue =
+        new SerialQueue(QStringLiteral("com.orvel.FreedMemoryQueue"), SerialQueue::EndingIdleThread{});
     static std::atomic_bool queued = false;
     if (queued.exchange(true))
         return;
