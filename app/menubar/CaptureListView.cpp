@@ -311,6 +311,7 @@ void CaptureListView::setKeyboardRow(std::optional<int> row)
         return;
     m_keyboardRow = row;
     viewport()->update();
+    emit keyboardRowChanged();
 }
 
 void CaptureListView::paintEvent(QPaintEvent* event)
@@ -349,10 +350,13 @@ void CaptureListView::reset()
     // A reload after a deletion or a search keeps the keyboard where it was,
     // on whatever capture stands there now.
     const int count = m_model.rowCount();
+    const bool hadKeyboardRow = m_keyboardRow.has_value();
     if (m_keyboardRow)
         m_keyboardRow = count > 0 ? std::optional(std::min(*m_keyboardRow, count - 1)) : std::nullopt;
     CollectionView::reset();
     updateRotation();
+    if (m_keyboardRow || hadKeyboardRow)
+        emit keyboardRowChanged();
 }
 
 void CaptureListView::dropFarCells()

@@ -52,6 +52,8 @@ public:
     void clearKeyboardRow();
 
 signals:
+    // The keyboard's cell moved, or the capture it shows changed.
+    void keyboardRowChanged();
     // A plain click on a thumbnail, with the click's modifiers.
     void cellClicked(int row, Qt::KeyboardModifiers modifiers);
     void actionButtonPressed(int row);

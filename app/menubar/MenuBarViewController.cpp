@@ -189,6 +189,10 @@ void MenuBarViewController::setupViews()
         m_shownMenu = cell ? cell->actionMenu() : nullptr;
         return m_shownMenu && !m_shownMenu->isEmpty() ? m_shownMenu.get() : nullptr;
     });
+    connect(m_collectionView, &CaptureListView::keyboardRowChanged, this, [this] {
+        const std::optional<int> row = m_collectionView->keyboardRow();
+        m_viewModel->setKeyboardItem(row ? std::optional(m_listModel.fileURLs().value(*row)) : std::nullopt);
+    });
     connect(m_collectionView, &CaptureListView::cellClicked, this, [this](int row, Qt::KeyboardModifiers modifiers) {
         m_keyboardModifiers = modifiers;
         if (MenuBarItemCell* cell = m_listModel.cell(row))
@@ -254,7 +258,12 @@ void MenuBarViewController::setupBindings()
     m_cancellables += model.visibleItems().sink([this](const QList<QUrl>& items) {
         printDebugLine(QStringLiteral("Reload collection view data"));
         updateBackgroundView();
+        // A list whose first capture was not shown before opens at its top,
+        // so that a new capture is in sight.
+        const bool newCapture = !items.isEmpty() && m_listModel.rowCount() > 0 && !m_listModel.row(items.constFirst());
         m_listModel.reload(items);
+        if (newCapture)
+            m_collectionView->scrollToTop();
     });
     m_cancellables += model.itemUpdate().publisher().receiveOnMain().sink(
         [this](const MenuBarItemUpdateViewModel& update) { applyItemUpdate(update); });
@@ -291,10 +300,10 @@ void MenuBarViewController::setupBindings()
         [this](const QList<QUrl>& items) { m_collectionView->setDisableScroll(items.isEmpty()); });
     m_cancellables += model.selectedItemsUpdate().sink(
         [this](const QList<SelectionItemUpdate>& updates) { applySelectionUpdates(updates); });
-    m_cancellables += model.selectedItems().sink([this](const QSet<QUrl>& selection) {
-        m_editButton->setEnabled(selection.size() == 1);
-        m_moreButton->setEnabled(!selection.isEmpty());
-        m_shareButton->setEnabled(!selection.isEmpty());
+    m_cancellables += model.barItems().sink([this](const QList<QUrl>& items) {
+        m_editButton->setEnabled(items.size() == 1);
+        m_moreButton->setEnabled(!items.isEmpty());
+        m_shareButton->setEnabled(!items.isEmpty());
         for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton})
             showEnabledState(*button);
     });

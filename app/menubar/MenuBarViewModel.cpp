@@ -103,6 +103,15 @@ void MenuBarViewModel::subscribe()
         *previousSelection = current;
     });
 
+    m_cancellables += combineLatest(m_selectedItems.publisher(), m_keyboardItem.publisher())
+                          .sink([this](const std::pair<QSet<QUrl>, std::optional<QUrl>>& sources) {
+                              const auto& [selection, keyboardItem] = sources;
+                              if (!selection.isEmpty())
+                                  m_barItems.send(selection.values());
+                              else
+                                  m_barItems.send(keyboardItem ? QList<QUrl>{*keyboardItem} : QList<QUrl>());
+                          });
+
     const UserDefaultsValue<bool>& ocrFeature = m_settingsService->enableOCRFeature();
     connect(&m_settingsService->userDefaults(), &UserDefaults::valueChanged, this,
             [this, key = ocrFeature.key()](const QString& changed) {
@@ -328,9 +337,7 @@ void MenuBarViewModel::actionButtonPressed(const MenuBarItemViewModel& cell, Men
 
 void MenuBarViewModel::editSelectedItems(QScreen* screen)
 {
-    const QSet<QUrl> selection = m_selectedItems.value();
-    if (!selection.isEmpty())
-        edit(selection.values(), screen);
+    edit(m_barItems.value(), screen);
 }
 
 void MenuBarViewModel::edit(const QList<QUrl>& fileURLs, QScreen* screen)
@@ -351,9 +358,8 @@ void MenuBarViewModel::edit(const QList<QUrl>& fileURLs, QScreen* screen)
 
 void MenuBarViewModel::shareSelectedItems()
 {
-    const QSet<QUrl> selection = m_selectedItems.value();
-    if (!selection.isEmpty())
-        m_shareActionItemUpdate.send(selection.values());
+    if (!m_barItems.value().isEmpty())
+        m_shareActionItemUpdate.send(m_barItems.value());
 }
 
 void MenuBarViewModel::moreButtonPressed()
@@ -364,10 +370,9 @@ void MenuBarViewModel::moreButtonPressed()
 
 std::shared_ptr<ActionMenu> MenuBarViewModel::moreMenuForSelectedItems()
 {
-    const QSet<QUrl> selection = m_selectedItems.value();
-    if (selection.isEmpty())
+    if (m_barItems.value().isEmpty())
         return nullptr;
-    return actionsMenu(selection.values(), true);
+    return actionsMenu(m_barItems.value(), true);
 }
 
 void MenuBarViewModel::actionMenu(ActionMenu& menu, const MenuAction& action)

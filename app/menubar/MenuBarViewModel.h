@@ -77,6 +77,9 @@ public:
     const CurrentValueSubject<bool>& selectionMode() const { return m_selectionMode; }
     const CurrentValueSubject<QSet<QUrl>>& selectedItems() const { return m_selectedItems; }
     const PassthroughSubject<QList<SelectionItemUpdate>>& selectedItemsUpdate() const { return m_selectedItemsUpdate; }
+    // The captures the buttons above the list act on: the selection, or
+    // without one the cell the keyboard is on.
+    const CurrentValueSubject<QList<QUrl>>& barItems() const { return m_barItems; }
 
     // MARK: The list
     int numberOfItems() const { return int(m_visibleItems.value().size()); }
@@ -100,6 +103,7 @@ public:
     // MARK: Item actions
     void itemClicked(const std::shared_ptr<ScreenCapture>& capture);
     void actionButtonPressed(const MenuBarItemViewModel& cell, MenuBarItemActionState state);
+    // The buttons above the list, on barItems().
     void editSelectedItems(QScreen* screen);
     void shareSelectedItems();
     void moreButtonPressed();
@@ -115,6 +119,8 @@ public:
     void exitSelectionMode();
     void selectAllVisibleItems();
     bool isItemSelected(int indexPath) const;
+    // The capture of the cell the keyboard is on, none while it is on none.
+    void setKeyboardItem(const std::optional<QUrl>& fileURL) { m_keyboardItem.send(fileURL); }
 
     // MARK: Keyboard commands
     void performHoveredItemAction(HoveredItemAction action, std::optional<int> indexPath, QScreen* screen);
@@ -169,6 +175,8 @@ private:
     CurrentValueSubject<bool> m_selectionMode{false};
     CurrentValueSubject<QSet<QUrl>> m_selectedItems;
     PassthroughSubject<QList<SelectionItemUpdate>> m_selectedItemsUpdate;
+    CurrentValueSubject<std::optional<QUrl>> m_keyboardItem;
+    CurrentValueSubject<QList<QUrl>> m_barItems;
 
     // The library's files as the store last published them, and whether the
     // sort of them still to arrive reloads the visible list.
