@@ -1,14 +1,17 @@
-// How fast the screen is captured: on an X server of the run's own at
-// 3840x2160 showing a busy desktop picture,
+// How fast the screen is captured: on an X server at 3840x2160 showing a busy
+// desktop picture,
 //   - a full-screen capture written as a PNG into the library by Orvel's
 //     screenshot taker, for 1920x1080 (the top left quarter) and for
 //     3840x2160, against `maim` writing the same area, reported as the
 //     ratio orvel_ms / maim_ms;
 //   - the time from a grab request to the pixels in memory, against Qt's own
 //     screen grab of the same area (ratio orvel_ms / qt_ms).
-// Both sides are measured in the same run.
+// Both sides are measured in the same run. The X server is the one of
+// $DISPLAY, whose screen must hold 3840x2160; without DISPLAY the run starts
+// one of its own, on a display number the server picks as free.
 //
 //   build/release/bench/orvel-bench-screen-grabs
+//   DISPLAY=:5 build/release/bench/orvel-bench-screen-grabs
 
 #include "app/capture/ScreenshotTaker.h"
 #include "app/core/settings/InputSettings.h"
@@ -30,11 +33,11 @@
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -84,26 +87,33 @@ QImage busyDesktop()
     return image;
 }
 
-// An X server of the run's own, numbered after the process.
+// The X server of $DISPLAY, or without one a server of the run's own on a
+// display number that the server picks among the free ones and writes out.
 class PrivateServer {
 public:
     PrivateServer()
     {
-        const QString display = QStringLiteral(":%1").arg(700 + QCoreApplication::applicationPid() % 200);
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
         m_server.start(QStringLiteral("Xvfb"),
-                       {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                         QStringLiteral("%1x%2x24").arg(desktopSize.width()).arg(desktopSize.height()),
                         QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!m_server.waitForStarted())
             std::abort();
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X") + display.mid(1);
-        for (int attempt = 0; attempt < 100 && !QFile::exists(socket); ++attempt)
-            QThread::msleep(50);
-        qputenv("DISPLAY", display.toUtf8());
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        // The number comes once the server listens.
+        QByteArray number;
+        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            std::abort();
+        qputenv("DISPLAY", ":" + number.trimmed());
     }
     ~PrivateServer()
     {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
         m_server.terminate();
         m_server.waitForFinished();
     }
@@ -221,6 +231,11 @@ int main(int argc, char** argv)
     qputenv("XDG_PICTURES_DIR", (home.path() + QStringLiteral("/Pictures")).toUtf8());
     const PrivateServer server;
     QApplication application(argc, argv);
+    if (!QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()).contains(QRect(QPoint(0, 0), desktopSize))) {
+        std::fprintf(stderr, "The screen of %s is smaller than %dx%d: give a larger one, or none to start one\n",
+                     qgetenv("DISPLAY").constData(), desktopSize.width(), desktopSize.height());
+        return 1;
+    }
 
     using orvel::ServiceContainer;
     ServiceContainer& container = ServiceContainer::shared();
