@@ -27,6 +27,11 @@ inline constexpr const char* openMovieWriter = "orvelOpenMovieWriter";
 using OpenMovieWriter = bool(const QString& path, const VideoTrackSettings& video, const AudioTrackSettings* audio,
                              MovieWriter** writer, MovieWriterError* error);
 
+// Rewrites a recording's unfinished movie as a plain one (MovieRecovery.h),
+// or false with the error filled in.
+inline constexpr const char* recoverUnfinishedMovie = "orvelRecoverUnfinishedMovie";
+using RecoverUnfinishedMovie = bool(const QString& moviePath, MovieWriterError* error);
+
 // Gives the sound server's record stream of the source, or false with the
 // error filled in.
 inline constexpr const char* openSoundInput = "orvelOpenSoundInput";

@@ -7,7 +7,7 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> FFmpegMovieWriter::open(
 {
     using Opened = Result<std::unique_ptr<MovieWriter>, MovieWriterError>;
     std::unique_ptr<FFmpegMovieWriter> writer(new FFmpegMovieWriter);
-    auto muxer = MovieMuxer::create(path);
+    auto muxer = MovieMuxer::create(path, MovieMuxer::Layout::recoverable);
     if (muxer.isFailure())
         return Opened::failure(muxer.error());
     writer->m_muxer = std::move(muxer).value();
@@ -35,15 +35,15 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> FFmpegMovieWriter::open(
 
 FFmpegMovieWriter::~FFmpegMovieWriter()
 {
-    // A movie never finished is no movie.
-    auto discardUnfinished = [this] {
+    // A movie never finished is left to its recovery.
+    auto abandonUnfinished = [this] {
         if (m_muxer && !m_finished)
-            m_muxer->discard();
+            m_muxer->abandon();
     };
     if (m_thread.isCurrent())
-        discardUnfinished();
+        abandonUnfinished();
     else
-        m_thread.post(discardUnfinished);
+        m_thread.post(abandonUnfinished);
 }
 
 void FFmpegMovieWriter::startSession(HostTime at)

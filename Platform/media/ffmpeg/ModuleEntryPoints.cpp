@@ -4,6 +4,7 @@
 #include "Platform/media/ffmpeg/FFmpegLogRouting.h"
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
+#include "Platform/media/ffmpeg/PlainMovieRewrite.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
@@ -37,6 +38,17 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(cons
 }
 
 static_assert(std::is_same_v<decltype(orvelOpenMovieWriter), MediaEncodingModule::OpenMovieWriter>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelRecoverUnfinishedMovie(const QString& moviePath,
+                                                                                  MovieWriterError* error)
+{
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovieFile(moviePath);
+    if (recovered.isFailure())
+        *error = recovered.error();
+    return recovered.isSuccess();
+}
+
+static_assert(std::is_same_v<decltype(orvelRecoverUnfinishedMovie), MediaEncodingModule::RecoverUnfinishedMovie>);
 
 extern "C" __attribute__((visibility("default"))) bool orvelOpenSoundInput(const QString& sourceName,
                                                                           SoundInput** input, MicrophoneError* error)

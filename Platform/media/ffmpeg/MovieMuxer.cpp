@@ -1,20 +1,47 @@
 #include "Platform/media/ffmpeg/MovieMuxer.h"
 
+#include "Platform/logging/LibraryLog.h"
+#include "Platform/media/MovieRecovery.h"
 #include "Platform/media/ffmpeg/EncodingErrors.h"
+#include "Platform/media/ffmpeg/PlainMovieRewrite.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace orvel {
 
-Result<std::unique_ptr<MovieMuxer>, MovieWriterError> MovieMuxer::create(const QString& path)
+namespace {
+
+// Removes a file of our own making, never a device the path names.
+void removeWrittenFile(const QString& path)
+{
+    const QFileInfo written(path);
+    if (written.isSymLink() || written.isFile())
+        QFile::remove(path);
+}
+
+} // namespace
+
+MovieMuxer::MovieMuxer(QString path, Layout layout)
+    : m_path(std::move(path)),
+      m_layout(layout),
+      m_writtenPath(layout == Layout::recoverable ? UnfinishedMovie::pathOf(m_path) : m_path)
+{
+}
+
+Result<std::unique_ptr<MovieMuxer>, MovieWriterError> MovieMuxer::create(const QString& path, Layout layout)
 {
     using Created = Result<std::unique_ptr<MovieMuxer>, MovieWriterError>;
-    std::unique_ptr<MovieMuxer> muxer(new MovieMuxer(path));
-    const QByteArray fileName = QFile::encodeName(path);
+    std::unique_ptr<MovieMuxer> muxer(new MovieMuxer(path, layout));
+    const QByteArray fileName = QFile::encodeName(muxer->m_writtenPath);
     int status = avformat_alloc_output_context2(&muxer->m_context, nullptr, "mp4", fileName.constData());
     if (status < 0)
         return Created::failure(movieWriterError(status, "making the MP4 muxer"));
+    // Each fragment goes to the file as soon as it is complete.
+    if (layout == Layout::recoverable)
+        muxer->m_context->flush_packets = 1;
     status = avio_open(&muxer->m_context->pb, fileName.constData(), AVIO_FLAG_WRITE);
     if (status < 0)
         return Created::failure(movieWriterError(status, "opening the movie file"));
@@ -43,7 +70,16 @@ AVStream* MovieMuxer::addStream(const AVCodecContext& encoder)
 
 Result<void, MovieWriterError> MovieMuxer::writeHeader()
 {
-    const int status = avformat_write_header(m_context, nullptr);
+    AVDictionary* options = nullptr;
+    if (m_layout == Layout::recoverable) {
+        // A fragment a second, whatever the key frames: a recording cut off
+        // loses its last second or two, and the key frames stay as often as
+        // in the plain movie.
+        av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
+        av_dict_set_int(&options, "frag_duration", 1'000'000, 0);
+    }
+    const int status = avformat_write_header(m_context, &options);
+    av_dict_free(&options);
     if (status < 0)
         return Result<void, MovieWriterError>::failure(movieWriterError(status, "writing the movie's header"));
     m_headerWritten = true;
@@ -94,19 +130,54 @@ Result<void, MovieWriterError> MovieMuxer::finish()
             fail(status, "closing the movie file");
     }
     if (m_error) {
-        discard();
+        abandon();
         return Result<void, MovieWriterError>::failure(*m_error);
     }
+    if (m_layout == Layout::recoverable)
+        return complete();
+    return Result<void, MovieWriterError>::success();
+}
+
+Result<void, MovieWriterError> MovieMuxer::complete()
+{
+    const Result<void, MovieWriterError> completed = completeUnfinishedMovie(m_path);
+    if (completed.isSuccess() || completed.error().kind == MovieWriterError::Kind::nothingRecorded) {
+        if (completed.isFailure())
+            discard();
+        return completed;
+    }
+    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.rewrite"),
+                      QStringLiteral("The movie stays fragmented: %1").arg(completed.error().detail));
+    if (std::rename(QFile::encodeName(m_writtenPath).constData(), QFile::encodeName(m_path).constData()) != 0)
+        return Result<void, MovieWriterError>::failure(movieWriterError(AVERROR(errno), "placing the movie"));
     return Result<void, MovieWriterError>::success();
 }
 
 void MovieMuxer::discard()
 {
     close();
-    // Only a file of our own making goes, never a device the path names.
-    const QFileInfo written(m_path);
-    if (written.isSymLink() || written.isFile())
-        QFile::remove(m_path);
+    removeWrittenFile(m_writtenPath);
+    if (m_layout == Layout::recoverable)
+        removeWrittenFile(UnfinishedMovie::stagingPathOf(m_path));
+}
+
+void MovieMuxer::abandon()
+{
+    if (m_layout == Layout::recoverable && holdsVideo())
+        close();
+    else
+        discard();
+}
+
+bool MovieMuxer::holdsVideo() const
+{
+    if (!m_context)
+        return false;
+    for (unsigned index = 0; index < m_context->nb_streams && index < 2; ++index) {
+        if (m_context->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && m_packets[index] > 0)
+            return true;
+    }
+    return false;
 }
 
 void MovieMuxer::fail(int averror, const char* doing)

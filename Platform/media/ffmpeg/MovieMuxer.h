@@ -18,7 +18,16 @@ namespace orvel {
 // it is not written.
 class MovieMuxer {
 public:
-    static Result<std::unique_ptr<MovieMuxer>, MovieWriterError> create(const QString& path);
+    enum class Layout {
+        plain,
+        // Written as the unfinished file of MovieRecovery.h, in fragments of
+        // about a second that reach the disk as each is done; the finish
+        // rewrites it as the plain movie.
+        recoverable,
+    };
+
+    static Result<std::unique_ptr<MovieMuxer>, MovieWriterError> create(const QString& path,
+                                                                        Layout layout = Layout::plain);
     ~MovieMuxer();
 
     MovieMuxer(const MovieMuxer&) = delete;
@@ -40,19 +49,31 @@ public:
     std::int64_t packetsWritten(const AVStream& stream) const;
 
     // Writes the trailer and closes the file; the first failure of the whole
-    // file, if there was one. An unfinished file is removed.
+    // file, if there was one. An unfinished file is removed, unless it is
+    // recoverable and holds a video frame: it then stays for the recovery. A
+    // recoverable file that cannot be rewritten as a plain movie becomes the
+    // movie as it is, which players read too.
     Result<void, MovieWriterError> finish();
     // Closes and removes the file.
     void discard();
+    // Closes the file unfinished: a recoverable one that holds a video frame
+    // stays for the recovery, any other goes.
+    void abandon();
 
     const std::optional<MovieWriterError>& error() const { return m_error; }
 
 private:
-    explicit MovieMuxer(QString path) : m_path(std::move(path)) {}
+    MovieMuxer(QString path, Layout layout);
     void fail(int averror, const char* doing);
     void close();
+    bool holdsVideo() const;
+    // Makes the closed recoverable file the plain movie.
+    Result<void, MovieWriterError> complete();
 
     QString m_path;
+    Layout m_layout;
+    // The file written: the movie's path, or its unfinished file.
+    QString m_writtenPath;
     AVFormatContext* m_context = nullptr;
     bool m_headerWritten = false;
     std::int64_t m_packets[2] = {0, 0};

@@ -110,7 +110,7 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
         }
     }
 
-    auto muxer = MovieMuxer::create(settings.moviePath);
+    auto muxer = MovieMuxer::create(settings.moviePath, MovieMuxer::Layout::recoverable);
     if (muxer.isFailure())
         return Opened::failure(movieError(muxer.error()));
     pipeline->m_muxer = std::move(muxer).value();
@@ -150,8 +150,9 @@ X11GrabPipeline::~X11GrabPipeline()
         else
             m_thread.join();
     }
+    // A movie never finished is left to its recovery.
     if (m_muxer && !m_finished)
-        m_muxer->discard();
+        m_muxer->abandon();
     av_packet_free(&m_packet);
     avformat_close_input(&m_screen);
     avformat_close_input(&m_microphone);

@@ -1,3 +1,4 @@
+#include "Platform/media/MovieRecovery.h"
 #include "Platform/media/MovieWriter.h"
 
 #include "Platform/testing/MovieProbe.h"
@@ -161,14 +162,22 @@ TEST_F(MovieWriterTest, FinishingWithoutAFrameIsNothingRecordedAndLeavesNoFile)
     EXPECT_FALSE(QFileInfo::exists(moviePath()));
 }
 
-TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesNoFile)
+// Before its first frame is encoded a movie let go leaves nothing; with frames
+// written it leaves them to a later recovery, and no movie of its own.
+TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesOnlyWhatItWrote)
 {
-    std::unique_ptr<MovieWriter> writer = open({64, 48});
-    ASSERT_TRUE(writer);
-    writer->startSession(kStart);
-    writer->appendVideo({filled({64, 48}, Qt::red), kStart});
-    writer.reset();
-    EXPECT_FALSE(QFileInfo::exists(moviePath()));
+    for (const int frames : {1, 60}) {
+        SCOPED_TRACE(frames);
+        std::unique_ptr<MovieWriter> writer = open({64, 48});
+        ASSERT_TRUE(writer);
+        writer->startSession(kStart);
+        for (int index = 0; index < frames; ++index)
+            appendVideoWhenReady(*writer, {filled({64, 48}, Qt::red), kStart + index * kFrameInterval});
+        writer.reset();
+        EXPECT_FALSE(QFileInfo::exists(moviePath()));
+        EXPECT_EQ(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath())), frames > 1);
+        QFile::remove(UnfinishedMovie::pathOf(moviePath()));
+    }
 }
 
 TEST_F(MovieWriterTest, AppendsThatOutrunTheEncoderFillTheQueue)
@@ -187,16 +196,17 @@ TEST_F(MovieWriterTest, AppendsThatOutrunTheEncoderFillTheQueue)
     EXPECT_TRUE(writer->isReadyForMoreVideo()) << "the queue empties as it is encoded";
 }
 
-// The movie's name leads to /dev/full, where every write finds the disk full
-// (the MP4 header is written out at once); the link is what would count as
-// the movie, and it goes.
+// The name of the movie being written leads to /dev/full, where every write
+// finds the disk full (the MP4 header is written out at once); the link is
+// what would count as the movie, and it goes.
 TEST_F(MovieWriterTest, AFullDiskIsNoSpaceAndLeavesNoFile)
 {
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), moviePath()));
+    const QString written = UnfinishedMovie::pathOf(moviePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), written));
     auto opened = openMovieWriter(moviePath(), VideoTrackSettings{{320, 240}, 23}, AudioTrackSettings{});
     ASSERT_TRUE(opened.isFailure());
     EXPECT_EQ(opened.error().kind, MovieWriterError::Kind::noSpace) << opened.error().detail.toStdString();
-    EXPECT_FALSE(QFileInfo(moviePath()).isSymLink());
+    EXPECT_FALSE(QFileInfo(written).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
 }
 

@@ -1,0 +1,20 @@
+#include "Platform/media/MovieRecovery.h"
+
+#include "Platform/media/MediaEncodingModule.h"
+
+namespace orvel {
+
+Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath)
+{
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
+    const auto recover = MediaEncodingModule::module().function<MediaEncodingModule::RecoverUnfinishedMovie>(
+        MediaEncodingModule::recoverUnfinishedMovie);
+    if (recover.isFailure())
+        return Result<void, MovieWriterError>::failure({MovieWriterError::Kind::noEncoder, recover.error()});
+    MovieWriterError error;
+    if (!recover.value()(moviePath, &error))
+        return Result<void, MovieWriterError>::failure(std::move(error));
+    return Result<void, MovieWriterError>::success();
+}
+
+} // namespace orvel

@@ -1,0 +1,181 @@
+#include "Platform/media/ffmpeg/PlainMovieRewrite.h"
+
+#include "Platform/media/MovieRecovery.h"
+#include "Platform/media/ffmpeg/EncodingErrors.h"
+#include "Platform/media/ffmpeg/FFmpegOwners.h"
+#include "Platform/media/ffmpeg/LocalMovieInput.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#include <vector>
+
+namespace orvel {
+
+namespace {
+
+using Rewritten = Result<void, MovieWriterError>;
+
+// The plain movie being written, closed and freed with its streams.
+class PlainOutput {
+public:
+    ~PlainOutput()
+    {
+        if (!context)
+            return;
+        if (context->pb)
+            avio_closep(&context->pb);
+        avformat_free_context(context);
+    }
+
+    AVFormatContext* context = nullptr;
+};
+
+Rewritten failed(int averror, const char* doing)
+{
+    return Rewritten::failure(movieWriterError(averror, doing));
+}
+
+// The output's copy of each video and audio stream of the input, by the
+// input's stream index; null for the streams left out.
+Result<std::vector<AVStream*>, MovieWriterError> copyStreams(const AVFormatContext& input, AVFormatContext& output)
+{
+    using Copied = Result<std::vector<AVStream*>, MovieWriterError>;
+    std::vector<AVStream*> copies(input.nb_streams, nullptr);
+    for (unsigned index = 0; index < input.nb_streams; ++index) {
+        const AVStream& source = *input.streams[index];
+        const AVMediaType type = source.codecpar->codec_type;
+        if (type != AVMEDIA_TYPE_VIDEO && type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        AVStream* copy = avformat_new_stream(&output, nullptr);
+        if (!copy || avcodec_parameters_copy(copy->codecpar, source.codecpar) < 0)
+            return Copied::failure(movieWriterError(AVERROR(ENOMEM), "copying the movie's streams"));
+        copy->codecpar->codec_tag = 0;
+        copy->time_base = source.time_base;
+        copies[index] = copy;
+    }
+    return Copied::success(std::move(copies));
+}
+
+Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
+{
+    PlainOutput output;
+    const QByteArray fileName = QFile::encodeName(destinationPath);
+    int status = avformat_alloc_output_context2(&output.context, nullptr, "mp4", fileName.constData());
+    if (status < 0)
+        return failed(status, "making the MP4 muxer");
+    auto copies = copyStreams(input, *output.context);
+    if (copies.isFailure())
+        return Rewritten::failure(copies.error());
+    status = avio_open(&output.context->pb, fileName.constData(), AVIO_FLAG_WRITE);
+    if (status < 0)
+        return failed(status, "opening the movie file");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "+faststart", 0);
+    status = avformat_write_header(output.context, &options);
+    av_dict_free(&options);
+    if (status < 0)
+        return failed(status, "writing the movie's header");
+
+    const FFmpegPacket packet(av_packet_alloc());
+    if (!packet)
+        return failed(AVERROR(ENOMEM), "copying the movie");
+    std::int64_t videoPackets = 0;
+    // The reading ends at the end of the file, or where its writing was cut
+    // off: what follows a damaged fragment cannot be found.
+    while (av_read_frame(&input, packet.get()) >= 0) {
+        const auto index = static_cast<std::size_t>(packet->stream_index);
+        AVStream* copy = index < copies.value().size() ? copies.value()[index] : nullptr;
+        if (!copy || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        av_packet_rescale_ts(packet.get(), input.streams[index]->time_base, copy->time_base);
+        packet->stream_index = copy->index;
+        packet->pos = -1;
+        const bool isVideo = copy->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        status = av_interleaved_write_frame(output.context, packet.get());
+        if (status < 0)
+            return failed(status, "writing the movie");
+        videoPackets += isVideo ? 1 : 0;
+    }
+    if (videoPackets == 0)
+        return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame to copy")});
+    status = av_write_trailer(output.context);
+    if (status < 0)
+        return failed(status, "writing the movie's trailer");
+    if (output.context->pb->error < 0)
+        return failed(output.context->pb->error, "writing the movie");
+    status = avio_closep(&output.context->pb);
+    if (status < 0)
+        return failed(status, "closing the movie file");
+    return Rewritten::success();
+}
+
+// The movie's bytes on the disk before its name: a machine that goes down
+// just after the rename finds the movie whole.
+Rewritten syncToDisk(const QString& path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return failed(AVERROR(errno), "opening the movie to save it");
+    const int status = ::fdatasync(descriptor) == 0 ? 0 : AVERROR(errno);
+    ::close(descriptor);
+    return status == 0 ? Rewritten::success() : failed(status, "saving the movie");
+}
+
+} // namespace
+
+Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, const QString& destinationPath)
+{
+    AVFormatContext* opened = nullptr;
+    if (const int status = openLocalMovie(&opened, QFile::encodeName(sourcePath).constData()); status < 0)
+        return status == AVERROR_INVALIDDATA || status == AVERROR_EOF
+                   ? Rewritten::failure({MovieWriterError::Kind::nothingRecorded, ffmpegErrorText(status)})
+                   : failed(status, "opening the unfinished movie");
+    const FFmpegInput input(opened);
+    Rewritten rewritten = copyPackets(*input, destinationPath);
+    if (rewritten.isSuccess())
+        rewritten = syncToDisk(destinationPath);
+    if (rewritten.isFailure())
+        QFile::remove(destinationPath);
+    return rewritten;
+}
+
+Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
+{
+    const QString staging = UnfinishedMovie::stagingPathOf(moviePath);
+    if (Rewritten rewritten = rewriteAsPlainMovie(UnfinishedMovie::pathOf(moviePath), staging); rewritten.isFailure())
+        return rewritten;
+    if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(moviePath).constData()) != 0) {
+        const int error = errno;
+        QFile::remove(staging);
+        return failed(AVERROR(error), "placing the movie");
+    }
+    QFile::remove(UnfinishedMovie::pathOf(moviePath));
+    return Rewritten::success();
+}
+
+Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath)
+{
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    // Its rewrite was placed; only the removal of the unfinished file was cut off.
+    if (QFileInfo(moviePath).isFile()) {
+        QFile::remove(unfinished);
+        return Rewritten::success();
+    }
+    Rewritten recovered = completeUnfinishedMovie(moviePath);
+    if (recovered.isFailure() && recovered.error().kind == MovieWriterError::Kind::nothingRecorded)
+        QFile::remove(unfinished);
+    return recovered;
+}
+
+} // namespace orvel

@@ -1,0 +1,190 @@
+#include "Platform/media/MovieRecovery.h"
+#include "Platform/media/MovieWriter.h"
+
+#include "Platform/testing/ChildTest.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/MovieProbe.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <future>
+#include <thread>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr HostTime kRecordingStart = 500s;
+constexpr auto kRecordingFrameInterval = std::chrono::nanoseconds(1s) / 30;
+constexpr QSize kRecordingSize(320, 240);
+// How long the killed writer records before it waits for its end.
+constexpr int kSecondsBeforeTheKill = 8;
+
+// The names of the boxes at the top of an MP4 file, in their order.
+QStringList topLevelBoxes(const QString& path)
+{
+    const QByteArray bytes = testing::readFile(path);
+    QStringList boxes;
+    qsizetype offset = 0;
+    while (offset + 8 <= bytes.size()) {
+        std::uint64_t size = qFromBigEndian<std::uint32_t>(bytes.constData() + offset);
+        boxes.append(QString::fromLatin1(bytes.mid(offset + 4, 4)));
+        if (size == 1 && offset + 16 <= bytes.size())
+            size = qFromBigEndian<std::uint64_t>(bytes.constData() + offset + 8);
+        if (size < 8)
+            break;
+        offset += static_cast<qsizetype>(size);
+    }
+    return boxes;
+}
+
+// One second of frames, each second in its own colour, with a second of sound.
+void recordSecond(MovieWriter& writer, int second)
+{
+    QImage image(kRecordingSize, QImage::Format_RGB32);
+    image.fill(second % 2 ? Qt::blue : Qt::red);
+    for (int frame = 0; frame < 30; ++frame) {
+        while (!writer.isReadyForMoreVideo())
+            std::this_thread::sleep_for(1ms);
+        writer.appendVideo({image, kRecordingStart + second * 1s + frame * kRecordingFrameInterval});
+    }
+    AudioBuffer sound;
+    sound.sampleRate = 16000;
+    sound.presentationTime = kRecordingStart + second * 1s;
+    sound.samples = QByteArray(16000 * static_cast<qsizetype>(sizeof(float)), '\0');
+    while (!writer.isReadyForMoreAudio())
+        std::this_thread::sleep_for(1ms);
+    writer.appendAudio(std::move(sound));
+}
+
+std::unique_ptr<MovieWriter> openRecording(const QString& path)
+{
+    auto opened = openMovieWriter(path, VideoTrackSettings{kRecordingSize, 23}, AudioTrackSettings{});
+    if (opened.isFailure()) {
+        ADD_FAILURE() << opened.error().detail.toStdString();
+        return nullptr;
+    }
+    return std::move(opened).value();
+}
+
+Result<void, MovieWriterError> finishRecording(MovieWriter& writer, HostTime end)
+{
+    std::promise<Result<void, MovieWriterError>> done;
+    writer.finish(end, [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
+    return done.get_future().get();
+}
+
+// Run by the test below in a process of its own, which it kills.
+TEST(MovieRecovery, DISABLED_RecordsUntilKilled)
+{
+    const std::unique_ptr<MovieWriter> writer = openRecording(qEnvironmentVariable("ORVEL_TEST_MOVIE"));
+    ASSERT_TRUE(writer);
+    writer->startSession(kRecordingStart);
+    for (int second = 0; second < kSecondsBeforeTheKill; ++second)
+        recordSecond(*writer, second);
+    std::printf("recorded\n");
+    std::fflush(stdout);
+    std::this_thread::sleep_for(1h);
+}
+
+TEST(MovieRecovery, AWriterKilledMidRecordingLeavesWhatItRecordedUpToASecondOrTwo)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVEL_TEST_MOVIE"), moviePath);
+    QProcess child;
+    testing::ChildTest::start(child, QStringLiteral("MovieRecovery.DISABLED_RecordsUntilKilled"), environment);
+    QByteArray output;
+    while (!output.contains("recorded") && child.state() != QProcess::NotRunning && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    ASSERT_TRUE(output.contains("recorded")) << output.toStdString() << child.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_FALSE(QFileInfo::exists(moviePath));
+    ASSERT_TRUE(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath)));
+
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+    ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath)));
+    EXPECT_FALSE(QFileInfo::exists(UnfinishedMovie::stagingPathOf(moviePath)));
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
+    ASSERT_TRUE(movie);
+    testing::expectRecordingTracks(*movie, kRecordingSize);
+    EXPECT_GE(movie->durationSeconds, kSecondsBeforeTheKill - 3.0);
+    EXPECT_LE(movie->durationSeconds, kSecondsBeforeTheKill + 0.1);
+    EXPECT_EQ(topLevelBoxes(moviePath).filter(QStringLiteral("moof")), QStringList());
+    EXPECT_TRUE(testing::isCloseTo(testing::movieFrameAt(moviePath, 1.5).pixelColor(160, 120), Qt::blue));
+}
+
+TEST(MovieRecovery, AFinishedRecordingIsAPlainMovieWithItsIndexAheadOfTheFrames)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    const std::unique_ptr<MovieWriter> writer = openRecording(moviePath);
+    ASSERT_TRUE(writer);
+    writer->startSession(kRecordingStart);
+    for (int second = 0; second < 3; ++second)
+        recordSecond(*writer, second);
+    const Result<void, MovieWriterError> finished = finishRecording(*writer, kRecordingStart + 3s);
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().detail.toStdString();
+
+    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
+    const QStringList boxes = topLevelBoxes(moviePath);
+    EXPECT_TRUE(boxes.indexOf(QStringLiteral("moov")) >= 0
+                && boxes.indexOf(QStringLiteral("moov")) < boxes.indexOf(QStringLiteral("mdat")))
+        << boxes.join(u' ').toStdString();
+    EXPECT_EQ(boxes.filter(QStringLiteral("moof")), QStringList());
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
+    ASSERT_TRUE(movie);
+    testing::expectRecordingTracks(*movie, kRecordingSize);
+    EXPECT_EQ(movie->videoFrames, 90);
+    EXPECT_NEAR(movie->durationSeconds, 3.0, 0.1);
+}
+
+// What a later start finds beside a movie's path.
+TEST(MovieRecovery, LeftoversWithoutAFrameGoAndAPlacedMovieIsKept)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    struct Case {
+        const char* name;
+        QByteArray unfinishedBytes;
+        std::optional<QByteArray> placedMovie;
+        bool recovered;
+    };
+    // What a writer killed before its first fragment leaves: the header of an empty movie.
+    const QByteArray emptyMovieHeader = QByteArray::fromHex("0000001c667479706973736f6d0000020069736f6d69736f32617663316d703431");
+    for (const Case& leftover : {Case{"nothing written", QByteArray(), std::nullopt, false},
+                                 Case{"a header alone", emptyMovieHeader, std::nullopt, false},
+                                 Case{"placed before the end", QByteArray("fragments"), QByteArray("the movie"), true}}) {
+        SCOPED_TRACE(leftover.name);
+        testing::writeFile(unfinished, leftover.unfinishedBytes);
+        if (leftover.placedMovie)
+            testing::writeFile(moviePath, *leftover.placedMovie);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        EXPECT_EQ(recovered.isSuccess(), leftover.recovered);
+        if (!leftover.recovered) {
+            EXPECT_EQ(recovered.error().kind, MovieWriterError::Kind::nothingRecorded) << recovered.error().detail.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(unfinished));
+        EXPECT_EQ(QFileInfo::exists(moviePath), leftover.placedMovie.has_value());
+        if (leftover.placedMovie) {
+            EXPECT_EQ(testing::readFile(moviePath), *leftover.placedMovie);
+        }
+        QFile::remove(moviePath);
+    }
+}
+
+} // namespace
+} // namespace orvel
