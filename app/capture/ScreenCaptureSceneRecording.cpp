@@ -13,7 +13,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/utilities/LatencyMarks.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/ScreenRecordingManagerTimerPresenter.h"
 #include "app/recording/ScreenRecordingTimer.h"

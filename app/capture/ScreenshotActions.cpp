@@ -11,7 +11,7 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"
 #include "app/core/utilities/LatencyMarks.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/recording/ScreencastScene.h"

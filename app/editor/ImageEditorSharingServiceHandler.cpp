@@ -2,7 +2,7 @@
 
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/DesktopFiles.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/sharing/LocalSharingServicesFactory.h"
 
 #include "OrvelShared/foundation/files/TempFilesService.h"

@@ -1,6 +1,6 @@
 #include "app/gif/GIFConversionSettingsView.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

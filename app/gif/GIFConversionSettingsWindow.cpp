@@ -2,7 +2,7 @@
 
 #include "app/controls/FixedSizeWindow.h"
 #include "app/controls/WindowCloseKeys.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
 
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "app/gif/GIFConversionStatusView.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/display/Compositing.h"
 

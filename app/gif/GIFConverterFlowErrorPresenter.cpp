@@ -1,6 +1,6 @@
 #include "app/gif/GIFConverterFlowErrorPresenter.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 #include "app/gif/GIFConverterFlowManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/GIFConversionWindowPresenter.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"

@@ -1,6 +1,6 @@
 #include "app/gif/GIFSettingsView.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 

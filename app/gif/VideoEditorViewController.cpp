@@ -1,6 +1,6 @@
 #include "app/gif/VideoEditorViewController.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/VideoEditorButton.h"
 #include "app/gif/VideoRangeSlider.h"
 #include "app/library/MovieFrameReader.h"

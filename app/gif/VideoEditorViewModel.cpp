@@ -1,6 +1,6 @@
 #include "app/gif/VideoEditorViewModel.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
 

@@ -1,6 +1,6 @@
 #include "app/gif/VideoEditorWindowController.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/VideoEditorViewController.h"
 
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/library/AppScreenCaptureHelper.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/library/MovieFrameReader.h"
 
 #include "OrvelShared/foundation/captures/GIF.h"

@@ -1,6 +1,6 @@
 #include "app/library/ScreenCapturesManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"

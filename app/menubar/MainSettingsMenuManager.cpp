@@ -1,7 +1,7 @@
 #include "app/menubar/MainSettingsMenuManager.h"
 
 #include "app/controls/AppColors.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 #include "Platform/dispatch/MainQueue.h"

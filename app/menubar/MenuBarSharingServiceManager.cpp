@@ -1,6 +1,6 @@
 #include "app/menubar/MenuBarSharingServiceManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/menubar/MenuBarViewRouter.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/GIFConversionSettingsView.h"
 #include "app/gif/GIFConversionSettingsWindow.h"
 #include "app/menubar/DeleteConfirmation.h"

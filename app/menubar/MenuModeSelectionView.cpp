@@ -2,7 +2,7 @@
 
 #include "app/controls/AppColors.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/menubar/MenuBarImages.h"
 
 #include "OrvelUI/appearance/Appearance.h"

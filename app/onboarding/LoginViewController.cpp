@@ -1,7 +1,7 @@
 #include "app/onboarding/LoginViewController.h"
 
 #include "app/controls/AppColors.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/onboarding/PageView.h"
 
 #include "OrvelShared/foundation/concurrency/EasyTimer.h"

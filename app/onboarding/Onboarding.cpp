@@ -4,7 +4,7 @@
 
 #include "app/controls/SceneOverlay.h"
 #include "app/core/NotificationNames.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"

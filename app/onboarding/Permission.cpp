@@ -2,7 +2,7 @@
 
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 namespace orvel {
 

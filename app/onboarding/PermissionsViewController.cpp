@@ -1,6 +1,6 @@
 #include "app/onboarding/PermissionsViewController.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QLabel>
 #include <QMessageBox>

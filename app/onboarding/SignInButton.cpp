@@ -1,7 +1,7 @@
 #include "app/onboarding/SignInButton.h"
 
 #include "app/controls/AppColors.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/buttons/KeyboardFocusRing.h"
 #include "OrvelUI/views/OnScreenPicture.h"

@@ -3,7 +3,7 @@
 #include "app/controls/AppColors.h"
 #include "app/controls/StyledButton.h"
 #include "app/core/hotkeys/ShortcutKey.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/views/OnScreenPicture.h"
 

@@ -1,7 +1,7 @@
 #include "app/recording/InputSelectionView.h"
 
 #include "app/controls/ToolbarPlate.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/hover/DropdownButton.h"
 #include "OrvelUI/images/ImageTint.h"

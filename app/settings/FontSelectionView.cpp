@@ -1,6 +1,6 @@
 #include "app/settings/FontSelectionView.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsChildViewController.h"
 
 #include <QComboBox>

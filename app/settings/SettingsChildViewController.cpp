@@ -1,7 +1,7 @@
 #include "app/settings/SettingsChildViewController.h"
 
 #include "app/core/utilities/RetinaHelper.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsShortcutHeadlineView.h"
 
 #include "OrvelUI/controls/ControlFactory.h"

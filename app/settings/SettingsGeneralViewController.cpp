@@ -2,7 +2,7 @@
 
 #include "app/core/AppConstants.h"
 #include "app/core/system/AutoLogin.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/settings/SettingsScreencastsViewController.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsShortcutHeadlineView.h"
 
 #include "OrvelUI/controls/ControlFactory.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/KeyPress.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsShortcutButton.h"
 #include "app/settings/SettingsShortcutHeadlineView.h"
 #include "app/settings/SettingsShortcutsViewFabric.h"

@@ -1,6 +1,6 @@
 #include "app/settings/SettingsShortcutsViewFabric.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsShortcutButton.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "app/controls/FixedSizeWindow.h"
 #include "app/controls/WindowCloseKeys.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
 #include "app/settings/SettingsMenuBarViewController.h"

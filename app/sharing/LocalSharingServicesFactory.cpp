@@ -1,6 +1,6 @@
 #include "app/sharing/LocalSharingServicesFactory.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QIcon>
 

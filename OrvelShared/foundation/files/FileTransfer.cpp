@@ -41,7 +41,7 @@ VoidResult failure(int errorNumber, const QString& action)
 
 VoidResult failure(const QString& action, const QFileDevice& file)
 {
-    return VoidResult::failure(FileSystemError{QStringLiteral("%1: %2").arg(action, file.errorString())});
+    return VoidResult::failure(FileSystemError::fromFile(file, action));
 }
 
 // Renames the item unless something lies at the destination already; 0 or
@@ -168,7 +168,9 @@ Result<void, FileSystemError> copyFile(const QString& source, const QString& des
     if (const VoidResult copied = copyContents(input, staging); !copied)
         return copied;
     staging.setPermissions(input.permissions());
-    if (!staging.flush() || ::fdatasync(staging.handle()) != 0)
+    if (!staging.flush())
+        return failure(QStringLiteral("Can't write %1").arg(quoted(staging.fileName())), staging);
+    if (::fdatasync(staging.handle()) != 0)
         return failure(errno, QStringLiteral("Can't write %1").arg(quoted(staging.fileName())));
     const VoidResult published = publish(staging.fileName(), destination);
     if (published)

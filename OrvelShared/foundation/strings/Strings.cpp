@@ -1,4 +1,4 @@
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QFile>
 #include <QHash>

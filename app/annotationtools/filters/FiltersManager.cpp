@@ -1,6 +1,6 @@
 #include "app/annotationtools/filters/FiltersManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"

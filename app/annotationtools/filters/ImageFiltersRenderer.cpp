@@ -2,7 +2,7 @@
 
 #include "app/annotationtools/filters/FilterCanvasGeometry.h"
 #include "app/core/utilities/Overloaded.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Annotations/render/layers/ImageBlur.h"
 

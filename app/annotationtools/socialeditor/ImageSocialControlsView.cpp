@@ -1,7 +1,7 @@
 #include "app/annotationtools/socialeditor/ImageSocialControlsView.h"
 
 #include "app/annotationtools/socialeditor/CustomSliderView.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/controls/StackView.h"
 

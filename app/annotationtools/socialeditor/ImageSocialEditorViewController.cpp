@@ -6,7 +6,7 @@
 #include "app/annotationtools/socialeditor/ImageSocialEditorViewModel.h"
 #include "app/annotationtools/socialeditor/QuickImagePreviewController.h"
 #include "app/annotationtools/socialeditor/QuickImagePreviewWindowController.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 #include "OrvelUI/controls/StackView.h"

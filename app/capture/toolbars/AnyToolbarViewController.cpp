@@ -7,7 +7,7 @@
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/capture/toolbars/ToolbarImages.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/capture/toolbars/InputItemsMenu.h"
 #include "app/recording/InputSelectionView.h"
 #include "app/recording/TimerView.h"

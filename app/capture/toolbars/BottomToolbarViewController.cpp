@@ -5,7 +5,7 @@
 #include "app/capture/toolbars/LoadingButton.h"
 #include "app/capture/toolbars/ModeSelectionView.h"
 #include "app/core/hotkeys/ShortcutToolTip.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/recording/InputSelectionView.h"
 
 #include "OrvelShared/foundation/concurrency/EasyTimer.h"

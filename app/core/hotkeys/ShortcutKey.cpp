@@ -1,6 +1,6 @@
 #include "app/core/hotkeys/ShortcutKey.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <array>
 #include <string_view>

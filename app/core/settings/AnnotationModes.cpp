@@ -1,6 +1,6 @@
 #include "app/core/settings/AnnotationModes.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 namespace orvel::AnnotationModes {
 

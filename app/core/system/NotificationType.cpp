@@ -1,6 +1,6 @@
 #include "app/core/system/NotificationType.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <array>
 

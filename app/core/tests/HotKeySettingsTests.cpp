@@ -2,7 +2,7 @@
 #include "app/testing/RecordingLog.h"
 #include "app/testing/SettingsAsFound.h"
 #include "app/core/tests/TestPrinters.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/defaults/UserDefaults.h"

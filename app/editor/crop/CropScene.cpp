@@ -1,6 +1,6 @@
 #include "app/editor/crop/CropScene.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/editor/crop/CropDecoratorView.h"
 
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/editor/model/FiltersMenuManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QAction>
 #include <QDebug>

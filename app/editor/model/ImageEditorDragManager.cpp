@@ -4,7 +4,7 @@
 #include "app/editor/model/ImageEditorDragCanvas.h"
 
 #include "app/core/AppScreenCaptureHelperService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/sharing/FileReferences.h"
 
 #include "OrvelShared/foundation/files/TempFilesService.h"

@@ -11,7 +11,7 @@
 
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/sharing/PasteboardHelperService.h"
 

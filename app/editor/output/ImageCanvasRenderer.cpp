@@ -1,6 +1,6 @@
 #include "app/editor/output/ImageCanvasRenderer.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Annotations/render/canvas/PainterCanvas.h"
 

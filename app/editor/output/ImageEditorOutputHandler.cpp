@@ -3,7 +3,7 @@
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/library/ScreenCaptureStoreService.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/ShareService.h"

@@ -1,6 +1,6 @@
 #include "app/editor/resize/ResizeProcessor.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QColorSpace>
 #include <QPainter>

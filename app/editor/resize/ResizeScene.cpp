@@ -1,6 +1,6 @@
 #include "app/editor/resize/ResizeScene.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/editor/resize/ResizeLimits.h"
 
 #include "Platform/dispatch/MainQueue.h"

@@ -1,6 +1,6 @@
 #include "app/editor/resize/ResizeSettingsView.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/editor/crop/CustomNoImageButton.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "app/editor/ImageEditorImageSourceHandler.h"
 #include "app/editor/ImageEditorWindowSizeCalculator.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QBuffer>
 #include <QImageWriter>

@@ -1,6 +1,6 @@
 #include "app/editor/ImageEditorSharingServiceHandler.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 

@@ -367,7 +367,7 @@ TEST_F(ImageEditorViewControllerStateTest, RedactedAddressesAreOneUndoStepAndRep
 #include "app/editor/model/ImageEditorViewModel.h"
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/FixedTextRecognizer.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QPushButton>
 

@@ -24,7 +24,7 @@
 #include "app/core/hotkeys/HotKeyChar.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/system/AlertsPresenterService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/buttons/ButtonFactory.h"
 

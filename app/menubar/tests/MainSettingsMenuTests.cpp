@@ -3,7 +3,7 @@
 
 #include "app/capture/PreviousSelectionService.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QLabel>
 #include <QMenu>

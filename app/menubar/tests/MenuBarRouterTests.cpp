@@ -2,7 +2,7 @@
 #include "app/menubar/tests/MenuBarTestEnvironment.h"
 
 #include "app/core/settings/InputSettingsService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/gif/GIFConversionSettingsWindow.h"
 
 #include "Platform/testing/EventLoop.h"

@@ -6,7 +6,7 @@
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/onboarding/TutorialViews.h"
 #include "app/testing/ChildTestExpectations.h"
 #include "app/testing/DefaultShortcuts.h"

@@ -3,7 +3,7 @@
 
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/FileTestSupport.h"

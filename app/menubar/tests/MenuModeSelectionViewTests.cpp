@@ -1,7 +1,7 @@
 #include "app/menubar/MenuModeSelectionView.h"
 
 #include "app/core/NotificationNames.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/notifications/NotificationCenter.h"
 

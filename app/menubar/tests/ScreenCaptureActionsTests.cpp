@@ -1,5 +1,5 @@
 #include "app/menubar/ScreenCaptureActions.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/menubar/tests/MenuBarTestEnvironment.h"
 
 #include "Platform/testing/FileTestSupport.h"

@@ -4,7 +4,7 @@
 
 #include "app/core/NotificationNames.h"
 #include "app/core/settings/InputSettings.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/testing/FakeUserAccountStore.h"
 #include "app/testing/RecordingAnalytics.h"
 

@@ -8,7 +8,7 @@
 #include "app/controls/StyledButton.h"
 #include "app/core/settings/CaptureSettingKey.h"
 #include "app/core/settings/InputSettings.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "app/testing/DefaultShortcuts.h"
 #include "app/testing/MenuBarFakes.h"
 

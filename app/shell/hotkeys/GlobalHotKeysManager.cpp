@@ -1,6 +1,6 @@
 #include "app/shell/hotkeys/GlobalHotKeysManager.h"
 
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"

@@ -6,7 +6,7 @@
 #include "Platform/testing/NotificationBusMonitor.h"
 #include "app/shell/tests/NotificationFakes.h"
 #include "Platform/testing/PrivateSessionBus.h"
-#include "app/core/utilities/Strings.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/testing/EventLoop.h"
 
