@@ -1,4 +1,4 @@
-#include "OrvelShared/foundation/files/DescriptorWrite.h"
+#include "Platform/core/DescriptorWrite.h"
 
 #include <cerrno>
 #include <unistd.h>

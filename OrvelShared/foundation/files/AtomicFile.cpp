@@ -1,11 +1,9 @@
 #include "OrvelShared/foundation/files/AtomicFile.h"
 
 #include "Platform/core/AsideFile.h"
-#include "Platform/core/PrivateFolder.h"
+#include "Platform/core/FileReplacement.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -24,19 +22,7 @@ AtomicFile::Reading AtomicFile::read() const
 
 Result<void, QString> AtomicFile::write(const QByteArray& content) const
 {
-    // The first write may come before anything else made the store's folder.
-    if (const Result<void, QString> folder = PrivateFolder::make(QFileInfo(m_path).absolutePath()); !folder)
-        return folder;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Result<void, QString>::failure(file.errorString());
-    // Set on the temporary file, so the content is never readable by others.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return Result<void, QString>::failure(QStringLiteral("it cannot be made private: ") + file.errorString());
-    file.write(content);
-    if (!file.commit())
-        return Result<void, QString>::failure(file.errorString());
-    return Result<void, QString>::success();
+    return replaceFileContents(m_path, content);
 }
 
 bool AtomicFile::setAside(const QString& reason, LogService& log) const

@@ -29,7 +29,9 @@ public:
         std::optional<QString> failure;
     };
     Reading read() const;
-    // Replaces the content; the failure is the file system's reason.
+    // Replaces the content, or leaves the old one whole when the new one
+    // cannot be written whole (a full disk); the failure names the file and
+    // the system's reason.
     Result<void, QString> write(const QByteArray& content) const;
     // Moves the file aside (beside it, ".corrupt-" and the time) and logs the
     // reason with where it went; false when it could not be moved.

@@ -1,6 +1,6 @@
 #include "OrvelShared/foundation/files/RotatingFile.h"
 
-#include "OrvelShared/foundation/files/DescriptorWrite.h"
+#include "Platform/core/DescriptorWrite.h"
 #include "Platform/core/PrivateFolder.h"
 
 #include <QFile>

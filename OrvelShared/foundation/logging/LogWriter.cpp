@@ -1,6 +1,6 @@
 #include "OrvelShared/foundation/logging/LogWriter.h"
 
-#include "OrvelShared/foundation/files/DescriptorWrite.h"
+#include "Platform/core/DescriptorWrite.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 
 #include <unistd.h>
