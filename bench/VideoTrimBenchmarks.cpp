@@ -4,7 +4,9 @@
 // same range, in turns, once with x264's default preset and once with the
 // preset of Orvel's movie writer (veryfast). All encode the pictures anew from
 // the first frame of the range. Prints each run's times, the medians and
-// Orvel's ratios to ffmpeg. Goal: at most 1.2 x ffmpeg's time.
+// Orvel's ratios to ffmpeg. Goal: at most 1.2 x ffmpeg's time at the same
+// preset, the ratio that compares the same work; the one to the default
+// preset says how much x264's faster preset gains.
 //
 //   orvel-bench-trim [runs (3)]
 #include "bench/Median.h"
@@ -116,7 +118,7 @@ int main(int argc, char** argv)
     std::printf("10 s of 60 s at 1920 x 1080: Orvel %.2f s, ffmpeg %.2f s, ffmpeg -preset veryfast %.2f s "
                 "(medians of %d)\n",
                 orvel, ffmpeg, ffmpegVeryfast, runs);
-    std::printf("ratio Orvel / ffmpeg: %.2f (goal: at most 1.2)\n", orvel / ffmpeg);
-    std::printf("ratio Orvel / ffmpeg at Orvel's preset: %.2f\n", orvel / ffmpegVeryfast);
+    std::printf("ratio Orvel / ffmpeg at the same preset (veryfast): %.2f (goal: at most 1.2)\n", orvel / ffmpegVeryfast);
+    std::printf("ratio Orvel / ffmpeg at x264's default preset (medium), a slower encoding: %.2f\n", orvel / ffmpeg);
     return 0;
 }
