@@ -97,7 +97,8 @@ void ImageEditorManager::open(const ImageEditorInputImageSource& source, const s
     ImageEditorScene scene = std::move(assembled).value();
     ImageEditorWindowController& controller = *scene.windowController;
     wire(controller, source);
-    std::optional<QRect> frame = ImageEditorOpening::frameToApply(windowFrame, scene.contentSize);
+    std::optional<QRect> frame =
+        ImageEditorOpening::frameToApply(windowFrame, scene.pictureWindowSize, scene.contentSize);
     // On a given screen the window stands in the middle of the whole screen,
     // whatever panels take of it.
     if (!frame && screen)

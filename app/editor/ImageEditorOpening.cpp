@@ -23,11 +23,13 @@ ImageEditorOptions ImageEditorOpening::options(const ImageEditorOptions& callers
 }
 
 std::optional<QRect> ImageEditorOpening::frameToApply(const std::optional<QRect>& windowFrame,
-                                                      const QSize& contentSize)
+                                                      const QSize& pictureWindowSize, const QSize& contentSize)
 {
-    if (!windowFrame || windowFrame->size() != contentSize)
+    if (!windowFrame || windowFrame->size() != pictureWindowSize)
         return std::nullopt;
-    return windowFrame;
+    // The picture stands in the middle of the window, whole points from its left and top edges.
+    const QSize room = contentSize - pictureWindowSize;
+    return QRect(windowFrame->topLeft() - QPoint(room.width() / 2, room.height() / 2), contentSize);
 }
 
 QRect ImageEditorOpening::frameCentredOn(const QRect& editorFrame, const QSize& size)

@@ -22,8 +22,11 @@ namespace orvel::ImageEditorOpening {
 ImageEditorOptions options(const ImageEditorOptions& callers, const std::optional<ScreenMetrics>& screen,
                            ScreenshotSize screenshotSize, const ImageEditorScreenDPIHelper& screenDPIHelper);
 
-// The caller's frame, only when it is exactly the editor's content size.
-std::optional<QRect> frameToApply(const std::optional<QRect>& windowFrame, const QSize& contentSize);
+// The caller's frame, only when it is exactly the size of the editor's
+// picture; grown about its centre where the editor's controls need more room,
+// so that the picture still covers the frame.
+std::optional<QRect> frameToApply(const std::optional<QRect>& windowFrame, const QSize& pictureWindowSize,
+                                  const QSize& contentSize);
 
 // An editor opened from another one (its crop or resize) is centred where
 // that one is.

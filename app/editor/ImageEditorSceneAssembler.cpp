@@ -76,8 +76,11 @@ Result<ImageEditorScene, ImageEditorError> ImageEditorSceneAssembler::assemble(c
 
     const QSizeF imageSize = ImageEditorWindowSizeCalculator::imageSize(input.image, *editorScreen, input.dpi,
                                                                         parts.dependencies.screenDPIHelper.get());
+    // A small picture stands in the middle of a window that has room for every tool.
+    const QSize contentSize = ImageEditorWindowSizeCalculator::withRoomFor(ImageEditorMainView::roomForAllControls(),
+                                                                          size.value(), *editorScreen);
     return SceneResult::success(
-        {buildScene(parts, input, size.value(), imageSize, std::move(cropScene)), size.value()});
+        {buildScene(parts, input, contentSize, imageSize, std::move(cropScene)), contentSize, size.value()});
 }
 
 } // namespace orvel

@@ -35,10 +35,13 @@ struct ImageEditorSceneInputParts {
 };
 
 // A built editor: its window controller, which owns the window, the view
-// controller and the view model, and the window's content size.
+// controller and the view model, and the window's content size: the size of
+// the picture on the screen, or more where the editor's controls need it.
 struct ImageEditorScene {
     std::unique_ptr<ImageEditorWindowController> windowController;
     QSize contentSize;
+    // What the content size would be for the picture alone.
+    QSize pictureWindowSize;
 };
 
 // Builds one editor: loads its picture, sizes its window for the screen, and

@@ -69,4 +69,9 @@ Result<QSize, ImageEditorWindowSizeError> ImageEditorWindowSizeCalculator::windo
     return Size::success(QSize(wholePointsUp(width), wholePointsUp(height)));
 }
 
+QSize ImageEditorWindowSizeCalculator::withRoomFor(QSize controls, QSize windowSize, const ImageEditorScreen& screen)
+{
+    return windowSize.expandedTo(controls.boundedTo(screen.visibleSize.toSize()));
+}
+
 } // namespace orvel

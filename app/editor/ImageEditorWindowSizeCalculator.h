@@ -41,6 +41,11 @@ public:
                                                                 const std::optional<ImageEditorScreen>& screen,
                                                                 const std::optional<ImageDPI>& imageDPI,
                                                                 const ImageEditorScreenDPIHelper* screenDPIHelper);
+
+    // The content size of a window for a picture shown at the window size:
+    // at least the room the controls need, the picture in the middle of it,
+    // and no more of the screen than its free part.
+    static QSize withRoomFor(QSize controls, QSize windowSize, const ImageEditorScreen& screen);
 };
 
 } // namespace orvel

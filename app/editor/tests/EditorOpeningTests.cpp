@@ -1,4 +1,5 @@
 #include "app/editor/ImageEditorOpening.h"
+#include "app/editor/view/ImageEditorMainViewLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -49,13 +50,27 @@ TEST(ImageEditorOpening, TheScreenshotSizeDecidesScaleAndResolutionOnAKnownScree
     EXPECT_EQ(noScreen.dpi, 300);
 }
 
-TEST(ImageEditorOpening, TheCallersFrameIsUsedOnlyAtTheEditorsExactSize)
+TEST(ImageEditorOpening, TheCallersFrameIsUsedOnlyAtThePicturesExactSize)
 {
-    const QSize content(400, 300);
-    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 400, 300), content), QRect(10, 20, 400, 300));
-    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 401, 300), content), std::nullopt);
-    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 400, 299), content), std::nullopt);
-    EXPECT_EQ(ImageEditorOpening::frameToApply(std::nullopt, content), std::nullopt);
+    const QSize picture(400, 300);
+    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 400, 300), picture, picture), QRect(10, 20, 400, 300));
+    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 401, 300), picture, picture), std::nullopt);
+    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(10, 20, 400, 299), picture, picture), std::nullopt);
+    EXPECT_EQ(ImageEditorOpening::frameToApply(std::nullopt, picture, picture), std::nullopt);
+}
+
+TEST(ImageEditorOpening, AWindowWithRoomForTheControlsKeepsThePictureOnTheCallersFrame)
+{
+    // The picture stands in the middle, (407 - 202) / 2 = 102 and (210 - 85) / 2 = 62 points in.
+    const QRect frame(300, 200, 202, 85);
+    const std::optional<QRect> applied = ImageEditorOpening::frameToApply(frame, frame.size(), QSize(407, 210));
+    EXPECT_EQ(applied, QRect(198, 138, 407, 210));
+    EXPECT_EQ(ImageEditorMainViewLayout::imageFrame(frame.size(), applied->size(), applied->size())
+                  .translated(applied->topLeft()),
+              frame);
+    EXPECT_EQ(ImageEditorOpening::frameToApply(QRect(300, 200, 407, 210), frame.size(), QSize(407, 210)),
+              std::nullopt)
+        << "a frame of the window's size is not the picture's";
 }
 
 TEST(ImageEditorOpening, AnEditorOpenedFromAnotherIsCentredWhereItIs)

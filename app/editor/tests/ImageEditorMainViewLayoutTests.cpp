@@ -78,24 +78,46 @@ TEST(ImageEditorMainViewLayoutTest, ColorPickerAboveThePaletteElseBelowTheBarEls
         EXPECT_EQ(ImageEditorMainViewLayout::colorPickerFrame(c.bar, palette, picker, c.bounds), c.picker) << c.name;
 }
 
+TEST(ImageEditorMainViewLayoutTest, RoomForAllControlsHoldsTheFullBarAndThePickerAboveIt)
+{
+    const QSize picker(36, 162);
+    for (const bool experimental : {false, true}) {
+        const ImageEditorMainViewLayout layout(200, experimental);
+        const QSize room = layout.roomForAllControls(picker);
+        EXPECT_EQ(layout.mode(room), Mode::full) << experimental;
+        EXPECT_EQ(layout.mode(room - QSize(1, 0)), Mode::small) << experimental;
+        const QRect bar = layout.controlBarFrame(Mode::full, room);
+        EXPECT_TRUE(ImageEditorMainViewLayout::colorPickerFrame(bar, QSize(200, 36), picker, QRect(QPoint(), room)))
+            << experimental;
+        EXPECT_FALSE(ImageEditorMainViewLayout::colorPickerFrame(bar.translated(0, -1), QSize(200, 36), picker,
+                                                                 QRect(QPoint(), room - QSize(0, 1))))
+            << "no room to spare: " << experimental;
+    }
+}
+
 TEST(ImageEditorMainViewLayoutTest, ImageFrameFitsAndCentres)
 {
     struct Case {
         const char* name;
         QSize image;
         QSize bounds;
-        bool initial;
+        // The bounds of the image's first layout.
+        QSize firstBounds;
         QRect frame;
     };
     const Case cases[] = {
-        {"wider image letter-boxed", {800, 400}, {400, 400}, false, QRect(0, 100, 400, 200)},
-        {"taller image pillar-boxed", {300, 600}, {400, 400}, false, QRect(100, 0, 200, 400)},
-        {"small image grows after a resize", {100, 50}, {400, 400}, false, QRect(0, 100, 400, 200)},
-        {"small image keeps its size at first", {100, 50}, {400, 400}, true, QRect(150, 175, 100, 50)},
-        {"large image fits at first too", {800, 400}, {400, 400}, true, QRect(0, 100, 400, 200)},
+        {"wider image letter-boxed", {800, 400}, {400, 400}, {800, 400}, QRect(0, 100, 400, 200)},
+        {"taller image pillar-boxed", {300, 600}, {400, 400}, {300, 600}, QRect(100, 0, 200, 400)},
+        {"image that filled its window grows with it", {100, 50}, {400, 400}, {100, 50}, QRect(0, 100, 400, 200)},
+        {"small image keeps its size at first", {100, 50}, {400, 400}, {400, 400}, QRect(150, 175, 100, 50)},
+        {"large image fits at first too", {800, 400}, {400, 400}, {400, 400}, QRect(0, 100, 400, 200)},
+        {"small image keeps its share of a grown window", {100, 50}, {800, 800}, {400, 400}, QRect(300, 350, 200, 100)},
+        {"small image keeps its share of a shrunk window", {100, 50}, {200, 200}, {400, 400}, QRect(75, 87, 50, 25)},
+        {"image never laid out takes the largest frame", {100, 50}, {400, 400}, {}, QRect(0, 100, 400, 200)},
+        {"large image fits a grown window", {800, 400}, {800, 800}, {400, 400}, QRect(0, 200, 800, 400)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ImageEditorMainViewLayout::imageFrame(c.image, c.bounds, c.initial), c.frame) << c.name;
+        EXPECT_EQ(ImageEditorMainViewLayout::imageFrame(c.image, c.bounds, c.firstBounds), c.frame) << c.name;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "app/editor/view/ImageEditorWindow.h"
 #include "app/editor/view/ImageEditorWindowController.h"
 
+#include "app/annotationtools/AnnotationsFloatingView.h"
 #include "app/core/settings/InputSettings.h"
 #include "app/core/system/DockManager.h"
 #include "app/library/tests/LibraryTestSupport.h"
@@ -211,8 +212,8 @@ TEST_F(ImageEditorManagerTest, AFileKeepsItsResolutionWhenNoScreenIsGiven)
     EXPECT_EQ(viewModel(editorAt(0)).imageDPI(), (ImageDPI{144, 144}));
     // Shown at the screen's resolution: fewer points than pixels on a screen under 144 DPI.
     const qreal screenDPI = ScreenshotHelper::dpi(ScreenshotHelper::metrics(*screen())).width;
-    const auto points = [screenDPI](int pixels) { return int(std::ceil(pixels * screenDPI / 144 - 1e-6)); };
-    EXPECT_EQ(editorAt(0).window()->size(), QSize(points(300), points(200)));
+    const auto points = [screenDPI](int pixels) { return int(std::lround(pixels * screenDPI / 144)); };
+    EXPECT_EQ(viewController(editorAt(0)).mainView()->canvasView()->size(), QSize(points(300), points(200)));
 }
 
 TEST_F(ImageEditorManagerTest, AnArrowOnAPictureBelowTheScreensResolutionLandsWhereItWasDrawn)
@@ -333,24 +334,61 @@ TEST_F(ImageEditorManagerTest, ACaptureTakenAtTwoPixelsAPointIsEditedAtOne)
 
 TEST_F(ImageEditorManagerTest, TheCallersFrameIsAppliedOnlyAtTheEditorsExactSize)
 {
-    const QImage capture = filledImage(QSize(400, 300), Qt::gray);
+    const QImage capture = filledImage(QSize(500, 300), Qt::gray);
     const QPointF screenCentre = QRectF(screen()->geometry()).center();
     const struct {
         const char* what;
         QRect frame;
         QPointF centre;
     } cases[] = {
-        {"the exact size", QRect(100, 120, 400, 300), QPointF(300, 270)},
-        {"one point wider: centred on the screen", QRect(100, 120, 401, 300), screenCentre},
-        {"one point lower: centred on the screen", QRect(100, 120, 400, 299), screenCentre},
+        {"the exact size", QRect(100, 120, 500, 300), QPointF(350, 270)},
+        {"one point wider: centred on the screen", QRect(100, 120, 501, 300), screenCentre},
+        {"one point lower: centred on the screen", QRect(100, 120, 500, 299), screenCentre},
     };
     for (const auto& c : cases) {
         manager->openEditor(ImageEditorInputImageSource::image(capture), c.frame, screen(),
                             ImageEditorMode::captureScreenshot, {});
         ASSERT_FALSE(editors().empty()) << c.what;
         const QRect geometry = editors().back()->window()->geometry();
-        EXPECT_EQ(geometry.size(), QSize(400, 300)) << c.what;
+        EXPECT_EQ(geometry.size(), QSize(500, 300)) << c.what;
         EXPECT_EQ(QRectF(geometry).center(), c.centre) << c.what;
+    }
+}
+
+// A picture smaller than the editor's controls opens in a window that has
+// room for all of them, the picture at its own size in the middle; pinned,
+// the picture still lies exactly over the place it was taken from.
+TEST_F(ImageEditorManagerTest, ASmallPictureOpensWithEveryToolAroundIt)
+{
+    const QSize room = ImageEditorMainView::roomForAllControls();
+    const struct {
+        QSize picture;
+        ImageEditorMode mode;
+    } cases[] = {
+        {{202, 225}, ImageEditorMode::capturedWindow},
+        {{290, 85}, ImageEditorMode::resizedImage},
+        {{30, 30}, ImageEditorMode::captureScreenshot},
+        {{room.width() + 50, 40}, ImageEditorMode::editExistingImage},
+        {{120, 90}, ImageEditorMode::pinnedWindow},
+    };
+    for (const auto& c : cases) {
+        const QRect taken(QPoint(300, 200), c.picture);
+        manager->openEditor(ImageEditorInputImageSource::image(filledImage(c.picture, Qt::darkCyan)), taken, screen(),
+                            c.mode, {});
+        ASSERT_FALSE(editors().empty());
+        ImageEditorWindowController& opened = *editors().back();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(opened.window()));
+        const ImageEditorMainView& view = *viewController(opened).mainView();
+        const std::string what = std::to_string(c.picture.width()) + " x " + std::to_string(c.picture.height());
+
+        EXPECT_EQ(opened.window()->size(), c.picture.expandedTo(room)) << what;
+        EXPECT_EQ(view.mode(), ImageEditorMainViewMode::full) << what;
+        EXPECT_FALSE(view.annotationsView()->isHidden()) << what;
+        const QRect canvas = view.canvasView()->geometry();
+        EXPECT_EQ(canvas.size(), c.picture) << what;
+        EXPECT_LE(std::abs(canvas.center().x() - view.rect().center().x()), 1) << what;
+        EXPECT_LE(std::abs(canvas.center().y() - view.rect().center().y()), 1) << what;
+        EXPECT_EQ(QRect(view.canvasView()->mapToGlobal(QPoint()), canvas.size()), taken) << what;
     }
 }
 
@@ -470,14 +508,21 @@ TEST_F(ImageEditorManagerTest, ACropOpensANewEditorCentredOnTheOldOneWhichStays)
     EXPECT_EQ(viewModel(cropped).mode(), ImageEditorMode::croppedImage);
     const QSize croppedSize = viewModel(cropped).imagesStorage().originalImage.size();
     EXPECT_EQ(croppedSize, QSize(100, 100)) << "the crop area starts at 100 × 100";
-    EXPECT_EQ(cropped.window()->geometry().size(), croppedSize);
-    EXPECT_EQ(QRectF(cropped.window()->geometry()).center(), QRectF(originalFrame).center());
+    EXPECT_EQ(cropped.window()->geometry().size(), ImageEditorMainView::roomForAllControls())
+        << "the small picture has the tools around it";
+    const QWidget& canvas = *viewController(cropped).mainView()->canvasView();
+    EXPECT_EQ(canvas.size(), croppedSize);
+    EXPECT_EQ(QRectF(QRect(canvas.mapToGlobal(QPoint()), canvas.size())).center(), QRectF(originalFrame).center());
     EXPECT_TRUE(cropped.window()->isVisible());
 }
 
 TEST_F(ImageEditorManagerTest, TheResizePanelOfTheSmallestEditorIsDrawnWholeAndWorksByKeyboard)
 {
     ImageEditorWindowController& small = openCapture(QSize(100, 100), Qt::darkCyan);
+    // It opens with room for its tools; the person shrinks it to the picture.
+    small.window()->resize(100, 100);
+    ASSERT_TRUE(
+        testing::processEventsUntil([&] { return viewController(small).mainView()->size() == QSize(100, 100); }));
     viewController(small).presentResizeScene();
     ResizeSettingsView* panel = viewController(small).resizeScene().resizeSettingsView();
     ASSERT_TRUE(panel);

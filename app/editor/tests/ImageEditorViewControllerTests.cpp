@@ -700,15 +700,28 @@ TEST_F(ImageEditorViewControllerWithModelTest, ANewImageEmptiesTheCanvasAndTheWi
     controller_->setRedactedEmails(QList<QRectF>{QRectF(10, 10, 50, 20)});
     ASSERT_TRUE(controller_->containsAnnotations());
 
-    // Turned a quarter: 400 × 500.
-    QImage turned(QSize(400, 500), QImage::Format_ARGB32);
+    // Turned a quarter: 450 × 500.
+    QImage turned(QSize(450, 500), QImage::Format_ARGB32);
     turned.fill(Qt::gray);
     controller_->updateImage(turned);
     testing::processEventsFor(std::chrono::milliseconds(100));
 
     EXPECT_FALSE(controller_->containsAnnotations());
-    EXPECT_EQ(editor->window()->geometry(), QRect(250, 100, 400, 500));
-    EXPECT_EQ(controller_->mainView()->canvasView()->geometry(), QRect(0, 0, 400, 500));
+    EXPECT_EQ(editor->window()->geometry(), QRect(225, 100, 450, 500));
+    EXPECT_EQ(controller_->mainView()->canvasView()->geometry(), QRect(0, 0, 450, 500));
+
+    // Turned back, it is narrower than the tools: they stay, around it.
+    QImage narrow(QSize(300, 200), QImage::Format_ARGB32);
+    narrow.fill(Qt::gray);
+    controller_->updateImage(narrow);
+    testing::processEventsFor(std::chrono::milliseconds(100));
+
+    const QSize room = ImageEditorMainView::roomForAllControls();
+    EXPECT_EQ(editor->window()->geometry().size(), room);
+    EXPECT_EQ(editor->window()->geometry().center(), QPoint(449, 349));
+    EXPECT_EQ(controller_->mainView()->mode(), ImageEditorMainViewMode::full);
+    EXPECT_EQ(controller_->mainView()->canvasView()->geometry(),
+              QRect(QPoint((room.width() - 300) / 2, (room.height() - 200) / 2), QSize(300, 200)));
 }
 
 } // namespace

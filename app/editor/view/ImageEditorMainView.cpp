@@ -121,6 +121,14 @@ ImageEditorMainViewLayout ImageEditorMainView::layout() const
     return ImageEditorMainViewLayout(m_annotationsView->sizeHint().width(), m_settings->experimentalFeatures().get());
 }
 
+QSize ImageEditorMainView::roomForAllControls()
+{
+    const auto settings = ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"));
+    return ImageEditorMainViewLayout(AnnotationsFloatingView::horizontalSize.width(),
+                                     settings->experimentalFeatures().get())
+        .roomForAllControls(AnnotationsFloatingColorPickerView::verticalSize);
+}
+
 void ImageEditorMainView::setupViews()
 {
     setAutoFillBackground(true);
@@ -168,9 +176,11 @@ void ImageEditorMainView::layoutImage(const QImage& image, bool initial)
 {
     m_imageContainerView->setGeometry(rect());
     m_imageView->setGeometry(m_imageContainerView->rect());
+    if (initial)
+        m_imageFirstBounds = m_imageView->size();
     // The picture and the canvas always cover the same area.
-    const QRect frame =
-        ImageEditorMainViewLayout::imageFrame(image.deviceIndependentSize().toSize(), m_imageView->size(), initial);
+    const QRect frame = ImageEditorMainViewLayout::imageFrame(image.deviceIndependentSize().toSize(),
+                                                              m_imageView->size(), m_imageFirstBounds);
     m_imageView->setImageFrame(frame);
     m_canvasView->setGeometry(frame);
     if (m_needDoInitialLayout) {

@@ -43,9 +43,13 @@ public:
     ImageEditorMainViewMode mode() const { return m_mode; }
     ImageEditorMainViewMode modeFor(QSize size) const { return layout().mode(size); }
     ImageEditorMainViewLayout layout() const;
+    // The least content size in which an editor shows every control.
+    static QSize roomForAllControls();
 
     // Lays the image and the canvas over it out in the view; the first time
-    // also the controls.
+    // also the controls. An initial layout is that of a new image: it shows
+    // at its own size when it fits, and later layouts grow and shrink it with
+    // the view from there.
     void layoutImage(const QImage& image, bool initial);
     void layoutControls();
     void applyMode(ImageEditorMainViewMode mode);
@@ -82,6 +86,8 @@ private:
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
     ImageEditorMainViewMode m_mode = ImageEditorMainViewMode::full;
     bool m_needDoInitialLayout = true;
+    // The size of the image view at the image's initial layout.
+    QSize m_imageFirstBounds;
 
     QWidget* m_imageContainerView;
     ImageEditorImageView* m_imageView;

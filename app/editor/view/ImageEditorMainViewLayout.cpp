@@ -1,5 +1,6 @@
 #include "app/editor/view/ImageEditorMainViewLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -19,6 +20,13 @@ int ImageEditorMainViewLayout::fullWidth() const
 int ImageEditorMainViewLayout::minimum() const
 {
     return buttonSide * m_buttonCount + m_buttonCount * barSpacing + 20;
+}
+
+QSize ImageEditorMainViewLayout::roomForAllControls(QSize pickerSize) const
+{
+    // The picker stands above the palette, which is as tall as the bar.
+    const int pickerRoom = edgeInset + fullBarHeight + pickerGap + pickerSize.height();
+    return QSize(fullWidth() + 20, std::max(minimum(), pickerRoom));
 }
 
 ImageEditorMainViewMode ImageEditorMainViewLayout::mode(QSize size) const
@@ -75,17 +83,20 @@ std::optional<QRect> ImageEditorMainViewLayout::colorPickerFrame(const QRect& ba
     return std::nullopt;
 }
 
-QRect ImageEditorMainViewLayout::imageFrame(QSize imageSize, QSize bounds, bool initial)
+QRect ImageEditorMainViewLayout::imageFrame(QSize imageSize, QSize bounds, QSize firstBounds)
 {
     if (imageSize.isEmpty() || bounds.isEmpty())
         return QRect();
-    if (initial && imageSize.width() <= bounds.width() && imageSize.height() <= bounds.height())
-        return QRect(QPoint((bounds.width() - imageSize.width()) / 2, (bounds.height() - imageSize.height()) / 2),
-                     imageSize);
-    const QSizeF fitted = QSizeF(imageSize).scaled(QSizeF(bounds), Qt::KeepAspectRatio);
-    const QRectF frame(QPointF((bounds.width() - fitted.width()) * 0.5, (bounds.height() - fitted.height()) * 0.5),
-                       fitted);
-    return frame.toAlignedRect();
+    QSize shown;
+    if (imageSize.width() <= firstBounds.width() && imageSize.height() <= firstBounds.height()) {
+        // Within the first bounds grown or shrunk alike, so within these.
+        const qreal growth = std::min(qreal(bounds.width()) / firstBounds.width(),
+                                      qreal(bounds.height()) / firstBounds.height());
+        shown = (QSizeF(imageSize) * growth).toSize();
+    } else {
+        shown = imageSize.scaled(bounds, Qt::KeepAspectRatio);
+    }
+    return QRect(QPoint((bounds.width() - shown.width()) / 2, (bounds.height() - shown.height()) / 2), shown);
 }
 
 } // namespace orvel

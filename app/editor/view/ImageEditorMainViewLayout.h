@@ -41,6 +41,9 @@ public:
     int fullWidth() const;
     // The least width and height that still shows any control.
     int minimum() const;
+    // The least size that shows every control: the full bar, and room above
+    // it for a colour picker of that size.
+    QSize roomForAllControls(QSize pickerSize) const;
 
     ImageEditorMainViewMode mode(QSize size) const;
     QRect controlBarFrame(ImageEditorMainViewMode mode, QSize size) const;
@@ -52,10 +55,12 @@ public:
     static std::optional<QRect> colorPickerFrame(const QRect& barFrame, QSize paletteSize, QSize pickerSize,
                                                  const QRect& bounds);
 
-    // Where an image of that size shows in the bounds: the largest rectangle
-    // of its proportions, centred; on first show a smaller image keeps its
-    // own size, centred.
-    static QRect imageFrame(QSize imageSize, QSize bounds, bool initial);
+    // Where an image of that size shows in the bounds, centred. One that
+    // fitted the bounds of its first layout showed there at its own size,
+    // and grows and shrinks with the bounds from there: a picture that
+    // filled its window keeps filling it, and a smaller one keeps its share
+    // of it. A larger one takes the largest rectangle of its proportions.
+    static QRect imageFrame(QSize imageSize, QSize bounds, QSize firstBounds);
 
 private:
     int m_paletteWidth;

@@ -655,12 +655,15 @@ void ImageEditorViewController::updateImage(const QImage& image)
         m_alertsPresenter->showError(localizedDescription(size.error()));
         return;
     }
-    // The window keeps its centre and takes the new image's proportions.
-    QRect frame(QPoint(), size.value());
+    // The window keeps its centre and takes the new image's proportions, or
+    // the room for every tool around a small image.
+    QRect frame(QPoint(), ImageEditorWindowSizeCalculator::withRoomFor(ImageEditorMainView::roomForAllControls(),
+                                                                       size.value(), ImageEditorScreen::of(*screen)));
     frame.moveCenter(editorWindow->geometry().center());
     m_mainView->imageView()->setImage(image);
     editorWindow->setGeometry(frame);
     editorWindow->setAspectRatio(QSizeF(frame.size()));
+    m_mainView->layoutImage(image, true);
     m_mainView->relayout();
 }
 
