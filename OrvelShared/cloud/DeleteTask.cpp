@@ -22,10 +22,16 @@ void DeleteTask::main()
         listener->deleteTaskDidStart(*this);
 }
 
+RequestHandle requestUploadDelete(APIService& apiService, const QString& remoteName,
+                                  std::function<void(Result<DeleteUploadResponse, CloudError>)> completion)
+{
+    return apiService.post<DeleteUploadResponse>(DeleteUploadRequest{remoteName}, Endpoint::delete_(), std::move(completion));
+}
+
 void DeleteTask::deleteFile(const DeleteTaskComponents& components,
                             std::function<void(Result<DeleteUploadResponse, CloudError>)> completion)
 {
-    m_apiService->post<DeleteUploadResponse>(DeleteUploadRequest{components.remoteName}, Endpoint::delete_(), std::move(completion));
+    requestUploadDelete(*m_apiService, components.remoteName, std::move(completion));
 }
 
 void DeleteSingleFileTask::main()

@@ -28,6 +28,11 @@ struct DeleteTaskComponents {
     QString remoteName;
 };
 
+// Asks the service to delete the file it keeps under the name; the
+// completion runs on the API client's thread.
+RequestHandle requestUploadDelete(APIService& apiService, const QString& remoteName,
+                                  std::function<void(Result<DeleteUploadResponse, CloudError>)> completion);
+
 // Removes uploaded files with "upload/delete". A delete runs to its end once
 // it is on the queue: cancelling it through its capture does nothing.
 class DeleteTask : public NetworkTask {

@@ -109,8 +109,13 @@ bool UploadScreencastTask::shouldStop(const UploadTaskResult& result)
 
 void UploadScreencastTask::report(qint64 durationMilliseconds)
 {
+    if (!claimFinalReport())
+        return;
+    // A page or a preview without its movie would serve a dead video.
+    if (m_taskCancelled || m_uploadError)
+        withdrawUploads();
     const auto listener = delegate();
-    if (!listener || !claimFinalReport())
+    if (!listener)
         return;
     if (m_taskCancelled)
         listener->uploadTaskDidCancel(*this);

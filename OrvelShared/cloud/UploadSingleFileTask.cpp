@@ -30,6 +30,8 @@ void UploadSingleFileTask::handleUploadFileCompletion(const UploadTaskResult& re
     finish();
     if (!claimFinalReport())
         return;
+    if (!result.isCompleted)
+        withdrawUploads();
     const auto listener = delegate();
     if (result.isCancelled) {
         if (listener)

@@ -1,5 +1,6 @@
 #include "OrvelShared/cloud/UploadTask.h"
 
+#include "OrvelShared/cloud/DeleteTask.h"
 #include "OrvelShared/cloud/HTTPRequester.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
@@ -87,14 +88,14 @@ private:
 
 // The PUT of one file, sent on a thread of its own. The thread is made with
 // the upload, off the main thread, and waits for the signed address there;
-// a cancel stops the transfer at its next progress report.
+// a cancel stops the transfer at once and resets its connection.
 class UploadTask::PutRequest final : public CancellableRequest {
 public:
-    void cancel() override { m_cancelled = true; }
-    bool isCancelled() const { return m_cancelled; }
+    void cancel() override { m_stopper->stop(); }
+    bool isCancelled() const { return m_stopper->isStopped(); }
 
-    // Gives the waiting thread its request, or with none lets it end; only
-    // the first call counts.
+    // Gives the waiting thread its request, which a cancel then stops, or
+    // with none lets it end; only the first call counts.
     void release(std::optional<FilePutRequest> request)
     {
         {
@@ -103,6 +104,8 @@ public:
                 return;
             m_released = true;
             m_request = std::move(request);
+            if (m_request)
+                m_request->stopper = m_stopper;
         }
         m_condition.notify_all();
     }
@@ -116,7 +119,7 @@ public:
     }
 
 private:
-    std::atomic<bool> m_cancelled = false;
+    const std::shared_ptr<FilePutStopper> m_stopper = std::make_shared<FilePutStopper>();
     std::mutex m_mutex;
     std::condition_variable m_condition;
     bool m_released = false;
@@ -260,6 +263,12 @@ void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, Clo
         endFile({response.error(), isCancelledTask(response.error()), false});
         return;
     }
+    {
+        // The service knows the upload from now on: one that does not end
+        // well is taken back.
+        const std::lock_guard lock(m_mutex);
+        m_answeredStarts.append(m_components.remoteName());
+    }
     const std::optional<QUrl> signedPut = response.value().uploadUrl();
     if (!signedPut || !isSafeUploadAddress(*signedPut)) {
         endFile({UploadTaskError{UploadTaskError::Kind::unsafeUploadAddress, response.value().signedPut}, false, false});
@@ -300,14 +309,13 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, std::sha
         if (ready.valid())
             ready.wait();
         ProgressPacer pacer;
-        const FilePutOutcome outcome = putFile(*request, [&pacer, put, weak](qint64 sent, qint64 total) {
+        const FilePutOutcome outcome = putFile(*request, [&pacer, weak](qint64 delivered, qint64 total) {
             // Told from this thread: the listeners take progress on any
             // thread, and the main thread stays free of parallel uploads.
-            if (const std::optional<double> progress = pacer.next(sent, total, std::chrono::steady_clock::now())) {
+            if (const std::optional<double> progress = pacer.next(delivered, total, std::chrono::steady_clock::now())) {
                 if (const auto self = weak.lock())
                     self->reportProgress(*progress);
             }
-            return !put->isCancelled();
         });
         if (const auto self = weak.lock())
             self->handlePutOutcome(putOutcome(outcome, put->isCancelled()), file);
@@ -349,6 +357,25 @@ void UploadTask::completeUpload(quint64 file)
                                    self->endFile({answer.error(), isCancelledTask(answer.error()), false});
                            }),
                        file, Step::complete);
+}
+
+void UploadTask::withdrawUploads()
+{
+    QStringList remoteNames;
+    {
+        const std::lock_guard lock(m_mutex);
+        remoteNames = std::exchange(m_answeredStarts, {});
+    }
+    for (const QString& remoteName : std::as_const(remoteNames)) {
+        m_logService->debug(QStringLiteral("Withdrawing the unfinished upload ") + remoteName);
+        requestUploadDelete(*m_apiService, remoteName, [log = m_logService.get(), remoteName](const Result<DeleteUploadResponse, CloudError>& result) {
+            if (result.isFailure())
+                log->error(ErrorValue(localizedDescription(result.error())),
+                           {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn")},
+                            {QStringLiteral("key"), remoteName}},
+                           true, false);
+        });
+    }
 }
 
 void UploadTask::endFile(UploadTaskResult result)

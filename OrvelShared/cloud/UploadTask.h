@@ -6,6 +6,8 @@
 #include "OrvelShared/cloud/UploadModels.h"
 #include "OrvelShared/cloud/UploadTaskComponents.h"
 
+#include <QStringList>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -85,6 +87,11 @@ protected:
     // True for the first caller only: the task reports one outcome.
     bool claimFinalReport() { return !m_finalReportClaimed.exchange(true); }
 
+    // Asks the service to delete every file whose upload it started for this
+    // task, so that an upload that was cancelled or failed leaves nothing
+    // behind that a link could serve. The answers are not waited for.
+    void withdrawUploads();
+
 private:
     class PutRequest;
 
@@ -122,6 +129,8 @@ private:
     ProgressHandler m_progressHandler;
     Completion m_completion;
     std::chrono::steady_clock::time_point m_startTime;
+    // The files whose start the service answered, by their names there.
+    QStringList m_answeredStarts;
     std::atomic<bool> m_finalReportClaimed = false;
 };
 

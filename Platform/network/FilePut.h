@@ -5,11 +5,43 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace orvel {
+
+// Stops a PUT from any thread. The transfer ends at once and its connection
+// is reset rather than closed, so the bytes the kernel still holds for it are
+// dropped instead of delivered. Header-only: the sending module links nothing
+// of this library.
+class FilePutStopper {
+public:
+    void stop()
+    {
+        m_stopped = true;
+        const std::lock_guard lock(m_mutex);
+        if (m_wake)
+            m_wake();
+    }
+    bool isStopped() const { return m_stopped; }
+
+    // The sender's way to leave its wait for the connection at once; none
+    // once it no longer waits. Any thread.
+    void setWake(std::function<void()> wake)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_wake = std::move(wake);
+    }
+
+private:
+    std::atomic<bool> m_stopped = false;
+    std::mutex m_mutex;
+    std::function<void()> m_wake;
+};
 
 // One PUT of a local file, as a signed upload address takes it.
 struct FilePutRequest {
@@ -18,10 +50,12 @@ struct FilePutRequest {
     QString filePath;
     // A transfer that moves no byte for this long fails.
     std::chrono::seconds stallTimeout{60};
+    // Ends the transfer when stopped; none: it runs to its end.
+    std::shared_ptr<FilePutStopper> stopper;
 };
 
-// How a PUT ended: the server answered (with any status), the progress
-// handler stopped it, or it failed before an answer.
+// How a PUT ended: the server answered (with any status), its stopper
+// stopped it, or it failed before an answer.
 struct FilePutOutcome {
     enum class Ending { answered, stopped, failed };
     Ending ending = Ending::failed;
@@ -30,9 +64,11 @@ struct FilePutOutcome {
     QString errorMessage;
 };
 
-// The bytes sent so far and the file's size; returning false stops the
-// transfer. Called on the sending thread, often.
-using FilePutProgress = std::function<bool(qint64 sent, qint64 total)>;
+// The bytes of the body the receiver has acknowledged so far, and the file's
+// size. What still waits in this machine's send buffer, which may hold
+// megabytes, does not count: the progress is what the other end has. Called on
+// the sending thread, often.
+using FilePutProgress = std::function<void(qint64 delivered, qint64 total)>;
 
 // Sends the file and blocks the calling thread until the transfer ends. The
 // file is streamed in large blocks straight to the connection, so a large file

@@ -10,6 +10,7 @@ LoopbackHttpServer::LoopbackHttpServer()
     m_server.listen(QHostAddress::LocalHost);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            m_receptions.insert(socket, {});
             if (m_bytesPerTick > 0) {
                 socket->setReadBufferSize(m_bytesPerTick);
                 auto* timer = new QTimer(socket);
@@ -99,6 +100,7 @@ void LoopbackHttpServer::takeBody(Reception& reception, const QByteArray& bytes)
     Request& request = *reception.request;
     const QByteArray wanted = bytes.left(reception.bodyLength - request.bodySize);
     request.bodySize += wanted.size();
+    m_receivedBodyBytes += wanted.size();
     if (!m_discardingBodies)
         request.body += wanted;
 }

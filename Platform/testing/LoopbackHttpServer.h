@@ -62,6 +62,11 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     // The requests whose head has arrived, also those whose body is still coming.
     int startedRequestCount() const { return m_started; }
+    // The body bytes taken so far, of whole requests and of those still
+    // coming or cut short.
+    qint64 receivedBodyBytes() const { return m_receivedBodyBytes; }
+    // The connections that clients have not closed yet.
+    qsizetype openConnectionCount() const { return m_receptions.size(); }
 
 private:
     static constexpr qint64 discardedBodyChunk = 1 << 20;
@@ -96,6 +101,7 @@ private:
     std::chrono::milliseconds m_readInterval{0};
     bool m_discardingBodies = false;
     int m_started = 0;
+    qint64 m_receivedBodyBytes = 0;
 };
 
 } // namespace orvel::testing

@@ -3,6 +3,8 @@
 #include "OrvelShared/cloud/UploadQueue.h"
 #include "OrvelShared/cloud/UploadScreencastTask.h"
 #include "OrvelShared/cloud/tests/CloudTestSupport.h"
+
+#include <QSet>
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
 
 #include "Platform/testing/EventLoop.h"
@@ -88,8 +90,13 @@ TEST_F(ScreencastTaskTest, AFailingPreviewStopsBeforeTheMovie)
     queue.addUploadTask(uploadTask());
     ASSERT_TRUE(waitForEnd());
     orvel::testing::processEventsFor(200ms);
-    EXPECT_EQ(protocol(), (QStringList{"POST start " + pageKey, "PUT " + pageKey, "POST complete " + pageKey,
-                                       "POST start " + previewKey, "PUT " + previewKey}));
+    const QStringList sent = protocol();
+    EXPECT_EQ(sent.mid(0, 5), (QStringList{"POST start " + pageKey, "PUT " + pageKey, "POST complete " + pageKey,
+                                           "POST start " + previewKey, "PUT " + previewKey}));
+    // A page whose movie never came would serve a dead video: the files the
+    // service knows are deleted, in whichever order the answers come.
+    EXPECT_EQ(QSet<QString>(sent.begin() + 5, sent.end()), (QSet<QString>{"POST delete " + pageKey, "POST delete " + previewKey}));
+    EXPECT_EQ(sent.size(), 7);
     EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("failed %1: Bad response").arg(totalSize())}));
 }
 
@@ -98,8 +105,10 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
     struct Case {
         const char* name;
         int requestCount;
+        // The files the service knows by then, deleted after the cancel.
+        int withdrawn;
     };
-    for (const Case& example : {Case{"BeforeQueued", 0}, Case{"DuringTheMoviePut", 8}, Case{"BetweenPageAndPreview", 3}}) {
+    for (const Case& example : {Case{"BeforeQueued", 0, 0}, Case{"DuringTheMoviePut", 8, 3}, Case{"BetweenPageAndPreview", 3, 1}}) {
         const int before = server.requests().size();
         const QString name = QString::fromLatin1(example.name);
         serveUploads([&](const Request& request) -> std::optional<Answer> {
@@ -126,7 +135,10 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
         log->setObserver({});
         EXPECT_EQ(events->outcomes().filter(QStringLiteral("cancelled")), QStringList{QStringLiteral("cancelled")}) << example.name;
         EXPECT_EQ(events->outcomes().filter(QStringLiteral("finished")), QStringList{}) << example.name;
-        EXPECT_EQ(server.requests().size() - before, example.requestCount) << example.name;
+        const QStringList sent = protocol().mid(before);
+        EXPECT_EQ(sent.mid(0, example.requestCount).filter(QStringLiteral("delete")), QStringList{}) << example.name;
+        EXPECT_EQ(sent.mid(example.requestCount).filter(QStringLiteral("POST delete ")).size(), example.withdrawn) << example.name;
+        EXPECT_EQ(sent.size(), example.requestCount + example.withdrawn) << example.name;
     }
 }
 

@@ -68,12 +68,14 @@ TEST_F(UploadTaskTest, FailuresOfAnyStepEndTheUploadWithTheirError)
         QByteArray failingPath;
         Answer answer;
         CloudError error;
-        int requestCount;
+        // The steps sent, then the delete of an upload the service knows.
+        QStringList requests;
     };
     const Case cases[] = {
-        {"StartRefused", "/api/v1/upload/start", {403, R"({"errors":["x"]})"}, APIError::fromErrors({QStringLiteral("x")}), 1},
-        {"PutRefused", "/put/", {403, "<Error>denied</Error>"}, HTTPError::badResponse(403, "<Error>denied</Error>"), 2},
-        {"CompleteRefused", "/api/v1/upload/complete", {500, R"({"errors":["late"]})"}, APIError::fromErrors({QStringLiteral("late")}), 3},
+        {"StartRefused", "/api/v1/upload/start", {403, R"({"errors":["x"]})"}, APIError::fromErrors({QStringLiteral("x")}), {"POST start"}},
+        {"PutRefused", "/put/", {403, "<Error>denied</Error>"}, HTTPError::badResponse(403, "<Error>denied</Error>"), {"POST start", "PUT", "POST delete"}},
+        {"CompleteRefused", "/api/v1/upload/complete", {500, R"({"errors":["late"]})"}, APIError::fromErrors({QStringLiteral("late")}),
+         {"POST start", "PUT", "POST complete", "POST delete"}},
     };
     for (const Case& example : cases) {
         serveUploads([&](const Request& request) -> std::optional<Answer> {
@@ -88,7 +90,10 @@ TEST_F(UploadTaskTest, FailuresOfAnyStepEndTheUploadWithTheirError)
         EXPECT_EQ(events->error(), example.error) << example.name;
         EXPECT_EQ(events->outcomes().size(), 2) << example.name;
         orvel::testing::processEventsFor(100ms);
-        EXPECT_EQ(server.requests().size() - before, example.requestCount) << example.name << ": nothing follows a failure";
+        QStringList sent;
+        for (const QString& line : protocol().mid(before))
+            sent.append(line.section(QLatin1Char(' '), 0, -2));
+        EXPECT_EQ(sent, example.requests) << example.name << ": no step follows a failure";
     }
 }
 
@@ -110,7 +115,9 @@ TEST_F(UploadTaskTest, OnlySecureOrLoopbackAddressesTakeTheFile)
         ASSERT_TRUE(error.has_value()) << signedPut.toStdString();
         ASSERT_TRUE(std::holds_alternative<UploadTaskError>(*error));
         EXPECT_EQ(std::get<UploadTaskError>(*error).kind, UploadTaskError::Kind::unsafeUploadAddress);
-        EXPECT_EQ(server.requests().size() - before, 1) << "only the start request";
+        EXPECT_TRUE(waitFor([&] { return server.requests().size() - before == 2; }));
+        EXPECT_EQ(protocol().mid(before), (QStringList{"POST start " + md5("bytes") + ".png", "POST delete " + md5("bytes") + ".png"}))
+            << "no PUT; the upload the service started is deleted";
         EXPECT_FALSE(QFile::exists(written));
     }
 }
@@ -172,12 +179,15 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
         QByteArray heldPath;
         // start, PUT, complete
         int requestCount;
+        // Once the service answered the start, it knows the upload: the
+        // cancel takes it back.
+        bool withdrawn;
     };
     const Case cases[] = {
-        {"BeforeQueued", {}, 0},
-        {"DuringStart", "/api/v1/upload/start", 1},
-        {"DuringPut", "/put/", 2},
-        {"DuringComplete", "/api/v1/upload/complete", 3},
+        {"BeforeQueued", {}, 0, false},
+        {"DuringStart", "/api/v1/upload/start", 1, false},
+        {"DuringPut", "/put/", 2, true},
+        {"DuringComplete", "/api/v1/upload/complete", 3, true},
     };
     // The steps before the held one are answered at once, so a step's answer
     // can start the next step before the request that asked for it is kept;
@@ -209,11 +219,49 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
                 expectedEvents.prepend(QStringLiteral("started"));
             EXPECT_EQ(events->outcomes(), expectedEvents) << example.name << " round " << round;
             EXPECT_TRUE(waitFor([&] { return task->isFinished(); })) << example.name << " round " << round;
+            // The delete goes after the cancel; the next round counts its own requests.
+            if (example.withdrawn)
+                EXPECT_TRUE(waitFor([&] { return server.requests().size() - before == example.requestCount + 1; }))
+                    << example.name << " round " << round;
         }
         orvel::testing::processEventsFor(200ms);
-        EXPECT_EQ(server.requests().size() - caseStart, rounds * example.requestCount)
-            << example.name << ": nothing is sent after a cancel";
+        const QStringList sent = protocol().mid(caseStart);
+        const auto deletes = std::count_if(sent.begin(), sent.end(), [](const QString& line) { return line.startsWith("POST delete "); });
+        EXPECT_EQ(deletes, example.withdrawn ? rounds : 0) << example.name;
+        EXPECT_EQ(sent.size() - deletes, rounds * example.requestCount) << example.name << ": no step follows a cancel";
     }
+}
+
+TEST_F(UploadTaskTest, ACancelStopsTheBytesAtOnceAndLeavesNothingOnTheService)
+{
+    // A service that takes 16 KiB every 100 ms: the file would take half a minute.
+    server.readSlowly(16 * 1024, 100ms);
+    serveUploads();
+    const QByteArray bytes(5 * 1024 * 1024, 'r');
+    const QString key = md5(bytes) + QStringLiteral(".png");
+    const auto task = screenshotTask(QStringLiteral("slow.png"), bytes);
+    queue.addUploadTask(task);
+    ASSERT_TRUE(waitFor([&] { return server.receivedBodyBytes() > 256 * 1024; }));
+
+    // What the progress tells is what the service has, give or take what the
+    // kernels between them hold, never the megabytes of a send buffer.
+    const QList<double> progress = events->progress();
+    ASSERT_FALSE(progress.isEmpty());
+    const qint64 told = qint64(progress.last() * double(bytes.size()));
+    EXPECT_LE(told, server.receivedBodyBytes() + 512 * 1024) << "told " << told << " while the service had " << server.receivedBodyBytes();
+
+    task->cancel();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("cancelled")}));
+    // The connection is reset, not closed: the service sees it end with the
+    // file unfinished instead of taking what this machine still held.
+    ASSERT_TRUE(waitFor([&] { return server.openConnectionCount() == 0; }));
+    const qint64 received = server.receivedBodyBytes();
+    EXPECT_LT(received, bytes.size() / 2);
+    orvel::testing::processEventsFor(300ms);
+    EXPECT_EQ(server.receivedBodyBytes(), received) << "no byte arrives after the cancel";
+    EXPECT_EQ(protocol(), (QStringList{"POST start " + key, "POST delete " + key}))
+        << "the unfinished upload is deleted; the PUT never arrived whole";
 }
 
 TEST(UploadDurationTest, MillisecondsAreTruncated)

@@ -5,8 +5,16 @@
 
 #include <curl/curl.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 using namespace orvel;
 
@@ -15,13 +23,34 @@ namespace {
 // libcurl moves this much between the file and the connection at a time; its
 // default of 64 KB costs a fast link a quarter of its speed.
 constexpr long uploadBufferSize = 1024 * 1024;
+// The longest wait for the connection between two looks at the progress: the
+// acknowledgements that free the send buffer do not always wake the wait.
+constexpr int longestWaitMs = 200;
 
 struct Transfer {
     QFile file;
     const FilePutProgress* progress = nullptr;
+    // The sockets libcurl has open, of which the connection is the last
+    // left once the other addresses it tried are closed; libcurl itself names
+    // the connection's socket only once the transfer is done.
+    std::vector<curl_socket_t> sockets;
     QByteArray body;
-    bool stopped = false;
+
+    curl_socket_t connection() const { return sockets.empty() ? CURL_SOCKET_BAD : sockets.back(); }
 };
+
+int keepSocket(void* data, curl_socket_t socket, curlsocktype)
+{
+    static_cast<Transfer*>(data)->sockets.push_back(socket);
+    return CURL_SOCKOPT_OK;
+}
+
+int closeSocket(void* data, curl_socket_t socket)
+{
+    std::vector<curl_socket_t>& sockets = static_cast<Transfer*>(data)->sockets;
+    sockets.erase(std::remove(sockets.begin(), sockets.end(), socket), sockets.end());
+    return ::close(socket);
+}
 
 size_t readBlock(char* buffer, size_t size, size_t count, void* data)
 {
@@ -35,13 +64,58 @@ size_t keepBody(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
+// libcurl counts what it handed to the kernel; the kernel may hold megabytes
+// of it that the receiver has not acknowledged yet.
 int reportProgress(void* data, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
 {
     auto* transfer = static_cast<Transfer*>(data);
-    if ((*transfer->progress)(sent, total))
-        return 0;
-    transfer->stopped = true;
-    return 1;
+    int unacknowledged = 0;
+    const curl_socket_t socket = transfer->connection();
+    if (socket == CURL_SOCKET_BAD || ::ioctl(socket, SIOCOUTQ, &unacknowledged) != 0)
+        unacknowledged = 0;
+    (*transfer->progress)(std::max<curl_off_t>(0, sent - unacknowledged), total);
+    return 0;
+}
+
+// A reset drops what the kernel still holds for the connection; a plain
+// close would deliver it, and the receiver would go on taking the file.
+void resetConnection(const Transfer& transfer)
+{
+    const linger abortive{1, 0};
+    for (const curl_socket_t socket : transfer.sockets)
+        ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+}
+
+// Runs the transfer until it ends or the stopper stops it; the transfer's
+// result, or none when it was stopped.
+std::optional<CURLcode> perform(CURL* handle, const Transfer& transfer, FilePutStopper* stopper)
+{
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    if (stopper)
+        stopper->setWake([waking = multi.get()] { curl_multi_wakeup(waking); });
+    std::optional<CURLcode> result;
+    int running = 1;
+    while (!(stopper && stopper->isStopped())) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            const CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+            result = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, longestWaitMs, nullptr);
+    }
+    if (stopper)
+        stopper->setWake({});
+    if (!result)
+        resetConnection(transfer);
+    curl_multi_remove_handle(multi.get(), handle);
+    return result;
 }
 
 FilePutOutcome failure(QString message)
@@ -95,13 +169,17 @@ extern "C" __attribute__((visibility("default"))) FilePutOutcome orvelPutFile(co
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(request.stallTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTFUNCTION, keepSocket);
+    curl_easy_setopt(handle, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETFUNCTION, closeSocket);
+    curl_easy_setopt(handle, CURLOPT_CLOSESOCKETDATA, &transfer);
 
-    const CURLcode result = curl_easy_perform(handle);
+    const std::optional<CURLcode> result = perform(handle, transfer, request.stopper.get());
     FilePutOutcome outcome;
-    if (transfer.stopped) {
+    if (!result) {
         outcome.ending = FilePutOutcome::Ending::stopped;
-    } else if (result != CURLE_OK) {
-        outcome.errorMessage = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(result));
+    } else if (*result != CURLE_OK) {
+        outcome.errorMessage = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(*result));
     } else {
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
