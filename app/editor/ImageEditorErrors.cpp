@@ -6,9 +6,14 @@ namespace orvel {
 
 namespace {
 
+QString aboutFile(const QString& text, const QUrl& url)
+{
+    return text + QStringLiteral(": ") + url.path();
+}
+
 QString aboutFile(const char* key, const QUrl& url)
 {
-    return Strings::text(QString::fromLatin1(key)) + QStringLiteral(": ") + url.path();
+    return aboutFile(Strings::text(QString::fromLatin1(key)), url);
 }
 
 } // namespace
@@ -21,6 +26,11 @@ QString ImageInputResultError::localizedDescription() const
         return aboutFile("ie_sourcehandler_error_cantGetBitmap", url);
     case Kind::cantGetImageFromURLData:
         return aboutFile("ie_sourcehandler_error_cantGetImageFromData", url);
+    case Kind::pictureTooLarge:
+        return aboutFile(Strings::text(QStringLiteral("ie_sourcehandler_error_tooLarge"))
+                             .arg(pixels.width())
+                             .arg(pixels.height()),
+                         url);
     case Kind::cantCreateCGImageFromImage:
         return Strings::text(QStringLiteral("ie_sourcehandler_error_cantCreateCGImage"));
     }

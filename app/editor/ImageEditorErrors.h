@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -10,17 +11,25 @@ struct ImageInputResultError {
     enum class Kind {
         cantGetDataFromImageURL,
         cantGetImageFromURLData,
+        // A picture with more pixels than this machine's memory holds.
+        pictureTooLarge,
         // A picture in memory without pixels.
         cantCreateCGImageFromImage,
     };
 
     Kind kind;
-    // The file, for the first two kinds.
+    // The file, for the first three kinds.
     QUrl url;
+    // The picture's size in pixels, when too large.
+    QSize pixels;
 
-    static ImageInputResultError cantGetDataFromImageURL(QUrl url) { return {Kind::cantGetDataFromImageURL, std::move(url)}; }
-    static ImageInputResultError cantGetImageFromURLData(QUrl url) { return {Kind::cantGetImageFromURLData, std::move(url)}; }
-    static ImageInputResultError cantCreateCGImageFromImage() { return {Kind::cantCreateCGImageFromImage, {}}; }
+    static ImageInputResultError cantGetDataFromImageURL(QUrl url) { return {Kind::cantGetDataFromImageURL, std::move(url), {}}; }
+    static ImageInputResultError cantGetImageFromURLData(QUrl url) { return {Kind::cantGetImageFromURLData, std::move(url), {}}; }
+    static ImageInputResultError pictureTooLarge(QUrl url, QSize pixels)
+    {
+        return {Kind::pictureTooLarge, std::move(url), pixels};
+    }
+    static ImageInputResultError cantCreateCGImageFromImage() { return {Kind::cantCreateCGImageFromImage, {}, {}}; }
 
     QString localizedDescription() const;
 

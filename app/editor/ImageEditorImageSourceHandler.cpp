@@ -2,6 +2,9 @@
 
 #include "app/editor/resize/ResizeProcessor.h"
 
+#include "OrvelUI/images/PictureFiles.h"
+#include "OrvelUI/images/PictureMemory.h"
+
 #include <QFile>
 
 namespace orvel {
@@ -13,14 +16,26 @@ using Loaded = Result<ImageEditorLoadedInput, ImageEditorError>;
 Loaded loadFile(const QUrl& url, const ImageEditorImageDPIHelper& imageDPIHelper,
                 const std::optional<ImageDPI>& imageDPI)
 {
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
+    const QString path = url.toLocalFile();
+    if (QFile file(path); !file.open(QIODevice::ReadOnly))
         return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantGetDataFromImageURL(url)));
-    const QByteArray data = file.readAll();
-    const QImage image = QImage::fromData(data);
-    if (image.isNull())
+    // A picture larger than the machine holds is told so before its pixels are read.
+    std::optional<QSize> tooLarge;
+    const std::optional<QImage> image =
+        PictureFiles::readTrustingName(path, [&](QImageReader& reader) -> std::optional<QImage> {
+            if (const QSize pixels = reader.size(); pixels.isValid() && !PictureMemory::fits(pixels)) {
+                tooLarge = pixels;
+                return std::nullopt;
+            }
+            if (QImage read = reader.read(); !read.isNull())
+                return read;
+            return std::nullopt;
+        });
+    if (tooLarge)
+        return Loaded::failure(ImageEditorError::from(ImageInputResultError::pictureTooLarge(url, *tooLarge)));
+    if (!image)
         return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantGetImageFromURLData(url)));
-    return Loaded::success({image, imageDPI ? imageDPI : imageDPIHelper.dpi(image)});
+    return Loaded::success({*image, imageDPI ? imageDPI : imageDPIHelper.dpi(*image)});
 }
 
 bool takenAtScreenDensity(ImageEditorMode mode)

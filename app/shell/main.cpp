@@ -12,6 +12,7 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/TempFilesService.h"
+#include "OrvelUI/images/PictureMemory.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/instance/InstanceFolder.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
 
     // Before any thread, so that every allocation follows the settings.
     applyAllocatorSettings();
+    // Pictures as large as the machine holds open, in the editor and in the library's list.
+    PictureMemory::allowPicturesThatFit();
 
     // The marks before the services stand are written once the log stands.
     const qint64 mainEnteredAt = QDateTime::currentMSecsSinceEpoch();

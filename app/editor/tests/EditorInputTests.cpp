@@ -3,8 +3,10 @@
 #include "app/editor/ImageEditorWindowSizeCalculator.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "OrvelUI/images/PictureMemory.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QImageWriter>
 #include <QTemporaryDir>
 
@@ -234,4 +236,72 @@ TEST(ImageEditorImageSource, AFileThatCannotBeReadOrIsNoImageIsNamedInTheError)
         EXPECT_EQ(loaded.error().localizedDescription,
                   Strings::text(QString::fromLatin1(c.key)) + QStringLiteral(": ") + c.path);
     }
+}
+
+namespace {
+
+// The checksum a PNG chunk ends with: CRC-32 of its type and data.
+quint32 pngChunkChecksum(const QByteArray& typeAndData)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : typeAndData) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG that says it has that many pixels; only its first row is there.
+QByteArray pngClaiming(QSize pixels)
+{
+    QByteArray bytes = encoded(picture(1, 1), std::nullopt);
+    // Signature (8), then the header chunk: length (4), "IHDR", width, height.
+    constexpr int typeAt = 12;
+    constexpr int headerDataLength = 13;
+    qToBigEndian<quint32>(quint32(pixels.width()), bytes.data() + typeAt + 4);
+    qToBigEndian<quint32>(quint32(pixels.height()), bytes.data() + typeAt + 8);
+    const quint32 checksum = pngChunkChecksum(bytes.mid(typeAt, 4 + headerDataLength));
+    qToBigEndian<quint32>(checksum, bytes.data() + typeAt + 4 + headerDataLength);
+    return bytes;
+}
+
+} // namespace
+
+// Qt's own bound refuses any picture over 128 MB of pixels; a picture the
+// machine holds opens, and one it does not is told too large, with its size.
+TEST(ImageEditorImageSource, APictureTheMachineHoldsOpensAndALargerOneIsToldTooLarge)
+{
+    PictureMemory::allowPicturesThatFit();
+    QTemporaryDir folder;
+    const QString large = folder.filePath(QStringLiteral("large.png"));
+    {
+        QImage solid(12000, 12000, QImage::Format_RGB32);
+        solid.fill(Qt::darkCyan);
+        ASSERT_TRUE(QImageWriter(large, "png").write(solid));
+    }
+    const int side = int(std::sqrt(double(PictureMemory::largestPictureBytes()) / 4)) + 1;
+    const QString tooLarge = folder.filePath(QStringLiteral("too large.png"));
+    QFile claiming(tooLarge);
+    ASSERT_TRUE(claiming.open(QIODevice::WriteOnly));
+    claiming.write(pngClaiming(QSize(side, side)));
+    claiming.close();
+    const ImageDPIHelper dpiHelper;
+    const auto open = [&](const QString& path) {
+        return ImageEditorImageSourceHandler::loadImage(ImageEditorInputImageSource::url(QUrl::fromLocalFile(path)),
+                                                        ImageEditorMode::editExistingImage, 1, dpiHelper,
+                                                        std::nullopt);
+    };
+
+    const auto opened = open(large);
+    ASSERT_TRUE(opened) << qPrintable(opened.error().localizedDescription);
+    EXPECT_EQ(opened.value().image.size(), QSize(12000, 12000));
+    EXPECT_EQ(opened.value().image.pixelColor(11999, 11999), QColor(Qt::darkCyan));
+
+    const auto refused = open(tooLarge);
+    ASSERT_TRUE(refused.isFailure());
+    EXPECT_EQ(refused.error().localizedDescription,
+              Strings::text(QStringLiteral("ie_sourcehandler_error_tooLarge")).arg(side).arg(side)
+                  + QStringLiteral(": ") + tooLarge);
+    EXPECT_TRUE(refused.error().localizedDescription.contains(QStringLiteral("%1 × %1 pixels").arg(side)));
 }
