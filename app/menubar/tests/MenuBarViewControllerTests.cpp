@@ -708,6 +708,83 @@ TEST_F(MenuBarViewControllerTest, TheKeyboardsCellIsRingedInTheHighlightColourOf
     }
 }
 
+// Without a selection the buttons above the list act on the keyboard's cell,
+// as they do on one selected capture.
+TEST_F(MenuBarViewControllerTest, TheKeyboardsCellEnablesTheButtonsAboveTheList)
+{
+    const QList<QUrl> files = library(3);
+    MenuBarViewController& window = show(files);
+    QCursor::setPos(window.mapToGlobal(QPoint(-50, -50)));
+    processEvents();
+    const auto enabled = [&] {
+        return std::tuple(window.editButton().isEnabled(), window.moreButton().isEnabled(),
+                          window.shareButton().isEnabled());
+    };
+    EXPECT_EQ(enabled(), std::tuple(false, false, false));
+    type(Qt::Key_Right);
+    type(Qt::Key_Right);
+    EXPECT_EQ(enabled(), std::tuple(true, true, true));
+
+    window.shareButton().click();
+    auto* picker = m_controller->findChild<SharingServicePicker*>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->fileURLs(), QList<QUrl>{files.at(1)});
+    picker->close();
+    processEvents();
+    window.editButton().click();
+    ASSERT_FALSE(imageEditor->openedFiles.empty());
+    EXPECT_EQ(imageEditor->openedFiles.back().url, files.at(1));
+
+    // A selection wins over the keyboard's cell: two captures leave Edit out.
+    type(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(enabled(), std::tuple(false, true, true));
+    type(Qt::Key_Escape);
+    EXPECT_EQ(enabled(), std::tuple(true, true, true)) << "the keyboard's cell is still there";
+
+    // A click on a cell takes the keyboard off the list, and so does closing it.
+    clickCell(2, Qt::ControlModifier);
+    type(Qt::Key_Escape);
+    EXPECT_EQ(enabled(), std::tuple(false, false, false));
+    type(Qt::Key_Down);
+    EXPECT_EQ(enabled(), std::tuple(true, true, true));
+    reopen();
+    EXPECT_EQ(enabled(), std::tuple(false, false, false));
+}
+
+TEST_F(MenuBarViewControllerTest, ANewCaptureIsInSightAtTheNextOpening)
+{
+    QList<QUrl> files = library(50);
+    show(files);
+    const QScrollBar& scrollBar = *list().verticalScrollBar();
+    for (int turn = 0; turn < 400 && scrollBar.value() < scrollBar.maximum(); ++turn)
+        scrollDown();
+    ASSERT_GT(scrollBar.value(), 0);
+
+    // A deletion leaves the list where it was.
+    m_controller->hide();
+    processEvents();
+    files.removeAt(10);
+    setLibrary(files);
+    ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == files.size(); }));
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    processEvents();
+    EXPECT_GT(scrollBar.value(), 0);
+
+    m_controller->hide();
+    processEvents();
+    const QUrl newCapture = makeCapture(QStringLiteral("New shot.png"), -1);
+    files.prepend(newCapture);
+    setLibrary(files);
+    ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == files.size(); }));
+    m_controller->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_controller.get()));
+    processEvents();
+    ASSERT_EQ(list().listModel().fileURLs().constFirst(), newCapture);
+    EXPECT_TRUE(list().viewport()->rect().contains(cellRect(0)))
+        << "first cell at " << cellRect(0).y() << ", scrolled by " << scrollBar.value();
+}
+
 TEST_F(MenuBarViewControllerTest, EveryOpeningShowsTwoColumns)
 {
     for (const int count : {2, 3, 4, 5, 50}) {
