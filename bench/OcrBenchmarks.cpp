@@ -1,10 +1,18 @@
 // How fast text is read: Orvel's warm recognition engine against the
 // `tesseract` command on the same picture, a 1920x1080 screenshot and a
 // 700x200 selection, both measured in the same run and reported as the ratio
-// orvel_ms / command_ms (the goal is at most 0.5). Both are kept to one
-// processor thread (OMP_THREAD_LIMIT=1 for the command).
+// orvel_ms / command_ms (the goal is at most 0.5). The two sides read on
+// different threads: Orvel reads a picture of many lines (a full screen) in
+// shares on up to four reader threads of its own, one for each processor it
+// may use (the `processors` counter), and the command on the threads of its
+// engine's OpenMP loops. OMP_THREAD_LIMIT, when set, holds both sides'
+// engines to that many threads each (the `omp_thread_limit` counter, 0 when
+// unset); held to one processor with taskset, both read on one core, the
+// same engine's work side by side. Run it all three ways:
 //
 //   build/release/bench/orvel-bench-ocr
+//   OMP_THREAD_LIMIT=1 build/release/bench/orvel-bench-ocr
+//   OMP_THREAD_LIMIT=1 taskset -c 3 build/release/bench/orvel-bench-ocr
 
 #include "app/core/settings/Settings.h"
 #include "app/library/ocr/TextRecognizer.h"
@@ -17,6 +25,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -71,10 +80,9 @@ QImage selection()
 
 void runCommand(const QString& imagePath)
 {
+    // The command inherits the run's OMP_THREAD_LIMIT, as the engine in this
+    // process read it at its start.
     QProcess command;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-    command.setProcessEnvironment(environment);
     command.start(QStringLiteral("tesseract"), {imagePath, QStringLiteral("-")});
     if (!command.waitForFinished(120000) || command.exitCode() != 0)
         std::abort();
@@ -109,6 +117,8 @@ void recognition(benchmark::State& state, QImage (*makeImage)())
     state.counters["orvel_ms"] = orvelSeconds / runs * 1000;
     state.counters["command_ms"] = commandSeconds / runs * 1000;
     state.counters["ratio"] = orvelSeconds / commandSeconds;
+    state.counters["omp_thread_limit"] = qEnvironmentVariableIntValue("OMP_THREAD_LIMIT");
+    state.counters["processors"] = QThread::idealThreadCount();
 }
 
 BENCHMARK_CAPTURE(recognition, screenshot_1920x1080, &screenshot)
