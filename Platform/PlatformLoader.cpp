@@ -4,8 +4,10 @@
 #include "Platform/grab/X11ScreenGrabber.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullKeyboardGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/NullPointerGrabber.h"
+#include "Platform/input/X11KeyboardGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
 #include "Platform/media/MediaEncodingModule.h"
@@ -185,6 +187,13 @@ std::unique_ptr<GlobalKeyGrabber> PlatformLoader::createKeyGrabber() const
     if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
         return std::make_unique<X11KeyGrabber>(qtOnX11()->connection());
     return std::make_unique<NullKeyGrabber>();
+}
+
+std::unique_ptr<KeyboardGrabber> PlatformLoader::createKeyboardGrabber() const
+{
+    if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
+        return std::make_unique<X11KeyboardGrabber>(qtOnX11()->connection());
+    return std::make_unique<NullKeyboardGrabber>();
 }
 
 std::unique_ptr<DesktopLayer> PlatformLoader::createDesktopLayer() const

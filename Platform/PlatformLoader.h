@@ -18,6 +18,7 @@ class DevicePipeline;
 struct DevicePipelineError;
 struct DevicePipelineSettings;
 class GlobalKeyGrabber;
+class KeyboardGrabber;
 class GlobalMouseMonitor;
 class PointerGrabber;
 class ScreenFrameSource;
@@ -109,6 +110,9 @@ public:
     std::unique_ptr<PointerGrabber> createPointerGrabber() const;
     std::unique_ptr<WindowList> createWindowList() const;
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
+    // Of the global-keys facility too: where chords can be grabbed on the
+    // whole desktop, so can the whole keyboard.
+    std::unique_ptr<KeyboardGrabber> createKeyboardGrabber() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;
     std::unique_ptr<WindowInputShape> createWindowInputShape() const;
 

@@ -1,28 +1,11 @@
 #pragma once
 
 #include "Platform/core/Result.h"
-
-#include <QString>
+#include "Platform/input/InputGrabError.h"
 
 namespace orvel {
 
-// Why the desktop would not hand over the pointer.
-struct PointerGrabError {
-    enum class Kind {
-        unsupportedDisplay,
-        // Another program holds the pointer (an open menu, a drag).
-        heldByAnotherProgram,
-        // The pointer is frozen by another program's grab, or the screen is
-        // not viewable.
-        refused,
-    };
-
-    Kind kind = Kind::unsupportedDisplay;
-
-    QString description() const;
-
-    bool operator==(const PointerGrabError&) const = default;
-};
+using PointerGrabError = InputGrabError;
 
 // Takes the pointer from every program for a while, for choosing something
 // on screen by pointing at it: until it is released no other program's window

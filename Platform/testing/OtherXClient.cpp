@@ -61,6 +61,8 @@ struct OtherXClient::Connection {
     xcb_connection_t* connection;
     xcb_window_t root = 0;
     xcb_key_symbols_t* keySymbols = nullptr;
+    // The window that takes the focus, made at the first takeFocus().
+    xcb_window_t focusWindow = XCB_WINDOW_NONE;
 };
 
 OtherXClient::OtherXClient()
@@ -176,6 +178,21 @@ void OtherXClient::setKeysym(Keycode code, quint32 keysym)
     // Our own table is stale now; the server's MappingNotify is for the program under test.
     xcb_key_symbols_free(m_x->keySymbols);
     m_x->keySymbols = xcb_key_symbols_alloc(m_x->connection);
+}
+
+void OtherXClient::takeFocus()
+{
+    xcb_connection_t* connection = m_x->connection;
+    if (m_x->focusWindow == XCB_WINDOW_NONE) {
+        m_x->focusWindow = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_x->focusWindow, m_x->root, 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_map_window(connection, m_x->focusWindow);
+        // Only a window on screen can take the focus.
+        sync();
+    }
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, m_x->focusWindow, XCB_CURRENT_TIME);
+    sync();
 }
 
 void OtherXClient::sync()

@@ -59,6 +59,12 @@ public:
     void setKey(Keycode keycode, std::string_view key);
     void clearKey(Keycode keycode);
 
+    // Opens a small window of its own in the screen's top left corner and
+    // gives it the keyboard focus, as a window manager gives the focus to
+    // another program's window that was clicked. Repeated, it takes the focus
+    // again; the window goes with the client.
+    void takeFocus();
+
     // Waits until the server has handled every request sent so far.
     void sync();
 

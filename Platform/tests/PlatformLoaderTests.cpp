@@ -4,8 +4,10 @@
 #include "Platform/grab/X11ScreenGrabber.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullKeyboardGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/NullPointerGrabber.h"
+#include "Platform/input/X11KeyboardGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
 #include "Platform/windows/NullDesktopLayer.h"
@@ -14,6 +16,8 @@
 #include "Platform/windows/X11DesktopLayer.h"
 #include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
+
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +100,8 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ((backendOf<X11PointerGrabber, NullPointerGrabber>(*loader.createPointerGrabber())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
     EXPECT_EQ((backendOf<X11KeyGrabber, NullKeyGrabber>(*loader.createKeyGrabber())), choice.globalKeys);
+    EXPECT_EQ((backendOf<X11KeyboardGrabber, NullKeyboardGrabber>(*loader.createKeyboardGrabber())),
+              choice.globalKeys);
     EXPECT_EQ((backendOf<X11DesktopLayer, NullDesktopLayer>(*loader.createDesktopLayer())), choice.desktopLayer);
     EXPECT_EQ((backendOf<X11WindowInputShape, NullWindowInputShape>(*loader.createWindowInputShape())),
               choice.inputShape);
@@ -144,6 +150,14 @@ TEST(PlatformLoaderTest, NullBackEndsRefuseEveryRequestAsAnUnsupportedDisplay)
     const auto grabbed = keys->grab(KeyChord{0x0061, Qt::ControlModifier | Qt::AltModifier});
     ASSERT_TRUE(grabbed.isFailure());
     EXPECT_EQ(grabbed.error(), KeyGrabError{KeyGrabError::Kind::unsupportedDisplay});
+
+    const auto keyboard = loader.createKeyboardGrabber();
+    QWindow window;
+    const auto held = keyboard->hold(window);
+    ASSERT_TRUE(held.isFailure());
+    EXPECT_EQ(held.error(),
+              (KeyboardGrabError{KeyboardGrabError::Kind::unsupportedDisplay, KeyboardGrabError::Device::keyboard}));
+    EXPECT_FALSE(keyboard->isHolding());
 
     EXPECT_TRUE(loader.createWindowList()->onScreenWindows().empty());
     EXPECT_EQ(loader.createDesktopLayer()->findDesktopWindow(), std::nullopt);

@@ -25,7 +25,10 @@
 #include "app/onboarding/DevicePermissionService.h"
 #include "app/recording/WebcamScene.h"
 
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/display/Compositing.h"
+#include "Platform/input/KeyboardGrabber.h"
 
 #include <QEvent>
 #include <QScreen>
@@ -84,12 +87,55 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
 
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
+    takeBackdrop(*screen, image, imageMode);
     m_selectionController->showWindow();
     SceneOverlay::setCurrent(m_selectionController->selectionView());
     LatencyMarks::mark(LatencyMarks::overlayWindowShown);
 
     showAnnotationOverlay(image, imageMode, rect);
     registerKeys();
+    holdKeyboard();
+}
+
+void CaptureWindows::takeBackdrop(QScreen& screen, const std::optional<QImage>& image, InitialImageMode imageMode)
+{
+    if (Compositing::isActive())
+        return;
+    if (image && imageMode == InitialImageMode::full)
+        return m_selectionController->setBackdrop(*image);
+    // The grab reads the screen before it returns, the overlay not yet on it.
+    m_scene.screenshotTaker().captureRect(
+        &screen, 1, std::nullopt, std::nullopt, screen.geometry(),
+        [windows = QPointer(this), overlay = QPointer(overlayWindow())](ScreenshotTaker::ScreenshotResult result) {
+            if (windows && result && overlay && windows->overlayWindow() == overlay)
+                windows->m_selectionController->setBackdrop(result.value().image);
+        });
+}
+
+void CaptureWindows::holdKeyboard()
+{
+    QWidget* overlay = overlayWindow();
+    if (!overlay || !overlay->windowHandle())
+        return;
+    if (!m_keyboard)
+        m_keyboard = PlatformLoader::forApplication().createKeyboardGrabber();
+    m_keyboardWanted = true;
+    // Not held at once, it is taken as soon as the server lets it go; where
+    // it never can be, the keys work while a window of the scene has the focus.
+    if (const auto held = m_keyboard->hold(*overlay->windowHandle()); held.isFailure())
+        m_logService->debug(QStringLiteral("The capture scene's keyboard: ") + held.error().description(), false);
+}
+
+bool CaptureWindows::holdsKeyboard() const
+{
+    return m_keyboard && m_keyboard->isHolding();
+}
+
+void CaptureWindows::releaseKeyboard()
+{
+    m_keyboardWanted = false;
+    if (m_keyboard)
+        m_keyboard->release();
 }
 
 // Every window is placed around the selection before it is shown: a kept
@@ -129,6 +175,10 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     const QPointF overlayOrigin = m_selectionController->selectionView()->geometry().topLeft();
     m_selectionController->setSelection(m_scene.sharedFramesManager(), true, image, imageMode,
                                         shownRect.translated(-overlayOrigin));
+    // A recording is framed over the live screen it records, whether the
+    // scene opens in a recording mode or is switched to one.
+    if (m_inputSettings->captureModeType() != CaptureModeType::screenshot)
+        m_selectionController->removeInitialImage(true);
     showCompanionWindows();
     applyWindowLevels();
     LatencyMarks::mark(LatencyMarks::windowLevelsApplied);
@@ -375,6 +425,9 @@ void CaptureWindows::setFloating(bool floating)
 void CaptureWindows::runBelowAlert(const std::function<void()>& alert)
 {
     const QPointer windows(this);
+    // The alert answers its own keys; other programs hear theirs meanwhile.
+    const bool wantedKeyboard = m_keyboardWanted;
+    releaseKeyboard();
     ++m_alertsShown;
     setFloating(false);
     alert();
@@ -382,6 +435,8 @@ void CaptureWindows::runBelowAlert(const std::function<void()>& alert)
         return;
     --m_alertsShown;
     setFloating(true);
+    if (wantedKeyboard && m_selectionController)
+        holdKeyboard();
 }
 
 void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)
@@ -513,6 +568,7 @@ void CaptureWindows::closeAllWindows()
     putAway(m_ocrToolbarWindowController);
     giveToolbarsToManager();
     m_escHotKey.reset();
+    releaseKeyboard();
     m_frozenPicture.reset();
     if (m_webcamScene) {
         m_webcamScene->hideWebcam();

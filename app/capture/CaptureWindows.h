@@ -7,6 +7,7 @@
 #include "app/capture/SelectionView.h"
 #include "app/core/settings/SettingsTypes.h"
 
+#include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/reactive/Cancellable.h"
 
@@ -26,6 +27,7 @@ class AnyToolbarViewController;
 class AnnotationWindowController;
 class EmbeddedToolbarWindowController;
 class InputSettingsService;
+class KeyboardGrabber;
 class OCRToolbarWindowController;
 class ScreenCaptureScene;
 class SelectionHeaderWindowController;
@@ -100,6 +102,15 @@ public:
     void unregisterKeys();
     // Whether the Escape key leaves the capture now.
     bool hasEscapeKey() const { return m_escHotKey != nullptr; }
+    // The scene's keys reach it whatever the mouse did: a click through the
+    // overlay gives another program the focus, but not the keyboard, which
+    // the overlay holds from its showing until the scene closes, an alert
+    // comes up or a recording begins. The scene's own windows still hear
+    // their keys (a text being typed, a size).
+    void holdKeyboard();
+    void releaseKeyboard();
+    // Whether the overlay holds the keyboard now.
+    bool holdsKeyboard() const;
 
     // The selection's picture in the frozen picture of the screen, in its
     // device pixels; none while the overlay shows the live screen.
@@ -146,6 +157,10 @@ private:
     // The scene drives the toolbar's modes, shutter and settings, its tools
     // act on the annotation layer, and it offers the default colours.
     void wireToolbar(AnyToolbarViewController& toolbar);
+    // The screen as it is before the overlay covers it, for the dimming
+    // outside the selection where no compositing manager dims the live
+    // screen: the full frozen picture, else a picture taken now.
+    void takeBackdrop(QScreen& screen, const std::optional<QImage>& image, InitialImageMode imageMode);
     // Where a frozen picture of part of the screen is shown: at its own size,
     // centred on the screen, when its aspect ratio differs from the
     // selection's; else over the selection.
@@ -166,6 +181,7 @@ private:
     ScreenCaptureScene& m_scene;
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
 
     OverlayWindowKeeper m_overlayKeeper;
     CompanionWindowsKeeper m_companionKeeper;
@@ -180,6 +196,8 @@ private:
     std::unique_ptr<OCRToolbarWindowController> m_ocrToolbarWindowController;
     std::unique_ptr<WebcamScene> m_webcamScene;
     std::unique_ptr<WindowShortcut> m_escHotKey;
+    std::unique_ptr<KeyboardGrabber> m_keyboard;
+    bool m_keyboardWanted = false;
     std::optional<FrozenPicture> m_frozenPicture;
     Cancellable m_ocrButtonCancellable;
     bool m_isFloating = true;

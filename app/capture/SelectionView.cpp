@@ -110,6 +110,9 @@ void SelectionView::updateSelectionPaths(const QRectF& rect, bool animated, std:
     animation->setEasingCurve(QEasingCurve::InQuad);
     connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_maskRect = value.toRectF();
+        // The hole of the live selection follows the dimming.
+        if (m_backdrop)
+            updateShape();
         update();
     });
     connect(animation, &QVariantAnimation::finished, this,
@@ -174,6 +177,20 @@ void SelectionView::removeInitialImage(bool onlyIfFull)
     update();
 }
 
+void SelectionView::setBackdrop(const QImage& picture)
+{
+    m_backdrop = picture;
+    updateShape();
+    update();
+}
+
+void SelectionView::removeBackdrop()
+{
+    m_backdrop.reset();
+    updateShape();
+    update();
+}
+
 void SelectionView::setIgnoresMouseEvents(bool ignores)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
@@ -198,6 +215,7 @@ void SelectionView::clearCapture()
     m_imageFrame = {};
     m_initialImageAdded = false;
     m_initialImageMode.reset();
+    m_backdrop.reset();
     m_overlayRect = rect();
     m_maskRect = {};
     m_outlineRect = {};
@@ -258,10 +276,11 @@ void SelectionView::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circleRect(m_mouseCircle->center));
     }
-    if (m_image) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_backdrop && !coversTheScreen())
+        painter.drawImage(fittedInside(m_backdrop->deviceIndependentSize(), rect()), *m_backdrop);
+    if (m_image)
         painter.drawImage(fittedInside(m_image->deviceIndependentSize(), m_imageFrame), *m_image);
-    }
     const QRectF outline = outsetBy(m_outlineRect, outlineOutset);
     if (showsDimming()) {
         QPainterPath dimmed;
@@ -367,6 +386,11 @@ void SelectionView::resizeEvent(QResizeEvent* event)
 
 bool SelectionView::showsDimming() const
 {
+    return coversTheScreen() || m_backdrop;
+}
+
+bool SelectionView::coversTheScreen() const
+{
     return m_compositing || (m_image && m_initialImageMode == InitialImageMode::full);
 }
 
@@ -374,15 +398,21 @@ void SelectionView::updateShape()
 {
     if (!isWindow())
         return;
-    if (showsDimming()) {
+    if (coversTheScreen()) {
         clearMask();
         return;
     }
-    // What the view paints opaquely: the frame around the selection (the
-    // border's width outside it), the knobs, a part picture and the circle.
-    const qreal frameWidth = outlineOutset + borderWidth / 2;
-    QRegion shape = QRegion(outsetBy(m_outlineRect, frameWidth).toAlignedRect())
-                        .subtracted(QRegion(m_outlineRect.toAlignedRect()));
+    // What the view paints opaquely: the dimmed backdrop around the live
+    // selection, or else the frame around the selection (the border's width
+    // outside it); the knobs, a part picture and the circle.
+    QRegion shape;
+    if (m_backdrop) {
+        shape = QRegion(rect()).subtracted(QRegion(outsetBy(m_maskRect, outlineOutset).toAlignedRect()));
+    } else {
+        const qreal frameWidth = outlineOutset + borderWidth / 2;
+        shape = QRegion(outsetBy(m_outlineRect, frameWidth).toAlignedRect())
+                    .subtracted(QRegion(m_outlineRect.toAlignedRect()));
+    }
     for (const RectangleKnob* knob : knobs())
         shape += knob->geometry();
     if (m_image)

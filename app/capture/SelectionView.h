@@ -36,9 +36,11 @@ enum class InitialImageMode { part, full };
 //
 // The view is its own window (see SelectionWindowControllerAssembler); its
 // coordinates are the window's, which covers the screen. Without a
-// compositing manager, and without a full frozen picture to paint over, the
-// dimming cannot be shown: the window is then shaped to the selection's
-// frame, the knobs and the circle. Main thread.
+// compositing manager nothing can dim the live screen: the dimming is then
+// painted over the backdrop, the screen as it was when the capture opened,
+// and the window leaves a hole where the selection shows the live screen
+// (which takes the clicks there). Without a backdrop either, the window is
+// shaped to the selection's frame, the knobs and the circle. Main thread.
 class SelectionView final : public QWidget {
     Q_OBJECT
 
@@ -77,6 +79,13 @@ public:
     QList<RectangleKnob*> knobs() const;
     void removeInitialImage(bool onlyIfFull);
     bool showsInitialImage() const { return m_image.has_value(); }
+    // The picture of the whole screen (the view's area) that the dimming
+    // outside the selection is painted over where no compositing manager
+    // dims the live screen. Kept when the frozen picture goes; removed once
+    // a recording is on its way, which leaves the rest of the screen live.
+    void setBackdrop(const QImage& picture);
+    void removeBackdrop();
+    bool hasBackdrop() const { return m_backdrop.has_value(); }
 
     // While annotating or recording, clicks go through the window.
     void setIgnoresMouseEvents(bool ignores);
@@ -116,9 +125,12 @@ private:
     void resizeSelection(const QPointF& position);
     void layoutKnobs();
     void finishAnimatedUpdate(const QRectF& rect, const std::function<void()>& completion);
-    // Whether the dimming can be seen: with a compositing manager, or over
-    // the full frozen picture.
+    // Whether the dimming can be seen: with a compositing manager, over the
+    // full frozen picture or over the backdrop.
     bool showsDimming() const;
+    // Whether the window covers the screen with what it paints: the dimming
+    // blended by a compositing manager, or the full frozen picture.
+    bool coversTheScreen() const;
     // The window's shape when the dimming cannot be seen.
     void updateShape();
     QPointF screenOrigin() const;
@@ -136,6 +148,7 @@ private:
     QRectF m_imageFrame;
     bool m_initialImageAdded = false;
     std::optional<InitialImageMode> m_initialImageMode;
+    std::optional<QImage> m_backdrop;
 
     // What the dimming covers, and the hole it leaves (the outset selection).
     QRectF m_overlayRect;

@@ -245,9 +245,12 @@ SelectionView* SelectionWindowController::releaseWindow()
 
 void SelectionWindowController::prepareForRecording()
 {
-    // Clicks pass through the window to the programs being recorded.
+    // Clicks pass through the window to the programs being recorded, and
+    // the rest of the screen is seen live again: a picture of it, frozen
+    // when the capture opened, would stand there for the whole recording.
     setIgnoresMouseEvents(true);
     m_window->removeKnobs();
+    m_window->removeBackdrop();
 }
 
 void SelectionWindowController::showBorder(const QColor& colour)

@@ -73,6 +73,7 @@ public:
     void setSelection(std::weak_ptr<const SelectionViewFrameValidator> frameValidator, bool notifyDelegate,
                       const std::optional<QImage>& image, InitialImageMode imageMode, const QRectF& rect);
     void removeInitialImage(bool onlyIfFull) { m_window->removeInitialImage(onlyIfFull); }
+    void setBackdrop(const QImage& picture) { m_window->setBackdrop(picture); }
     void addKnobs() { m_window->addKnobs(); }
     void removeKnobs() { m_window->removeKnobs(); }
     // While annotating, clicks go through the overlay to the annotation layer.
@@ -116,7 +117,7 @@ public:
 
 private:
     // The window lets the mouse through for the rest of its life, and the
-    // knobs go.
+    // knobs and the backdrop go.
     void prepareForRecording();
     void showBorder(const QColor& colour);
     void hideBorder();

@@ -101,6 +101,21 @@ inline QStringList libraryFiles(const FixedDirectories& directories)
     return QDir(directories.library).entryList(QDir::Files, QDir::Name);
 }
 
+// Counts the key presses that reach any window of the application.
+class KeyPressCounter final : public QObject {
+public:
+    KeyPressCounter() { qApp->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A capture scene over the real screenshot taker, input settings (with the
 // test's devices), clipboard, names (all made in the same second) and user
 // defaults, with the other services faked. Whether the chosen camera's node

@@ -7,10 +7,12 @@
 
 #include "Platform/notifications/NotificationCenter.h"
 
+#include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
@@ -80,6 +82,42 @@ TEST_F(SceneKeysTest, TheKeysActInTheScenesWindowsAndLeaveAnAlertAndATextFieldTh
     typeInto(*scene->windows().selectionController()->selectionView(), {QStringLiteral("Escape")});
     EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }))
         << "Escape in the overlay closes the scene";
+}
+
+// In the recording modes the live screen under the selection takes the
+// clicks, and the window manager gives the focus to the program clicked
+// there: the scene keeps the keyboard all the same, for as long as it stands.
+TEST_F(SceneKeysTest, TheKeysStayWithTheSceneWhileAnotherProgramHasTheFocus)
+{
+    scene->inputs().selectCaptureMode(CaptureModeType::screencast);
+    ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard(); }));
+    // A menu of the scene takes the keyboard while it is open, and lets it
+    // go when it closes; the scene takes it back.
+    QMenu menu;
+    menu.addAction(QStringLiteral("Freeform"));
+    menu.popup(QPoint(600, 400));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.close();
+
+    testing::OtherXClient otherProgram;
+    ASSERT_TRUE(otherProgram.isConnected());
+    otherProgram.takeFocus();
+    // Typed again until heard: the scene takes the keyboard back a moment
+    // after the menu let it go.
+    EXPECT_TRUE(waitFor([&] {
+        XInput::key(QStringLiteral("g"));
+        return inputSettings->captureModeType() == CaptureModeType::gif;
+    }));
+    otherProgram.takeFocus();
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; }));
+
+    // The scene gone, the other program hears its keys again.
+    tests::KeyPressCounter counter;
+    otherProgram.takeFocus();
+    XInput::key(QStringLiteral("x"));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(counter.presses, 0);
 }
 
 TEST_F(SceneKeysTest, AToolKeyPicksTheToolAsThePalettesButtonDoes)

@@ -252,6 +252,28 @@ INSTANTIATE_TEST_SUITE_P(
                              [](ScreenCaptureScene& scene) { scene.screencastWillStart(selection); }, false}),
     [](const ::testing::TestParamInfo<RecordingPreludeCase>& testCase) { return std::string(testCase.param.name); });
 
+// The scene holds the keyboard until the recording is on its way; then the
+// recorded programs hear their keys again.
+TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingStarts)
+{
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    testing::OtherXClient otherProgram;
+    ASSERT_TRUE(otherProgram.isConnected());
+    tests::KeyPressCounter counter;
+    otherProgram.takeFocus();
+    testing::XInput::key(QStringLiteral("x"));
+    ASSERT_TRUE(waitFor([&] { return counter.presses > 0; })) << "the scene hears the keys of the desktop";
+
+    scene->screencastWillStart(selection);
+    counter.presses = 0;
+    otherProgram.takeFocus();
+    testing::XInput::key(QStringLiteral("x"));
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(counter.presses, 0);
+    EXPECT_NE(scene->windows().overlayWindow(), nullptr) << "the overlay stays for the recording";
+}
+
 // The countdown set in the settings, on a clock the test moves.
 class SceneCountdownTest : public SceneRecordingTest {
 protected:
@@ -372,6 +394,15 @@ INSTANTIATE_TEST_SUITE_P(
                             [](TimerView&, QWidget& overlay) {
                                 overlay.activateWindow();
                                 ASSERT_TRUE(QTest::qWaitForWindowActive(&overlay));
+                                testing::XInput::key(QStringLiteral("Escape"));
+                            }},
+        // As after a click through the live selection, which the window
+        // manager answers by giving the program there the focus.
+        CountdownCancelCase{"escapeWithTheFocusInAnotherProgram",
+                            [](TimerView&, QWidget&) {
+                                testing::OtherXClient otherProgram;
+                                ASSERT_TRUE(otherProgram.isConnected());
+                                otherProgram.takeFocus();
                                 testing::XInput::key(QStringLiteral("Escape"));
                             }}),
     [](const ::testing::TestParamInfo<CountdownCancelCase>& testCase) { return std::string(testCase.param.name); });

@@ -56,8 +56,12 @@ protected:
 
 TEST_F(RecordingSelectionTest, PreparingTakesTheKnobsAndLetsTheMouseThrough)
 {
+    QImage desktop(view()->size(), QImage::Format_RGB32);
+    desktop.fill(Qt::darkCyan);
+    m_controller->setBackdrop(desktop);
     m_controller->screencastWillStart(QRectF(400, 300, 600, 400));
     EXPECT_TRUE(view()->knobs().isEmpty());
+    EXPECT_FALSE(view()->hasBackdrop()) << "the rest of the screen is seen live during the recording";
     EXPECT_TRUE(view()->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
     EXPECT_TRUE(view()->isBorderHidden());
 
