@@ -22,6 +22,7 @@
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QWidget>
 
@@ -300,10 +301,24 @@ void ScreenshotActions::takeSelectionPicture(const QRectF& rect, PictureCompleti
 
 void ScreenshotActions::reportScreenshotFailure(const ScreenshotTakerError& error)
 {
-    m_logService->error(ErrorValue(error.description));
-    m_scene.windows().runBelowAlert([&] {
-        m_alertsPresenter->showError(QStringLiteral("The screenshot was not saved: %1").arg(error.description));
-    });
+    QStringList whereItIs;
+    if (error.keptAt)
+        whereItIs << Strings::text(QStringLiteral("screenshot_kept_at"))
+                         .arg(QDir::toNativeSeparators(error.keptAt->toLocalFile()));
+    if (error.copiedToClipboard)
+        whereItIs << Strings::text(QStringLiteral("screenshot_on_clipboard"));
+    QString message = Strings::text(QStringLiteral("screenshot_not_saved_message")).arg(error.description);
+    if (!whereItIs.isEmpty())
+        message += QStringLiteral("\n\n") + whereItIs.join(QLatin1Char(' '));
+
+    QVariantMap details;
+    if (error.keptAt)
+        details.insert(QStringLiteral("keptAt"), error.keptAt->toLocalFile());
+    if (!error.keepingProblem.isEmpty())
+        details.insert(QStringLiteral("notKept"), error.keepingProblem);
+    m_logService->error(ErrorValue(QStringLiteral("The screenshot was not saved: %1").arg(error.description)), details,
+                        true, false);
+    m_scene.windows().runBelowAlert([&] { m_alertsPresenter->showError(message); });
 }
 
 } // namespace orvel

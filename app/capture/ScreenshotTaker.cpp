@@ -2,6 +2,7 @@
 
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/library/LibraryFolderWriter.h"
+#include "app/library/UnsavedCaptures.h"
 
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -56,13 +57,23 @@ int dotsPerMetre(qreal dotsPerInch)
 
 } // namespace
 
+// The file a capture goes to.
+struct ScreenshotTaker::FileTarget {
+    QString name;
+    QString folder;
+    // Why the folder could not be named; the capture is then only kept among the unsaved ones.
+    std::optional<ScreenshotTakerError> folderError;
+    // Names where the unsaved captures are kept.
+    std::shared_ptr<DirectoriesService> directories;
+};
+
 // Everything the queue needs to finish one capture, read on the main thread.
 struct ScreenshotTaker::WriteRequest {
     QImage image;
     QRectF rect;
     int dpiDivisor = 1;
     std::optional<ImageDPI> dpi;
-    std::optional<QUrl> fileURL;
+    std::optional<FileTarget> file;
     ImageFormat format = ImageFormat::png;
     double jpegQuality = 0.5;
     ReducedHandler whenReduced;
@@ -95,9 +106,9 @@ int ScreenshotTaker::dpiDivisor(const QScreen& screen) const
 }
 
 ScreenshotTaker::WriteRequest ScreenshotTaker::makeRequest(QImage image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
-                                                       const std::optional<QUrl>& fileURL, const QRectF& rect) const
+                                                           std::optional<FileTarget> file, const QRectF& rect) const
 {
-    return {std::move(image), rect, dpiDivisor, dpi, fileURL, m_inputSettings->imageFormat(),
+    return {std::move(image), rect, dpiDivisor, dpi, std::move(file), m_inputSettings->imageFormat(),
             m_inputSettings->jpegQuality(), {}};
 }
 
@@ -107,7 +118,8 @@ void ScreenshotTaker::captureRect(QScreen* screen, int dpiDivisor, const std::op
     assertMainThread("ScreenshotTaker::captureRect");
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    grabAndFinish(*screen, makeRequest({}, dpiDivisor, dpi, fileURL, rect), std::move(completion));
+    std::optional<FileTarget> file = fileURL ? std::optional(fileAt(*fileURL)) : std::nullopt;
+    grabAndFinish(*screen, makeRequest({}, dpiDivisor, dpi, std::move(file), rect), std::move(completion));
 }
 
 void ScreenshotTaker::saveScreenshot(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect,
@@ -140,12 +152,9 @@ void ScreenshotTaker::saveGrab(int dpiDivisor, const std::optional<ImageDPI>& dp
 {
     assertMainThread("ScreenshotTaker::saveScreenshot");
     QScreen* screen = m_screenCaptureHelper->primaryScreen();
-    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    if (fileURL.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    WriteRequest saving = makeRequest({}, dpiDivisor, dpi, fileURL.value(), rect);
+    WriteRequest saving = makeRequest({}, dpiDivisor, dpi, libraryFile(), rect);
     saving.whenReduced = std::move(whenReduced);
     grabAndFinish(*screen, std::move(saving), std::move(completion));
 }
@@ -154,10 +163,7 @@ void ScreenshotTaker::saveTakenImage(const QImage& image, int dpiDivisor, const 
                                      const QRectF& rect, ReducedHandler whenReduced, Completion completion)
 {
     assertMainThread("ScreenshotTaker::saveImage");
-    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
-    if (fileURL.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    WriteRequest saving = makeRequest(image, dpiDivisor, dpi, fileURL.value(), rect);
+    WriteRequest saving = makeRequest(image, dpiDivisor, dpi, libraryFile(), rect);
     // Pixels kept one for one need no reducing: they are handed on at once.
     if (whenReduced && dpiDivisor < 2)
         whenReduced(reduce(saving));
@@ -174,6 +180,10 @@ ScreenshotTaker::ReducedHandler ScreenshotTaker::copyToClipboard(Completion& com
             ScreenshotData data = result.value();
             data.copiedToClipboard = *copied;
             result = ScreenshotResult::success(std::move(data));
+        } else {
+            ScreenshotTakerError error = result.error();
+            error.copiedToClipboard = *copied;
+            result = ScreenshotResult::failure(std::move(error));
         }
         completion(result);
     };
@@ -187,10 +197,7 @@ void ScreenshotTaker::takeFullScreenScreenshot(QScreen* screen, int dpiDivisor, 
     assertMainThread("ScreenshotTaker::takeFullScreenScreenshot");
     if (!screen)
         return deliver(std::move(completion), noScreen());
-    const Result<QUrl, ScreenshotTakerError> fileURL = libraryFileURL();
-    if (fileURL.isFailure())
-        return deliver(std::move(completion), ScreenshotResult::failure(fileURL.error()));
-    grabAndFinish(*screen, makeRequest({}, dpiDivisor, std::nullopt, fileURL.value(), screen->geometry()),
+    grabAndFinish(*screen, makeRequest({}, dpiDivisor, std::nullopt, libraryFile(), screen->geometry()),
                   std::move(completion));
 }
 
@@ -201,18 +208,24 @@ QImage ScreenshotTaker::downscale(const QImage& image, int n)
     return image.scaled(image.width() / n, image.height() / n, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-Result<QUrl, ScreenshotTakerError> ScreenshotTaker::libraryFileURL() const
+ScreenshotTaker::FileTarget ScreenshotTaker::libraryFile() const
 {
-    const DirectoriesService::FolderResult folder = m_directoriesService->orvelUserFilesDirectory();
-    if (folder.isFailure()) {
-        m_logService->error(folder.error());
-        return Result<QUrl, ScreenshotTakerError>::failure(
-            {ScreenshotTakerError::Kind::libraryFolder, folder.error().localizedDescription()});
-    }
     const QString name = m_screenCaptureHelper->fileName(QStringLiteral("Screen Shot"),
                                                          extension(m_inputSettings->imageFormat()));
-    return Result<QUrl, ScreenshotTakerError>::success(
-        QUrl::fromLocalFile(QDir(folder.value().toLocalFile()).filePath(name)));
+    const DirectoriesService::FolderResult folder = m_directoriesService->orvelUserFilesDirectory();
+    if (folder.isFailure()) {
+        m_logService->error(folder.error(), {}, true, false);
+        return {name, QString(), ScreenshotTakerError{ScreenshotTakerError::Kind::libraryFolder,
+                                                      folder.error().localizedDescription()},
+                m_directoriesService.get()};
+    }
+    return {name, folder.value().toLocalFile(), std::nullopt, m_directoriesService.get()};
+}
+
+ScreenshotTaker::FileTarget ScreenshotTaker::fileAt(const QUrl& fileURL) const
+{
+    const QFileInfo file(fileURL.toLocalFile());
+    return {file.fileName(), file.absolutePath(), std::nullopt, m_directoriesService.get()};
 }
 
 void ScreenshotTaker::grabAndFinish(QScreen& screen, WriteRequest request, Completion completion)
@@ -241,7 +254,7 @@ void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<vo
 
 void ScreenshotTaker::finish(WriteRequest request, Completion completion)
 {
-    if (!request.fileURL) {
+    if (!request.file) {
         // Nothing to encode: a frozen picture or a canvas never waits behind
         // a file being written.
         const QImage image = reduce(request);
@@ -303,13 +316,25 @@ ScreenshotTaker::ScreenshotResult ScreenshotTaker::write(const WriteRequest& req
         return failure(ScreenshotTakerError::Kind::write,
                        QStringLiteral("Can't encode the screenshot: %1").arg(writer.errorString()));
 
-    const QFileInfo target(request.fileURL->toLocalFile());
-    QDir().mkpath(target.absolutePath());
-    const LibraryFolderWriter::FileResult written
-        = LibraryFolderWriter(QUrl::fromLocalFile(target.absolutePath())).write(encoded, target.fileName());
-    if (written.isFailure())
-        return failure(ScreenshotTakerError::Kind::write, written.error().localizedDescription());
-    return ScreenshotResult::success({image, request.rect, written.value()});
+    const FileTarget& file = *request.file;
+    ScreenshotTakerError refused;
+    if (file.folderError) {
+        refused = *file.folderError;
+    } else {
+        QDir().mkpath(file.folder);
+        const LibraryFolderWriter::FileResult written
+            = LibraryFolderWriter(QUrl::fromLocalFile(file.folder)).write(encoded, file.name);
+        if (written)
+            return ScreenshotResult::success({image, request.rect, written.value()});
+        refused = {ScreenshotTakerError::Kind::write, written.error().localizedDescription()};
+    }
+    // Not lost: kept where the person is told to look.
+    const Result<QUrl, FileSystemError> kept = UnsavedCaptures(*file.directories).keep(encoded, file.name);
+    if (kept)
+        refused.keptAt = kept.value();
+    else
+        refused.keepingProblem = kept.error().localizedDescription();
+    return ScreenshotResult::failure(std::move(refused));
 }
 
 } // namespace orvel

@@ -38,6 +38,12 @@ struct ScreenshotTakerError {
     Kind kind = Kind::grab;
     // What failed, for people.
     QString description;
+    // Where the picture is kept when the library folder took none.
+    std::optional<QUrl> keptAt;
+    // Why it could not be kept there either.
+    QString keepingProblem;
+    // A copy asked for reached the clipboard all the same.
+    bool copiedToClipboard = false;
 
     QString localizedDescription() const { return description; }
 };
@@ -54,7 +60,8 @@ struct ScreenshotTakerError {
 // frozen picture or canvas. The completion runs on the main thread, one turn
 // later at the earliest, unless the taker is gone by then. A file is never
 // replaced: a name already taken gets the next free numbered name. A failed
-// write is a failure, never a result.
+// write is a failure, never a result; the picture it refused is kept among
+// the unsaved captures, and the failure tells where.
 class ScreenshotTaker {
 public:
     using ScreenshotResult = Result<ScreenshotData, ScreenshotTakerError>;
@@ -105,12 +112,13 @@ public:
     static std::shared_ptr<SerialQueue> makeWriterQueue();
 
 private:
+    struct FileTarget;
     struct WriteRequest;
     // Runs on the main thread with the reduced image, before it is written.
     using ReducedHandler = std::function<void(const QImage&)>;
 
     WriteRequest makeRequest(QImage image, int dpiDivisor, const std::optional<ImageDPI>& dpi,
-                         const std::optional<QUrl>& fileURL, const QRectF& rect) const;
+                             std::optional<FileTarget> file, const QRectF& rect) const;
     // saveScreenshot() and saveImage(), with what to do with the reduced image.
     void saveGrab(int dpiDivisor, const std::optional<ImageDPI>& dpi, const QRectF& rect, ReducedHandler whenReduced,
                   Completion completion);
@@ -120,8 +128,10 @@ private:
     // whether the clipboard took it: the copy is made on the main thread
     // before the completion runs there.
     ReducedHandler copyToClipboard(Completion& completion) const;
-    // "Screen Shot <date>.<ext>" in the library folder; the folder's error is logged.
-    Result<QUrl, ScreenshotTakerError> libraryFileURL() const;
+    // "Screen Shot <date>.<ext>" in the library folder, or why the folder
+    // could not be named (logged).
+    FileTarget libraryFile() const;
+    FileTarget fileAt(const QUrl& fileURL) const;
     // Grabs the request's rectangle of the screen into it, then finishes it.
     void grabAndFinish(QScreen& screen, WriteRequest request, Completion completion);
     // The rectangle's pixels, to the completion while the taker lives.

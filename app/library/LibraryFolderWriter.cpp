@@ -70,13 +70,20 @@ LibraryFolderWriter::FileResult LibraryFolderWriter::move(const QUrl& source, co
 
 LibraryFolderWriter::FileResult LibraryFolderWriter::write(const QByteArray& data, const QString& fileName) const
 {
-    QTemporaryFile staging(QDir(m_folder.toLocalFile()).filePath(QStringLiteral(".%1.XXXXXX").arg(fileName)));
+    const QDir folder(m_folder.toLocalFile());
+    QTemporaryFile staging(folder.filePath(QStringLiteral(".%1.XXXXXX").arg(fileName)));
     if (!staging.open())
-        return FileResult::failure({QStringLiteral("Can't write in \"%1\": %2").arg(m_folder.toLocalFile(), staging.errorString())});
+        return FileResult::failure(
+            FileSystemError::fromFile(staging, QStringLiteral("Can't write in \"%1\"").arg(m_folder.toLocalFile())));
+    const QString writing = QStringLiteral("Can't write \"%1\"").arg(folder.filePath(fileName));
     // The staging file is made private; the finished one is like any other file of the user.
-    if (::fchmod(staging.handle(), newFileMode()) != 0 || staging.write(data) != data.size() || !staging.flush()
-        || ::fdatasync(staging.handle()) != 0)
-        return FileResult::failure({QStringLiteral("Can't write \"%1\": %2").arg(staging.fileName(), staging.errorString())});
+    if (::fchmod(staging.handle(), newFileMode()) != 0)
+        return FileResult::failure(FileSystemError::fromErrno(errno, writing));
+    if (staging.write(data) != data.size() || !staging.flush())
+        return FileResult::failure(FileSystemError::fromFile(staging, writing));
+    // A disk that delays its blocks reports a full disk only here.
+    if (::fdatasync(staging.handle()) != 0)
+        return FileResult::failure(FileSystemError::fromErrno(errno, writing));
     const QString stagedPath = staging.fileName();
     FileResult placed = place(fileName, [&](const QString& destination) { return FileTransfer::moveItem(stagedPath, destination); });
     if (placed)

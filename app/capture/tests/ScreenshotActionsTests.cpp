@@ -3,6 +3,7 @@
 #include "app/core/NotificationNames.h"
 #include "app/testing/ChildTestExpectations.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/XInput.h"
@@ -411,16 +412,27 @@ TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAF
     EXPECT_EQ(analytics->events.back().event, ActionType::pinScreenshotWindow);
 }
 
-// A screenshot that can't be saved is reported, and nothing claims it was taken.
+// A screenshot that can't be saved in the library is reported with the
+// reason, and with where it is all the same; nothing claims it was saved.
 struct SaveFailureCase {
     const char* name;
     bool signedIn;
     // Breaks the library folder of the fixture.
     std::function<void(tests::FixedDirectories&)> breakLibrary;
     const char* reason;
+    // Kept among the unsaved captures.
+    bool kept;
 };
 
 class FailedScreenshotTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<SaveFailureCase> {};
+
+// The library's place is taken by a file, so nothing can be written in it.
+void occupyLibraryFolder(tests::FixedDirectories& directories)
+{
+    directories.library = QDir::home().filePath(QStringLiteral("occupied"));
+    QFile file(directories.library);
+    file.open(QIODevice::WriteOnly);
+}
 
 TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
 {
@@ -432,13 +444,30 @@ TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
 
     ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
     ASSERT_EQ(alerts->errors.size(), 1);
-    EXPECT_TRUE(alerts->errors.front().startsWith(QStringLiteral("The screenshot was not saved: ")));
-    EXPECT_TRUE(alerts->errors.front().contains(QString::fromLatin1(GetParam().reason)))
-        << alerts->errors.front().toStdString();
+    const QString& message = alerts->errors.front();
+    EXPECT_TRUE(message.startsWith(Strings::text(QStringLiteral("screenshot_not_saved_message")).arg(QString())))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLatin1(GetParam().reason))) << message.toStdString();
     EXPECT_TRUE(share->uploads().empty());
     EXPECT_TRUE(notifications->shown.empty());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+
+    const QStringList kept
+        = QDir(QDir(directories->internal).filePath(QStringLiteral("Unsaved Captures"))).entryList(QDir::Files);
+    EXPECT_EQ(kept.size(), GetParam().kept ? 1 : 0);
+    if (GetParam().kept)
+        EXPECT_TRUE(message.contains(QDir(directories->internal).filePath(QStringLiteral("Unsaved Captures/") + kept.value(0))))
+            << message.toStdString();
+    // Signed out, the screenshot is copied whatever became of its file.
+    const bool copied = !GetParam().signedIn;
+    EXPECT_EQ(message.contains(Strings::text(QStringLiteral("screenshot_on_clipboard"))), copied);
+    if (copied)
+        EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
+    else
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    ASSERT_FALSE(log->errors().isEmpty());
+    EXPECT_TRUE(log->errors().last().contains(QString::fromLatin1(GetParam().reason)));
+    EXPECT_TRUE(log->releaseFlags().last()) << "the log of a release build has it too";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,15 +477,9 @@ INSTANTIATE_TEST_SUITE_P(
                         [](tests::FixedDirectories& directories) {
                             directories.failure = FileSystemError{QStringLiteral("The Pictures folder is gone")};
                         },
-                        "The Pictures folder is gone"},
-        // The library's place is taken by a file, so nothing can be written in it.
-        SaveFailureCase{"libraryIsAFile", true,
-                        [](tests::FixedDirectories& directories) {
-                            directories.library = QDir::home().filePath(QStringLiteral("occupied"));
-                            QFile file(directories.library);
-                            file.open(QIODevice::WriteOnly);
-                        },
-                        "occupied"}),
+                        "The Pictures folder is gone", false},
+        SaveFailureCase{"libraryIsAFile", true, occupyLibraryFolder, "occupied", true},
+        SaveFailureCase{"libraryIsAFileSignedOut", false, occupyLibraryFolder, "occupied", true}),
     [](const ::testing::TestParamInfo<SaveFailureCase>& testCase) { return std::string(testCase.param.name); });
 
 // Without the annotation window the actions have no selection to act on.

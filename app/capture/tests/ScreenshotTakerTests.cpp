@@ -6,9 +6,11 @@
 #include "app/core/settings/InputSettings.h"
 #include "app/library/AppScreenCaptureHelper.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/grab/ScreenGrabber.h"
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,6 +97,10 @@ protected:
     }
 
     QString libraryFile(const QString& name) const { return QDir(m_directories->library).filePath(name); }
+    QStringList libraryEntries() const
+    {
+        return QDir(m_directories->library).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
 
     QScreen* screen() const { return QGuiApplication::primaryScreen(); }
 
@@ -172,25 +178,110 @@ TEST_F(ScreenshotTakerTest, ACaptureWithoutAFileWritesNothingAndACopyGoesToTheCl
     EXPECT_TRUE(testing::isFilledWith(m_pasteboard->images.front(), Qt::blue));
 }
 
-TEST_F(ScreenshotTakerTest, AFailedWriteIsAFailureAndLeavesNoFile)
+// A small disk mounted at the folder and made to refuse writes, when it could be mounted.
+std::shared_ptr<testing::SmallFileSystem> refusingDiskAt(const QString& folder, int kilobytes,
+                                                         void (testing::SmallFileSystem::*refuse)() const)
 {
-    // A file where the library folder should be: nothing can be written in it.
-    m_directories->library = QDir::home().filePath(QStringLiteral("not-a-folder"));
-    QFile blocker(m_directories->library);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    const ScreenshotResult unwritable
-        = wait([&](auto done) { m_taker.saveScreenshot(1, std::nullopt, QRectF(0, 0, 20, 20), done); });
-    ASSERT_TRUE(unwritable.isFailure());
-    EXPECT_EQ(unwritable.error().kind, ScreenshotTakerError::Kind::write);
-    EXPECT_EQ(QFileInfo(m_directories->library).size(), 0);
+    auto disk = std::make_shared<testing::SmallFileSystem>(folder, kilobytes);
+    if (disk->isMounted())
+        ((*disk).*refuse)();
+    return disk;
+}
 
+// What the library refused is kept among the unsaved captures and copied all
+// the same, and the failure says why the library refused it and where the
+// picture is. Real file systems refuse: a read-only one, a full one, a file
+// where the folder should be.
+struct RefusedWriteCase {
+    const char* name;
+    // Breaks the fixture's folders; the disk it mounts goes with the returned object.
+    std::function<std::shared_ptr<testing::SmallFileSystem>(tests::FixedDirectories&)> breakFolders;
+    // The reason the description gives: a text of the strings table, or else the system's words.
+    const char* reasonKey;
+    const char* systemReason;
+    bool kept;
+};
+
+class RefusedWriteTest : public ScreenshotTakerTest, public ::testing::WithParamInterface<RefusedWriteCase> {};
+
+TEST_P(RefusedWriteTest, KeepsThePictureAmongTheUnsavedCapturesAndSaysWhy)
+{
+    const std::shared_ptr<testing::SmallFileSystem> disk = GetParam().breakFolders(*m_directories);
+    if (disk && !disk->isMounted())
+        GTEST_SKIP() << disk->refusal().toStdString();
+    const auto window = testing::showColouredWindow(QRect(100, 120, 160, 90), Qt::red);
+
+    const ScreenshotResult refused = wait([&](auto done) {
+        m_taker.copyScreenshot(1, QRectF(110, 130, 120, 60), ImageDPI{96, 96}, done);
+    });
+
+    ASSERT_TRUE(refused.isFailure());
+    const ScreenshotTakerError& error = refused.error();
+    const QString reason = GetParam().reasonKey ? Strings::text(QString::fromLatin1(GetParam().reasonKey))
+                                                : QString::fromLatin1(GetParam().systemReason);
+    EXPECT_TRUE(error.description.contains(reason)) << error.description.toStdString();
+    EXPECT_FALSE(error.description.contains(QStringLiteral("Unknown error")));
+    EXPECT_TRUE(error.copiedToClipboard);
+    ASSERT_EQ(m_pasteboard->images.size(), 1u);
+    EXPECT_TRUE(testing::isFilledWith(m_pasteboard->images.front(), Qt::red));
+    // The full disk's own filler aside.
+    EXPECT_TRUE(libraryEntries().filter(QStringLiteral("Screen Shot")).isEmpty()) << "nothing half-written is left";
+    if (!GetParam().kept) {
+        EXPECT_FALSE(error.keptAt);
+        EXPECT_FALSE(error.keepingProblem.isEmpty());
+        return;
+    }
+    const QString unsaved = QDir(m_directories->internal).filePath(QStringLiteral("Unsaved Captures"));
+    ASSERT_EQ(error.keptAt, QUrl::fromLocalFile(QDir(unsaved).filePath(QStringLiteral("Screen Shot 2024-03-05 at 4.07.09 PM.png"))));
+    const QImage kept(error.keptAt->toLocalFile());
+    EXPECT_EQ(kept.size(), QSize(120, 60));
+    EXPECT_TRUE(testing::isFilledWith(kept, Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotTaker, RefusedWriteTest,
+    ::testing::Values(
+        RefusedWriteCase{"readOnlyLibrary",
+                         [](tests::FixedDirectories& directories) {
+                             return refusingDiskAt(directories.library, 256, &testing::SmallFileSystem::makeReadOnly);
+                         },
+                         "file_error_read_only", nullptr, true},
+        RefusedWriteCase{"fullLibrary",
+                         [](tests::FixedDirectories& directories) {
+                             return refusingDiskAt(directories.library, 64, &testing::SmallFileSystem::fill);
+                         },
+                         "file_error_disk_full", nullptr, true},
+        // The program's own folder is on the same full disk: only the clipboard has it.
+        RefusedWriteCase{"fullDiskEverywhere",
+                         [](tests::FixedDirectories& directories) {
+                             auto disk = std::make_shared<testing::SmallFileSystem>(directories.home.path(), 64);
+                             if (disk->isMounted()) {
+                                 QDir().mkpath(directories.library);
+                                 QDir().mkpath(directories.internal);
+                                 disk->fill();
+                             }
+                             return disk;
+                         },
+                         "file_error_disk_full", nullptr, false},
+        // A file where the library folder should be: nothing can be written in it.
+        RefusedWriteCase{"libraryIsAFile",
+                         [](tests::FixedDirectories& directories) {
+                             directories.library = directories.home.filePath(QStringLiteral("occupied"));
+                             QFile(directories.library).open(QIODevice::WriteOnly);
+                             return std::shared_ptr<testing::SmallFileSystem>();
+                         },
+                         nullptr, "Not a directory", true}),
+    [](const ::testing::TestParamInfo<RefusedWriteCase>& testCase) { return std::string(testCase.param.name); });
+
+TEST_F(ScreenshotTakerTest, WithoutALibraryFolderTheCopyStillReachesTheClipboard)
+{
     m_directories->failure = FileSystemError{QStringLiteral("No library here")};
     const ScreenshotResult noFolder = wait([&](auto done) { m_taker.copyScreenshot(1, QRectF(0, 0, 20, 20), ImageDPI{96, 96}, done); });
     ASSERT_TRUE(noFolder.isFailure());
     EXPECT_EQ(noFolder.error().kind, ScreenshotTakerError::Kind::libraryFolder);
     EXPECT_TRUE(m_log->lines().contains(QStringLiteral("No library here")));
-    EXPECT_TRUE(m_pasteboard->images.empty());
+    EXPECT_TRUE(noFolder.error().copiedToClipboard);
+    EXPECT_EQ(m_pasteboard->images.size(), 1u);
 }
 
 // A grabber that answers when the test says, as one that asks the person
