@@ -11,6 +11,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/extensions/UrlExtensions.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QBuffer>
@@ -258,25 +259,51 @@ void ScreenCaptureStore::deleteItems(const QList<QUrl>& fileURLs)
 {
     // Resolved here, so that deletions still queued when the store goes can finish.
     m_settings.get();
+    m_alertsPresenter.get();
     m_queue.async([this, fileURLs] {
-        for (const QUrl& url : fileURLs)
-            deleteItem(url);
+        QList<FileSystemError> failures;
+        for (const QUrl& url : fileURLs) {
+            if (std::optional<FileSystemError> failure = deleteItem(url))
+                failures.append(*failure);
+        }
+        if (!failures.isEmpty())
+            onMain([this, failures] { reportFailedDeletions(failures); });
     });
 }
 
-void ScreenCaptureStore::deleteItem(const QUrl& fileURL) const
+std::optional<FileSystemError> ScreenCaptureStore::deleteItem(const QUrl& fileURL) const
 {
     const QString path = fileURL.toLocalFile();
     const QFileInfo item(path);
-    bool deleted = false;
-    if (m_settings->trashMenuBarItems().get())
-        deleted = QFile::moveToTrash(path);
-    else if (item.isDir() && !item.isSymLink())
-        deleted = QDir(path).removeRecursively();
-    else
-        deleted = QFile::remove(path);
-    if (!deleted)
-        m_logService->error(QStringLiteral("Can't delete \"%1\"").arg(path));
+    const QString action = QStringLiteral("Can't delete \"%1\"").arg(path);
+    std::optional<FileSystemError> failure;
+    if (!item.exists() && !item.isSymLink()) {
+        // Gone already, as the person wanted: nothing to tell them.
+        m_logService->error(FileSystemError::fromErrno(ENOENT, action));
+        return std::nullopt;
+    }
+    if (m_settings->trashMenuBarItems().get()) {
+        if (QFile file(path); !file.moveToTrash())
+            failure = FileSystemError::fromFile(file, action);
+    } else if (item.isDir() && !item.isSymLink()) {
+        errno = 0;
+        if (!QDir(path).removeRecursively())
+            failure = FileSystemError::fromErrno(errno ? errno : EIO, action);
+    } else if (QFile file(path); !file.remove()) {
+        failure = FileSystemError::fromFile(file, action);
+    }
+    if (failure)
+        m_logService->error(*failure, {}, true, false);
+    return failure;
+}
+
+void ScreenCaptureStore::reportFailedDeletions(const QList<FileSystemError>& failures) const
+{
+    const QString reason = failures.constFirst().localizedDescription();
+    m_alertsPresenter->showError(
+        failures.size() == 1
+            ? Strings::text(QStringLiteral("library_cant_delete_capture")).arg(reason)
+            : Strings::text(QStringLiteral("library_cant_delete_captures")).arg(failures.size()).arg(reason));
 }
 
 void ScreenCaptureStore::deleteFromCloud(const std::shared_ptr<ScreenCapture>& screenCapture)

@@ -76,7 +76,10 @@ private:
     void replaceWatcher(const QUrl& folder);
     void scan(const QUrl& folder, ScreenCaptureUpdateType::Kind kind);
     void report(const FolderProblem& problem);
-    void deleteItem(const QUrl& fileURL) const;
+    // Why the item could not be deleted; none when it is gone.
+    std::optional<FileSystemError> deleteItem(const QUrl& fileURL) const;
+    // Tells the person which deletions failed and why, on the main thread.
+    void reportFailedDeletions(const QList<FileSystemError>& failures) const;
 
     // On the main thread, only while the store exists.
     void onMain(std::function<void()> work) const;

@@ -1,7 +1,9 @@
 #include "app/library/tests/LibraryTestSupport.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/reactive/Subject.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <QDirIterator>
 #include <QSettings>
@@ -280,6 +282,40 @@ TEST_P(TrashTest, DeletedCapturesGoToTheTrashOnlyWhenTrashingIsOn)
     EXPECT_EQ(info.value(QStringLiteral("Trash Info/Path")).toString(), fileIn(m_library, QStringLiteral("third.png")));
     EXPECT_TRUE(info.contains(QStringLiteral("Trash Info/DeletionDate")));
     EXPECT_FALSE(m_services.log->errors().isEmpty());
+}
+
+// A library that became read-only keeps what the person deleted, and says so
+// once for the whole deletion, with the reason.
+TEST_P(TrashTest, CapturesThatCannotBeDeletedAreToldOfOnce)
+{
+    const bool trashing = GetParam();
+    m_services.settings->trashMenuBarItems().set(trashing);
+    const testing::SmallFileSystem disk(m_library, 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QStringList names{QStringLiteral("first.png"), QStringLiteral("second.png")};
+    for (const QString& name : names)
+        testing::writeFile(fileIn(m_library, name), name.toUtf8());
+    subscribe();
+    ASSERT_TRUE(waitForEntries(m_library, names));
+    disk.makeReadOnly();
+
+    m_store->deleteItems({url(fileIn(m_library, names.at(0)))});
+    ASSERT_TRUE(processEventsUntil([&] { return !m_services.alerts->errors.isEmpty(); }));
+    m_store->deleteItems({url(fileIn(m_library, names.at(0))), url(fileIn(m_library, names.at(1)))});
+    ASSERT_TRUE(processEventsUntil([&] { return m_services.alerts->errors.size() == 2; }));
+
+    const QStringList& told = m_services.alerts->errors;
+    EXPECT_TRUE(told.at(0).startsWith(Strings::text(QStringLiteral("library_cant_delete_capture")).arg(QString())))
+        << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(0).contains(fileIn(m_library, names.at(0)))) << told.at(0).toStdString();
+    EXPECT_TRUE(told.at(1).startsWith(Strings::text(QStringLiteral("library_cant_delete_captures")).arg(2).arg(QString())))
+        << told.at(1).toStdString();
+    if (!trashing)
+        EXPECT_TRUE(told.at(0).contains(Strings::text(QStringLiteral("file_error_read_only")))) << told.at(0).toStdString();
+    EXPECT_EQ(testing::entryNames(m_library), names);
+    EXPECT_EQ(latest().urls, urls(m_library, names));
+    EXPECT_EQ(m_services.log->errors().filter(QStringLiteral("Can't delete")).size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Setting, TrashTest, ::testing::Bool(),
