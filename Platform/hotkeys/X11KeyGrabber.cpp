@@ -243,8 +243,10 @@ bool X11KeyGrabber::handleKeyPress(const xcb_key_press_event_t& event)
 
 bool X11KeyGrabber::handleKeyRelease(const xcb_key_release_event_t& event)
 {
-    if (event.event != m_root)
-        return false;
+    // A window of ours that took the whole keyboard while the key was down
+    // (as the capture scene's overlay does on its hot key) hears its release
+    // in place of the root window: the key is up all the same, and the next
+    // press is a press again, not the keyboard's repeat.
     const auto held = m_heldKeys.find(event.detail);
     if (held == m_heldKeys.end())
         return false;

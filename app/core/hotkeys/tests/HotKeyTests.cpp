@@ -4,12 +4,15 @@
 #include "Platform/testing/OtherXClient.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
+#include "Platform/input/KeyboardGrabber.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWindow>
 
 
 #include <gtest/gtest.h>
@@ -335,6 +338,34 @@ TEST_F(GlobalHotKeyTest, HeldKeyFiresOnceThoughTheKeyboardRepeatsIt)
 
     EXPECT_EQ(calls.down, 1);
     EXPECT_EQ(calls.up, 1);
+}
+
+// A hot key that opens a window holding the whole keyboard (the capture
+// scene) hears its key go up in that window; the next press fires again.
+TEST_F(GlobalHotKeyTest, ReleaseHeardByAWindowHoldingTheKeyboardEndsThePress)
+{
+    QWindow window;
+    window.setGeometry(100, 100, 200, 100);
+    window.show();
+    ASSERT_TRUE(processEventsUntil([&] { return window.isExposed(); }));
+    const std::unique_ptr<KeyboardGrabber> keyboard = PlatformLoader::forApplication().createKeyboardGrabber();
+    Calls calls;
+    const auto hotKey = std::make_unique<HotKey>(HotKeyChar::one, commandShift, [&] {
+        ++calls.down;
+        (void)keyboard->hold(window);
+    });
+
+    m_keyboard.press("Control_L");
+    m_keyboard.press("Shift_L");
+    m_keyboard.press("1");
+    ASSERT_TRUE(waitForDown(calls, 1));
+    ASSERT_TRUE(keyboard->isHolding());
+    m_keyboard.release("1");
+    m_keyboard.release("Shift_L");
+    m_keyboard.release("Control_L");
+    keyboard->release();
+    m_keyboard.type(ctrlShift, "1");
+    EXPECT_TRUE(waitForDown(calls, 2));
 }
 
 TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
