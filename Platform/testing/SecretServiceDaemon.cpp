@@ -13,8 +13,8 @@
 
 namespace orvel::testing {
 
-SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus)
-    : m_busAddress(bus.isRunning() ? bus.address() : QString())
+SecretServiceDaemon::SecretServiceDaemon(const PrivateSessionBus& bus, Keyring keyring)
+    : m_busAddress(bus.isRunning() ? bus.address() : QString()), m_keyring(keyring)
 {
     start();
 }
@@ -33,11 +33,15 @@ void SecretServiceDaemon::start()
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtimeFolder.path());
     m_daemon.setProcessEnvironment(environment);
-    m_daemon.start(program, {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                             QStringLiteral("--components=secrets")});
+    m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+    QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+    if (m_keyring == Keyring::unlockedLogin)
+        arguments.append(QStringLiteral("--unlock"));
+    m_daemon.start(program, arguments);
     if (!m_daemon.waitForStarted())
         return;
-    m_daemon.write("test-keyring-password");
+    if (m_keyring == Keyring::unlockedLogin)
+        m_daemon.write("test-keyring-password");
     m_daemon.closeWriteChannel();
     m_running = waitForName(true);
 }
@@ -68,6 +72,12 @@ bool SecretServiceDaemon::waitForName(bool owned)
     }, std::chrono::seconds(10));
     QDBusConnection::disconnectFromBus(connectionName);
     return reached;
+}
+
+QByteArray SecretServiceDaemon::messages()
+{
+    m_messages += m_daemon.readAll();
+    return m_messages;
 }
 
 void SecretServiceDaemon::pause()

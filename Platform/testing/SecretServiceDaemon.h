@@ -9,10 +9,13 @@
 namespace orvel::testing {
 
 // gnome-keyring's Secret Service on the private bus, with an unlocked login
-// keyring in the test's home. isRunning() is false when it is not installed.
+// keyring in the test's home, or with no keyring at all, as on a desktop that
+// never made one. isRunning() is false when it is not installed.
 class SecretServiceDaemon {
 public:
-    explicit SecretServiceDaemon(const PrivateSessionBus& bus);
+    enum class Keyring { unlockedLogin, none };
+
+    explicit SecretServiceDaemon(const PrivateSessionBus& bus, Keyring keyring = Keyring::unlockedLogin);
     ~SecretServiceDaemon();
 
     bool isRunning() const { return m_running; }
@@ -26,6 +29,10 @@ public:
     // the new one runs.
     bool restart();
 
+    // What the daemon has written to its output so far (its messages about
+    // prompts it could not show, for one).
+    QByteArray messages();
+
 private:
     void start();
     void stop();
@@ -34,9 +41,11 @@ private:
     void signal(int number);
 
     const QString m_busAddress;
+    const Keyring m_keyring;
     QTemporaryDir m_runtimeFolder;
     QProcess m_daemon;
     bool m_running = false;
+    QByteArray m_messages;
 };
 
 } // namespace orvel::testing

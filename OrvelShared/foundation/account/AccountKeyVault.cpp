@@ -1,5 +1,6 @@
 #include "OrvelShared/foundation/account/AccountKeyVault.h"
 
+#include "OrvelShared/foundation/account/AccountKey.h"
 #include "OrvelShared/foundation/account/SecretServiceModule.h"
 #include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/SerialQueue.h"
@@ -64,13 +65,32 @@ void AccountKeyVault::synchronize() const
 
 std::optional<QString> AccountKeyVault::loadOnQueue() const
 {
-    if (std::optional<QString> key = readFallbackFile())
+    if (std::optional<QString> key = acceptable(readFallbackFile(), QStringLiteral("file"), [this] { QFile::remove(m_fallbackFilePath); }))
         return key;
     auto* read = secretService().functionOrWarnOnce<SecretServiceModule::ReadSecret>(SecretServiceModule::readSecret);
     QString key;
     if (!read || !read(keychainService, keychainKey, m_secretServiceTimeLimit.count(), &key))
         return std::nullopt;
-    return key;
+    return acceptable(key, QStringLiteral("keyring"), [this] {
+        if (auto* remove = secretService().functionOrWarnOnce<SecretServiceModule::DeleteSecret>(SecretServiceModule::deleteSecret))
+            remove(keychainService, keychainKey, m_secretServiceTimeLimit.count());
+    });
+}
+
+std::optional<QString> AccountKeyVault::acceptable(std::optional<QString> key, const QString& source,
+                                                   const std::function<void()>& drop) const
+{
+    if (!key || AccountKey::isAcceptable(*key))
+        return key;
+    // The key itself is never told: only what is wrong with it.
+    m_log->error(ErrorValue(QStringLiteral("The account key in the %1 was dropped: a key has up to %2 characters and no "
+                                           "control character, this one has %3 characters")
+                                .arg(source)
+                                .arg(AccountKey::maximumLength)
+                                .arg(key->size())),
+                 {}, true, false);
+    drop();
+    return std::nullopt;
 }
 
 void AccountKeyVault::saveOnQueue(const QString& key)

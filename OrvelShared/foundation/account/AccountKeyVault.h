@@ -42,6 +42,9 @@ public:
 
 private:
     std::optional<QString> loadOnQueue() const;
+    // The key when it is one that can be sent; otherwise none, after saying
+    // so in the log and dropping it from where it came from.
+    std::optional<QString> acceptable(std::optional<QString> key, const QString& source, const std::function<void()>& drop) const;
     void saveOnQueue(const QString& key);
     void removeOnQueue();
 

@@ -21,7 +21,9 @@ inline constexpr const char* fileName = "OrvelSecretService.so";
 inline constexpr const char* readSecret = "orvelReadSecret";
 using ReadSecret = bool(const QString& service, const QString& key, qint64 timeLimitMs, QString* secret);
 
-// bool (service, key, secret, time limit): whether the service stored it.
+// bool (service, key, secret, time limit): whether the service stored it;
+// false, without asking it to, when it has no default keyring, whose creation
+// would prompt for a password.
 inline constexpr const char* writeSecret = "orvelWriteSecret";
 using WriteSecret = bool(const QString& service, const QString& key, const QString& secret, qint64 timeLimitMs);
 

@@ -2,12 +2,16 @@
 #include "OrvelShared/foundation/account/SecretServiceModule.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -85,6 +89,26 @@ bool succeeded(const QKeychain::Job* job)
     return job && job->error() == QKeychain::NoError;
 }
 
+// Whether the Secret Service has a default keyring to keep the key in. A
+// write without one makes the service create it, behind a system prompt that
+// grabs the keyboard and the pointer: the tray and the hot keys would be dead
+// until someone chose a password for a keyring they never asked for. Such a
+// desktop keeps the key in the fallback file instead. Asked on the calling
+// thread, within the time limit.
+bool hasDefaultKeyring(qint64 timeLimitMs)
+{
+    QDBusMessage readAlias = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                                            QStringLiteral("/org/freedesktop/secrets"),
+                                                            QStringLiteral("org.freedesktop.Secret.Service"),
+                                                            QStringLiteral("ReadAlias"));
+    readAlias << QStringLiteral("default");
+    const QDBusMessage answer = QDBusConnection::sessionBus().call(readAlias, QDBus::Block, int(std::max<qint64>(timeLimitMs, 1)));
+    if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
+        return false;
+    const QString collection = answer.arguments().constFirst().value<QDBusObjectPath>().path();
+    return !collection.isEmpty() && collection != QLatin1String("/");
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) bool orvelReadSecret(const QString& service, const QString& key,
@@ -101,6 +125,8 @@ extern "C" __attribute__((visibility("default"))) bool orvelReadSecret(const QSt
 extern "C" __attribute__((visibility("default"))) bool orvelWriteSecret(const QString& service, const QString& key,
                                                                         const QString& secret, qint64 timeLimitMs)
 {
+    if (!hasDefaultKeyring(timeLimitMs))
+        return false;
     std::unique_ptr<QKeychain::WritePasswordJob> job = request<QKeychain::WritePasswordJob>(
         [&] {
             auto made = std::make_unique<QKeychain::WritePasswordJob>(service);

@@ -1,5 +1,7 @@
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 
+#include "OrvelShared/foundation/account/AccountKey.h"
+
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 
 #include "Platform/defaults/UserDefaults.h"
@@ -127,8 +129,11 @@ std::optional<QString> UserAccountStore::authToken() const
 
 void UserAccountStore::login(const QString& key)
 {
-    if (key.isEmpty())
+    if (!AccountKey::isAcceptable(key)) {
+        if (!key.isEmpty())
+            m_logService->error(QStringLiteral("A sign-in was refused: its account key cannot be sent (%1 characters)").arg(key.size()));
         return;
+    }
     setAuthToken(key);
 }
 

@@ -41,7 +41,7 @@ public:
     bool finishedTutorial() const override;
     void setFinishedTutorial(bool finished) override;
     std::optional<QString> authToken() const override;
-    // An empty key is no key: it is ignored.
+    // A key that cannot be sent (AccountKey) is refused, and said so in the log.
     void login(const QString& key) override;
     void logout() override;
 

@@ -1,3 +1,4 @@
+#include "OrvelShared/foundation/account/AccountKey.h"
 #include "OrvelShared/foundation/account/UserAccountStore.h"
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 #include "OrvelShared/foundation/logging/Log.h"
@@ -424,4 +425,95 @@ TEST_F(SecretServiceAccountStoreTest, TheKeyringLibraryComesWithTheFirstKeyringR
     store = restart(std::move(store));
     EXPECT_EQ(store->authToken(), accountKey);
     EXPECT_TRUE(fileContents(QStringLiteral("/proc/self/maps")).contains("libqt6keychain"));
+}
+
+namespace {
+
+// Keys that cannot go into a request's header line, as a file or a keyring
+// might hold them: each is dropped, whichever way it came, and never logged.
+struct UnsendableKey {
+    const char* name;
+    QString key;
+};
+
+const UnsendableKey unsendableKeys[] = {
+    {"LineBreak", accountKey + QStringLiteral("\r\nX-Injected: yes")},
+    {"Tab", accountKey + QStringLiteral("\tX-Injected")},
+    {"LongerThanAnyServerTakes", accountKey + QString(131000, QLatin1Char('k'))},
+};
+
+} // namespace
+
+TEST_F(AccountStoreTest, AKeyThatCannotBeSentIsRefusedAtSignInAndDroppedFromTheFile)
+{
+    const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
+    for (const UnsendableKey& example : unsendableKeys) {
+        SCOPED_TRACE(example.name);
+        auto store = std::make_unique<UserAccountStore>();
+        store->login(example.key);
+        EXPECT_FALSE(store->isLoggedIn());
+        store = restart(std::move(store));
+        EXPECT_FALSE(store->isLoggedIn()) << "nothing was stored";
+
+        // A file written by an older version, or by hand.
+        QFile file(keyFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(example.key.toUtf8());
+        file.close();
+        store = restart(std::move(store));
+        EXPECT_FALSE(store->isLoggedIn());
+        EXPECT_EQ(store->authToken(), std::nullopt);
+        EXPECT_FALSE(QFile::exists(keyFile)) << "the bad key is dropped, not read again at every start";
+
+        const QByteArray log = fileContents(logFilePath());
+        EXPECT_TRUE(log.contains("The account key in the file was dropped")) << log.constData();
+        EXPECT_FALSE(log.contains(accountKey.toUtf8())) << "the key is never logged";
+    }
+    // The longest acceptable key goes through.
+    auto store = std::make_unique<UserAccountStore>();
+    const QString longest(AccountKey::maximumLength, QLatin1Char('k'));
+    store->login(longest);
+    store = restart(std::move(store));
+    EXPECT_EQ(store->authToken(), longest);
+}
+
+TEST_F(SecretServiceAccountStoreTest, AKeyInTheKeyringThatCannotBeSentIsDropped)
+{
+    for (const UnsendableKey& example : unsendableKeys) {
+        SCOPED_TRACE(example.name);
+        // Saved as an older version would have, past the store's check.
+        const auto vault = std::make_shared<AccountKeyVault>(UserAccountStore::defaultFallbackKeyFilePath(),
+                                                             std::make_shared<shared::Log>());
+        vault->save(example.key);
+        vault->synchronize();
+        ASSERT_FALSE(QFile::exists(UserAccountStore::defaultFallbackKeyFilePath())) << "the key went to the keyring";
+
+        auto store = std::make_unique<UserAccountStore>();
+        EXPECT_FALSE(store->isLoggedIn());
+        store = restart(std::move(store));
+        EXPECT_FALSE(store->isLoggedIn()) << "the keyring no longer holds it";
+
+        const QByteArray log = fileContents(logFilePath());
+        EXPECT_TRUE(log.contains("The account key in the keyring was dropped")) << log.constData();
+        EXPECT_FALSE(log.contains(accountKey.toUtf8()));
+    }
+}
+
+// A desktop whose keyring daemon runs but never made a keyring: a save would
+// make the daemon create one behind a system prompt that grabs the keyboard
+// and the pointer, so the tray and the hot keys would be dead until someone
+// chose a password. The key goes to the private file without asking.
+TEST_F(AccountStoreTest, AKeyringDaemonWithoutAKeyringIsNotAskedToMakeOne)
+{
+    orvel::testing::SecretServiceDaemon secrets{bus, orvel::testing::SecretServiceDaemon::Keyring::none};
+    if (!secrets.isRunning())
+        GTEST_SKIP() << "gnome-keyring-daemon is not installed";
+    auto store = std::make_unique<UserAccountStore>();
+    store->login(accountKey);
+    EXPECT_TRUE(store->isLoggedIn()) << "signed in at once, whatever the keyring does";
+    store = restart(std::move(store));
+
+    EXPECT_EQ(store->authToken(), accountKey);
+    EXPECT_EQ(fileContents(UserAccountStore::defaultFallbackKeyFilePath()), accountKey.toUtf8());
+    EXPECT_FALSE(secrets.messages().contains("prompt")) << secrets.messages().constData();
 }
