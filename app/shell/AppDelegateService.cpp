@@ -212,7 +212,7 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
         return;
     const QString key = notification.object.toString();
     if (key.isEmpty()) {
-        m_logService->info(QStringLiteral("A sign-in callback without an authorization key was ignored"), true, {});
+        m_logService->info(QStringLiteral("A sign-in callback without a usable authorization key was ignored"), true, {});
         return;
     }
     if (!m_pendingSignIn.isPending()) {
@@ -604,7 +604,7 @@ void AppDelegateService::openLoginPage()
 {
     m_pendingSignIn.start();
     closePopover();
-    QDesktopServices::openUrl(AppConstants::signInPageURL());
+    m_signInPage.open(AppConstants::signInPageURL());
 }
 
 void AppDelegateService::openPrivacyPage()

@@ -2,6 +2,7 @@
 
 #include "app/shell/ScreenshotSelectionStatus.h"
 #include "app/shell/SignInCallback.h"
+#include "app/shell/SignInPage.h"
 
 #include "app/capture/CaptureWindowsService.h"
 #include "app/capture/PreviousSelectionService.h"
@@ -190,6 +191,7 @@ private:
     std::unique_ptr<ScreenshotCLI> m_screenshotCLI;
     ScreenshotSelectionStatus m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
     PendingSignIn m_pendingSignIn;
+    SignInPage m_signInPage;
     CancellableSet m_observers;
 };
 

@@ -1,8 +1,7 @@
 #include "app/shell/SignInCallback.h"
 
+#include "OrvelShared/foundation/account/AccountKey.h"
 #include "OrvelShared/foundation/extensions/UrlExtensions.h"
-
-#include <algorithm>
 
 namespace orvel {
 
@@ -14,12 +13,7 @@ std::optional<QString> SignInCallback::accountKey(const QUrl& url)
     if (!parameters || !parameters->contains(QStringLiteral("key")))
         return std::nullopt;
     const QString key = parameters->value(QStringLiteral("key"));
-    // The key goes into a header line of every request: a line break in it
-    // would add header lines of the sender's choosing.
-    const bool hasControlCharacter = std::any_of(key.begin(), key.end(), [](QChar character) {
-        return character.unicode() < 0x20 || character.unicode() == 0x7f;
-    });
-    return hasControlCharacter ? QString() : key;
+    return AccountKey::isAcceptable(key) ? key : QString();
 }
 
 bool PendingSignIn::isPending() const

@@ -13,9 +13,9 @@ namespace orvel {
 // The browser completes a sign-in by opening "orvel://setup?key=<account key>".
 namespace SignInCallback {
 
-// The key of a sign-in callback, possibly empty, and empty when it holds a
-// control character; none for any other URL (other scheme or host, or no
-// "key" in the query).
+// The key of a sign-in callback, possibly empty, and empty when it is not one
+// that can be sent (AccountKey); none for any other URL (other scheme or host,
+// or no "key" in the query).
 std::optional<QString> accountKey(const QUrl& url);
 
 } // namespace SignInCallback

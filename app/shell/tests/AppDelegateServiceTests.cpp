@@ -947,10 +947,10 @@ TEST_F(LaunchServiceTest, TheSignInViewOpensTheSignInAndPrivacyPages)
     ASSERT_NE(login, nullptr);
     login->signInButton()->click();
     login->privacyButton()->click();
-    ASSERT_EQ(pages.urls.size(), 2);
-    EXPECT_EQ(pages.urls.at(0), AppConstants::signInPageURL());
-    EXPECT_TRUE(pages.urls.at(0).toString().endsWith(QStringLiteral("/redirect/")));
-    EXPECT_EQ(pages.urls.at(1), AppConstants::privacyPageURL());
+    ASSERT_TRUE(processEventsUntil([&] { return !pages.browserPages().isEmpty(); }));
+    EXPECT_EQ(pages.browserPages(), QList<QUrl>{AppConstants::signInPageURL()});
+    EXPECT_TRUE(AppConstants::signInPageURL().toString().endsWith(QStringLiteral("/redirect/")));
+    EXPECT_EQ(pages.urls, QList<QUrl>{AppConstants::privacyPageURL()});
     EXPECT_FALSE(m_service->popover().isShown());
 }
 

@@ -12,7 +12,9 @@
 
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QObject>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <QUrl>
 
@@ -108,17 +110,45 @@ public:
     {
         QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "open");
+        // The sign-in page goes to xdg-open itself, to learn whether a
+        // browser took it: a stand-in on PATH notes each address, one a line.
+        QFile script(m_bin.filePath(QStringLiteral("xdg-open")));
+        if (script.open(QIODevice::WriteOnly))
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"${0%/*}/opened\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", m_bin.path().toUtf8() + ':' + m_path);
     }
     ~OpenedPages() override
     {
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        qputenv("PATH", m_path);
     }
 
+    // The pages opened through the desktop's services.
     QList<QUrl> urls;
+
+    // The pages handed to xdg-open so far.
+    QList<QUrl> browserPages() const
+    {
+        QFile opened(m_bin.filePath(QStringLiteral("opened")));
+        QList<QUrl> pages;
+        if (opened.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : opened.readAll().split('\n')) {
+                if (!line.isEmpty())
+                    pages.append(QUrl(QString::fromUtf8(line)));
+            }
+        }
+        return pages;
+    }
 
 public slots:
     void open(const QUrl& url) { urls.append(url); }
+
+private:
+    QTemporaryDir m_bin;
+    const QByteArray m_path = qgetenv("PATH");
 };
 
 } // namespace orvel::tests

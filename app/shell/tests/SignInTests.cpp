@@ -1,8 +1,24 @@
 #include "app/core/AppConstants.h"
 #include "app/shell/LaunchArguments.h"
+#include "app/sharing/PasteboardHelper.h"
 #include "app/shell/SignInCallback.h"
+#include "app/shell/SignInPage.h"
+
+#include "OrvelShared/foundation/account/AccountKey.h"
+#include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 namespace orvel {
 namespace {
@@ -31,11 +47,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackCase{"orvel://setup?key=a%0D%0AX-Injected:%20yes", QString()},
                       CallbackCase{"orvel://setup?key=a%00b", QString()},
                       CallbackCase{"orvel://setup?key=a%7F", QString()},
+                      CallbackCase{"orvel://setup?key=a%C2%85b", QString()},
+                      CallbackCase{"orvel://setup?key=a%E2%80%A8b", QString()},
                       CallbackCase{"orvel://setup", std::nullopt},
                       CallbackCase{"orvel://setup?other=1", std::nullopt},
                       CallbackCase{"orvel://login?key=abc", std::nullopt},
                       CallbackCase{"https://setup?key=abc", std::nullopt},
                       CallbackCase{"orvel:setup?key=abc", std::nullopt}));
+
+TEST(SignInCallbackKeyLength, AKeyLongerThanAnyServerTakesIsRefused)
+{
+    const QString longest(AccountKey::maximumLength, QLatin1Char('k'));
+    EXPECT_EQ(SignInCallback::accountKey(QUrl(QStringLiteral("orvel://setup?key=") + longest)), longest);
+    const QString tooLong(131000, QLatin1Char('k'));
+    EXPECT_EQ(SignInCallback::accountKey(QUrl(QStringLiteral("orvel://setup?key=") + tooLong)), QString());
+}
 
 TEST(PendingSignIn, IsPendingForFifteenMinutesAfterItStartedAndEndsWhenFinished)
 {
@@ -126,4 +152,85 @@ TEST(LaunchArguments, ForwardedArgumentsMeanTheSameFromAnyFolder)
 }
 
 } // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// A browser stand-in on PATH: xdg-open that notes the address it was given
+// and ends as told, as xdg-open does when it finds nothing to open it with.
+class SignInPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceContainer::shared().registerType<PasteboardHelperService, PasteboardHelper>(QStringLiteral("pasteboardHelperService"));
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    void installXdgOpen(int exitCode)
+    {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        // Only builtins: PATH holds nothing else.
+        script.write("#!/bin/sh\nprintf '%s' \"$1\" > \"${0%/*}/opened\"\nexit " + QByteArray::number(exitCode) + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QByteArray opened() const
+    {
+        QFile file(bin.filePath(QStringLiteral("opened")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir bin;
+    testing::ScopedEnvironmentVariable path{"PATH", bin.path().toUtf8()};
+    const QUrl address{QStringLiteral("http://127.0.0.1:8123/redirect/")};
+};
+
+} // namespace
+
+TEST_F(SignInPageTest, TheBrowserGetsTheAddressAndNoWindowShows)
+{
+    installXdgOpen(0);
+    SignInPage page;
+    page.open(address);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !opened().isEmpty(); }, std::chrono::seconds(10)));
+    EXPECT_EQ(opened(), "http://127.0.0.1:8123/redirect/");
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(page.addressWindow(), nullptr);
+}
+
+TEST_F(SignInPageTest, WithoutABrowserTheAddressShowsToCopy)
+{
+    for (const bool xdgOpenInstalled : {true, false}) {
+        SCOPED_TRACE(xdgOpenInstalled ? "xdg-open finds no browser" : "no xdg-open");
+        if (xdgOpenInstalled)
+            installXdgOpen(3);
+        else
+            QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
+        SignInPage page;
+        page.open(address);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() && page.addressWindow()->isVisible(); },
+                                                std::chrono::seconds(10)));
+        SignInAddressWindow* window = page.addressWindow();
+        EXPECT_EQ(window->address(), address);
+        const auto* field = window->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(field->isReadOnly()) << "selectable, not editable";
+        EXPECT_EQ(field->text(), address.toString());
+
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QPushButton* copy = nullptr;
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->text() == Strings::text(QStringLiteral("signin_no_browser_copy")))
+                copy = button;
+        }
+        ASSERT_NE(copy, nullptr);
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), address.toString());
+        window->close();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() == nullptr; }, std::chrono::seconds(10)));
+    }
+}
+
 } // namespace orvel

@@ -1,0 +1,101 @@
+#include "app/shell/SignInPage.h"
+
+#include "app/sharing/PasteboardHelperService.h"
+
+#include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/container/ServiceContainer.h"
+#include "Platform/dispatch/MainQueue.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace orvel {
+
+void BrowserOpening::open(const QUrl& address, std::function<void()> failed)
+{
+    assertMainThread("BrowserOpening::open");
+    // Without a parent: a browser that xdg-open runs in the foreground is not
+    // ended with the program. The process goes once xdg-open has ended.
+    auto* process = new QProcess;
+    // A browser's output would fill pipes nobody reads.
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto reported = std::make_shared<bool>(false);
+    const auto fail = [failed = std::move(failed), reported] {
+        if (!std::exchange(*reported, true) && failed)
+            failed();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, fail](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        fail();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, fail](int exitCode, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || exitCode != 0)
+            fail();
+        process->deleteLater();
+    });
+    process->start(QStringLiteral("xdg-open"), {address.toString(QUrl::FullyEncoded)});
+}
+
+SignInAddressWindow::SignInAddressWindow(const QUrl& address) : m_address(new QLineEdit(address.toString(QUrl::FullyEncoded), this))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Strings::text(QStringLiteral("signin_no_browser_title")));
+    auto* message = new QLabel(Strings::text(QStringLiteral("signin_no_browser_message")), this);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    m_address->setReadOnly(true);
+    m_address->setCursorPosition(0);
+    m_address->setMinimumWidth(fontMetrics().horizontalAdvance(m_address->text()) + 24);
+    auto* copy = new QPushButton(Strings::text(QStringLiteral("signin_no_browser_copy")), this);
+    auto* close = new QPushButton(Strings::text(QStringLiteral("signin_no_browser_close")), this);
+    copy->setDefault(true);
+    connect(copy, &QPushButton::clicked, this, [this] {
+        Injected<PasteboardHelperService> clipboard(QStringLiteral("pasteboardHelperService"));
+        clipboard->copy(QList<QUrl>{this->address()});
+        m_address->selectAll();
+    });
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    buttons->addWidget(copy);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(message);
+    layout->addWidget(m_address);
+    layout->addLayout(buttons);
+}
+
+QUrl SignInAddressWindow::address() const
+{
+    return QUrl(m_address->text());
+}
+
+void SignInPage::open(const QUrl& address)
+{
+    // xdg-open may end after the page is gone.
+    BrowserOpening::open(address, [weakSelf = QPointer<SignInPage>(this), address] {
+        if (weakSelf)
+            weakSelf->showAddress(address);
+    });
+}
+
+void SignInPage::showAddress(const QUrl& address)
+{
+    if (!m_addressWindow)
+        m_addressWindow = new SignInAddressWindow(address);
+    m_addressWindow->show();
+    m_addressWindow->raise();
+    m_addressWindow->activateWindow();
+}
+
+} // namespace orvel
