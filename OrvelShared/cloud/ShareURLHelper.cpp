@@ -1,5 +1,7 @@
 #include "OrvelShared/cloud/ShareURLHelper.h"
 
+#include <QThreadPool>
+
 namespace orvel {
 
 namespace {
@@ -24,6 +26,15 @@ std::optional<QUrl> ShareURLHelper::generateShareURL(const ScreenCapture& captur
 std::optional<QUrl> ShareURLHelper::generateHTMLShareURL(const ScreenCapture& capture) const
 {
     return shareHostURL(capture, QStringLiteral("v"));
+}
+
+void ShareURLHelper::getShareURL(std::shared_ptr<const ScreenCapture> capture, QThreadPool& queue,
+                                 std::function<void(std::optional<QUrl>)> completion) const
+{
+    queue.start([weakSelf = weak_from_this(), capture = std::move(capture), completion = std::move(completion)] {
+        if (const std::shared_ptr<const ShareURLHelper> self = weakSelf.lock())
+            completion(self->generateShareURL(*capture));
+    });
 }
 
 std::optional<QUrl> ShareURLHelper::generateThumbnailShareURL(const ScreenCapture& capture) const

@@ -4,7 +4,11 @@
 
 #include <QUrl>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace orvel {
 
@@ -20,6 +24,11 @@ public:
     virtual std::optional<QUrl> generateThumbnailShareURL(const ScreenCapture& capture) const = 0;
     // <share host>/v<md5>.<extension>
     virtual std::optional<QUrl> generateHTMLShareURL(const ScreenCapture& capture) const = 0;
+    // The share URL made on the queue, where the file is read for its MD5,
+    // and handed to the completion there; the completion is never called
+    // when the helper has gone before the queue's turn.
+    virtual void getShareURL(std::shared_ptr<const ScreenCapture> capture, QThreadPool& queue,
+                             std::function<void(std::optional<QUrl>)> completion) const = 0;
 };
 
 } // namespace orvel

@@ -24,6 +24,15 @@ bool holdsTheClipboard(const QClipboard& clipboard)
     return clipboard.ownsClipboard();
 }
 
+// Links go to the clipboard as one text, one per line.
+QString linkText(const QList<QUrl>& links)
+{
+    QStringList lines;
+    for (const QUrl& link : links)
+        lines.append(link.toString());
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 void PasteboardHelper::copy(const QImage& image, std::function<void(bool copied)> completion)
@@ -55,13 +64,25 @@ bool PasteboardHelper::copy(const QList<QUrl>& urls)
     if (std::all_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); })) {
         setFileReferences(*content, urls);
     } else {
-        QStringList links;
-        for (const QUrl& url : urls)
-            links.append(url.toString());
-        content->setText(links.join(QLatin1Char('\n')));
+        content->setText(linkText(urls));
     }
     clipboard->setMimeData(content);
     return holdsTheClipboard(*clipboard);
+}
+
+bool PasteboardHelper::clearIfHolding(const QList<QUrl>& links)
+{
+    assertMainThread("PasteboardHelper::clearIfHolding");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    // Held by this program, the content is read without asking the display
+    // server; held by another, it is something the user copied since.
+    if (!clipboard || links.isEmpty() || !holdsTheClipboard(*clipboard))
+        return false;
+    const QMimeData* content = clipboard->mimeData();
+    if (!content || content->hasUrls() || content->text() != linkText(links))
+        return false;
+    clipboard->clear();
+    return true;
 }
 
 } // namespace orvel

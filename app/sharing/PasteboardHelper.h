@@ -15,6 +15,7 @@ public:
     using PasteboardHelperService::copy;
     void copy(const QImage& image, std::function<void(bool copied)> completion) override;
     bool copy(const QList<QUrl>& urls) override;
+    bool clearIfHolding(const QList<QUrl>& links) override;
 
 private:
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};

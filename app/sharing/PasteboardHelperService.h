@@ -22,6 +22,14 @@ public:
     // themselves (file managers paste them), links as one text, one per line.
     // Nothing for none. Returns whether the clipboard took them. Main thread.
     virtual bool copy(const QList<QUrl>& urls) = 0;
+    // Empties the clipboard when it still holds exactly the links as copy()
+    // put them there, and nothing when the user has copied anything since;
+    // whether it did. A clipboard that cannot tell keeps its content. Main thread.
+    virtual bool clearIfHolding(const QList<QUrl>& links)
+    {
+        Q_UNUSED(links)
+        return false;
+    }
 };
 
 } // namespace orvel

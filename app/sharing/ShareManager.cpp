@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/captures/GIF.h"
 #include "OrvelShared/foundation/captures/OtherItem.h"
 #include "OrvelShared/foundation/extensions/UrlExtensions.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QSaveFile>
@@ -141,7 +142,7 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
     task->setDelegate(weak_from_this());
     {
         std::lock_guard lock(m_mutex);
-        m_tasks.insert(task.get(), QueuedTask{task, screenCapture});
+        m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link});
     }
     m_uploadQueue.addUploadTask(task);
 }
@@ -167,31 +168,42 @@ void ShareManager::setState(ShareState state, const std::shared_ptr<ScreenCaptur
         shareStates->setState(state, screenCapture);
 }
 
-void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error)
+void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
+                        const std::optional<QUrl>& announcedLink)
 {
-    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, error] {
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, error, announcedLink] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
             self->setState(ShareState::error, screenCapture);
-            self->report(error, screenCapture);
+            if (announcedLink)
+                self->takeBackLink(*announcedLink);
+            self->report(error, screenCapture, announcedLink.has_value());
         }
     });
 }
 
-void ShareManager::report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const
+void ShareManager::takeBackLink(const QUrl& link)
 {
-    const auto* apiError = std::get_if<APIError>(&error);
-    if (apiError && apiError->kind == APIError::Kind::errors) {
-        m_alertsPresenter->showError(apiError->errors.join(QLatin1Char('\n')));
-        return;
-    }
+    if (m_pasteboardHelper->clearIfHolding({link}))
+        m_logService->debug(QStringLiteral("The link of an upload that did not end well left the clipboard"), true);
+}
+
+void ShareManager::report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture, bool linkAnnounced) const
+{
     // The network's own errors and a missing key tell the user nothing an
-    // alert could: they get the failed-upload notification instead.
-    if (std::holds_alternative<URLError>(error) || std::holds_alternative<UserAccountStoreError>(error)) {
-        m_userNotifications->showNotification(NotificationType::errorUploading(m_screenCaptureHelper->localizedTitle(*screenCapture)),
-                                              screenCapture);
+    // alert could: the failed-upload notification says enough.
+    const bool unexplained = std::holds_alternative<URLError>(error) || std::holds_alternative<UserAccountStoreError>(error);
+    const auto* apiError = std::get_if<APIError>(&error);
+    if (apiError && apiError->kind == APIError::Kind::errors)
+        m_alertsPresenter->showError(apiError->errors.join(QLatin1Char('\n')));
+    else if (!unexplained)
+        m_alertsPresenter->showError(localizedDescription(error));
+    // A link announced as ready to paste is taken back where it was heard.
+    if (!unexplained && !linkAnnounced)
         return;
-    }
-    m_alertsPresenter->showError(localizedDescription(error));
+    const std::optional<QString> linkWarning =
+        linkAnnounced ? std::optional(Strings::text(QStringLiteral("usernotificationsubtitle_errorUploadingLink"))) : std::nullopt;
+    m_userNotifications->showNotification(
+        NotificationType::errorUploading(m_screenCaptureHelper->localizedTitle(*screenCapture), linkWarning), screenCapture);
 }
 
 void ShareManager::trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
@@ -248,7 +260,7 @@ void ShareManager::uploadTaskDidUpdateProgress(UploadTask& task, double progress
 // user sees changes on the main thread with the notification or the alert.
 void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds)
 {
-    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, true);
+    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, true).screenCapture;
     if (!screenCapture)
         return;
     refreshProgress();
@@ -264,7 +276,8 @@ void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64
 
 void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds)
 {
-    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, false);
+    const QueuedTask removed = removeTask(task, false);
+    const std::shared_ptr<ScreenCapture>& screenCapture = removed.screenCapture;
     if (!screenCapture)
         return;
     refreshProgress();
@@ -278,27 +291,32 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
             self->trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
     });
-    fail(screenCapture, error);
+    fail(screenCapture, error, removed.link);
 }
 
 void ShareManager::uploadTaskDidCancel(UploadTask& task)
 {
     m_logService->debug(QStringLiteral("Task cancelled = %1").arg(describe(task)), true);
-    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, false);
-    if (!screenCapture)
+    const QueuedTask removed = removeTask(task, false);
+    if (!removed.screenCapture)
         return;
     refreshProgress();
-    setState(ShareState::cancelled, screenCapture);
+    setState(ShareState::cancelled, removed.screenCapture);
+    // The task took back what the service had: the link leads nowhere.
+    m_mainBatch.add([weakSelf = weak_from_this(), link = removed.link] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->takeBackLink(link);
+    });
 }
 
-std::shared_ptr<ScreenCapture> ShareManager::removeTask(UploadTask& task, bool finished)
+ShareManager::QueuedTask ShareManager::removeTask(UploadTask& task, bool finished)
 {
     std::lock_guard lock(m_mutex);
     if (finished)
         m_progress.finish(&task);
     else
         m_progress.drop(&task);
-    return m_tasks.take(&task).screenCapture;
+    return m_tasks.take(&task);
 }
 
 void ShareManager::refreshProgress()
@@ -412,12 +430,10 @@ void ShareManager::checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenC
         m_checkedPaths.insert(screenCapture->fileURL().toLocalFile());
     }
     // The link hashes the whole file: off the main thread.
-    QThreadPool::globalInstance()->start([weakSelf = weak_from_this(), screenCapture] {
+    m_shareURLHelper->getShareURL(screenCapture, *QThreadPool::globalInstance(),
+                                  [weakSelf = weak_from_this(), screenCapture](const std::optional<QUrl>& link) {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        if (!self)
-            return;
-        const std::optional<QUrl> link = self->m_shareURLHelper->generateShareURL(*screenCapture);
-        if (!link)
+        if (!self || !link)
             return;
         self->remoteCheckRequester().request(*link, HTTPMethod::head, {}, std::nullopt,
                                              [weakSelf, screenCapture](const Result<HTTPResponse, CloudError>& result) {

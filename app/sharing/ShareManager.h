@@ -79,6 +79,8 @@ private:
     struct QueuedTask {
         std::shared_ptr<UploadTask> task;
         std::shared_ptr<ScreenCapture> screenCapture;
+        // The link put on the clipboard for it.
+        QUrl link;
         bool started = false;
     };
 
@@ -93,16 +95,21 @@ private:
     void start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
                const QUrl& link, const std::optional<NotificationType>& notification);
     // A preparation or an upload failed: state error and one report, on the
-    // main thread.
-    void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error);
-    void report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture) const;
+    // main thread. The link of an upload that had begun, announced as ready,
+    // leaves the clipboard if nothing replaced it, and the report says it
+    // will not work.
+    void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
+              const std::optional<QUrl>& announcedLink = std::nullopt);
+    void report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture, bool linkAnnounced) const;
+    // On the main thread: the link leads nowhere now.
+    void takeBackLink(const QUrl& link);
     void trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
                      const std::optional<CloudError>& error) const;
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) const;
 
     // The task leaves the queue and the progress (finished, or dropped);
-    // its capture, when it was there.
-    std::shared_ptr<ScreenCapture> removeTask(UploadTask& task, bool finished);
+    // what was kept for it, with no capture when it was not there.
+    QueuedTask removeTask(UploadTask& task, bool finished);
     // Shows the progress of the tasks now running, or clears it when none
     // runs, on a later turn of the main queue; changes that come while one
     // showing waits are in it. While several run, it shows at most once a

@@ -57,6 +57,10 @@ public:
     std::optional<QUrl> generateShareURL(const ScreenCapture&) const override { return std::nullopt; }
     std::optional<QUrl> generateThumbnailShareURL(const ScreenCapture&) const override { return std::nullopt; }
     std::optional<QUrl> generateHTMLShareURL(const ScreenCapture&) const override { return std::nullopt; }
+    void getShareURL(std::shared_ptr<const ScreenCapture>, QThreadPool&, std::function<void(std::optional<QUrl>)> completion) const override
+    {
+        completion(std::nullopt);
+    }
 };
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
 
@@ -21,7 +22,10 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QJsonObject>
 #include <QSet>
 
@@ -261,9 +265,66 @@ TEST_F(ShareManagerTest, AFailureShowsTheServersMessagesInOneAlertAndRecordsErro
     ASSERT_EQ(analytics->count(ActionType::uploadedItem), 1);
     EXPECT_EQ(testing::plainProperties(analytics->events.back().properties).value(QStringLiteral("error")).toString(),
               QStringLiteral("a\n<b>"));
-    EXPECT_EQ(notificationKinds(), QList({NotificationType::Kind::uploadingScreenshot}));
+    // The link announced as ready is taken back where it was announced.
+    EXPECT_EQ(notificationKinds(), QList({NotificationType::Kind::uploadingScreenshot, NotificationType::Kind::errorUploading}));
     testing::processEventsFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(alerts->errors.size(), 1) << "one failure, one report";
+    EXPECT_EQ(alerts->errors.size(), 1) << "one failure, one alert";
+}
+
+// After an upload that failed, a link on the clipboard would answer 404: it
+// leaves the clipboard unless the user has copied something since, and the
+// notification says it will not work.
+TEST_F(ShareManagerTest, AFailedUploadTakesItsLinkBackFromTheClipboardUnlessReplaced)
+{
+    // A signed address whose server takes part of the body and drops the connection.
+    QTcpServer dropping;
+    ASSERT_TRUE(dropping.listen(QHostAddress::LocalHost));
+    QObject::connect(&dropping, &QTcpServer::newConnection, &dropping, [&dropping] {
+        QTcpSocket* socket = dropping.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (socket->readAll().size() > 0)
+                socket->abort();
+        });
+    });
+    struct Case {
+        const char* name;
+        bool closedMidBody;
+        // Something the user copies while the upload runs.
+        std::optional<QString> copiedMeanwhile;
+    };
+    for (const Case& example : {Case{"StartAnswered500", false, std::nullopt}, Case{"ConnectionClosedMidBody", true, std::nullopt},
+                                Case{"UserCopiedMeanwhile", false, QStringLiteral("the user's own text")}}) {
+        SCOPED_TRACE(example.name);
+        const QByteArray bytes = example.name + testing::pngBytes(QSize(600, 400), Qt::green);
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.path != "/api/v1/upload/start")
+                return std::nullopt;
+            if (!example.closedMidBody)
+                return Answer{500, R"({"errors":["down"]})"};
+            const QString put = QStringLiteral("http://127.0.0.1:%1/put/%2").arg(dropping.serverPort()).arg(keyOf(request));
+            return Answer{200, QJsonDocument(QJsonObject{{"key", keyOf(request)}, {"signed_put", put}}).toJson()};
+        });
+        notifications->shown.clear();
+        const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+        if (example.copiedMeanwhile)
+            server.holdAnswers();
+        manager->share(screenshot);
+        if (example.copiedMeanwhile) {
+            ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == shareLink(bytes); }));
+            QGuiApplication::clipboard()->setText(*example.copiedMeanwhile);
+            server.releaseAnswers();
+        }
+
+        ASSERT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::errorUploading); }));
+        EXPECT_EQ(states->state(*screenshot), ShareState::error);
+        const NotificationType failure = notifications->shown.last().first;
+        EXPECT_EQ(failure.subtitle(), Strings::text(QStringLiteral("usernotificationsubtitle_errorUploadingLink")));
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), example.copiedMeanwhile.value_or(QString()))
+            << "the dead link " << shareLink(bytes).toStdString() << " is not left to paste";
+        if (example.closedMidBody)
+            EXPECT_TRUE(waitFor([&] { return protocol().contains(QStringLiteral("POST delete ") + md5(bytes) + QStringLiteral(".png")); }))
+                << "the upload the service started is deleted";
+    }
 }
 
 // The signed address of an upload carries its signature in the query: what

@@ -9,11 +9,15 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 using namespace orvel;
 
 namespace {
-
 
 class ShareURLHelperTest : public ::testing::Test {
 protected:
@@ -77,4 +81,29 @@ TEST_F(ShareURLHelperTest, WithoutAHostOrAReadableFileThereIsNoAddress)
     const Screenshot missing(QUrl::fromLocalFile(folder.filePath(QStringLiteral("gone.png"))));
     EXPECT_EQ(configured.generateShareURL(missing), std::nullopt);
     EXPECT_EQ(configured.generateThumbnailShareURL(missing), std::nullopt);
+}
+
+TEST_F(ShareURLHelperTest, TheAsynchronousAddressIsMadeOnTheGivenQueueWhileTheHelperLives)
+{
+    useDomain(QStringLiteral("https://share.example"));
+    auto helper = std::make_shared<ShareURLHelper>();
+    const auto shot = std::make_shared<Screenshot>(writeCapture(QStringLiteral("a.png")));
+    QThreadPool queue;
+    queue.setMaxThreadCount(1);
+
+    std::promise<std::pair<std::optional<QUrl>, std::thread::id>> answered;
+    helper->getShareURL(shot, queue, [&answered](std::optional<QUrl> url) { answered.set_value({url, std::this_thread::get_id()}); });
+    const auto [url, thread] = answered.get_future().get();
+    EXPECT_EQ(url, helper->generateShareURL(*shot));
+    EXPECT_NE(thread, std::this_thread::get_id());
+
+    // The queue's one thread is busy while the helper goes away.
+    std::promise<void> busy;
+    queue.start([held = busy.get_future().share()] { held.wait(); });
+    std::atomic<bool> called = false;
+    helper->getShareURL(shot, queue, [&called](std::optional<QUrl>) { called = true; });
+    helper.reset();
+    busy.set_value();
+    queue.waitForDone();
+    EXPECT_FALSE(called);
 }
