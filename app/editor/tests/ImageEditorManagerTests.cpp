@@ -389,6 +389,9 @@ TEST_F(ImageEditorManagerTest, ASmallPictureOpensWithEveryToolAroundIt)
         EXPECT_LE(std::abs(canvas.center().x() - view.rect().center().x()), 1) << what;
         EXPECT_LE(std::abs(canvas.center().y() - view.rect().center().y()), 1) << what;
         EXPECT_EQ(QRect(view.canvasView()->mapToGlobal(QPoint()), canvas.size()), taken) << what;
+        const auto onView = [&](const QWidget& control) { return QRect(control.mapTo(&view, QPoint()), control.size()); };
+        EXPECT_TRUE(view.rect().contains(onView(*view.redactEmailsButton()))) << what;
+        EXPECT_FALSE(onView(*view.redactEmailsButton()).intersects(onView(*view.ocrTextButton()))) << what;
     }
 }
 

@@ -153,6 +153,8 @@ void ImageEditorMainView::setupControlBar()
                           static_cast<QWidget*>(m_shareButton), static_cast<QWidget*>(m_pickFilterButton),
                           static_cast<QWidget*>(m_redactEmailsButton)})
         bar->addWidget(view, 0, Qt::AlignVCenter);
+    // Packed from the left: the bar's room at its right end is the recognise-text button's.
+    bar->addStretch();
     m_annotationsView->setFixedSize(m_annotationsView->sizeHint());
 
     m_annotationsView->colorPickerPressed = [this] { toggleColorPicker(); };
