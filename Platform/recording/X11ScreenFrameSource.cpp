@@ -1,5 +1,6 @@
 #include "Platform/recording/X11ScreenFrameSource.h"
 
+#include "Platform/logging/LibraryLog.h"
 #include "Platform/media/HostClock.h"
 
 #include <QPainter>
@@ -87,7 +88,9 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
 {
     pthread_setname_np(pthread_self(), "ScreenFrames");
     auto next = std::chrono::steady_clock::now();
-    for (int frame = 0; !m_stopping; ++frame) {
+    const int droppedBefore = m_dropped.load();
+    int ticks = 0;
+    for (int frame = 0; !m_stopping; ++frame, ++ticks) {
         std::optional<ScreenRecordingError> error = readFrame();
         if (!error && frame % kFramesBetweenGeometryChecks == 0 && screenSize() != startSize)
             error = ScreenRecordingError{ScreenRecordingError::Kind::geometryChanged, {}};
@@ -105,10 +108,27 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
         if (behind >= kFrameInterval) {
             const auto missed = behind / kFrameInterval;
             m_dropped += static_cast<int>(missed);
+            ticks += static_cast<int>(missed);
             next += missed * kFrameInterval;
         }
         std::this_thread::sleep_until(next);
     }
+    logDroppedFrames(m_dropped.load() - droppedBefore, ticks);
+}
+
+// A movie with frames missing plays jerkily: the log tells how many and the
+// rate the recording held, which a busy machine brings down.
+void X11ScreenFrameSource::logDroppedFrames(int dropped, int ticks)
+{
+    if (dropped == 0 || ticks == 0)
+        return;
+    const double heldRate = double(framesPerSecond) * (ticks - dropped) / ticks;
+    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("recording.droppedFrames"),
+                      QStringLiteral("The screen recording dropped %1 of %2 frames: it held %3 of %4 frames a second")
+                          .arg(dropped)
+                          .arg(ticks)
+                          .arg(heldRate, 0, 'f', 1)
+                          .arg(framesPerSecond));
 }
 
 std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame()

@@ -30,6 +30,7 @@ public:
 private:
     void readFrames(QSize screenSize);
     std::optional<ScreenRecordingError> readFrame();
+    static void logDroppedFrames(int dropped, int ticks);
     void drawPointer(QImage& frame);
     void deliver(VideoFrame frame);
     QSize screenSize() const;
