@@ -30,6 +30,14 @@ struct RawValues<ShareState> {
     }};
 };
 
+// Whether a capture's link leads to its file: it is on the service, or on its
+// way there. Any other capture's link answers nothing until it is uploaded,
+// also one never recorded (taken while signed out, say).
+inline bool linkLeadsToTheFile(ShareState state)
+{
+    return state == ShareState::uploaded || state == ShareState::uploading || state == ShareState::preparingForUploading;
+}
+
 // How far the upload of a capture has got: its size in bytes and the fraction
 // sent, normally from 0 to 1.
 struct ProgressModel {

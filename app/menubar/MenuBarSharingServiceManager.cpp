@@ -58,8 +58,7 @@ void MenuBarSharingServiceManager::copyLink(const QList<std::shared_ptr<ScreenCa
     // Every link on the clipboard must lead somewhere once its upload ends.
     bool uploading = false;
     for (const std::shared_ptr<ScreenCapture>& capture : captures) {
-        const ShareState state = m_shareStates->state(*capture);
-        if (state == ShareState::uploaded || state == ShareState::uploading || state == ShareState::preparingForUploading)
+        if (linkLeadsToTheFile(m_shareStates->state(*capture)))
             continue;
         m_shareStates->setPreparingState(capture);
         m_shareService->share(capture);

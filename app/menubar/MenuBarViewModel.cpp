@@ -39,11 +39,6 @@ NotificationType linkNotification(bool uploadStarted, std::optional<CaptureModeT
     return NotificationType::Kind::uploadingOther;
 }
 
-bool needsUpload(ShareState state)
-{
-    return state == ShareState::error || state == ShareState::cancelled || state == ShareState::notUploaded;
-}
-
 } // namespace
 
 MenuBarViewModel::MenuBarViewModel()
@@ -306,7 +301,7 @@ void MenuBarViewModel::copyLink(const std::shared_ptr<ScreenCapture>& capture, S
 {
     // The link of a capture that is not on the server would lead nowhere:
     // its upload starts first.
-    const bool uploadStarted = needsUpload(state);
+    const bool uploadStarted = !linkLeadsToTheFile(state);
     if (uploadStarted)
         m_shareService->share(capture);
     const auto copied = m_screenCaptureActions->perform(ScreenCaptureAction::copyLink, {capture});

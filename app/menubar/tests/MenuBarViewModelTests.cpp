@@ -314,13 +314,22 @@ TEST_F(MenuBarViewModelTest, AClickWhileSignedInCopiesTheLinkNotifiesAndClosesTh
 
 TEST_F(MenuBarViewModelTest, AClickOnACaptureThatIsNotUploadedStartsItsUploadWithTheLink)
 {
-    for (ShareState state : {ShareState::error, ShareState::cancelled, ShareState::notUploaded}) {
+    // Unknown: never recorded, as a capture taken while signed out.
+    for (ShareState state : {ShareState::error, ShareState::cancelled, ShareState::notUploaded, ShareState::unknown}) {
         store->states.insert(m_mp4, state);
         viewModel().itemClicked(store->screenCapture(m_mp4));
-        EXPECT_EQ(notifications->shown.constLast().first.kind(), NotificationType::Kind::uploadingScreencast);
+        EXPECT_EQ(notifications->shown.constLast().first.kind(), NotificationType::Kind::uploadingScreencast) << rawValue(state).toStdString();
     }
-    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_mp4, m_mp4, m_mp4}));
+    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_mp4, m_mp4, m_mp4, m_mp4}));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(".mp4")));
+
+    // A capture on its way keeps its one upload.
+    for (ShareState state : {ShareState::preparingForUploading, ShareState::uploading}) {
+        store->states.insert(m_mp4, state);
+        viewModel().itemClicked(store->screenCapture(m_mp4));
+        EXPECT_EQ(notifications->shown.constLast().first.kind(), NotificationType::Kind::share) << rawValue(state).toStdString();
+    }
+    EXPECT_EQ(shareService->shared().size(), 4);
 }
 
 TEST_F(MenuBarViewModelTest, AClickWhileSignedOutOpensTheFileAndKeepsThePopover)
