@@ -14,6 +14,14 @@ namespace orvel::bench {
 
 using testing::LoopbackHttpServer;
 
+namespace {
+
+// The signed-in user, for a program that asks after a sign-in.
+const QByteArray profile =
+    R"({"email": "bench@example.org", "is_active": true, "is_email_confirmed": true, "is_quentan": false})";
+
+} // namespace
+
 LoopbackCloudThread::LoopbackCloudThread(std::chrono::milliseconds answerDelay)
 {
     m_context.moveToThread(&m_thread);
@@ -23,6 +31,8 @@ LoopbackCloudThread::LoopbackCloudThread(std::chrono::milliseconds answerDelay)
         m_server->discardBodies();
         const QString baseURL = m_server->baseURL();
         m_server->answerWith([baseURL, answerDelay](const LoopbackHttpServer::Request& request) {
+            if (request.path == "/api/v1/profile/me")
+                return LoopbackHttpServer::Answer{200, profile, answerDelay};
             if (request.path != "/api/v1/upload/start")
                 return LoopbackHttpServer::Answer{200, request.method == "PUT" ? QByteArray() : QByteArray("{}"), answerDelay};
             const QString key = QJsonDocument::fromJson(request.body).object().value(QLatin1String("key")).toString();

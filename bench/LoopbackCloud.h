@@ -24,10 +24,11 @@ public:
     void logout() override {}
 };
 
-// A loopback server serving the upload protocol (a start gets a signed PUT
-// address on the server, everything else 2xx), made and used on a thread of
-// its own so the main thread's work never delays it. Bodies are counted, not
-// kept. Each answer waits answerDelay before it is sent.
+// A loopback server serving the signed-in user's profile and the upload
+// protocol (a start gets a signed PUT address on the server, everything else
+// 2xx), made and used on a thread of its own so the main thread's work never
+// delays it. Bodies are counted, not kept. Each answer waits answerDelay
+// before it is sent.
 class LoopbackCloudThread {
 public:
     explicit LoopbackCloudThread(std::chrono::milliseconds answerDelay = std::chrono::milliseconds(0));

@@ -10,8 +10,10 @@
 # folder, the movie and the GIF there, no staging files beside them and no
 # temporary files left.
 #
-# The library holds 800 older captures before the start (copies of one small
-# picture), so the 200 screenshots make 1,000. Each screenshot takes the road
+# The library holds 800 older captures before the start, each a picture of
+# its own with a line of text (distinct files, as a user's library is: the
+# list makes a thumbnail and the text index reads each), so the 200
+# screenshots make 1,000; ORVEL_BENCH_LIBRARY sets that total (10000, 50000). Each screenshot takes the road
 # of the select-area hot key: the key, the overlay at the latest selection, a
 # click on the shutter of the bottom toolbar, which saves the picture in the
 # library (and copies it), the overlay gone. The recordings take the same key,
@@ -21,7 +23,13 @@
 # pause (40 s unless given)
 # is longer than the 30 s after which idle text engines end, the screen
 # reading of a closed scene lets go of its memory and a hidden popover drops
-# its thumbnails. The popover shows the library, whose text index then reads
+# its thumbnails. Orvel starts signed out, as after an installation; at the
+# popover's step the user signs in from the popover (its sign-in button opens
+# the browser, which hands the account key back, here at once) against the
+# cloud service's stand-in on the loopback interface (orvel-bench-cloud,
+# built beside the other drivers), and the popover then shows the list: it
+# is scrolled down with the wheel and back, and searched for a word of the
+# captures' text. The popover shows the library, whose text index then reads
 # the new captures, and the recordings give it their frames to read: each
 # pause after those starts once the index has no reading
 # left (its debug log says so; fifteen minutes at most: its engine reads at
@@ -37,7 +45,9 @@
 #
 #   bench/memory-after-use.sh [path/to/orvel] [pause seconds]
 #
-# With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
+# With ORVEL_BENCH_STEPS=popover only the idle figure and the popover's steps
+# are taken, the library made whole before the start: for the popover over
+# larger libraries. With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
 # step are kept there (idle, after-50, after-200, popover, after-popover,
 # after-recordings), to tell which mappings hold what. With ORVEL_BENCH_AT_STEP
 # set to a command, it is run after each step's figures are read, with the
@@ -48,15 +58,22 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/orvel}")
 pause=${2:-40}
+whole_run=1
 first_captures=50
 captures=200
-older_captures=800
+if [ "${ORVEL_BENCH_STEPS:-all}" = popover ]; then
+    whole_run=0 first_captures=0 captures=0
+fi
+older_captures=$(( ${ORVEL_BENCH_LIBRARY:-1000} - captures ))
 recording_seconds=60
 gif_seconds=10
-# The longest wait for the text index to read the captures.
-index_limit_ms=900000
+# The longest wait for the text index to read the captures (ORVEL_BENCH_INDEX_MINUTES).
+index_limit_ms=$(( ${ORVEL_BENCH_INDEX_MINUTES:-15} * 60000 ))
+cloud=$(dirname "$(dirname "$program")")/bench/orvel-bench-cloud
 [ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
-for tool in xdotool xwininfo identify convert display; do
+[ -x "$cloud" ] || { echo "No cloud stand-in at $cloud: build it (cmake --build --preset release --target orvel-bench-cloud)" >&2; exit 1; }
+(( older_captures >= 0 )) || { echo "ORVEL_BENCH_LIBRARY holds at least the $captures screenshots" >&2; exit 1; }
+for tool in xdotool xwininfo identify convert display ffmpeg python3; do
     command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
 done
 
@@ -123,14 +140,23 @@ convert -size 1920x1080 plasma:fractal -seed 7 "$work/backdrop.png" 2>/dev/null 
     convert -size 1920x1080 gradient:orange-purple "$work/backdrop.png"
 display -window root "$work/backdrop.png" || true
 
-# The older captures, each a minute older than the next, all before the run.
+# The older captures, each a picture of its own with its number written on
+# it, each a minute older than the next, all before the run.
 library="$XDG_PICTURES_DIR/Orvel"
 mkdir -p "$library"
-convert -size 640x360 plasma:fractal -seed 3 "$work/older.png"
-for capture in $(seq 1 "$older_captures"); do
-    cp "$work/older.png" "$library/Older capture $capture.png"
-    touch -d "@$(( $(date +%s) - 60 * (older_captures - capture + 1) ))" "$library/Older capture $capture.png"
-done
+if (( older_captures > 0 )); then
+    ffmpeg -loglevel error -f lavfi -i testsrc2=size=640x360:rate=1 -frames:v "$older_captures" -start_number 1 \
+        -vf "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text='Capture %{n} of the library':fontsize=40:fontcolor=black:box=1:boxcolor=white:x=40:y=150" \
+        "$library/Older capture %d.png"
+    python3 - "$library" "$older_captures" <<'MTIMES'
+import os, sys, time
+folder, count = sys.argv[1], int(sys.argv[2])
+now = time.time()
+for capture in range(1, count + 1):
+    moment = now - 60 * (count - capture + 1)
+    os.utime(os.path.join(folder, f"Older capture {capture}.png"), (moment, moment))
+MTIMES
+fi
 
 # Each step's figures: "label rss anon file load".
 steps=()
@@ -142,6 +168,34 @@ measure() {
     steps+=("$1|$measured|$anon|$file|$(load_average)")
     keep_smaps "$2"
     [ -z "${ORVEL_BENCH_AT_STEP:-}" ] || $ORVEL_BENCH_AT_STEP "$2" "$orvel"
+}
+
+popover_frame() { window_frames --name '^Orvel$' | awk '$3 >= 350 && $4 >= 520 && $4 < 600 { print; exit }'; }
+signed_in() { grep -q 'Authorization key received' "$work/orvel.log"; }
+# The sign-in button of the popover's sign-in view, centred above the privacy
+# link at its bottom; the popover closes while the browser signs in and comes
+# back with the list.
+sign_in() {
+    local x y width height
+    read -r x y width height < <(popover_frame)
+    xdotool mousemove $(( x + width / 2 )) $(( y + height - 95 )) click --delay 0 1
+    wait_until "the sign-in" signed_in >/dev/null
+}
+# Scrolls the list down and back with the wheel, 200 notches (a hundred
+# lines of captures) at 25 a second,
+# then searches it for a word of the older captures' text and clears the search.
+browse_list() {
+    local x y width height
+    read -r x y width height < <(popover_frame)
+    xdotool mousemove $(( x + width / 2 )) $(( y + 320 )) click --repeat 200 --delay 40 5
+    sleep 1
+    xdotool click --repeat 200 --delay 40 4
+    sleep 1
+    xdotool mousemove $(( x + 220 )) $(( y + 90 )) click --delay 0 1
+    xdotool type --delay 80 library
+    sleep 3
+    xdotool key --delay 0 ctrl+a BackSpace
+    sleep 2
 }
 
 # screenshots FROM TO: the screenshots of those numbers, in a row.
@@ -203,7 +257,21 @@ close_tutorial_card() {
     wait_until "the tutorial's card to close" card_gone >/dev/null
 }
 
-ORVEL_DEBUG=1 "$program" --autostart >"$work/orvel.log" 2>&1 &
+# The cloud service's stand-in, and the browser the sign-in button opens: it
+# hands the account key back to Orvel as the service's page does after a
+# sign-in, through an orvel:// link.
+"$cloud" >"$work/cloud" &
+bench_helpers+=($!)
+wait_until "the cloud service's stand-in" test -s "$work/cloud" >/dev/null
+cloud_url=$(head -n1 "$work/cloud")
+cat >"$work/browser" <<BROWSER
+#!/bin/sh
+exec "$program" "orvel://setup?key=bench"
+BROWSER
+chmod +x "$work/browser"
+
+ORVEL_DEBUG=1 ORVEL_BASE_API_URL="$cloud_url" ORVEL_CONTENT_HOST="$cloud_url" BROWSER="$work/browser" \
+    "$program" --autostart >"$work/orvel.log" 2>&1 &
 orvel=$!
 bench_helpers+=("$orvel")
 wait_until "Orvel's icon in the tray" tray_holds_icon >/dev/null
@@ -211,14 +279,16 @@ sleep 5
 measure "idle after the start" idle
 idle=$measured
 
-screenshots 1 "$first_captures"
-sleep "$pause"
-measure "$pause s after $first_captures screenshots" "after-$first_captures"
-after_first=$measured
-screenshots $(( first_captures + 1 )) "$captures"
-sleep "$pause"
-measure "$pause s after $captures screenshots" "after-$captures"
-after_all=$measured
+if (( whole_run )); then
+    screenshots 1 "$first_captures"
+    sleep "$pause"
+    measure "$pause s after $first_captures screenshots" "after-$first_captures"
+    after_first=$measured
+    screenshots $(( first_captures + 1 )) "$captures"
+    sleep "$pause"
+    measure "$pause s after $captures screenshots" "after-$captures"
+    after_all=$measured
+fi
 
 pictures=$(( $(library_count .png) - older_captures ))
 readable=0
@@ -229,24 +299,34 @@ done < <(find "$library" -maxdepth 1 -type f ! -name '.*' ! -name 'Older capture
 read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover" popover_shown >/dev/null
-sleep 3
+sleep 1
+sign_in
+wait_until "the popover with the list" popover_shown >/dev/null
+sleep 2
+browse_list
 measure "popover open over $(( older_captures + captures )) captures" popover
 workers_reading=$(text_engine_workers_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
-wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null
+# A library of thousands takes the index longer than the longest wait: the
+# figure is then taken while it reads, and says so.
+reading=""
+wait_limit_ms=$index_limit_ms wait_until "the text index to read the captures" index_idle >/dev/null ||
+    reading=", the index still reading"
 sleep "$pause"
-measure "$pause s after the popover closed" after-popover
+measure "$pause s after the popover closed$reading" after-popover
 
-record v "$recording_seconds" .mp4
-record g "$gif_seconds" .gif
-close_tutorial_card
-# As after the popover: the index reads the movie's and the GIF's frames at
-# the lowest priority, for longer the busier the machine, and memory it holds
-# while it reads is not what the recordings left.
-wait_limit_ms=$index_limit_ms wait_until "the text index to read the recordings" index_idle >/dev/null
-sleep "$pause"
-measure "$pause s after a $recording_seconds s recording and a GIF" after-recordings
+if (( whole_run )); then
+    record v "$recording_seconds" .mp4
+    record g "$gif_seconds" .gif
+    close_tutorial_card
+    # As after the popover: the index reads the movie's and the GIF's frames
+    # at the lowest priority, for longer the busier the machine, and memory it
+    # holds while it reads is not what the recordings left.
+    wait_limit_ms=$index_limit_ms wait_until "the text index to read the recordings" index_idle >/dev/null
+    sleep "$pause"
+    measure "$pause s after a $recording_seconds s recording and a GIF" after-recordings
+fi
 
 staging=$(find "$library" -maxdepth 1 -type f -name '.*' | wc -l)
 temporary=0
@@ -268,12 +348,12 @@ for step in "${steps[@]}"; do
 done
 read -r worker_count worker_kib <<<"$workers_reading"
 echo "text engine workers reading with the popover open, their own processes apart from Orvel's: $worker_count, $(mib "$worker_kib") MiB resident"
-echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
+(( ! whole_run )) || echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
 echo "raw (KiB, resident|anonymous|files|load): ${steps[*]}"
 echo "library:   $pictures screenshots, $readable readable, $movies movies, $gifs GIFs, $staging staging files; $temporary temporary files"
 status=0
-if (( readable != captures || pictures != captures || movies != 1 || gifs != 1 )); then
-    echo "LOST: $captures screenshots taken, $readable readable pictures of $pictures in the library; $movies movies and $gifs GIFs of 1 each" >&2
+if (( readable != captures || pictures != captures || movies != whole_run || gifs != whole_run )); then
+    echo "LOST: $captures screenshots taken, $readable readable pictures of $pictures in the library; $movies movies and $gifs GIFs of $whole_run each" >&2
     status=1
 fi
 if (( staging > 0 || temporary > 0 )); then
