@@ -13,7 +13,10 @@
 #include "app/recording/ScreenRecordingTimer.h"
 #include "app/sharing/ScreencastActionsManager.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
+
+#include <utility>
 
 namespace orvel {
 
@@ -28,7 +31,7 @@ void ScreenCaptureScene::screencastSceneDidFinish(const QString& moviePath, QScr
 void ScreenCaptureScene::screencastSceneDidFail(const RecordingError& error)
 {
     m_recordingTimer.reset();
-    m_finishedRecording->showRecordingError(error);
+    m_finishedRecording->recordingDidFail(error);
 }
 
 // The road of the finished movie.
@@ -53,9 +56,37 @@ VideoEditorWindowController* ScreenCaptureSceneFinishedRecording::videoEditorWin
     return m_videoEditorWindowController;
 }
 
+void ScreenCaptureSceneFinishedRecording::finishBeforeProgramEnds(std::function<void()> completion)
+{
+    m_programEnding = std::move(completion);
+}
+
+void ScreenCaptureSceneFinishedRecording::endProgramEnding()
+{
+    if (const std::function<void()> completion = std::exchange(m_programEnding, {}))
+        completion();
+}
+
+void ScreenCaptureSceneFinishedRecording::recordingDidFail(const RecordingError& error)
+{
+    if (!m_programEnding) {
+        showRecordingError(error);
+        return;
+    }
+    m_logService->error(error, {{QStringLiteral("code"), error.code}});
+    endProgramEnding();
+}
+
 void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieURL)
 {
     assertMainThread("ScreenCaptureSceneFinishedRecording::recordingDidFinish");
+    if (m_programEnding) {
+        // Left where it is, the movie still reaches the library at the next start.
+        if (const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(movieURL); !moved)
+            m_logService->error(moved.error());
+        endProgramEnding();
+        return;
+    }
     if (m_scene.options().trimVideoAfterScreencast)
         openVideoEditor(movieURL);
     else
@@ -112,13 +143,19 @@ void ScreenCaptureSceneFinishedRecording::runAfterRecordingActions(const QUrl& m
         QList<ScreencastAction>(allScreencastActions.begin(), allScreencastActions.end()));
     const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(movieURL);
     if (!moved) {
-        m_logService->error(moved.error());
-        m_alertsPresenter->showError(QStringLiteral("Can't process recorded movie. System error = ")
-                                     + moved.error().localizedDescription());
+        showMovieNotMoved(movieURL, moved.error());
         return;
     }
     for (ScreencastAction action : enabled)
         m_screencastActionsExecutor->execute(action, moved.value());
+}
+
+void ScreenCaptureSceneFinishedRecording::showMovieNotMoved(const QUrl& movieURL, const FileSystemError& error)
+{
+    m_logService->error(error);
+    m_alertsPresenter->showError(QStringLiteral("Can't process recorded movie. System error = ")
+                                 + error.localizedDescription() + QStringLiteral("\n\n")
+                                 + Strings::text(QStringLiteral("recording_kept_for_next_start")).arg(movieURL.toLocalFile()));
 }
 
 void ScreenCaptureSceneFinishedRecording::showRecordingError(const RecordingError& error)

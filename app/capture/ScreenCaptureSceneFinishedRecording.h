@@ -2,11 +2,13 @@
 
 #include "app/recording/RecordingError.h"
 
+#include "OrvelShared/foundation/files/FileSystemError.h"
 #include "Platform/container/ServiceContainer.h"
 
 #include <QPointer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace orvel {
@@ -48,8 +50,18 @@ public:
     // The editor last opened, while its window exists.
     VideoEditorWindowController* videoEditorWindowController() const;
 
+    // The program ends: the recording's movie goes straight into the library,
+    // without the editor, a conversion, the actions or an alert, and the
+    // completion runs once it is there or the recording failed.
+    void finishBeforeProgramEnds(std::function<void()> completion);
+    // The recording's failure, told to the user unless the program ends.
+    void recordingDidFail(const RecordingError& error);
+
 private:
     void runAfterRecordingActions(const QUrl& movieURL);
+    // The error alert of a movie that could not be moved, with where it lies.
+    void showMovieNotMoved(const QUrl& movieURL, const FileSystemError& error);
+    void endProgramEnding();
 
     ScreenCaptureScene& m_scene;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
@@ -61,6 +73,7 @@ private:
     std::unique_ptr<ScreenCapturesManager> m_screencapturesManager;
     std::unique_ptr<ScreencastActionsExecutor> m_screencastActionsExecutor;
     QPointer<VideoEditorWindowController> m_videoEditorWindowController;
+    std::function<void()> m_programEnding;
 };
 
 } // namespace orvel

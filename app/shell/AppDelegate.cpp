@@ -1,4 +1,5 @@
 #include "app/shell/AppDelegate.h"
+#include "app/shell/RecordingBeforeQuit.h"
 
 #include "app/core/system/AutoLogin.h"
 #include "app/core/NotificationNames.h"
@@ -22,6 +23,9 @@ AppDelegate::AppDelegate()
 {
     // Closing the last ordinary window leaves only the tray icon.
     connect(qGuiApp, &QGuiApplication::lastWindowClosed, this, [this] { m_dockService->hideFromDock(); });
+    new RecordingBeforeQuit(
+        [this] { return m_appDelegateService ? m_appDelegateService->screenshotControllerIfMade() : nullptr; },
+        RecordingBeforeQuit::kFinishBound, this);
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -555,6 +555,11 @@ void AppDelegateService::selectScreenAreaShortcutAction()
     screenshotController().startAreaSelection(ownAreaSelectionSize);
 }
 
+ScreenCaptureScene* AppDelegateService::screenshotControllerIfMade() const
+{
+    return m_screenshotController.get();
+}
+
 ScreenCaptureScene& AppDelegateService::screenshotController()
 {
     if (!m_screenshotController)

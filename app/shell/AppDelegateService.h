@@ -130,6 +130,8 @@ public:
     PopoverWindow& popover();
     SettingsWindowController* settingsWindow() const;
     ScreenCaptureScene& screenshotController();
+    // The scene while one was made, else null.
+    ScreenCaptureScene* screenshotControllerIfMade() const;
     ScreenshotCLI& screenshotCLI();
 
 private:

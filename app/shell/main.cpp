@@ -7,6 +7,7 @@
 #include "app/shell/QuitOnSignals.h"
 #include "app/shell/SessionBusAhead.h"
 
+#include "app/capture/LeftRecordingsRecovery.h"
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/model/DraggedImageFiles.h"
 
@@ -56,12 +57,15 @@ int main(int argc, char** argv)
 
     registerSharedServices();
     registerApplicationServices();
-    // The images a crashed run dragged out go. Only the one instance sure to
-    // be alone may take them: a start that could not tell may run beside
-    // another, whose dragged image a receiver is still reading.
-    if (role && role.value() == SingleInstance::Role::primary)
+    // The images a crashed run dragged out go, and the recordings it left
+    // reach the library. Only the one instance sure to be alone may take
+    // them: a start that could not tell may run beside another, whose
+    // dragged image a receiver is still reading, or which still records.
+    if (role && role.value() == SingleInstance::Role::primary) {
         DraggedImageFiles(*ServiceContainer::shared().resolve<TempFilesService>(QStringLiteral("tempFilesService")))
             .removeEarlierRunsFilesInBackground();
+        LeftRecordingsRecovery::recoverInBackground();
+    }
     if (LatencyMarks::enabled()) {
         if (const std::optional<qint64> processStartedAt = processStartTime())
             LatencyMarks::markAt(LatencyMarks::processStarted, *processStartedAt);

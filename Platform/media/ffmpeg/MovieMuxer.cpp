@@ -39,9 +39,13 @@ Result<std::unique_ptr<MovieMuxer>, MovieWriterError> MovieMuxer::create(const Q
     int status = avformat_alloc_output_context2(&muxer->m_context, nullptr, "mp4", fileName.constData());
     if (status < 0)
         return Created::failure(movieWriterError(status, "making the MP4 muxer"));
-    // Each fragment goes to the file as soon as it is complete.
-    if (layout == Layout::recoverable)
+    // Each fragment goes to the file as soon as it is complete, and a track
+    // that stays silent (no microphone) holds the frames back half a second
+    // at most, not the ten seconds the interleaving waits by default.
+    if (layout == Layout::recoverable) {
         muxer->m_context->flush_packets = 1;
+        muxer->m_context->max_interleave_delta = 500'000;
+    }
     status = avio_open(&muxer->m_context->pb, fileName.constData(), AVIO_FLAG_WRITE);
     if (status < 0)
         return Created::failure(movieWriterError(status, "opening the movie file"));

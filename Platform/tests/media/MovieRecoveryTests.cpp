@@ -47,8 +47,9 @@ QStringList topLevelBoxes(const QString& path)
     return boxes;
 }
 
-// One second of frames, each second in its own colour, with a second of sound.
-void recordSecond(MovieWriter& writer, int second)
+// One second of frames, each second in its own colour, with a second of
+// sound unless the recording has no microphone.
+void recordSecond(MovieWriter& writer, int second, bool withSound = true)
 {
     QImage image(kRecordingSize, QImage::Format_RGB32);
     image.fill(second % 2 ? Qt::blue : Qt::red);
@@ -57,6 +58,8 @@ void recordSecond(MovieWriter& writer, int second)
             std::this_thread::sleep_for(1ms);
         writer.appendVideo({image, kRecordingStart + second * 1s + frame * kRecordingFrameInterval});
     }
+    if (!withSound)
+        return;
     AudioBuffer sound;
     sound.sampleRate = 16000;
     sound.presentationTime = kRecordingStart + second * 1s;
@@ -83,25 +86,31 @@ Result<void, MovieWriterError> finishRecording(MovieWriter& writer, HostTime end
     return done.get_future().get();
 }
 
-// Run by the test below in a process of its own, which it kills.
+// Run by the test below in a process of its own, which it kills. Without a
+// microphone the sound track stays empty, and must not hold the frames back.
 TEST(MovieRecovery, DISABLED_RecordsUntilKilled)
 {
     const std::unique_ptr<MovieWriter> writer = openRecording(qEnvironmentVariable("ORVEL_TEST_MOVIE"));
     ASSERT_TRUE(writer);
     writer->startSession(kRecordingStart);
+    const bool withSound = qEnvironmentVariable("ORVEL_TEST_SOUND") == QLatin1String("1");
     for (int second = 0; second < kSecondsBeforeTheKill; ++second)
-        recordSecond(*writer, second);
+        recordSecond(*writer, second, withSound);
     std::printf("recorded\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(1h);
 }
 
-TEST(MovieRecovery, AWriterKilledMidRecordingLeavesWhatItRecordedUpToASecondOrTwo)
+class KilledWriterTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(KilledWriterTest, LeavesWhatItRecordedUpToASecondOrTwo)
 {
+    const bool withSound = GetParam();
     QTemporaryDir folder;
     const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEL_TEST_MOVIE"), moviePath);
+    environment.insert(QStringLiteral("ORVEL_TEST_SOUND"), withSound ? QStringLiteral("1") : QStringLiteral("0"));
     QProcess child;
     testing::ChildTest::start(child, QStringLiteral("MovieRecovery.DISABLED_RecordsUntilKilled"), environment);
     QByteArray output;
@@ -119,12 +128,20 @@ TEST(MovieRecovery, AWriterKilledMidRecordingLeavesWhatItRecordedUpToASecondOrTw
     EXPECT_FALSE(QFileInfo::exists(UnfinishedMovie::stagingPathOf(moviePath)));
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
     ASSERT_TRUE(movie);
-    testing::expectRecordingTracks(*movie, kRecordingSize);
+    if (withSound)
+        testing::expectRecordingTracks(*movie, kRecordingSize);
+    else
+        EXPECT_EQ(movie->videoSize, kRecordingSize);
     EXPECT_GE(movie->durationSeconds, kSecondsBeforeTheKill - 3.0);
     EXPECT_LE(movie->durationSeconds, kSecondsBeforeTheKill + 0.1);
     EXPECT_EQ(topLevelBoxes(moviePath).filter(QStringLiteral("moof")), QStringList());
     EXPECT_TRUE(testing::isCloseTo(testing::movieFrameAt(moviePath, 1.5).pixelColor(160, 120), Qt::blue));
 }
+
+INSTANTIATE_TEST_SUITE_P(MovieRecovery, KilledWriterTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& testCase) {
+                             return std::string(testCase.param ? "withSound" : "withoutSound");
+                         });
 
 TEST(MovieRecovery, AFinishedRecordingIsAPlainMovieWithItsIndexAheadOfTheFrames)
 {

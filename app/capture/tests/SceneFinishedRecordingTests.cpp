@@ -1,5 +1,6 @@
 #include "SceneActionsFixture.h"
 
+#include "app/capture/LeftRecordingsRecovery.h"
 #include "app/capture/ScreenCaptureSceneFinishedRecording.h"
 #include "app/core/analytics/AnalyticsNames.h"
 #include "app/core/system/DockManager.h"
@@ -13,7 +14,10 @@
 #include "OrvelShared/cloud/APISettings.h"
 #include "OrvelShared/cloud/ShareURLHelper.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/MovieProbe.h"
+#include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
@@ -130,7 +134,8 @@ protected:
         return data ? data->urls() : QList<QUrl>{};
     }
 
-    const QString internalFolder = QDir::home().filePath(QStringLiteral("internal"));
+    // Where the program keeps its recordings until they are handed over.
+    const QString internalFolder = directories->internal;
     std::shared_ptr<testing::FakeShareStates> shareStates = std::make_shared<testing::FakeShareStates>();
     std::shared_ptr<RecordingGIFConversions> gifConversions = std::make_shared<RecordingGIFConversions>();
 };
@@ -269,14 +274,87 @@ TEST_F(SceneFinishedRecordingTest, AMovieThatCantGoIntoTheLibraryIsReportedAndNo
 
     finishRecording(movie, false);
 
-    EXPECT_EQ(alerts->errors,
-              QStringList{QStringLiteral("Can't process recorded movie. System error = The library's disk is gone")});
+    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Can't process recorded movie. System error = The library's "
+                                                         "disk is gone\n\nThe movie is kept at “%1”. Orvel moves it "
+                                                         "into the library when it next starts.")
+                                              .arg(movie.toLocalFile())});
     EXPECT_TRUE(QFile::exists(movie.toLocalFile())) << "the movie stays where the recording left it";
     EXPECT_TRUE(share->requests().isEmpty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_TRUE(visibleEditors().empty());
     EXPECT_TRUE(log->errors().join(QLatin1Char('\n')).contains(QStringLiteral("The library's disk is gone")));
+}
+
+// The library on a disk of its own that is full when the recording stops:
+// the alert says so and where the movie is, and the next start, with room
+// again, moves it in.
+TEST_F(SceneFinishedRecordingTest, AFullLibraryDiskKeepsTheMovieSaysWhereAndTheNextStartMovesItIn)
+{
+    account->setSignedIn(false);
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    {
+        const testing::SmallFileSystem libraryDisk(directories->library, 64);
+        if (!libraryDisk.isMounted())
+            GTEST_SKIP() << libraryDisk.refusal().toStdString();
+        libraryDisk.fill();
+
+        finishRecording(movie, false);
+
+        ASSERT_EQ(alerts->errors.size(), 1);
+        const QString alert = alerts->errors.front();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Can't process recorded movie. System error = ")))
+            << alert.toStdString();
+        EXPECT_TRUE(alert.contains(Strings::text(QStringLiteral("file_error_disk_full")))) << alert.toStdString();
+        EXPECT_TRUE(alert.contains(movie.toLocalFile())) << alert.toStdString();
+        EXPECT_TRUE(QFile::exists(movie.toLocalFile()));
+        EXPECT_EQ(testing::folderEntries(directories->library), QStringList{QStringLiteral("filler")})
+            << "no part of the movie is left on the full disk";
+    }
+
+    LeftRecordingsRecovery::recoverInBackground();
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !notifications->shown.isEmpty(); }, std::chrono::seconds(30)))
+        << log->errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{movie.fileName()});
+    EXPECT_FALSE(QFile::exists(movie.toLocalFile()));
+    EXPECT_EQ(notifications->shown.front().first.kind(), NotificationType::Kind::recoveredScreencast);
+    EXPECT_EQ(notifications->shown.front().second, inLibrary(movie));
+}
+
+// What a killed recording left: its unfinished movie, cut mid-fragment, is
+// rewritten and moved in; one cut before its first frame goes; other files
+// of the folder stay.
+TEST_F(SceneFinishedRecordingTest, TheNextStartRecoversWhatAKilledRecordingLeftAndRemovesWhatHoldsNoFrame)
+{
+    const QString cutOff = QDir(internalFolder).filePath(QStringLiteral("Screen Cast 2.mp4.part"));
+    testing::makeMovie(cutOff, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=size=320x240:rate=30:duration=4"), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                QStringLiteral("-movflags"), QStringLiteral("+empty_moov+default_base_moof"),
+                                QStringLiteral("-frag_duration"), QStringLiteral("1000000"), QStringLiteral("-f"),
+                                QStringLiteral("mp4")});
+    QFile cut(cutOff);
+    ASSERT_TRUE(cut.resize(cut.size() * 3 / 4));
+    testing::writeFile(QDir(internalFolder).filePath(QStringLiteral("Screen Cast 3.mp4.part")), QByteArray());
+    testing::writeFile(QDir(internalFolder).filePath(QStringLiteral("Screen Cast 4.gif")), QByteArray("GIF89a"));
+
+    LeftRecordingsRecovery::recoverInBackground();
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !notifications->shown.isEmpty(); }, std::chrono::seconds(30)))
+        << log->errors().join(QLatin1Char('\n')).toStdString();
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{QStringLiteral("Screen Cast 2.mp4")});
+    EXPECT_EQ(testing::folderEntries(internalFolder), QStringList{QStringLiteral("Screen Cast 4.gif")});
+    ASSERT_EQ(notifications->shown.size(), 1);
+    EXPECT_EQ(notifications->shown.front().first.kind(), NotificationType::Kind::recoveredScreencast);
+    const std::optional<testing::ProbedMovie> recovered
+        = testing::probeMovie(QDir(directories->library).filePath(QStringLiteral("Screen Cast 2.mp4")));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->videoSize, QSize(320, 240));
+    EXPECT_GE(recovered->durationSeconds, 1.0);
+    EXPECT_LT(recovered->durationSeconds, 4.0);
+    EXPECT_TRUE(log->errors().join(QLatin1Char('\n')).contains(QStringLiteral("Screen Cast 3.mp4.part")));
 }
 
 // A recorder's failure is shown in the short text of its code; a failure of

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 14> kindTexts{{
+constexpr std::array<KindTexts, 15> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
      ScreenCaptureAction::openLink},
@@ -36,6 +36,8 @@ constexpr std::array<KindTexts, 14> kindTexts{{
      ScreenCaptureAction::show},
     {Kind::savedScreencast, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedScreencast",
      ScreenCaptureAction::show},
+    {Kind::recoveredScreencast, "usernotificationtitle_recoveredScreencast",
+     "usernotificationsubtitle_recoveredScreencast", ScreenCaptureAction::show},
     {Kind::savedGIF, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedGIF", ScreenCaptureAction::show},
     {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
      std::nullopt},

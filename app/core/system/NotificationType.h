@@ -24,6 +24,8 @@ public:
         share,
         savedScreenshot,
         savedScreencast,
+        // A recording cut off by the program's end, recovered at the next start.
+        recoveredScreencast,
         savedGIF,
         textRecognized,
         textNotRecognized,

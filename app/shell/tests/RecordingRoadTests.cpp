@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 
 namespace orvel {
 namespace {
@@ -159,7 +160,11 @@ protected:
     }
 
     // Return records the selection and the stop key ends the recording.
-    void recordTwoSeconds() const
+    void recordTwoSeconds() const { recordUntilTheKey(QStringLiteral("ctrl+period")); }
+
+    // Return records the selection for two seconds, then the keys are typed
+    // (none: the recording goes on).
+    void recordUntilTheKey(const QString& keys) const
     {
         key(QStringLiteral("Return"));
         // The recorder takes a moment to start: two seconds of movie from its
@@ -167,7 +172,16 @@ protected:
         const QString firstFrameMark = QStringLiteral("latency ") + QLatin1String(LatencyMarks::firstFrameInMovie);
         ASSERT_TRUE(processEventsUntil([&] { return output().contains(firstFrameMark); }, 30s)) << qPrintable(output());
         processEventsFor(2s);
-        key(QStringLiteral("ctrl+period"));
+        if (!keys.isEmpty())
+            key(keys);
+    }
+
+    // The recordings' files left in the program's internal folder.
+    static QStringList leftInTheInternalFolder()
+    {
+        return QDir(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                        .filePath(QStringLiteral("orvel")))
+            .entryList({QStringLiteral("Screen Cast *")}, QDir::Files);
     }
 
     // The recording in the library once the overlay has gone; empty when
@@ -287,6 +301,56 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     for (const QPoint corner : {QPoint(2, 2), QPoint(frame.width() - 3, 2), QPoint(2, frame.height() - 3),
                                 QPoint(frame.width() - 3, frame.height() - 3)})
         EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(corner), backdropColour, 16)) << corner.x() << "," << corner.y();
+}
+
+// A logout's SIGTERM while the area records: the recording is stopped as by
+// its stop key and its movie reaches the library before the program ends.
+TEST_F(RecordingRoadTest, TheSessionsEndDuringARecordingPutsItsMovieInTheLibraryFirst)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
+
+    m_orvel->terminate();
+    EXPECT_EQ(m_orvel->waitForExit(), 0) << qPrintable(output());
+    EXPECT_TRUE(testing::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
+    m_orvel.reset();
+
+    const QStringList movies = screenCasts(libraryFolder());
+    ASSERT_EQ(movies.size(), 1) << qPrintable(QDir(libraryFolder()).entryList().join(u' '));
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(QDir(libraryFolder()).filePath(movies.front()), selection.size()));
+    EXPECT_TRUE(leftInTheInternalFolder().isEmpty()) << qPrintable(leftInTheInternalFolder().join(u' '));
+}
+
+// A kill while the area records leaves the movie's fragments; the next start
+// rewrites them as a movie of what was recorded and puts it in the library.
+TEST_F(RecordingRoadTest, AKillDuringARecordingLeavesItsMovieToTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
+    // The fragments of the seconds recorded reach the disk as they are done.
+    processEventsFor(2s);
+
+    ::kill(static_cast<pid_t>(m_orvel->processId()), SIGKILL);
+    m_orvel->waitForExit();
+    m_orvel.reset();
+    EXPECT_TRUE(screenCasts(libraryFolder()).isEmpty());
+    ASSERT_EQ(leftInTheInternalFolder().size(), 1);
+
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    QString movie;
+    ASSERT_TRUE(processEventsUntil(
+        [&] {
+            const QStringList found = screenCasts(libraryFolder());
+            movie = found.isEmpty() ? QString() : QDir(libraryFolder()).filePath(found.front());
+            return !movie.isEmpty();
+        },
+        30s))
+        << qPrintable(output());
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
+    EXPECT_TRUE(processEventsUntil([&] { return leftInTheInternalFolder().isEmpty(); }, 10s))
+        << qPrintable(leftInTheInternalFolder().join(u' '));
 }
 
 // Signed in, a small area at medium quality goes the whole road of a

@@ -13,7 +13,7 @@ using Kind = NotificationType::Kind;
 const Kind allKinds[] = {
     Kind::paste, Kind::errorUploading, Kind::convertingGIF, Kind::uploadingScreenshot, Kind::uploadingGIF,
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
-    Kind::savedScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
+    Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)

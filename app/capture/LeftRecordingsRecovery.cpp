@@ -1,0 +1,94 @@
+#include "app/capture/LeftRecordingsRecovery.h"
+
+#include "OrvelShared/foundation/captures/Screencast.h"
+#include "Platform/dispatch/MainQueue.h"
+#include "Platform/dispatch/SerialQueue.h"
+#include "Platform/media/MovieRecovery.h"
+
+#include <QDir>
+
+namespace orvel {
+
+namespace {
+
+// The recording names its movies so (see the recording's destination).
+const QString kRecordingMovies = QStringLiteral("Screen Cast *.mp4");
+
+SerialQueue& recoveryQueue()
+{
+    static SerialQueue queue(QStringLiteral("com.orvel.leftRecordingsQueue"), SerialQueue::EndingIdleThread{});
+    return queue;
+}
+
+} // namespace
+
+LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString& internalFolder)
+{
+    // Listed once, before anything is done: a recording started meanwhile is no left one.
+    const QDir folder(internalFolder);
+    const QStringList unfinished = folder.entryList({kRecordingMovies + UnfinishedMovie::suffix}, QDir::Files);
+    Outcome outcome;
+    outcome.movies = folder.entryList({kRecordingMovies}, QDir::Files);
+    for (QString& movie : outcome.movies)
+        movie = folder.filePath(movie);
+    for (const QString& name : unfinished) {
+        const QString moviePath = *UnfinishedMovie::moviePathOf(folder.filePath(name));
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        if (recovered.isSuccess()) {
+            if (!outcome.movies.contains(moviePath))
+                outcome.movies.append(moviePath);
+        } else if (recovered.error().kind == MovieWriterError::Kind::nothingRecorded) {
+            outcome.problems.append(QStringLiteral("A recording cut off before its first frame was removed: %1").arg(name));
+        } else {
+            outcome.problems.append(QStringLiteral("A recording cut off could not be recovered yet: %1: %2")
+                                        .arg(name, recovered.error().detail));
+        }
+    }
+    return outcome;
+}
+
+void LeftRecordingsRecovery::moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store)
+{
+    for (const QString& movie : std::as_const(outcome.movies)) {
+        const ScreenCaptureStoreService::FileResult moved = store.moveIntoLibrary(QUrl::fromLocalFile(movie));
+        if (moved)
+            outcome.moved.append(moved.value());
+        else
+            outcome.problems.append(QStringLiteral("A recording left behind stays at \"%1\": %2")
+                                        .arg(movie, moved.error().localizedDescription()));
+    }
+}
+
+void LeftRecordingsRecovery::recoverInBackground()
+{
+    const auto self = std::make_shared<LeftRecordingsRecovery>();
+    const DirectoriesService::FolderResult internal = self->m_directories->orvelInternalDirectory();
+    if (internal.isFailure())
+        return;
+    recoveryQueue().async([self, folder = internal.value().toLocalFile()] {
+        Outcome found = findMovies(folder);
+        MainQueue::async([self, found = std::move(found)]() mutable {
+            if (found.movies.isEmpty()) {
+                self->report(found);
+                return;
+            }
+            // The library's store is the main thread's to make; its moves need not be.
+            recoveryQueue().async([self, found = std::move(found), store = self->m_store.get()]() mutable {
+                moveIntoLibrary(found, *store);
+                MainQueue::async([self, found = std::move(found)] { self->report(found); });
+            });
+        });
+    });
+}
+
+void LeftRecordingsRecovery::report(const Outcome& outcome)
+{
+    for (const QString& problem : outcome.problems)
+        m_logService->error(problem);
+    for (const QUrl& movie : outcome.moved) {
+        m_logService->info(QStringLiteral("A recording left behind was moved into the library: %1").arg(movie.toLocalFile()));
+        m_notifications->showNotification(NotificationType::Kind::recoveredScreencast, std::make_shared<Screencast>(movie));
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/core/system/UserNotificationsService.h"
+#include "app/library/ScreenCaptureStoreService.h"
+
+#include "OrvelShared/foundation/files/DirectoriesService.h"
+#include "OrvelShared/foundation/logging/LogService.h"
+#include "Platform/container/ServiceContainer.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+namespace orvel {
+
+// The recordings the program left in its internal folder when it last ended
+// before handing them over: the unfinished movie of a recording that a kill
+// or a crash cut off, and a finished movie that could not reach the library
+// (its disk was full) or whose way there the end cut off. At start each is
+// rewritten as a plain movie where needed and moved into the library, and a
+// notification tells of it; an unfinished movie without a frame goes, and a
+// movie the library still has no room for stays for the next start. Only
+// the one instance of the program sure to be alone may run it: another's
+// recording in progress would be taken for a left one.
+class LeftRecordingsRecovery {
+public:
+    // What a pass found and did.
+    struct Outcome {
+        QStringList movies;   // the movies left, plain, before they are moved
+        QList<QUrl> moved;    // the movies now in the library
+        QStringList problems; // what could not be done, for the log
+    };
+
+    // Away from the main thread; the notifications and the log lines come on
+    // it. The pass keeps itself until it is done. Main thread.
+    static void recoverInBackground();
+
+    // The movies the recordings left in the folder, the unfinished ones
+    // rewritten as plain movies first. Blocks.
+    static Outcome findMovies(const QString& internalFolder);
+    // Moves the movies found into the library. Blocks.
+    static void moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store);
+
+private:
+    void report(const Outcome& outcome);
+
+    LazyInjected<DirectoriesService> m_directories{QStringLiteral("directoriesService")};
+    LazyInjected<ScreenCaptureStoreService> m_store{QStringLiteral("screenCaptureStoreService")};
+    LazyInjected<UserNotificationsService> m_notifications{QStringLiteral("userNotificationsService")};
+    LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+};
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#include "app/shell/RecordingBeforeQuit.h"
+
+#include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
+#include "app/recording/ScreencastScene.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace orvel {
+
+RecordingBeforeQuit::RecordingBeforeQuit(SceneLookup scene, std::chrono::milliseconds bound, QObject* parent)
+    : QObject(parent), m_scene(std::move(scene)), m_bound(bound)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool RecordingBeforeQuit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || m_ending)
+        return false;
+    ScreenCaptureScene* scene = m_scene();
+    if (!scene || scene->screencastScene().recordingState() != ScreenRecorderState::recording)
+        return false;
+    m_ending = true;
+    scene->finishedRecording().finishBeforeProgramEnds([this] { quitNow(); });
+    QTimer::singleShot(m_bound, this, [this] { quitNow(); });
+    scene->stopScreencast();
+    // Held back: quitting now would close the recording's windows under it.
+    return true;
+}
+
+void RecordingBeforeQuit::quitNow()
+{
+    if (ScreenCaptureScene* scene = m_scene())
+        scene->finishedRecording().finishBeforeProgramEnds({});
+    QCoreApplication::quit();
+}
+
+} // namespace orvel
