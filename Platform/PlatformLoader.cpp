@@ -1,7 +1,9 @@
 #include "Platform/PlatformLoader.h"
 
 #include "Platform/grab/NullScreenGrabber.h"
+#include "Platform/grab/NullScreenSettling.h"
 #include "Platform/grab/X11ScreenGrabber.h"
+#include "Platform/grab/X11ScreenSettling.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullKeyboardGrabber.h"
@@ -140,6 +142,13 @@ std::unique_ptr<ScreenFrameSource> PlatformLoader::createScreenFrameSource(const
     if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11)
         return std::make_unique<X11ScreenFrameSource>(nativeRect, displayName);
     return std::make_unique<NullScreenFrameSource>();
+}
+
+std::unique_ptr<ScreenSettling> PlatformLoader::createScreenSettling() const
+{
+    if (backend(PlatformFacility::screenGrab) == PlatformBackend::x11 && m_server == DisplayServer::x11)
+        return std::make_unique<X11ScreenSettling>(qtOnX11()->connection());
+    return std::make_unique<NullScreenSettling>();
 }
 
 Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> PlatformLoader::openDevicePipeline(

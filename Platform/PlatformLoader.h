@@ -23,6 +23,7 @@ class GlobalMouseMonitor;
 class PointerGrabber;
 class ScreenFrameSource;
 class ScreenGrabber;
+class ScreenSettling;
 class WindowInputShape;
 class WindowList;
 
@@ -100,6 +101,11 @@ public:
     // spells it, empty for the application's.
     std::unique_ptr<ScreenFrameSource> createScreenFrameSource(const QRect& nativeRect,
                                                                const QByteArray& displayName = {}) const;
+    // Of the screen-grab facility too: when a grab shows the screen without
+    // the windows the application just took away. It asks on Qt's own
+    // connection, so a loader overridden to X11 under another platform plugin
+    // makes the null one.
+    std::unique_ptr<ScreenSettling> createScreenSettling() const;
     // The pipeline that records through FFmpeg's devices; FFmpeg comes with
     // the media module. Off X11 it fails as an unsupported display.
     Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> openDevicePipeline(

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -113,6 +114,52 @@ std::optional<int> loudestFrequency(const QString& path, double fromSeconds, dou
     if (loudestPower <= 0)
         return std::nullopt;
     return loudest;
+}
+
+std::optional<MovieSound> movieSound(const QString& path)
+{
+    constexpr int sampleRate = 16000;
+    constexpr float loud = 0.1f;
+    constexpr int samplesPerStep = sampleRate / 100;
+    // ffmpeg gives each track from its own start, which the container may
+    // place after the video's.
+    const QJsonObject probed = QJsonDocument::fromJson(
+        runTool(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                            QStringLiteral("stream=codec_type,start_time"), QStringLiteral("-of"),
+                                            QStringLiteral("json"), path}))
+                                   .object();
+    std::optional<double> audioStart;
+    double videoStart = 0;
+    for (const QJsonValue& value : probed[QStringLiteral("streams")].toArray()) {
+        const QJsonObject stream = value.toObject();
+        const double start = stream[QStringLiteral("start_time")].toString().toDouble();
+        if (stream[QStringLiteral("codec_type")].toString() == QLatin1String("audio"))
+            audioStart = start;
+        else if (stream[QStringLiteral("codec_type")].toString() == QLatin1String("video"))
+            videoStart = start;
+    }
+    if (!audioStart)
+        return std::nullopt;
+    const QByteArray bytes = runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+         QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"), QString::number(sampleRate),
+         QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    const auto isLoud = [&](float sample) { return std::abs(sample) >= loud; };
+    const auto first = std::find_if(samples.begin(), samples.end(), isLoud);
+    if (first == samples.end())
+        return std::nullopt;
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), isLoud).base();
+    MovieSound sound;
+    sound.firstSound = *audioStart - videoStart + double(first - samples.begin()) / sampleRate;
+    int quietSteps = 0;
+    for (auto step = first; last - step >= samplesPerStep; step += samplesPerStep) {
+        quietSteps = std::none_of(step, step + samplesPerStep, isLoud) ? quietSteps + 1 : 0;
+        sound.longestSilence = std::max(sound.longestSilence, double(quietSteps) * samplesPerStep / sampleRate);
+    }
+    return sound;
 }
 
 bool isCloseTo(const QColor& colour, const QColor& expected, int tolerance)

@@ -28,6 +28,19 @@ QImage movieFrameAt(const QString& path, double seconds);
 // times (mono, decoded by ffmpeg), looked for from 100 to 2000 Hz.
 std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds);
 
+// The movie's sound as heard, on the movie's time line (where its first
+// frame is at 0), in seconds.
+struct MovieSound {
+    // The first sample at a tenth of full scale or louder.
+    double firstSound = 0;
+    // The longest stretch below that level between the first loud sample
+    // and the last, in steps of 10 ms.
+    double longestSilence = 0;
+};
+
+// None for a movie without sound, or with no loud sample.
+std::optional<MovieSound> movieSound(const QString& path);
+
 // The tracks of every recording: H.264 of the size, and AAC, mono, 16 kHz.
 void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize);
 

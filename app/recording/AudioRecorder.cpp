@@ -1,6 +1,7 @@
 #include "app/recording/AudioRecorder.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace orvel {
 
@@ -37,15 +38,36 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
     m_running = true;
     m_source->start(
         [this](AudioBuffer buffer) {
-            const std::lock_guard lock(m_listenerMutex);
-            if (m_samplesListener)
-                m_samplesListener(buffer);
+            std::function<void()> delivering;
+            {
+                const std::lock_guard lock(m_listenerMutex);
+                if (m_samplesListener)
+                    m_samplesListener(buffer);
+                if (!m_delivering) {
+                    m_delivering = true;
+                    delivering = std::exchange(m_whenDelivering, {});
+                }
+            }
+            if (delivering)
+                delivering();
         },
         [onStop = std::move(onStop)](MicrophoneError error) {
             if (onStop)
                 onStop(RecordingError::fromMicrophone(error));
         });
     return Result<void, RecordingError>::success();
+}
+
+void AudioRecorder::whenDelivering(std::function<void()> delivering)
+{
+    {
+        const std::lock_guard lock(m_listenerMutex);
+        if (!m_delivering) {
+            m_whenDelivering = std::move(delivering);
+            return;
+        }
+    }
+    delivering();
 }
 
 void AudioRecorder::stop()

@@ -36,6 +36,10 @@ public:
     // Fails before a successful set-up; a second start changes nothing.
     Result<void, RecordingError> start(StopListener onStop = {});
     bool isRunning() const { return m_running; }
+    // Runs once the microphone has handed over its first buffer: on the
+    // delivery queue, or at once when it has already. A later call replaces
+    // one still waiting.
+    void whenDelivering(std::function<void()> delivering);
     // When it returns, no buffer is handed over any more.
     void stop();
 
@@ -43,6 +47,8 @@ private:
     std::unique_ptr<MicrophoneSource> m_source;
     std::mutex m_listenerMutex;
     SamplesListener m_samplesListener;
+    bool m_delivering = false;
+    std::function<void()> m_whenDelivering;
     bool m_running = false;
 };
 

@@ -99,10 +99,39 @@ void ModernScreenRecorder::report(std::function<void(ScreenRecorderDelegate&)> e
 
 void ModernScreenRecorder::start(StartCompletion completion)
 {
-    if (m_state == ScreenRecorderState::recording) {
-        completion(std::nullopt);
-        return;
+    if (m_state == ScreenRecorderState::notRecording) {
+        if (m_input.audioDevice)
+            startWhenTheMicrophoneDelivers();
+        else
+            startFrames();
     }
+    completion(std::nullopt);
+}
+
+void ModernScreenRecorder::startWhenTheMicrophoneDelivers()
+{
+    // The sound is there from the first frame on: a sound server can take a
+    // second or two to hand a new stream its first samples, and the movie
+    // would begin silent.
+    m_state = ScreenRecorderState::prepareToRecording;
+    const GuardedMainQueue::Handle queue = m_mainQueue.handle();
+    m_parts.audioRecorder->whenDelivering([this, queue] { queue.async([this] { startFrames(); }); });
+    // A microphone that stays silent does not hold the picture up.
+    MainQueue::asyncAfter(longestWaitForTheMicrophone, [this, queue] {
+        queue.async([this] {
+            if (m_state != ScreenRecorderState::prepareToRecording)
+                return;
+            printLine(QStringLiteral("The microphone gave no sound in time; recording begins without it"));
+            startFrames();
+        });
+    });
+}
+
+void ModernScreenRecorder::startFrames()
+{
+    // Once only, and never after the recording was ended meanwhile.
+    if (m_finishing || m_state == ScreenRecorderState::recording || m_state == ScreenRecorderState::error)
+        return;
     StreamOutput& output = *m_parts.streamOutput;
     const Result<void, ScreenRecordingError> started = m_parts.stream->start(
         [&output, area = m_input.selectionRectangle, scale = m_parts.scale](VideoFrame frame) {
@@ -126,7 +155,6 @@ void ModernScreenRecorder::start(StartCompletion completion)
         m_state = ScreenRecorderState::recording;
         report([this](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidStart(*this); });
     }
-    completion(std::nullopt);
 }
 
 void ModernScreenRecorder::stop()

@@ -9,6 +9,7 @@
 
 #include "Platform/recording/ScreenFrameSource.h"
 
+#include <chrono>
 #include <memory>
 
 namespace orvel {
@@ -55,7 +56,13 @@ public:
     // Frames the source could not hand over in time.
     int droppedFrames() const { return m_parts.stream->droppedFrames(); }
 
+    // How long the frames wait at most for the microphone's first sound.
+    static constexpr std::chrono::seconds longestWaitForTheMicrophone{5};
+
 private:
+    void startWhenTheMicrophoneDelivers();
+    // Reads the screen from now on, the first frame starting the movie.
+    void startFrames();
     // Ends the microphone and the frames, then closes the movie; its verdict
     // comes on the main thread.
     void finish(std::function<void(Result<void, RecordingError>)> completion);

@@ -17,12 +17,19 @@ ScreenRecordingManager::~ScreenRecordingManager()
 void ScreenRecordingManager::start()
 {
     assertMainThread("ScreenRecordingManager::start");
+    // The handlers clear the way for the recording; its first frame is
+    // taken once the display server shows the screen without what they took
+    // away, not a moment before.
+    m_screenBeforeRecording = std::make_unique<ScreenBeforeRecording>();
     if (m_eventsHandler)
         m_eventsHandler->screencastWillStart(m_recorder->selectionRectangle());
     m_recorder->setDelegate(this);
-    m_recorder->start([this, alive = std::weak_ptr<bool>(m_alive)](const std::optional<RecordingError>& failure) {
-        if (failure && !alive.expired() && m_eventsHandler)
-            m_eventsHandler->screencastDidFailToStart(*failure);
+    m_screenBeforeRecording->whenSettled([this] {
+        m_screenBeforeRecording.reset();
+        m_recorder->start([this, alive = std::weak_ptr<bool>(m_alive)](const std::optional<RecordingError>& failure) {
+            if (failure && !alive.expired() && m_eventsHandler)
+                m_eventsHandler->screencastDidFailToStart(*failure);
+        });
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/recording/AnyScreenRecorder.h"
+#include "app/recording/ScreenBeforeRecording.h"
 
 #include <memory>
 
@@ -35,8 +36,8 @@ public:
     void setEventsHandler(EventsHandler* handler) { m_eventsHandler = handler; }
     const AnyScreenRecorder& recorder() const { return *m_recorder; }
 
-    // Announces the start, then starts the recorder; a start failure comes
-    // back as an event.
+    // Announces the start, then starts the recorder once the screen shows
+    // what the announcement changed; a start failure comes back as an event.
     void start();
     // Only while the recorder records: announces the stop, then stops it.
     void stop();
@@ -58,6 +59,8 @@ private:
 
     std::unique_ptr<AnyScreenRecorder> m_recorder;
     EventsHandler* m_eventsHandler = nullptr;
+    // From the announcement of the start until the screen shows its changes.
+    std::unique_ptr<ScreenBeforeRecording> m_screenBeforeRecording;
     // Tells a late start completion that the manager is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

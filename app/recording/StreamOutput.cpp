@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <utility>
 
 namespace orvel {
 
@@ -29,6 +30,29 @@ void markFirstFrameInMovie()
     }
 }
 
+// Sound that came before the first frame and may belong after it: the frame
+// is on its way through a queue of its own, a few frames' time at most.
+constexpr std::chrono::seconds kSoundKeptBeforeTheFirstFrame{1};
+
+// The part of the buffer captured from the time on, which starts with the
+// first sample taken then; none when the buffer ended before.
+std::optional<AudioBuffer> soundFrom(const AudioBuffer& buffer, HostTime from)
+{
+    if (buffer.presentationTime >= from)
+        return buffer;
+    const qsizetype bytesPerSample = qsizetype(sizeof(float)) * buffer.channels;
+    const qsizetype samples = buffer.samples.size() / bytesPerSample;
+    const std::int64_t late = (from - buffer.presentationTime).count();
+    // Rounded up: the first sample kept was taken at the time or after it.
+    const std::int64_t skipped = (late * buffer.sampleRate + 999'999'999) / 1'000'000'000;
+    if (skipped >= samples)
+        return std::nullopt;
+    AudioBuffer rest = buffer;
+    rest.samples = buffer.samples.mid(skipped * bytesPerSample);
+    rest.presentationTime = buffer.presentationTime + HostTime(skipped * 1'000'000'000 / buffer.sampleRate);
+    return rest;
+}
+
 } // namespace
 
 StreamOutput::StreamOutput(MovieWriter& writer) : m_writer(writer) {}
@@ -45,7 +69,8 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
         return;
     }
     const HostTime written = movieTime(captured);
-    if (!m_firstVideoSampleTime) {
+    const bool first = !m_firstVideoSampleTime;
+    if (first) {
         m_writer.startSession(written);
         m_firstVideoSampleTime = captured;
         markFirstFrameInMovie();
@@ -54,6 +79,10 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
     }
     m_writer.appendVideo(VideoFrame {frame.frame.image, written});
     m_latestVideoSampleTime = written;
+    if (first) {
+        for (const AudioBuffer& kept : std::exchange(m_audioBeforeTheFirstFrame, {}))
+            appendAudioInSession(kept);
+    }
 }
 
 void StreamOutput::appendAudio(const AudioBuffer& buffer)
@@ -67,16 +96,32 @@ void StreamOutput::appendAudio(const AudioBuffer& buffer)
         printLine("Audio input isn't ready for more media data");
         return;
     }
+    if (m_firstVideoSampleTime)
+        appendAudioInSession(buffer);
+    else
+        keepUntilTheSessionStarts(buffer);
+}
+
+void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)
+{
     // Sound from before the first frame has no place on the time line.
-    if (!m_firstVideoSampleTime || captured < *m_firstVideoSampleTime)
+    const std::optional<AudioBuffer> inSession = soundFrom(buffer, *m_firstVideoSampleTime);
+    if (!inSession)
         return;
-    const HostTime written = movieTime(captured);
+    const HostTime written = movieTime(inSession->presentationTime);
     if (m_latestAudioSampleTime && written <= *m_latestAudioSampleTime)
         return;
-    AudioBuffer retimed = buffer;
+    AudioBuffer retimed = *inSession;
     retimed.presentationTime = written;
     m_writer.appendAudio(std::move(retimed));
     m_latestAudioSampleTime = written;
+}
+
+void StreamOutput::keepUntilTheSessionStarts(const AudioBuffer& buffer)
+{
+    m_audioBeforeTheFirstFrame.push_back(buffer);
+    while (buffer.presentationTime - m_audioBeforeTheFirstFrame.front().presentationTime > kSoundKeptBeforeTheFirstFrame)
+        m_audioBeforeTheFirstFrame.pop_front();
 }
 
 void StreamOutput::pause(HostTime at)

@@ -2,6 +2,7 @@
 
 #include "Platform/media/MovieWriter.h"
 
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -19,9 +20,10 @@ struct StreamFrame {
 
 // Takes the screen frames and the microphone buffers of one recording and
 // appends them to the movie writer on one time line: it starts at the first
-// complete frame and has every pause cut out. Frames arrive on the frame
-// source's queue, buffers on the microphone's, pause and resume on the main
-// thread; one lock keeps the three in step.
+// complete frame, with the sound captured from that moment on, and has every
+// pause cut out. Frames arrive on the frame source's queue, buffers on the
+// microphone's, pause and resume on the main thread; one lock keeps the three
+// in step.
 class StreamOutput {
 public:
     // The writer outlives the output.
@@ -46,6 +48,11 @@ private:
         HostTime end;
     };
 
+    // Under the lock: the buffer on the time line from the first frame on.
+    void appendAudioInSession(const AudioBuffer& buffer);
+    // Under the lock: keeps a buffer that came before the first frame, which
+    // its own queue may still be bringing; a second of sound at most.
+    void keepUntilTheSessionStarts(const AudioBuffer& buffer);
     // Under the lock: whether a buffer captured then was taken in a pause.
     bool capturedWhilePaused(HostTime captured) const;
     // Under the lock: the capture time minus the pauses that ended before it.
@@ -58,6 +65,7 @@ private:
     std::optional<HostTime> m_firstVideoSampleTime; // as captured
     std::optional<HostTime> m_latestVideoSampleTime; // movie time
     std::optional<HostTime> m_latestAudioSampleTime; // movie time
+    std::deque<AudioBuffer> m_audioBeforeTheFirstFrame;
 };
 
 } // namespace orvel

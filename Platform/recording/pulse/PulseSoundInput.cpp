@@ -1,6 +1,5 @@
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
-#include "Platform/media/HostClock.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -36,7 +35,7 @@ Result<std::unique_ptr<SoundInput>, MicrophoneError> PulseSoundInput::open(const
             = error == PA_ERR_NOENTITY ? MicrophoneError::Kind::unknownSource : MicrophoneError::Kind::refused;
         return Opened::failure({kind, sourceName, pulseError(error)});
     }
-    return Opened::success(std::unique_ptr<SoundInput>(new PulseSoundInput(stream, sourceName)));
+    return Opened::success(std::unique_ptr<SoundInput>(new PulseSoundInput(stream, sourceName, kSampleRate)));
 }
 
 PulseSoundInput::~PulseSoundInput()
@@ -54,11 +53,7 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
     if (pa_simple_read(m_stream, buffer.samples.data(), static_cast<std::size_t>(buffer.samples.size()), &error) < 0)
         return Result<AudioBuffer, MicrophoneError>::failure({MicrophoneError::Kind::vanished, m_sourceName,
                                                               pulseError(error)});
-    // The last sample read was heard the stream's latency ago; the first, a
-    // buffer's length before that.
-    const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
-    buffer.presentationTime = hostClockNow() - std::chrono::microseconds(latency)
-        - std::chrono::nanoseconds(std::int64_t{kSamplesPerBuffer} * 1'000'000'000 / kSampleRate);
+    buffer.presentationTime = m_timeLine.place(hostClockNow(), kSamplesPerBuffer);
     return Result<AudioBuffer, MicrophoneError>::success(std::move(buffer));
 }
 

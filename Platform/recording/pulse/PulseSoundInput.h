@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/modules/ModuleObject.h"
+#include "Platform/recording/SampleTimeLine.h"
 #include "Platform/recording/SoundInput.h"
 
 #include <memory>
@@ -19,11 +20,15 @@ public:
     Result<AudioBuffer, MicrophoneError> read() override;
 
 private:
-    PulseSoundInput(pa_simple* stream, QString sourceName) : m_stream(stream), m_sourceName(std::move(sourceName)) {}
+    PulseSoundInput(pa_simple* stream, QString sourceName, int sampleRate)
+        : m_stream(stream), m_sourceName(std::move(sourceName)), m_timeLine(sampleRate)
+    {
+    }
 
     ModuleObject m_counted;
     pa_simple* m_stream;
     QString m_sourceName;
+    SampleTimeLine m_timeLine;
 };
 
 } // namespace orvel

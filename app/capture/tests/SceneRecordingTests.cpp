@@ -15,7 +15,9 @@
 #include "app/testing/ManualTimers.h"
 
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/ServerPaintedWindow.h"
 #include "Platform/testing/XInput.h"
 
 #include <QLabel>
@@ -458,6 +460,77 @@ INSTANTIATE_TEST_SUITE_P(SceneRecording, PinStateTest,
                          [](const ::testing::TestParamInfo<PinStateCase>& testCase) {
                              return std::string(testCase.param.name);
                          });
+
+// Under the selection: a window painted by the X server itself, so that it
+// shows the moment the scene's windows leave it. Its colours are not those
+// of the frozen picture the fixture shows.
+const QColor beneathLeft(0, 160, 0);
+const QColor beneathRight(200, 0, 200);
+
+// The pixels of the frame that are not the window beneath the selection,
+// leaving out a strip along the middle where its two colours meet.
+int pixelsNotBeneath(const QImage& frame)
+{
+    int others = 0;
+    const int middle = frame.width() / 2;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            if (std::abs(x - middle) <= 3)
+                continue;
+            const QColor expected = x < middle ? beneathLeft : beneathRight;
+            if (!testing::isCloseTo(frame.pixelColor(x, y), expected, 40))
+                ++others;
+        }
+    }
+    return others;
+}
+
+// A selection large enough for the size control inside it, and one so small
+// that its knobs cover much of it.
+struct FirstFrameCase {
+    const char* name;
+    QRectF selection;
+};
+
+void PrintTo(const FirstFrameCase& row, std::ostream* stream)
+{
+    *stream << row.name;
+}
+
+class SceneFirstFrameTest : public SceneRecordingTest, public ::testing::WithParamInterface<FirstFrameCase> {};
+
+// The first frame of a recording started from the scene without a countdown
+// shows what is under the selection and nothing of the scene: not its header
+// and size control, not the knobs, not the frozen picture. It also makes the
+// movie's thumbnail in the library.
+TEST_P(SceneFirstFrameTest, RealTimeTheFirstFrameShowsOnlyTheScreenUnderTheSelection)
+{
+    const QRectF& area = GetParam().selection;
+    const testing::ServerPaintedWindow beneath(area.toRect().adjusted(-40, -40, 40, 40), beneathLeft, beneathRight);
+    ASSERT_TRUE(beneath.isShown());
+    // The pointer is drawn into the frames.
+    testing::XInput::moveTo(QPoint(5, 5));
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(area);
+
+    scene->actions().recordButtonPressed();
+    const auto recorderRuns = [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; };
+    ASSERT_TRUE(testing::processEventsUntil(recorderRuns, std::chrono::seconds(20)));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    scene->stopScreencast();
+    const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(20)));
+
+    const QImage first = testing::movieFrameAt(QDir(directories->library).filePath(movies().first()), 0);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first.size(), area.size().toSize());
+    EXPECT_EQ(pixelsNotBeneath(first), 0) << "the scene shows in the first frame";
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneRecording, SceneFirstFrameTest,
+    ::testing::Values(FirstFrameCase {"sizeControlInside", QRectF(300, 240, 400, 240)},
+        FirstFrameCase {"knobsCoverIt", QRectF(300, 240, 40, 30)}),
+    [](const ::testing::TestParamInfo<FirstFrameCase>& row) { return std::string(row.param.name); });
 
 } // namespace
 } // namespace orvel

@@ -144,6 +144,36 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
     }
 }
 
+// A sound server can take a second or two to hand a new stream its first
+// samples, and says its latency is that long for a while after (the test
+// server's null sink works that far ahead until asked for less): the frames
+// wait for the sound, and the samples keep their own time, so that the tone
+// sounds from the movie's first moment on and without a break, in the
+// server's first recording and in the next. The stream recorder's, as the
+// program records by default.
+TEST_F(ScreenRecordersTest, RealTimeTheSoundStartsWithTheFirstFrame)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    for (const char* recording : {"first", "second"}) {
+        SCOPED_TRACE(std::string(recording) + " recording");
+        events = {};
+        start(kRecorders[0], options(testing::PrivateSoundServer::microphoneName()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(1500ms);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+        ASSERT_TRUE(heard) << "no sound at all";
+        EXPECT_LT(heard->firstSound, 0.05);
+        EXPECT_LT(heard->longestSilence, 0.05);
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
 // Four seconds, the middle two paused: two seconds of movie, of pictures and
 // of sound alike.
 TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)

@@ -25,10 +25,15 @@ public:
     bool isReadyForMoreVideo() const override { return videoReady; }
     bool isReadyForMoreAudio() const override { return audioReady; }
     void appendVideo(VideoFrame frame) override { appends.push_back({'v', frame.presentationTime}); }
-    void appendAudio(AudioBuffer buffer) override { appends.push_back({'a', buffer.presentationTime}); }
+    void appendAudio(AudioBuffer buffer) override
+    {
+        appends.push_back({'a', buffer.presentationTime});
+        soundBytes.push_back(buffer.samples.size());
+    }
     void finish(HostTime, std::function<void(Result<void, MovieWriterError>)>) override {}
 
     std::vector<Append> appends;
+    std::vector<qsizetype> soundBytes;
     bool videoReady = true;
     bool audioReady = true;
 };
@@ -74,6 +79,30 @@ TEST_F(StreamOutputTest, StartsAtTheFirstFrameAndCutsThePauseOutOfEverythingAfte
         {'v', seconds(109.0)}, {'v', seconds(111.0)}, {'a', seconds(111.2)}};
     EXPECT_EQ(writer.appends, expected);
     EXPECT_EQ(output.latestVideoSampleTime(), seconds(111.0));
+}
+
+// 20 ms of mono sound at 48 kHz, 4 bytes a sample.
+AudioBuffer twentyMillisecondsAt(HostTime captured)
+{
+    return {QByteArray(960 * 4, '\0'), 48000, 1, captured};
+}
+
+// The first frame comes through a queue of its own, so sound captured after
+// it may come first: it is kept for the frame. A buffer begun before the
+// frame keeps its samples from the frame's time on.
+TEST_F(StreamOutputTest, TheSoundStartsExactlyAtTheFirstFrameWhicheverArrivesFirst)
+{
+    const HostTime frame = seconds(100.0);
+    output.appendAudio(twentyMillisecondsAt(frame - 500ms)); // over before the frame
+    output.appendAudio(twentyMillisecondsAt(frame - 10ms)); // half before the frame
+    output.appendAudio(twentyMillisecondsAt(frame + 10ms)); // captured after the frame, arrived before it
+    output.appendVideo(frameAt(100.0));
+    output.appendAudio(twentyMillisecondsAt(frame + 30ms));
+
+    const std::vector<Append> expected {{'s', frame}, {'v', frame}, {'a', frame}, {'a', frame + 10ms},
+        {'a', frame + 30ms}};
+    EXPECT_EQ(writer.appends, expected);
+    EXPECT_EQ(writer.soundBytes, (std::vector<qsizetype> {480 * 4, 960 * 4, 960 * 4}));
 }
 
 TEST_F(StreamOutputTest, DropsWhatWasCapturedInAPauseEvenWhenItArrivesAfterTheResume)

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/media/HostClock.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace orvel {
+
+// Where a sound source's buffers lie on the host clock. The samples come
+// whole and at the pace of real sound, but the moment a buffer is read tells
+// only that its sound was heard by then: a reader held up reads a backlog at
+// once, and a sound server's latency figures swing while its source settles
+// (the monitor of a sink that worked seconds ahead reports those seconds,
+// then lets them go while not one sample is missing). So the count of samples
+// keeps the time, pinned where a buffer came the soonest after its sound.
+// Header only: the media module uses it too.
+class SampleTimeLine {
+public:
+    explicit SampleTimeLine(int sampleRate) : m_sampleRate(sampleRate) {}
+
+    // The host time of the first sample of a buffer of the count, read whole
+    // at the time, which follows the buffers placed before.
+    HostTime place(HostTime readAt, std::int64_t samples)
+    {
+        const std::int64_t end = m_samplesPlaced + samples;
+        const HostTime startIfJustHeard = readAt - duration(end);
+        if (!m_start || startIfJustHeard < *m_start)
+            m_start = startIfJustHeard;
+        const HostTime at = *m_start + duration(m_samplesPlaced);
+        m_samplesPlaced = end;
+        return at;
+    }
+
+private:
+    HostTime duration(std::int64_t samples) const { return HostTime(samples * 1'000'000'000 / m_sampleRate); }
+
+    const int m_sampleRate;
+    std::int64_t m_samplesPlaced = 0;
+    std::optional<HostTime> m_start; // of the first sample
+};
+
+} // namespace orvel
