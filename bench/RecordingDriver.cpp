@@ -47,6 +47,11 @@ using namespace orvel;
 
 namespace {
 
+// When the driver asks the recording to stop, on the marks' clock: the movie
+// runs until the recorder has taken that request, whenever the busy main
+// thread gets to it, so its end is read from here and not from the press.
+constexpr auto recordStopRequested = "recordStopRequested";
+
 // Where the camera overlay first shows: a 120 x 120 circle 15 points inside
 // the area's bottom-right corner.
 constexpr qreal kWebcamSide = 120;
@@ -167,6 +172,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(arguments->length, [&] {
             if (streamRecorder)
                 dropped = streamRecorder->droppedFrames();
+            LatencyMarks::mark(recordStopRequested);
             scene.stop();
         });
     };

@@ -11,8 +11,12 @@
 #    moment. Orvel's figure comes from its latency marks: the press, the
 #    recorder running, the first screen frame handed to the movie writer.
 #    Both are also read from the movies: each runs from its first frame to
-#    its stop, 2 s after the press, so the stop's time less the movie's
-#    length is when its first frame was taken (within a frame). The file
+#    its stop, so the stop's time less the movie's length is when its first
+#    frame was taken (within a frame). Each side's times are taken on one
+#    clock: Orvel's press and stop from the driver's marks (the stop when the
+#    driver's main thread asks for it, which a busy machine makes later than
+#    2 s after the press; the movie's frames run until then), ffmpeg's from
+#    the script's own clock when it starts and ends ffmpeg. The file
 #    on disk says less: the MP4 muxer keeps its first 32 KB in memory and
 #    x264 holds its first frames for its lookahead, in both alike. The
 #    driver has FFmpeg loaded before it says it is ready, as the scene loads
@@ -87,15 +91,16 @@ for run in $(seq 1 "$runs"); do
     requested=$(mark_in "$log" recordRequested)
     started=$(mark_in "$log" recordingStarted)
     first_frame=$(mark_in "$log" firstFrameInMovie)
-    if [ -z "$requested" ] || [ -z "$started" ] || [ -z "$first_frame" ]; then
+    stop_requested=$(mark_in "$log" recordStopRequested)
+    if [ -z "$requested" ] || [ -z "$started" ] || [ -z "$first_frame" ] || [ -z "$stop_requested" ]; then
         echo "The marks of run $run are missing: $(cat "$log")" >&2
         exit 1
     fi
     marks_to_started+=($(( started - requested )))
     marks_to_first_frame+=($(( first_frame - requested )))
     # Each movie runs from its first frame to its stop: the driver stops its
-    # recording $press_length_ms ms after the press, the script ffmpeg's.
-    orvel_outside+=($(( press_length_ms - $(video_length_ms "$orvel_movie") )))
+    # recording about $press_length_ms ms after the press, the script ffmpeg's.
+    orvel_outside+=($(( stop_requested - requested - $(video_length_ms "$orvel_movie") )))
     ffmpeg_outside+=($(( ffmpeg_stopped - pressed - $(video_length_ms "$ffmpeg_movie") )))
     sleep 0.5
 done
