@@ -190,20 +190,21 @@ void ShareManager::takeBackLink(const QUrl& link)
 void ShareManager::report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture, bool linkAnnounced) const
 {
     // The network's own errors and a missing key tell the user nothing an
-    // alert could: the failed-upload notification says enough.
+    // alert could: the failed-upload notification says enough. A link
+    // announced as ready to paste is taken back where it was heard, before
+    // an alert, which waits for its button.
     const bool unexplained = std::holds_alternative<URLError>(error) || std::holds_alternative<UserAccountStoreError>(error);
+    if (unexplained || linkAnnounced) {
+        const std::optional<QString> linkWarning =
+            linkAnnounced ? std::optional(Strings::text(QStringLiteral("usernotificationsubtitle_errorUploadingLink"))) : std::nullopt;
+        m_userNotifications->showNotification(
+            NotificationType::errorUploading(m_screenCaptureHelper->localizedTitle(*screenCapture), linkWarning), screenCapture);
+    }
     const auto* apiError = std::get_if<APIError>(&error);
     if (apiError && apiError->kind == APIError::Kind::errors)
         m_alertsPresenter->showError(apiError->errors.join(QLatin1Char('\n')));
     else if (!unexplained)
         m_alertsPresenter->showError(localizedDescription(error));
-    // A link announced as ready to paste is taken back where it was heard.
-    if (!unexplained && !linkAnnounced)
-        return;
-    const std::optional<QString> linkWarning =
-        linkAnnounced ? std::optional(Strings::text(QStringLiteral("usernotificationsubtitle_errorUploadingLink"))) : std::nullopt;
-    m_userNotifications->showNotification(
-        NotificationType::errorUploading(m_screenCaptureHelper->localizedTitle(*screenCapture), linkWarning), screenCapture);
 }
 
 void ShareManager::trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
