@@ -1,7 +1,9 @@
 #include "Platform/PlatformLoader.h"
 
 #include "Platform/grab/NullScreenGrabber.h"
+#include "Platform/grab/NullScreenSettling.h"
 #include "Platform/grab/X11ScreenGrabber.h"
+#include "Platform/grab/X11ScreenSettling.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullKeyboardGrabber.h"
@@ -96,6 +98,8 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ(loader.capabilities(), choice.capabilities);
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
+    // The settling asks on Qt's own connection, as the input shape does.
+    EXPECT_EQ((backendOf<X11ScreenSettling, NullScreenSettling>(*loader.createScreenSettling())), choice.inputShape);
     EXPECT_EQ((backendOf<X11MouseMonitor, NullMouseMonitor>(*loader.createMouseMonitor())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11PointerGrabber, NullPointerGrabber>(*loader.createPointerGrabber())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);
