@@ -2,6 +2,7 @@
 
 #include "OrvelShared/foundation/strings/Strings.h"
 
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -23,6 +24,15 @@ ScreencastActionsWindowController::ScreencastActionsWindowController(ScreencastA
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(contentViewController);
     resize(windowSize);
+}
+
+void ScreencastActionsWindowController::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 ScreencastActionsWindowController* ScreencastActionsSceneAssembler::assemble()

@@ -8,7 +8,7 @@
 namespace orvel {
 
 // The after-recording window: a small fixed window around its rows. The
-// caller keeps and shows it; it is deleted when closed.
+// caller keeps and shows it; it is deleted when closed, also by Escape.
 class ScreencastActionsWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
@@ -17,6 +17,10 @@ public:
 
     QWidget* window() override { return this; }
     ScreencastActionsViewController* contentViewController() const { return m_contentViewController; }
+
+protected:
+    // Escape closes it, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreencastActionsViewController* m_contentViewController;

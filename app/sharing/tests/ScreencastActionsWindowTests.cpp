@@ -3,6 +3,7 @@
 
 #include "Platform/container/ServiceContainer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonObject>
 #include <QPointer>
@@ -137,6 +138,16 @@ TEST_F(ScreencastActionsWindowTest, SignedOutCheckingTheVideoStillClearsTheHidde
     EXPECT_EQ(stored().value(QStringLiteral("copyVideoToClipboard")), true);
     EXPECT_EQ(stored().value(QStringLiteral("copyVideoLinkToClipboard")), false);
     EXPECT_EQ(stored().value(QStringLiteral("uploadToCloud")), true);
+}
+
+// Escape closes the window, wherever its keyboard focus is, as it closes a dialog.
+TEST_F(ScreencastActionsWindowTest, EscapeClosesTheWindow)
+{
+    open(false);
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.data(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_window.isNull(); }));
 }
 
 } // namespace
