@@ -1012,6 +1012,11 @@ TEST_F(MenuBarViewControllerTest, DISABLED_SavePicturesOfThePopover)
                 }
                 const QString name = QStringLiteral("%1/popover-%2-%3-opening%4").arg(folder, dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(count).arg(opening + 1);
                 windowPicture().save(name + QStringLiteral(".png"));
+                if (count == 5 && opening == 0) {
+                    // The keyboard on a cell: ringed, with the buttons above the list live.
+                    type(Qt::Key_Right);
+                    windowPicture().save(name + QStringLiteral("-keyboard.png"));
+                }
                 if (count == 50) {
                     for (int turn = 0; turn < 400 && list().verticalScrollBar()->value() < list().verticalScrollBar()->maximum(); ++turn)
                         scrollDown();
