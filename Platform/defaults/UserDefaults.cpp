@@ -1,15 +1,13 @@
 #include "Platform/defaults/UserDefaults.h"
 
 #include "Platform/core/AsideFile.h"
-#include "Platform/core/PrivateFolder.h"
+#include "Platform/core/FileReplacement.h"
 #include "Platform/dispatch/SerialQueue.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cstdlib>
@@ -234,6 +232,10 @@ void UserDefaults::load()
                  qPrintable(error.errorString()),
                  qPrintable(asidePath.isEmpty() ? QStringLiteral("it could not be moved aside")
                                                 : QStringLiteral("it was moved to ") + asidePath));
+        if (!asidePath.isEmpty())
+            m_setAsidePath = asidePath;
+        else
+            m_fileLeftAlone = true;
         return;
     }
     const QJsonObject root = document.object();
@@ -265,19 +267,19 @@ void UserDefaults::writeFile()
         for (auto it = m_values.begin(); it != m_values.end(); ++it)
             root.insert(it.key(), toJson(it.value()));
     }
-    const Result<void, QString> folder = PrivateFolder::make(QFileInfo(m_filePath).absolutePath());
-    QSaveFile file(m_filePath);
-    const bool written = folder && file.open(QIODevice::WriteOnly)
-        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        && file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0
-        && file.commit();
-    if (!written) {
-        // The values stay in memory; the next change or synchronize() tries again.
-        qWarning("Cannot write the settings file %s: %s", qPrintable(m_filePath),
-                 qPrintable(folder ? file.errorString() : folder.error()));
-        std::lock_guard lock(m_mutex);
-        m_unwrittenChanges = true;
+    const Result<void, QString> written = replaceFileContents(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
+    std::lock_guard lock(m_mutex);
+    if (written) {
+        m_lastWriteFailure.reset();
+        return;
     }
+    // The values stay in memory and the old file stays whole; the next
+    // change or synchronize() tries again. A disk that stays full is
+    // reported once, not at every change.
+    m_unwrittenChanges = true;
+    if (m_lastWriteFailure != written.error())
+        qWarning("The settings stay in memory only: %s", qPrintable(written.error()));
+    m_lastWriteFailure = written.error();
 }
 
 } // namespace orvel

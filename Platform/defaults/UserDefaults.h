@@ -20,9 +20,11 @@ class SerialQueue;
 // which every read and write goes, so that what one component writes all
 // others see at once. Values are Booleans, numbers, texts, dates, binary data,
 // and lists and dictionaries of these; dates and data keep their kind in the
-// file. Writes reach the disk shortly after, off the calling thread; after a
-// failed write the next change tries again. A file that exists but cannot be
-// opened is never written over: the changes then live in memory alone.
+// file. Writes reach the disk shortly after, off the calling thread; a failed
+// write (a full disk) leaves the old file whole, is logged once, and the next
+// change tries again. A file that exists but cannot be opened, or is no
+// settings and cannot be set aside, is never written over: the changes then
+// live in memory alone.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,10 @@ public:
     static void resetStandard();
 
     const QString& filePath() const { return m_filePath; }
+    // Where the settings file went when it was found unreadable at the
+    // start and set aside, so that the defaults apply and the user can be
+    // told where the old settings are kept.
+    const std::optional<QString>& setAsidePath() const { return m_setAsidePath; }
 
     // The stored value, or an invalid QVariant when the key holds nothing.
     QVariant object(const QString& key) const;
@@ -81,6 +87,9 @@ private:
     bool m_writeQueued = false;
     // Set when the file exists but could not be read: it is never replaced.
     bool m_fileLeftAlone = false;
+    std::optional<QString> m_setAsidePath;
+    // The reason the last write failed, reported once while it lasts.
+    std::optional<QString> m_lastWriteFailure;
     std::unique_ptr<SerialQueue> m_writer;
 };
 

@@ -1,0 +1,196 @@
+#include "app/library/ocr/OCRDiskStorage.h"
+#include "app/sharing/ShareStatesManager.h"
+#include "app/testing/RecordingLog.h"
+
+#include "OrvelShared/foundation/captures/Screenshot.h"
+#include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/SmallFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+
+namespace orvel {
+namespace {
+
+using testing::homePath;
+using testing::readFile;
+
+// Qt's warnings of the test, where the stores in the platform layer report.
+class QtWarnings {
+public:
+    QtWarnings()
+    {
+        {
+            std::lock_guard lock(mutex());
+            kept().clear();
+        }
+        m_previous = qInstallMessageHandler(&QtWarnings::keep);
+    }
+    ~QtWarnings() { qInstallMessageHandler(m_previous); }
+
+    static QStringList lines()
+    {
+        std::lock_guard lock(mutex());
+        return kept();
+    }
+
+private:
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& line)
+    {
+        if (type != QtWarningMsg)
+            return;
+        std::lock_guard lock(mutex());
+        kept().append(line);
+    }
+    static std::mutex& mutex()
+    {
+        static std::mutex shared;
+        return shared;
+    }
+    static QStringList& kept()
+    {
+        static QStringList lines;
+        return lines;
+    }
+
+    QtMessageHandler m_previous = nullptr;
+};
+
+// A store of the program: writing 1 or 2 waits until the store's write is
+// done; reading starts the store afresh, as the next start of the program.
+struct StoreCase {
+    const char* name;
+    const char* fileName;
+    std::function<void(const QString& path, int value)> write;
+    std::function<int(const QString& path)> read;
+};
+
+void writeSetting(const QString& path, int value)
+{
+    UserDefaults settings(path);
+    settings.setValue(QStringLiteral("gifFPS"), value);
+    settings.synchronize();
+}
+
+int readSetting(const QString& path)
+{
+    return UserDefaults(path).value<int>(QStringLiteral("gifFPS")).value_or(0);
+}
+
+OCRItemSet textIndex(int value)
+{
+    return {OCRItem{QStringLiteral("0cc175b9c0f1b6a831c399e269772661"), QUrl::fromLocalFile(QStringLiteral("/pics/a.png")),
+                    QString::number(value)}};
+}
+
+void writeTextIndex(const QString& path, int value)
+{
+    // Work still queued when the storage goes is dropped: it stays until done.
+    const auto storage = std::make_shared<OCRDiskStorage>(QUrl::fromLocalFile(path));
+    std::promise<void> saved;
+    storage->save(textIndex(value), [&saved](const auto&) { saved.set_value(); });
+    saved.get_future().wait();
+}
+
+int readTextIndex(const QString& path)
+{
+    const auto storage = std::make_shared<OCRDiskStorage>(QUrl::fromLocalFile(path));
+    std::promise<OCRDiskStorageService::LoadResult> loaded;
+    storage->load([&loaded](const auto& result) { loaded.set_value(result); });
+    const OCRDiskStorageService::LoadResult result = loaded.get_future().get();
+    return result && result.value().size() == 1 ? result.value().begin()->recognizedText.toInt() : 0;
+}
+
+const QUrl sharedCapture = QUrl::fromLocalFile(QStringLiteral("/pics/a.png"));
+
+void writeShareState(const QString& path, int value)
+{
+    // Its queue runs out before the manager goes.
+    ShareStatesManager(path).setState(value == 1 ? ShareState::uploaded : ShareState::cancelled,
+                                      std::make_shared<Screenshot>(sharedCapture));
+}
+
+int readShareState(const QString& path)
+{
+    const ShareState state = ShareStatesManager(path).state(Screenshot(sharedCapture));
+    return state == ShareState::uploaded ? 1 : state == ShareState::cancelled ? 2 : 0;
+}
+
+class StoreOnAFullDisk : public ::testing::TestWithParam<StoreCase> {
+protected:
+    void SetUp() override
+    {
+        if (!m_disk.isMounted())
+            GTEST_SKIP() << m_disk.refusal().toStdString();
+        ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), m_log);
+    }
+    void TearDown() override { ServiceContainer::shared().removeAll(); }
+
+    QString path() const { return m_folder + QLatin1Char('/') + QString::fromUtf8(GetParam().fileName); }
+    // The lines, in the log or among Qt's warnings, that tell of the full disk.
+    QStringList fullDiskReports() const
+    {
+        return (m_log->errors() + QtWarnings::lines()).filter(QStringLiteral("No space left on device"));
+    }
+
+    const QString m_folder = homePath() + QStringLiteral("/store");
+    const testing::SmallFileSystem m_disk{m_folder, 256};
+    const std::shared_ptr<testing::RecordingLog> m_log = std::make_shared<testing::RecordingLog>();
+    const QtWarnings m_warnings;
+};
+
+TEST_P(StoreOnAFullDisk, KeepsItsLastGoodContentsAndReportsTheFailure)
+{
+    const StoreCase& store = GetParam();
+    store.write(path(), 1);
+    const QByteArray good = readFile(path());
+    ASSERT_FALSE(good.isEmpty());
+
+    m_disk.fill();
+    store.write(path(), 2);
+
+    EXPECT_EQ(readFile(path()), good);
+    EXPECT_EQ(store.read(path()), 1);
+    // Neither a half-written copy nor one set aside.
+    EXPECT_EQ(testing::folderEntries(m_folder), (QStringList{QStringLiteral("filler"), QString::fromUtf8(store.fileName)}));
+    EXPECT_FALSE(fullDiskReports().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreOnAFullDisk,
+                         ::testing::Values(StoreCase{"settings", "settings.json", writeSetting, readSetting},
+                                           StoreCase{"textIndex", "ocr_menu_items_data.json", writeTextIndex, readTextIndex},
+                                           StoreCase{"shareStates", "share_states.json", writeShareState, readShareState}),
+                         [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
+
+// Settings change often (every tick of a box): a disk that stays full is
+// reported once, and the change reaches the file once there is room again.
+TEST(SettingsOnAFullDisk, AreReportedOnceAndWrittenOnceThereIsRoom)
+{
+    const QString folder = homePath() + QStringLiteral("/settings");
+    const testing::SmallFileSystem disk(folder, 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    const QtWarnings warnings;
+    const QString path = folder + QStringLiteral("/settings.json");
+    UserDefaults settings(path);
+    settings.setValue(QStringLiteral("gifFPS"), 10);
+    settings.synchronize();
+
+    disk.fill();
+    for (int fps : {11, 12, 13}) {
+        settings.setValue(QStringLiteral("gifFPS"), fps);
+        settings.synchronize();
+    }
+    EXPECT_EQ(QtWarnings::lines().filter(QStringLiteral("No space left on device")).size(), 1) << QtWarnings::lines().join('\n').toStdString();
+    EXPECT_EQ(readSetting(path), 10);
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+    settings.synchronize();
+    EXPECT_EQ(readSetting(path), 13);
+}
+
+} // namespace
+} // namespace orvel
