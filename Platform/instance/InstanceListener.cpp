@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -37,7 +38,7 @@ QString systemError(const char* what, int error)
 } // namespace
 
 // One later start's connection: reads its frame as it arrives and ends
-// itself once it has answered or hung up.
+// itself once it has answered, hung up, or let its time pass.
 class InstanceListener::Connection final : public QObject {
 public:
     Connection(UniqueSocket socket, InstanceListener& listener)
@@ -45,6 +46,9 @@ public:
           m_notifier(m_socket.descriptor(), QSocketNotifier::Read)
     {
         connect(&m_notifier, &QSocketNotifier::activated, this, &Connection::readAvailable);
+        m_deadline.setSingleShot(true);
+        connect(&m_deadline, &QTimer::timeout, this, &Connection::end);
+        m_deadline.start(listener.m_limits.frameTime);
     }
 
 private:
@@ -94,18 +98,23 @@ private:
 
     void end()
     {
+        if (!m_socket.isValid())
+            return;
         m_notifier.setEnabled(false);
+        m_deadline.stop();
         m_socket = UniqueSocket();
         deleteLater();
+        m_listener.connectionEnded();
     }
 
     InstanceListener& m_listener;
     UniqueSocket m_socket;
     QSocketNotifier m_notifier;
+    QTimer m_deadline;
     QByteArray m_received;
 };
 
-InstanceListener::InstanceListener(QObject* parent) : QObject(parent) {}
+InstanceListener::InstanceListener(Limits limits, QObject* parent) : QObject(parent), m_limits(limits) {}
 
 InstanceListener::~InstanceListener()
 {
@@ -138,7 +147,7 @@ Result<void, QString> InstanceListener::listen(const QString& socketPath)
 
 void InstanceListener::acceptConnections()
 {
-    for (;;) {
+    while (m_connections < m_limits.connections) {
         UniqueSocket accepted(::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!accepted.isValid()) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -147,8 +156,18 @@ void InstanceListener::acceptConnections()
         }
         if (!peerIsSameUser(accepted))
             continue;
+        ++m_connections;
         new Connection(std::move(accepted), *this);
     }
+    // All places are taken: the next connections wait in the backlog, and
+    // the socket is not watched until a place is free.
+    m_notifier->setEnabled(false);
+}
+
+void InstanceListener::connectionEnded()
+{
+    --m_connections;
+    m_notifier->setEnabled(true);
 }
 
 } // namespace orvel

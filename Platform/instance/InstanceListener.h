@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 
 class QSocketNotifier;
@@ -18,11 +19,25 @@ namespace orvel {
 // the thread's event loop and answers each one it could read. Peers running
 // as another user are hung up on, and so is a frame that is too large or not
 // exactly one InstanceMessage, before anything reaches the application.
+// Only a few connections are served at once, and each one only for a few
+// seconds: a connection that has not sent its whole frame by then is hung up
+// on, and while all places are taken further connections wait in the
+// socket's backlog, beyond which the system refuses them. So a program of
+// the user's that opens connections by the thousand and sends nothing costs
+// the instance neither its descriptors nor its processor.
 class InstanceListener final : public QObject {
     Q_OBJECT
 
 public:
-    explicit InstanceListener(QObject* parent = nullptr);
+    struct Limits {
+        // The time a connection has to send its whole frame.
+        std::chrono::milliseconds frameTime;
+        // The connections served at once.
+        int connections;
+    };
+    static constexpr Limits defaultLimits{std::chrono::milliseconds(3000), 8};
+
+    explicit InstanceListener(Limits limits = defaultLimits, QObject* parent = nullptr);
     // Removes the socket file it listened on.
     ~InstanceListener() override;
 
@@ -37,7 +52,10 @@ private:
     class Connection;
 
     void acceptConnections();
+    void connectionEnded();
 
+    const Limits m_limits;
+    int m_connections = 0;
     QString m_socketPath;
     UniqueSocket m_socket;
     std::unique_ptr<QSocketNotifier> m_notifier;

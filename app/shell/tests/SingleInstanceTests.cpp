@@ -1,3 +1,4 @@
+#include "Platform/instance/InstanceChannel.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/InstanceMessage.h"
 #include "Platform/instance/LocalSocketInstance.h"
@@ -323,8 +324,9 @@ TEST_F(SingleInstanceTest, HostileFramesAreDroppedAndTheInstanceKeepsAnswering)
 }
 
 // A peer that connects and sends half a frame, or nothing, keeps only its own
-// connection waiting: later starts are still taken.
-TEST_F(SingleInstanceTest, AConnectionThatStallsMidFrameDoesNotHoldBackLaterStarts)
+// connection waiting, and only for a few seconds: later starts are still
+// taken, and the instance hangs up on it.
+TEST_F(SingleInstanceTest, AConnectionThatStallsMidFrameDoesNotHoldBackLaterStartsAndIsHungUpOn)
 {
     LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
@@ -345,7 +347,51 @@ TEST_F(SingleInstanceTest, AConnectionThatStallsMidFrameDoesNotHoldBackLaterStar
     EXPECT_EQ(later.value(), Role::secondary);
     ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
     EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
-    EXPECT_EQ(halfFrame.state(), QLocalSocket::ConnectedState);
+
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] {
+            return silent.state() == QLocalSocket::UnconnectedState && halfFrame.state() == QLocalSocket::UnconnectedState;
+        },
+        std::chrono::seconds(15)));
+    EXPECT_EQ(received.count(), 1);
+}
+
+// The descriptors of this process.
+int descriptorsOfThisProcess()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+// A program of the user's that opens connections by the hundred and sends
+// nothing: the instance takes only a few at a time, and serves the next
+// start once they are gone.
+TEST_F(SingleInstanceTest, ConnectionsByTheHundredTakeOnlyAFewDescriptorsOfTheInstance)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+    const int before = descriptorsOfThisProcess();
+
+    std::vector<UniqueSocket> flood;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        UniqueSocket socket = InstanceChannel::makeSocket();
+        ASSERT_TRUE(socket.isValid());
+        if (InstanceChannel::connectTo(socket, first.socketPath()) == 0)
+            flood.push_back(std::move(socket));
+        if (attempt % 20 == 0)
+            QCoreApplication::processEvents();
+    }
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    // Its own sockets, the few the instance serves and nothing more.
+    EXPECT_GT(flood.size(), 40u);
+    EXPECT_LE(descriptorsOfThisProcess() - before, int(flood.size()) + InstanceListener::defaultLimits.connections);
+
+    flood.clear();
+    const QStringList arguments{QStringLiteral("orvel://setup")};
+    const Outcome later = startLaterInstance(arguments);
+    ASSERT_TRUE(later);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
 }
 
 // As an instance that was stopped (SIGSTOP) or hangs: connections are taken
