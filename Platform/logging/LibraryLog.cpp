@@ -19,7 +19,14 @@ struct Lines {
     // destroyed under it.
     std::mutex destinationsMutex;
     std::vector<const Destination*> destinations;
+    // Qt's handler from before the first destination, given Qt's messages
+    // again after the last one.
+    QtMessageHandler qtHandler = nullptr;
 };
+
+// Set while this thread hands a line to the log: a message the log's own
+// writing raises goes to Qt's handler instead of coming back round.
+thread_local bool handingOver = false;
 
 Lines& lines()
 {
@@ -45,29 +52,79 @@ void writeToQt(Level level, const QString& line)
     }
 }
 
+Level levelOf(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return Level::debug;
+    case QtInfoMsg:
+        return Level::information;
+    case QtWarningMsg:
+        return Level::warning;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        break;
+    }
+    return Level::error;
+}
+
+void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (writeToLog(levelOf(type), message, message))
+        return;
+    // No log stands any more, or the log itself spoke.
+    if (const QtMessageHandler previous = lines().qtHandler)
+        previous(type, context, message);
+}
+
 } // namespace
 
 void write(Level level, const QString& messageKey, const QString& line)
 {
+    if (writeToLog(level, messageKey, line))
+        return;
     Lines& shared = lines();
     std::optional<QString> passed;
     {
         std::lock_guard lock(shared.repeatsMutex);
         passed = shared.repeats.pass(messageKey, line);
     }
+    if (passed)
+        writeToQt(level, *passed);
+}
+
+bool writeToLog(Level level, const QString& messageKey, const QString& line)
+{
+    Lines& shared = lines();
+    if (handingOver)
+        return false;
+    {
+        std::lock_guard lock(shared.destinationsMutex);
+        if (shared.destinations.empty())
+            return false;
+    }
+    std::optional<QString> passed;
+    {
+        std::lock_guard lock(shared.repeatsMutex);
+        passed = shared.repeats.pass(messageKey, line);
+    }
     if (!passed)
-        return;
+        return true;
     std::lock_guard lock(shared.destinationsMutex);
     if (shared.destinations.empty())
-        writeToQt(level, *passed);
-    else
-        shared.destinations.back()->m_writer(level, *passed);
+        return false;
+    handingOver = true;
+    shared.destinations.back()->m_writer(level, *passed);
+    handingOver = false;
+    return true;
 }
 
 Destination::Destination(Writer writer) : m_writer(std::move(writer))
 {
     Lines& shared = lines();
     std::lock_guard lock(shared.destinationsMutex);
+    if (shared.destinations.empty())
+        shared.qtHandler = qInstallMessageHandler(&handleQtMessage);
     shared.destinations.push_back(this);
 }
 
@@ -76,6 +133,8 @@ Destination::~Destination()
     Lines& shared = lines();
     std::lock_guard lock(shared.destinationsMutex);
     shared.destinations.erase(std::find(shared.destinations.begin(), shared.destinations.end(), this));
+    if (shared.destinations.empty())
+        qInstallMessageHandler(shared.qtHandler);
 }
 
 } // namespace orvel::LibraryLog

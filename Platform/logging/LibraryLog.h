@@ -7,20 +7,25 @@
 namespace orvel {
 
 // Lines that libraries inside the process log by themselves, from any of
-// their threads (FFmpeg's workers among them). They go to the program's log
-// while one stands, and to Qt's message log before and after. A line is told
-// with a key naming the message it repeats: past a few of one message in a
-// while, lines are counted instead of written (see RepeatedLines).
+// their threads (FFmpeg's workers among them), and Qt's own messages (with
+// those of the libraries that report through Qt, libpng's among them). They
+// go to the program's log while one stands, and to Qt's message log before
+// and after. A line is told with a key naming the message it repeats: past a
+// few of one message in a while, lines are counted instead of written (see
+// RepeatedLines).
 namespace LibraryLog {
 
 enum class Level { error, warning, information, debug };
 
 // Writes the line. Any thread; a destination writes no library line itself.
 void write(Level level, const QString& messageKey, const QString& line);
+// Writes the line to the program's log as write() does; false, with nothing
+// written, while no log stands.
+bool writeToLog(Level level, const QString& messageKey, const QString& line);
 
 // The program's log as the lines' destination while this stands; the newest
-// one standing gets every line. Destroying it waits for a line being handed
-// to it, so that none reaches it afterwards.
+// one standing gets every line, Qt's messages among them. Destroying it waits
+// for a line being handed to it, so that none reaches it afterwards.
 class Destination {
 public:
     using Writer = std::function<void(Level level, const QString& line)>;
@@ -32,7 +37,7 @@ public:
     Destination& operator=(const Destination&) = delete;
 
 private:
-    friend void write(Level, const QString&, const QString&);
+    friend bool writeToLog(Level, const QString&, const QString&);
 
     Writer m_writer;
 };

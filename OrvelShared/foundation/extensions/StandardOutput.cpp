@@ -2,12 +2,16 @@
 
 #include "OrvelShared/foundation/logging/EnvironmentHelperManager.h"
 
+#include "Platform/logging/LibraryLog.h"
+
 #include <cstdio>
 #include <mutex>
 
 namespace orvel {
 
-void printLine(const QString& line)
+namespace {
+
+void printToStandardOutput(const QString& line)
 {
     static std::mutex mutex;
     const QByteArray bytes = line.toUtf8() + '\n';
@@ -16,10 +20,23 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
+void print(LibraryLog::Level level, const QString& line)
+{
+    if (!LibraryLog::writeToLog(level, line, line))
+        printToStandardOutput(line);
+}
+
+} // namespace
+
+void printLine(const QString& line)
+{
+    print(LibraryLog::Level::warning, line);
+}
+
 void printDebugLine(const QString& line)
 {
     if (EnvironmentHelperManager().isDebug())
-        printLine(line);
+        print(LibraryLog::Level::debug, line);
 }
 
 } // namespace orvel

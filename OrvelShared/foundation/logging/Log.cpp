@@ -6,32 +6,30 @@ namespace orvel::shared {
 
 Log::Log(const QString& filePath) : m_writer(filePath) {}
 
-bool Log::accepts(bool showInReleaseMode) const
+bool Log::isDebug() const
 {
-    return showInReleaseMode || m_environmentHelper->isDebug();
+    return m_environmentHelper->isDebug();
 }
 
-void Log::error(const ErrorValue& error, const QVariantMap& info, bool showInReleaseMode, bool /*sendToRollbar*/)
+void Log::error(const ErrorValue& error, const QVariantMap& info, bool /*showInReleaseMode*/, bool /*sendToRollbar*/)
 {
-    if (accepts(showInReleaseMode))
-        write(LogLineFormatter::errorLine(error, info));
+    write(LogLineFormatter::errorLine(error, info));
 }
 
 void Log::error(const QString& message)
 {
-    if (accepts(false))
-        write(LogLineFormatter::textErrorLine(message));
+    write(LogLineFormatter::textErrorLine(message));
 }
 
-void Log::info(const QString& message, bool showInReleaseMode, const QVariantMap& info)
+void Log::info(const QString& message, bool /*showInReleaseMode*/, const QVariantMap& info)
 {
-    if (accepts(showInReleaseMode))
+    if (isDebug())
         write(LogLineFormatter::infoLine(message, info));
 }
 
-void Log::debug(const QString& message, bool showInReleaseMode)
+void Log::debug(const QString& message, bool /*showInReleaseMode*/)
 {
-    if (accepts(showInReleaseMode))
+    if (isDebug())
         write(message);
 }
 
@@ -43,7 +41,7 @@ void Log::writeLibraryLine(LibraryLog::Level level, const QString& line)
         Log::error(ErrorValue(line), {}, true, false);
         break;
     case LibraryLog::Level::warning:
-        Log::info(line, true, {});
+        write(LogLineFormatter::infoLine(line, {}));
         break;
     case LibraryLog::Level::information:
         Log::info(line, false, {});

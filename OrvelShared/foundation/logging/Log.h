@@ -8,15 +8,13 @@
 
 namespace orvel::shared {
 
-// The framework's log, behind the "logService" registration. A call is
-// written when its showInReleaseMode flag is set or the environment helper
-// that was registered when the log was made reports debug mode; the helper
-// is asked at every call. Each accepted call becomes one line on standard
-// error and in the log file.
-//
-// The application's own log derives from this class to add its crash record:
-// it overrides the error-value requirement, calls this one and asks accepts()
-// whether the line was written.
+// The framework's log, behind the "logService" registration. Errors, and the
+// warnings of the libraries and of Qt, are always written; info and debug
+// lines only while the environment helper that was registered when the log
+// was made reports debug mode (ORVEL_DEBUG=1), whatever their
+// showInReleaseMode flag, so that the log of an ordinary run holds what went
+// wrong and nothing else. The helper is asked at every call. Each written
+// call becomes one line on standard error and in the log file.
 class Log : public LogService {
 public:
     explicit Log(const QString& filePath = LogWriter::defaultFilePath());
@@ -30,11 +28,9 @@ public:
     void info(const QString& message, bool showInReleaseMode, const QVariantMap& info) override;
     void debug(const QString& message, bool showInReleaseMode) override;
 
-protected:
-    bool accepts(bool showInReleaseMode) const;
-    void write(const QString& line) { m_writer.write(line); }
-
 private:
+    bool isDebug() const;
+    void write(const QString& line) { m_writer.write(line); }
     void writeLibraryLine(LibraryLog::Level level, const QString& line);
 
     Injected<EnvironmentHelperService> m_environmentHelper{QStringLiteral("environmentHelperService")};

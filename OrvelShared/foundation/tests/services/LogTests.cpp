@@ -66,6 +66,7 @@ class AcceptedLineTest : public LogTest, public ::testing::WithParamInterface<Li
 
 TEST_P(AcceptedLineTest, WritesTheExactLineToStandardErrorAndTheLogFile)
 {
+    qputenv("ORVEL_DEBUG", "1");
     shared::Log log;
     orvel::testing::OutputCapture standardError;
     GetParam().call(log);
@@ -106,34 +107,65 @@ INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
              "first\nsecond"}),
     [](const ::testing::TestParamInfo<LineCase>& param) { return param.param.name; });
 
-TEST_F(LogTest, OutsideDebugModeOnlyCallsShownInReleaseModeAreWritten)
+// An ordinary run's log holds what went wrong and nothing else.
+TEST_F(LogTest, OutsideDebugModeOnlyErrorsAreWrittenWhateverTheirFlags)
 {
     shared::Log log;
     orvel::testing::OutputCapture standardError;
     log.info(QStringLiteral("convenience info"));
     log.info(QStringLiteral("convenience info"), {{QStringLiteral("k"), 1}});
-    log.error(ErrorValue(QStringLiteral("convenience error")));
-    log.error(ErrorValue(QStringLiteral("convenience error")), {{QStringLiteral("k"), 1}});
-    log.error(QStringLiteral("text error"));
+    log.info(QStringLiteral("The app has been launched"), true, {});
     log.debug(QStringLiteral("convenience debug"));
-    log.info(QStringLiteral("not in release"), false, {});
-    EXPECT_TRUE(standardError.text().isEmpty());
-    EXPECT_FALSE(QFile::exists(logPath()));
+    log.debug(QStringLiteral("File size: 12"), true);
+    log.error(ErrorValue(QStringLiteral("convenience error")));
+    log.error(ErrorValue(QStringLiteral("error in release")), {{QStringLiteral("k"), 1}}, true, false);
+    log.error(QStringLiteral("text error"));
+    const QByteArray expected = redHeart + "convenience error\n" + redHeart + R"(error in release, ["k": 1])" + '\n'
+        + redHeart + "Error!. text error\n";
+    EXPECT_EQ(standardError.text(), expected);
+    EXPECT_EQ(fileContents(logPath()), expected);
 }
 
 TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
 {
     shared::Log log;
     orvel::testing::OutputCapture standardError;
-    log.error(QStringLiteral("before"));
+    log.info(QStringLiteral("before"));
     qputenv("ORVEL_DEBUG", "1");
-    log.error(QStringLiteral("Handle error = boom"));
     log.info(QStringLiteral("The app has been launched"));
     log.debug(QStringLiteral("plain"));
-    const QByteArray expected =
-        redHeart + "Error!. Handle error = boom\n" + yellowHeart + "The app has been launched\nplain\n";
+    const QByteArray expected = yellowHeart + "The app has been launched\nplain\n";
     EXPECT_EQ(standardError.text(), expected);
     EXPECT_EQ(fileContents(logPath()), expected);
+}
+
+// Qt's warnings, and those of the libraries that report through Qt (libpng's
+// "libpng error", the image reader's allocation limit), and the lines the
+// program prints about failures reach the log while it stands; Qt's debug
+// chatter only in debug mode.
+TEST_F(LogTest, QtWarningsAndPrintedFailuresGoToTheLogWhileItStands)
+{
+    orvel::testing::OutputCapture standardOutput(STDOUT_FILENO);
+    {
+        shared::Log log;
+        orvel::testing::OutputCapture standardError;
+        qWarning("libpng error: IDAT: CRC error");
+        qCritical("QImageIOHandler: Rejecting image as it exceeds the current allocation limit of 256 megabytes");
+        qDebug("a debug line of Qt's");
+        printLine(QStringLiteral("Can't pick a window"));
+        const QByteArray expected = yellowHeart + "libpng error: IDAT: CRC error\n" + redHeart
+            + "QImageIOHandler: Rejecting image as it exceeds the current allocation limit of 256 megabytes\n"
+            + yellowHeart + "Can't pick a window\n";
+        EXPECT_EQ(standardError.text(), expected);
+        EXPECT_EQ(fileContents(logPath()), expected);
+    }
+    EXPECT_EQ(standardOutput.text(), QByteArray());
+
+    // Without a log, Qt's messages go where Qt sends them again.
+    orvel::testing::OutputCapture standardError;
+    qWarning("after the log");
+    EXPECT_TRUE(standardError.text().contains("after the log"));
+    EXPECT_EQ(fileContents(logPath()).count("after the log"), 0);
 }
 
 TEST_F(LogTest, TheLogKeepsTheHelperRegisteredWhenItWasMade)
@@ -153,6 +185,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverMix)
 {
     constexpr int threadCount = 8;
     constexpr int linesPerThread = 100;
+    qputenv("ORVEL_DEBUG", "1");
     shared::Log log;
     orvel::testing::OutputCapture standardError;
     std::vector<std::thread> threads;
@@ -186,8 +219,8 @@ TEST_F(LogTest, AnUnwritableLogFileStillLeavesTheLineOnStandardError)
     blocker.close();
     shared::Log log(blocker.fileName() + QStringLiteral("/orvel.log"));
     orvel::testing::OutputCapture standardError;
-    log.info(QStringLiteral("still here"), true, {});
-    EXPECT_EQ(standardError.text(), yellowHeart + "still here\n");
+    log.error(ErrorValue(QStringLiteral("still here")), {}, true, false);
+    EXPECT_EQ(standardError.text(), redHeart + "still here\n");
 }
 
 TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)
@@ -195,9 +228,8 @@ TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("new/nested/orvel.log"));
     shared::Log log(path);
-    log.debug(QStringLiteral("one"), true);
-    log.debug(QStringLiteral("two"), true);
-    EXPECT_EQ(fileContents(path), QByteArray("one\ntwo\n"));
+    log.error(QStringLiteral("one"));
+    EXPECT_EQ(fileContents(path), redHeart + "Error!. one\n");
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 }
