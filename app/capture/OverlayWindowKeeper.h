@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/capture/SelectionView.h"
+
 #include <QPointer>
 
 class QScreen;
 
 namespace orvel {
-
-class SelectionView;
 
 // Keeps the full-screen overlay window of a finished capture, hidden and
 // cleared, for the next one: a window made anew costs a native window, the

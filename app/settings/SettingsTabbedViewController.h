@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/controls/CustomTabView.h"
+#include "app/settings/SettingsChildViewController.h"
 #include "app/settings/SettingsTabPage.h"
 
 #include <QList>
@@ -8,8 +9,6 @@
 #include <QWidget>
 
 namespace orvel {
-
-class SettingsChildViewController;
 
 // The content of the settings window: a tab bar at the top and, below a
 // line, the form of the selected tab. Only the selected tab's form exists.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/analytics/ActionProperty.h"
+#include "app/core/analytics/AnalyticsService.h"
 
 #include "Platform/container/ServiceContainer.h"
 
@@ -10,7 +11,6 @@
 
 namespace orvel {
 
-class AnalyticsService;
 class UserAccountStoreService;
 
 // Turns how an editor was used into the analytics properties of its output.

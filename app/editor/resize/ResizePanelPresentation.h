@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/editor/resize/ResizeSettingsView.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-
-class QWidget;
+#include <QWidget>
 
 namespace orvel {
-
-class ResizeSettingsView;
 
 // The resize panel on screen: a dim veil over the whole editor view and the
 // panel centred over it. Where the editor holds the panel whole, the panel

@@ -2,6 +2,8 @@
 
 #include "Platform/reactive/Cancellable.h"
 
+#include <QString>
+
 #include <atomic>
 #include <functional>
 
