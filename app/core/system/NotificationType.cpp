@@ -19,8 +19,9 @@ using Kind = NotificationType::Kind;
 
 constexpr std::array<KindTexts, 15> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
+    // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
-     ScreenCaptureAction::openLink},
+     ScreenCaptureAction::show},
     {Kind::convertingGIF, "usernotificationtitle_convertingGIF", nullptr, std::nullopt},
     {Kind::uploadingScreenshot, "usernotificationtitle_linkReadyToPaste", "usernotificationsubtitle_uploadingScreenshot",
      ScreenCaptureAction::show},

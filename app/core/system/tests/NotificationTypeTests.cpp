@@ -44,10 +44,10 @@ TEST(NotificationTypeTest, TextsClickActionAndSoundOfTheNotableKinds)
          Strings::text(QStringLiteral("usernotificationsubtitle_savedScreenshot")), ScreenCaptureAction::show, false},
         {Kind::convertingGIF, "usernotificationtitle_convertingGIF", std::nullopt, std::nullopt, false},
         {NotificationType::errorUploading(QStringLiteral("a.png")), "usernotificationtitle_errorUploading_format",
-         Strings::text(QStringLiteral("usernotificationsubtitle_errorUploading")), ScreenCaptureAction::openLink, false},
+         Strings::text(QStringLiteral("usernotificationsubtitle_errorUploading")), ScreenCaptureAction::show, false},
         {NotificationType::errorUploading(QStringLiteral("a.png"), QStringLiteral("Disk quota exceeded")),
          "usernotificationtitle_errorUploading_format", QStringLiteral("Disk quota exceeded"),
-         ScreenCaptureAction::openLink, false},
+         ScreenCaptureAction::show, false},
         {NotificationType::paste(QStringLiteral("Link")), "usernotificationtitle_paste_format", std::nullopt,
          std::nullopt, false},
     };
