@@ -17,7 +17,7 @@ namespace orvel {
 
 namespace {
 
-Result<void, QString> failure(const QString& path, int error)
+Result<void, QString> writeFailure(const QString& path, int error)
 {
     return Result<void, QString>::failure(
         QStringLiteral("Can't write \"%1\": %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
@@ -47,13 +47,13 @@ Result<void, QString> replaceFileContents(const QString& path, const QByteArray&
     QByteArray staging = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     const int descriptor = ::mkostemp(staging.data(), O_CLOEXEC);
     if (descriptor < 0)
-        return failure(info.absoluteFilePath(), errno);
+        return writeFailure(info.absoluteFilePath(), errno);
     int error = writeAndClose(descriptor, content);
     if (error == 0 && std::rename(staging.constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0)
         error = errno;
     if (error != 0) {
         ::unlink(staging.constData());
-        return failure(info.absoluteFilePath(), error);
+        return writeFailure(info.absoluteFilePath(), error);
     }
     return Result<void, QString>::success();
 }
