@@ -1,7 +1,10 @@
 #include "app/sharing/ScreencastActionsSceneAssembler.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "app/testing/FakeUserAccountStore.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +151,40 @@ TEST_F(ScreencastActionsWindowTest, EscapeClosesTheWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.data(), Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_window.isNull(); }));
+}
+
+// On a desktop of its own with openbox (see below), through the X server as a
+// person clicks and types: the window is open while another window has the
+// focus; the first click on a row's checkbox both brings the window forward
+// and checks the box, and Escape then closes the window.
+TEST_F(ScreencastActionsWindowTest, DISABLED_OnADesktopTheFirstClickActsAndEscapeCloses)
+{
+    using testing::processEventsUntil;
+    open(false);
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("Elsewhere"));
+    elsewhere.setGeometry(QRect(m_window->frameGeometry().bottomLeft() + QPoint(0, 60), QSize(200, 100)));
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return elsewhere.isActiveWindow(); })) << "openbox kept the focus away";
+    ASSERT_FALSE(m_window->isActiveWindow());
+
+    const SingleCheckboxView* row = rowViews().constFirst();
+    ASSERT_EQ(row->title(), copyVideo);
+    const QCheckBox* box = row->checkboxButton();
+    testing::XInput::click(box->mapToGlobal(box->rect().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return row->isOn(); })) << "the first click only brought the window forward";
+    EXPECT_TRUE(processEventsUntil([&] { return m_window && m_window->isActiveWindow(); }));
+    EXPECT_EQ(stored().value(QStringLiteral("copyVideoToClipboard")), true);
+
+    testing::XInput::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(processEventsUntil([&] { return m_window.isNull(); })) << "Escape left the window open";
+}
+
+TEST(ScreencastActionsWindowOnADesktop, TheFirstClickActsAndEscapeCloses)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("ScreencastActionsWindowTest.DISABLED_OnADesktopTheFirstClickActsAndEscapeCloses"));
 }
 
 } // namespace
