@@ -1,6 +1,7 @@
 #include "Platform/media/ffmpeg/MovieRangeExport.h"
 
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
+#include "Platform/media/ffmpeg/DecodedStream.h"
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegOwners.h"
 #include "Platform/media/ffmpeg/LocalMovieInput.h"
@@ -49,43 +50,6 @@ std::chrono::nanoseconds nanoseconds(double seconds)
     return std::chrono::nanoseconds(std::llround(seconds * 1e9));
 }
 
-
-// A stream of the source with its decoder, and the time on the movie's time
-// line of its stamps.
-struct DecodedStream {
-    AVStream* stream = nullptr;
-    FFmpegCodec decoder;
-
-    double seconds(std::int64_t stamp, double movieStart) const
-    {
-        return static_cast<double>(stamp) * av_q2d(stream->time_base) - movieStart;
-    }
-};
-
-std::optional<DecodedStream> openStream(AVFormatContext& input, AVMediaType type, QString& error)
-{
-    const int index = av_find_best_stream(&input, type, -1, -1, nullptr, 0);
-    if (index < 0)
-        return std::nullopt;
-    DecodedStream opened;
-    opened.stream = input.streams[index];
-    const AVCodec* codec = avcodec_find_decoder(opened.stream->codecpar->codec_id);
-    if (!codec) {
-        error = QStringLiteral("FFmpeg has no decoder for the movie's %1")
-                    .arg(type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("pictures") : QStringLiteral("sound"));
-        return std::nullopt;
-    }
-    opened.decoder.reset(avcodec_alloc_context3(codec));
-    avcodec_parameters_to_context(opened.decoder.get(), opened.stream->codecpar);
-    opened.decoder->pkt_timebase = opened.stream->time_base;
-    // As many threads as the machine has: decoding must keep up with x264.
-    opened.decoder->thread_count = 0;
-    if (const int status = avcodec_open2(opened.decoder.get(), codec, nullptr); status < 0) {
-        error = errorText(status, "opening the decoder");
-        return std::nullopt;
-    }
-    return opened;
-}
 
 // A hidden name beside the destination, for the file while it is written.
 QString partialPath(const QString& destinationPath)
@@ -160,17 +124,14 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
         error = errorText(status, "reading the movie");
         return false;
     }
-    std::optional<DecodedStream> video = openStream(*input, AVMEDIA_TYPE_VIDEO, error);
+    std::optional<DecodedStream> video = openDecodedStream(*input, AVMEDIA_TYPE_VIDEO, error);
     if (!video) {
         if (error.isEmpty())
             error = QString::fromLatin1("The movie has no pictures");
         return false;
     }
-    std::optional<DecodedStream> audio = openStream(*input, AVMEDIA_TYPE_AUDIO, error);
-    // Times count from the container's start, as FFmpeg's program counts them.
-    const double movieStart = input->start_time == AV_NOPTS_VALUE
-                                  ? 0.0
-                                  : static_cast<double>(input->start_time) / AV_TIME_BASE;
+    std::optional<DecodedStream> audio = openDecodedStream(*input, AVMEDIA_TYPE_AUDIO, error);
+    const double movieStart = movieStartSeconds(*input);
 
     auto createdMuxer = MovieMuxer::create(path);
     if (createdMuxer.isFailure()) {
@@ -227,30 +188,21 @@ bool MovieRangeExport::transcode(const QString& path, QString& error)
     };
     const auto takeAudioFrame = [&] {
         const std::int64_t stamp = frame->best_effort_timestamp;
-        const int rate = frame->sample_rate;
-        if (stamp == AV_NOPTS_VALUE || rate <= 0 || frame->nb_samples <= 0)
+        if (stamp == AV_NOPTS_VALUE)
             return;
         const double time = audio->seconds(stamp, movieStart);
         if (time >= m_range.endSeconds) {
             audioDone = true;
             return;
         }
-        const auto skipped = static_cast<int>(std::clamp<std::int64_t>(
-            std::llround((m_range.startSeconds - time) * rate), 0, frame->nb_samples));
-        const auto wanted = static_cast<int>(std::clamp<std::int64_t>(
-            std::llround((m_range.endSeconds - time) * rate), 0, frame->nb_samples));
-        if (wanted <= skipped)
+        const SamplesInRange kept = samplesInRange(*frame, time, m_range);
+        if (kept.count == 0)
             return;
-        const auto format = static_cast<AVSampleFormat>(frame->format);
-        const int channels = frame->ch_layout.nb_channels;
-        const int bytesPerSample = av_get_bytes_per_sample(format);
-        const bool planar = av_sample_fmt_is_planar(format) != 0;
-        std::vector<const std::uint8_t*> planes(planar ? channels : 1);
-        for (std::size_t plane = 0; plane < planes.size(); ++plane)
-            planes[plane] = frame->extended_data[plane] + skipped * bytesPerSample * (planar ? 1 : channels);
+        const std::vector<const std::uint8_t*> planes = samplePlanes(*frame, kept.first);
         // The samples left out before the start bring the first one kept to it.
         const double sinceStart = std::max(0.0, time - m_range.startSeconds);
-        audioTrack->append(planes.data(), wanted - skipped, format, rate, channels, nanoseconds(sinceStart));
+        audioTrack->append(planes.data(), kept.count, static_cast<AVSampleFormat>(frame->format), frame->sample_rate,
+                           frame->ch_layout.nb_channels, nanoseconds(sinceStart));
     };
     const auto decode = [&](DecodedStream& stream, const AVPacket* sent, const auto& take) {
         if (avcodec_send_packet(stream.decoder.get(), sent) < 0)

@@ -1,21 +1,16 @@
 #include "OrvelShared/foundation/extensions/ffmpeg/FFmpegFrameDecoder.h"
 
+#include "Platform/media/ffmpeg/FramePictures.h"
 #include "Platform/media/ffmpeg/LocalMovieInput.h"
 #include "Platform/modules/ModuleObject.h"
-
-#include <QTransform>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace orvel {
 
@@ -37,27 +32,6 @@ struct PacketFreer {
 using FramePointer = std::unique_ptr<AVFrame, FrameFreer>;
 using PacketPointer = std::unique_ptr<AVPacket, PacketFreer>;
 
-// The counter-clockwise turn, in whole quarter turns, that the stream's display
-// matrix asks for.
-int quarterTurns(const AVStream& stream)
-{
-    size_t size = 0;
-    const uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-    if (std::isnan(degrees))
-        return 0;
-    return (int(std::lround(degrees / 90.0)) % 4 + 4) % 4;
-}
-
-QSize fittedSize(QSize size, const QSize& fitting)
-{
-    if (fitting.isEmpty() || size.isEmpty() || (size.width() <= fitting.width() && size.height() <= fitting.height()))
-        return size;
-    return size.scaled(fitting, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
 // Decodes the pictures of the file's best video stream with FFmpeg.
 class FFmpegFrameDecoder final : public MovieFrameDecoder {
 public:
@@ -75,7 +49,7 @@ public:
         const FramePointer decoded = decodeFrame(timestamp(std::max(seconds, 0.0)));
         if (!decoded)
             return std::nullopt;
-        return image(*decoded, fitting);
+        return FramePictures::picture(*decoded, fitting, turns);
     }
 
     ModuleObject counted;
@@ -137,50 +111,6 @@ private:
         avcodec_send_packet(codec.get(), nullptr);
         return false;
     }
-
-    std::optional<QImage> image(const AVFrame& frame, const QSize& fitting) const
-    {
-        const bool sideways = turns % 2 != 0;
-        const QSize fit = sideways ? fitting.transposed() : fitting;
-        const QSize size = fittedSize(QSize(frame.width, frame.height), fit);
-        std::optional<QImage> picture = scaled(frame, size);
-        if (!picture || turns == 0)
-            return picture;
-        // The matrix turns counter-clockwise; the picture turns back clockwise.
-        return picture->transformed(QTransform().rotate(-90.0 * turns));
-    }
-
-    // The scaler writes whole vectors, past the end of a row whose width is
-    // not a multiple of them, so it writes into a frame FFmpeg laid out with
-    // aligned, padded rows; the rows are then copied into the picture.
-    static std::optional<QImage> scaled(const AVFrame& frame, const QSize& size)
-    {
-        const FramePointer converted(av_frame_alloc());
-        if (!converted)
-            return std::nullopt;
-        converted->format = AV_PIX_FMT_RGB32;
-        converted->width = size.width();
-        converted->height = size.height();
-        if (av_frame_get_buffer(converted.get(), 0) < 0)
-            return std::nullopt;
-        SwsContext* scaler = sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), size.width(),
-                                            size.height(), AV_PIX_FMT_RGB32, SWS_BICUBIC, nullptr, nullptr, nullptr);
-        if (!scaler)
-            return std::nullopt;
-        const int rows = sws_scale(scaler, frame.data, frame.linesize, 0, frame.height, converted->data,
-                                   converted->linesize);
-        sws_freeContext(scaler);
-        if (rows <= 0)
-            return std::nullopt;
-        QImage picture(size, QImage::Format_RGB32);
-        if (picture.isNull())
-            return std::nullopt;
-        const qsizetype rowBytes = qsizetype(size.width()) * 4;
-        for (int row = 0; row < size.height(); ++row)
-            std::memcpy(picture.scanLine(row), converted->data[0] + qsizetype(row) * converted->linesize[0],
-                        size_t(rowBytes));
-        return picture;
-    }
 };
 
 } // namespace
@@ -199,7 +129,7 @@ std::unique_ptr<MovieFrameDecoder> openFFmpegFrameDecoder(const char* filePath)
     if (index < 0 || !codec)
         return nullptr;
     decoder->stream = opened->streams[index];
-    decoder->turns = quarterTurns(*decoder->stream);
+    decoder->turns = FramePictures::quarterTurns(*decoder->stream);
     decoder->codec.reset(avcodec_alloc_context3(codec));
     if (!decoder->codec || avcodec_parameters_to_context(decoder->codec.get(), decoder->stream->codecpar) < 0
         || avcodec_open2(decoder->codec.get(), codec, nullptr) < 0)
