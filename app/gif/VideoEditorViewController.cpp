@@ -1,10 +1,13 @@
 #include "app/gif/VideoEditorViewController.h"
 
-#include "OrvelShared/foundation/strings/Strings.h"
+#include "app/gif/MoviePictureView.h"
+#include "app/gif/PlaybackButton.h"
 #include "app/gif/VideoEditorButton.h"
+#include "app/gif/VideoEditorPlayback.h"
 #include "app/gif/VideoRangeSlider.h"
 #include "app/library/MovieFrameReader.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QHBoxLayout>
@@ -14,6 +17,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -25,6 +29,11 @@ constexpr int kOverlaySpacing = 2;
 constexpr int kOverlayCornerRadius = 11;
 // The first picture is shown before the window has its final size.
 constexpr QSize kFirstFrameFitting{1920, 1080};
+
+double seconds(std::chrono::milliseconds time)
+{
+    return static_cast<double>(time.count()) / 1000;
+}
 
 QString timeText(std::chrono::milliseconds time)
 {
@@ -47,7 +56,8 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     : QWidget(parent),
       m_size(size),
       m_viewModel(std::move(viewModel)),
-      m_preview(new QLabel(this)),
+      m_preview(new MoviePictureView(this)),
+      m_playbackButton(new PlaybackButton(this)),
       m_slider(new VideoRangeSlider(this)),
       m_timesLabel(new QLabel(this)),
       m_trimButton(new VideoEditorButton(Strings::text(QStringLiteral("video_editor_vc_trim_btnTitle")), this)),
@@ -55,19 +65,19 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
       m_exportingBackgroundView(new QWidget(this)),
       m_exportingLabel(whiteLabel(Strings::text(QStringLiteral("video_editor_vc_trimming")) + QLatin1Char(':'),
                                   QStringLiteral("exportingLabel"), m_exportingBackgroundView)),
-      m_percentsLabel(whiteLabel(QStringLiteral("99%"), QStringLiteral("percentsLabel"), m_exportingBackgroundView))
+      m_percentsLabel(whiteLabel(QStringLiteral("99%"), QStringLiteral("percentsLabel"), m_exportingBackgroundView)),
+      m_playback(new VideoEditorPlayback(m_viewModel->videoFileURL().toLocalFile(), this))
 {
     setObjectName(QStringLiteral("videoEditorView"));
-    m_preview->setObjectName(QStringLiteral("videoPreview"));
-    m_preview->setAlignment(Qt::AlignCenter);
-    m_preview->setMinimumSize(1, 1);
-    m_preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_timesLabel->setObjectName(QStringLiteral("trimTimes"));
     m_trimButton->setObjectName(QStringLiteral("trimButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelTrimButton"));
 
-    // The slider has a row of its own, so that it keeps the window's width
-    // even in the smallest window.
+    // The slider has a row of its own with the play control, so that it keeps
+    // the window's width even in the smallest window.
+    auto* timeLine = new QHBoxLayout;
+    timeLine->addWidget(m_playbackButton);
+    timeLine->addWidget(m_slider, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_timesLabel);
     buttons->addStretch();
@@ -75,18 +85,20 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     buttons->addWidget(m_trimButton);
     auto* controls = new QVBoxLayout;
     controls->setContentsMargins(8, 0, 8, 0);
-    controls->addWidget(m_slider);
+    controls->addLayout(timeLine);
     controls->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(m_preview, 1);
     layout->addLayout(controls);
-    // Tab goes from the slider through the buttons as they stand, left to right.
+    // Tab goes through the controls as they stand, left to right.
+    setTabOrder(m_playbackButton, m_slider);
     setTabOrder(m_slider, m_cancelButton);
     setTabOrder(m_cancelButton, m_trimButton);
-    // The trimming controls come once the movie is ready.
-    for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton),
-                             static_cast<QWidget*>(m_cancelButton)})
+    // The trimming controls come once the movie is ready; Cancel is there
+    // from the start, for a movie that never is.
+    for (QWidget* control : {static_cast<QWidget*>(m_playbackButton), static_cast<QWidget*>(m_slider),
+                             static_cast<QWidget*>(m_trimButton)})
         control->setEnabled(false);
 
     m_exportingBackgroundView->setObjectName(QStringLiteral("exportingBackgroundView"));
@@ -102,9 +114,26 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     m_exportingBackgroundView->hide();
 
     connect(m_slider, &VideoRangeSlider::handleMoved, this, [this](std::chrono::milliseconds time) {
-        m_timesLabel->setText(timeText(m_slider->start()) + QStringLiteral(" – ") + timeText(m_slider->end()));
-        showFrame(time);
+        m_playback->pause();
+        showTimes();
+        m_slider->setPlayhead(time);
+        showFrame(seconds(time));
     });
+    connect(m_slider, &VideoRangeSlider::playheadMoved, this, [this](std::chrono::milliseconds time) {
+        m_playback->pause();
+        showFrame(seconds(time));
+    });
+    connect(m_playbackButton, &QAbstractButton::clicked, this, &VideoEditorViewController::togglePlayback);
+    connect(m_preview, &MoviePictureView::clicked, this, &VideoEditorViewController::togglePlayback);
+    connect(m_playback, &VideoEditorPlayback::ready, this, &VideoEditorViewController::updatePlaybackButton);
+    connect(m_playback, &VideoEditorPlayback::playingChanged, m_playbackButton, &PlaybackButton::setPlaying);
+    connect(m_playback, &VideoEditorPlayback::frameShown, this,
+            [this](const QImage& picture, std::chrono::milliseconds time) {
+                m_preview->setPicture(picture);
+                m_slider->setPlayhead(time);
+            });
+    connect(m_playback, &VideoEditorPlayback::ended, m_slider, &VideoRangeSlider::setPlayhead);
+    connect(m_playback, &VideoEditorPlayback::failed, this, &VideoEditorViewController::handlePlaybackFailure);
     connect(m_trimButton, &QAbstractButton::clicked, this, &VideoEditorViewController::confirmTrimming);
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_viewModel->cancel(); });
 
@@ -144,38 +173,79 @@ void VideoEditorViewController::openMovie()
             weakSelf->m_reader = reader;
             weakSelf->m_duration = std::chrono::milliseconds(std::llround(*duration * 1000));
             if (firstFrame)
-                weakSelf->presentFrame(*firstFrame);
+                weakSelf->m_preview->setPicture(*firstFrame);
+            // A player that failed first waited for the movie to be known
+            // openable, so that one alert tells what went wrong.
+            if (weakSelf->m_playbackFailed)
+                weakSelf->handlePlaybackFailure();
         });
     });
 }
 
-void VideoEditorViewController::showFrame(std::chrono::milliseconds time)
+void VideoEditorViewController::showFrame(double seconds)
 {
     if (!m_reader)
         return;
     const int request = ++m_frameRequest;
     const QPointer<VideoEditorViewController> weakSelf(this);
     const std::shared_ptr<MovieFrameReader> reader = m_reader;
-    const QSize fitting = m_preview->size() * devicePixelRatioF();
-    m_readingQueue.async([weakSelf, reader, request, time, fitting] {
-        std::optional<QImage> frame = reader->frame(static_cast<double>(time.count()) / 1000, fitting);
+    const QSize fitting = m_preview->pixelSize();
+    m_readingQueue.async([weakSelf, reader, request, seconds, fitting] {
+        std::optional<QImage> frame = reader->frame(seconds, fitting);
         MainQueue::async([weakSelf, request, frame = std::move(frame)] {
             if (weakSelf && frame && request == weakSelf->m_frameRequest)
-                weakSelf->presentFrame(*frame);
+                weakSelf->m_preview->setPicture(*frame);
         });
     });
 }
 
-void VideoEditorViewController::presentFrame(const QImage& frame)
+void VideoEditorViewController::togglePlayback()
 {
-    m_frame = frame;
-    // A larger picture is made to fit; a smaller one keeps its own pixels,
-    // which enlarging would only blur.
-    const QSize shown = m_preview->size() * devicePixelRatioF();
-    const bool fits = frame.width() <= shown.width() && frame.height() <= shown.height();
-    QPixmap pixmap = QPixmap::fromImage(fits ? frame : frame.scaled(shown, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    pixmap.setDevicePixelRatio(devicePixelRatioF());
-    m_preview->setPixmap(pixmap);
+    if (!m_playbackButton->isEnabled())
+        return;
+    if (m_playback->isPlaying()) {
+        m_playback->pause();
+        return;
+    }
+    std::chrono::milliseconds from = m_slider->playhead();
+    if (from < m_slider->start() || from >= m_slider->end())
+        from = m_slider->start();
+    // A still picture still to come would cover the playing ones.
+    ++m_frameRequest;
+    m_playback->play(from, m_slider->end(), m_preview->pixelSize());
+}
+
+void VideoEditorViewController::stepFrames(int frames)
+{
+    if (!m_playbackButton->isEnabled() || m_playback->isPlaying())
+        return;
+    const double frame = m_playback->frameSeconds();
+    const double lastFrame = std::max(0.0, std::ceil(seconds(m_slider->duration()) / frame) - 1);
+    const double index = std::clamp(std::round(seconds(m_slider->playhead()) / frame) + frames, 0.0, lastFrame);
+    m_slider->setPlayhead(m_playback->frameStart(index));
+    showFrame(seconds(m_slider->playhead()));
+}
+
+void VideoEditorViewController::handlePlaybackFailure()
+{
+    m_playbackFailed = true;
+    updatePlaybackButton();
+    // Told once, and only of a movie that opened: one that did not has its
+    // own alert.
+    if (!m_duration || m_playbackFailureShown)
+        return;
+    m_playbackFailureShown = true;
+    showError(Strings::text(QStringLiteral("video_editor_vc_cantPlay")));
+}
+
+void VideoEditorViewController::updatePlaybackButton()
+{
+    m_playbackButton->setEnabled(m_isTrimming && m_playback->isReady() && !m_playbackFailed);
+}
+
+void VideoEditorViewController::showTimes()
+{
+    m_timesLabel->setText(timeText(m_slider->start()) + QStringLiteral(" – ") + timeText(m_slider->end()));
 }
 
 bool VideoEditorViewController::canBeginTrimming() const
@@ -191,10 +261,10 @@ void VideoEditorViewController::beginTrimming()
     }
     m_isTrimming = true;
     m_slider->setDuration(*m_duration);
-    m_timesLabel->setText(timeText(m_slider->start()) + QStringLiteral(" – ") + timeText(m_slider->end()));
-    for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton),
-                             static_cast<QWidget*>(m_cancelButton)})
+    showTimes();
+    for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton)})
         control->setEnabled(true);
+    updatePlaybackButton();
     m_slider->setFocus();
 }
 
@@ -204,11 +274,12 @@ void VideoEditorViewController::confirmTrimming()
         return;
     // Once confirmed the controls are gone: the export or the result follows.
     m_isTrimming = false;
+    m_playback->pause();
     for (QWidget* control : {static_cast<QWidget*>(m_slider), static_cast<QWidget*>(m_trimButton)})
         control->setEnabled(false);
+    updatePlaybackButton();
     m_viewModel->setVideoHasBeenTrimmed(true);
-    m_viewModel->handleTrimmingConfirmed({static_cast<double>(m_slider->start().count()) / 1000,
-                                          static_cast<double>(m_slider->end().count()) / 1000});
+    m_viewModel->handleTrimmingConfirmed({seconds(m_slider->start()), seconds(m_slider->end())});
 }
 
 void VideoEditorViewController::showExportProgress(float progress)
@@ -250,6 +321,15 @@ void VideoEditorViewController::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Escape:
         m_viewModel->cancel();
         break;
+    case Qt::Key_Space:
+        // Held, it plays and pauses once.
+        if (!event->isAutoRepeat())
+            togglePlayback();
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        stepFrames(event->key() == Qt::Key_Left ? -1 : 1);
+        break;
     default:
         QWidget::keyPressEvent(event);
         return;
@@ -260,8 +340,6 @@ void VideoEditorViewController::keyPressEvent(QKeyEvent* event)
 void VideoEditorViewController::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (!m_frame.isNull())
-        presentFrame(m_frame);
     layOutOverlay();
 }
 

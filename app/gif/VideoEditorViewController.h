@@ -15,13 +15,20 @@ class QLabel;
 namespace orvel {
 
 class MovieFrameReader;
+class MoviePictureView;
+class PlaybackButton;
 class VideoEditorButton;
+class VideoEditorPlayback;
 class VideoRangeSlider;
 
-// The video editor's view: the movie's picture at the handle last moved, the
-// range slider with Trim and Cancel as the trimming controls, and the
-// "Trimming: NN%..." overlay while the range is exported. Return trims and
-// Escape cancels. The movie is read on a queue of its own.
+// The video editor's view: the movie's picture, the play control beside the
+// range slider with its playhead, Trim and Cancel as the trimming controls,
+// and the "Trimming: NN%..." overlay while the range is exported. The movie
+// plays with its sound from the playhead, or from the start handle when the
+// playhead lies outside the range, and pauses at the end handle; a moved
+// handle or playhead shows its frame. Space plays and pauses, Left and Right
+// step a frame while paused, Return trims and Escape cancels. Still pictures
+// are read on a queue of their own, the playing on another.
 class VideoEditorViewController final : public QWidget, public VideoEditorView {
     Q_OBJECT
 
@@ -48,14 +55,21 @@ protected:
 
 private:
     void openMovie();
-    void showFrame(std::chrono::milliseconds time);
-    void presentFrame(const QImage& frame);
+    // Shows the frame on screen at the time, in seconds.
+    void showFrame(double seconds);
+    void togglePlayback();
+    // Moves the playhead by frames while paused.
+    void stepFrames(int frames);
+    void handlePlaybackFailure();
+    void updatePlaybackButton();
+    void showTimes();
     void confirmTrimming();
     void layOutOverlay();
 
     const QSize m_size;
     std::unique_ptr<VideoEditorViewModel> m_viewModel;
-    QLabel* const m_preview;
+    MoviePictureView* const m_preview;
+    PlaybackButton* const m_playbackButton;
     VideoRangeSlider* const m_slider;
     QLabel* const m_timesLabel;
     VideoEditorButton* const m_trimButton;
@@ -63,9 +77,11 @@ private:
     QWidget* const m_exportingBackgroundView;
     QLabel* const m_exportingLabel;
     QLabel* const m_percentsLabel;
-    QImage m_frame;
+    VideoEditorPlayback* const m_playback;
     std::optional<std::chrono::milliseconds> m_duration;
     bool m_isTrimming = false;
+    bool m_playbackFailed = false;
+    bool m_playbackFailureShown = false;
     // The latest picture asked for; earlier answers are dropped.
     int m_frameRequest = 0;
     std::shared_ptr<MovieFrameReader> m_reader;

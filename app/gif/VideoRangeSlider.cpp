@@ -13,6 +13,9 @@ namespace {
 
 constexpr qreal kHandleWidth = 12;
 constexpr qreal kHeight = 36;
+// A press this close to the playhead's line takes the playhead.
+constexpr qreal kPlayheadReach = 5;
+constexpr qreal kPlayheadWidth = 2;
 
 } // namespace
 
@@ -29,7 +32,25 @@ void VideoRangeSlider::setDuration(std::chrono::milliseconds duration)
     m_duration = std::max(duration, std::chrono::milliseconds{0});
     m_start = std::chrono::milliseconds{0};
     m_end = m_duration;
+    m_playhead = std::chrono::milliseconds{0};
     update();
+}
+
+void VideoRangeSlider::setPlayhead(std::chrono::milliseconds time)
+{
+    const std::chrono::milliseconds kept = std::clamp(time, std::chrono::milliseconds{0}, m_duration);
+    if (kept == m_playhead)
+        return;
+    m_playhead = kept;
+    update();
+}
+
+void VideoRangeSlider::dragPlayhead(std::chrono::milliseconds to)
+{
+    const std::chrono::milliseconds before = m_playhead;
+    setPlayhead(to);
+    if (m_playhead != before)
+        emit playheadMoved(m_playhead);
 }
 
 QSize VideoRangeSlider::sizeHint() const
@@ -94,6 +115,13 @@ void VideoRangeSlider::paintEvent(QPaintEvent*)
         painter.setBrush(handleColour);
         painter.drawRoundedRect(handleRect(handle), 3, 3);
     }
+    // A white line edged in black, seen on the range and off it, in light
+    // and dark palettes alike.
+    const qreal x = position(m_playhead);
+    painter.setPen(QPen(QColor(0, 0, 0, 160), kPlayheadWidth + 2));
+    painter.drawLine(QPointF(x, line.top()), QPointF(x, line.bottom()));
+    painter.setPen(QPen(Qt::white, kPlayheadWidth));
+    painter.drawLine(QPointF(x, line.top()), QPointF(x, line.bottom()));
 }
 
 void VideoRangeSlider::mousePressEvent(QMouseEvent* event)
@@ -101,26 +129,34 @@ void VideoRangeSlider::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     const qreal x = event->position().x();
+    const bool onHandle = handleRect(Handle::start).contains(event->position())
+        || handleRect(Handle::end).contains(event->position());
+    if (!onHandle && std::abs(x - position(m_playhead)) <= kPlayheadReach) {
+        m_dragging = Drag::playhead;
+        return;
+    }
     // The nearer handle takes the press; between equal distances the one on
     // the pressed side of the range does.
     const qreal toStart = std::abs(x - handleRect(Handle::start).center().x());
     const qreal toEnd = std::abs(x - handleRect(Handle::end).center().x());
     m_activeHandle = toStart < toEnd || (toStart == toEnd && x < position(m_start)) ? Handle::start : Handle::end;
-    m_dragging = true;
+    m_dragging = Drag::handle;
     moveActiveHandle(time(x));
     update();
 }
 
 void VideoRangeSlider::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_dragging)
+    if (m_dragging == Drag::handle)
         moveActiveHandle(time(event->position().x()));
+    else if (m_dragging == Drag::playhead)
+        dragPlayhead(time(event->position().x()));
 }
 
 void VideoRangeSlider::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+        m_dragging = Drag::none;
 }
 
 void VideoRangeSlider::keyPressEvent(QKeyEvent* event)

@@ -1,3 +1,6 @@
+#include "app/gif/MoviePictureView.h"
+#include "app/gif/PlaybackButton.h"
+#include "app/gif/VideoEditorPlayback.h"
 #include "app/gif/VideoEditorResultHandler.h"
 #include "app/gif/VideoEditorViewController.h"
 #include "app/gif/VideoEditorWindowController.h"
@@ -6,7 +9,11 @@
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 #include "Platform/testing/XInput.h"
+
+#include "OrvelUI/buttons/KeyboardFocusRing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +22,8 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -31,19 +40,23 @@ QString internalFolder()
 }
 
 // A 30 fps movie whose frames tell their number by their colour: red counts
-// the units in steps of 25, green the tens; with a sine tone.
-void makeNumberedMovie(const QString& path, double seconds, const QString& size = QStringLiteral("320x240"))
+// the units in steps of 25, green the tens; with a sine tone unless silent.
+enum class Sound { tone, none };
+void makeNumberedMovie(const QString& path, double seconds, const QString& size = QStringLiteral("320x240"),
+                       Sound sound = Sound::tone)
 {
-    testing::makeMovie(
-        path, QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                           QStringLiteral("color=c=black:s=%1:r=30:d=%2,format=rgb24,"
                                          "geq=r='mod(N\\,10)*25':g='floor(N/10)*25':b=128")
                               .arg(size)
-                              .arg(seconds),
-                          QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-c:v"),
-                          QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
-                          QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+                              .arg(seconds)};
+    if (sound == Sound::tone)
+        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+                  << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds) << QStringLiteral("-c:a")
+                  << QStringLiteral("aac") << QStringLiteral("-shortest");
+    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
+              << QStringLiteral("yuv420p");
+    testing::makeMovie(path, arguments);
 }
 
 QString runProgram(const QString& program, const QStringList& arguments)
@@ -73,6 +86,13 @@ QStringList streamTypes(const QString& path)
         .split(QLatin1Char('\n'));
 }
 
+// The number a frame of the numbered movie shows.
+int frameNumber(const QImage& picture)
+{
+    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    return qRound(centre.green() / 25.0) * 10 + qRound(centre.red() / 25.0);
+}
+
 // The number the first frame of the movie shows, decoded by ffmpeg.
 int firstFrameNumber(const QString& path)
 {
@@ -80,9 +100,7 @@ int firstFrameNumber(const QString& path)
     runProgram(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                           QStringLiteral("-i"), path, QStringLiteral("-frames:v"), QStringLiteral("1"),
                                           picture});
-    const QImage image(picture);
-    const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
-    return qRound(centre.green() / 25.0) * 10 + qRound(centre.red() / 25.0);
+    return frameNumber(QImage(picture));
 }
 
 QStringList trimmedFiles()
@@ -149,6 +167,25 @@ protected:
         return window;
     }
 
+    // The editor's parts that play the movie.
+    struct PlayerParts {
+        VideoEditorWindowController* window;
+        VideoRangeSlider* slider;
+        VideoEditorPlayback* playback;
+        PlaybackButton* button;
+        MoviePictureView* preview;
+    };
+
+    // Shows the editor of the movie and waits for its play control.
+    PlayerParts openPlayer(const QUrl& movie, std::vector<VideoEditorResult>& results)
+    {
+        VideoEditorWindowController* window = openEditor(movie, results);
+        PlayerParts parts{window, window->findChild<VideoRangeSlider*>(), window->findChild<VideoEditorPlayback*>(),
+                          window->findChild<PlaybackButton*>(), window->findChild<MoviePictureView*>()};
+        EXPECT_TRUE(testing::processEventsUntil([&] { return parts.button->isEnabled(); }));
+        return parts;
+    }
+
     const QString m_outside = QDir(testing::homePath()).filePath(QStringLiteral("Movies/Demo.mp4"));
 };
 
@@ -178,7 +215,7 @@ TEST_F(VideoEditorTest, TheWindowFitsTheMovieIntoTheScreenUnderThePointer)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         // The movie's area is the movie's size, the controls come below it;
         // only the window's minimum makes it larger.
-        const QSize preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"))->size();
+        const QSize preview = window->findChild<MoviePictureView*>()->size();
         EXPECT_EQ(window->width(), std::max(item.window.width(), VideoEditorWindowController::minimumSize.width()));
         EXPECT_EQ(preview.width(), window->width());
         EXPECT_GE(preview.height(), item.window.height());
@@ -214,10 +251,10 @@ TEST_F(VideoEditorTest, ASmallMovieShowsAtItsSizeWithoutBlackBars)
         VideoEditorWindowController::make(QUrl::fromLocalFile(movie), {}, {}, helper));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QLabel* preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->pixmap().isNull(); }));
+    auto* preview = window->findChild<MoviePictureView*>();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->picture().isNull(); }));
 
-    EXPECT_EQ(preview->pixmap().deviceIndependentSize().toSize(), QSize(500, 200));
+    EXPECT_EQ(preview->pictureRect().size().toSize(), QSize(500, 200));
     const QImage shown = preview->grab().toImage();
     const QColor movieColour = shown.pixelColor(shown.rect().center());
     EXPECT_GT(movieColour.blue(), 200);
@@ -241,11 +278,11 @@ TEST_F(VideoEditorTest, AMovieNarrowerThanTheSmallestWindowIsNotEnlarged)
         VideoEditorWindowController::make(QUrl::fromLocalFile(movie), {}, {}, VideoEditorHelper()));
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    QLabel* preview = window->findChild<QLabel*>(QStringLiteral("videoPreview"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->pixmap().isNull(); }));
+    auto* preview = window->findChild<MoviePictureView*>();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !preview->picture().isNull(); }));
 
     ASSERT_GT(preview->width(), 160) << "the smallest window is wider than the movie";
-    EXPECT_EQ(preview->pixmap().deviceIndependentSize().toSize(), QSize(160, 96));
+    EXPECT_EQ(preview->pictureRect().size().toSize(), QSize(160, 96));
 }
 
 TEST_F(VideoEditorTest, TheKeyboardTrimsTheChosenSecondFromItsFirstFrame)
@@ -499,6 +536,163 @@ TEST_F(VideoEditorTest, TheResultHandlerNamesATrimmedMovieAsARecordingForTheLibr
     handler.handle(VideoEditorResult::success({VideoEditorResultType::trimmed, QUrl::fromLocalFile(trimmed)}), nullptr);
     EXPECT_EQ(store->moved.size(), 1);
     EXPECT_EQ(alerts->errors.size(), 2);
+}
+
+// The pictures the window's player showed, in order, by their time and the
+// number they show.
+using ShownFrames = std::vector<std::pair<std::chrono::milliseconds, int>>;
+
+void recordShownFrames(VideoEditorWindowController& window, ShownFrames& shown)
+{
+    QObject::connect(window.findChild<VideoEditorPlayback*>(), &VideoEditorPlayback::frameShown, &window,
+                     [&shown](const QImage& picture, std::chrono::milliseconds time) {
+                         shown.emplace_back(time, frameNumber(picture));
+                     });
+}
+
+TEST_F(VideoEditorTest, ThePlayControlPlaysTheRangeWithItsSoundAndStopsAtTheEndHandle)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    makeNumberedMovie(m_outside, 3);
+    std::vector<VideoEditorResult> results;
+    const PlayerParts player = openPlayer(QUrl::fromLocalFile(m_outside), results);
+    ASSERT_TRUE(player.button->isEnabled());
+    auto [window, slider, playback, button, preview] = player;
+    // From 1 s to 2 s; the playhead follows the handle last moved, to the end.
+    for (int press = 0; press < 10; ++press)
+        XInput::key(QStringLiteral("Right"));
+    XInput::key(QStringLiteral("Tab"));
+    for (int press = 0; press < 10; ++press)
+        XInput::key(QStringLiteral("Left"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return slider->end() == std::chrono::milliseconds(2000); }));
+    EXPECT_EQ(slider->playhead(), slider->end());
+
+    ShownFrames shown;
+    recordShownFrames(*window, shown);
+    // What the sound server plays, heard through its null sink's monitor.
+    QProcess listener;
+    listener.setProcessEnvironment(sound.environment());
+    listener.start(QStringLiteral("parec"),
+                   {QStringLiteral("--device=") + testing::PrivateSoundServer::microphoneName(), QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--rate=16000"), QStringLiteral("--channels=1"),
+                    QStringLiteral("--latency-msec=20")});
+    ASSERT_TRUE(listener.waitForStarted());
+    // Listening: the sink then plays at the listener's short latency.
+    QByteArray heard;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        heard += listener.readAllStandardOutput();
+        return !heard.isEmpty();
+    }));
+
+    XInput::click(button->mapToGlobal(button->rect().center()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return playback->isPlaying(); }));
+    EXPECT_TRUE(button->isPlaying()) << "the control shows the pause sign";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !playback->isPlaying(); }, std::chrono::seconds(30)));
+    // The second played, as the listener got it (it hears with a delay).
+    testing::processEventsUntil([&] {
+        heard += listener.readAllStandardOutput();
+        return heard.size() >= 16000 * 2 * 3;
+    }, std::chrono::seconds(10));
+    listener.terminate();
+    listener.waitForFinished();
+    heard += listener.readAllStandardOutput();
+
+    // From the start handle's frame, onwards at the movie's pace, to the end
+    // handle, where it stopped by itself.
+    ASSERT_GT(shown.size(), 10u) << "a second of thirty frames";
+    EXPECT_EQ(shown.front(), (std::pair{std::chrono::milliseconds(1000), 30}));
+    for (std::size_t index = 1; index < shown.size(); ++index) {
+        EXPECT_GT(shown[index].first, shown[index - 1].first);
+        EXPECT_EQ(shown[index].second, static_cast<int>(static_cast<double>(shown[index].first.count()) * 30 / 1000));
+    }
+    EXPECT_GE(shown.back().second, 50);
+    EXPECT_LT(shown.back().second, 60);
+    EXPECT_EQ(frameNumber(preview->picture()), shown.back().second);
+    EXPECT_EQ(slider->playhead(), slider->end());
+    EXPECT_FALSE(button->isPlaying());
+
+    const auto* samples = reinterpret_cast<const qint16*>(heard.constData());
+    int loudest = 0;
+    for (qsizetype index = 0; index < heard.size() / 2; ++index)
+        loudest = std::max(loudest, std::abs(int(samples[index])));
+    EXPECT_GT(loudest, 1000) << "the tone was heard";
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(VideoEditorTest, SpacePlaysAndPausesASilentMovieWithoutSoundServerAndTheArrowsStepFrames)
+{
+    // No sound server to play on, nor a movie with sound.
+    const testing::ScopedEnvironmentVariable noServer(
+        "PULSE_SERVER", (QStringLiteral("unix:") + QDir(testing::homePath()).filePath(QStringLiteral("none"))).toUtf8());
+    makeNumberedMovie(m_outside, 3, QStringLiteral("320x240"), Sound::none);
+    std::vector<VideoEditorResult> results;
+    const PlayerParts player = openPlayer(QUrl::fromLocalFile(m_outside), results);
+    ASSERT_TRUE(player.button->isEnabled());
+    auto [window, slider, playback, button, preview] = player;
+    ASSERT_EQ(frameNumber(preview->picture()), 0);
+
+    XInput::key(QStringLiteral("space"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return playback->isPlaying(); }));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frameNumber(preview->picture()) >= 10; }));
+    EXPECT_GE(slider->playhead(), std::chrono::milliseconds(300));
+    XInput::key(QStringLiteral("space"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !playback->isPlaying(); }));
+    const std::chrono::milliseconds pausedAt = slider->playhead();
+    const int pausedFrame = frameNumber(preview->picture());
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(slider->playhead(), pausedAt);
+    EXPECT_EQ(frameNumber(preview->picture()), pausedFrame);
+    EXPECT_EQ(pausedFrame, static_cast<int>(static_cast<double>(pausedAt.count()) * 30 / 1000));
+
+    // Back from the slider to the play control, ringed; the arrows step
+    // there, a frame at a time.
+    XInput::key(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return button->hasFocus(); }));
+    EXPECT_TRUE(button->findChild<KeyboardFocusRing*>()->isShown());
+    XInput::key(QStringLiteral("Right"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frameNumber(preview->picture()) == pausedFrame + 1; }));
+    EXPECT_EQ(slider->playhead(), std::chrono::milliseconds(static_cast<int>(std::ceil((pausedFrame + 1) * 1000 / 30.0))));
+    XInput::key(QStringLiteral("Left"));
+    XInput::key(QStringLiteral("Left"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return frameNumber(preview->picture()) == pausedFrame - 1; }));
+
+    // Space on the control plays on from the playhead.
+    ShownFrames shown;
+    recordShownFrames(*window, shown);
+    XInput::key(QStringLiteral("space"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return shown.size() >= 2; }));
+    EXPECT_EQ(shown.front().second, pausedFrame - 1);
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr) << "a missing sound server is no error";
+    EXPECT_TRUE(results.empty());
+}
+
+TEST_F(VideoEditorTest, AWindowWhoseMovieCantBeOpenedAlertsOnceAndStillCancels)
+{
+    testing::writeFile(m_outside, "no movie");
+    std::vector<VideoEditorResult> results;
+    auto* window = VideoEditorWindowController::make(
+        QUrl::fromLocalFile(m_outside), {}, [&results](const VideoEditorResult& result) { results.push_back(result); });
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        alert = window->findChild<QMessageBox*>(QStringLiteral("videoEditorError"));
+        return alert && alert->isVisible();
+    }));
+    EXPECT_EQ(alert->text(), QStringLiteral("The video can't be opened."));
+    testing::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_EQ(window->findChildren<QMessageBox*>().size(), 1);
+    EXPECT_TRUE(window->findChild<QWidget*>(QStringLiteral("cancelTrimButton"))->isEnabled());
+    EXPECT_FALSE(window->findChild<PlaybackButton*>()->isEnabled());
+
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alert || !alert->isVisible(); }));
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); }));
+    ASSERT_TRUE(results.front().isSuccess());
+    EXPECT_EQ(results.front().value().type, VideoEditorResultType::cancelled);
 }
 
 } // namespace

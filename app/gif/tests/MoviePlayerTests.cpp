@@ -1,0 +1,142 @@
+#include "Platform/media/MoviePlayer.h"
+
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+// What a run of the player reported.
+struct PlayedRun {
+    std::vector<std::pair<double, QSize>> frames;
+    std::optional<double> endedAt;
+    QString error;
+};
+
+// Plays the range of the movie until the run ends by itself.
+PlayedRun playWholeRange(MoviePlayer& player, MovieTimeRange range)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    PlayedRun run;
+    bool over = false;
+    MoviePlaybackCallbacks callbacks;
+    callbacks.frame = [&](const QImage& picture, double seconds) {
+        const std::lock_guard lock(mutex);
+        run.frames.emplace_back(seconds, picture.size());
+    };
+    const auto end = [&](const std::function<void()>& note) {
+        const std::lock_guard lock(mutex);
+        note();
+        over = true;
+        finished.notify_all();
+    };
+    callbacks.ended = [&](double seconds) { end([&] { run.endedAt = seconds; }); };
+    callbacks.failed = [&](const QString& error) { end([&] { run.error = error; }); };
+    player.play(range, QSize(), callbacks);
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(finished.wait_for(lock, std::chrono::seconds(60), [&] { return over; }));
+    }
+    player.pause();
+    return run;
+}
+
+QStringList sineTone(double seconds)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds)};
+}
+
+TEST(MoviePlayerTest, PlaysEachKindOfMovieFromTheRangesStartToItsEnd)
+{
+    // The pictures keep their own time where no sound server takes the sound.
+    const testing::ScopedEnvironmentVariable noServer(
+        "PULSE_SERVER", (QStringLiteral("unix:") + QDir(testing::homePath()).filePath(QStringLiteral("none"))).toUtf8());
+    const auto pattern = [](const QString& size, int rate) {
+        return QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                           QStringLiteral("testsrc2=duration=2:size=%1:rate=%2").arg(size).arg(rate)};
+    };
+    const QStringList h264{QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+                           QStringLiteral("yuv420p")};
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        MovieTimeRange range;
+        QSize picture;
+        double endsAt;
+        // Given a quarter turn by its display matrix afterwards.
+        bool turned = false;
+    };
+    const Case cases[] = {
+        {"H.264 and AAC, as recorded", pattern(QStringLiteral("320x240"), 30) + sineTone(2) + h264
+             + QStringList{QStringLiteral("-c:a"), QStringLiteral("aac")},
+         {0.5, 1.5}, {320, 240}, 1.5},
+        {"H.264 without sound, of a size of no block's multiple", pattern(QStringLiteral("642x362"), 30) + h264,
+         {1.0, 1.5}, {642, 362}, 1.5},
+        {"MPEG-4 with MP3 sound, 25 frames a second", pattern(QStringLiteral("320x240"), 25) + sineTone(2)
+             + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg4"), QStringLiteral("-c:a"),
+                           QStringLiteral("libmp3lame")},
+         {0.2, 0.6}, {320, 240}, 0.6},
+        {"turned a quarter by its display matrix", pattern(QStringLiteral("320x240"), 30) + h264, {0.0, 0.5},
+         {240, 320}, 0.5, true},
+        {"a range past the movie's end", pattern(QStringLiteral("320x240"), 30) + h264, {1.5, 5.0}, {320, 240}, 2.0},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("movie.mp4"));
+        const QString made = QDir(testing::homePath()).filePath(QStringLiteral("made.mp4"));
+        testing::makeMovie(item.turned ? made : movie, item.arguments);
+        if (item.turned)
+            testing::makeMovie(movie, {QStringLiteral("-i"), made, QStringLiteral("-c"), QStringLiteral("copy"),
+                                       QStringLiteral("-metadata:s:v:0"), QStringLiteral("rotate=90")});
+        auto opened = openMoviePlayer(movie);
+        ASSERT_TRUE(opened.isSuccess()) << opened.error().toStdString();
+        const PlayedRun run = playWholeRange(*opened.value(), item.range);
+
+        EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+        ASSERT_TRUE(run.endedAt.has_value());
+        EXPECT_NEAR(*run.endedAt, item.endsAt, 1e-3);
+        ASSERT_FALSE(run.frames.empty());
+        EXPECT_DOUBLE_EQ(run.frames.front().first, item.range.startSeconds);
+        for (std::size_t index = 0; index < run.frames.size(); ++index) {
+            EXPECT_EQ(run.frames[index].second, item.picture);
+            EXPECT_LT(run.frames[index].first, item.endsAt);
+            if (index > 0)
+                EXPECT_GT(run.frames[index].first, run.frames[index - 1].first);
+        }
+    }
+}
+
+TEST(MoviePlayerTest, ADamagedMoviePlaysOnAndWhatIsNoMovieIsRefused)
+{
+    const testing::ScopedEnvironmentVariable noServer(
+        "PULSE_SERVER", (QStringLiteral("unix:") + QDir(testing::homePath()).filePath(QStringLiteral("none"))).toUtf8());
+    const QString clean = QDir(testing::homePath()).filePath(QStringLiteral("clean.mp4"));
+    const QString damaged = QDir(testing::homePath()).filePath(QStringLiteral("damaged.mp4"));
+    testing::makeDamagedH264Movie(clean, damaged);
+    auto opened = openMoviePlayer(damaged);
+    ASSERT_TRUE(opened.isSuccess()) << opened.error().toStdString();
+    const PlayedRun run = playWholeRange(*opened.value(), {0.0, 2.0});
+    EXPECT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+    EXPECT_TRUE(run.endedAt.has_value());
+    EXPECT_FALSE(run.frames.empty());
+
+    const QString notAMovie = QDir(testing::homePath()).filePath(QStringLiteral("notes.mp4"));
+    testing::writeFile(notAMovie, "no movie");
+    const auto refused = openMoviePlayer(notAMovie);
+    ASSERT_TRUE(refused.isFailure());
+    EXPECT_FALSE(refused.error().isEmpty());
+}
+
+} // namespace
+} // namespace orvel
