@@ -386,7 +386,7 @@ std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageUR
 {
     const FileResult folder = libraryFolderURL();
     if (!folder) {
-        m_logService->error(folder.error());
+        m_logService->error(folder.error(), {}, true, false);
         return std::nullopt;
     }
     const bool jpeg = ImageFormats::fromString(pathExtension(imageURL)) == ImageFormat::jpeg;
@@ -406,7 +406,7 @@ std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageUR
             copied = writer.write(data, fileName);
     }
     if (!copied) {
-        m_logService->error(copied.error());
+        m_logService->error(copied.error(), {}, true, false);
         return std::nullopt;
     }
     return copied.value();

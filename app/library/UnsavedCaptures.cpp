@@ -16,8 +16,10 @@ Result<QUrl, FileSystemError> UnsavedCaptures::keep(const QByteArray& data, cons
         return Kept::failure(internal.error());
     const QString folder = QDir(internal.value().toLocalFile()).filePath(QString::fromLatin1(folderName));
     errno = 0;
-    if (!QDir().mkpath(folder))
-        return Kept::failure(FileSystemError::fromErrno(errno ? errno : EIO, QStringLiteral("Can't create \"%1\"").arg(folder)));
+    if (!QDir().mkpath(folder)) {
+        const int reason = errno ? errno : EIO;
+        return Kept::failure(FileSystemError::fromErrno(reason, QStringLiteral("Can't create \"%1\"").arg(folder)));
+    }
     return LibraryFolderWriter(QUrl::fromLocalFile(folder)).write(data, fileName);
 }
 

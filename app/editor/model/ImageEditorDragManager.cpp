@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "app/sharing/FileReferences.h"
 
+#include "OrvelShared/foundation/files/FileSystemError.h"
 #include "OrvelShared/foundation/files/TempFilesService.h"
 #include "OrvelUI/dragging/DragOutlivingSource.h"
 
@@ -74,7 +75,10 @@ void ImageEditorDragManager::beginDrag(QWidget* source, const QByteArray& pngDat
     const std::optional<QUrl> fileURL = dragFileURL();
     QSaveFile file(fileURL ? fileURL->toLocalFile() : QString());
     if (!fileURL || !file.open(QIODevice::WriteOnly) || file.write(pngData) != pngData.size() || !file.commit()) {
-        const QString cause = fileURL ? file.errorString() : QStringLiteral("no temporary file");
+        const QString cause
+            = fileURL ? FileSystemError::fromFile(file, QStringLiteral("Can't write \"%1\"").arg(file.fileName()))
+                            .localizedDescription()
+                      : QStringLiteral("no temporary file");
         completion(Result<void, QString>::failure(
             Strings::text(QStringLiteral("ime_dm_error_cantSaveDraggedImage_format")).arg(cause)));
         return;

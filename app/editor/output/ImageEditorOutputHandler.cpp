@@ -11,6 +11,7 @@
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -44,7 +45,10 @@ void ImageEditorOutputHandler::handle(const ImageEditorOutput& output, const Ima
     }
     const std::optional<QUrl> libraryURL = m_store->copyImageIntoLibrary(output.imageFileURL);
     if (!libraryURL) {
-        m_alerts->showError(Strings::text(QStringLiteral("ime_error_cantCopyCapturedWindow")));
+        // The edited image stays where the editor wrote it, and the person learns where.
+        m_alerts->showError(Strings::text(QStringLiteral("ime_error_cantCopyCapturedWindow")) + QLatin1Char(' ')
+                            + Strings::text(QStringLiteral("screenshot_kept_at"))
+                                  .arg(QDir::toNativeSeparators(output.imageFileURL.toLocalFile())));
         return;
     }
     const auto screenshot = std::make_shared<Screenshot>(*libraryURL);

@@ -1,11 +1,11 @@
 #include "app/editor/output/ImageEditorOutputWriter.h"
 
 #include "app/core/settings/InputSettingsService.h"
+#include "app/library/LibraryFolderWriter.h"
 
 #include "OrvelShared/foundation/files/DirectoriesService.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace orvel {
@@ -20,11 +20,13 @@ ImageEditorOutputWriter::OutputResult ImageEditorOutputWriter::write(const QByte
     const QDir internal(folder.value().toLocalFile());
     if (!internal.mkpath(QStringLiteral(".")))
         return OutputResult::failure(QStringLiteral("Can't create \"%1\"").arg(internal.path()));
-    const QString path = internal.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
-                                       + QStringLiteral("_annotated.png"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pngData) != pngData.size() || !file.commit())
-        return OutputResult::failure(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    const QString name
+        = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral("_annotated.png");
+    // Written whole and flushed before it counts: a full disk is a failure, never a broken picture.
+    const LibraryFolderWriter::FileResult written
+        = LibraryFolderWriter(QUrl::fromLocalFile(internal.path())).write(pngData, name);
+    if (!written)
+        return OutputResult::failure(written.error().localizedDescription());
 
     ImageEditorOutput output;
     output.analyticsProperties = context.properties;
@@ -41,7 +43,7 @@ ImageEditorOutputWriter::OutputResult ImageEditorOutputWriter::write(const QByte
         output.type = upload ? ImageEditorResultType::closeAndUpload : ImageEditorResultType::closeAndSaveWithoutUpload;
         output.mode = context.mode;
     }
-    output.imageFileURL = QUrl::fromLocalFile(path);
+    output.imageFileURL = written.value();
     return OutputResult::success(std::move(output));
 }
 

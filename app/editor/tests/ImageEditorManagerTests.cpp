@@ -25,7 +25,9 @@
 
 #include "Annotations/model/Number.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/testing/DropReceiverProgram.h"
+#include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
@@ -492,6 +494,45 @@ TEST_F(ImageEditorManagerTest, AnOutputThatCannotBeWrittenIsOneAlertAndTheEditor
     EXPECT_EQ(editors().front(), &opened);
     EXPECT_TRUE(opened.window()->isVisible());
     EXPECT_TRUE(library().isEmpty());
+}
+
+TEST_F(ImageEditorManagerTest, AnOutputOnAFullDiskSaysTheDiskIsFull)
+{
+    const testing::SmallFileSystem disk(LibraryServices::internalFolder(), 64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    disk.fill();
+    ImageEditorWindowController& opened = openCapture(QSize(400, 300), Qt::darkCyan);
+
+    type(QStringLiteral("Return"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !services.alerts->errors.isEmpty(); }));
+    finishClosedEditors();
+
+    EXPECT_TRUE(services.alerts->errors.front().contains(Strings::text(QStringLiteral("file_error_disk_full"))))
+        << services.alerts->errors.front().toStdString();
+    ASSERT_EQ(editors().size(), 1u) << "the edit is not lost";
+    EXPECT_EQ(editors().front(), &opened);
+}
+
+// The edited image that the library refuses stays where the editor wrote it, and the message says where.
+TEST_F(ImageEditorManagerTest, AnEditedImageTheLibraryRefusesIsKeptAndTheMessageSaysWhere)
+{
+    const testing::SmallFileSystem disk(LibraryServices::libraryFolder(), 64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    openCapture(QSize(400, 300), Qt::darkCyan);
+    disk.makeReadOnly();
+
+    type(QStringLiteral("Return"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !services.alerts->errors.isEmpty(); }));
+
+    const QStringList kept = internalFiles().filter(QStringLiteral("_annotated.png"));
+    ASSERT_EQ(kept.size(), 1);
+    const QString keptPath = QDir(LibraryServices::internalFolder()).filePath(kept.front());
+    EXPECT_TRUE(services.alerts->errors.front().contains(keptPath)) << services.alerts->errors.front().toStdString();
+    EXPECT_EQ(QImage(keptPath).size(), QSize(400, 300));
+    EXPECT_FALSE(services.log->errors().filter(Strings::text(QStringLiteral("file_error_read_only"))).isEmpty())
+        << "the log has the reason";
 }
 
 TEST_F(ImageEditorManagerTest, ACropOpensANewEditorCentredOnTheOldOneWhichStays)
