@@ -19,6 +19,12 @@ void RecordingTimerPresenter::showTime(const QString& text)
     statusItem->setTitle(text);
 }
 
+void RecordingTimerPresenter::showPaused(const QString& text)
+{
+    if (const std::shared_ptr<StatusItemService> statusItem = m_statusItemService.lock())
+        statusItem->setPausedTitle(text);
+}
+
 void RecordingTimerPresenter::reset()
 {
     const std::shared_ptr<StatusItemService> statusItem = m_statusItemService.lock();

@@ -15,6 +15,7 @@ public:
     explicit RecordingTimerPresenter(std::weak_ptr<StatusItemService> statusItemService);
 
     void showTime(const QString& text) override;
+    void showPaused(const QString& text) override;
     void reset() override;
 
 private:

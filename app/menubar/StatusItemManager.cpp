@@ -1,11 +1,14 @@
 #include "app/menubar/StatusItemManager.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -55,6 +58,15 @@ void StatusItemManager::setTitle(const std::optional<QString>& title)
     });
 }
 
+void StatusItemManager::setPausedTitle(const QString& time)
+{
+    assertMainThread("StatusItemManager::setPausedTitle");
+    MainQueue::async([alive = std::weak_ptr(m_lifetime), this, time] {
+        if (!alive.expired())
+            applyTitle(time, true);
+    });
+}
+
 void StatusItemManager::showProgress(const std::optional<QString>& text)
 {
     assertMainThread("StatusItemManager::showProgress");
@@ -76,14 +88,22 @@ void StatusItemManager::resetProgress()
     m_length = m_statusBarDefaultWidth;
 }
 
-void StatusItemManager::applyTitle(const QString& title)
+void StatusItemManager::applyTitle(const QString& title, bool paused)
 {
     // Nothing shows it before the hand-over, and the hand-over starts idle.
     if (!m_statusItem)
         return;
     m_title = title;
-    m_statusItem->setIcon(iconWithTitle(m_idleIcon, title));
-    m_statusItem->setToolTip(title.isEmpty() ? m_idleToolTip : m_idleToolTip + QStringLiteral(" — ") + title);
+    m_paused = paused;
+    m_statusItem->setIcon(paused ? pausedIcon(m_idleIcon) : iconWithTitle(m_idleIcon, title));
+    const QString shownTitle = paused ? Strings::text(QStringLiteral("statusitem_paused_format")).arg(title) : title;
+    const QString previousToolTip = m_statusItem->toolTip();
+    const QString toolTip = title.isEmpty() ? m_idleToolTip : m_idleToolTip + QStringLiteral(" — ") + shownTitle;
+    m_statusItem->setToolTip(toolTip);
+    // A tray of the XEmbed kind shows the tooltip once, as it was when the
+    // pointer came to rest; the time it shows goes on with the recording.
+    if (QToolTip::isVisible() && QToolTip::text() == previousToolTip && previousToolTip != toolTip)
+        QToolTip::showText(QCursor::pos(), toolTip);
 }
 
 qreal StatusItemManager::fullProgressWidth()
@@ -101,14 +121,11 @@ qreal StatusItemManager::fullProgressWidth()
     return *m_fullProgressWidth;
 }
 
-QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
+// The icon at each of the tray's sizes, covered by a dark plate with what
+// the drawing puts on it in white.
+QIcon StatusItemManager::iconDrawnOver(const QIcon& icon, const std::function<void(QPainter&, QSizeF)>& draw)
 {
-    if (title.isEmpty())
-        return icon;
-    // Trays show icons at about 22 pixels, too small for "00:03" in one line:
-    // the parts of a time stand in lines of their own, minutes above seconds.
-    const QStringList lines = title.split(u':');
-    QIcon titled;
+    QIcon drawnOver;
     QList<QSize> drawn;
     for (const int side : iconSizes) {
         // An icon gives no pixmap larger than its own pictures: each size once.
@@ -127,6 +144,21 @@ QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
         QPainterPath plate;
         plate.addRoundedRect(QRectF(QPointF(), size), 3, 3);
         painter.fillPath(plate, QColor(0, 0, 0, 230));
+        draw(painter, size);
+        painter.end();
+        drawnOver.addPixmap(pixmap);
+    }
+    return drawnOver;
+}
+
+QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
+{
+    if (title.isEmpty())
+        return icon;
+    // Trays show icons at about 22 pixels, too small for "00:03" in one line:
+    // the parts of a time stand in lines of their own, minutes above seconds.
+    const QStringList lines = title.split(u':');
+    return iconDrawnOver(icon, [&lines](QPainter& painter, QSizeF size) {
         const qreal lineHeight = size.height() / lines.size();
         QFont font = QApplication::font();
         font.setBold(true);
@@ -150,10 +182,21 @@ QIcon StatusItemManager::iconWithTitle(const QIcon& icon, const QString& title)
             const QPointF bandCentre(size.width() / 2, lineHeight * (index + 0.5));
             painter.drawText(bandCentre - metrics.tightBoundingRect(lines.at(index)).center(), lines.at(index));
         }
-        painter.end();
-        titled.addPixmap(pixmap);
-    }
-    return titled;
+    });
+}
+
+QIcon StatusItemManager::pausedIcon(const QIcon& icon)
+{
+    return iconDrawnOver(icon, [](QPainter& painter, QSizeF size) {
+        // Two upright bars, as media players show a pause.
+        const qreal barWidth = size.width() * 0.2;
+        const qreal barHeight = size.height() * 0.56;
+        const qreal gap = size.width() * 0.16;
+        const qreal top = (size.height() - barHeight) / 2;
+        const qreal left = (size.width() - 2 * barWidth - gap) / 2;
+        painter.fillRect(QRectF(left, top, barWidth, barHeight), Qt::white);
+        painter.fillRect(QRectF(left + barWidth + gap, top, barWidth, barHeight), Qt::white);
+    });
 }
 
 } // namespace orvel

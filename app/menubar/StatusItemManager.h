@@ -5,9 +5,11 @@
 #include "app/sharing/ProgressDisplay.h"
 
 #include <QIcon>
+#include <QPainter>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -29,28 +31,34 @@ public:
     bool ignoreProgressUpdates() const override { return m_ignoreProgressUpdates; }
     void setIgnoreProgressUpdates(bool ignore) override;
     void setTitle(const std::optional<QString>& title) override;
+    void setPausedTitle(const QString& time) override;
 
     void showProgress(const std::optional<QString>& text) override;
 
     QRect statusItemGeometry() const override;
 
     const QString& title() const { return m_title; }
+    bool showsPause() const { return m_paused; }
     qreal length() const { return m_length; }
     qreal statusBarDefaultWidth() const { return m_statusBarDefaultWidth; }
 
     // The idle picture covered by the text, white on a dark plate; a time's
     // minutes and seconds in two lines, so that it reads at a tray's 22 pixels.
     static QIcon iconWithTitle(const QIcon& icon, const QString& title);
+    // The idle picture covered by the pause sign, white on the dark plate.
+    static QIcon pausedIcon(const QIcon& icon);
 
 private:
+    static QIcon iconDrawnOver(const QIcon& icon, const std::function<void(QPainter&, QSizeF)>& draw);
     void resetProgress();
-    void applyTitle(const QString& title);
+    void applyTitle(const QString& title, bool paused = false);
     qreal fullProgressWidth();
 
     QPointer<QSystemTrayIcon> m_statusItem;
     QIcon m_idleIcon;
     QString m_idleToolTip;
     QString m_title;
+    bool m_paused = false;
     qreal m_length = variableLength;
     qreal m_statusBarDefaultWidth = variableLength;
     std::optional<qreal> m_fullProgressWidth;

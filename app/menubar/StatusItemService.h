@@ -26,6 +26,9 @@ public:
     // Shows the text (none: nothing) on a later turn of the main queue, so
     // that it lands after a reset made in the same turn.
     virtual void setTitle(const std::optional<QString>& title) = 0;
+    // As setTitle(), for the time of a paused recording: the item shows that
+    // it is paused.
+    virtual void setPausedTitle(const QString& time) = 0;
 };
 
 } // namespace orvel

@@ -10,6 +10,8 @@ public:
     virtual ~ScreenRecordingManagerTimerPresenter() = default;
 
     virtual void showTime(const QString& text) = 0;
+    // The recording is paused at the time: shown so that it reads as stopped.
+    virtual void showPaused(const QString& text) = 0;
     // The recording is over: the time goes.
     virtual void reset() = 0;
 };

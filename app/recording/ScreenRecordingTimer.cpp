@@ -41,8 +41,13 @@ void ScreenRecordingTimer::screencastDidStart()
 
 void ScreenRecordingTimer::screencastDidPause()
 {
-    if (m_durationTimer)
-        m_durationTimer->stop();
+    if (!m_durationTimer)
+        return;
+    // Read before the stop, which sets the time aside for the resume.
+    const QString pausedAt = TimerFormatter::formattedTimeString(m_durationTimer->spentTime());
+    m_durationTimer->stop();
+    if (m_timerPresenter)
+        m_timerPresenter->showPaused(pausedAt);
 }
 
 void ScreenRecordingTimer::screencastDidResume()

@@ -72,6 +72,7 @@ public:
         shown.append(text);
         title = text;
     }
+    void showPaused(const QString& text) override { showTime(text); }
     void reset() override
     {
         ++resets;

@@ -6,6 +6,7 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QSystemTrayIcon>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,40 @@ TEST_F(RecordingTimerPresenterTest, TheTitleShowsTheRecordedTimeInsteadOfProgres
     EXPECT_FALSE(statusItem->ignoreProgressUpdates());
     statusItem->showProgress(QStringLiteral("51%"));
     EXPECT_EQ(statusItem->title(), QStringLiteral("51%")) << "upload progress shows again";
+}
+
+// A pause shows on the icon and in the tooltip; the time goes on from there
+// after the resume. The tooltip a tray shows follows the time while it shows.
+TEST_F(RecordingTimerPresenterTest, APauseShowsOnTheIconAndTheShownTooltipFollowsTheTime)
+{
+    timer.screencastWillStart(QRectF(0, 0, 100, 100));
+    timer.screencastDidStart();
+    clock.advance(10);
+    ASSERT_TRUE(titleBecomes(QStringLiteral("00:10")));
+    const QImage running = trayIcon.icon().pixmap(22, 22).toImage();
+
+    timer.screencastDidPause();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return statusItem->showsPause(); }));
+    EXPECT_EQ(trayIcon.toolTip(), QStringLiteral("Orvel — 00:10, paused"));
+    const QImage paused = trayIcon.icon().pixmap(22, 22).toImage();
+    EXPECT_NE(paused, running);
+    // Two white bars on the dark plate, the gap between them dark.
+    EXPECT_EQ(paused.pixelColor(7, 11), QColor(Qt::white));
+    EXPECT_EQ(paused.pixelColor(14, 11), QColor(Qt::white));
+    EXPECT_LT(paused.pixelColor(11, 11).lightness(), 40);
+    clock.advance(5);
+    EXPECT_EQ(trayIcon.toolTip(), QStringLiteral("Orvel — 00:10, paused")) << "the time stands while paused";
+
+    timer.screencastDidResume();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !statusItem->showsPause(); }));
+    EXPECT_EQ(trayIcon.toolTip(), QStringLiteral("Orvel — 00:10"));
+
+    QToolTip::showText(QPoint(100, 100), trayIcon.toolTip());
+    ASSERT_TRUE(testing::processEventsUntil([] { return QToolTip::isVisible(); }));
+    clock.advance(1);
+    EXPECT_TRUE(testing::processEventsUntil([] { return QToolTip::text() == QStringLiteral("Orvel — 00:11"); }))
+        << QToolTip::text().toStdString();
+    QToolTip::hideText();
 }
 
 TEST_F(RecordingTimerPresenterTest, AStatusItemThatIsGoneIsLeftAlone)

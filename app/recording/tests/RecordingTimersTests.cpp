@@ -92,6 +92,7 @@ TEST_F(CountdownTest, ANewCountdownDropsTheOldOneWithoutCompletingIt)
 class ShownTimes final : public ScreenRecordingManagerTimerPresenter {
 public:
     void showTime(const QString& text) override { shown.push_back(text); }
+    void showPaused(const QString& text) override { shown.push_back(text + QStringLiteral(" paused")); }
     void reset() override { ++resets; }
 
     std::vector<QString> shown;
@@ -133,6 +134,7 @@ TEST_F(ScreenRecordingTimerTest, APauseHoldsTheTimeAndTheResumeGoesOnFromIt)
     EXPECT_EQ(lastShown(), QStringLiteral("00:10"));
 
     timer.screencastDidPause();
+    EXPECT_EQ(lastShown(), QStringLiteral("00:10 paused"));
     const std::size_t shownBeforePause = times->shown.size();
     clock.advance(7);
     EXPECT_EQ(times->shown.size(), shownBeforePause) << "the paused time does not count";

@@ -239,6 +239,7 @@ public:
     bool ignoreProgressUpdates() const override { return false; }
     void setIgnoreProgressUpdates(bool) override {}
     void setTitle(const std::optional<QString>&) override {}
+    void setPausedTitle(const QString&) override {}
 
     bool iconVisible = false;
     QStringList begunBeforeTheIcon;
@@ -325,6 +326,7 @@ public:
     bool ignoreProgressUpdates() const override { return false; }
     void setIgnoreProgressUpdates(bool) override {}
     void setTitle(const std::optional<QString>&) override {}
+    void setPausedTitle(const QString&) override {}
 
 private:
     LaunchJournal m_journal;
