@@ -73,6 +73,11 @@ QList<xcb_window_t> childrenOf(xcb_connection_t* connection, xcb_window_t window
 
 } // namespace
 
+std::optional<QRect> viewableFrameOf(quint32 window)
+{
+    return viewableFrame(applicationConnection(), window);
+}
+
 void markAsDesktopWindow(QWindow& window)
 {
     xcb_connection_t* connection = applicationConnection();

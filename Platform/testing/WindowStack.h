@@ -21,6 +21,10 @@ void markAsDesktopWindow(QWindow& window);
 // request the application sent so far.
 QList<quint32> stackingOrder();
 
+// Where the X server shows the window now, as it stands once it has handled
+// every request the application sent so far; none while it is not viewable.
+std::optional<QRect> viewableFrameOf(quint32 window);
+
 // Where the X server shows the viewable window of the class now: WM_CLASS's
 // instance and class names, such as "panel" and "trayer" for the tray's panel
 // of a private desktop. None while no such window shows.

@@ -55,6 +55,13 @@ void moveTo(const QPoint& point)
     fake(XCB_MOTION_NOTIFY, 0, point);
 }
 
+void warpTo(const QPoint& point)
+{
+    xcb_warp_pointer(connection(), XCB_NONE, root(), 0, 0, 0, 0, static_cast<std::int16_t>(point.x()),
+                     static_cast<std::int16_t>(point.y()));
+    settleDown();
+}
+
 void press(int button)
 {
     fake(XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button));

@@ -14,6 +14,9 @@ namespace orvel::testing {
 namespace XInput {
 
 void moveTo(const QPoint& point);
+// Moves the pointer as a program does (xdotool, a remote desktop): warped,
+// without the raw input events of a device.
+void warpTo(const QPoint& point);
 void press(int button);
 void release(int button);
 // Presses the button at one point, moves in a few steps, releases at the other.

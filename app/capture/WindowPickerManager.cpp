@@ -4,12 +4,16 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QCursor>
 
 namespace orvel {
 
 namespace {
 
 constexpr std::uint32_t escapeKeyCode = 53;
+// How often the pointer is looked for: at the pace of a screen's frames,
+// one round trip to the display server each.
+constexpr std::chrono::milliseconds pointerWatchInterval{33};
 
 QString describe(const QRect& frame)
 {
@@ -59,12 +63,30 @@ void WindowPickerManager::startListening(PickCompletion completion)
     if (const auto taken = pointerGrabber().grab(); taken.isFailure())
         printLine(QStringLiteral("Can't take the pointer while picking a window: ") + taken.error().description());
     setListeningState(ListeningState::listening);
+    followPointer();
+}
+
+void WindowPickerManager::followPointer()
+{
+    m_pointer.reset();
+    const auto outlineWhereThePointerIs = [this] {
+        const QPoint pointer = QCursor::pos();
+        if (m_pointer != pointer) {
+            m_pointer = pointer;
+            outlineWindowAt(pointer);
+        }
+    };
+    outlineWhereThePointerIs();
+    m_pointerWatch.callOnTimeout(this, outlineWhereThePointerIs);
+    m_pointerWatch.start(pointerWatchInterval);
 }
 
 void WindowPickerManager::stopListening()
 {
     assertMainThread("WindowPickerManager::stopListening");
     setListeningState(ListeningState::notListening);
+    m_pointerWatch.stop();
+    m_pointerWatch.disconnect();
     disconnect(m_monitorConnection);
     if (m_globalEventsMonitor)
         m_globalEventsMonitor->stop();
@@ -95,15 +117,22 @@ void WindowPickerManager::highlightWindowUnderMouse(const GlobalMouseEvent& even
 {
     if (m_listeningState != ListeningState::listening)
         return;
-    const std::optional<SystemWindow> window = windowPicker().window(event.position);
-    if (window)
+    if (event.type != GlobalMouseEvent::Type::leftMouseUp) {
+        outlineWindowAt(event.position);
+        return;
+    }
+    closeHighlight();
+    completion(windowPicker().window(event.position));
+}
+
+void WindowPickerManager::outlineWindowAt(const QPoint& point)
+{
+    if (m_listeningState != ListeningState::listening)
+        return;
+    if (const std::optional<SystemWindow> window = windowPicker().window(point))
         showHighlight(*window);
     else
         closeHighlight();
-    if (event.type == GlobalMouseEvent::Type::leftMouseUp) {
-        closeHighlight();
-        completion(window);
-    }
 }
 
 void WindowPickerManager::showHighlight(const SystemWindow& window)

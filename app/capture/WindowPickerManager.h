@@ -8,6 +8,8 @@
 #include "Platform/input/PointerGrabber.h"
 
 #include <QObject>
+#include <QPoint>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -51,6 +53,12 @@ private:
     void updateEscHotKey();
     // Outlines the window under the pointer; a click reports it.
     void highlightWindowUnderMouse(const GlobalMouseEvent& event, const PickCompletion& completion);
+    // The outline goes where the pointer is, whatever moved it: a pointer
+    // warped by a program (xdotool, a remote desktop) sends the mouse
+    // monitor nothing, and one at rest over a window is outlined from the
+    // start.
+    void followPointer();
+    void outlineWindowAt(const QPoint& point);
     void showHighlight(const SystemWindow& window);
     void closeHighlight();
     GlobalMouseMonitor& globalEventsMonitor();
@@ -65,6 +73,8 @@ private:
     std::unique_ptr<HotKey> m_escHotKey;
     std::unique_ptr<HighlightWindowController> m_highlightWindowController;
     std::optional<QRect> m_highlightedFrame;
+    QTimer m_pointerWatch;
+    std::optional<QPoint> m_pointer;
     ListeningState m_listeningState = ListeningState::notListening;
 };
 

@@ -6,6 +6,7 @@
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <QProcess>
@@ -72,15 +73,24 @@ bool bothShown(const WindowPicker& picker)
     });
 }
 
+// Opens the back window, then the front one once the back one shows, however
+// long a busy machine takes: both stacked in that order.
+bool openBackThenFront(OtherProgramWindows& others, const QRect& back, const QRect& front)
+{
+    others.open(QStringLiteral("PickerBack"), back);
+    if (!testing::processEventsUntil(
+            [] { return named(WindowPicker().onScreenWindows(), QStringLiteral("PickerBack")).has_value(); }))
+        return false;
+    others.open(QStringLiteral("PickerFront"), front);
+    return bothShown(WindowPicker());
+}
+
 // The shared test display has no window manager: the top-level windows are
 // the root window's children.
 TEST(WindowPicker, WithoutAWindowManagerFindsTheFrontWindowUnderAPoint)
 {
     OtherProgramWindows others;
-    others.open(QStringLiteral("PickerBack"), QRect(1500, 700, 200, 120));
-    ASSERT_TRUE(testing::processEventsUntil(
-        [] { return named(WindowPicker().onScreenWindows(), QStringLiteral("PickerBack")).has_value(); }));
-    others.open(QStringLiteral("PickerFront"), QRect(1600, 760, 200, 120));
+    ASSERT_TRUE(openBackThenFront(others, QRect(1500, 700, 200, 120), QRect(1600, 760, 200, 120)));
     const auto ours = testing::showColouredWindow(QRect(1720, 900, 100, 60), Qt::gray);
     const WindowPicker picker;
     ASSERT_TRUE(bothShown(picker));
@@ -98,6 +108,35 @@ TEST(WindowPicker, WithoutAWindowManagerFindsTheFrontWindowUnderAPoint)
     // This program's own windows are never picked.
     const std::optional<SystemWindow> underOurs = picker.window({1750, 920});
     EXPECT_TRUE(!underOurs || underOurs->windowNumber != ours->winId());
+}
+
+// The outline needs no move of the mouse: it shows at once over the window
+// the pointer rests on, and follows a pointer that a program moves, which
+// sends the mouse monitor nothing.
+TEST(WindowPickerManager, OutlinesTheWindowUnderThePointerFromTheStartAndWhereverItIsMoved)
+{
+    OtherProgramWindows others;
+    ASSERT_TRUE(openBackThenFront(others, QRect(1100, 600, 240, 160), QRect(1300, 700, 240, 160)));
+    const WindowPicker picker;
+    const SystemWindow front = *named(picker.onScreenWindows(), QStringLiteral("PickerFront"));
+    const SystemWindow back = *named(picker.onScreenWindows(), QStringLiteral("PickerBack"));
+    testing::XInput::warpTo(QPoint(back.frame.left() + 20, back.frame.top() + 20));
+
+    WindowPickerManager manager;
+    manager.startListening([](const std::optional<SystemWindow>&) {});
+    const auto outlined = [&](const QRect& frame) {
+        return testing::processEventsUntil([&] {
+            const HighlightWindowController* highlight = manager.highlightWindowController();
+            return highlight && testing::viewableFrameOf(highlight->window()->winId()) == frame;
+        });
+    };
+    EXPECT_TRUE(outlined(back.frame)) << "no outline before the pointer moves";
+
+    testing::XInput::warpTo(front.frame.center());
+    EXPECT_TRUE(outlined(front.frame)) << "the outline stays behind a warped pointer";
+    testing::XInput::warpTo(QPoint(200, 1000));
+    EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
+    manager.stopListening();
 }
 
 // A window of another program that tells of every button pressed in it.
