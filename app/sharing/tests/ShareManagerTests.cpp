@@ -329,6 +329,24 @@ TEST_F(ShareManagerTest, AFailedUploadTakesItsLinkBackFromTheClipboardUnlessRepl
 
 // The signed address of an upload carries its signature in the query: what
 // the user and the log are told names where it leads, never the signature.
+TEST_F(ShareManagerTest, ACancelledUploadLeavesNoLinkBehind)
+{
+    server.readSlowly(16 * 1024, std::chrono::milliseconds(100));
+    serveUploads();
+    const QByteArray bytes(3 * 1024 * 1024, 'c');
+    const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+    manager->share(screenshot);
+    // The PUT has begun: the service answered the start.
+    ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == 2 && states->state(*screenshot) == ShareState::uploading; }));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shareLink(bytes));
+
+    manager->cancelUpload(screenshot->fileURL());
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::cancelled; }));
+    EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text().isEmpty(); }));
+    EXPECT_TRUE(waitFor([&] { return protocol().contains(QStringLiteral("POST delete ") + md5(bytes) + QStringLiteral(".png")); }));
+    EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::errorUploading)) << "a cancel is no failure";
+}
+
 TEST_F(ShareManagerTest, NoLogLineAlertOrRecordShowsTheSignatureOfAnUploadAddress)
 {
     const QString signature = QStringLiteral("Signature=5ecret5ig&Credential=cr3d");
