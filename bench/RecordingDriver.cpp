@@ -4,13 +4,16 @@
 // `x11grab` (the device pipeline), as the assembler makes them. For
 // bench/recording-cpu.sh and bench/recording-scene.sh.
 //
-//   orvel-bench-recording [--webcam] [--press-on-input] stream|x11grab SECONDS WIDTHxHEIGHT[+X+Y] MOVIE
+//   orvel-bench-recording [--webcam] [--press-on-input] [--microphone SOURCE] stream|x11grab SECONDS
+//       WIDTHxHEIGHT[+X+Y] MOVIE
 //
 // The area lies at X, Y of the primary screen (0, 0 unless given).
 // --webcam: the camera overlay's session runs with the test pattern as its
 //   camera, and the overlay's place is the 120 x 120 circle the scene first
 //   shows at the area's bottom-right, 15 points in; the recorder draws the
 //   camera's picture into every frame.
+// --microphone SOURCE: the sound server's source is recorded too, as the
+//   microphone chosen in the toolbar is.
 // --press-on-input: the driver prints "ready" once it is up and the
 //   recorders are prepared, as the capture scene prepares them while its
 //   record button shows, and presses record when a line arrives on its
@@ -70,6 +73,7 @@ public:
 struct Arguments {
     bool webcam = false;
     bool pressOnInput = false;
+    std::optional<QString> microphone;
     RecorderKind recorder = RecorderKind::stream;
     std::chrono::seconds length {};
     QRect area; // top-left origin, on the primary screen
@@ -82,6 +86,10 @@ std::optional<Arguments> parse(QStringList arguments)
     arguments.removeFirst();
     parsed.webcam = arguments.removeAll(QStringLiteral("--webcam")) > 0;
     parsed.pressOnInput = arguments.removeAll(QStringLiteral("--press-on-input")) > 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--microphone")); at >= 0 && at + 1 < arguments.size()) {
+        parsed.microphone = arguments.at(at + 1);
+        arguments.remove(at, 2);
+    }
     static const QRegularExpression geometry(QStringLiteral(R"(^(\d+)x(\d+)(?:\+(\d+)\+(\d+))?$)"));
     const QRegularExpressionMatch size = geometry.match(arguments.value(2));
     if (arguments.size() != 4 || !size.hasMatch())
@@ -104,6 +112,8 @@ RecordingOptions recordingOptions(const Arguments& arguments)
     options.selectionRectangle = RecordingRect::fromBottomLeft(
         QRectF(area.x(), screenHeight - area.bottom() - 1, area.width(), area.height()), screenHeight);
     options.quality = VideoQuality::high; // every pixel, as ffmpeg records them
+    if (arguments.microphone)
+        options.audioDevice = CaptureDevice{*arguments.microphone, *arguments.microphone};
     return options;
 }
 
@@ -139,8 +149,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const std::optional<Arguments> arguments = parse(application.arguments());
     if (!arguments) {
-        std::fprintf(stderr, "usage: orvel-bench-recording [--webcam] [--press-on-input] stream|x11grab SECONDS "
-                             "WIDTHxHEIGHT[+X+Y] MOVIE\n");
+        std::fprintf(stderr, "usage: orvel-bench-recording [--webcam] [--press-on-input] [--microphone SOURCE] "
+                             "stream|x11grab SECONDS WIDTHxHEIGHT[+X+Y] MOVIE\n");
         return 2;
     }
     // The program's log, which takes the latency marks.

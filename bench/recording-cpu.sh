@@ -9,6 +9,10 @@
 # seconds, the ratio to ffmpeg's, and the frames missing from the movie
 # against 30 a second (plus, for the frame source, the frames it dropped).
 # Goal: at most 1.2 x ffmpeg's CPU time, fewer than 1 % frames dropped.
+# Then the same with a microphone: a sound server of the script's own plays
+# a 440 Hz tone into a null sink, whose monitor the stream recorder and
+# ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes it) record beside the
+# screen, interleaved in the same run; same goal.
 #
 #   bench/recording-cpu.sh [build folder] [seconds]
 set -euo pipefail
@@ -47,3 +51,34 @@ report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"
 report stream "$stream_cpu" "$work/stream.mp4" "$ffmpeg_cpu"
 echo "           the frame source: $stream_line"
 report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
+
+# The sound server: the script's alone (-n), in the foreground, its socket in
+# the work folder; as root it warns and runs as the user's.
+mkdir -p "$work/pulse"
+cat >"$work/pulse/script.pa" <<EOF_PA
+load-module module-null-sink sink_name=bench
+load-module module-sine sink=bench frequency=440
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
+EOF_PA
+PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse" PULSE_CONFIG=/dev/null \
+    pulseaudio -n -F "$work/pulse/script.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=no --high-priority=no >/dev/null 2>&1 &
+bench_helpers+=($!)
+export PULSE_SERVER="unix:$work/pulse/native"
+until pactl info >/dev/null 2>&1; do sleep 0.05; done
+microphone=bench.monitor
+
+ffmpeg_sound() {
+    ffmpeg -v error -y -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY+0,0" \
+        -f pulse -i "$microphone" -t "$1" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
+        -c:a aac -ac 1 -ar 16000 "$2"
+}
+ffmpeg_sound_cpu=$(cpu_seconds ffmpeg-sound ffmpeg_sound "$seconds" "$work/ffmpeg-sound.mp4")
+sound_cpu=$(cpu_seconds stream-sound "$driver" --microphone "$microphone" stream "$seconds" 1920x1080 \
+    "$work/stream-sound.mp4")
+ffmpeg_sound_again_cpu=$(cpu_seconds ffmpeg-sound-again ffmpeg_sound "$seconds" "$work/ffmpeg-sound-again.mp4")
+echo "with the microphone (ffmpeg before and after):"
+report ffmpeg "$ffmpeg_sound_cpu" "$work/ffmpeg-sound.mp4" "$ffmpeg_sound_cpu"
+report stream "$sound_cpu" "$work/stream-sound.mp4" "$ffmpeg_sound_cpu"
+echo "           the frame source: $(tail -n 1 "$work/stream-sound.out")"
+report ffmpeg "$ffmpeg_sound_again_cpu" "$work/ffmpeg-sound-again.mp4" "$ffmpeg_sound_cpu"
