@@ -39,7 +39,7 @@ public:
     AVFormatContext* context = nullptr;
 };
 
-Rewritten failed(int averror, const char* doing)
+Rewritten rewriteFailed(int averror, const char* doing)
 {
     return Rewritten::failure(movieWriterError(averror, doing));
 }
@@ -71,23 +71,23 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
     const QByteArray fileName = QFile::encodeName(destinationPath);
     int status = avformat_alloc_output_context2(&output.context, nullptr, "mp4", fileName.constData());
     if (status < 0)
-        return failed(status, "making the MP4 muxer");
+        return rewriteFailed(status, "making the MP4 muxer");
     auto copies = copyStreams(input, *output.context);
     if (copies.isFailure())
         return Rewritten::failure(copies.error());
     status = avio_open(&output.context->pb, fileName.constData(), AVIO_FLAG_WRITE);
     if (status < 0)
-        return failed(status, "opening the movie file");
+        return rewriteFailed(status, "opening the movie file");
     AVDictionary* options = nullptr;
     av_dict_set(&options, "movflags", "+faststart", 0);
     status = avformat_write_header(output.context, &options);
     av_dict_free(&options);
     if (status < 0)
-        return failed(status, "writing the movie's header");
+        return rewriteFailed(status, "writing the movie's header");
 
     const FFmpegPacket packet(av_packet_alloc());
     if (!packet)
-        return failed(AVERROR(ENOMEM), "copying the movie");
+        return rewriteFailed(AVERROR(ENOMEM), "copying the movie");
     std::int64_t videoPackets = 0;
     // The reading ends at the end of the file, or where its writing was cut
     // off: what follows a damaged fragment cannot be found.
@@ -104,19 +104,19 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
         const bool isVideo = copy->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         status = av_interleaved_write_frame(output.context, packet.get());
         if (status < 0)
-            return failed(status, "writing the movie");
+            return rewriteFailed(status, "writing the movie");
         videoPackets += isVideo ? 1 : 0;
     }
     if (videoPackets == 0)
         return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame to copy")});
     status = av_write_trailer(output.context);
     if (status < 0)
-        return failed(status, "writing the movie's trailer");
+        return rewriteFailed(status, "writing the movie's trailer");
     if (output.context->pb->error < 0)
-        return failed(output.context->pb->error, "writing the movie");
+        return rewriteFailed(output.context->pb->error, "writing the movie");
     status = avio_closep(&output.context->pb);
     if (status < 0)
-        return failed(status, "closing the movie file");
+        return rewriteFailed(status, "closing the movie file");
     return Rewritten::success();
 }
 
@@ -126,10 +126,10 @@ Rewritten syncToDisk(const QString& path)
 {
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return failed(AVERROR(errno), "opening the movie to save it");
+        return rewriteFailed(AVERROR(errno), "opening the movie to save it");
     const int status = ::fdatasync(descriptor) == 0 ? 0 : AVERROR(errno);
     ::close(descriptor);
-    return status == 0 ? Rewritten::success() : failed(status, "saving the movie");
+    return status == 0 ? Rewritten::success() : rewriteFailed(status, "saving the movie");
 }
 
 } // namespace
@@ -140,7 +140,7 @@ Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, co
     if (const int status = openLocalMovie(&opened, QFile::encodeName(sourcePath).constData()); status < 0)
         return status == AVERROR_INVALIDDATA || status == AVERROR_EOF
                    ? Rewritten::failure({MovieWriterError::Kind::nothingRecorded, ffmpegErrorText(status)})
-                   : failed(status, "opening the unfinished movie");
+                   : rewriteFailed(status, "opening the unfinished movie");
     const FFmpegInput input(opened);
     Rewritten rewritten = copyPackets(*input, destinationPath);
     if (rewritten.isSuccess())
@@ -158,7 +158,7 @@ Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(moviePath).constData()) != 0) {
         const int error = errno;
         QFile::remove(staging);
-        return failed(AVERROR(error), "placing the movie");
+        return rewriteFailed(AVERROR(error), "placing the movie");
     }
     QFile::remove(UnfinishedMovie::pathOf(moviePath));
     return Rewritten::success();
