@@ -5,6 +5,7 @@
 #include "app/core/analytics/AnalyticsNames.h"
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/statusitem/StatusItem.h"
+#include "app/shell/SettingsSetAside.h"
 #include "app/shell/UnavailableFacilities.h"
 
 #include "app/annotationtools/socialeditor/ImageSocialEditorWindowController.h"
@@ -99,6 +100,7 @@ void AppDelegateService::launchBehindTheIcon(bool startedAtLogin)
     setDefaultCaptureSettings();
     ScreenshotCLI::requestNeededPermissions();
     logUnavailableFacilities(PlatformLoader::forApplication(), *m_logService);
+    tellOfSettingsSetAside(UserDefaults::standard(), *m_logService, *m_userNotifications);
     m_logService->debug(QStringLiteral("The app has been launched"), true);
 }
 

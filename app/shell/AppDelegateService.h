@@ -17,6 +17,7 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/DesktopHideIconsService.h"
 #include "app/core/system/TooltipsDelayService.h"
+#include "app/core/system/UserNotificationsService.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/DragDropService.h"
@@ -182,6 +183,7 @@ private:
     LazyInjected<TooltipsDelayService> m_tooltipsDelayService{QStringLiteral("tooltipsDelayService")};
     LazyInjected<GlobalHotKeysService> m_hotKeyService{QStringLiteral("globalHotKeysService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
+    LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
 
     Parts m_parts;
     std::unique_ptr<StatusItem> m_statusItem;

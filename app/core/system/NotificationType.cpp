@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 15> kindTexts{{
+constexpr std::array<KindTexts, 16> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -43,6 +43,8 @@ constexpr std::array<KindTexts, 15> kindTexts{{
     {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
      std::nullopt},
     {Kind::textNotRecognized, "usernotificationtitle_notRecognized", "usernotificationsubtitle_textNotRecognized",
+     std::nullopt},
+    {Kind::settingsSetAside, "usernotificationtitle_settingsSetAside", "usernotificationsubtitle_settingsSetAside_format",
      std::nullopt},
 }};
 
@@ -72,6 +74,11 @@ NotificationType NotificationType::errorUploading(QString text, std::optional<QS
     return NotificationType(Kind::errorUploading, std::move(text), std::move(message));
 }
 
+NotificationType NotificationType::settingsSetAside(QString keptPath)
+{
+    return NotificationType(Kind::settingsSetAside, std::move(keptPath), std::nullopt);
+}
+
 QString NotificationType::titleKey() const
 {
     return QString::fromLatin1(textsOf(m_kind).titleKey);
@@ -96,7 +103,11 @@ std::optional<QString> NotificationType::subtitle() const
     if (m_message)
         return m_message;
     const std::optional<QString> key = subtitleKey();
-    return key ? std::optional(Strings::text(*key)) : std::nullopt;
+    if (!key)
+        return std::nullopt;
+    if (m_kind == Kind::settingsSetAside)
+        return Strings::text(*key).arg(m_text);
+    return Strings::text(*key);
 }
 
 std::optional<ScreenCaptureAction> NotificationType::clickAction() const

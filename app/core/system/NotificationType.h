@@ -29,6 +29,8 @@ public:
         savedGIF,
         textRecognized,
         textNotRecognized,
+        // The settings file could not be read at the start and was set aside.
+        settingsSetAside,
     };
 
     // A kind that carries no values.
@@ -39,6 +41,8 @@ public:
     // An upload failed; the title names the text, the message (when present)
     // replaces the generic subtitle.
     static NotificationType errorUploading(QString text, std::optional<QString> message = std::nullopt);
+    // The settings were set aside; the subtitle names where they are kept.
+    static NotificationType settingsSetAside(QString keptPath);
 
     Kind kind() const { return m_kind; }
 

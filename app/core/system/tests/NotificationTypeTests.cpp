@@ -14,6 +14,7 @@ const Kind allKinds[] = {
     Kind::paste, Kind::errorUploading, Kind::convertingGIF, Kind::uploadingScreenshot, Kind::uploadingGIF,
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
+    Kind::settingsSetAside,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
@@ -49,6 +50,11 @@ TEST(NotificationTypeTest, TextsClickActionAndSoundOfTheNotableKinds)
          "usernotificationtitle_errorUploading_format", QStringLiteral("Disk quota exceeded"),
          ScreenCaptureAction::show, false},
         {NotificationType::paste(QStringLiteral("Link")), "usernotificationtitle_paste_format", std::nullopt,
+         std::nullopt, false},
+        {NotificationType::settingsSetAside(QStringLiteral("/home/a/.config/orvel/settings.json.corrupt-1")),
+         "usernotificationtitle_settingsSetAside",
+         QStringLiteral("The settings file could not be read. It was kept as "
+                        "/home/a/.config/orvel/settings.json.corrupt-1, and the defaults apply."),
          std::nullopt, false},
     };
     for (const auto& testCase : cases) {
