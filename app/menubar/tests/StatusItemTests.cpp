@@ -3,12 +3,14 @@
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
 
 #include <QSystemTrayIcon>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -194,5 +196,42 @@ TEST(StatusItemOnATray, ReportsWhereTheTrayShowsTheIconWhileItShows)
                                    desktop.environment());
 }
 
+// On a desktop of its own with a tray (see below): the pointer held over the
+// icon brings up its tooltip, which the recording's next second and its pause
+// then change while it shows.
+TEST_F(StatusItemTest, DISABLED_TheTooltipShownOverTheTrayIconFollowsTheTime)
+{
+    using testing::processEventsUntil;
+    m_trayIcon.show();
+    m_manager.setup(&m_trayIcon);
+    ASSERT_TRUE(processEventsUntil([&] { return !m_manager.statusItemGeometry().isEmpty(); }))
+        << "the tray did not take the icon";
+    m_manager.setIgnoreProgressUpdates(true);
+    m_manager.setTitle(QStringLiteral("00:03"));
+    ASSERT_TRUE(processEventsUntil([&] { return m_manager.title() == QStringLiteral("00:03"); }));
+
+    // Moved onto the icon and resting there, as a person's pointer comes to rest.
+    const QPoint iconCentre = m_manager.statusItemGeometry().center();
+    testing::XInput::moveTo(iconCentre - QPoint(3, 3));
+    testing::XInput::moveTo(iconCentre);
+    ASSERT_TRUE(processEventsUntil([] { return QToolTip::isVisible(); })) << "no tooltip came over the icon";
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Orvel — 00:03"));
+
+    m_manager.setTitle(QStringLiteral("00:04"));
+    EXPECT_TRUE(processEventsUntil([] { return QToolTip::text() == QStringLiteral("Orvel — 00:04"); }))
+        << QToolTip::text().toStdString();
+    m_manager.setPausedTitle(QStringLiteral("00:04"));
+    EXPECT_TRUE(processEventsUntil([] { return QToolTip::text() == QStringLiteral("Orvel — 00:04, paused"); }))
+        << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::isVisible()) << "the tooltip changed in place, still over the icon";
+}
+
+TEST(StatusItemOnATray, TheTooltipShownOverTheTrayIconFollowsTheTime)
+{
+    testing::PrivateDesktop desktop({.tray = true});
+    ASSERT_TRUE(desktop.isRunning());
+    testing::expectChildTestPasses(QStringLiteral("StatusItemTest.DISABLED_TheTooltipShownOverTheTrayIconFollowsTheTime"),
+                                   desktop.environment());
+}
 } // namespace
 } // namespace orvel
