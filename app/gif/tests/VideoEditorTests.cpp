@@ -167,6 +167,18 @@ protected:
         return window;
     }
 
+    // Moves the handles of the focused slider, by the keyboard, to the range
+    // from 1 s to 2 s of a movie of 3 s; false when they never get there.
+    static bool chooseTheSecondSecond(const VideoRangeSlider& slider)
+    {
+        for (int press = 0; press < 10; ++press)
+            XInput::key(QStringLiteral("Right"));
+        XInput::key(QStringLiteral("Tab"));
+        for (int press = 0; press < 10; ++press)
+            XInput::key(QStringLiteral("Left"));
+        return testing::processEventsUntil([&] { return slider.end() == std::chrono::milliseconds(2000); });
+    }
+
     // The editor's parts that play the movie.
     struct PlayerParts {
         VideoEditorWindowController* window;
@@ -292,12 +304,7 @@ TEST_F(VideoEditorTest, TheKeyboardTrimsTheChosenSecondFromItsFirstFrame)
     VideoEditorWindowController* window = openEditor(QUrl::fromLocalFile(m_outside), results);
     auto* slider = window->findChild<VideoRangeSlider*>();
 
-    for (int press = 0; press < 10; ++press)
-        XInput::key(QStringLiteral("Right"));
-    XInput::key(QStringLiteral("Tab"));
-    for (int press = 0; press < 10; ++press)
-        XInput::key(QStringLiteral("Left"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return slider->end() == std::chrono::milliseconds(2000); }));
+    ASSERT_TRUE(chooseTheSecondSecond(*slider));
     EXPECT_EQ(slider->start(), std::chrono::milliseconds(1000));
     EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("trimTimes"))->text(), QStringLiteral("0:01.0 – 0:02.0"));
     XInput::key(QStringLiteral("Return"));
@@ -559,13 +566,8 @@ TEST_F(VideoEditorTest, ThePlayControlPlaysTheRangeWithItsSoundAndStopsAtTheEndH
     const PlayerParts player = openPlayer(QUrl::fromLocalFile(m_outside), results);
     ASSERT_TRUE(player.button->isEnabled());
     auto [window, slider, playback, button, preview] = player;
-    // From 1 s to 2 s; the playhead follows the handle last moved, to the end.
-    for (int press = 0; press < 10; ++press)
-        XInput::key(QStringLiteral("Right"));
-    XInput::key(QStringLiteral("Tab"));
-    for (int press = 0; press < 10; ++press)
-        XInput::key(QStringLiteral("Left"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return slider->end() == std::chrono::milliseconds(2000); }));
+    // The playhead follows the handle last moved, to the end.
+    ASSERT_TRUE(chooseTheSecondSecond(*slider));
     EXPECT_EQ(slider->playhead(), slider->end());
 
     ShownFrames shown;
