@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -39,32 +41,45 @@ private:
 };
 
 // The frame source on the display $DISPLAY names, and the private sound
-// server's monitor as the microphone, for two seconds into the writer.
+// server's monitor as the microphone, for two seconds into the writer. As a
+// recording does, the session and the frames start once the sound server
+// delivers, which can take it a second or two.
 TEST_F(ScreenRecordingTest, RealTimeFramesAndMicrophoneRecordTheRectangleAndTheTone)
 {
     testing::PrivateSoundServer sound(440);
     ASSERT_TRUE(sound.isRunning());
     const ColouredScene scene;
 
-    testing::RecordingSession session(moviePath(), kRecorded.size(), true);
-    ASSERT_TRUE(session.isOpen());
-    X11ScreenFrameSource frames(kRecorded, qgetenv("DISPLAY"));
+    std::optional<testing::RecordingSession> session;
+    std::atomic<bool> recording = false;
+    std::promise<void> sounding;
+    std::once_flag firstSound;
     auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::microphoneName());
     ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    microphone.value()->start(
+        [&](AudioBuffer buffer) {
+            std::call_once(firstSound, [&] { sounding.set_value(); });
+            if (recording)
+                session->appendAudio(std::move(buffer));
+        },
+        [](MicrophoneError error) { ADD_FAILURE() << error.description().toStdString(); });
+    ASSERT_EQ(sounding.get_future().wait_for(10s), std::future_status::ready) << "no sound";
+    session.emplace(moviePath(), kRecorded.size(), true);
+    ASSERT_TRUE(session->isOpen());
+    recording = true;
+    X11ScreenFrameSource frames(kRecorded, qgetenv("DISPLAY"));
     std::optional<ScreenRecordingError> stoppedByItself;
-    ASSERT_TRUE(frames.start([&](VideoFrame frame) { session.appendVideo(std::move(frame)); },
+    ASSERT_TRUE(frames.start([&](VideoFrame frame) { session->appendVideo(std::move(frame)); },
                              [&](ScreenRecordingError error) { stoppedByItself = error; })
                     .isSuccess());
-    microphone.value()->start([&](AudioBuffer buffer) { session.appendAudio(std::move(buffer)); },
-                              [](MicrophoneError error) { ADD_FAILURE() << error.description().toStdString(); });
     std::this_thread::sleep_for(2s);
     frames.stop();
     microphone.value()->stop();
-    ASSERT_TRUE(session.finish().isSuccess());
+    ASSERT_TRUE(session->finish().isSuccess());
 
     EXPECT_FALSE(stoppedByItself);
-    EXPECT_EQ(session.videoQueueLabel(), QString::fromLatin1(ScreenFrameSource::deliveryQueueLabel));
-    EXPECT_EQ(session.audioQueueLabel(), QString::fromLatin1(MicrophoneSource::deliveryQueueLabel));
+    EXPECT_EQ(session->videoQueueLabel(), QString::fromLatin1(ScreenFrameSource::deliveryQueueLabel));
+    EXPECT_EQ(session->audioQueueLabel(), QString::fromLatin1(MicrophoneSource::deliveryQueueLabel));
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
