@@ -20,6 +20,7 @@
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <QWidget>
 
 #include <chrono>
-#include <cstdio>
 
 namespace orvel {
 
@@ -127,7 +127,7 @@ void ScreenshotActions::recognizeTextOfScreenshot(const QRectF& rect)
         if (!actions)
             return;
         if (picture.isFailure()) {
-            std::puts("Can't capture image for screenshot recognition");
+            printLine(QStringLiteral("Can't capture image for screenshot recognition"));
             return;
         }
         actions->m_scene.textRecognitionFlowManager().recognizeText(picture.value());

@@ -1,6 +1,7 @@
 #include "app/recording/AudioRecorder.h"
 
-#include <cstdio>
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+
 #include <utility>
 
 namespace orvel {
@@ -31,8 +32,7 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
         return Result<void, RecordingError>::failure(
             {RecordingErrorCode::none, QStringLiteral("Can't run session as it wasn't setup")});
     if (m_running) {
-        std::printf("Session is already running. Can't start it again\n");
-        std::fflush(stdout);
+        printLine(QStringLiteral("Session is already running. Can't start it again"));
         return Result<void, RecordingError>::success();
     }
     m_running = true;

@@ -3,19 +3,12 @@
 #include "app/recording/AVAssetWriterFactory.h"
 #include "app/recording/WebcamPicture.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/PlatformLoader.h"
-
-#include <cstdio>
 
 namespace orvel {
 
 namespace {
-
-void printLine(const QString& line)
-{
-    std::printf("%s\n", qPrintable(line));
-    std::fflush(stdout);
-}
 
 // The microphone first: a microphone that cannot be had must leave no movie.
 Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScreenRecorderInput& input,
@@ -164,7 +157,7 @@ void ModernScreenRecorder::stop()
         printLine(QStringLiteral("TASK REC: Can't stop the stream that isn't recording or hasn't been started yet"));
         return;
     }
-    printLine(QStringLiteral("TASK REC: STOPPED"));
+    printDebugLine(QStringLiteral("TASK REC: STOPPED"));
     finish([this](const Result<void, RecordingError>& finished) {
         const RecordingResult result = finished.isFailure() ? RecordingResult::failure(finished.error())
                                                             : RecordingResult::success(m_input.destination);

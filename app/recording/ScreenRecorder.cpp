@@ -4,9 +4,8 @@
 #include "app/recording/ShareableContent.h"
 #include "app/recording/WebcamPicture.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/PlatformLoader.h"
-
-#include <cstdio>
 
 namespace orvel {
 
@@ -72,8 +71,7 @@ void ScreenRecorder::run(std::unique_ptr<DevicePipeline> pipeline)
         },
         [this, queue](DevicePipelineError error) {
             queue.async([this, error] {
-                std::printf("Stream stopped with error = %s\n", qPrintable(error.description()));
-                std::fflush(stdout);
+                printLine(QStringLiteral("Stream stopped with error = ") + error.description());
                 m_stoppedByItself = error;
             });
         },

@@ -2,22 +2,17 @@
 
 #include "app/core/utilities/LatencyMarks.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QDateTime>
 
-#include <cstdio>
 #include <utility>
 
 namespace orvel {
 
 namespace {
-
-void printLine(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 // Frames arrive on the frame source's queue; the log takes the mark on the
 // main thread, at the time the frame went into the movie.
@@ -65,7 +60,7 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
         return;
     if (!m_writer.isReadyForMoreVideo()) {
         lock.unlock();
-        printLine("AVAssetWriterInput isn't ready, dropping frame");
+        printLine(QStringLiteral("AVAssetWriterInput isn't ready, dropping frame"));
         return;
     }
     const HostTime written = movieTime(captured);
@@ -93,7 +88,7 @@ void StreamOutput::appendAudio(const AudioBuffer& buffer)
         return;
     if (!m_writer.isReadyForMoreAudio()) {
         lock.unlock();
-        printLine("Audio input isn't ready for more media data");
+        printLine(QStringLiteral("Audio input isn't ready for more media data"));
         return;
     }
     if (m_firstVideoSampleTime)

@@ -4,21 +4,16 @@
 #include "app/recording/WebcamSourceView.h"
 #include "app/recording/WebcamStickyFrameTransformer.h"
 
+#include "OrvelShared/foundation/extensions/StandardOutput.h"
+
 #include <QScreen>
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 
 namespace orvel {
 
 namespace {
-
-void printLine(const char* line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
 
 // The knob sits on the overlay's corner that points into the selection.
 WebcamKnobCorner knobCorner(WebcamStickyPlace place)
@@ -98,7 +93,7 @@ void WebcamScene::showWebcam(const CaptureDevice& device)
         return;
     }
     if (m_sessionManager.currentCaptureDeviceId() == device.uniqueID) {
-        printLine("The same webcam device is already presented");
+        printDebugLine(QStringLiteral("The same webcam device is already presented"));
         return;
     }
     m_webcamIsBeingConfigured = true;
@@ -142,7 +137,7 @@ void WebcamScene::presentWebcam(const CaptureDevice& device)
     view->setMovementCompletedClosure([scene = QPointer(this)](QRect) {
         if (!scene)
             return;
-        printLine("Movement completed");
+        printDebugLine(QStringLiteral("Movement completed"));
         scene->snapToNearestStickyPlace(scene->m_webcamFrame);
     });
     m_sourceView->addToSelectionView(view);
