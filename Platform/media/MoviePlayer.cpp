@@ -8,13 +8,13 @@ namespace {
 
 // A movie is trimmed in one sitting; one opened after this long idle loads
 // the module again.
-constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
+constexpr std::chrono::seconds kPlayerKeepTimeWhenUnused(30);
 
 LoadableModule& playbackModule()
 {
     static LoadableModule& loaded = []() -> LoadableModule& {
         LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(MoviePlaybackModule::fileName));
-        module.unloadWhenUnused(kKeepTimeWhenUnused, MoviePlaybackModule::liveObjects);
+        module.unloadWhenUnused(kPlayerKeepTimeWhenUnused, MoviePlaybackModule::liveObjects);
         return module;
     }();
     return loaded;

@@ -13,17 +13,17 @@ namespace orvel {
 
 namespace {
 
-constexpr int kSide = 36;
-constexpr qreal kCornerRadius = 5;
-constexpr qreal kDisabledOpacity = 0.3;
+constexpr int kPlaybackButtonSide = 36;
+constexpr qreal kPlaybackButtonCornerRadius = 5;
+constexpr qreal kPlaybackButtonDisabledOpacity = 0.3;
 // The sign's height, and the width of each pause bar.
-constexpr qreal kSignHeight = 14;
-constexpr qreal kBarWidth = 4;
+constexpr qreal kPlaybackSignHeight = 14;
+constexpr qreal kPauseBarWidth = 4;
 
 } // namespace
 
 PlaybackButton::PlaybackButton(QWidget* parent)
-    : QAbstractButton(parent), m_focusRing(new KeyboardFocusRing(*this, kCornerRadius))
+    : QAbstractButton(parent), m_focusRing(new KeyboardFocusRing(*this, kPlaybackButtonCornerRadius))
 {
     setObjectName(QStringLiteral("playbackButton"));
     setCursor(Qt::PointingHandCursor);
@@ -44,7 +44,7 @@ void PlaybackButton::setPlaying(bool playing)
 
 QSize PlaybackButton::sizeHint() const
 {
-    return {kSide, kSide};
+    return {kPlaybackButtonSide, kPlaybackButtonSide};
 }
 
 void PlaybackButton::paintEvent(QPaintEvent*)
@@ -53,24 +53,24 @@ void PlaybackButton::paintEvent(QPaintEvent*)
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
-            painter.setOpacity(kDisabledOpacity);
+            painter.setOpacity(kPlaybackButtonDisabledOpacity);
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? AppColors::appBlueColor()
                                   : AppColors::namedColor(u"trim_button_background_color").value_or(Qt::darkGray));
-        painter.drawRoundedRect(rect(), kCornerRadius, kCornerRadius);
+        painter.drawRoundedRect(rect(), kPlaybackButtonCornerRadius, kPlaybackButtonCornerRadius);
         painter.setBrush(Qt::white);
         const QPointF centre = QRectF(rect()).center();
         if (m_playing) {
             for (const qreal side : {-1.0, 1.0})
-                painter.drawRect(QRectF(centre.x() + side * (kBarWidth * 0.75) - kBarWidth / 2,
-                                        centre.y() - kSignHeight / 2, kBarWidth, kSignHeight));
+                painter.drawRect(QRectF(centre.x() + side * (kPauseBarWidth * 0.75) - kPauseBarWidth / 2,
+                                        centre.y() - kPlaybackSignHeight / 2, kPauseBarWidth, kPlaybackSignHeight));
         } else {
             // Drawn a little right of the centre, where the eye puts a
             // triangle's middle.
             QPainterPath triangle;
-            triangle.moveTo(centre.x() - kSignHeight * 0.35, centre.y() - kSignHeight / 2);
-            triangle.lineTo(centre.x() + kSignHeight * 0.5, centre.y());
-            triangle.lineTo(centre.x() - kSignHeight * 0.35, centre.y() + kSignHeight / 2);
+            triangle.moveTo(centre.x() - kPlaybackSignHeight * 0.35, centre.y() - kPlaybackSignHeight / 2);
+            triangle.lineTo(centre.x() + kPlaybackSignHeight * 0.5, centre.y());
+            triangle.lineTo(centre.x() - kPlaybackSignHeight * 0.35, centre.y() + kPlaybackSignHeight / 2);
             triangle.closeSubpath();
             painter.drawPath(triangle);
         }

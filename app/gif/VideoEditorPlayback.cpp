@@ -10,14 +10,14 @@ namespace orvel {
 
 namespace {
 
-double seconds(std::chrono::milliseconds time)
+double playbackSeconds(std::chrono::milliseconds time)
 {
     return static_cast<double>(time.count()) / 1000;
 }
 
 // The first whole millisecond of a frame that starts at the time: played or
 // looked up from there, the frame is the one shown.
-std::chrono::milliseconds milliseconds(double seconds)
+std::chrono::milliseconds playheadTime(double seconds)
 {
     return std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * 1000 - 1e-6)));
 }
@@ -55,7 +55,7 @@ VideoEditorPlayback::~VideoEditorPlayback()
 
 std::chrono::milliseconds VideoEditorPlayback::frameStart(double frameIndex) const
 {
-    return milliseconds(frameIndex * m_frameSeconds.value_or(0));
+    return playheadTime(frameIndex * m_frameSeconds.value_or(0));
 }
 
 void VideoEditorPlayback::play(std::chrono::milliseconds from, std::chrono::milliseconds until, QSize fitting)
@@ -74,13 +74,13 @@ void VideoEditorPlayback::play(std::chrono::milliseconds from, std::chrono::mill
     };
     MoviePlaybackCallbacks callbacks;
     callbacks.frame = [onMain](const QImage& picture, double at) {
-        onMain([picture, at](VideoEditorPlayback& self) { emit self.frameShown(picture, milliseconds(at)); });
+        onMain([picture, at](VideoEditorPlayback& self) { emit self.frameShown(picture, playheadTime(at)); });
     };
     callbacks.ended = [onMain](double at) {
         onMain([at](VideoEditorPlayback& self) {
             // Lets the run's threads go.
             self.pause();
-            emit self.ended(milliseconds(at));
+            emit self.ended(playheadTime(at));
         });
     };
     callbacks.failed = [onMain](const QString& error) {
@@ -89,7 +89,7 @@ void VideoEditorPlayback::play(std::chrono::milliseconds from, std::chrono::mill
             emit self.failed(error);
         });
     };
-    m_queue.async([this, range = MovieTimeRange{seconds(from), seconds(until)}, fitting,
+    m_queue.async([this, range = MovieTimeRange{playbackSeconds(from), playbackSeconds(until)}, fitting,
                    callbacks = std::move(callbacks)]() mutable {
         m_player->play(range, fitting, std::move(callbacks));
     });
