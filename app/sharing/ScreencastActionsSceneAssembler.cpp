@@ -1,8 +1,8 @@
 #include "app/sharing/ScreencastActionsSceneAssembler.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "app/controls/WindowCloseKeys.h"
 
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace orvel {
@@ -24,15 +24,7 @@ ScreencastActionsWindowController::ScreencastActionsWindowController(ScreencastA
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(contentViewController);
     resize(windowSize);
-}
-
-void ScreencastActionsWindowController::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    WindowCloseKeys::closeOnKeys(*this);
 }
 
 ScreencastActionsWindowController* ScreencastActionsSceneAssembler::assemble()

@@ -8,7 +8,7 @@
 namespace orvel {
 
 // The after-recording window: a small fixed window around its rows. The
-// caller keeps and shows it; it is deleted when closed, also by Escape.
+// caller keeps and shows it; it is deleted when closed, also by Escape or Ctrl+W.
 class ScreencastActionsWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
@@ -17,10 +17,6 @@ public:
 
     QWidget* window() override { return this; }
     ScreencastActionsViewController* contentViewController() const { return m_contentViewController; }
-
-protected:
-    // Escape closes it, as it does a dialog.
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     ScreencastActionsViewController* m_contentViewController;
