@@ -10,6 +10,13 @@ OCRDiskStorage::OCRDiskStorage(QUrl storageURL) : m_storageURL(std::move(storage
 
 void OCRDiskStorage::async(std::function<void(OCRDiskStorage&)> work)
 {
+    const std::lock_guard lock(m_waitingWriteMutex);
+    m_waitingWrite.reset();
+    enqueue(std::move(work));
+}
+
+void OCRDiskStorage::enqueue(std::function<void(OCRDiskStorage&)> work)
+{
     processQueue(QStringLiteral("com.orvel.OCRDiskStorage")).async([weakSelf = weak_from_this(), work = std::move(work)] {
         if (const auto self = weakSelf.lock())
             work(*self);
@@ -23,12 +30,33 @@ void OCRDiskStorage::load(std::function<void(const LoadResult&)> completion)
 
 void OCRDiskStorage::save(const OCRItemSet& items, std::function<void(const SaveResult&)> completion)
 {
-    async([items, completion = std::move(completion)](OCRDiskStorage& storage) {
-        const SaveResult result = storage.write(items);
-        if (!result.isSuccess() && !storage.m_fileLeftAlone)
-            storage.m_logService->error(ErrorValue(result.error()), {}, true, false);
+    // Every item the index reads is saved, and each save is the whole index:
+    // were each to wait with its own items while the disk lags, the sets
+    // would differ by an item each and be held whole, one for every change.
+    const std::lock_guard lock(m_waitingWriteMutex);
+    if (m_waitingWrite) {
+        m_waitingWrite->items = items;
+        m_waitingWrite->completions.push_back(std::move(completion));
+        return;
+    }
+    m_waitingWrite = std::make_shared<WaitingWrite>(WaitingWrite{items, {}});
+    m_waitingWrite->completions.push_back(std::move(completion));
+    enqueue([waiting = m_waitingWrite](OCRDiskStorage& storage) { storage.writeWaiting(waiting); });
+}
+
+void OCRDiskStorage::writeWaiting(const std::shared_ptr<WaitingWrite>& waiting)
+{
+    {
+        // Begun: later saves make a write of their own.
+        const std::lock_guard lock(m_waitingWriteMutex);
+        if (m_waitingWrite == waiting)
+            m_waitingWrite.reset();
+    }
+    const SaveResult result = write(waiting->items);
+    if (!result.isSuccess() && !m_fileLeftAlone)
+        m_logService->error(ErrorValue(result.error()), {}, true, false);
+    for (const auto& completion : waiting->completions)
         completion(result);
-    });
 }
 
 void OCRDiskStorage::remove(std::function<void()> completion)

@@ -9,13 +9,17 @@
 #include <QUrl>
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace orvel {
 
 // The OCR index as one JSON file, read and written one operation at a time,
 // in order, on the "com.orvel.OCRDiskStorage" queue. Writes replace the file
 // in one step and leave it readable by the user alone; a failed write is
-// reported. A file that is no index is set aside beside it, time-stamped, and
+// reported. Saves made while a write waits for the queue join it: the one
+// write stores the latest items, so a disk slower than the changes holds one
+// set of items waiting, not one for each change. A file that is no index is set aside beside it, time-stamped, and
 // reported, so that nothing is thrown away unseen; entries that are no
 // recognised text are skipped and reported, the others load. A file that
 // exists but cannot be opened is reported and never written over. Work
@@ -31,7 +35,19 @@ public:
     void remove(std::function<void()> completion) override;
 
 private:
+    // The items of a write not begun yet, and the completions of the saves
+    // that joined it.
+    struct WaitingWrite {
+        OCRItemSet items;
+        std::vector<std::function<void(const SaveResult&)>> completions;
+    };
+
+    // Queues work that later saves must not overtake.
     void async(std::function<void(OCRDiskStorage&)> work);
+    // Queues work as it is, with m_waitingWriteMutex held so that the queue's
+    // order is the order of the calls.
+    void enqueue(std::function<void(OCRDiskStorage&)> work);
+    void writeWaiting(const std::shared_ptr<WaitingWrite>& waiting);
     LoadResult read();
     SaveResult write(const OCRItemSet& items) const;
 
@@ -39,6 +55,9 @@ private:
     const AtomicFile m_file;
     // Set once the file was found but could not be read; used on the queue only.
     bool m_fileLeftAlone = false;
+    std::mutex m_waitingWriteMutex;
+    // The last work queued when it is a write not begun yet: a save joins it.
+    std::shared_ptr<WaitingWrite> m_waitingWrite;
     // Resolved with the storage: its queue may still report a failed write
     // after the services were taken down at the end.
     const Injected<LogService> m_logService{QStringLiteral("logService")};

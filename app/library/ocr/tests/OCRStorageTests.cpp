@@ -1,5 +1,6 @@
 #include "app/library/ocr/OCRDiskStorage.h"
 #include "app/library/ocr/OCRStorage.h"
+#include "app/library/ocr/ProcessQueue.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
 #include "Platform/testing/DamagedFiles.h"
@@ -341,4 +342,83 @@ TEST_F(OCRStorageTest, RemovingItemsWritesTheRest)
     const QJsonArray array = fileItems(indexPath());
     ASSERT_EQ(array.size(), 1);
     EXPECT_EQ(array[0].toObject().value(QStringLiteral("id")).toString(), QStringLiteral("h2"));
+}
+
+namespace {
+
+// Keeps the index file's queue busy until it goes, as a disk slower than the
+// index's changes does.
+class IndexFileQueueHeld {
+public:
+    IndexFileQueueHeld()
+    {
+        processQueue(QStringLiteral("com.orvel.OCRDiskStorage")).async([held = m_letGo.get_future().share()] { held.wait(); });
+    }
+    ~IndexFileQueueHeld() { m_letGo.set_value(); }
+
+private:
+    std::promise<void> m_letGo;
+};
+
+OCRItemSet itemsNamed(const QStringList& ids)
+{
+    OCRItemSet items;
+    for (const QString& id : ids)
+        items.insert(item(id, QStringLiteral("/pics/") + id + QStringLiteral(".png"), id));
+    return items;
+}
+
+QStringList fileIds(const QJsonArray& array)
+{
+    QStringList ids;
+    for (const QJsonValue& entry : array)
+        ids.append(entry.toObject().value(QStringLiteral("id")).toString());
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
+TEST_F(OCRStorageTest, SavesWhileTheDiskLagsHoldOnlyTheLatestItemsAndEachHearsTheWrite)
+{
+    const auto disk = makeDiskStorage();
+    std::atomic<int> written = 0;
+    const auto heard = [&written](const OCRDiskStorageService::SaveResult& result) { written += result.isSuccess(); };
+    OCRItemSet first = itemsNamed({QStringLiteral("h1")});
+    OCRItemSet second = itemsNamed({QStringLiteral("h1"), QStringLiteral("h2")});
+    const OCRItemSet third = itemsNamed({QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3")});
+    {
+        const IndexFileQueueHeld held;
+        disk->save(first, heard);
+        EXPECT_FALSE(first.isDetached()) << "the write waiting holds the items";
+        disk->save(second, heard);
+        EXPECT_TRUE(first.isDetached()) << "a later save's items replace those waiting";
+        disk->save(third, heard);
+        EXPECT_TRUE(second.isDetached());
+    }
+    drain(*disk);
+
+    EXPECT_EQ(written.load(), 3);
+    EXPECT_EQ(fileIds(fileItems(indexPath())), (QStringList{QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3")}));
+}
+
+TEST_F(OCRStorageTest, ASaveAfterAReadOrADeletionWaitingIsNotJoinedToTheWriteBeforeThem)
+{
+    const auto disk = makeDiskStorage();
+    const auto ignored = [](const OCRDiskStorageService::SaveResult&) {};
+    std::promise<OCRDiskStorageService::LoadResult> loaded;
+    {
+        const IndexFileQueueHeld held;
+        disk->save(itemsNamed({QStringLiteral("a")}), ignored);
+        disk->load([&loaded](const OCRDiskStorageService::LoadResult& result) { loaded.set_value(result); });
+        disk->save(itemsNamed({QStringLiteral("a"), QStringLiteral("b")}), ignored);
+        disk->remove([] {});
+        disk->save(itemsNamed({QStringLiteral("c")}), ignored);
+    }
+    drain(*disk);
+
+    const OCRDiskStorageService::LoadResult read = loaded.get_future().get();
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_EQ(read.value(), itemsNamed({QStringLiteral("a")})) << "the read sees the write before it alone";
+    EXPECT_EQ(fileIds(fileItems(indexPath())), QStringList{QStringLiteral("c")}) << "the deletion came before the last save";
 }
