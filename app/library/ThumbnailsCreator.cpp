@@ -8,14 +8,21 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
+
+#include <algorithm>
 
 namespace orvel {
 
 namespace {
 
-// Thumbnails decode in parallel, but not so many at once that the list's
-// scrolling starves the rest of the desktop.
-constexpr int parallelRequests = 2;
+// Thumbnails decode in parallel, enough at once for the first screenful of
+// the list to come together, but not so many that the list's scrolling
+// starves the rest of the desktop.
+int parallelRequests()
+{
+    return std::clamp(QThread::idealThreadCount() / 2, 2, 4);
+}
 
 QIcon kindIcon(const QString& filePath)
 {
@@ -50,7 +57,7 @@ void paintGenericSheet(QPainter& painter, const QRectF& area)
 
 ThumbnailsCreator::ThumbnailsCreator()
 {
-    m_pool.setMaxThreadCount(parallelRequests);
+    m_pool.setMaxThreadCount(parallelRequests());
 }
 
 ThumbnailsCreator::~ThumbnailsCreator()
@@ -66,17 +73,17 @@ ThumbnailRequest ThumbnailsCreator::thumbnailForFileWithFallback(const QUrl& fil
     const QSize pixelSize = (size * scale).toSize().expandedTo(QSize(1, 1));
     m_pool.start([this, alive = std::weak_ptr(m_lifetime), request, pixelSize, path = fileURL.toLocalFile(),
                   completion = std::move(completion)] {
-        const Result<QImage, ThumbnailCreatorNewError> picture =
-            m_backingCreator.generateThumbnail(path, pixelSize, request);
-        MainQueue::async([alive, request, pixelSize, path, completion, picture] {
-            if (!alive.lock())
-                return;
-            if (request.isCancelled())
-                completion(Result<QImage, ThumbnailError>::failure(ThumbnailError::imageGenerationCancelled()));
-            else if (picture)
-                completion(Result<QImage, ThumbnailError>::success(picture.value()));
-            else
-                completion(Result<QImage, ThumbnailError>::success(fileIcon(path, pixelSize)));
+        m_backingCreator.generateThumbnail(path, pixelSize, request, [&](ThumbnailsCreatorNew::Thumbnail picture) {
+            MainQueue::async([alive, request, pixelSize, path, completion, picture = std::move(picture)] {
+                if (!alive.lock())
+                    return;
+                if (request.isCancelled())
+                    completion(Result<QImage, ThumbnailError>::failure(ThumbnailError::imageGenerationCancelled()));
+                else if (picture)
+                    completion(Result<QImage, ThumbnailError>::success(picture.value()));
+                else
+                    completion(Result<QImage, ThumbnailError>::success(fileIcon(path, pixelSize)));
+            });
         });
     });
     return request;

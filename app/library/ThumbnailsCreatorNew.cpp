@@ -38,28 +38,31 @@ std::optional<QImage> imageThumbnail(const QString& filePath, const QSize& box)
 
 } // namespace
 
-Result<QImage, ThumbnailCreatorNewError> ThumbnailsCreatorNew::generateThumbnail(const QString& filePath,
-                                                                                 const QSize& pixelSize,
-                                                                                 const ThumbnailRequest& request) const
+void ThumbnailsCreatorNew::generateThumbnail(const QString& filePath, const QSize& pixelSize,
+                                             const ThumbnailRequest& request,
+                                             const std::function<void(Thumbnail)>& deliver) const
 {
-    using Thumbnail = Result<QImage, ThumbnailCreatorNewError>;
     if (request.isCancelled())
-        return Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled);
+        return deliver(Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled));
     const std::optional<FreedesktopThumbnailCache::Flavor> flavor = FreedesktopThumbnailCache::flavor(pixelSize);
     const bool cached = flavor && !FreedesktopThumbnailCache::isInsideCache(filePath);
 
     std::optional<QImage> picture = cached ? FreedesktopThumbnailCache::load(filePath, *flavor) : std::nullopt;
-    if (!picture) {
+    const bool madeNow = !picture;
+    if (madeNow) {
         const int edge = flavor ? FreedesktopThumbnailCache::edge(*flavor) : 0;
         picture = render(filePath, flavor ? QSize(edge, edge) : pixelSize);
-        if (picture && cached)
-            FreedesktopThumbnailCache::store(filePath, *flavor, *picture);
     }
     if (request.isCancelled())
-        return Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled);
-    if (!picture)
-        return Thumbnail::failure(ThumbnailCreatorNewError::noImage);
-    return Thumbnail::success(fitted(*picture, pixelSize));
+        deliver(Thumbnail::failure(ThumbnailCreatorNewError::imageGenerationCancelled));
+    else if (!picture)
+        deliver(Thumbnail::failure(ThumbnailCreatorNewError::noImage));
+    else
+        deliver(Thumbnail::success(fitted(*picture, pixelSize)));
+    // Kept even for a cancelled request: the decoding is done, and the next
+    // showing of the file finds it.
+    if (picture && madeNow && cached)
+        FreedesktopThumbnailCache::store(filePath, *flavor, *picture);
 }
 
 std::optional<QImage> ThumbnailsCreatorNew::render(const QString& filePath, const QSize& box)

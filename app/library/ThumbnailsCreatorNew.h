@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+#include <functional>
+
 namespace orvel {
 
 // Why the back end made no picture.
@@ -20,8 +22,13 @@ enum class ThumbnailCreatorNewError {
 // thread; any thread.
 class ThumbnailsCreatorNew {
 public:
-    Result<QImage, ThumbnailCreatorNewError> generateThumbnail(const QString& filePath, const QSize& pixelSize,
-                                                               const ThumbnailRequest& request) const;
+    using Thumbnail = Result<QImage, ThumbnailCreatorNewError>;
+
+    // Hands the thumbnail to deliver as soon as it is made, and only then
+    // keeps a newly made one in the desktop's cache: the cache's writing,
+    // which waits for the disk, delays no picture.
+    void generateThumbnail(const QString& filePath, const QSize& pixelSize, const ThumbnailRequest& request,
+                           const std::function<void(Thumbnail)>& deliver) const;
 
 private:
     // The picture of the file fitting inside the box, never enlarged.

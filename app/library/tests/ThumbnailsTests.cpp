@@ -1,5 +1,6 @@
 #include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/ThumbnailsCreator.h"
+#include "app/library/ThumbnailsCreatorNew.h"
 
 #include "app/library/tests/LibraryTestSupport.h"
 
@@ -112,6 +113,8 @@ TEST_F(ThumbnailsTest, ThumbnailsAreSharedWithTheDesktopsCache)
         + QStringLiteral("/thumbnails/normal/") + HashGenerator::md5(uri) + QStringLiteral(".png");
 
     ASSERT_TRUE(thumbnail(path));
+    // Written after the thumbnail is handed over.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return QFileInfo::exists(cached); }));
 
     const QImage stored(cached);
     ASSERT_FALSE(stored.isNull()) << qPrintable(cached);
@@ -133,6 +136,21 @@ TEST_F(ThumbnailsTest, ThumbnailsAreSharedWithTheDesktopsCache)
     ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     file.close();
     EXPECT_EQ(centre(thumbnail(path).value()), QColor(Qt::red));
+}
+
+TEST_F(ThumbnailsTest, ANewThumbnailIsHandedOverBeforeTheDesktopsCacheIsWritten)
+{
+    const QString path = picture(QStringLiteral("Screen Shot 2.png"), QSize(640, 480), Qt::green);
+    const QString cached = FreedesktopThumbnailCache::thumbnailPath(path, FreedesktopThumbnailCache::Flavor::normal);
+    std::optional<bool> cachedAtDelivery;
+    ThumbnailsCreatorNew().generateThumbnail(path, QSize(128, 96), ThumbnailRequest(),
+                                             [&](const ThumbnailsCreatorNew::Thumbnail& result) {
+                                                 ASSERT_TRUE(result);
+                                                 EXPECT_EQ(centre(result.value()), QColor(Qt::green));
+                                                 cachedAtDelivery = QFileInfo::exists(cached);
+                                             });
+    EXPECT_EQ(cachedAtDelivery, false);
+    EXPECT_TRUE(FreedesktopThumbnailCache::load(path, FreedesktopThumbnailCache::Flavor::normal));
 }
 
 TEST(FreedesktopThumbnailCacheTest, SizesChooseTheSmallestFlavorThatCoversThem)
