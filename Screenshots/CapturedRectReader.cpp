@@ -50,14 +50,4 @@ std::optional<QRectF> readCapturedRect(const QByteArray& selectorOutput)
                   static_cast<qreal>(numbers->at(3)), static_cast<qreal>(numbers->at(4)));
 }
 
-std::optional<quint32> readWindowId(const QByteArray& selectorOutput)
-{
-    const QList<QByteArray> fields = selectorOutput.simplified().split(' ');
-    if (fields.size() != 2)
-        return std::nullopt;
-    bool isNumber = false;
-    const quint32 window = fields.at(1).toUInt(&isNumber);
-    return isNumber && window != 0 ? std::optional(window) : std::nullopt;
-}
-
 } // namespace orvel::Screenshots::CapturedRectReader

@@ -23,9 +23,6 @@ bool isCancelled(const ToolRun& selectorRun);
 // one line on standard output; a wrong count of numbers gives none silently.
 std::optional<QRectF> readCapturedRect(const QByteArray& selectorOutput);
 
-// The window of "<cancelled> <window id>", or none.
-std::optional<quint32> readWindowId(const QByteArray& selectorOutput);
-
 } // namespace CapturedRectReader
 
 } // namespace orvel::Screenshots

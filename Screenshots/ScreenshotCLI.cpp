@@ -116,24 +116,13 @@ struct AreaCapture {
 // One window capture.
 struct WindowCapture {
     ScreenshotTools tools;
+    quint32 windowId = 0;
     QUrl fileURL;
     ScreenshotCLI::WindowCompletion completion;
 
     void run()
     {
-        const ToolRun selection = ScreenshotTools::run(tools.selectWindow());
-        if (!selection.started)
-            return fail(ScreenshotError::toolDidNotStart(tools.selector));
-        // A cancelled choice leaves no file at the URL, which tells the caller.
-        if (CapturedRectReader::isCancelled(selection))
-            return finish(fileURL);
-        if (selection.exitStatus != 0)
-            return fail(ScreenshotError::terminationStatusNotZero(selection.exitStatus, selection.standardOutput));
-        const std::optional<quint32> window = CapturedRectReader::readWindowId(selection.standardOutput);
-        if (!window)
-            return finish(fileURL);
-
-        const ToolRun grab = ScreenshotTools::run(tools.grabWindow(*window, fileURL.toLocalFile()));
+        const ToolRun grab = ScreenshotTools::run(tools.grabWindow(windowId, fileURL.toLocalFile()));
         if (!grab.started)
             return fail(ScreenshotError::toolDidNotStart(tools.grabber));
         if (grab.exitStatus != 0)
@@ -196,7 +185,7 @@ void ScreenshotCLI::createScreenshot(const std::optional<ScreenshotParams>& para
                                         *fileURL, givenRect, std::move(tracker), std::move(completion)});
 }
 
-void ScreenshotCLI::captureWindow(WindowCompletion completion)
+void ScreenshotCLI::captureWindow(quint32 windowId, WindowCompletion completion)
 {
     assertMainThread("ScreenshotCLI::captureWindow");
     const std::optional<QUrl> fileURL = makeWindowCaptureFileURL();
@@ -205,7 +194,7 @@ void ScreenshotCLI::captureWindow(WindowCompletion completion)
         return;
     }
     // The window capture does not depend on the runner once started.
-    std::thread([capture = WindowCapture{m_tools, *fileURL, std::move(completion)}]() mutable {
+    std::thread([capture = WindowCapture{m_tools, windowId, *fileURL, std::move(completion)}]() mutable {
         capture.run();
     }).detach();
 }

@@ -14,7 +14,7 @@
 namespace orvel {
 
 // Captures with the desktop's screenshot tool: an area the user drags out
-// (or one the caller knows), or a window the user picks. The tool writes a
+// (or one the caller knows), or a window the caller names. The tool writes a
 // PNG into the screenshot folder; nothing here removes it, the caller does.
 //
 // Used from the main thread. Each capture runs the tool on a thread of its
@@ -46,9 +46,10 @@ public:
     // Without a rectangle the user drags out the area. The result names the
     // file and the captured rectangle.
     virtual void createScreenshot(const std::optional<ScreenshotParams>& params, ScreenshotCompletion completion);
-    // Gives the URL of the file, which is missing when the user cancelled,
-    // or none when the tool failed.
-    virtual void captureWindow(WindowCompletion completion);
+    // The window as the X server names it, without the pointer. Gives the
+    // URL of the file, or none when the tool failed (a window gone meanwhile
+    // included).
+    virtual void captureWindow(quint32 windowId, WindowCompletion completion);
 
     // X11 asks no permission for watching the mouse, so nothing is requested.
     static void requestNeededPermissions() {}

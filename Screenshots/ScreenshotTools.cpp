@@ -12,11 +12,6 @@ ToolInvocation ScreenshotTools::selectArea() const
     return {selector, {QStringLiteral("-f"), QStringLiteral("%c %x %y %w %h")}};
 }
 
-ToolInvocation ScreenshotTools::selectWindow() const
-{
-    return {selector, {QStringLiteral("-t"), QStringLiteral("9999999"), QStringLiteral("-f"), QStringLiteral("%c %i")}};
-}
-
 ToolInvocation ScreenshotTools::grabArea(const QRect& area, const QString& filePath) const
 {
     const QString geometry

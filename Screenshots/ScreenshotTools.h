@@ -24,17 +24,15 @@ struct ToolRun {
 };
 
 // The desktop's screenshot tool on X11: a selector (slop) that lets the user
-// drag out an area or pick a window and prints what was chosen, and a
-// grabber (maim) that writes a PNG of an area or a window. Programs without
-// a slash are looked up on PATH.
+// drag out an area and prints what was chosen, and a grabber (maim) that
+// writes a PNG of an area or a window. Programs without a slash are looked
+// up on PATH.
 struct ScreenshotTools {
     QString selector = QStringLiteral("slop");
     QString grabber = QStringLiteral("maim");
 
     // Prints "<cancelled> <x> <y> <width> <height>".
     ToolInvocation selectArea() const;
-    // Prints "<cancelled> <window id>"; any drag counts as a click on a window.
-    ToolInvocation selectWindow() const;
     // Without the pointer in the picture.
     ToolInvocation grabArea(const QRect& area, const QString& filePath) const;
     ToolInvocation grabWindow(quint32 windowId, const QString& filePath) const;

@@ -60,20 +60,13 @@ TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
     EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
 }
 
-TEST(ScreenshotToolOnTheDesktop, APickedWindowIsWrittenWhole)
+TEST(ScreenshotToolOnTheDesktop, AWindowNamedByItsIdIsWrittenWhole)
 {
     const auto window = showColouredWindow(QRect(500, 300, 240, 160), Qt::blue);
     ScreenshotCLI runner;
     std::optional<std::optional<QUrl>> result;
-    runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
-
-    ASSERT_TRUE(testing::XInput::waitForPointerGrab());
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] {
-            testing::XInput::click({620, 380});
-            return result.has_value();
-        },
-        std::chrono::seconds(15)));
+    runner.captureWindow(static_cast<quint32>(window->winId()), [&](const std::optional<QUrl>& url) { result = url; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
 
     ASSERT_TRUE(result->has_value());
     const QImage image(result->value().toLocalFile());

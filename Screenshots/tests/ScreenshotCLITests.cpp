@@ -35,10 +35,10 @@ protected:
         return result.value_or(AreaResult::failure(ScreenshotError::userCancelled));
     }
 
-    std::optional<QUrl> captureWindow()
+    std::optional<QUrl> captureWindow(quint32 windowId = 2097196)
     {
         std::optional<std::optional<QUrl>> result;
-        m_runner.captureWindow([&](const std::optional<QUrl>& url) { result = url; });
+        m_runner.captureWindow(windowId, [&](const std::optional<QUrl>& url) { result = url; });
         EXPECT_FALSE(result.has_value()) << "the completion ran inside the call";
         EXPECT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
         return result.value_or(std::nullopt);
@@ -148,32 +148,21 @@ TEST_F(ScreenshotCLITest, WithoutAFolderBothCapturesFailLater)
     EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")), std::nullopt);
 }
 
-TEST_F(ScreenshotCLITest, AWindowIsPickedThenGrabbedIntoItsOwnFile)
+TEST_F(ScreenshotCLITest, AWindowIsGrabbedByItsIdIntoItsOwnFileWithoutTheSelector)
 {
-    m_tools.setSelector(QStringLiteral("0 2097196"));
-
-    const std::optional<QUrl> url = captureWindow();
+    const std::optional<QUrl> url = captureWindow(2097196);
 
     ASSERT_TRUE(url);
     EXPECT_TRUE(QFileInfo(url->toLocalFile()).fileName().startsWith(QStringLiteral("Window capture ")));
     EXPECT_TRUE(QFileInfo::exists(url->toLocalFile()));
-    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")),
-              (QStringList{QStringLiteral("-t"), QStringLiteral("9999999"), QStringLiteral("-f"),
-                           QStringLiteral("%c %i")}));
+    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")), std::nullopt);
     EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")),
               (QStringList{QStringLiteral("-u"), QStringLiteral("-i"), QStringLiteral("2097196"),
                            url->toLocalFile()}));
 }
 
-TEST_F(ScreenshotCLITest, ACancelledWindowChoiceGivesTheURLOfNoFileAndAFailureNone)
+TEST_F(ScreenshotCLITest, AFailedWindowGrabGivesNone)
 {
-    m_tools.setSelector({}, 1, QStringLiteral("Selection was cancelled by keystroke or right-click."));
-    const std::optional<QUrl> cancelled = captureWindow();
-    ASSERT_TRUE(cancelled);
-    EXPECT_FALSE(QFileInfo::exists(cancelled->toLocalFile()));
-    EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")), std::nullopt);
-
-    m_tools.setSelector(QStringLiteral("0 2097196"));
     m_tools.setGrabber(false, 2);
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(captureWindow(), std::nullopt);

@@ -95,14 +95,6 @@ TEST(CapturedRectReader, TellsCancelledSelectionsFromFailedOnes)
     EXPECT_FALSE(CapturedRectReader::isCancelled(chosen));
 }
 
-TEST(CapturedRectReader, ReadsTheChosenWindow)
-{
-    EXPECT_EQ(CapturedRectReader::readWindowId("0 2097196"), 2097196u);
-    EXPECT_EQ(CapturedRectReader::readWindowId("0 2097196\n"), 2097196u);
-    EXPECT_EQ(CapturedRectReader::readWindowId("0 0"), std::nullopt);
-    EXPECT_EQ(CapturedRectReader::readWindowId("0"), std::nullopt);
-    EXPECT_EQ(CapturedRectReader::readWindowId("0 0x20002c"), std::nullopt);
-}
 
 struct PointsCase {
     QPointF first;

@@ -108,8 +108,10 @@ void WindowPickerManager::updateEscHotKey()
         return;
     }
     m_escHotKey = std::make_unique<HotKey>(escapeKeyCode, 0, [weakSelf = QPointer(this)] {
-        if (weakSelf)
-            weakSelf->stopListening();
+        if (!weakSelf)
+            return;
+        weakSelf->stopListening();
+        emit weakSelf->pickingCancelled();
     });
 }
 

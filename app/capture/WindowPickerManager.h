@@ -48,6 +48,10 @@ public:
     // The outline on screen, if any.
     HighlightWindowController* highlightWindowController() const { return m_highlightWindowController.get(); }
 
+signals:
+    // Escape stopped the listening: the handler hears nothing more.
+    void pickingCancelled();
+
 private:
     void setListeningState(ListeningState state);
     void updateEscHotKey();

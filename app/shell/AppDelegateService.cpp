@@ -45,6 +45,8 @@ AppDelegateService::Parts AppDelegateService::Parts::standard()
 AppDelegateService::AppDelegateService(Parts parts) : m_parts(std::move(parts))
 {
     assertMainThread("AppDelegateService::AppDelegateService");
+    connect(m_parts.windowPickerManager.get(), &WindowPickerManager::pickingCancelled, this,
+            &AppDelegateService::windowPickingCancelled);
 }
 
 AppDelegateService::~AppDelegateService()
@@ -490,7 +492,9 @@ void AppDelegateService::windowCaptureShortcutAction()
 
 void AppDelegateService::selectWindow(bool closingPopover, bool viaShortcut)
 {
-    if (m_screenshotSelectionStatus != ScreenshotSelectionStatus::noActivity) {
+    WindowPickerManager& picker = *m_parts.windowPickerManager;
+    if (m_screenshotSelectionStatus != ScreenshotSelectionStatus::noActivity
+        || picker.listeningState() != WindowPickerManager::ListeningState::notListening) {
         m_logService->debug(QStringLiteral("Can't select window as another selection action is being performed now"));
         return;
     }
@@ -503,19 +507,47 @@ void AppDelegateService::selectWindow(bool closingPopover, bool viaShortcut)
     screenshotCLI().setSoundEnabled(m_settings->enableScreenshotSound().get().value_or(true));
     screenshotCLI().setWindowShadowEnabled(m_settings->captureWindowsShadows().get().value_or(true));
 
+    // The same picker as a window recording's: the window under the pointer
+    // is outlined before the click.
     const QPointer<AppDelegateService> weakSelf(this);
-    screenshotCLI().captureWindow([weakSelf](const std::optional<QUrl>& fileURL) {
+    picker.startListening([weakSelf](const std::optional<SystemWindow>& window) {
+        if (weakSelf)
+            weakSelf->capturePickedWindow(window);
+    });
+    if (picker.listeningState() == WindowPickerManager::ListeningState::notListening)
+        finishWindowSelection();
+}
+
+void AppDelegateService::capturePickedWindow(const std::optional<SystemWindow>& window)
+{
+    m_parts.windowPickerManager->stopListening();
+    // A click on the desktop picks nothing.
+    if (!window)
+        return finishWindowSelection();
+    const QPointer<AppDelegateService> weakSelf(this);
+    screenshotCLI().captureWindow(window->windowNumber, [weakSelf](const std::optional<QUrl>& fileURL) {
         if (weakSelf)
             weakSelf->didSelectWindow(fileURL);
     });
 }
 
+void AppDelegateService::windowPickingCancelled()
+{
+    if (m_screenshotSelectionStatus == ScreenshotSelectionStatus::windowIsBeingSelected)
+        finishWindowSelection();
+}
+
 void AppDelegateService::didSelectWindow(const std::optional<QUrl>& fileURL)
+{
+    QScreen* screen = m_screenCaptureHelper->screen(QCursor::pos());
+    m_captureWindowsService->handleCapturedWindow(fileURL, screen);
+    finishWindowSelection();
+}
+
+void AppDelegateService::finishWindowSelection()
 {
     if (m_settings->disableTooltipsBeforeCapture())
         MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
-    QScreen* screen = m_screenCaptureHelper->screen(QCursor::pos());
-    m_captureWindowsService->handleCapturedWindow(fileURL, screen);
     m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
 }
 

@@ -155,7 +155,11 @@ private:
     void didCaptureScreenshot(const Screenshots::Screenshot& screenshot);
     void finishAreaSelection();
     void restoreAfterSelection();
+    void capturePickedWindow(const std::optional<SystemWindow>& window);
+    void windowPickingCancelled();
     void didSelectWindow(const std::optional<QUrl>& fileURL);
+    // Tooltips back as they were; another selection may start.
+    void finishWindowSelection();
     void recordPickedWindow(const std::optional<SystemWindow>& window);
     static void deleteTemporaryScreenshot(const QUrl& url);
 

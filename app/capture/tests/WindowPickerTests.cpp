@@ -3,13 +3,18 @@
 
 #include "app/capture/WindowPickerManager.h"
 
+#include "Screenshots/ScreenshotCLI.h"
+
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 
@@ -139,6 +144,54 @@ TEST(WindowPickerManager, OutlinesTheWindowUnderThePointerFromTheStartAndWhereve
     manager.stopListening();
 }
 
+// The window screenshot's road: the window under the pointer is outlined
+// before the click, and the click captures that window, by its id, with the
+// screenshot tool.
+TEST(WindowPickerManager, TheOutlinedWindowIsTheOneTheClickCaptures)
+{
+    const QRect frame(900, 300, 240, 160);
+    // A picture of one colour in another program's window.
+    QProcess painted;
+    painted.start(QStringLiteral("display"),
+                  {QStringLiteral("-geometry"), QStringLiteral("+900+300"), QStringLiteral("-title"),
+                   QStringLiteral("PickerPainted"), QStringLiteral("-borderwidth"), QStringLiteral("0"),
+                   QStringLiteral("-size"), QStringLiteral("240x160"),
+                   QStringLiteral("xc:#006400")});
+    const auto stopPainted = qScopeGuard([&] {
+        painted.kill();
+        painted.waitForFinished(3000);
+    });
+    // Shown once at its place and size, however long a busy machine takes.
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        const std::optional<SystemWindow> shown = WindowPicker().window(frame.center());
+        return shown && shown->windowName == QStringLiteral("PickerPainted") && shown->frame == frame;
+    }));
+    testing::XInput::warpTo(frame.center());
+
+    WindowPickerManager manager;
+    ScreenshotCLI tool;
+    std::optional<std::optional<QUrl>> captured;
+    manager.startListening([&](const std::optional<SystemWindow>& window) {
+        manager.stopListening();
+        ASSERT_TRUE(window);
+        tool.captureWindow(window->windowNumber, [&](const std::optional<QUrl>& url) { captured = url; });
+    });
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        const HighlightWindowController* highlight = manager.highlightWindowController();
+        return highlight && testing::viewableFrameOf(highlight->window()->winId()) == frame;
+    })) << "no outline over the window before the click";
+    EXPECT_FALSE(captured.has_value());
+
+    testing::XInput::click(frame.center());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return captured.has_value(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(captured->has_value());
+    const QString path = captured->value().toLocalFile();
+    const QImage image(path);
+    QFile::remove(path);
+    EXPECT_EQ(image.size(), frame.size());
+    EXPECT_TRUE(testing::isFilledWith(image, QColor(0, 0x64, 0))) << "the outline or another window is in the picture";
+}
+
 // A window of another program that tells of every button pressed in it.
 class ClickRecordingWindow {
 public:
@@ -223,11 +276,14 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(recording.buttonPresses(), 1) << "the picking click reaches no window";
 
+    int cancellations = 0;
+    QObject::connect(&manager, &WindowPickerManager::pickingCancelled, [&] { ++cancellations; });
     testing::OtherXClient keyboard;
     keyboard.tap("Escape");
     ASSERT_TRUE(testing::processEventsUntil(
         [&] { return manager.listeningState() == WindowPickerManager::ListeningState::notListening; }));
     EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(cancellations, 1);
     EXPECT_FALSE(testing::XInput::pointerHeldByAnotherProgram()) << "the pointer is free again";
     testing::XInput::click(front.frame.center());
     ASSERT_TRUE(testing::processEventsUntil([&] { return recording.buttonPresses() == 2; }))

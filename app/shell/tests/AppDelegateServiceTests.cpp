@@ -716,8 +716,44 @@ TEST_F(LaunchServiceTest, OneToolSelectionAtATime)
 
     m_service->windowCaptureShortcutAction();
     EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::windowIsBeingSelected);
+    ASSERT_TRUE(m_picker->completion);
+    m_picker->completion(SystemWindow{QRect(10, 20, 300, 200)});
     tool().finishWindow(std::nullopt);
     EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+}
+
+// The window is picked with the recording's picker, which outlines the
+// window under the pointer, and then captured by its id.
+TEST_F(LaunchServiceTest, ACapturedWindowIsTheOnePickedAndEscapeOrTheDesktopCaptureNothing)
+{
+    const SystemWindow editor{QRect(10, 20, 300, 200), QStringLiteral("Editor"), std::nullopt, 4242};
+    struct Case {
+        const char* name;
+        std::function<void()> endPicking;
+        std::vector<quint32> captured;
+    };
+    const std::vector<Case> cases{
+        {"a window picked", [&] { m_picker->completion(editor); }, {4242}},
+        {"the desktop clicked", [this] { m_picker->completion(std::nullopt); }, {}},
+        {"escape", [this] { m_picker->cancel(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tool().capturedWindowIds.clear();
+        m_service->windowCaptureShortcutAction();
+        EXPECT_EQ(m_picker->state, WindowPickerManager::ListeningState::listening);
+        EXPECT_TRUE(tool().capturedWindowIds.empty()) << "nothing is captured before the click";
+        // A recording's pick waits while a window is being picked.
+        m_service->recordWindow(true);
+        EXPECT_EQ(m_analytics->count(ActionType::recordWindow), 0);
+
+        c.endPicking();
+        EXPECT_EQ(m_picker->state, WindowPickerManager::ListeningState::notListening);
+        EXPECT_EQ(tool().capturedWindowIds, c.captured);
+        if (tool().pendingWindow)
+            tool().finishWindow(std::nullopt);
+        EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    }
 }
 
 TEST_F(LaunchServiceTest, TheSelectAreaShortcutDoesNothingWhileSignedOut)
@@ -846,7 +882,7 @@ TEST_F(LaunchServiceTest, TriggersAreTheShortcutOrTheContextMenu)
             tool().finishScreenshot(Result<Screenshots::Screenshot, ScreenshotError>::failure(ScreenshotError::userCancelled));
         if (tool().pendingWindow)
             tool().finishWindow(std::nullopt);
-        m_picker->stopListening();
+        m_picker->cancel();
     }
 }
 

@@ -45,7 +45,11 @@ public:
         requestedParams.push_back(params);
         pendingScreenshot = std::move(completion);
     }
-    void captureWindow(WindowCompletion completion) override { pendingWindow = std::move(completion); }
+    void captureWindow(quint32 windowId, WindowCompletion completion) override
+    {
+        capturedWindowIds.push_back(windowId);
+        pendingWindow = std::move(completion);
+    }
 
     void finishScreenshot(const Result<Screenshots::Screenshot, ScreenshotError>& result)
     {
@@ -59,6 +63,7 @@ public:
     }
 
     std::vector<std::optional<ScreenshotParams>> requestedParams;
+    std::vector<quint32> capturedWindowIds;
     ScreenshotCompletion pendingScreenshot;
     WindowCompletion pendingWindow;
 };
@@ -96,6 +101,12 @@ public:
         completion = std::move(pickCompletion);
     }
     void stopListening() override { state = ListeningState::notListening; }
+    // As Escape does.
+    void cancel()
+    {
+        stopListening();
+        emit pickingCancelled();
+    }
 
     ListeningState state = ListeningState::notListening;
     PickCompletion completion;
