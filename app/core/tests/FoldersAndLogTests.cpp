@@ -76,17 +76,20 @@ TEST_F(FoldersAndLogTest, ReportedErrorsAreWrittenOutsideDebugModeToo)
     EXPECT_TRUE(logFileText().endsWith(line));
 }
 
-TEST_F(FoldersAndLogTest, LogFollowsTheFrameworksAcceptanceRule)
+// Errors reach the log whatever their caller asked; info lines only in debug mode.
+TEST_F(FoldersAndLogTest, LogHoldsEveryErrorAndInfoOnlyInDebugMode)
 {
     Log log;
-    log.error(ErrorValue(QStringLiteral("quiet")));
+    log.error(ErrorValue(QStringLiteral("not asked to show")));
     log.error(ErrorValue(QStringLiteral("shown")), {{QStringLiteral("code"), 7}}, true, true);
+    log.info(QStringLiteral("outside debug"));
     environment->debug = true;
     log.info(QStringLiteral("in debug"));
 
     const QString text = logFileText();
-    EXPECT_FALSE(text.contains(QStringLiteral("quiet")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\u2764\uFE0F not asked to show\n")));
     EXPECT_TRUE(text.contains(QStringLiteral("\u2764\uFE0F shown, [\"code\": 7]\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("outside debug")));
     EXPECT_TRUE(text.contains(QStringLiteral("\U0001F49B in debug\n")));
 }
 
