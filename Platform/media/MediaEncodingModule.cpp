@@ -12,11 +12,8 @@ constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
 
 LoadableModule& module()
 {
-    static LoadableModule& loaded = []() -> LoadableModule& {
-        LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(fileName));
-        module.unloadWhenUnused(kKeepTimeWhenUnused, liveObjects);
-        return module;
-    }();
+    static LoadableModule& loaded =
+        LoadableModule::lastingUnloadedWhenUnused(QString::fromLatin1(fileName), kKeepTimeWhenUnused, liveObjects);
     return loaded;
 }
 

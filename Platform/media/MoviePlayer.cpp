@@ -12,11 +12,8 @@ constexpr std::chrono::seconds kPlayerKeepTimeWhenUnused(30);
 
 LoadableModule& playbackModule()
 {
-    static LoadableModule& loaded = []() -> LoadableModule& {
-        LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(MoviePlaybackModule::fileName));
-        module.unloadWhenUnused(kPlayerKeepTimeWhenUnused, MoviePlaybackModule::liveObjects);
-        return module;
-    }();
+    static LoadableModule& loaded = LoadableModule::lastingUnloadedWhenUnused(
+        QString::fromLatin1(MoviePlaybackModule::fileName), kPlayerKeepTimeWhenUnused, MoviePlaybackModule::liveObjects);
     return loaded;
 }
 

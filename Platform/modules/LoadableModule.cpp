@@ -205,6 +205,14 @@ LoadableModule& LoadableModule::lasting(QString fileName, const void* addressInL
     return *new LoadableModule(std::move(fileName), addressInLoader);
 }
 
+LoadableModule& LoadableModule::lastingUnloadedWhenUnused(
+    QString fileName, std::chrono::milliseconds keepTime, const char* liveObjectsSymbol)
+{
+    LoadableModule& module = lasting(std::move(fileName));
+    module.unloadWhenUnused(keepTime, liveObjectsSymbol);
+    return module;
+}
+
 bool LoadableModule::isLoaded() const
 {
     return m_state->loaded;

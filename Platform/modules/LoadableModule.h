@@ -38,6 +38,10 @@ public:
     // the destructors of statics have run. Kept by the caller, once.
     static LoadableModule& lasting(QString fileName);
     static LoadableModule& lasting(QString fileName, const void* addressInLoader);
+    // A lasting module, unloaded once it has gone unused for the keep time
+    // (see unloadWhenUnused()).
+    static LoadableModule& lastingUnloadedWhenUnused(
+        QString fileName, std::chrono::milliseconds keepTime, const char* liveObjectsSymbol);
 
     // The folder of the program's modules; programs of its own that the
     // program starts lie there too.

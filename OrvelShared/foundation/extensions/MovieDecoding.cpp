@@ -14,11 +14,8 @@ constexpr std::chrono::seconds kKeepTimeWhenUnused(30);
 
 LoadableModule& decodingModule()
 {
-    static LoadableModule& loaded = []() -> LoadableModule& {
-        LoadableModule& module = LoadableModule::lasting(QString::fromLatin1(MovieDecodingModule::fileName));
-        module.unloadWhenUnused(kKeepTimeWhenUnused, MovieDecodingModule::liveObjects);
-        return module;
-    }();
+    static LoadableModule& loaded = LoadableModule::lastingUnloadedWhenUnused(
+        QString::fromLatin1(MovieDecodingModule::fileName), kKeepTimeWhenUnused, MovieDecodingModule::liveObjects);
     return loaded;
 }
 
