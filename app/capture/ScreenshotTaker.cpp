@@ -2,6 +2,7 @@
 
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/library/LibraryFolderWriter.h"
+#include "app/library/SavedCaptureThumbnails.h"
 #include "app/library/UnsavedCaptures.h"
 
 #include "Platform/PlatformLoader.h"
@@ -324,8 +325,10 @@ ScreenshotTaker::ScreenshotResult ScreenshotTaker::write(const WriteRequest& req
         QDir().mkpath(file.folder);
         const LibraryFolderWriter::FileResult written
             = LibraryFolderWriter(QUrl::fromLocalFile(file.folder)).write(encoded, file.name);
-        if (written)
+        if (written) {
+            SavedCaptureThumbnails::keep(written.value(), image);
             return ScreenshotResult::success({image, request.rect, written.value()});
+        }
         refused = {ScreenshotTakerError::Kind::write, written.error().localizedDescription()};
     }
     // Not lost: kept where the person is told to look.

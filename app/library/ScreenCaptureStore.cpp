@@ -2,6 +2,7 @@
 
 #include "app/core/settings/ImageFormat.h"
 #include "app/library/LibraryFolderWriter.h"
+#include "app/library/SavedCaptureThumbnails.h"
 #include "app/sharing/ShareService.h"
 #include "app/sharing/ShareStatesService.h"
 
@@ -86,6 +87,15 @@ QSet<QUrl> visibleEntries(const QString& folder)
     ::closedir(directory);
     // Made at its full size at once rather than grown entry by entry.
     return QSet<QUrl>(urls.cbegin(), urls.cend());
+}
+
+// A capture placed in the library gets its thumbnail in the desktop's cache
+// before the list first shows it.
+ScreenCaptureStoreService::FileResult withThumbnailKept(ScreenCaptureStoreService::FileResult placed)
+{
+    if (placed)
+        SavedCaptureThumbnails::keep(placed.value());
+    return placed;
 }
 
 QByteArray encodedImage(const QImage& image, const QByteArray& format)
@@ -363,7 +373,7 @@ ScreenCaptureStoreService::FileResult ScreenCaptureStore::copyIntoLibraryAs(cons
     FileResult copied = folder ? LibraryFolderWriter(folder.value()).copy(fileURL, fileName) : folder;
     if (!copied)
         printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
-    return copied;
+    return withThumbnailKept(copied);
 }
 
 ScreenCaptureStoreService::FileResult ScreenCaptureStore::moveIntoLibrary(const QUrl& fileURL)
@@ -371,7 +381,7 @@ ScreenCaptureStoreService::FileResult ScreenCaptureStore::moveIntoLibrary(const 
     const FileResult folder = libraryFolderURL();
     if (!folder)
         return folder;
-    return LibraryFolderWriter(folder.value()).move(fileURL, QFileInfo(fileURL.toLocalFile()).fileName());
+    return withThumbnailKept(LibraryFolderWriter(folder.value()).move(fileURL, QFileInfo(fileURL.toLocalFile()).fileName()));
 }
 
 ScreenCaptureStoreService::FileResult ScreenCaptureStore::writeIntoLibrary(const QByteArray& data, const QString& fileName)
@@ -379,7 +389,7 @@ ScreenCaptureStoreService::FileResult ScreenCaptureStore::writeIntoLibrary(const
     const FileResult folder = libraryFolderURL();
     if (!folder)
         return folder;
-    return LibraryFolderWriter(folder.value()).write(data, fileName);
+    return withThumbnailKept(LibraryFolderWriter(folder.value()).write(data, fileName));
 }
 
 std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageURL)
@@ -398,9 +408,10 @@ std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageUR
     // A file named for one format but holding another is written anew, so
     // that the name tells the truth about the content.
     FileResult copied = FileResult::failure({QStringLiteral("\"%1\" isn't an image").arg(path)});
+    QImage image;
     if (QImageReader::imageFormat(path) == format) {
         copied = writer.copy(imageURL, fileName);
-    } else if (const QImage image(path); !image.isNull()) {
+    } else if (image = QImage(path); !image.isNull()) {
         const QByteArray data = encodedImage(image, format);
         if (!data.isEmpty())
             copied = writer.write(data, fileName);
@@ -409,6 +420,10 @@ std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageUR
         m_logService->error(copied.error(), {}, true, false);
         return std::nullopt;
     }
+    if (image.isNull())
+        SavedCaptureThumbnails::keep(copied.value());
+    else
+        SavedCaptureThumbnails::keep(copied.value(), image);
     return copied.value();
 }
 

@@ -65,6 +65,20 @@ void ThumbnailsCreatorNew::generateThumbnail(const QString& filePath, const QSiz
         FreedesktopThumbnailCache::store(filePath, *flavor, *picture);
 }
 
+void ThumbnailsCreatorNew::keepInCache(const QString& filePath, FreedesktopThumbnailCache::Flavor flavor,
+                                       const std::optional<QImage>& picture)
+{
+    if (FreedesktopThumbnailCache::isInsideCache(filePath) || FreedesktopThumbnailCache::load(filePath, flavor))
+        return;
+    const int edge = FreedesktopThumbnailCache::edge(flavor);
+    std::optional<QImage> thumbnail = picture ? fitted(*picture, QSize(edge, edge)) : render(filePath, QSize(edge, edge));
+    if (!thumbnail || thumbnail->isNull())
+        return;
+    // Pixels as they are: a screen's scale read along with the picture means nothing here.
+    thumbnail->setDevicePixelRatio(1);
+    FreedesktopThumbnailCache::store(filePath, flavor, *thumbnail);
+}
+
 std::optional<QImage> ThumbnailsCreatorNew::render(const QString& filePath, const QSize& box)
 {
     if (QMimeDatabase().mimeTypeForFile(filePath).name().startsWith(QLatin1String("video/")))

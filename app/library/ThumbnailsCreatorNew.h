@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/ThumbnailsService.h"
 
 #include <QSize>
@@ -29,6 +30,14 @@ public:
     // which waits for the disk, delays no picture.
     void generateThumbnail(const QString& filePath, const QSize& pixelSize, const ThumbnailRequest& request,
                            const std::function<void(Thumbnail)>& deliver) const;
+
+    // Puts the file's thumbnail of the flavor into the desktop's cache, as
+    // generateThumbnail would make it: from the picture when one is given
+    // (the file's own, still in memory after its saving), otherwise from the
+    // file. A thumbnail already cached for the file's present modification
+    // time stays as it is; a file of which no picture can be made gets none.
+    static void keepInCache(const QString& filePath, FreedesktopThumbnailCache::Flavor flavor,
+                            const std::optional<QImage>& picture = std::nullopt);
 
 private:
     // The picture of the file fitting inside the box, never enlarged.

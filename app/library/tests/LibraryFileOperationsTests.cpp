@@ -1,3 +1,4 @@
+#include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/tests/LibraryTestSupport.h"
 
 #include "OrvelShared/foundation/captures/GIF.h"
@@ -5,6 +6,7 @@
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -72,6 +74,38 @@ TEST_F(LibraryFileOperationsTest, CopiesAndMovesArriveUnderFreeNamesWithTheTimeO
         EXPECT_TRUE(arrivedJustNow(arrived.toLocalFile(), before)) << qPrintable(arrived.toLocalFile());
     EXPECT_EQ(testing::allEntryNames(m_library),
               QStringList({QStringLiteral("movie.mp4"), QStringLiteral("shot.png"), QStringLiteral("shot_(1).png")}));
+}
+
+TEST_F(LibraryFileOperationsTest, PicturesAndMoviesPlacedInTheLibraryGetTheirThumbnailInTheDesktopsCache)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(testing::filledImage(QSize(800, 600), Qt::blue).save(&buffer, "PNG"));
+    const QString movie = m_outside.filePath(QStringLiteral("Recording.mp4"));
+    testing::makeColoursMovie(movie, {QStringLiteral("lime"), QStringLiteral("red")});
+    const QString bitmap = m_outside.filePath(QStringLiteral("drawing.bmp"));
+    ASSERT_TRUE(testing::filledImage(QSize(400, 300), Qt::red).save(bitmap));
+
+    const std::pair<ScreenCaptureStoreService::FileResult, QColor> placed[] = {
+        {m_store->writeIntoLibrary(png, QStringLiteral("Pasted.png")), Qt::blue},
+        {m_store->copyIntoLibrary(outsideFile(QStringLiteral("Copied.png"), png)), Qt::blue},
+        {m_store->moveIntoLibrary(QUrl::fromLocalFile(movie)), Qt::green},
+        {ScreenCaptureStoreService::FileResult::success(m_store->copyImageIntoLibrary(QUrl::fromLocalFile(bitmap)).value()),
+         Qt::red},
+    };
+    for (const auto& [file, colour] : placed) {
+        ASSERT_TRUE(file);
+        const QString path = file.value().toLocalFile();
+        SCOPED_TRACE(qPrintable(path));
+        std::optional<QImage> cached;
+        EXPECT_TRUE(testing::processEventsUntil([&] {
+            return (cached = FreedesktopThumbnailCache::load(path, FreedesktopThumbnailCache::Flavor::large)).has_value();
+        }));
+        if (cached)
+            EXPECT_TRUE(testing::isNear(cached->pixelColor(cached->width() / 2, cached->height() / 2), colour,
+                                        testing::videoCodingTolerance));
+    }
 }
 
 TEST_F(LibraryFileOperationsTest, DataWrittenTwiceUnderOneNameKeepsBothFiles)

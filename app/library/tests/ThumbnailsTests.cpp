@@ -1,4 +1,5 @@
 #include "app/library/FreedesktopThumbnailCache.h"
+#include "app/library/SavedCaptureThumbnails.h"
 #include "app/library/ThumbnailsCreator.h"
 #include "app/library/ThumbnailsCreatorNew.h"
 
@@ -151,6 +152,74 @@ TEST_F(ThumbnailsTest, ANewThumbnailIsHandedOverBeforeTheDesktopsCacheIsWritten)
                                              });
     EXPECT_EQ(cachedAtDelivery, false);
     EXPECT_TRUE(FreedesktopThumbnailCache::load(path, FreedesktopThumbnailCache::Flavor::normal));
+}
+
+// A saved capture's thumbnail is in the desktop's cache before the list asks:
+// the list then shows it from there, for the file as it was saved.
+TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheListToShow)
+{
+    using Flavor = FreedesktopThumbnailCache::Flavor;
+    // The picture in memory stands apart from the file's, so that what the
+    // list shows tells where its thumbnail came from.
+    const QString screenshot = picture(QStringLiteral("Screen Shot saved.png"), QSize(1920, 1080), Qt::red);
+    SavedCaptureThumbnails::keep(QUrl::fromLocalFile(screenshot), testing::filledImage(QSize(1920, 1080), Qt::yellow));
+    const QString movie = m_folder.filePath(QStringLiteral("Recording.mp4"));
+    testing::makeColoursMovie(movie, {QStringLiteral("lime"), QStringLiteral("red")});
+    const QString notes = m_folder.filePath(QStringLiteral("notes.xyz"));
+    testing::writeFile(notes, "plain words");
+    SavedCaptureThumbnails::keep(QUrl::fromLocalFile(notes));
+    SavedCaptureThumbnails::keep(QUrl::fromLocalFile(movie));
+
+    struct Case {
+        QString path;
+        QColor shown;
+        QSize cached;
+        QSize listed;
+    };
+    // Fitted into the flavor's 256 pixels and then into the list's cell; the small movie is never enlarged.
+    for (const Case& saved : {Case{screenshot, Qt::yellow, QSize(256, 144), QSize(160, 90)},
+                              Case{movie, Qt::green, QSize(64, 48), QSize(64, 48)}}) {
+        SCOPED_TRACE(qPrintable(saved.path));
+        std::optional<QImage> cached;
+        ASSERT_TRUE(testing::processEventsUntil([&] {
+            return (cached = FreedesktopThumbnailCache::load(saved.path, Flavor::large)).has_value();
+        }));
+        EXPECT_EQ(cached->size(), saved.cached);
+        EXPECT_EQ(cached->text(QStringLiteral("Thumb::MTime")),
+                  QString::number(QFileInfo(saved.path).lastModified().toSecsSinceEpoch()));
+
+        std::optional<Thumbnail> listed;
+        m_creator.thumbnailForFileWithFallback(QUrl::fromLocalFile(saved.path), QSizeF(160, 156), 1,
+                                               [&](Thumbnail result) { listed = std::move(result); });
+        ASSERT_TRUE(testing::processEventsUntil([&] { return listed.has_value(); }));
+        ASSERT_TRUE(*listed);
+        EXPECT_EQ(listed->value().size(), saved.listed);
+        EXPECT_TRUE(testing::isNear(centre(listed->value()), saved.shown, testing::videoCodingTolerance))
+            << qPrintable(centre(listed->value()).name());
+    }
+    // The queue keeps its order: the notes came before the movie, and got nothing.
+    EXPECT_FALSE(QFileInfo::exists(FreedesktopThumbnailCache::thumbnailPath(notes, Flavor::large)));
+}
+
+TEST(SavedCaptureThumbnailsTest, AThumbnailCurrentForTheFileStaysAndAStaleOneIsMadeAgain)
+{
+    using Flavor = FreedesktopThumbnailCache::Flavor;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Screen Shot.png"));
+    ASSERT_TRUE(testing::filledImage(QSize(640, 360), Qt::red).save(path));
+    FreedesktopThumbnailCache::store(path, Flavor::large, testing::filledImage(QSize(256, 144), Qt::blue));
+
+    ThumbnailsCreatorNew::keepInCache(path, Flavor::large);
+    EXPECT_EQ(FreedesktopThumbnailCache::load(path, Flavor::large)->pixelColor(128, 72), QColor(Qt::blue));
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    file.close();
+    ThumbnailsCreatorNew::keepInCache(path, Flavor::large);
+    const std::optional<QImage> remade = FreedesktopThumbnailCache::load(path, Flavor::large);
+    ASSERT_TRUE(remade);
+    EXPECT_EQ(remade->pixelColor(128, 72), QColor(Qt::red));
 }
 
 TEST(FreedesktopThumbnailCacheTest, SizesChooseTheSmallestFlavorThatCoversThem)
