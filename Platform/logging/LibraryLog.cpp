@@ -93,7 +93,9 @@ void write(Level level, const QString& messageKey, const QString& line)
         writeToQt(level, *passed);
 }
 
-bool writeToLog(Level level, const QString& messageKey, const QString& line)
+// Hands the line the filter passes to the newest destination; true when a
+// destination stood, whether the filter passed a line or not.
+bool handOver(Level level, const std::function<std::optional<QString>()>& filter)
 {
     Lines& shared = lines();
     if (handingOver)
@@ -103,11 +105,7 @@ bool writeToLog(Level level, const QString& messageKey, const QString& line)
         if (shared.destinations.empty())
             return false;
     }
-    std::optional<QString> passed;
-    {
-        std::lock_guard lock(shared.repeatsMutex);
-        passed = shared.repeats.pass(messageKey, line);
-    }
+    const std::optional<QString> passed = filter();
     if (!passed)
         return true;
     std::lock_guard lock(shared.destinationsMutex);
@@ -117,6 +115,20 @@ bool writeToLog(Level level, const QString& messageKey, const QString& line)
     shared.destinations.back()->m_writer(level, *passed);
     handingOver = false;
     return true;
+}
+
+bool writeToLog(Level level, const QString& messageKey, const QString& line)
+{
+    return handOver(level, [&]() -> std::optional<QString> {
+        Lines& shared = lines();
+        std::lock_guard lock(shared.repeatsMutex);
+        return shared.repeats.pass(messageKey, line);
+    });
+}
+
+bool writeOwnLineToLog(Level level, const QString& line)
+{
+    return handOver(level, [&line]() -> std::optional<QString> { return line; });
 }
 
 Destination::Destination(Writer writer) : m_writer(std::move(writer))

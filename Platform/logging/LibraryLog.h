@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace orvel {
 
@@ -22,6 +23,10 @@ void write(Level level, const QString& messageKey, const QString& line);
 // Writes the line to the program's log as write() does; false, with nothing
 // written, while no log stands.
 bool writeToLog(Level level, const QString& messageKey, const QString& line);
+// Writes the program's own line to the log whole, never left out as a repeat:
+// a debug log is read for every mark the program makes, its last ones most of
+// all. False, with nothing written, while no log stands.
+bool writeOwnLineToLog(Level level, const QString& line);
 
 // The program's log as the lines' destination while this stands; the newest
 // one standing gets every line, Qt's messages among them. Destroying it waits
@@ -37,7 +42,7 @@ public:
     Destination& operator=(const Destination&) = delete;
 
 private:
-    friend bool writeToLog(Level, const QString&, const QString&);
+    friend bool handOver(Level, const std::function<std::optional<QString>()>&);
 
     Writer m_writer;
 };

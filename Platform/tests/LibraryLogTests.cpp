@@ -76,4 +76,20 @@ TEST(LibraryLog, TheNewestDestinationStandingGetsTheLines)
     EXPECT_EQ(second, QStringList{QStringLiteral("1 to the newer")});
 }
 
+TEST(LibraryLog, TheProgramsOwnLinesAreWrittenWholeWhereALibrarysRepeatsAreLeftOut)
+{
+    QStringList written;
+    LibraryLog::Destination log([&written](LibraryLog::Level, const QString& line) { written << line; });
+    const QString line = QStringLiteral("Tasks count = 0");
+    const int many = 2 * RepeatedLines::defaultLinesPerWhile;
+    for (int time = 0; time < many; ++time)
+        LibraryLog::writeOwnLineToLog(LibraryLog::Level::debug, line);
+    EXPECT_EQ(written.size(), many);
+
+    written.clear();
+    for (int time = 0; time < many; ++time)
+        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("a library's"), QStringLiteral("a library's"));
+    EXPECT_EQ(written.size(), RepeatedLines::defaultLinesPerWhile);
+}
+
 } // namespace

@@ -20,23 +20,18 @@ void printToStandardOutput(const QString& line)
     std::fflush(stdout);
 }
 
-void print(LibraryLog::Level level, const QString& line)
-{
-    if (!LibraryLog::writeToLog(level, line, line))
-        printToStandardOutput(line);
-}
-
 } // namespace
 
 void printLine(const QString& line)
 {
-    print(LibraryLog::Level::warning, line);
+    if (!LibraryLog::writeToLog(LibraryLog::Level::warning, line, line))
+        printToStandardOutput(line);
 }
 
 void printDebugLine(const QString& line)
 {
-    if (EnvironmentHelperManager().isDebug())
-        print(LibraryLog::Level::debug, line);
+    if (EnvironmentHelperManager().isDebug() && !LibraryLog::writeOwnLineToLog(LibraryLog::Level::debug, line))
+        printToStandardOutput(line);
 }
 
 } // namespace orvel
