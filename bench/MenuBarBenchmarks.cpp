@@ -263,7 +263,8 @@ tests::MenuBarServiceFakes& services(int count)
     fakes.install();
     ServiceContainer::shared().registerType<ThumbnailsService, ThumbnailsCreator>(QStringLiteral("thumbnailsService"));
     fakes.store->setFiles(library(count).files());
-    fakes.ocr->storage()->restore(library(count).texts());
+    for (const OCRItem& item : library(count).texts())
+        fakes.ocr->storage()->update(item);
     return fakes;
 }
 

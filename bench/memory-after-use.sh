@@ -47,7 +47,9 @@
 #
 # With ORVEL_BENCH_STEPS=popover only the idle figure and the popover's steps
 # are taken, the library made whole before the start: for the popover over
-# larger libraries. With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
+# larger libraries. With ORVEL_BENCH_INDEX=built the text index holds the
+# older captures' text from the start, as after an earlier run, instead of
+# reading them during this one. With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
 # step are kept there (idle, after-50, after-200, popover, after-popover,
 # after-recordings), to tell which mappings hold what. With ORVEL_BENCH_AT_STEP
 # set to a command, it is run after each step's figures are read, with the
@@ -117,10 +119,10 @@ tray_icon_centre() {
 }
 tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 # The text index's last words in the debug log: no reading left. Its
-# pictures' and movies' tasks print their counts alike, the movies' after
-# each change of the pictures', so a last 0 alone may be the movies' while
-# pictures are still to read.
-index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n2 | sort -u)" = "Tasks count = 0" ]; }
+# pictures' and movies' tasks print each new count alike; movies wait while
+# pictures are queued, so the last count printed is 0 only when neither has
+# any left.
+index_idle() { [ "$(grep '^Tasks count = ' "$work/orvel.log" | tail -n1)" = "Tasks count = 0" ]; }
 # The resident, anonymous and file-backed sizes in KiB ("rss anon file").
 memory_kib() { awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 } END { print r, a, f }' "/proc/$orvel/status"; }
 # The text engine's worker processes (Orvel's threads start them), as
@@ -156,6 +158,26 @@ for capture in range(1, count + 1):
     moment = now - 60 * (count - capture + 1)
     os.utime(os.path.join(folder, f"Older capture {capture}.png"), (moment, moment))
 MTIMES
+fi
+# With ORVEL_BENCH_INDEX=built the text index already holds the older
+# captures' text, as it does for a user whose index read them in an earlier
+# run: each capture's content digest, its address and the line written on it.
+if [ "${ORVEL_BENCH_INDEX:-read}" = built ] && (( older_captures > 0 )); then
+    python3 - "$library" "$older_captures" "$XDG_DATA_HOME/orvel" <<'INDEX'
+import hashlib, json, os, sys, urllib.parse
+folder, count, internal = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+items = []
+for capture in range(1, count + 1):
+    path = os.path.join(folder, f"Older capture {capture}.png")
+    with open(path, "rb") as picture:
+        digest = hashlib.md5(picture.read()).hexdigest()
+    items.append({"id": digest, "url": "file://" + urllib.parse.quote(path),
+                  "recognizedText": f"Capture {capture} of the library"})
+os.makedirs(internal, mode=0o700, exist_ok=True)
+index = os.path.join(internal, "ocr_menu_items_data.json")
+with open(os.open(index, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as out:
+    json.dump(items, out)
+INDEX
 fi
 
 # Each step's figures: "label rss anon file load".

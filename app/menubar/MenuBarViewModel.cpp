@@ -147,7 +147,10 @@ void MenuBarViewModel::makeVisibleItems(const QList<QUrl>& library, const QStrin
 {
     const std::shared_ptr<OCRStorageService> storage = m_ocrItemsService->storage();
     m_searching.make(
-        [library, searchText, recognized = storage ? storage->allItems().value() : OCRItemSet()] {
+        [library, searchText, storage] {
+            // The texts are read only for a search: the index file is read
+            // here, off the main thread, when they are not in memory.
+            const OCRItemSet recognized = storage && !searchText.trimmed().isEmpty() ? storage->items() : OCRItemSet();
             return CaptureListOrder::visibleItems(library, searchText, recognized);
         },
         [this](const QList<QUrl>& items) {

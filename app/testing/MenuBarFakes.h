@@ -111,20 +111,18 @@ public:
 
 class FakeOCRStorage final : public OCRStorageService {
 public:
-    const CurrentValueSubject<OCRItemSet>& allItems() const override { return items; }
-    Publisher<OCRItemSet> loadItemsFuture() override { return items.publisher(); }
-    void loadItems() override {}
-    void restore(const OCRItemSet& loaded) override { items.send(loaded); }
+    OCRItemSet items() override { return stored.value(); }
     void update(const OCRItem& item) override
     {
-        items.mutate([&](OCRItemSet& set) {
+        stored.mutate([&](OCRItemSet& set) {
             set.remove(item);
             set.insert(item);
         });
     }
     void remove(const std::function<bool(const OCRItem&)>&) override {}
+    void fileRemoved() override {}
 
-    CurrentValueSubject<OCRItemSet> items;
+    CurrentValueSubject<OCRItemSet> stored;
 };
 
 class FakeOCRItems final : public OCRItemsService {

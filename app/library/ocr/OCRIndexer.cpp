@@ -59,22 +59,23 @@ OCRIndexer::~OCRIndexer()
 void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
 {
     const std::weak_ptr<OCRIndexer> weakSelf = weak_from_this();
-    m_cancellables += combineLatest(library, m_storage->loadItemsFuture())
-                          .sink([weakSelf](const std::pair<ScreenCaptureURLsGroup, OCRItemSet>& element) {
-                              indexerQueue().async([weakSelf, element] {
-                                  if (const auto self = weakSelf.lock())
-                                      self->libraryChanged(element.first, element.second);
-                              });
-                          });
-    m_storage->loadItems();
+    m_cancellables += library.sink([weakSelf](const ScreenCaptureURLsGroup& group) {
+        indexerQueue().async([weakSelf, group] {
+            if (const auto self = weakSelf.lock())
+                self->libraryChanged(group);
+        });
+    });
 
     m_cancellables += imageTasks().sink([weakSelf](const OperationQueueTaskSet& tasks) {
-        printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks.size()));
         if (const auto self = weakSelf.lock())
             self->updateSuspension();
     });
-    m_cancellables += movieTasks().sink(
-        [](const OperationQueueTaskSet& tasks) { printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks.size())); });
+    // Each new count once: a task that ends takes its place out of both sets,
+    // which must not print the movies' unchanged count again.
+    const auto count = [](const OperationQueueTaskSet& tasks) { return tasks.size(); };
+    const auto printCount = [](qsizetype tasks) { printDebugLine(QStringLiteral("Tasks count = %1").arg(tasks)); };
+    m_cancellables += imageTasks().publisher().map(count).removeDuplicates().sink(printCount);
+    m_cancellables += movieTasks().publisher().map(count).removeDuplicates().sink(printCount);
 }
 
 QList<QUrl> OCRIndexer::candidates(const QSet<QUrl>& listed)
@@ -92,32 +93,28 @@ QList<QUrl> OCRIndexer::candidates(const QSet<QUrl>& listed)
     return sorted;
 }
 
-void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded)
+void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group)
 {
     // The first picture the index is given stands for the whole library,
     // whatever change it last told of: a capture saved before the index began
     // following the library must not hide the files listed before it.
-    const bool wholeLibrary = !m_restoredFromFile || isFullListing(group);
-    // The file is read once: later pictures must not bring back what was
-    // stored or pruned since.
-    if (!m_restoredFromFile) {
-        m_storage->restore(loaded);
-        m_restoredFromFile = true;
-    }
+    const bool wholeLibrary = !m_sawLibrary || isFullListing(group);
+    m_sawLibrary = true;
     // The texts of deleted captures must not stay searchable.
     if (wholeLibrary)
         m_storage->remove([](const OCRItem& item) { return !QFileInfo::exists(item.url.toLocalFile()); });
     const QList<QUrl> files = candidates(wholeLibrary ? group.urls : group.latestUpdate.added);
-    selectAndEnqueue(wholeLibrary ? withoutIndexedURLs(files) : files);
+    const OCRItemSet indexed = m_storage->items();
+    selectAndEnqueue(wholeLibrary ? withoutIndexedURLs(files, indexed) : files, indexed);
 }
 
-QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files) const
+QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files, const OCRItemSet& indexedItems)
 {
     // A file listed again is the one the index names, so it is not read
     // again. A file that entered the folder since may have replaced one, so
     // its content decides whether it is new.
     QSet<QUrl> indexed;
-    for (const OCRItem& item : m_storage->allItems().value())
+    for (const OCRItem& item : indexedItems)
         indexed.insert(item.url);
     QList<QUrl> unknown;
     for (const QUrl& url : files) {
@@ -127,7 +124,7 @@ QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files) const
     return unknown;
 }
 
-void OCRIndexer::selectAndEnqueue(const QList<QUrl>& candidates)
+void OCRIndexer::selectAndEnqueue(const QList<QUrl>& candidates, const OCRItemSet& indexed)
 {
     if (!m_services.settings->enableOCRFeature().get())
         return;
@@ -146,16 +143,16 @@ void OCRIndexer::selectAndEnqueue(const QList<QUrl>& candidates)
     if (m_services.settings->ocrRecognitionObjects() != OCRRecognitionObjects::screenshotsAndMovies)
         movies.clear();
 
-    enqueue(images, m_imagesRecognitionQueue);
+    enqueue(images, indexed, m_imagesRecognitionQueue);
     updateSuspension();
-    enqueue(movies, m_videoRecognitionQueue);
+    enqueue(movies, indexed, m_videoRecognitionQueue);
 }
 
-void OCRIndexer::enqueue(const QList<QUrl>& files, OperationQueueTasks& queue)
+void OCRIndexer::enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, OperationQueueTasks& queue)
 {
     for (const QUrl& url : files) {
         const std::optional<QString> hash = HashGenerator::hashValue(url);
-        if (!hash || m_storage->allItems().value().contains(OCRItem{*hash, url, {}}))
+        if (!hash || indexed.contains(OCRItem{*hash, url, {}}))
             continue;
         const std::shared_ptr<OCRRecognitionTask> task = makeTask(url, *hash);
         task->setDelegate(weak_from_this());

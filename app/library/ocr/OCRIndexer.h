@@ -40,8 +40,7 @@ public:
     // Lets a held reading go on: the next index must not find it held.
     ~OCRIndexer() override;
 
-    // Follows the library's pictures, each with the items read from the index
-    // file; nothing is chosen before the file is read.
+    // Follows the library's pictures against the items of the index file.
     void start(const Publisher<ScreenCaptureURLsGroup>& library);
 
     const CurrentValueSubject<OperationQueueTaskSet>& imageTasks() const { return m_imagesRecognitionQueue.tasks(); }
@@ -56,10 +55,10 @@ public:
     static QList<QUrl> candidates(const QSet<QUrl>& listed);
 
 private:
-    void libraryChanged(const ScreenCaptureURLsGroup& group, const OCRItemSet& loaded);
-    QList<QUrl> withoutIndexedURLs(const QList<QUrl>& files) const;
-    void selectAndEnqueue(const QList<QUrl>& candidates);
-    void enqueue(const QList<QUrl>& files, OperationQueueTasks& queue);
+    void libraryChanged(const ScreenCaptureURLsGroup& group);
+    static QList<QUrl> withoutIndexedURLs(const QList<QUrl>& files, const OCRItemSet& indexedItems);
+    void selectAndEnqueue(const QList<QUrl>& candidates, const OCRItemSet& indexed);
+    void enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, OperationQueueTasks& queue);
     std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
     // Holds both queues and the reading under way while the user captures,
     // and movies while images wait.
@@ -70,7 +69,7 @@ private:
     const std::shared_ptr<TextRecognizerService> m_backgroundRecognizer;
     const std::shared_ptr<TextRecognizerService> m_normalPriorityRecognizer;
     const CurrentValueSubject<std::optional<QUrl>> m_latestItemRecognized;
-    bool m_restoredFromFile = false;
+    bool m_sawLibrary = false;
     OperationQueueTasks m_imagesRecognitionQueue;
     OperationQueueTasks m_videoRecognitionQueue;
     std::mutex m_suspensionMutex;

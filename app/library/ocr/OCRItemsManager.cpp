@@ -58,6 +58,7 @@ void OCRItemsManager::publishStatuses()
 
 void OCRItemsManager::clearCache()
 {
+    m_storage->fileRemoved();
     m_diskStorage->remove([] {});
 }
 

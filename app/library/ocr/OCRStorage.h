@@ -3,39 +3,55 @@
 #include "app/library/ocr/OCRDiskStorageService.h"
 #include "app/library/ocr/OCRStorageService.h"
 
-#include "Platform/reactive/Cancellable.h"
-
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace orvel {
 
-// The in-memory set of recognised texts over the index file: read from the
-// file once, then the authority, written back whole after every change. A
-// failed write is dropped; the next change writes again.
-class OCRStorage final : public OCRStorageService {
+// The recognised texts over the index file. The file's items are read when
+// first asked for and kept while in use; once unused for the keep time, and
+// only while the file holds every one of them (its last write succeeded and
+// it was not deleted since), they are let go of and read again at the next
+// use. Every change writes the whole set back; a failed write keeps the items
+// in memory until a later write succeeds.
+class OCRStorage final : public OCRStorageService, public std::enable_shared_from_this<OCRStorage> {
 public:
-    explicit OCRStorage(std::shared_ptr<OCRDiskStorageService> diskStorageService);
+    static constexpr std::chrono::milliseconds defaultKeepTime{30'000};
 
-    const CurrentValueSubject<OCRItemSet>& allItems() const override { return m_allItems; }
-    Publisher<OCRItemSet> loadItemsFuture() override;
-    void loadItems() override;
-    void restore(const OCRItemSet& loaded) override;
+    explicit OCRStorage(std::shared_ptr<OCRDiskStorageService> diskStorageService,
+                        std::chrono::milliseconds keepTime = defaultKeepTime);
+
+    OCRItemSet items() override;
     void update(const OCRItem& item) override;
     void remove(const std::function<bool(const OCRItem&)>& predicate) override;
+    void fileRemoved() override;
+
+    // Whether the items are in memory now.
+    bool holdsItems() const;
 
 private:
-    void save(const OCRItemSet& items);
+    using Clock = std::chrono::steady_clock;
 
-    CurrentValueSubject<OCRItemSet> m_allItems;
+    // The items in memory, read from the file first if need be; the caller
+    // holds m_mutex.
+    OCRItemSet& itemsInUse();
+    OCRItemSet readFile() const;
+    void save(const OCRItemSet& items);
+    void scheduleLetGo(std::chrono::milliseconds after);
+    void letGoIfUnused();
+
     const std::shared_ptr<OCRDiskStorageService> m_diskStorageService;
-    // Changes and their writes are queued in one order.
-    std::mutex m_changeMutex;
-    std::once_flag m_loadOnce;
-    // Holds the file's items once they are read.
-    CurrentValueSubject<std::optional<OCRItemSet>> m_loaded;
-    CancellableSet m_cancellables;
+    const std::chrono::milliseconds m_keepTime;
+    mutable std::mutex m_mutex;
+    std::optional<OCRItemSet> m_items;
+    Clock::time_point m_lastUse;
+    bool m_letGoScheduled = false;
+    // Each change of the file (a save, its deletion) counts; the file holds
+    // the items in memory once the last one counted was a write that succeeded.
+    quint64 m_fileChanges = 0;
+    bool m_fileHoldsItems = true;
 };
 
 } // namespace orvel

@@ -2,32 +2,29 @@
 
 #include "app/library/ocr/OCRItem.h"
 
-#include "Platform/reactive/Publisher.h"
-#include "Platform/reactive/Subject.h"
-
 #include <functional>
 
 namespace orvel {
 
-// The recognised texts of the library in memory, kept in step with the index
-// file. Any thread may read allItems(); it publishes on the changing thread.
+// The recognised texts of the library, kept in step with the index file. The
+// file is the authority: its items come into memory when first needed and
+// go again once nobody has used them for a while, so that the texts of a
+// large library cost nothing between searches and readings. Any thread but
+// the main one, as a call may wait for the file to be read.
 class OCRStorageService {
 public:
     virtual ~OCRStorageService() = default;
 
-    virtual const CurrentValueSubject<OCRItemSet>& allItems() const = 0;
-    // The items of the index file, read once per run on first use and shared
-    // by every subscriber; an unreadable file reads as no items.
-    virtual Publisher<OCRItemSet> loadItemsFuture() = 0;
-    // Puts the file's items into memory once they are read.
-    virtual void loadItems() = 0;
-    // Puts the items read from the file into memory; items stored since keep
-    // their newer texts.
-    virtual void restore(const OCRItemSet& loaded) = 0;
+    // Every item, read from the file first when they are not in memory; an
+    // unreadable file reads as no items.
+    virtual OCRItemSet items() = 0;
     // Inserts the item or replaces the same one, then writes the whole set.
     virtual void update(const OCRItem& item) = 0;
     // Drops the items the predicate picks, then writes the set if any went.
     virtual void remove(const std::function<bool(const OCRItem&)>& predicate) = 0;
+    // The file was deleted: the items in memory are its only copy until the
+    // next change writes them all again.
+    virtual void fileRemoved() = 0;
 };
 
 } // namespace orvel

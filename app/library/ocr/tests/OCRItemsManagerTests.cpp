@@ -148,7 +148,7 @@ protected:
 
     bool waitForIndexedCount(qsizetype count) const
     {
-        return processEventsUntil([&] { return m_manager->storage()->allItems().value().size() == count; },
+        return processEventsUntil([&] { return m_manager->storage()->items().size() == count; },
                                   std::chrono::seconds(60));
     }
     bool waitUntilIdle() const
@@ -275,7 +275,7 @@ TEST_F(OCRItemsManagerTest, IndexedFilesAreSkippedFailuresAreStoredEmptyAndDelet
     startManager();
 
     ASSERT_TRUE(processEventsUntil([&] {
-        const OCRItemSet items = m_manager->storage()->allItems().value();
+        const OCRItemSet items = m_manager->storage()->items();
         return items.size() == 2 && items.contains(OCRItem{HashGenerator::hashValue(QUrl::fromLocalFile(
                                                                 libraryFile(QStringLiteral("broken.png")))).value(),
                                                             QUrl::fromLocalFile(libraryFile(QStringLiteral("broken.png"))),
@@ -307,7 +307,7 @@ TEST_F(OCRItemsManagerTest, OnlyImagesByTheirExtensionInAnyCaseAreIndexedByDefau
     ASSERT_TRUE(waitForIndexedCount(1));
     orvel::testing::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#ff0000")});
-    EXPECT_EQ(m_manager->storage()->allItems().value().begin()->url.fileName(), QStringLiteral("SHOT.JPG"));
+    EXPECT_EQ(m_manager->storage()->items().begin()->url.fileName(), QStringLiteral("SHOT.JPG"));
 }
 
 TEST_F(OCRItemsManagerTest, MoviesAndGifsWaitUntilNoImageIsQueued)
@@ -488,7 +488,7 @@ TEST_P(OCRIndexingPauseTest, NoRecognitionStartsWhileTheUserCapturesAndTheRestFo
     ASSERT_TRUE(waitForIndexedCount(1));
     orvel::testing::processEventsFor(std::chrono::milliseconds(500));
     EXPECT_EQ(recognizer->recognitions().size(), 1);
-    EXPECT_EQ(m_manager->storage()->allItems().value().size(), 1);
+    EXPECT_EQ(m_manager->storage()->items().size(), 1);
 
     NotificationCenter::defaultCenter().post(GetParam().second);
     ASSERT_TRUE(waitForIndexedCount(3));
@@ -536,11 +536,11 @@ TEST_P(OCRReadingHoldTest, TheReadingUnderWayHoldsStillWhileTheUserCapturesAndEn
     ASSERT_TRUE(processEventsUntil([&] { return processState(worker) == 'T'; })) << "the reading went on";
     orvel::testing::processEventsFor(std::chrono::milliseconds(500));
     EXPECT_EQ(processState(worker), 'T');
-    EXPECT_TRUE(m_manager->storage()->allItems().value().isEmpty());
+    EXPECT_TRUE(m_manager->storage()->items().isEmpty());
 
     NotificationCenter::defaultCenter().post(GetParam().second);
     ASSERT_TRUE(waitForIndexedCount(1));
-    EXPECT_TRUE(m_manager->storage()->allItems().value().begin()->recognizedText.contains(QStringLiteral("Line number 12")));
+    EXPECT_TRUE(m_manager->storage()->items().begin()->recognizedText.contains(QStringLiteral("Line number 12")));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -4,6 +4,7 @@
 #include "app/library/ocr/tests/OcrTestSupport.h"
 
 #include "Platform/testing/DamagedFiles.h"
+#include "Platform/testing/EventLoop.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,6 @@
 
 #include <atomic>
 #include <future>
-#include <thread>
 
 #include <unistd.h>
 
@@ -119,10 +119,7 @@ TEST_P(OCRStorageBrokenIndex, IsSetAsideAndReportedAndReadsAsNoItems)
     const auto disk = makeDiskStorage();
     OCRStorage storage(disk);
 
-    std::promise<OCRItemSet> loaded;
-    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
-
-    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+    EXPECT_TRUE(storage.items().isEmpty());
     EXPECT_FALSE(QFile::exists(indexPath()));
     EXPECT_EQ(asideCopies(indexPath()), QList<QByteArray>{GetParam().content});
     ASSERT_EQ(m_log->errors().size(), 1);
@@ -176,26 +173,25 @@ TEST_F(OCRStorageTest, AnIndexThatCannotBeOpenedIsLeftUnchangedByTheNextUpdate)
     makeUnopenableFile(indexPath());
     const auto disk = makeDiskStorage();
     OCRStorage storage(disk);
-    std::promise<OCRItemSet> loaded;
-    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
-    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+    EXPECT_TRUE(storage.items().isEmpty());
 
     storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
     drain(*disk);
 
     EXPECT_EQ(::access(QFile::encodeName(indexPath()).constData(), F_OK), 0);
     EXPECT_FALSE(QFileInfo(indexPath()).isFile());
-    EXPECT_EQ(storage.allItems().value().size(), 1);
+    EXPECT_EQ(storage.items().size(), 1);
     ASSERT_EQ(m_log->errors().size(), 1);
     EXPECT_TRUE(m_log->errors().first().contains(indexPath()));
 }
 
 TEST_F(OCRStorageTest, AFailedWriteIsReported)
 {
-    // A folder in the file's place makes every write fail, the superuser's too.
-    ASSERT_TRUE(QDir().mkpath(indexPath()));
     const auto disk = makeDiskStorage();
     OCRStorage storage(disk);
+    storage.items();
+    // A folder in the file's place makes every write fail, the superuser's too.
+    ASSERT_TRUE(QDir().mkpath(indexPath()));
 
     storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
     drain(*disk);
@@ -208,10 +204,8 @@ TEST_F(OCRStorageTest, AFailedWriteIsReported)
 TEST_F(OCRStorageTest, AMissingFileReadsAsNoItemsWithoutAReport)
 {
     OCRStorage storage(makeDiskStorage());
-    std::promise<OCRItemSet> loaded;
-    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
 
-    EXPECT_TRUE(loaded.get_future().get().isEmpty());
+    EXPECT_TRUE(storage.items().isEmpty());
     EXPECT_TRUE(m_log->errors().isEmpty());
 }
 
@@ -224,93 +218,122 @@ TEST_F(OCRStorageTest, StoringTheSameFileAgainReplacesItsTextAndOtherPlacesAreOt
     storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/copy of a.png"), QStringLiteral("new")));
     drain(*disk);
 
-    const OCRItemSet items = storage.allItems().value();
+    const OCRItemSet items = storage.items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
               QStringLiteral("new"));
     EXPECT_EQ(fileItems(indexPath()).size(), 2);
 }
 
-TEST_F(OCRStorageTest, TheFileIsReadOnceAndItemsStoredSinceKeepTheirTexts)
+TEST_F(OCRStorageTest, TheFileIsReadAtTheFirstUseAndAChangeKeepsTheOtherItems)
 {
     writeFile(indexPath(), R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"},)"
                            R"({"id":"h2","url":"file:///pics/b.png","recognizedText":"kept"}])");
     const auto disk = makeDiskStorage();
     OCRStorage storage(disk);
-    std::promise<OCRItemSet> loaded;
-    const Cancellable subscription = storage.loadItemsFuture().sink([&loaded](const OCRItemSet& items) { loaded.set_value(items); });
-    // Stored while the file is being read.
-    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("newer")));
-    storage.restore(loaded.get_future().get());
-    writeFile(indexPath(), "[]");
-    std::promise<OCRItemSet> again;
-    const Cancellable second = storage.loadItemsFuture().sink([&again](const OCRItemSet& items) { again.set_value(items); });
 
-    const OCRItemSet items = storage.allItems().value();
+    storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("newer")));
+    drain(*disk);
+
+    const OCRItemSet items = storage.items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
               QStringLiteral("newer"));
-    EXPECT_EQ(again.get_future().get().size(), 2);
+    EXPECT_EQ(fileItems(indexPath()).size(), 2) << "the change wrote the file's other item too";
 }
 
 namespace {
 
-// Keeps the read's completion for the test to call when it likes.
-class HeldReadDiskStorage final : public OCRDiskStorageService {
-public:
-    void load(std::function<void(const LoadResult&)> completion) override { readEnded = std::move(completion); }
-    void save(const OCRItemSet&, std::function<void(const SaveResult&)> completion) override { completion(SaveResult::success()); }
-    void remove(std::function<void()> completion) override { completion(); }
+constexpr std::chrono::milliseconds kShortKeepTime(100);
 
-    std::function<void(const LoadResult&)> readEnded;
-};
-
-// Spins for a while, so that two threads meet at a different point of their
-// work each round.
-void spin(int turns)
+// The storage as the program owns it, with a short keep time.
+std::shared_ptr<OCRStorage> keptBriefly(std::shared_ptr<OCRDiskStorageService> disk)
 {
-    for (volatile int turn = 0; turn < turns; turn = turn + 1) {
-    }
+    return std::make_shared<OCRStorage>(std::move(disk), kShortKeepTime);
 }
+
+bool letGoWithin(const OCRStorage& storage, std::chrono::milliseconds limit)
+{
+    return processEventsUntil([&storage] { return !storage.holdsItems(); }, limit);
+}
+
+// Fails every write, as a full disk does, until told otherwise.
+class FailingWritesDiskStorage final : public OCRDiskStorageService {
+public:
+    explicit FailingWritesDiskStorage(std::shared_ptr<OCRDiskStorageService> disk) : m_disk(std::move(disk)) {}
+
+    void load(std::function<void(const LoadResult&)> completion) override { m_disk->load(std::move(completion)); }
+    void save(const OCRItemSet& items, std::function<void(const SaveResult&)> completion) override
+    {
+        if (failing)
+            return completion(SaveResult::failure(QStringLiteral("The disk is full")));
+        m_disk->save(items, std::move(completion));
+    }
+    void remove(std::function<void()> completion) override { m_disk->remove(std::move(completion)); }
+
+    std::atomic<bool> failing = true;
+
+private:
+    std::shared_ptr<OCRDiskStorageService> m_disk;
+};
 
 } // namespace
 
-TEST_F(OCRStorageTest, AReaderSubscribingJustAsTheReadEndsHearsTheItemsOnce)
+TEST_F(OCRStorageTest, UnusedItemsAreLetGoOfAndReadAgainFromTheFileWithTheirChanges)
 {
-    // The read ends on the storage's queue while the reader subscribes on its
-    // own thread; one side or the other starts a little later each round.
-    constexpr int offsets = 300;
-    std::shared_ptr<HeldReadDiskStorage> disk;
-    std::atomic<int> readRound = -1;
-    std::atomic<int> readEndedRound = -1;
-    std::atomic<bool> done = false;
-    std::thread queue([&] {
-        for (int round = 0; !done.load(); ) {
-            if (readRound.load() != round) {
-                std::this_thread::yield();
-                continue;
-            }
-            spin(round % 2 ? round / 2 % offsets : 0);
-            disk->readEnded(OCRDiskStorageService::LoadResult::success({item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {})}));
-            readEndedRound = round++;
-        }
-    });
-    for (int round = 0; round < 4 * offsets; ++round) {
-        disk = std::make_shared<HeldReadDiskStorage>();
-        OCRStorage storage(disk);
-        const Publisher<OCRItemSet> items = storage.loadItemsFuture();
-        std::atomic<int> heard = 0;
-        readRound = round;
-        spin(round % 2 ? 0 : round / 2 % offsets);
-        const Cancellable subscription = items.sink([&heard](const OCRItemSet&) { ++heard; });
-        while (readEndedRound.load() != round)
-            std::this_thread::yield();
-        EXPECT_EQ(heard.load(), 1) << "round " << round;
-        if (heard.load() != 1)
-            break;
+    writeFile(indexPath(), R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"}])");
+    const auto disk = makeDiskStorage();
+    const auto storage = keptBriefly(disk);
+    storage->update(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), QStringLiteral("stored")));
+    drain(*disk);
+    ASSERT_TRUE(storage->holdsItems());
+
+    ASSERT_TRUE(letGoWithin(*storage, 10 * kShortKeepTime));
+
+    const OCRItemSet items = storage->items();
+    EXPECT_TRUE(storage->holdsItems());
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.constFind(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), {}))->recognizedText,
+              QStringLiteral("stored"));
+}
+
+TEST_F(OCRStorageTest, ItemsWhoseOnlyCopyIsInMemoryAreKeptUntilAWriteSucceeds)
+{
+    struct Case {
+        const char* name;
+        // Leaves the items in memory as their only copy.
+        std::function<void(OCRStorage&, FailingWritesDiskStorage&)> loseTheFile;
+    };
+    const std::vector<Case> cases{
+        {"a write failed",
+         [](OCRStorage& storage, FailingWritesDiskStorage&) {
+             storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+         }},
+        {"the file was deleted",
+         [](OCRStorage& storage, FailingWritesDiskStorage& disk) {
+             disk.failing = false;
+             storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
+             storage.fileRemoved();
+             std::promise<void> removed;
+             disk.remove([&removed] { removed.set_value(); });
+             removed.get_future().wait();
+             disk.failing = true;
+         }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        QFile::remove(indexPath());
+        const auto disk = std::make_shared<FailingWritesDiskStorage>(makeDiskStorage());
+        const auto storage = keptBriefly(disk);
+        testCase.loseTheFile(*storage, *disk);
+
+        EXPECT_FALSE(letGoWithin(*storage, 10 * kShortKeepTime));
+
+        disk->failing = false;
+        storage->update(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), QStringLiteral("b")));
+        ASSERT_TRUE(letGoWithin(*storage, 20 * kShortKeepTime));
+        EXPECT_EQ(storage->items().size(), 2) << "the write that succeeded holds both";
     }
-    done = true;
-    queue.join();
 }
 
 TEST_F(OCRStorageTest, AfterTheFileIsDeletedTheNextChangeWritesEveryItemInMemory)
