@@ -27,7 +27,11 @@
 #    test pattern as the camera, drawn by the recorder into every frame at
 #    the overlay's first place, against ffmpeg's x11grab of the same area for
 #    the same time: user + system seconds, their ratio, the frames in each
-#    movie. Goal: at most 1.3 x ffmpeg's CPU time.
+#    movie. Goals: at most 1.3 x ffmpeg's CPU time, and at least ffmpeg's
+#    frames in the movie, also on a busy machine. What Orvel's movie writer
+#    left out, with its reason, comes from the program's log; the priority of
+#    Orvel's threads is read while it records (none should run below the
+#    program's own).
 #
 #   bench/recording-scene.sh [build folder] [runs of 1.] [seconds of 2.]
 set -euo pipefail
@@ -110,7 +114,13 @@ done
 orvel_cpu_run=$!
 ( cpu_seconds webcam-ffmpeg ffmpeg_x11grab "$seconds" "$area_size" "$area_x" "$area_y" "$work/webcam-ffmpeg.mp4" ) >"$work/ffmpeg.cpu" &
 ffmpeg_cpu_run=$!
-wait "$orvel_cpu_run" "$ffmpeg_cpu_run"
+# Orvel's threads and their nice levels, a second into its recording.
+(
+    sleep 1.5
+    ps -L -o nice=,comm= -p "$(pgrep -n -f -- "--webcam stream $seconds")" >"$work/orvel-threads" 2>/dev/null || true
+) &
+threads_read=$!
+wait "$orvel_cpu_run" "$ffmpeg_cpu_run" "$threads_read"
 orvel_cpu=$(cat "$work/orvel.cpu")
 ffmpeg_cpu=$(cat "$work/ffmpeg.cpu")
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -144,5 +154,8 @@ printf '  %-8s cpu %6.2f s  frames %5d of %d\n' Orvel "$orvel_cpu" "$(frames_in 
 printf '  %-8s cpu %6.2f s  frames %5d of %d\n' ffmpeg "$ffmpeg_cpu" "$(frames_in "$work/webcam-ffmpeg.mp4")" "$expected"
 echo "  ratio Orvel / ffmpeg, CPU: $(ratio "$orvel_cpu" "$ffmpeg_cpu")"
 echo "  frames dropped by Orvel's frame source: $(tail -n 1 "$work/webcam-orvel.out" | awk '{ print $4 }')"
+left_out=$(grep -o "The movie left out [^:]*" "$work/webcam-orvel.err" || true)
+echo "  left out by Orvel's movie writer: ${left_out:-none}"
+echo "  Orvel's threads below normal priority while recording: $(awk '$1 > 0' "$work/orvel-threads" | wc -l) of $(wc -l <"$work/orvel-threads") ($(awk '{ print $2 "=" $1 }' "$work/orvel-threads" | sort | uniq -c | awk '{ printf "%s%s x%s", sep, $2, $1; sep = ", " }'))"
 echo "  the camera's picture in Orvel's movie: $camera_seen"
 echo "load average at the end: $load_after"

@@ -33,6 +33,7 @@ struct MovieWriterError {
 struct VideoTrackSettings {
     QSize encodedSize;           // odd sides are rounded down to even by the writer only
     int constantRateFactor = 23; // x264's crf: lower is better
+    int framesPerSecond = 30;    // the rate the frames come at, which the encoder plans for
 };
 
 // AAC audio.
@@ -58,9 +59,11 @@ struct AudioBuffer {
 
 // Writes one MP4 movie from frames and sample buffers stamped on the host
 // clock. The file's time line starts at the session's start time. Appends are
-// taken on any thread and encoded on the writer's own; an append while the
-// track is not ready for more is dropped by the caller, never queued without
-// bound.
+// taken on any thread and encoded on the writer's own, behind a backlog of up
+// to a second of each track: an encoder held back for a moment by a busy
+// machine loses nothing. What comes while a track's backlog is full is left
+// out, never queued without bound, and the finish logs once how much of each
+// track was left out. A source that can wait asks whether a track is ready.
 class MovieWriter {
 public:
     virtual ~MovieWriter() = default;

@@ -1,5 +1,7 @@
 #include "app/recording/AVAssetWriterFactory.h"
 
+#include "Platform/recording/ScreenFrameSource.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -48,7 +50,8 @@ QSize outputSize(int scale, VideoQuality quality, double width, double height)
 
 VideoTrackSettings videoSettings(int scale, VideoQuality quality, double width, double height)
 {
-    return {outputSize(scale, quality, width, height), traits(quality).constantRateFactor};
+    return {outputSize(scale, quality, width, height), traits(quality).constantRateFactor,
+        ScreenFrameSource::framesPerSecond};
 }
 
 AudioTrackSettings audioSettings()

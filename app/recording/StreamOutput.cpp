@@ -2,8 +2,6 @@
 
 #include "app/core/utilities/LatencyMarks.h"
 
-#include "OrvelShared/foundation/extensions/StandardOutput.h"
-
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QDateTime>
@@ -55,14 +53,9 @@ StreamOutput::StreamOutput(MovieWriter& writer) : m_writer(writer) {}
 void StreamOutput::appendVideo(const StreamFrame& frame)
 {
     const HostTime captured = frame.frame.presentationTime;
-    std::unique_lock lock(m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (m_pausedSince || frame.status != StreamFrame::Status::complete || capturedWhilePaused(captured))
         return;
-    if (!m_writer.isReadyForMoreVideo()) {
-        lock.unlock();
-        printLine(QStringLiteral("AVAssetWriterInput isn't ready, dropping frame"));
-        return;
-    }
     const HostTime written = movieTime(captured);
     const bool first = !m_firstVideoSampleTime;
     if (first) {
@@ -83,14 +76,9 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
 void StreamOutput::appendAudio(const AudioBuffer& buffer)
 {
     const HostTime captured = buffer.presentationTime;
-    std::unique_lock lock(m_mutex);
+    const std::lock_guard lock(m_mutex);
     if (m_pausedSince || capturedWhilePaused(captured))
         return;
-    if (!m_writer.isReadyForMoreAudio()) {
-        lock.unlock();
-        printLine(QStringLiteral("Audio input isn't ready for more media data"));
-        return;
-    }
     if (m_firstVideoSampleTime)
         appendAudioInSession(buffer);
     else

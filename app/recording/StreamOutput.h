@@ -23,7 +23,8 @@ struct StreamFrame {
 // complete frame, with the sound captured from that moment on, and has every
 // pause cut out. Frames arrive on the frame source's queue, buffers on the
 // microphone's, pause and resume on the main thread; one lock keeps the three
-// in step.
+// in step. Everything goes to the writer, which keeps what its encoder is
+// behind on for a while and counts what it has to leave out.
 class StreamOutput {
 public:
     // The writer outlives the output.

@@ -1,6 +1,28 @@
 #include "Platform/media/ffmpeg/FFmpegMovieWriter.h"
 
+#include "Platform/logging/LibraryLog.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <algorithm>
+#include <memory>
+
 namespace orvel {
+
+namespace {
+
+// The length of a buffer's sound.
+std::chrono::nanoseconds soundLength(const AudioBuffer& buffer)
+{
+    if (buffer.sampleRate <= 0 || buffer.channels <= 0)
+        return {};
+    const qsizetype samples = buffer.samples.size() / (qsizetype(sizeof(float)) * buffer.channels);
+    return std::chrono::nanoseconds(std::int64_t(samples) * 1'000'000'000 / buffer.sampleRate);
+}
+
+} // namespace
 
 Result<std::unique_ptr<MovieWriter>, MovieWriterError> FFmpegMovieWriter::open(
     const QString& path, const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio)
@@ -18,6 +40,8 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> FFmpegMovieWriter::open(
         return Opened::failure(videoTrack.error());
     }
     writer->m_video = std::move(videoTrack).value();
+    writer->m_appendedFrames = writer->m_video->makeConverter();
+    writer->m_frameInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(video.framesPerSecond, 1);
     if (audio) {
         auto audioTrack = AudioTrackEncoder::open(*writer->m_muxer, *audio);
         if (audioTrack.isFailure()) {
@@ -53,47 +77,59 @@ void FFmpegMovieWriter::startSession(HostTime at)
 
 bool FFmpegMovieWriter::isReadyForMoreVideo() const
 {
-    return m_videoQueued.load() < kVideoQueueLength;
+    return m_videoBacklog.hasRoomFor(m_frameInterval, m_appendedFrames->pictureBytes());
 }
 
 bool FFmpegMovieWriter::isReadyForMoreAudio() const
 {
-    return m_audio && m_audioQueued.load() < kAudioQueueLength;
+    return m_audio && m_audioBacklog.hasRoomFor({}, 0);
 }
 
 void FFmpegMovieWriter::appendVideo(VideoFrame frame)
 {
-    if (!isReadyForMoreVideo())
+    const qsizetype bytes = m_appendedFrames->pictureBytes();
+    if (frame.image.isNull() || !m_videoBacklog.enter(m_frameInterval, bytes))
         return;
-    ++m_videoQueued;
-    m_thread.post([this, frame = std::move(frame)] {
-        encode(frame);
-        --m_videoQueued;
+    // Shared, as the work it goes with is copied; its own deleter keeps the
+    // module's symbols to itself.
+    std::shared_ptr<AVFrame> picture(converted(frame).release(), FFmpegFrameFreer{});
+    m_thread.post([this, picture, time = frame.presentationTime, bytes] {
+        m_videoBacklog.leave(m_frameInterval, bytes);
+        if (picture)
+            encode(*picture, time);
     });
 }
 
 void FFmpegMovieWriter::appendAudio(AudioBuffer buffer)
 {
-    if (!isReadyForMoreAudio())
+    const std::chrono::nanoseconds length = soundLength(buffer);
+    const qsizetype bytes = buffer.samples.size();
+    if (!m_audio || !m_audioBacklog.enter(length, bytes))
         return;
-    ++m_audioQueued;
-    m_thread.post([this, buffer = std::move(buffer)] {
+    m_thread.post([this, buffer = std::move(buffer), length, bytes] {
+        m_audioBacklog.leave(length, bytes);
         encode(buffer);
-        --m_audioQueued;
     });
 }
 
-void FFmpegMovieWriter::encode(const VideoFrame& frame)
+FFmpegFrame FFmpegMovieWriter::converted(const VideoFrame& frame)
 {
-    if (m_finished || !m_sessionStart || frame.presentationTime < *m_sessionStart || frame.image.isNull())
-        return;
     QImage image = frame.image;
     // Every 32-bit layout of Qt's lies in memory as blue, green, red, alpha.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
         && image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_RGB32);
-    m_video->encode(image.constBits(), static_cast<int>(image.bytesPerLine()), image.size(), AV_PIX_FMT_BGR0,
-                    frame.presentationTime - *m_sessionStart);
+    const std::uint8_t* const planes[] = {image.constBits()};
+    const int bytesPerLine[] = {static_cast<int>(image.bytesPerLine())};
+    const std::lock_guard lock(m_appendedFramesMutex);
+    return m_appendedFrames->convert(planes, bytesPerLine, image.size(), AV_PIX_FMT_BGR0);
+}
+
+void FFmpegMovieWriter::encode(AVFrame& picture, HostTime presentationTime)
+{
+    if (m_finished || !m_sessionStart || presentationTime < *m_sessionStart)
+        return;
+    m_video->encodeConverted(picture, presentationTime - *m_sessionStart);
 }
 
 void FFmpegMovieWriter::encode(const AudioBuffer& buffer)
@@ -120,6 +156,7 @@ void FFmpegMovieWriter::finish(HostTime endOfSession,
 Result<void, MovieWriterError> FFmpegMovieWriter::finishOnThread(HostTime endOfSession)
 {
     m_finished = true;
+    logWhatWasLeftOut();
     const std::chrono::nanoseconds length = m_sessionStart ? endOfSession - *m_sessionStart : HostTime{};
     m_video->flush();
     if (m_audio)
@@ -134,6 +171,23 @@ Result<void, MovieWriterError> FFmpegMovieWriter::finishOnThread(HostTime endOfS
             {MovieWriterError::Kind::nothingRecorded, QString::fromLatin1("no video frame was written")});
     }
     return written;
+}
+
+// A movie with frames left out plays jerkily, and one with sound left out
+// has gaps: the log says how much, and why.
+void FFmpegMovieWriter::logWhatWasLeftOut() const
+{
+    const int frames = m_videoBacklog.refused();
+    const int buffers = m_audioBacklog.refused();
+    if (frames == 0 && buffers == 0)
+        return;
+    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.leftOut"),
+        QStringLiteral("The movie left out %1 of %2 frames and %3 of %4 sound buffers: they came while the encoder "
+                       "was a second behind, which a busy machine makes it")
+            .arg(frames)
+            .arg(m_videoBacklog.offered())
+            .arg(buffers)
+            .arg(m_audioBacklog.offered()));
 }
 
 } // namespace orvel

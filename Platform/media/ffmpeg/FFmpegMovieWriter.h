@@ -2,23 +2,23 @@
 
 #include "Platform/media/MovieWriter.h"
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
+#include "Platform/media/ffmpeg/EncodingBacklog.h"
 #include "Platform/media/ffmpeg/EncodingThread.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
+#include "Platform/media/ffmpeg/PictureConverter.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
 #include "Platform/modules/ModuleObject.h"
 
-#include <atomic>
+#include <mutex>
 
 namespace orvel {
 
 // The movie writer on FFmpeg: x264 and AAC into an MP4, encoded on a thread
-// of its own, behind queues of a few frames and buffers.
+// of its own. A frame is converted to the encoder's picture on the thread that
+// appends it, so that the encoding thread only encodes and a waiting frame
+// holds the movie's 1.5 bytes a pixel rather than the screen's 4.
 class FFmpegMovieWriter final : public MovieWriter {
 public:
-    // How many appended frames and buffers may wait for the encoder.
-    static constexpr int kVideoQueueLength = 8;
-    static constexpr int kAudioQueueLength = 32;
-
     static Result<std::unique_ptr<MovieWriter>, MovieWriterError> open(const QString& path,
         const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio);
     ~FFmpegMovieWriter() override;
@@ -32,17 +32,26 @@ public:
 
 private:
     FFmpegMovieWriter() = default;
-    void encode(const VideoFrame& frame);
+    // On the appending thread: the frame as the encoder's picture.
+    FFmpegFrame converted(const VideoFrame& frame);
+    void encode(AVFrame& picture, HostTime presentationTime);
     void encode(const AudioBuffer& buffer);
     Result<void, MovieWriterError> finishOnThread(HostTime endOfSession);
+    // One line for the movie, when anything of it was left out.
+    void logWhatWasLeftOut() const;
 
     ModuleObject m_counted;
     // In the order they must go: the tracks write into the muxer.
     std::unique_ptr<MovieMuxer> m_muxer;
     std::unique_ptr<VideoTrackEncoder> m_video;
     std::unique_ptr<AudioTrackEncoder> m_audio;
-    std::atomic<int> m_videoQueued = 0;
-    std::atomic<int> m_audioQueued = 0;
+    std::chrono::nanoseconds m_frameInterval{};
+    // Converts the appended frames on the threads that append them, one at a
+    // time.
+    std::unique_ptr<PictureConverter> m_appendedFrames;
+    std::mutex m_appendedFramesMutex;
+    EncodingBacklog m_videoBacklog{kMovieFrameBacklog};
+    EncodingBacklog m_audioBacklog{kMovieSoundBacklog};
     // Read and written on the encoding thread only.
     std::optional<HostTime> m_sessionStart;
     bool m_finished = false;

@@ -4,7 +4,6 @@
 
 extern "C" {
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace orvel {
@@ -36,7 +35,7 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     encoder.height = height;
     encoder.pix_fmt = AV_PIX_FMT_YUV420P;
     encoder.time_base = kTimeBase;
-    encoder.framerate = AVRational{30, 1};
+    encoder.framerate = AVRational{settings.framesPerSecond > 0 ? settings.framesPerSecond : 30, 1};
     encoder.color_range = AVCOL_RANGE_MPEG;
     if (muxer.wantsGlobalHeaders())
         encoder.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -50,29 +49,27 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
         return Opened::failure(movieWriterError(status, "opening the H.264 encoder"));
 
     track->m_stream = muxer.addStream(encoder);
-    track->m_frame = av_frame_alloc();
     track->m_packet = av_packet_alloc();
-    if (!track->m_stream || !track->m_frame || !track->m_packet)
+    if (!track->m_stream || !track->m_packet)
         return Opened::failure(movieWriterError(AVERROR(ENOMEM), "making the video track"));
-    track->m_frame->format = encoder.pix_fmt;
-    track->m_frame->width = width;
-    track->m_frame->height = height;
-    if (av_frame_get_buffer(track->m_frame, 0) < 0)
-        return Opened::failure(movieWriterError(AVERROR(ENOMEM), "making the video track"));
+    track->m_converter = track->makeConverter();
     return Opened::success(std::move(track));
 }
 
 VideoTrackEncoder::~VideoTrackEncoder()
 {
-    sws_freeContext(m_scaler);
     av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
     avcodec_free_context(&m_encoder);
 }
 
 QSize VideoTrackEncoder::encodedSize() const
 {
     return {m_encoder->width, m_encoder->height};
+}
+
+std::unique_ptr<PictureConverter> VideoTrackEncoder::makeConverter() const
+{
+    return std::make_unique<PictureConverter>(encodedSize(), m_encoder->pix_fmt);
 }
 
 void VideoTrackEncoder::encode(const std::uint8_t* pixels, int bytesPerLine, QSize size, AVPixelFormat layout,
@@ -92,22 +89,31 @@ void VideoTrackEncoder::encode(const AVFrame& picture, std::chrono::nanoseconds 
 void VideoTrackEncoder::encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size,
                                      AVPixelFormat layout, std::chrono::nanoseconds sinceStart)
 {
-    const std::int64_t time = av_rescale_q(sinceStart.count(), AVRational{1, 1000000000}, kTimeBase);
-    if (m_lastTime != AV_NOPTS_VALUE && time <= m_lastTime)
+    // Not converted at all when it would be dropped.
+    if (!risesPastTheLast(trackTime(sinceStart)))
         return;
-    // The scaler reads one pixel past the end of a row of odd width, into the
-    // next row or past the picture: the last column is left out instead, as
-    // the movie's even sides leave it out anyway.
-    const int readWidth = size.width() > 1 ? size.width() & ~1 : size.width();
-    m_scaler = sws_getCachedContext(m_scaler, readWidth, size.height(), layout, m_encoder->width,
-                                    m_encoder->height, m_encoder->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    // The encoder may still hold the last picture's planes.
-    if (!m_scaler || av_frame_make_writable(m_frame) < 0)
+    if (const FFmpegFrame picture = m_converter->convert(planes, bytesPerLine, size, layout))
+        encodeConverted(*picture, sinceStart);
+}
+
+void VideoTrackEncoder::encodeConverted(AVFrame& picture, std::chrono::nanoseconds sinceStart)
+{
+    const std::int64_t time = trackTime(sinceStart);
+    if (!risesPastTheLast(time))
         return;
-    sws_scale(m_scaler, planes, bytesPerLine, 0, size.height(), m_frame->data, m_frame->linesize);
-    m_frame->pts = time;
+    picture.pts = time;
     m_lastTime = time;
-    send(m_frame);
+    send(&picture);
+}
+
+std::int64_t VideoTrackEncoder::trackTime(std::chrono::nanoseconds sinceStart) const
+{
+    return av_rescale_q(sinceStart.count(), AVRational{1, 1000000000}, kTimeBase);
+}
+
+bool VideoTrackEncoder::risesPastTheLast(std::int64_t time) const
+{
+    return m_lastTime == AV_NOPTS_VALUE || time > m_lastTime;
 }
 
 void VideoTrackEncoder::flush()

@@ -3,6 +3,7 @@
 #include "Platform/core/Result.h"
 #include "Platform/media/MovieWriter.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
+#include "Platform/media/ffmpeg/PictureConverter.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -10,8 +11,6 @@ extern "C" {
 
 #include <chrono>
 #include <memory>
-
-struct SwsContext;
 
 namespace orvel {
 
@@ -28,6 +27,8 @@ public:
     VideoTrackEncoder& operator=(const VideoTrackEncoder&) = delete;
 
     QSize encodedSize() const;
+    // Converts pictures, on any one thread, for encodeConverted().
+    std::unique_ptr<PictureConverter> makeConverter() const;
 
     // pixels: the picture's lines, of bytesPerLine each; sinceStart: its time
     // on the movie's time line.
@@ -35,6 +36,8 @@ public:
                 std::chrono::nanoseconds sinceStart);
     // A decoded picture of any size and pixel format.
     void encode(const AVFrame& picture, std::chrono::nanoseconds sinceStart);
+    // A picture one of this track's converters made; the encoder may keep it.
+    void encodeConverted(AVFrame& picture, std::chrono::nanoseconds sinceStart);
     // Encodes what the encoder still holds; nothing can follow.
     void flush();
     std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream); }
@@ -44,13 +47,15 @@ private:
     void encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size, AVPixelFormat layout,
                       std::chrono::nanoseconds sinceStart);
     void send(const AVFrame* frame);
+    std::int64_t trackTime(std::chrono::nanoseconds sinceStart) const;
+    bool risesPastTheLast(std::int64_t time) const;
 
     MovieMuxer& m_muxer;
     AVCodecContext* m_encoder = nullptr;
     AVStream* m_stream = nullptr;
-    AVFrame* m_frame = nullptr;
     AVPacket* m_packet = nullptr;
-    SwsContext* m_scaler = nullptr;
+    // For the pictures given to encode() on the encoding thread.
+    std::unique_ptr<PictureConverter> m_converter;
     std::int64_t m_lastTime = AV_NOPTS_VALUE;
 };
 

@@ -1,18 +1,24 @@
 #include "Platform/media/MovieRecovery.h"
 #include "Platform/media/MovieWriter.h"
 
+#include "Platform/logging/LibraryLog.h"
+#include "Platform/media/ffmpeg/EncodingBacklog.h"
 #include "Platform/testing/MovieProbe.h"
 
 #include <QColor>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <future>
+#include <mutex>
 #include <numbers>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -180,20 +186,119 @@ TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesOnlyWhatItWrote)
     }
 }
 
-TEST_F(MovieWriterTest, AppendsThatOutrunTheEncoderFillTheQueue)
+// Pictures an encoder has to work at: noise, different in each.
+std::vector<QImage> noisePictures(QSize size, int count)
 {
-    const QSize size(640, 360);
-    const std::unique_ptr<MovieWriter> writer = open(size, std::nullopt);
+    std::vector<QImage> pictures;
+    for (int index = 0; index < count; ++index) {
+        QImage picture(size, QImage::Format_RGB32);
+        for (int row = 0; row < size.height(); ++row) {
+            auto* line = reinterpret_cast<quint32*>(picture.scanLine(row));
+            QRandomGenerator::global()->fillRange(line, size.width());
+        }
+        pictures.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+// The lines of the program's log that tell what a movie left out.
+class LeftOutLines {
+public:
+    QStringList lines() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+    LibraryLog::Destination m_destination{[this](LibraryLog::Level, const QString& line) {
+        const std::lock_guard lock(m_mutex);
+        if (line.startsWith(QStringLiteral("The movie left out")))
+            m_lines << line;
+    }};
+};
+
+// Each append comes at once, as a source whose encoder is held back by a busy
+// machine sees it: the writer keeps a second of frames and of sound waiting.
+TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
+{
+    const LeftOutLines log;
+    const QSize size(1280, 720);
+    const std::vector<QImage> pictures = noisePictures(size, 2);
+    const std::unique_ptr<MovieWriter> writer = open(size);
+    ASSERT_TRUE(writer);
+    writer->startSession(kStart);
+    for (int index = 0; index < 30; ++index)
+        writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
+    for (int index = 0; index < 50; ++index)
+        writer->appendAudio(tone(kStart + index * 20ms, 960, index * 960));
+    ASSERT_TRUE(finished(*writer, kStart + 1s).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, 30);
+    EXPECT_NEAR(movie->durationSeconds, 1.0, 0.1);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// Five seconds of frames and sound at once: what comes past the second that
+// may wait is left out, and the finish says how much in one line.
+TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
+{
+    const LeftOutLines log;
+    const QSize size(1280, 720);
+    const std::vector<QImage> pictures = noisePictures(size, 2);
+    const std::unique_ptr<MovieWriter> writer = open(size);
     ASSERT_TRUE(writer);
     writer->startSession(kStart);
     bool refused = false;
-    for (int index = 0; index < 200 && !refused; ++index) {
-        refused = !writer->isReadyForMoreVideo();
-        writer->appendVideo({filled(size, index % 2 ? Qt::red : Qt::blue), kStart + index * kFrameInterval});
+    for (int index = 0; index < 150; ++index) {
+        refused = refused || !writer->isReadyForMoreVideo();
+        writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
     }
-    EXPECT_TRUE(refused) << "the queue never filled";
-    EXPECT_TRUE(finished(*writer, kStart + 10s).isSuccess());
-    EXPECT_TRUE(writer->isReadyForMoreVideo()) << "the queue empties as it is encoded";
+    for (int index = 0; index < 250; ++index)
+        writer->appendAudio(tone(kStart + index * 20ms, 960, index * 960));
+    EXPECT_TRUE(refused) << "the encoder kept up with appends that came at once";
+    ASSERT_TRUE(finished(*writer, kStart + 5s).isSuccess());
+    EXPECT_TRUE(writer->isReadyForMoreVideo()) << "the backlog empties as it is encoded";
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    const QStringList lines = log.lines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    static const QRegularExpression counts(
+        QStringLiteral(R"(left out (\d+) of 150 frames and (\d+) of 250 sound buffers)"));
+    const QRegularExpressionMatch match = counts.match(lines.first());
+    ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
+    const int framesLeftOut = match.captured(1).toInt();
+    EXPECT_GT(framesLeftOut, 0);
+    EXPECT_EQ(movie->videoFrames, 150 - framesLeftOut) << "every frame taken is in the movie";
+    EXPECT_GT(match.captured(2).toInt(), 0) << "the sound waited behind the frames";
+}
+
+// The encoder's pictures hold 1.5 bytes a pixel; a second of frames waits
+// unless that is more than the memory bound, and a frame larger than the
+// whole bound still goes through alone.
+TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
+{
+    const struct {
+        QSize size;
+        int framesTaken;
+    } cases[] = {{{1280, 720}, 30}, {{1920, 1080}, 30}, {{4096, 2304}, 7}, {{16384, 8192}, 1}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::Message() << row.size.width() << "x" << row.size.height());
+        EncodingBacklog backlog(kMovieFrameBacklog);
+        const qsizetype bytes = qsizetype(row.size.width()) * row.size.height() * 3 / 2;
+        int taken = 0;
+        while (taken < 100 && backlog.enter(kFrameInterval, bytes))
+            ++taken;
+        EXPECT_EQ(taken, row.framesTaken);
+        EXPECT_EQ(backlog.refused(), 1);
+        backlog.leave(kFrameInterval, bytes);
+        EXPECT_TRUE(backlog.enter(kFrameInterval, bytes)) << "a frame that reached the encoder makes room";
+    }
 }
 
 // The name of the movie being written leads to /dev/full, where every write

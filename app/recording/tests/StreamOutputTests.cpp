@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <string>
 #include <vector>
 
 using namespace orvel;
@@ -159,19 +158,15 @@ TEST_F(StreamOutputTest, NeverWritesAFrameThatIsNotComplete)
     EXPECT_EQ(writer.appends, expected);
 }
 
-TEST_F(StreamOutputTest, DropsWhatTheWriterIsNotReadyForAndSaysSo)
+// The writer keeps what its encoder is behind on and counts what it has to
+// leave out; the output never drops in its place, nor prints a line for it.
+TEST_F(StreamOutputTest, HandsEverythingToAWriterThatIsBehindAndPrintsNothing)
 {
     const struct {
         const char* name;
         bool videoReady;
         bool audioReady;
-        std::string line;
-        std::vector<Append> written;
-    } cases[] = {
-        {"frames", false, true, "AVAssetWriterInput isn't ready, dropping frame\n", {}},
-        {"sound", true, false, "Audio input isn't ready for more media data\n",
-            {{'s', seconds(100.0)}, {'v', seconds(100.0)}}},
-    };
+    } cases[] = {{"frames", false, true}, {"sound", true, false}, {"both", false, false}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         RecordingMovieWriter busyWriter;
@@ -182,8 +177,11 @@ TEST_F(StreamOutputTest, DropsWhatTheWriterIsNotReadyForAndSaysSo)
         ::testing::internal::CaptureStdout();
         busyOutput.appendVideo(frameAt(100.0));
         busyOutput.appendAudio(soundAt(100.5));
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), row.line);
-        EXPECT_EQ(busyWriter.appends, row.written);
+        busyOutput.appendVideo(frameAt(101.0));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        const std::vector<Append> expected {
+            {'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.5)}, {'v', seconds(101.0)}};
+        EXPECT_EQ(busyWriter.appends, expected);
     }
 }
 
