@@ -30,15 +30,48 @@ QIcon magnifierIcon(const QColor& color, qreal devicePixelRatio)
     return icon;
 }
 
+// A disc in the given colour with a cross cut out of it. Drawn rather than
+// the style's clear button, whose icon is looked up in the desktop's icon
+// themes: a search through their folders that costs tens of milliseconds
+// the first time, as the window holding the field first opens.
+QIcon clearIcon(const QColor& color, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(iconSide, iconSide) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setPen(QPen(Qt::transparent, 1.6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+    painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    painter.end();
+    QIcon icon(pixmap);
+    icon.setIsMask(true);
+    return icon;
+}
+
 } // namespace
 
 EditableSearchField::EditableSearchField(QWidget* parent)
     : QLineEdit(parent)
     , m_searchAction(addAction(QIcon(), QLineEdit::LeadingPosition))
+    , m_clearAction(addAction(QIcon(), QLineEdit::TrailingPosition))
 {
-    setClearButtonEnabled(true);
+    m_clearAction->setObjectName(QStringLiteral("clearAction"));
+    m_clearAction->setVisible(false);
+    // As a line edit's own clear button: shown while there is text, and a
+    // press is an edit that empties the field.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_clearAction->setVisible(!text.isEmpty()); });
+    connect(m_clearAction, &QAction::triggered, this, [this] {
+        clear();
+        emit textEdited(QString());
+    });
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    updateSearchIcon();
+    updateIcons();
     placeText();
 }
 
@@ -46,7 +79,7 @@ void EditableSearchField::changeEvent(QEvent* event)
 {
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        updateSearchIcon();
+        updateIcons();
     else if (event->type() == QEvent::StyleChange)
         placeText();
 }
@@ -68,9 +101,11 @@ void EditableSearchField::placeText()
     setTextMargins(margins);
 }
 
-void EditableSearchField::updateSearchIcon()
+void EditableSearchField::updateIcons()
 {
-    m_searchAction->setIcon(magnifierIcon(palette().color(QPalette::PlaceholderText), devicePixelRatioF()));
+    const QColor color = palette().color(QPalette::PlaceholderText);
+    m_searchAction->setIcon(magnifierIcon(color, devicePixelRatioF()));
+    m_clearAction->setIcon(clearIcon(color, devicePixelRatioF()));
 }
 
 } // namespace orvel

@@ -7,7 +7,7 @@ class QAction;
 namespace orvel {
 
 // The search field of the menu-bar window: a line edit with a magnifier in
-// front, a clear button and its text line starting 7 pixels below its top.
+// front, a clear button (the action "clearAction") and its text line starting 7 pixels below its top.
 // The editing shortcuts (Ctrl+X, C, V, Z, A and Ctrl+Shift+Z) are the line
 // edit's own and need no menu carrying them.
 class EditableSearchField : public QLineEdit
@@ -25,9 +25,10 @@ protected:
 
 private:
     void placeText();
-    void updateSearchIcon();
+    void updateIcons();
 
     QAction* m_searchAction;
+    QAction* m_clearAction;
 };
 
 } // namespace orvel

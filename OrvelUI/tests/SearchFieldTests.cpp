@@ -87,11 +87,13 @@ TEST_F(SearchFieldEditingTest, TheEditingShortcutsWorkInTheField)
     EXPECT_EQ(m_windowActions, 0) << "the field, not the window, takes the editing keys";
 }
 
-TEST(EditableSearchField, TheMagnifierFollowsThePalette)
+TEST(EditableSearchField, TheMagnifierAndTheClearButtonFollowThePalette)
 {
     EditableSearchField field;
-    const auto magnifierLightness = [&field] {
-        const QImage icon = field.actions().first()->icon().pixmap(16).toImage();
+    ASSERT_EQ(field.actions().size(), 2);
+    // The darkest and the lightest opaque pixel of each action's icon.
+    const auto iconLightness = [&field](int index) {
+        const QImage icon = field.actions().at(index)->icon().pixmap(16).toImage();
         int darkest = 255;
         int lightest = 0;
         for (int y = 0; y < icon.height(); ++y) {
@@ -106,12 +108,34 @@ TEST(EditableSearchField, TheMagnifierFollowsThePalette)
         return std::pair{darkest, lightest};
     };
 
-    QPalette palette = field.palette();
-    palette.setColor(QPalette::PlaceholderText, QColor(40, 40, 40));
-    field.setPalette(palette);
-    EXPECT_LT(magnifierLightness().second, 80);
+    for (const int index : {0, 1}) {
+        SCOPED_TRACE(qPrintable(field.actions().at(index)->objectName()));
+        QPalette palette = field.palette();
+        palette.setColor(QPalette::PlaceholderText, QColor(40, 40, 40));
+        field.setPalette(palette);
+        EXPECT_LT(iconLightness(index).second, 80);
 
-    palette.setColor(QPalette::PlaceholderText, QColor(220, 220, 220));
-    field.setPalette(palette);
-    EXPECT_GT(magnifierLightness().first, 180);
+        palette.setColor(QPalette::PlaceholderText, QColor(220, 220, 220));
+        field.setPalette(palette);
+        EXPECT_GT(iconLightness(index).first, 180);
+    }
+}
+
+TEST(EditableSearchField, TheClearButtonShowsWithTextAndEmptiesTheFieldAsAnEdit)
+{
+    EditableSearchField field;
+    showAndExpose(field);
+    QAction* clearButton = field.findChild<QAction*>(QStringLiteral("clearAction"));
+    ASSERT_NE(clearButton, nullptr);
+    EXPECT_FALSE(clearButton->isVisible());
+
+    QTest::keyClicks(&field, QStringLiteral("invoice"));
+    EXPECT_TRUE(clearButton->isVisible());
+
+    QStringList edits;
+    QObject::connect(&field, &QLineEdit::textEdited, [&edits](const QString& text) { edits.append(text); });
+    clearButton->trigger();
+    EXPECT_EQ(field.text(), QString());
+    EXPECT_EQ(edits, QStringList{QString()});
+    EXPECT_FALSE(clearButton->isVisible());
 }
