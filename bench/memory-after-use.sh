@@ -128,7 +128,7 @@ memory_kib() { awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f 
 # The text engine's worker processes (Orvel's threads start them), as
 # "COUNT RESIDENT_KIB".
 text_engine_workers_kib() {
-    cat /proc/"$orvel"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . |
+    cat /proc/"$orvel"/task/*/children 2>/dev/null | tr ' ' '\n' | awk NF |
         while read -r worker; do awk '/^VmRSS:/ { print $2 }' /proc/"$worker"/status 2>/dev/null || true; done |
         awk '{ total += $1; count++ } END { print count + 0, total + 0 }'
 }
