@@ -20,6 +20,10 @@
 //   standard input, so that a script can start a peer at the same moment.
 // With ORVEL_DEBUG=1 the latency marks of the press and of the recording's
 // steps go to standard error, as the program's log writes them.
+// The recording lasts SECONDS from the moment the recorder runs, which is
+// when its first frame is read, as ffmpeg's -t counts its movie's own time:
+// the frames of the two movies are then counted over the same length, and
+// the time before the first frame is the press figure's.
 //
 // Prints, last, one line: "frames <read> dropped <by the source>", -1 where
 // the recorder does not count them.
@@ -59,6 +63,16 @@ constexpr auto recordStopRequested = "recordStopRequested";
 // the area's bottom-right corner.
 constexpr qreal kWebcamSide = 120;
 constexpr qreal kWebcamInset = 15;
+
+// Starts the stop's countdown once the recorder runs.
+class StartWatcher final : public ScreencastEventsHandler {
+public:
+    explicit StartWatcher(std::function<void()> started) : m_started(std::move(started)) {}
+    void screencastDidStart() override { m_started(); }
+
+private:
+    std::function<void()> m_started;
+};
 
 class FinishWatcher final : public QObject, public ScreencastSceneOutput {
 public:
@@ -176,15 +190,18 @@ int main(int argc, char** argv)
     int dropped = -1;
     ScreencastScene scene(assemblerKeeping(arguments->recorder, streamRecorder));
     scene.setOutput(&watcher);
-    auto pressRecord = [&] {
-        LatencyMarks::mark(LatencyMarks::recordRequested);
-        scene.start(recordingOptions(*arguments), {}, nullptr);
-        QTimer::singleShot(arguments->length, [&] {
+    const auto startWatcher = std::make_shared<StartWatcher>([&] {
+        // Precise: a coarse timer of seconds may fire a twentieth late.
+        QTimer::singleShot(arguments->length, Qt::PreciseTimer, [&] {
             if (streamRecorder)
                 dropped = streamRecorder->droppedFrames();
             LatencyMarks::mark(recordStopRequested);
             scene.stop();
         });
+    });
+    auto pressRecord = [&] {
+        LatencyMarks::mark(LatencyMarks::recordRequested);
+        scene.start(recordingOptions(*arguments), {startWatcher}, nullptr);
     };
 
     std::unique_ptr<QSocketNotifier> input;

@@ -14,8 +14,8 @@
 #    its stop, so the stop's time less the movie's length is when its first
 #    frame was taken (within a frame). Each side's times are taken on one
 #    clock: Orvel's press and stop from the driver's marks (the stop when the
-#    driver's main thread asks for it, which a busy machine makes later than
-#    2 s after the press; the movie's frames run until then), ffmpeg's from
+#    driver's main thread asks for it, 2 s after the recorder runs or later
+#    on a busy machine; the movie's frames run until then), ffmpeg's from
 #    the script's own clock when it starts and ends ffmpeg. The file
 #    on disk says less: the MP4 muxer keeps its first 32 KB in memory and
 #    x264 holds its first frames for its lookahead, in both alike. The
@@ -27,7 +27,9 @@
 #    test pattern as the camera, drawn by the recorder into every frame at
 #    the overlay's first place, against ffmpeg's x11grab of the same area for
 #    the same time: user + system seconds, their ratio, the frames in each
-#    movie. Goals: at most 1.3 x ffmpeg's CPU time, and at least ffmpeg's
+#    movie. Each movie lasts the seconds given from its own first frame (the
+#    driver counts them from the recorder running, ffmpeg's -t its output's
+#    time), so the frames tell the rate each held. Goals: at most 1.3 x ffmpeg's CPU time, and at least ffmpeg's
 #    frames in the movie, also on a busy machine. What Orvel's movie writer
 #    left out, with its reason, comes from the program's log; the priority of
 #    Orvel's threads is read while it records (none should run below the
@@ -103,7 +105,8 @@ for run in $(seq 1 "$runs"); do
     marks_to_started+=($(( started - requested )))
     marks_to_first_frame+=($(( first_frame - requested )))
     # Each movie runs from its first frame to its stop: the driver stops its
-    # recording about $press_length_ms ms after the press, the script ffmpeg's.
+    # recording about $press_length_ms ms after it runs, the script ffmpeg's
+    # that long after the press.
     orvel_outside+=($(( stop_requested - requested - $(video_length_ms "$orvel_movie") )))
     ffmpeg_outside+=($(( ffmpeg_stopped - pressed - $(video_length_ms "$ffmpeg_movie") )))
     sleep 0.5
