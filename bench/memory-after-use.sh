@@ -161,7 +161,8 @@ MTIMES
 fi
 # With ORVEL_BENCH_INDEX=built the text index already holds the older
 # captures' text, as it does for a user whose index read them in an earlier
-# run: each capture's content digest, its address and the line written on it.
+# run: each capture's content digest, its address and the line written on it
+# (ffmpeg numbers the frames it draws from 0, the files from 1).
 if [ "${ORVEL_BENCH_INDEX:-read}" = built ] && (( older_captures > 0 )); then
     python3 - "$library" "$older_captures" "$XDG_DATA_HOME/orvel" <<'INDEX'
 import hashlib, json, os, sys, urllib.parse
@@ -172,7 +173,7 @@ for capture in range(1, count + 1):
     with open(path, "rb") as picture:
         digest = hashlib.md5(picture.read()).hexdigest()
     items.append({"id": digest, "url": "file://" + urllib.parse.quote(path),
-                  "recognizedText": f"Capture {capture} of the library"})
+                  "recognizedText": f"Capture {capture - 1} of the library"})
 os.makedirs(internal, mode=0o700, exist_ok=True)
 index = os.path.join(internal, "ocr_menu_items_data.json")
 with open(os.open(index, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as out:
