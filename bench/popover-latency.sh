@@ -76,16 +76,6 @@ ask() {
     echo "$answer"
 }
 
-# The centre ("x y") of Orvel's icon in the tray.
-tray_icon_centre() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
-        inside { match($0, /^ */); if (RLENGTH <= depth && NF) inside = 0
-                 else if (tolower($0) ~ /orvel/) {
-                     for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, /[x+]/); w = s[1]; h = s[2] }
-                     split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
-}
-tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 popover_frame() {
     xdotool search --onlyvisible --name '^Orvel$' getwindowgeometry --shell %@ 2>/dev/null |
         awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 }

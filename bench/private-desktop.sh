@@ -55,6 +55,18 @@ private_desktop_start() {
     until xwininfo -root -tree 2>/dev/null | grep -q '("trayer" "Trayer")'; do sleep 0.05; done
 }
 
+# The centre ("x y") of Orvel's icon in the tray: the absolute position and
+# size that xwininfo gives for the window of Orvel in the trayer's branch.
+tray_icon_centre() {
+    xwininfo -root -tree 2>/dev/null | awk '
+        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
+        inside { match($0, /^ */); if (RLENGTH <= depth && NF) inside = 0
+                 else if (tolower($0) ~ /orvel/) {
+                     for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, /[x+]/); w = s[1]; h = s[2] }
+                     split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
+}
+tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
+
 now_ms() { date +%s%3N; }
 # wait_until WHAT COMMAND...: polls the command until it succeeds and prints
 # the time it first did; gives up after $wait_limit_ms (15 s unless set).

@@ -6,28 +6,38 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <functional>
+
 namespace orvel {
 
 namespace {
 
 constexpr int iconSide = 16;
 
-// A magnifier in the given colour: a ring and a handle to the lower right.
-QIcon magnifierIcon(const QColor& color, qreal devicePixelRatio)
+// An icon of the field's size drawn with antialiasing. It carries the
+// field's colours already: nothing must recolour it.
+QIcon drawnIcon(qreal devicePixelRatio, const std::function<void(QPainter&)>& draw)
 {
     QPixmap pixmap(QSize(iconSide, iconSide) * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawEllipse(QRectF(2.5, 2.5, 8.5, 8.5));
-    painter.drawLine(QPointF(10.0, 10.0), QPointF(13.5, 13.5));
+    draw(painter);
     painter.end();
     QIcon icon(pixmap);
-    // It carries the field's text colour already: nothing must recolour it.
     icon.setIsMask(true);
     return icon;
+}
+
+// A magnifier in the given colour: a ring and a handle to the lower right.
+QIcon magnifierIcon(const QColor& color, qreal devicePixelRatio)
+{
+    return drawnIcon(devicePixelRatio, [&color](QPainter& painter) {
+        painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawEllipse(QRectF(2.5, 2.5, 8.5, 8.5));
+        painter.drawLine(QPointF(10.0, 10.0), QPointF(13.5, 13.5));
+    });
 }
 
 // A disc in the given colour with a cross cut out of it. Drawn rather than
@@ -36,22 +46,15 @@ QIcon magnifierIcon(const QColor& color, qreal devicePixelRatio)
 // the first time, as the window holding the field first opens.
 QIcon clearIcon(const QColor& color, qreal devicePixelRatio)
 {
-    QPixmap pixmap(QSize(iconSide, iconSide) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.setPen(QPen(Qt::transparent, 1.6, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
-    painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
-    painter.end();
-    QIcon icon(pixmap);
-    icon.setIsMask(true);
-    return icon;
+    return drawnIcon(devicePixelRatio, [&color](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(QPen(Qt::transparent, 1.6, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(5.5, 5.5), QPointF(10.5, 10.5));
+        painter.drawLine(QPointF(10.5, 5.5), QPointF(5.5, 10.5));
+    });
 }
 
 } // namespace
