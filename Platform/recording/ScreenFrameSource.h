@@ -15,9 +15,12 @@ class ScreenFrameSource {
 public:
     // The queue the frames and the stop arrive on, one at a time.
     static constexpr const char* deliveryQueueLabel = "ScreenRecorder.VideoSampleBufferQueue";
-    // Frames delivered and not yet returned from the handler; a frame read
-    // while this many are out is dropped.
-    static constexpr int maxFramesInFlight = 6;
+    // Frames delivered and not yet returned from the handler: a frame read
+    // while they hold this many bytes (or, for large frames, while this many
+    // frames are out) is dropped. 18 frames of 1280 x 720, over half a
+    // second: a busy machine holds the handler back that long now and then.
+    static constexpr qsizetype maxBytesInFlight = 64 * 1024 * 1024;
+    static constexpr int leastFramesInFlight = 6;
     static constexpr int framesPerSecond = 30;
 
     using FrameHandler = std::function<void(VideoFrame)>;
@@ -32,7 +35,7 @@ public:
     // more. Also from the delivery queue.
     virtual void stop() = 0;
     // Frames lost: read while too many were in flight, or never read because
-    // the reading fell a whole frame behind.
+    // the reading stalled for longer than the last frame is repeated.
     virtual int droppedFrames() const = 0;
 };
 

@@ -1,12 +1,13 @@
 #include "Platform/recording/X11ScreenFrameSource.h"
 
 #include "Platform/logging/LibraryLog.h"
-#include "Platform/media/HostClock.h"
+#include "Platform/recording/FramePacer.h"
 
 #include <QPainter>
 
 #include <xcb/xfixes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <pthread.h>
 
@@ -17,6 +18,8 @@ namespace {
 using Started = Result<void, ScreenRecordingError>;
 
 constexpr auto kFrameInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / ScreenFrameSource::framesPerSecond;
+// Half a second: the most ticks in a row that get the last frame again.
+constexpr int kMostRepeatedTicks = ScreenFrameSource::framesPerSecond / 2;
 // How often the screen's size is asked for: a round trip, not worth making
 // for every frame.
 constexpr int kFramesBetweenGeometryChecks = 15;
@@ -70,6 +73,8 @@ Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFr
         return Started::failure({ScreenRecordingError::Kind::grabFailed, first.error().description()});
     m_onFrame = std::move(onFrame);
     m_onStop = std::move(onStop);
+    m_mostFramesInFlight = static_cast<int>(
+        std::max<qsizetype>(leastFramesInFlight, maxBytesInFlight / std::max<qsizetype>(1, first.value().sizeInBytes())));
     m_stopping = false;
     m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, screenSize());
     return Started::success();
@@ -87,78 +92,75 @@ void X11ScreenFrameSource::stop()
 void X11ScreenFrameSource::readFrames(QSize startSize)
 {
     pthread_setname_np(pthread_self(), "ScreenFrames");
-    auto next = std::chrono::steady_clock::now();
     const int droppedBefore = m_dropped.load();
-    int ticks = 0;
-    for (int frame = 0; !m_stopping; ++frame, ++ticks) {
-        std::optional<ScreenRecordingError> error = readFrame();
-        if (!error && frame % kFramesBetweenGeometryChecks == 0 && screenSize() != startSize)
+    FramePacer pacer(FramePacer::hostClock(), kFrameInterval, kMostRepeatedTicks);
+    int reads = 0;
+    const auto read = [&](HostTime stamp) {
+        std::optional<ScreenRecordingError> error = readFrame(stamp);
+        if (!error && reads++ % kFramesBetweenGeometryChecks == 0 && screenSize() != startSize)
             error = ScreenRecordingError{ScreenRecordingError::Kind::geometryChanged, {}};
         if (error) {
             m_delivery.async([this, error = *error] {
                 if (m_onStop && !m_stopping)
                     m_onStop(error);
             });
-            return;
         }
-        // A read that came a little late is made up by the next ones; the
-        // ticks of a whole frame or more behind are lost, and counted.
-        next += kFrameInterval;
-        const auto behind = std::chrono::steady_clock::now() - next;
-        if (behind >= kFrameInterval) {
-            const auto missed = behind / kFrameInterval;
-            m_dropped += static_cast<int>(missed);
-            ticks += static_cast<int>(missed);
-            next += missed * kFrameInterval;
-        }
-        std::this_thread::sleep_until(next);
-    }
-    logDroppedFrames(m_dropped.load() - droppedBefore, ticks);
+        return !error;
+    };
+    const auto repeat = [this](HostTime stamp) {
+        if (!m_lastFrame.isNull())
+            deliver({m_lastFrame, stamp});
+    };
+    pacer.run(m_stopping, read, repeat);
+    m_dropped += pacer.lostTicks();
+    logTicksWithoutARead(pacer.repeatedTicks(), m_dropped.load() - droppedBefore, pacer.ticks());
 }
 
-// A movie with frames missing plays jerkily: the log tells how many and the
-// rate the recording held, which a busy machine brings down.
-void X11ScreenFrameSource::logDroppedFrames(int dropped, int ticks)
+// A tick whose frame is a copy shows the picture a frame longer, one with
+// none a still picture for longer than that: the log tells how many, which
+// a busy machine brings about.
+void X11ScreenFrameSource::logTicksWithoutARead(int repeated, int dropped, int ticks)
 {
-    if (dropped == 0 || ticks == 0)
+    if ((repeated == 0 && dropped == 0) || ticks == 0)
         return;
-    const double heldRate = double(framesPerSecond) * (ticks - dropped) / ticks;
-    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("recording.droppedFrames"),
-                      QStringLiteral("The screen recording dropped %1 of %2 frames: it held %3 of %4 frames a second")
-                          .arg(dropped)
+    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("recording.ticksWithoutARead"),
+                      QStringLiteral("The screen recording read late on %1 of %2 frames: it repeated the last "
+                                     "frame for %3 and dropped %4")
+                          .arg(repeated + dropped)
                           .arg(ticks)
-                          .arg(heldRate, 0, 'f', 1)
-                          .arg(framesPerSecond));
+                          .arg(repeated)
+                          .arg(dropped));
 }
 
-std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame()
+std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame(HostTime stamp)
 {
-    const HostTime stamp = hostClockNow();
+    // The pointer is asked for before the pixels, on our connection, so the
+    // server answers both when it next runs: a busy machine makes each wait
+    // for the server long.
+    xcb_connection_t* connection = m_connection->get();
+    const xcb_xfixes_get_cursor_image_cookie_t pointerRequest = xcb_xfixes_get_cursor_image(connection);
+    xcb_flush(connection);
     Result<QImage, ScreenGrabError> pixels = m_grabber->grabCopy(m_rect);
     if (pixels.isFailure()) {
+        xcb_discard_reply(connection, pointerRequest.sequence);
         // The grabber's connection is its own; a round trip on ours tells
         // whether the server is still there.
         if (!screenSize().isValid() || xcb_connection_has_error(m_connection->get()))
             return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
         return ScreenRecordingError{ScreenRecordingError::Kind::grabFailed, pixels.error().description()};
     }
-    if (xcb_connection_has_error(m_connection->get()))
+    m_lastFrame = std::move(pixels).value();
+    drawPointer(m_lastFrame, pointerRequest);
+    if (xcb_connection_has_error(connection))
         return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
-    if (m_inFlight.load() >= maxFramesInFlight) {
-        ++m_dropped;
-        return std::nullopt;
-    }
-    QImage image = std::move(pixels).value();
-    drawPointer(image);
-    deliver({std::move(image), stamp});
+    deliver({m_lastFrame, stamp});
     return std::nullopt;
 }
 
-void X11ScreenFrameSource::drawPointer(QImage& frame)
+void X11ScreenFrameSource::drawPointer(QImage& frame, xcb_xfixes_get_cursor_image_cookie_t pointerRequest)
 {
-    xcb_connection_t* connection = m_connection->get();
     xcb_xfixes_get_cursor_image_reply_t* cursor
-        = xcb_xfixes_get_cursor_image_reply(connection, xcb_xfixes_get_cursor_image(connection), nullptr);
+        = xcb_xfixes_get_cursor_image_reply(m_connection->get(), pointerRequest, nullptr);
     if (!cursor)
         return;
     const QPoint topLeft(cursor->x - cursor->xhot - m_rect.x(), cursor->y - cursor->yhot - m_rect.y());
@@ -175,6 +177,10 @@ void X11ScreenFrameSource::drawPointer(QImage& frame)
 
 void X11ScreenFrameSource::deliver(VideoFrame frame)
 {
+    if (m_inFlight.load() >= m_mostFramesInFlight) {
+        ++m_dropped;
+        return;
+    }
     ++m_inFlight;
     m_delivery.async([this, frame = std::move(frame)]() mutable {
         if (m_onFrame && !m_stopping)

@@ -7,6 +7,8 @@
 
 #include <QRect>
 
+#include <xcb/xfixes.h>
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -29,9 +31,9 @@ public:
 
 private:
     void readFrames(QSize screenSize);
-    std::optional<ScreenRecordingError> readFrame();
-    static void logDroppedFrames(int dropped, int ticks);
-    void drawPointer(QImage& frame);
+    std::optional<ScreenRecordingError> readFrame(HostTime stamp);
+    static void logTicksWithoutARead(int repeated, int dropped, int ticks);
+    void drawPointer(QImage& frame, xcb_xfixes_get_cursor_image_cookie_t pointerRequest);
     void deliver(VideoFrame frame);
     QSize screenSize() const;
 
@@ -40,12 +42,18 @@ private:
     // Ours for the pointer and the screen's size; the grabber has its own.
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<X11ScreenGrabber> m_grabber;
+    // The latest frame read, the pointer drawn in, for the ticks the next
+    // read comes too late for; a handler that draws into its frame draws
+    // into a copy of its own. The reader's.
+    QImage m_lastFrame;
     FrameHandler m_onFrame;
     StopHandler m_onStop;
     SerialQueue m_delivery{QString::fromLatin1(deliveryQueueLabel)};
     std::thread m_reader;
     std::atomic<bool> m_stopping = false;
     std::atomic<int> m_inFlight = 0;
+    // Set at the start from the frame's size.
+    int m_mostFramesInFlight = leastFramesInFlight;
     std::atomic<int> m_dropped = 0;
 };
 
