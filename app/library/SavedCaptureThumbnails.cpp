@@ -5,6 +5,8 @@
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/dispatch/ThreadPriority.h"
 
+#include <atomic>
+
 namespace orvel {
 
 namespace {
@@ -12,6 +14,11 @@ namespace {
 // The capture list's cells, about 160 points a side, take this flavor on a
 // screen of scale 1.
 constexpr FreedesktopThumbnailCache::Flavor listFlavor = FreedesktopThumbnailCache::Flavor::large;
+// Whole pictures waiting on the queue, a screenful's worth of memory each:
+// while the queue lags behind a burst of screenshots (it runs at background
+// priority), later ones are made from their files instead.
+constexpr int picturesKeptWaiting = 2;
+std::atomic<int> picturesWaiting = 0;
 
 void keepOnQueue(const QUrl& fileURL, std::optional<QImage> picture)
 {
@@ -25,8 +32,14 @@ void keepOnQueue(const QUrl& fileURL, std::optional<QImage> picture)
     }();
     if (!fileURL.isLocalFile())
         return;
+    if (picture && picturesWaiting.fetch_add(1) >= picturesKeptWaiting) {
+        picturesWaiting.fetch_sub(1);
+        picture.reset();
+    }
     queue.async([path = fileURL.toLocalFile(), picture = std::move(picture)] {
         ThumbnailsCreatorNew::keepInCache(path, listFlavor, picture);
+        if (picture)
+            picturesWaiting.fetch_sub(1);
     });
 }
 

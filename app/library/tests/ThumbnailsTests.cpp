@@ -201,6 +201,28 @@ TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheList
     EXPECT_FALSE(QFileInfo::exists(FreedesktopThumbnailCache::thumbnailPath(notes, Flavor::large)));
 }
 
+// A burst of screenshots outruns the background queue: the pictures beyond
+// the few kept waiting in memory are made from their files, none is skipped.
+TEST_F(ThumbnailsTest, EveryCaptureOfABurstOfSavesGetsItsThumbnail)
+{
+    using Flavor = FreedesktopThumbnailCache::Flavor;
+    QStringList paths;
+    for (int index = 0; index < 6; ++index)
+        paths.append(picture(QStringLiteral("Burst %1.png").arg(index), QSize(1920, 1080), Qt::red));
+    const QImage inMemory = testing::filledImage(QSize(1920, 1080), Qt::yellow);
+    for (const QString& path : paths)
+        SavedCaptureThumbnails::keep(QUrl::fromLocalFile(path), inMemory);
+
+    for (const QString& path : paths) {
+        std::optional<QImage> cached;
+        ASSERT_TRUE(testing::processEventsUntil([&] { return (cached = FreedesktopThumbnailCache::load(path, Flavor::large)).has_value(); }))
+            << qPrintable(path);
+        EXPECT_TRUE(centre(*cached) == QColor(Qt::yellow) || centre(*cached) == QColor(Qt::red)) << qPrintable(path);
+    }
+    EXPECT_EQ(centre(*FreedesktopThumbnailCache::load(paths.constFirst(), Flavor::large)), QColor(Qt::yellow))
+        << "the first waits in memory";
+}
+
 TEST(SavedCaptureThumbnailsTest, AThumbnailCurrentForTheFileStaysAndAStaleOneIsMadeAgain)
 {
     using Flavor = FreedesktopThumbnailCache::Flavor;
