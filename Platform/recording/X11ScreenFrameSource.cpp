@@ -76,6 +76,7 @@ Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFr
     m_mostFramesInFlight = static_cast<int>(
         std::max<qsizetype>(leastFramesInFlight, maxBytesInFlight / std::max<qsizetype>(1, first.value().sizeInBytes())));
     m_stopping = false;
+    m_handingOver = true;
     m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, screenSize());
     return Started::success();
 }
@@ -85,8 +86,11 @@ void X11ScreenFrameSource::stop()
     m_stopping = true;
     if (m_reader.joinable())
         m_reader.join();
-    // What was delivered already is handled before stop() returns.
+    // The frames read before the stop are handed over before it returns: on
+    // a busy machine they are the movie's last half second. From the
+    // delivery queue itself, those behind the caller are not.
     m_delivery.sync([] {});
+    m_handingOver = false;
 }
 
 void X11ScreenFrameSource::readFrames(QSize startSize)
@@ -183,7 +187,7 @@ void X11ScreenFrameSource::deliver(VideoFrame frame)
     }
     ++m_inFlight;
     m_delivery.async([this, frame = std::move(frame)]() mutable {
-        if (m_onFrame && !m_stopping)
+        if (m_onFrame && m_handingOver)
             m_onFrame(std::move(frame));
         --m_inFlight;
     });

@@ -51,6 +51,7 @@ private:
     SerialQueue m_delivery{QString::fromLatin1(deliveryQueueLabel)};
     std::thread m_reader;
     std::atomic<bool> m_stopping = false;
+    std::atomic<bool> m_handingOver = false;
     std::atomic<int> m_inFlight = 0;
     // Set at the start from the frame's size.
     int m_mostFramesInFlight = leastFramesInFlight;

@@ -204,6 +204,40 @@ TEST(ScreenFrameSourceTest, RealTimeFramesShowThePointer)
     }
 }
 
+// A recorder that falls behind has frames waiting for it when it stops the
+// source: they are the end of its movie, handed over before stop() returns.
+TEST(ScreenFrameSourceTest, RealTimeFramesReadBeforeTheStopAreHandedOver)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
+    std::promise<void> firstFrame;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<HostTime> handled;
+    ASSERT_TRUE(source
+                    .start(
+                        [&](VideoFrame frame) {
+                            handled.push_back(frame.presentationTime);
+                            if (handled.size() == 1) {
+                                firstFrame.set_value();
+                                released.wait();
+                            }
+                        },
+                        [](ScreenRecordingError) {})
+                    .isSuccess());
+    ASSERT_EQ(firstFrame.get_future().wait_for(5s), std::future_status::ready);
+    // The reader goes on while the recorder holds the first frame.
+    std::this_thread::sleep_for(500ms);
+    std::thread stopping([&] { source.stop(); });
+    std::this_thread::sleep_for(100ms);
+    release.set_value();
+    stopping.join();
+
+    EXPECT_GE(handled.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(handled.begin(), handled.end()));
+}
+
 TEST(ScreenFrameSourceTest, OffX11TheSourceFailsAsNotSupported)
 {
     const PlatformLoader loader(DisplayServer::other, {});
