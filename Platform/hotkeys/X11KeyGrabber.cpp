@@ -9,6 +9,7 @@
 #define explicit xkb_explicit
 #include <xcb/xkb.h>
 #undef explicit
+#include <xcb/xinput.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,7 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, QObject* parent)
     , m_keySymbols(xcb_key_symbols_alloc(connection))
 {
     turnOnDetectableAutoRepeat(connection);
+    selectRawKeyReleases();
     updateLockMasks();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -191,6 +193,28 @@ void X11KeyGrabber::ungrabOnServer(xcb_keycode_t keycode, std::uint16_t modifier
         xcb_ungrab_key(m_connection, keycode, m_root, modifiers | locks);
 }
 
+void X11KeyGrabber::selectRawKeyReleases()
+{
+    // Qt has told the server which version of the extension it speaks on this
+    // connection; raw events reach the root window during grabs from 2.1 on.
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
+    if (!extension || !extension->present)
+        return;
+    struct {
+        xcb_input_event_mask_t header;
+        std::uint32_t bits;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+    xcb_generic_error_t* error =
+        xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.header));
+    if (error) {
+        qWarning("X11KeyGrabber: the X server sends no raw key releases; a hot key whose window let the "
+                 "keyboard go before the key went up may not fire at its next press");
+        std::free(error);
+        return;
+    }
+    m_inputOpcode = extension->major_opcode;
+}
+
 bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
 {
     if (eventType != "xcb_generic_event_t")
@@ -201,6 +225,10 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message
         return handleKeyPress(*reinterpret_cast<const xcb_key_press_event_t*>(event));
     case XCB_KEY_RELEASE:
         return handleKeyRelease(*reinterpret_cast<const xcb_key_release_event_t*>(event));
+    case XCB_GE_GENERIC:
+        // Qt reads the input extension's other events from the same connection.
+        handleGenericEvent(*reinterpret_cast<const xcb_ge_generic_event_t*>(event));
+        return false;
     case XCB_MAPPING_NOTIFY:
         // Qt keeps its own keyboard tables up to date from the same event.
         handleMappingNotify(*reinterpret_cast<xcb_mapping_notify_event_t*>(event));
@@ -212,6 +240,8 @@ bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message
 
 bool X11KeyGrabber::handleKeyPress(const xcb_key_press_event_t& event)
 {
+    // A new press: any release of the key still to come belongs to it.
+    m_releasedKeys.erase(event.detail);
     if (event.event != m_root)
         return false;
     // Further presses of a held key are the keyboard's auto-repeat.
@@ -243,11 +273,28 @@ bool X11KeyGrabber::handleKeyPress(const xcb_key_press_event_t& event)
 
 bool X11KeyGrabber::handleKeyRelease(const xcb_key_release_event_t& event)
 {
+    // Its raw release came first and ended the press already.
+    if (m_releasedKeys.erase(event.detail) > 0)
+        return true;
     // A window of ours that took the whole keyboard while the key was down
     // (as the capture scene's overlay does on its hot key) hears its release
     // in place of the root window: the key is up all the same, and the next
     // press is a press again, not the keyboard's repeat.
-    const auto held = m_heldKeys.find(event.detail);
+    return endPress(event.detail);
+}
+
+void X11KeyGrabber::handleGenericEvent(const xcb_ge_generic_event_t& event)
+{
+    if (m_inputOpcode == 0 || event.extension != m_inputOpcode || event.event_type != XCB_INPUT_RAW_KEY_RELEASE)
+        return;
+    const xcb_keycode_t keycode = reinterpret_cast<const xcb_input_raw_key_release_event_t&>(event).detail;
+    if (endPress(keycode))
+        m_releasedKeys.insert(keycode);
+}
+
+bool X11KeyGrabber::endPress(xcb_keycode_t keycode)
+{
+    const auto held = m_heldKeys.find(keycode);
     if (held == m_heldKeys.end())
         return false;
     const std::vector<KeyChord> released = held->second;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,12 @@ namespace orvel {
 // the lock keys never stop a hot key. A chord another client holds is refused
 // as a whole. When the keyboard mapping changes, the keysyms are looked up
 // again and every grab is renewed on the keys that now carry them.
+//
+// A hot key's key goes up where the X server sends it: to the root window
+// while the grab the press began holds, but elsewhere once a window of ours
+// took the keyboard and let it go again before the key went up. So every key
+// release of the desktop is heard as a raw input event as well, which the
+// server sends whoever holds the keyboard.
 class X11KeyGrabber final : public GlobalKeyGrabber, private QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -52,6 +59,10 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool handleKeyPress(const xcb_key_press_event_t& event);
     bool handleKeyRelease(const xcb_key_release_event_t& event);
+    void handleGenericEvent(const xcb_ge_generic_event_t& event);
+    // Ends the press of a held key, once per time it goes up; whether it was held.
+    bool endPress(xcb_keycode_t keycode);
+    void selectRawKeyReleases();
     void handleMappingNotify(xcb_mapping_notify_event_t& event);
 
     Result<std::vector<xcb_keycode_t>, KeyGrabError> acquire(const KeyChord& chord);
@@ -78,6 +89,11 @@ private:
     std::map<PhysicalKey, int> m_physicalGrabs;
     // Keys whose press was delivered, with the chords that fired, until they go up.
     std::map<xcb_keycode_t, std::vector<KeyChord>> m_heldKeys;
+    // The opcode of the X input extension when its raw key releases reach us, else 0.
+    std::uint8_t m_inputOpcode = 0;
+    // Keys whose raw release ended their press; the core release that may
+    // follow is the same release and is swallowed, as it would have been.
+    std::set<xcb_keycode_t> m_releasedKeys;
 };
 
 } // namespace orvel

@@ -341,8 +341,10 @@ TEST_F(GlobalHotKeyTest, HeldKeyFiresOnceThoughTheKeyboardRepeatsIt)
 }
 
 // A hot key that opens a window holding the whole keyboard (the capture
-// scene) hears its key go up in that window; the next press fires again.
-TEST_F(GlobalHotKeyTest, ReleaseHeardByAWindowHoldingTheKeyboardEndsThePress)
+// scene) fires again at its next press, whether its key went up while the
+// window held the keyboard (the window hears the release) or after the
+// window let the keyboard go (the release goes wherever the server sends it).
+TEST_F(GlobalHotKeyTest, HotKeyWhoseWindowTakesTheKeyboardFiresAgainAfterItsKeyWentUp)
 {
     QWindow window;
     window.setGeometry(100, 100, 200, 100);
@@ -355,17 +357,32 @@ TEST_F(GlobalHotKeyTest, ReleaseHeardByAWindowHoldingTheKeyboardEndsThePress)
         (void)keyboard->hold(window);
     });
 
-    m_keyboard.press("Control_L");
-    m_keyboard.press("Shift_L");
-    m_keyboard.press("1");
-    ASSERT_TRUE(waitForDown(calls, 1));
-    ASSERT_TRUE(keyboard->isHolding());
-    m_keyboard.release("1");
-    m_keyboard.release("Shift_L");
-    m_keyboard.release("Control_L");
-    keyboard->release();
-    m_keyboard.type(ctrlShift, "1");
-    EXPECT_TRUE(waitForDown(calls, 2));
+    struct Order {
+        const char* name;
+        bool letGoBeforeTheKeyGoesUp;
+    };
+    for (const Order& order : {Order {"released while held", false}, Order {"let go first", true}}) {
+        SCOPED_TRACE(order.name);
+        const int before = calls.down;
+        m_keyboard.press("Control_L");
+        m_keyboard.press("Shift_L");
+        m_keyboard.press("1");
+        ASSERT_TRUE(waitForDown(calls, before + 1));
+        ASSERT_TRUE(keyboard->isHolding());
+        if (order.letGoBeforeTheKeyGoesUp)
+            keyboard->release();
+        m_keyboard.release("1");
+        m_keyboard.release("Shift_L");
+        m_keyboard.release("Control_L");
+        // The server takes two clients' requests in no set order: the keys
+        // are up before the window lets go, not merely sent.
+        m_keyboard.sync();
+        keyboard->release();
+
+        m_keyboard.type(ctrlShift, "1");
+        EXPECT_TRUE(waitForDown(calls, before + 2));
+        keyboard->release();
+    }
 }
 
 TEST_F(GlobalHotKeyTest, KeyboardMappingChangeRenewsTheGrab)
