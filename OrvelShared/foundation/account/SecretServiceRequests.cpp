@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
@@ -62,17 +63,35 @@ void forgetKeptSecretService()
     ::dlclose(library);
 }
 
+const QString secretServiceName = QStringLiteral("org.freedesktop.secrets");
+
+// Whether a Secret Service runs on the session bus, or D-Bus would start one.
+// Without one the keyring library is not asked at all: its answer is an
+// OtherError, and the service object forgotten for the retry below is never
+// freed. Each such object still asks every later Secret Service for its
+// properties, so after some hundred requests the first keyring daemon to
+// start would meet a flood of calls, and the bus, its limit of calls waiting
+// for an answer reached, would refuse this process's own.
+bool secretServiceIsOnTheBus()
+{
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    return bus->isServiceRegistered(secretServiceName).value()
+        || bus->activatableServiceNames().value().contains(secretServiceName);
+}
+
 // Runs the request made by makeJob within the time limit; the finished job,
-// or none when no answer came in time. QtKeychain reports the failures of
-// D-Bus and of the keyring library's kept state (a service that went, a
-// session it no longer knows, a closed connection) as OtherError, unlike a
-// missing entry or a refusal: after one, the request is made once more, on a
-// new service, in the time that is left.
+// or none when no answer came in time or no Secret Service is there to ask.
+// QtKeychain reports the failures of D-Bus and of the keyring library's kept
+// state (a service that went, a session it no longer knows, a closed
+// connection) as OtherError, unlike a missing entry or a refusal: after one,
+// the request is made once more, on a new service, in the time that is left.
 template<class Job>
 std::unique_ptr<Job> request(const std::function<std::unique_ptr<Job>()>& makeJob, const QString& key,
                              qint64 timeLimitMs)
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance() || !secretServiceIsOnTheBus())
         return nullptr;
     const QDeadlineTimer deadline(timeLimitMs);
     std::unique_ptr<Job> job = makeJob();
@@ -97,7 +116,7 @@ bool succeeded(const QKeychain::Job* job)
 // thread, within the time limit.
 bool hasDefaultKeyring(qint64 timeLimitMs)
 {
-    QDBusMessage readAlias = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+    QDBusMessage readAlias = QDBusMessage::createMethodCall(secretServiceName,
                                                             QStringLiteral("/org/freedesktop/secrets"),
                                                             QStringLiteral("org.freedesktop.Secret.Service"),
                                                             QStringLiteral("ReadAlias"));

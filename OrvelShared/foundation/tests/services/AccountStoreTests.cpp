@@ -361,6 +361,36 @@ TEST_F(SilentSecretServiceAccountStoreTest, AStartGoesOnSignedOutAndLaterSavesRe
     EXPECT_FALSE(log.contains(accountKey.toUtf8()));
 }
 
+// A desktop without a Secret Service: the keyring is asked at every start and
+// sign-out all the same. When one starts at last, it hears a start's request
+// as it would have without them, not a call more for each: past the bus's
+// limit of calls waiting for an answer (128 on a bus with no limits of its
+// own), the store's requests would be refused at once.
+TEST_F(AccountStoreTest, RequestsWhileNoSecretServiceRunsLeaveNothingThatCallsALaterOne)
+{
+    const auto callsHeardByAStart = [this] {
+        orvel::testing::SilentSecretService secrets{bus};
+        EXPECT_TRUE(secrets.isRunning());
+        const UserAccountStore store(2 * UserAccountStore::keyLoadTimeLimit);
+        // Until the keyring's time limit: the silent service holds the load.
+        store.synchronize();
+        EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return secrets.heldCalls() > 0; }));
+        // Every call was sent long before; let the last of them come in.
+        orvel::testing::processEventsFor(std::chrono::milliseconds(100));
+        return secrets.heldCalls();
+    };
+    const qsizetype callsBefore = callsHeardByAStart();
+
+    constexpr int signOuts = 200;
+    {
+        UserAccountStore store;
+        for (int signOut = 0; signOut < signOuts; ++signOut)
+            store.logout();
+    }
+
+    EXPECT_LE(callsHeardByAStart(), callsBefore + 2) << "after " << signOuts << " sign-outs";
+}
+
 TEST_F(SilentSecretServiceAccountStoreTest, ASignOutWhileTheKeyringIsSilentRemovesTheKeyFile)
 {
     auto store = std::make_unique<UserAccountStore>(secretServiceTimeLimit);
