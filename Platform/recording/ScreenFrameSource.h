@@ -31,8 +31,9 @@ public:
 
     // Starts reading; fails when the display cannot be read at all.
     virtual Result<void, ScreenRecordingError> start(FrameHandler onFrame, StopHandler onStop) = 0;
-    // Stops reading. When it returns no frame and no stop is delivered any
-    // more. Also from the delivery queue.
+    // Stops reading. The frames read before it are handed over first; when
+    // it returns no frame and no stop is delivered any more. Also from the
+    // delivery queue, where the frames behind the caller are not handed over.
     virtual void stop() = 0;
     // Frames lost: read while too many were in flight, or never read because
     // the reading stalled for longer than the last frame is repeated.
