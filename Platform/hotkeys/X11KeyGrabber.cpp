@@ -19,6 +19,14 @@ namespace orvel {
 
 namespace {
 
+// The input extension's event mask for master devices: raw key releases, or none.
+struct RawReleaseMask {
+    explicit RawReleaseMask(bool heard) : bits(heard ? XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE : 0) {}
+
+    xcb_input_event_mask_t header{XCB_INPUT_DEVICE_ALL_MASTER, 1};
+    std::uint32_t bits;
+};
+
 constexpr quint32 numLockKeysym = 0xff7f; // XK_Num_Lock
 constexpr std::uint8_t badAccess = 10;     // the X error of a grab another client holds
 // The modifier bits of a key event's state; the rest are buttons and the XKB group.
@@ -72,7 +80,7 @@ X11KeyGrabber::X11KeyGrabber(xcb_connection_t* connection, QObject* parent)
     , m_keySymbols(xcb_key_symbols_alloc(connection))
 {
     turnOnDetectableAutoRepeat(connection);
-    selectRawKeyReleases();
+    checkRawKeyReleases();
     updateLockMasks();
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -193,19 +201,16 @@ void X11KeyGrabber::ungrabOnServer(xcb_keycode_t keycode, std::uint16_t modifier
         xcb_ungrab_key(m_connection, keycode, m_root, modifiers | locks);
 }
 
-void X11KeyGrabber::selectRawKeyReleases()
+void X11KeyGrabber::checkRawKeyReleases()
 {
     // Qt has told the server which version of the extension it speaks on this
     // connection; raw events reach the root window during grabs from 2.1 on.
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(m_connection, &xcb_input_id);
     if (!extension || !extension->present)
         return;
-    struct {
-        xcb_input_event_mask_t header;
-        std::uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+    RawReleaseMask releases(true);
     xcb_generic_error_t* error =
-        xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &mask.header));
+        xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, m_root, 1, &releases.header));
     if (error) {
         qWarning("X11KeyGrabber: the X server sends no raw key releases; a hot key whose window let the "
                  "keyboard go before the key went up may not fire at its next press");
@@ -213,6 +218,20 @@ void X11KeyGrabber::selectRawKeyReleases()
         return;
     }
     m_inputOpcode = extension->major_opcode;
+    m_hearingRawReleases = true;
+    hearRawKeyReleases(false);
+}
+
+void X11KeyGrabber::hearRawKeyReleases(bool heard)
+{
+    // Only while a hot key is down: the rest of the desktop's typing is none
+    // of our business, and would wake us at every key.
+    if (m_inputOpcode == 0 || m_hearingRawReleases == heard || !connectionIsOpen())
+        return;
+    RawReleaseMask releases(heard);
+    xcb_input_xi_select_events(m_connection, m_root, 1, &releases.header);
+    xcb_flush(m_connection);
+    m_hearingRawReleases = heard;
 }
 
 bool X11KeyGrabber::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -260,6 +279,7 @@ bool X11KeyGrabber::handleKeyPress(const xcb_key_press_event_t& event)
         return false;
 
     m_heldKeys[event.detail] = pressed;
+    hearRawKeyReleases(true);
     QPointer<X11KeyGrabber> alive(this);
     for (const KeyChord& chord : pressed) {
         // A receiver may ungrab chords, or even drop this grabber.
@@ -299,6 +319,8 @@ bool X11KeyGrabber::endPress(xcb_keycode_t keycode)
         return false;
     const std::vector<KeyChord> released = held->second;
     m_heldKeys.erase(held);
+    if (m_heldKeys.empty())
+        hearRawKeyReleases(false);
 
     QPointer<X11KeyGrabber> alive(this);
     for (const KeyChord& chord : released) {
@@ -327,6 +349,7 @@ void X11KeyGrabber::renewGrabs()
         ungrabOnServer(key.first, key.second);
     m_physicalGrabs.clear();
     m_heldKeys.clear();
+    hearRawKeyReleases(false);
     updateLockMasks();
 
     std::vector<std::pair<KeyChord, KeyGrabError>> lost;

@@ -27,9 +27,9 @@ namespace orvel {
 //
 // A hot key's key goes up where the X server sends it: to the root window
 // while the grab the press began holds, but elsewhere once a window of ours
-// took the keyboard and let it go again before the key went up. So every key
-// release of the desktop is heard as a raw input event as well, which the
-// server sends whoever holds the keyboard.
+// took the keyboard and let it go again before the key went up. So while a
+// hot key is down, the desktop's key releases are heard as raw input events as
+// well, which the server sends whoever holds the keyboard.
 class X11KeyGrabber final : public GlobalKeyGrabber, private QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -62,7 +62,9 @@ private:
     void handleGenericEvent(const xcb_ge_generic_event_t& event);
     // Ends the press of a held key, once per time it goes up; whether it was held.
     bool endPress(xcb_keycode_t keycode);
-    void selectRawKeyReleases();
+    // Whether the server sends raw key releases; none are heard yet.
+    void checkRawKeyReleases();
+    void hearRawKeyReleases(bool heard);
     void handleMappingNotify(xcb_mapping_notify_event_t& event);
 
     Result<std::vector<xcb_keycode_t>, KeyGrabError> acquire(const KeyChord& chord);
@@ -91,6 +93,7 @@ private:
     std::map<xcb_keycode_t, std::vector<KeyChord>> m_heldKeys;
     // The opcode of the X input extension when its raw key releases reach us, else 0.
     std::uint8_t m_inputOpcode = 0;
+    bool m_hearingRawReleases = false;
     // Keys whose raw release ended their press; the core release that may
     // follow is the same release and is swallowed, as it would have been.
     std::set<xcb_keycode_t> m_releasedKeys;
