@@ -107,17 +107,6 @@ click_shutter() {
 }
 popover_shown() { window_frames --name '^Orvel$' | awk '$3 >= 350 && $4 >= 520 && $4 < 600 { found = 1 } END { exit !found }'; }
 popover_gone() { ! popover_shown; }
-# The centre ("x y") of Orvel's icon in the tray: the absolute position and
-# size that xwininfo gives for the window of Orvel in the tray's branch.
-tray_icon_centre() {
-    xwininfo -root -tree 2>/dev/null | awk '
-        /\("panel" "trayer"\)/ { match($0, /^ */); depth = RLENGTH; inside = 1; next }
-        inside { match($0, /^ */); if (RLENGTH <= depth && NF) inside = 0
-                 else if (tolower($0) ~ /orvel/) {
-                     for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) { split($i, s, /[x+]/); w = s[1]; h = s[2] }
-                     split($NF, p, "+"); print p[2] + int(w / 2), p[3] + int(h / 2); exit } }'
-}
-tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 # The text index's last words in the debug log: no reading left. Its
 # pictures' and movies' tasks print each new count alike; movies wait while
 # pictures are queued, so the last count printed is 0 only when neither has
