@@ -47,7 +47,7 @@
 #
 # With ORVEL_BENCH_STEPS=popover only the idle figure and the popover's steps
 # are taken, the library made whole before the start: for the popover over
-# larger libraries. With ORVEL_BENCH_INDEX=built the text index holds the
+# larger libraries, Orvel signed in from the start. With ORVEL_BENCH_INDEX=built the text index holds the
 # older captures' text from the start, as after an earlier run, instead of
 # reading them during this one. With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
 # step are kept there (idle, after-50, after-200, popover, after-popover,
@@ -168,6 +168,16 @@ index = os.path.join(internal, "ocr_menu_items_data.json")
 with open(os.open(index, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as out:
     json.dump(items, out)
 INDEX
+fi
+
+# Only the popover's steps: the user signed in before, as in an earlier run
+# (the account key in the file Orvel keeps when no keyring answers), so that
+# the idle figure is a signed-in user's, with the cloud service's client
+# already in the process, and the popover's figure is the list's alone.
+if (( ! whole_run )); then
+    mkdir -p "$XDG_DATA_HOME/orvel" && chmod 700 "$XDG_DATA_HOME/orvel"
+    printf bench >"$XDG_DATA_HOME/orvel/access_token"
+    chmod 600 "$XDG_DATA_HOME/orvel/access_token"
 fi
 
 # Each step's figures: "label rss anon file load".
@@ -312,7 +322,7 @@ read -r icon_x icon_y < <(tray_icon_centre)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover" popover_shown >/dev/null
 sleep 1
-sign_in
+(( ! whole_run )) || sign_in
 wait_until "the popover with the list" popover_shown >/dev/null
 sleep 2
 browse_list
