@@ -88,6 +88,15 @@ protected:
         return std::move(opened).value();
     }
 
+    // Opened, with its session started at kStart.
+    std::unique_ptr<MovieWriter> openStarted(QSize size)
+    {
+        std::unique_ptr<MovieWriter> writer = open(size);
+        if (writer)
+            writer->startSession(kStart);
+        return writer;
+    }
+
 private:
     QTemporaryDir m_folder;
 };
@@ -220,16 +229,17 @@ private:
     }};
 };
 
+// A recording's size whose frames the encoder takes a while over.
+constexpr QSize kBusySize(1280, 720);
+
 // Each append comes at once, as a source whose encoder is held back by a busy
 // machine sees it: the writer keeps a second of frames and of sound waiting.
 TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 {
     const LeftOutLines log;
-    const QSize size(1280, 720);
-    const std::vector<QImage> pictures = noisePictures(size, 2);
-    const std::unique_ptr<MovieWriter> writer = open(size);
+    const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
     ASSERT_TRUE(writer);
-    writer->startSession(kStart);
     for (int index = 0; index < 30; ++index)
         writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
     for (int index = 0; index < 50; ++index)
@@ -248,11 +258,9 @@ TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
 {
     const LeftOutLines log;
-    const QSize size(1280, 720);
-    const std::vector<QImage> pictures = noisePictures(size, 2);
-    const std::unique_ptr<MovieWriter> writer = open(size);
+    const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
     ASSERT_TRUE(writer);
-    writer->startSession(kStart);
     bool refused = false;
     for (int index = 0; index < 150; ++index) {
         refused = refused || !writer->isReadyForMoreVideo();
