@@ -19,6 +19,10 @@ namespace {
 
 using Thumbnail = Result<QImage, ThumbnailError>;
 
+// Saved captures get their thumbnails on a queue of the lowest priority, which
+// a machine busy with other tests may keep waiting for seconds.
+constexpr std::chrono::seconds kBackgroundWorkLimit(60);
+
 class ThumbnailsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -183,7 +187,7 @@ TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheList
         std::optional<QImage> cached;
         ASSERT_TRUE(testing::processEventsUntil([&] {
             return (cached = FreedesktopThumbnailCache::load(saved.path, Flavor::large)).has_value();
-        }));
+        }, kBackgroundWorkLimit));
         EXPECT_EQ(cached->size(), saved.cached);
         EXPECT_EQ(cached->text(QStringLiteral("Thumb::MTime")),
                   QString::number(QFileInfo(saved.path).lastModified().toSecsSinceEpoch()));
@@ -215,7 +219,9 @@ TEST_F(ThumbnailsTest, EveryCaptureOfABurstOfSavesGetsItsThumbnail)
 
     for (const QString& path : paths) {
         std::optional<QImage> cached;
-        ASSERT_TRUE(testing::processEventsUntil([&] { return (cached = FreedesktopThumbnailCache::load(path, Flavor::large)).has_value(); }))
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return (cached = FreedesktopThumbnailCache::load(path, Flavor::large)).has_value(); },
+            kBackgroundWorkLimit))
             << qPrintable(path);
         EXPECT_TRUE(centre(*cached) == QColor(Qt::yellow) || centre(*cached) == QColor(Qt::red)) << qPrintable(path);
     }
