@@ -302,7 +302,9 @@ TEST_F(ScreenshotActionsTest, ScreenshotsInARowKeepOnlyTheLatestPictureOnTheClip
     QImage latest = qvariant_cast<QImage>(clipboard->mimeData()->imageData());
     ASSERT_EQ(latest.size(), size);
     clipboard->clear();
-    EXPECT_TRUE(latest.isDetached());
+    // The desktop's thumbnail of the latest capture is made from the picture
+    // on a queue of the lowest priority, which lets it go once written.
+    EXPECT_TRUE(testing::processEventsUntil([&] { return latest.isDetached(); }, std::chrono::seconds(60)));
 }
 
 // The real clipboard helper, handed a null picture whatever it is given: a
