@@ -45,6 +45,11 @@ Result<std::unique_ptr<MovieMuxer>, MovieWriterError> MovieMuxer::create(const Q
     if (layout == Layout::recoverable) {
         muxer->m_context->flush_packets = 1;
         muxer->m_context->max_interleave_delta = 500'000;
+        // Taken before the file holds a byte, so that no recovery (another
+        // instance's, at its start) takes it for a left one.
+        muxer->m_writing = FileLock(muxer->m_writtenPath, FileLock::Opening::creatingFile);
+        if (!muxer->m_writing.isHeld())
+            return Created::failure(movieWriterError(AVERROR(muxer->m_writing.error()), "locking the movie file"));
     }
     status = avio_open(&muxer->m_context->pb, fileName.constData(), AVIO_FLAG_WRITE);
     if (status < 0)

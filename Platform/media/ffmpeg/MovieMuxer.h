@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/core/FileLock.h"
 #include "Platform/core/Result.h"
 #include "Platform/media/MovieWriter.h"
 
@@ -74,6 +75,9 @@ private:
     Layout m_layout;
     // The file written: the movie's path, or its unfinished file.
     QString m_writtenPath;
+    // Held on a recoverable file while it is written and until it is gone,
+    // placed or left for the recovery, so that no recovery takes it meanwhile.
+    FileLock m_writing;
     AVFormatContext* m_context = nullptr;
     bool m_headerWritten = false;
     std::int64_t m_packets[2] = {0, 0};
