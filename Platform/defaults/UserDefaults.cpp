@@ -10,7 +10,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <utility>
 
 namespace orvel {
@@ -19,6 +21,26 @@ namespace {
 
 const QString dateTag = QStringLiteral("$date");
 const QString dataTag = QStringLiteral("$data");
+
+// The date in UTC as ISO 8601 with milliseconds ("2024-03-05T14:07:09.250Z"),
+// formatted without Qt's calendar: the last write, at the program's exit,
+// comes after Qt's calendars are gone, when QDateTime::toString() gives an
+// empty text. An invalid date gives an empty text too.
+QString isoDateWithMilliseconds(const QDateTime& date)
+{
+    if (!date.isValid())
+        return {};
+    const qint64 milliseconds = date.toMSecsSinceEpoch();
+    const qint64 seconds = milliseconds / 1000 - (milliseconds % 1000 < 0 ? 1 : 0);
+    const std::time_t time = seconds;
+    std::tm utc{};
+    if (!gmtime_r(&time, &utc))
+        return {};
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                  utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, int(milliseconds - seconds * 1000));
+    return QString::fromLatin1(text);
+}
 
 QJsonValue toJson(const QVariant& value)
 {
@@ -36,7 +58,7 @@ QJsonValue toJson(const QVariant& value)
     case QMetaType::QString:
         return value.toString();
     case QMetaType::QDateTime:
-        return QJsonObject{{dateTag, value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+        return QJsonObject{{dateTag, isoDateWithMilliseconds(value.toDateTime())}};
     case QMetaType::QByteArray:
         return QJsonObject{{dataTag, QString::fromLatin1(value.toByteArray().toBase64())}};
     case QMetaType::QVariantList:
@@ -268,18 +290,24 @@ void UserDefaults::writeFile()
             root.insert(it.key(), toJson(it.value()));
     }
     const Result<void, QString> written = replaceFileContents(m_filePath, QJsonDocument(root).toJson(QJsonDocument::Indented));
-    std::lock_guard lock(m_mutex);
-    if (written) {
-        m_lastWriteFailure.reset();
-        return;
+    bool newlyFailing = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (written) {
+            m_lastWriteFailure.reset();
+            return;
+        }
+        // The values stay in memory and the old file stays whole; the next
+        // change or synchronize() tries again. A disk that stays full is
+        // reported once, not at every change.
+        m_unwrittenChanges = true;
+        if (m_lastWriteFailure != written.error())
+            qWarning("The settings stay in memory only: %s", qPrintable(written.error()));
+        newlyFailing = !m_lastWriteFailure;
+        m_lastWriteFailure = written.error();
     }
-    // The values stay in memory and the old file stays whole; the next
-    // change or synchronize() tries again. A disk that stays full is
-    // reported once, not at every change.
-    m_unwrittenChanges = true;
-    if (m_lastWriteFailure != written.error())
-        qWarning("The settings stay in memory only: %s", qPrintable(written.error()));
-    m_lastWriteFailure = written.error();
+    if (newlyFailing)
+        emit writeFailed(written.error());
 }
 
 } // namespace orvel

@@ -21,8 +21,9 @@ class SerialQueue;
 // others see at once. Values are Booleans, numbers, texts, dates, binary data,
 // and lists and dictionaries of these; dates and data keep their kind in the
 // file. Writes reach the disk shortly after, off the calling thread; a failed
-// write (a full disk) leaves the old file whole, is logged once, and the next
-// change tries again. A file that exists but cannot be opened, or is no
+// write (a full disk) leaves the old file whole, is logged and signalled once,
+// and the next change, or the program's exit, tries again with every value
+// held. A file that exists but cannot be opened, or is no
 // settings and cannot be set aside, is never written over: the changes then
 // live in memory alone.
 class UserDefaults : public QObject {
@@ -73,6 +74,10 @@ public:
 
 signals:
     void valueChanged(const QString& key);
+    // A write failed where the one before succeeded (or was the first): the
+    // failure names the file and the system's reason. Not signalled again
+    // until a write succeeds. Comes from the writer's thread.
+    void writeFailed(const QString& failure);
 
 private:
     void load();

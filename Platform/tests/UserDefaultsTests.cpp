@@ -114,6 +114,30 @@ TEST_F(UserDefaultsTest, AChangeAfterAFailedWriteReachesTheDiskWithoutWaitingFor
     EXPECT_TRUE(readFile(path()).contains("first"));
 }
 
+TEST_F(UserDefaultsTest, WritesThatKeepFailingAreSignalledOnceAndAgainAfterOneSucceeded)
+{
+    UserDefaults defaults(path());
+    QSignalSpy failures(&defaults, &UserDefaults::writeFailed);
+    const auto change = [&defaults](int value) {
+        defaults.setValue(QStringLiteral("gifFPS"), value);
+        defaults.synchronize();
+    };
+    // A folder in the file's place makes every write fail, the superuser's too.
+    ASSERT_TRUE(QDir().mkpath(path()));
+    for (int value : {1, 2, 3})
+        change(value);
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_TRUE(failures.at(0).at(0).toString().contains(path())) << failures.at(0).at(0).toString().toStdString();
+
+    ASSERT_TRUE(QDir().rmdir(path()));
+    change(4);
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkpath(path()));
+    change(5);
+    change(6);
+    EXPECT_EQ(failures.count(), 2);
+}
+
 TEST_F(UserDefaultsTest, RemovingAKeyAndWritingNullBothLeaveNothingStored)
 {
     UserDefaults defaults(path());
@@ -173,6 +197,57 @@ TEST(UserDefaultsStandard, ServesWorkThatEndsAfterTheProgramsStatics)
                                            QProcessEnvironment::systemEnvironment());
 
     EXPECT_TRUE(child.passed) << child.output.toStdString();
+}
+
+namespace {
+
+// Where the child below keeps its settings: the parent names the folder, as
+// the child's own home goes before the program's end writes.
+const char* const configHomeOfTheEnd = "ORVEL_TEST_CONFIG_HOME_OF_THE_END";
+
+const QVariantMap valuesHeldAtTheEnd{
+    {QStringLiteral("firstSeen"), QDateTime(QDate(2026, 12, 16), QTime(20, 18, 22, 872), Qt::UTC)},
+    {QStringLiteral("captureModeType"), qint64(2)},
+    {QStringLiteral("latestSelection"), QVariantMap{{QStringLiteral("x"), qint64(10)}}},
+    {QStringLiteral("blob"), QByteArray("\x00\x01\xff", 3)},
+};
+
+} // namespace
+
+// Run by the test below in a process of its own. Every write fails while
+// the program runs and room is back when it ends, so the end writes every
+// value: after the program's end has destroyed what Qt made on the way,
+// its calendars among them.
+TEST(UserDefaultsStandard, DISABLED_WritesWhatItHoldsAtTheProgramsEndChild)
+{
+    qputenv("XDG_CONFIG_HOME", qgetenv(configHomeOfTheEnd));
+    UserDefaults::resetStandard();
+    UserDefaults& settings = UserDefaults::standard();
+    const QString path = UserDefaults::standardFilePath();
+    // A folder in the file's place makes every write fail.
+    ASSERT_TRUE(QDir().mkpath(path));
+    for (auto value = valuesHeldAtTheEnd.begin(); value != valuesHeldAtTheEnd.end(); ++value)
+        settings.setObject(value.key(), value.value());
+    settings.synchronize();
+    ASSERT_FALSE(QFileInfo(path).isFile());
+    ASSERT_TRUE(QDir().rmdir(path));
+}
+
+TEST(UserDefaultsStandard, WritesEveryValueItHoldsWholeAtTheProgramsEnd)
+{
+    const QTemporaryDir configHome;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(configHomeOfTheEnd), configHome.path());
+
+    const ChildTest child = ChildTest::run(
+        QStringLiteral("UserDefaultsStandard.DISABLED_WritesWhatItHoldsAtTheProgramsEndChild"), environment);
+
+    ASSERT_TRUE(child.passed) << child.output.toStdString();
+    const QString path = configHome.filePath(QStringLiteral("orvel/settings.json"));
+    EXPECT_FALSE(readFile(path).contains("\"\""));
+    UserDefaults written(path);
+    for (auto value = valuesHeldAtTheEnd.begin(); value != valuesHeldAtTheEnd.end(); ++value)
+        EXPECT_EQ(written.object(value.key()), value.value()) << value.key().toStdString();
 }
 
 namespace {
