@@ -39,7 +39,7 @@ public:
     FileLock() = default;
     FileLock(const QString& path, Opening opening)
     {
-        const int flags = O_CLOEXEC | O_NOFOLLOW | (opening == Opening::creatingFile ? O_RDWR | O_CREAT : O_RDONLY);
+        const int flags = O_CLOEXEC | (opening == Opening::creatingFile ? O_RDWR | O_CREAT : O_RDONLY);
         m_descriptor = ::open(QFile::encodeName(path).constData(), flags, 0600);
         if (m_descriptor < 0) {
             m_error = errno;
