@@ -35,6 +35,8 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
         printLine(QStringLiteral("Session is already running. Can't start it again"));
         return Result<void, RecordingError>::success();
     }
+    if (onStop)
+        setStopListener(std::move(onStop));
     m_running = true;
     m_source->start(
         [this](AudioBuffer buffer) {
@@ -51,11 +53,22 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
             if (delivering)
                 delivering();
         },
-        [onStop = std::move(onStop)](MicrophoneError error) {
+        [this](MicrophoneError error) {
+            StopListener onStop;
+            {
+                const std::lock_guard lock(m_listenerMutex);
+                onStop = m_stopListener;
+            }
             if (onStop)
                 onStop(RecordingError::fromMicrophone(error));
         });
     return Result<void, RecordingError>::success();
+}
+
+void AudioRecorder::setStopListener(StopListener onStop)
+{
+    const std::lock_guard lock(m_listenerMutex);
+    m_stopListener = std::move(onStop);
 }
 
 void AudioRecorder::whenDelivering(std::function<void()> delivering)

@@ -35,6 +35,9 @@ public:
     void setSamplesListener(SamplesListener listener);
     // Fails before a successful set-up; a second start changes nothing.
     Result<void, RecordingError> start(StopListener onStop = {});
+    // Takes effect at once, also while running: a recorder takes over a
+    // microphone that was started before it.
+    void setStopListener(StopListener onStop);
     bool isRunning() const { return m_running; }
     // Runs once the microphone has handed over its first buffer: on the
     // delivery queue, or at once when it has already. A later call replaces
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<MicrophoneSource> m_source;
     std::mutex m_listenerMutex;
     SamplesListener m_samplesListener;
+    StopListener m_stopListener;
     bool m_delivering = false;
     std::function<void()> m_whenDelivering;
     bool m_running = false;

@@ -16,8 +16,8 @@ Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScr
 {
     using Prepared = Result<ModernScreenRecorder::Parts, RecordingError>;
     ModernScreenRecorder::Parts parts;
-    parts.audioRecorder = std::make_unique<AudioRecorder>();
-    if (input.audioDevice) {
+    parts.audioRecorder = input.openedMicrophone ? input.openedMicrophone : std::make_shared<AudioRecorder>();
+    if (input.audioDevice && !input.openedMicrophone) {
         const Result<void, RecordingError> setUp = parts.audioRecorder->setup(*input.audioDevice);
         if (setUp.isFailure())
             return Prepared::failure(setUp.error());
@@ -64,16 +64,32 @@ void ModernScreenRecorder::create(const ModernScreenRecorderInput& input, bool h
 ModernScreenRecorder::ModernScreenRecorder(const ModernScreenRecorderInput& input, Parts parts)
     : m_input(input), m_parts(std::move(parts))
 {
+    // A movie that can no longer be written (its disk is full) ends the
+    // recording at once, rather than at a stop that may come minutes later:
+    // what was written is kept, and the user learns why.
+    m_parts.writer->whenWritingFails([this, queue = m_mainQueue.handle()](const MovieWriterError& error) {
+        queue.async([this, error] {
+            if (m_finishing)
+                return;
+            printLine(QStringLiteral("The movie can no longer be written: ") + error.detail);
+            report([this, error](ScreenRecorderDelegate& delegate) {
+                delegate.screenRecorderDidStop(*this, RecordingError::fromMovieWriter(error));
+            });
+        });
+    });
     if (!m_input.audioDevice)
         return;
     // Buffers before the first frame are dropped by the output.
     m_parts.audioRecorder->setSamplesListener(
         [output = m_parts.streamOutput.get()](const AudioBuffer& buffer) { output->appendAudio(buffer); });
-    m_parts.audioRecorder->start([this, queue = m_mainQueue.handle()](const RecordingError& error) {
+    m_parts.audioRecorder->setStopListener([this, queue = m_mainQueue.handle()](const RecordingError& error) {
         queue.async([this, error] { report([this, error](ScreenRecorderDelegate& delegate) {
             delegate.screenRecorderDidStop(*this, error);
         }); });
     });
+    // One opened before the recorder reads already.
+    if (!m_parts.audioRecorder->isRunning())
+        m_parts.audioRecorder->start();
 }
 
 ModernScreenRecorder::~ModernScreenRecorder()

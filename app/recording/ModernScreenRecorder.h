@@ -25,7 +25,7 @@ public:
     struct Parts {
         std::unique_ptr<MovieWriter> writer;
         std::unique_ptr<StreamOutput> streamOutput;
-        std::unique_ptr<AudioRecorder> audioRecorder;
+        std::shared_ptr<AudioRecorder> audioRecorder;
         std::unique_ptr<ScreenFrameSource> stream;
         // The frames' pixels per point of the selection.
         int scale = 1;

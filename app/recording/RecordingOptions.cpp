@@ -15,4 +15,11 @@ VideoQuality recordingQuality(const InputSettingsService& settings)
     return settings.videoFormat() == VideoFormat::gif ? VideoQuality::high : settings.videoQuality();
 }
 
+std::optional<CaptureDevice> recordedMicrophone(const InputSettingsService& settings)
+{
+    if (settings.videoFormat() == VideoFormat::gif)
+        return std::nullopt;
+    return settings.audioInputDevice();
+}
+
 } // namespace orvel

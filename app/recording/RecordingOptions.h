@@ -8,10 +8,12 @@
 #include <QScreen>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace orvel {
 
+class AudioRecorder;
 class InputSettingsService;
 
 // What a recorder reports of itself. Pausing is not a state: a paused
@@ -36,6 +38,9 @@ struct RecordingOptions {
     QPointer<QScreen> screen;
     RecordingRect selectionRectangle;
     std::optional<CaptureDevice> audioDevice; // no microphone when absent
+    // The audio device, opened and read already (while the countdown ran);
+    // the stream recorder records from it rather than opening the device.
+    std::shared_ptr<AudioRecorder> openedMicrophone;
     VideoQuality quality = VideoQuality::medium;
     bool highlightMouseClicks = false;
 };
@@ -43,5 +48,8 @@ struct RecordingOptions {
 // The quality a recording is made in: a GIF is made from the best movie,
 // whatever quality is stored for movies.
 VideoQuality recordingQuality(const InputSettingsService& settings);
+// The microphone a recording records: the chosen one, when it is attached,
+// except for a GIF, which has no sound (its toolbar shows no microphone).
+std::optional<CaptureDevice> recordedMicrophone(const InputSettingsService& settings);
 
 } // namespace orvel

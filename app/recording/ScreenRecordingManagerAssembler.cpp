@@ -28,11 +28,15 @@ void ScreenRecordingManagerAssembler::assemble(const RecordingOptions& options, 
         // over the screen it records, as it does for the stream recorder.
         if (clickHighlighter)
             clickHighlighter->setNeedHighlightMouseDuringRecording(options.highlightMouseClicks);
-        assembled(Assembled::success(std::make_unique<ScreenRecordingManager>(m_createScreenRecorder(options))));
+        // FFmpeg's pipeline opens the microphone itself: one read before is
+        // closed rather than kept alongside.
+        RecordingOptions ownMicrophone = options;
+        ownMicrophone.openedMicrophone.reset();
+        assembled(Assembled::success(std::make_unique<ScreenRecordingManager>(m_createScreenRecorder(ownMicrophone))));
         return;
     }
     const ModernScreenRecorderInput input {options.destinationPath, options.screen,
-        options.selectionRectangle.topLeftOrigin, options.audioDevice, options.quality};
+        options.selectionRectangle.topLeftOrigin, options.audioDevice, options.quality, options.openedMicrophone};
     m_createModernScreenRecorder(input, options.highlightMouseClicks, clickHighlighter,
         [assembled = std::move(assembled)](Result<std::unique_ptr<AnyScreenRecorder>, RecordingError> created) mutable {
             if (created.isFailure()) {

@@ -25,6 +25,8 @@ struct ModernScreenRecorderInput {
     QRectF selectionRectangle;
     std::optional<CaptureDevice> audioDevice;
     VideoQuality quality = VideoQuality::medium;
+    // The audio device already read, when it was opened before the recorder.
+    std::shared_ptr<AudioRecorder> openedMicrophone;
 };
 
 // Builds the recording manager around the recorder chosen. The recorders

@@ -8,6 +8,7 @@ extern "C" {
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace orvel {
 
@@ -130,6 +131,7 @@ void FFmpegMovieWriter::encode(AVFrame& picture, HostTime presentationTime)
     if (m_finished || !m_sessionStart || presentationTime < *m_sessionStart)
         return;
     m_video->encodeConverted(picture, presentationTime - *m_sessionStart);
+    tellWritingFailure();
 }
 
 void FFmpegMovieWriter::encode(const AudioBuffer& buffer)
@@ -140,6 +142,17 @@ void FFmpegMovieWriter::encode(const AudioBuffer& buffer)
     const int count = static_cast<int>(buffer.samples.size() / (static_cast<qsizetype>(sizeof(float)) * buffer.channels));
     m_audio->append(&samples, count, AV_SAMPLE_FMT_FLT, buffer.sampleRate, buffer.channels,
                     buffer.presentationTime - *m_sessionStart);
+}
+
+void FFmpegMovieWriter::whenWritingFails(std::function<void(MovieWriterError)> failed)
+{
+    m_thread.post([this, failed = std::move(failed)] { m_whenWritingFails = failed; });
+}
+
+void FFmpegMovieWriter::tellWritingFailure()
+{
+    if (m_whenWritingFails && m_muxer->error())
+        std::exchange(m_whenWritingFails, {})(*m_muxer->error());
 }
 
 void FFmpegMovieWriter::finish(HostTime endOfSession,

@@ -28,6 +28,7 @@ public:
     bool isReadyForMoreAudio() const override;
     void appendVideo(VideoFrame frame) override;
     void appendAudio(AudioBuffer buffer) override;
+    void whenWritingFails(std::function<void(MovieWriterError)> failed) override;
     void finish(HostTime endOfSession, std::function<void(Result<void, MovieWriterError>)> completion) override;
 
 private:
@@ -37,6 +38,8 @@ private:
     void encode(AVFrame& picture, HostTime presentationTime);
     void encode(const AudioBuffer& buffer);
     Result<void, MovieWriterError> finishOnThread(HostTime endOfSession);
+    // Tells of the file's first failed write, once.
+    void tellWritingFailure();
     // One line for the movie, when anything of it was left out.
     void logWhatWasLeftOut() const;
 
@@ -55,6 +58,7 @@ private:
     // Read and written on the encoding thread only.
     std::optional<HostTime> m_sessionStart;
     bool m_finished = false;
+    std::function<void(MovieWriterError)> m_whenWritingFails;
     // Last, so that its queued work ends before the tracks go.
     EncodingThread m_thread;
 };
