@@ -21,6 +21,10 @@ struct MovieWriterError {
         noEncoder,        // this machine's FFmpeg lacks the H.264 or AAC encoder
         nothingRecorded,  // finished without a single video frame
         writeFailed,      // any other failure of the file or the encoders
+        // Only of a recovery: the unfinished file holds no movie that can be read.
+        unreadable,
+        // Only of a recovery: a recording that still runs writes the unfinished file.
+        stillWritten,
     };
 
     Kind kind = Kind::writeFailed;
@@ -75,12 +79,6 @@ public:
     virtual bool isReadyForMoreAudio() const = 0;
     virtual void appendVideo(VideoFrame frame) = 0;
     virtual void appendAudio(AudioBuffer buffer) = 0;
-
-    // Runs once, on the writer's thread, when the movie can no longer be
-    // written (its disk is full): nothing after it is written, and the finish
-    // fails with the same error. A writer that learns of failures only at
-    // its finish never runs it.
-    virtual void whenWritingFails(std::function<void(MovieWriterError)> failed) { (void)failed; }
 
     // Ends the movie at the time given, writes the trailer and checks that it
     // was written whole and holds at least one video frame. The completion

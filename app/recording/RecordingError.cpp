@@ -83,6 +83,8 @@ int codeOf(MovieWriterError::Kind kind)
     case MovieWriterError::Kind::nothingRecorded:
         return RecordingErrorCode::nothingRecorded;
     case MovieWriterError::Kind::writeFailed:
+    case MovieWriterError::Kind::unreadable:
+    case MovieWriterError::Kind::stillWritten:
         break;
     }
     return RecordingErrorCode::none;

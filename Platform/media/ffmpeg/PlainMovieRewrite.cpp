@@ -1,9 +1,11 @@
 #include "Platform/media/ffmpeg/PlainMovieRewrite.h"
 
+#include "Platform/core/FileLock.h"
 #include "Platform/media/MovieRecovery.h"
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/media/ffmpeg/FFmpegOwners.h"
 #include "Platform/media/ffmpeg/LocalMovieInput.h"
+#include "Platform/media/ffmpeg/UnfinishedMovieBoxes.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -108,7 +110,7 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
         videoPackets += isVideo ? 1 : 0;
     }
     if (videoPackets == 0)
-        return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QStringLiteral("no video frame to copy")});
+        return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QString::fromLatin1("no video frame to copy")});
     status = av_write_trailer(output.context);
     if (status < 0)
         return rewriteFailed(status, "writing the movie's trailer");
@@ -150,31 +152,77 @@ Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, co
     return rewritten;
 }
 
-Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
+namespace {
+
+// Rewrites the source as the plain movie at the path, through its staging file.
+Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath)
 {
     const QString staging = UnfinishedMovie::stagingPathOf(moviePath);
-    if (Rewritten rewritten = rewriteAsPlainMovie(UnfinishedMovie::pathOf(moviePath), staging); rewritten.isFailure())
+    if (Rewritten rewritten = rewriteAsPlainMovie(sourcePath, staging); rewritten.isFailure())
         return rewritten;
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(moviePath).constData()) != 0) {
         const int error = errno;
         QFile::remove(staging);
         return rewriteFailed(AVERROR(error), "placing the movie");
     }
+    return Rewritten::success();
+}
+
+// Rewrites what can be read of an unfinished file left by a recording that
+// was cut off as the plain movie at the path.
+Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
+{
+    const UnfinishedMovieBoxes boxes = UnfinishedMovieBoxes::read(unfinished);
+    switch (boxes.content) {
+    case UnfinishedMovieBoxes::Content::nothing:
+    case UnfinishedMovieBoxes::Content::headerAlone:
+        return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QStringLiteral("no fragment was written")});
+    case UnfinishedMovieBoxes::Content::notAMovie:
+        return Rewritten::failure({MovieWriterError::Kind::unreadable, QStringLiteral("the file holds no movie that can be read")});
+    case UnfinishedMovieBoxes::Content::fragments:
+        break;
+    }
+    if (!boxes.skipsDamage)
+        return placeRewriteOf(unfinished.fileName(), moviePath);
+    // FFmpeg stops reading at damaged boxes: it reads a copy without them.
+    const QString readable = UnfinishedMovie::stagingPathOf(moviePath) + QStringLiteral(".fragments");
+    if (const Result<void, QString> copied = boxes.writeReadable(unfinished, readable); copied.isFailure())
+        return Rewritten::failure({MovieWriterError::Kind::writeFailed, copied.error()});
+    Rewritten rewritten = placeRewriteOf(readable, moviePath);
+    QFile::remove(readable);
+    return rewritten;
+}
+
+} // namespace
+
+Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
+{
+    if (Rewritten placed = placeRewriteOf(UnfinishedMovie::pathOf(moviePath), moviePath); placed.isFailure())
+        return placed;
     QFile::remove(UnfinishedMovie::pathOf(moviePath));
     return Rewritten::success();
 }
 
 Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath)
 {
-    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    QFile unfinished(UnfinishedMovie::pathOf(moviePath));
+    // A recording that still runs holds it, in this program or another.
+    const FileLock lock(unfinished.fileName(), FileLock::Opening::existingFile);
+    if (lock.state() == FileLock::State::heldElsewhere)
+        return Rewritten::failure({MovieWriterError::Kind::stillWritten, QStringLiteral("a running recording writes it")});
+    if (!lock.isHeld())
+        return rewriteFailed(AVERROR(lock.error()), "opening the unfinished movie");
     // Its rewrite was placed; only the removal of the unfinished file was cut off.
     if (QFileInfo(moviePath).isFile()) {
-        QFile::remove(unfinished);
+        unfinished.remove();
         return Rewritten::success();
     }
-    Rewritten recovered = completeUnfinishedMovie(moviePath);
-    if (recovered.isFailure() && recovered.error().kind == MovieWriterError::Kind::nothingRecorded)
-        QFile::remove(unfinished);
+    if (!unfinished.open(QIODevice::ReadOnly))
+        return Rewritten::failure({MovieWriterError::Kind::writeFailed, unfinished.errorString()});
+    const Rewritten recovered = rewriteLeftMovie(unfinished, moviePath);
+    unfinished.close();
+    if (recovered.isSuccess() || recovered.error().kind == MovieWriterError::Kind::nothingRecorded)
+        unfinished.remove();
     return recovered;
 }
 

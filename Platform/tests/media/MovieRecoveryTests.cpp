@@ -5,8 +5,10 @@
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/MovieProbe.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -117,6 +119,15 @@ TEST_P(KilledWriterTest, LeavesWhatItRecordedUpToASecondOrTwo)
     while (!output.contains("recorded") && child.state() != QProcess::NotRunning && child.waitForReadyRead(60000))
         output += child.readAllStandardOutput();
     ASSERT_TRUE(output.contains("recorded")) << output.toStdString() << child.readAllStandardError().toStdString();
+    // While the recording runs, a recovery (another instance's, at its start)
+    // leaves its unfinished movie alone.
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    const QByteArray writtenBefore = testing::readFile(unfinished);
+    const Result<void, MovieWriterError> whileWritten = recoverUnfinishedMovie(moviePath);
+    ASSERT_TRUE(whileWritten.isFailure());
+    EXPECT_EQ(whileWritten.error().kind, MovieWriterError::Kind::stillWritten) << whileWritten.error().detail.toStdString();
+    EXPECT_TRUE(testing::readFile(unfinished).startsWith(writtenBefore));
+    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{unfinished.section(u'/', -1)});
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_FALSE(QFileInfo::exists(moviePath));
@@ -166,6 +177,103 @@ TEST(MovieRecovery, AFinishedRecordingIsAPlainMovieWithItsIndexAheadOfTheFrames)
     testing::expectRecordingTracks(*movie, kRecordingSize);
     EXPECT_EQ(movie->videoFrames, 90);
     EXPECT_NEAR(movie->durationSeconds, 3.0, 0.1);
+}
+
+// The offsets of the top-level boxes of the type in an MP4 file.
+QList<qsizetype> boxOffsets(const QString& path, const QString& type)
+{
+    const QByteArray bytes = testing::readFile(path);
+    QList<qsizetype> offsets;
+    qsizetype offset = 0;
+    while (offset + 8 <= bytes.size()) {
+        const std::uint32_t size = qFromBigEndian<std::uint32_t>(bytes.constData() + offset);
+        if (QString::fromLatin1(bytes.mid(offset + 4, 4)) == type)
+            offsets.append(offset);
+        if (size < 8)
+            break;
+        offset += static_cast<qsizetype>(size);
+    }
+    return offsets;
+}
+
+// What a killed recording leaves: its header and nine fragments of a second.
+void makeUnfinishedMovie(const QString& path)
+{
+    testing::makeMovie(path, {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc=size=320x240:rate=30:duration=9"), QStringLiteral("-c:v"),
+                              QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                              QStringLiteral("-movflags"), QStringLiteral("+empty_moov+default_base_moof"),
+                              QStringLiteral("-frag_duration"), QStringLiteral("1000000"), QStringLiteral("-f"),
+                              QStringLiteral("mp4")});
+}
+
+// Damaged boxes cost their own fragment only: the whole fragments after it
+// are recovered, which FFmpeg's reader alone would not reach.
+TEST(MovieRecovery, TheWholeFragmentsAfterADamagedOneAreRecovered)
+{
+    struct Case {
+        const char* name;
+        const char* box;
+        int fragment;
+        double shortestSeconds;
+    };
+    for (const Case& damage : {Case{"the first fragment's header", "moof", 0, 7.5},
+                               Case{"the first fragment's data box", "mdat", 0, 7.5},
+                               Case{"a header amid the movie", "moof", 4, 7.5},
+                               Case{"nothing", nullptr, 0, 8.9}}) {
+        SCOPED_TRACE(damage.name);
+        QTemporaryDir folder;
+        const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+        const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+        makeUnfinishedMovie(unfinished);
+        if (damage.box) {
+            const QList<qsizetype> boxes = boxOffsets(unfinished, QString::fromLatin1(damage.box));
+            ASSERT_GT(boxes.size(), damage.fragment);
+            QFile file(unfinished);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(boxes.at(damage.fragment)));
+            file.write(QByteArray(24, '\xa5'));
+        }
+
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
+        EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->videoSize, kRecordingSize);
+        EXPECT_GE(movie->videoFrames, int(damage.shortestSeconds * 30));
+        EXPECT_LE(movie->videoFrames, 9 * 30);
+    }
+}
+
+// A left-over that holds no movie to read is neither removed nor rewritten:
+// the recovery tells so, and the caller sets it aside.
+TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    makeUnfinishedMovie(unfinished);
+    const QByteArray movieBytes = testing::readFile(unfinished);
+    const qsizetype firstFragment = boxOffsets(unfinished, QStringLiteral("moof")).value(0);
+    ASSERT_GT(firstFragment, 0);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    ASSERT_TRUE(pngBuffer.open(QIODevice::WriteOnly) && picture.save(&pngBuffer, "PNG"));
+    for (const auto& [name, bytes] : {std::pair{"a picture", png},
+                                      std::pair{"text", QByteArray("not a movie at all\n").repeated(100)},
+                                      std::pair{"a header followed by damaged bytes alone",
+                                                movieBytes.first(firstFragment) + QByteArray(4096, '\xa5')}}) {
+        SCOPED_TRACE(name);
+        testing::writeFile(unfinished, bytes);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        ASSERT_TRUE(recovered.isFailure());
+        EXPECT_EQ(recovered.error().kind, MovieWriterError::Kind::unreadable) << recovered.error().detail.toStdString();
+        EXPECT_EQ(testing::readFile(unfinished), bytes);
+        EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4.part")});
+    }
 }
 
 // What a later start finds beside a movie's path.
