@@ -80,6 +80,12 @@ public:
     virtual void appendVideo(VideoFrame frame) = 0;
     virtual void appendAudio(AudioBuffer buffer) = 0;
 
+    // Runs once, on the writer's thread, when the movie can no longer be
+    // written (its disk is full): nothing after it is written, and the finish
+    // fails with the same error. A writer that learns of failures only at
+    // its finish never runs it.
+    virtual void whenWritingFails(std::function<void(MovieWriterError)> failed) { (void)failed; }
+
     // Ends the movie at the time given, writes the trailer and checks that it
     // was written whole and holds at least one video frame. The completion
     // runs once, on the writer's thread.
