@@ -1,6 +1,7 @@
 #include "app/capture/LeftRecordingsRecovery.h"
 
 #include "OrvelShared/foundation/captures/Screencast.h"
+#include "Platform/core/AsideFile.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/media/MovieRecovery.h"
@@ -37,14 +38,36 @@ LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString
         if (recovered.isSuccess()) {
             if (!outcome.movies.contains(moviePath))
                 outcome.movies.append(moviePath);
-        } else if (recovered.error().kind == MovieWriterError::Kind::nothingRecorded) {
+            continue;
+        }
+        switch (recovered.error().kind) {
+        case MovieWriterError::Kind::nothingRecorded:
             outcome.problems.append(QStringLiteral("A recording cut off before its first frame was removed: %1").arg(name));
-        } else {
+            break;
+        case MovieWriterError::Kind::stillWritten:
+            break;
+        case MovieWriterError::Kind::unreadable:
+            setAside(folder.filePath(name), outcome);
+            break;
+        default:
             outcome.problems.append(QStringLiteral("A recording cut off could not be recovered yet: %1: %2")
                                         .arg(name, recovered.error().detail));
         }
     }
     return outcome;
+}
+
+void LeftRecordingsRecovery::setAside(const QString& unreadable, Outcome& outcome)
+{
+    // Out of the way of the next starts, but kept: the user may still want it.
+    const QString kept = moveFileAside(unreadable);
+    if (kept.isEmpty()) {
+        outcome.problems.append(QStringLiteral("A recording left behind cannot be read and could not be set aside: %1")
+                                    .arg(unreadable));
+        return;
+    }
+    outcome.problems.append(QStringLiteral("A recording left behind cannot be read and was set aside as \"%1\"").arg(kept));
+    outcome.setAside.append(kept);
 }
 
 void LeftRecordingsRecovery::moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store)
@@ -85,6 +108,8 @@ void LeftRecordingsRecovery::report(const Outcome& outcome)
 {
     for (const QString& problem : outcome.problems)
         m_logService->error(problem);
+    for (const QString& kept : outcome.setAside)
+        m_notifications->showNotification(NotificationType::recordingSetAside(kept));
     for (const QUrl& movie : outcome.moved) {
         m_logService->info(QStringLiteral("A recording left behind was moved into the library: %1").arg(movie.toLocalFile()));
         m_notifications->showNotification(NotificationType::Kind::recoveredScreencast, std::make_shared<Screencast>(movie));

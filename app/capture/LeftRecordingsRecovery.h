@@ -20,10 +20,13 @@ namespace orvel {
 // or a crash cut off, and a finished movie that could not reach the library
 // (its disk was full) or whose way there the end cut off. At start each is
 // rewritten as a plain movie where needed and moved into the library, and a
-// notification tells of it; an unfinished movie without a frame goes, and a
-// movie the library still has no room for stays for the next start. Only
-// the one instance of the program sure to be alone may run it: another's
-// recording in progress would be taken for a left one.
+// notification tells of it; an unfinished movie without a frame goes, one
+// that cannot be read at all is set aside under another name, with a
+// notification, and a movie the library still has no room for stays for the
+// next start. An unfinished movie that a running recording still writes (it
+// holds the file's lock) is left alone. Only the one instance of the program
+// sure to be alone runs it: the finished movies of another's recording could
+// be taken for left ones.
 class LeftRecordingsRecovery {
 public:
     // What a pass found and did.
@@ -31,6 +34,7 @@ public:
         QStringList movies;   // the movies left, plain, before they are moved
         QList<QUrl> moved;    // the movies now in the library
         QStringList problems; // what could not be done, for the log
+        QStringList setAside; // where the unfinished movies that cannot be read are kept
     };
 
     // Away from the main thread; the notifications and the log lines come on
@@ -44,6 +48,7 @@ public:
     static void moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store);
 
 private:
+    static void setAside(const QString& unreadable, Outcome& outcome);
     void report(const Outcome& outcome);
 
     LazyInjected<DirectoriesService> m_directories{QStringLiteral("directoriesService")};

@@ -201,7 +201,7 @@ TEST_P(GIFRecordingTest, TheMovieTrimmedOrNotIsConvertedWithTheRecordedAreaAndTh
         ASSERT_NE(activeEditor(), nullptr);
         // The first 0.3 s go.
         for (int press = 0; press < 3; ++press)
-            XInput::key(QStringLiteral("Right"));
+            XInput::key(QStringLiteral("shift+Right"));
         XInput::key(QStringLiteral("Return"));
         ASSERT_TRUE(testing::processEventsUntil([&] { return !gifConversions->conversions.empty(); },
                                                 std::chrono::seconds(60)));
@@ -355,6 +355,39 @@ TEST_F(SceneFinishedRecordingTest, TheNextStartRecoversWhatAKilledRecordingLeftA
     EXPECT_GE(recovered->durationSeconds, 1.0);
     EXPECT_LT(recovered->durationSeconds, 4.0);
     EXPECT_TRUE(log->errors().join(QLatin1Char('\n')).contains(QStringLiteral("Screen Cast 3.mp4.part")));
+}
+
+// A left-over that holds no movie (a picture under a recording's name) is
+// set aside with a notification once, kept for the user, and not tried again.
+TEST_F(SceneFinishedRecordingTest, ALeftOverThatHoldsNoMovieIsSetAsideOnceWithANotification)
+{
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString unreadable = QDir(internalFolder).filePath(QStringLiteral("Screen Cast 5.mp4.part"));
+    ASSERT_TRUE(picture.save(unreadable, "PNG"));
+    const QByteArray pictureBytes = testing::readFile(unreadable);
+
+    LeftRecordingsRecovery::recoverInBackground();
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !notifications->shown.isEmpty(); }, std::chrono::seconds(30)))
+        << log->errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(notifications->shown.size(), 1);
+    const NotificationType& shown = notifications->shown.front().first;
+    EXPECT_EQ(shown.kind(), NotificationType::Kind::recordingSetAside);
+    const QStringList kept = testing::folderEntries(internalFolder);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.front().startsWith(QStringLiteral("Screen Cast 5.mp4.part.corrupt-"))) << kept.front().toStdString();
+    const QString keptPath = QDir(internalFolder).filePath(kept.front());
+    EXPECT_EQ(testing::readFile(keptPath), pictureBytes);
+    EXPECT_TRUE(shown.subtitle().value_or(QString()).contains(keptPath));
+    EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
+
+    // The next start finds nothing left to try.
+    const LeftRecordingsRecovery::Outcome next = LeftRecordingsRecovery::findMovies(internalFolder);
+    EXPECT_TRUE(next.movies.isEmpty());
+    EXPECT_TRUE(next.problems.isEmpty()) << next.problems.join(u'\n').toStdString();
+    EXPECT_TRUE(next.setAside.isEmpty());
+    EXPECT_EQ(testing::folderEntries(internalFolder), kept);
 }
 
 // A recorder's failure is shown in the short text of its code; a failure of

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 16> kindTexts{{
+constexpr std::array<KindTexts, 17> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -39,6 +39,8 @@ constexpr std::array<KindTexts, 16> kindTexts{{
      ScreenCaptureAction::show},
     {Kind::recoveredScreencast, "usernotificationtitle_recoveredScreencast",
      "usernotificationsubtitle_recoveredScreencast", ScreenCaptureAction::show},
+    {Kind::recordingSetAside, "usernotificationtitle_recordingSetAside", "usernotificationsubtitle_recordingSetAside_format",
+     std::nullopt},
     {Kind::savedGIF, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedGIF", ScreenCaptureAction::show},
     {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
      std::nullopt},
@@ -79,6 +81,11 @@ NotificationType NotificationType::settingsSetAside(QString keptPath)
     return NotificationType(Kind::settingsSetAside, std::move(keptPath), std::nullopt);
 }
 
+NotificationType NotificationType::recordingSetAside(QString keptPath)
+{
+    return NotificationType(Kind::recordingSetAside, std::move(keptPath), std::nullopt);
+}
+
 QString NotificationType::titleKey() const
 {
     return QString::fromLatin1(textsOf(m_kind).titleKey);
@@ -105,7 +112,7 @@ std::optional<QString> NotificationType::subtitle() const
     const std::optional<QString> key = subtitleKey();
     if (!key)
         return std::nullopt;
-    if (m_kind == Kind::settingsSetAside)
+    if (m_kind == Kind::recordingSetAside || m_kind == Kind::settingsSetAside)
         return Strings::text(*key).arg(m_text);
     return Strings::text(*key);
 }

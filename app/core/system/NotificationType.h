@@ -26,6 +26,8 @@ public:
         savedScreencast,
         // A recording cut off by the program's end, recovered at the next start.
         recoveredScreencast,
+        // What such a recording left could not be read and was set aside.
+        recordingSetAside,
         savedGIF,
         textRecognized,
         textNotRecognized,
@@ -43,6 +45,8 @@ public:
     static NotificationType errorUploading(QString text, std::optional<QString> message = std::nullopt);
     // The settings were set aside; the subtitle names where they are kept.
     static NotificationType settingsSetAside(QString keptPath);
+    // A recording's unreadable left-over was set aside; the subtitle names where it is kept.
+    static NotificationType recordingSetAside(QString keptPath);
 
     Kind kind() const { return m_kind; }
 

@@ -14,7 +14,7 @@ const Kind allKinds[] = {
     Kind::paste, Kind::errorUploading, Kind::convertingGIF, Kind::uploadingScreenshot, Kind::uploadingGIF,
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
-    Kind::settingsSetAside,
+    Kind::settingsSetAside, Kind::recordingSetAside,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
@@ -55,6 +55,11 @@ TEST(NotificationTypeTest, TextsClickActionAndSoundOfTheNotableKinds)
          "usernotificationtitle_settingsSetAside",
          QStringLiteral("The settings file could not be read. It was kept as "
                         "/home/a/.config/orvel/settings.json.corrupt-1, and the defaults apply."),
+         std::nullopt, false},
+        {NotificationType::recordingSetAside(QStringLiteral("/home/a/.local/share/orvel/a.mp4.part.corrupt-1")),
+         "usernotificationtitle_recordingSetAside",
+         QStringLiteral("A recording Orvel left when it last ran could not be read. It was kept as "
+                        "/home/a/.local/share/orvel/a.mp4.part.corrupt-1."),
          std::nullopt, false},
     };
     for (const auto& testCase : cases) {
