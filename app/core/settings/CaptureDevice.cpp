@@ -102,11 +102,15 @@ std::vector<CaptureDevice> CaptureDevice::attachedDevices(CaptureDeviceType type
 
 std::optional<CaptureDevice> CaptureDevice::systemDefault(CaptureDeviceType type)
 {
+    // Listed first, also when the system names its default: the device
+    // chosen from here is read back from the latest listing, which a fresh
+    // start would otherwise not have yet, and the device switched on would
+    // read as off.
+    const std::vector<CaptureDevice> devices = attachedDevices(type);
     auto* systemDefault =
         entryPoint<CaptureDeviceListingModule::SystemDefault>(CaptureDeviceListingModule::systemDefault);
     if (CaptureDevice device; systemDefault && systemDefault(type, &device))
         return device;
-    const std::vector<CaptureDevice> devices = attachedDevices(type);
     if (devices.empty())
         return std::nullopt;
     return devices.front();

@@ -32,7 +32,8 @@ struct CaptureDevice {
     // (an identifier is the one Qt Multimedia gives the device); kept as the
     // latest listing.
     static std::vector<CaptureDevice> attachedDevices(CaptureDeviceType type);
-    // The system's default device of the kind, else the first attached one.
+    // The system's default device of the kind, else the first attached one;
+    // the devices of the kind are listed anew on the way.
     static std::optional<CaptureDevice> systemDefault(CaptureDeviceType type);
 
     bool operator==(const CaptureDevice&) const = default;

@@ -63,4 +63,30 @@ TEST(CaptureDeviceTest, QtMultimediaIsLoadedWithTheFirstListingAndFindsTheChosen
         QProcessEnvironment::systemEnvironment());
 }
 
+// A fresh start lists nothing until a device is asked for: the default
+// microphone that the toolbar's key switches on reads back as attached at
+// once, as the recording reads it, not only once a later listing has ended.
+// In a process of its own, which has listed nothing yet.
+TEST(CaptureDeviceTest, DISABLED_TheDefaultDeviceTakenOnAFreshStartIsAttachedAtOnce)
+{
+    const orvel::testing::PrivateSoundServer server;
+    ASSERT_TRUE(server.isRunning());
+    std::promise<std::optional<CaptureDevice>> taken;
+    CaptureDevice::onListingThread([&taken] { taken.set_value(CaptureDevice::systemDefault(CaptureDeviceType::audio)); });
+    auto future = taken.get_future();
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    const std::optional<CaptureDevice> microphone = future.get();
+    ASSERT_TRUE(microphone.has_value());
+    EXPECT_EQ(microphone->uniqueID, orvel::testing::PrivateSoundServer::microphoneName());
+
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, microphone->uniqueID), microphone);
+}
+
+TEST(CaptureDeviceTest, TheDefaultDeviceTakenOnAFreshStartIsAttachedAtOnce)
+{
+    orvel::testing::expectChildTestPasses(
+        QStringLiteral("CaptureDeviceTest.DISABLED_TheDefaultDeviceTakenOnAFreshStartIsAttachedAtOnce"),
+        QProcessEnvironment::systemEnvironment());
+}
+
 } // namespace
