@@ -14,12 +14,24 @@ RepeatedLines::RepeatedLines(int linesPerWhile, std::chrono::steady_clock::durat
 {
 }
 
+// A key of the caller's may point into text that goes away while the message
+// is remembered: a literal of a module that is unloaded once unused, which
+// a later lookup would read. A new key is kept in memory of its own.
+QString RepeatedLines::ownedKey(const QString& messageKey)
+{
+    return QString(messageKey.constData(), messageKey.size());
+}
+
 std::optional<QString> RepeatedLines::pass(const QString& messageKey, const QString& line)
 {
     const auto now = m_clock();
-    if (m_messages.size() >= kRememberedMessages && !m_messages.contains(messageKey))
-        forgetQuietMessages(now);
-    Message& message = m_messages[messageKey];
+    auto known = m_messages.find(messageKey);
+    if (known == m_messages.end()) {
+        if (m_messages.size() >= kRememberedMessages)
+            forgetQuietMessages(now);
+        known = m_messages.insert(ownedKey(messageKey), Message{});
+    }
+    Message& message = known.value();
     if (message.written > 0 && now - message.whileStarted >= m_while) {
         const int leftOut = message.leftOut;
         message = Message{now, 1, 0};

@@ -35,6 +35,7 @@ private:
     };
 
     void forgetQuietMessages(std::chrono::steady_clock::time_point now);
+    static QString ownedKey(const QString& messageKey);
 
     int m_linesPerWhile;
     std::chrono::steady_clock::duration m_while;

@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 using namespace orvel;
 using namespace std::chrono_literals;
@@ -56,6 +58,24 @@ TEST_F(RepeatedLinesTest, EachMessageIsCountedApartAndAQuietOneStartsAfresh)
         << "nothing was left out of it";
 }
 
+// A module's literal key points into the module's file, which is unmapped once
+// the module goes unused: the message stays known, and its later lines
+// counted, whatever became of the text the first key pointed to.
+TEST_F(RepeatedLinesTest, AMessageIsToldByItsOwnCopyOfTheKeyNotByTheCallersText)
+{
+    const QString line = QStringLiteral("The movie left out 1 of 2 frames");
+    {
+        auto moduleText = std::make_unique<std::u16string>(u"movie.leftOut");
+        const QString borrowedKey = QString::fromRawData(reinterpret_cast<const QChar*>(moduleText->data()),
+                                                         qsizetype(moduleText->size()));
+        pass(borrowedKey, {line, line});
+        moduleText->assign(moduleText->size(), u'x');
+        moduleText.reset(); // any read of it now is a use after free
+    }
+    EXPECT_EQ(pass(QStringLiteral("movie.leftOut"), {line}), QStringList{QStringLiteral("-")})
+        << "the third line of the same message within the while is left out";
+}
+
 TEST(LibraryLog, TheNewestDestinationStandingGetsTheLines)
 {
     QStringList first;
@@ -87,8 +107,11 @@ TEST(LibraryLog, TheProgramsOwnLinesAreWrittenWholeWhereALibrarysRepeatsAreLeftO
     EXPECT_EQ(written.size(), many);
 
     written.clear();
+    // A message of its own each run: the log remembers its messages for the process.
+    static int runs = 0;
+    const QString message = QStringLiteral("a library's, run %1").arg(++runs);
     for (int time = 0; time < many; ++time)
-        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("a library's"), QStringLiteral("a library's"));
+        LibraryLog::write(LibraryLog::Level::warning, message, message);
     EXPECT_EQ(written.size(), RepeatedLines::defaultLinesPerWhile);
 }
 
