@@ -41,6 +41,7 @@ class DesktopHideIconsService;
 class DirectoriesService;
 class ImageEditorService;
 class InputSettingsService;
+class MicrophoneBeforeRecording;
 class SceneAnalytics;
 class ScreenCapturesManager;
 class ScreenCaptureSceneFinishedRecording;
@@ -153,7 +154,8 @@ public:
     void stopAndTrimScreencast();
     void beginRecording(const QString& source);
     // The recording of the selection; one without its screen, its overlay or
-    // a folder for the movie is a failed start.
+    // a folder for the movie, or whose microphone cannot be opened, is a
+    // failed start.
     void startRecording();
     // The seconds are counted down on the shutter, then the recording begins.
     void startCountdownBeforeRecording(int seconds, const QString& source);
@@ -194,6 +196,10 @@ private:
     void stateDidChange(ScreenCaptureState previous);
     // The scene closes and the user learns why nothing is recorded.
     void failToStartRecording(const ErrorValue& error);
+    // Opens the microphone that the recording asked for records, if any.
+    void openMicrophoneBeforeRecording();
+    // The recording with its microphone, once that is open.
+    void startRecording(RecordingOptions options);
     // What the scene keeps for the next capture (the screen reading's memory,
     // the overlay and its companion windows, rendered icons), given back once
     // it has stayed closed.
@@ -229,6 +235,9 @@ private:
     CountingTimer::Factory m_makeTimer;
     std::unique_ptr<TimerBeforeRecordingManager> m_timerBeforeRecordingManager;
     std::unique_ptr<ScreenRecordingTimer> m_recordingTimer;
+    // From the record press to the recorder's start, or the press's end.
+    // Shared only so that the scene goes without knowing its type.
+    std::shared_ptr<MicrophoneBeforeRecording> m_microphoneBeforeRecording;
     // The pieces hold the scene; the windows go first when the scene goes.
     std::unique_ptr<SceneAnalytics> m_analytics;
     std::unique_ptr<ScreenshotActions> m_actions;

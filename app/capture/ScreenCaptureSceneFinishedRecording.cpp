@@ -15,6 +15,9 @@
 
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/media/MovieRecovery.h"
+
+#include <QFileInfo>
 
 #include <utility>
 
@@ -164,11 +167,24 @@ void ScreenCaptureSceneFinishedRecording::showRecordingError(const RecordingErro
     if (error.origin == RecordingErrorOrigin::recorder) {
         m_logService->error(error, {{QStringLiteral("code"), error.code}});
         message = recordingErrorDescription(error);
+        if (const std::optional<QString> kept = keptMoviePath(); kept && error.code == RecordingErrorCode::diskFull)
+            message += QStringLiteral("\n\n") + Strings::text(QStringLiteral("recording_stopped_disk_full")).arg(*kept);
     } else {
         m_logService->error(error);
         message = QStringLiteral("%1. Error code: %2").arg(error.localizedDescription()).arg(error.code);
     }
     m_alertsPresenter->showError(message);
+}
+
+std::optional<QString> ScreenCaptureSceneFinishedRecording::keptMoviePath() const
+{
+    if (m_recordedMoviePath.isEmpty())
+        return std::nullopt;
+    for (const QString& path : {m_recordedMoviePath, UnfinishedMovie::pathOf(m_recordedMoviePath)}) {
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return std::nullopt;
 }
 
 } // namespace orvel

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -38,13 +39,16 @@ public:
     ScreenCaptureSceneFinishedRecording(const ScreenCaptureSceneFinishedRecording&) = delete;
     ScreenCaptureSceneFinishedRecording& operator=(const ScreenCaptureSceneFinishedRecording&) = delete;
 
+    // The movie the recording now starting writes.
+    void recordingWillWrite(const QString& moviePath) { m_recordedMoviePath = moviePath; }
     // To the video editor when the user asked for it, else on the movie's road.
     void recordingDidFinish(const QUrl& movieURL);
     // One editor at a time: a new one closes the one still open.
     void openVideoEditor(const QUrl& movieURL);
     void handleRecordedMovie(const QUrl& movieURL, bool fromVideoEditor);
     // Logs the error and shows it in an alert: a recorder's failure in the
-    // short text of its code, any other with its own code.
+    // short text of its code, any other with its own code. A full disk also
+    // says where what was recorded is kept.
     void showRecordingError(const RecordingError& error);
 
     // The editor last opened, while its window exists.
@@ -62,6 +66,9 @@ private:
     // The error alert of a movie that could not be moved, with where it lies.
     void showMovieNotMoved(const QUrl& movieURL, const FileSystemError& error);
     void endProgramEnding();
+    // The file of the recording's movie left on the disk, finished or not;
+    // none when nothing of it is there.
+    std::optional<QString> keptMoviePath() const;
 
     ScreenCaptureScene& m_scene;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
@@ -74,6 +81,7 @@ private:
     std::unique_ptr<ScreencastActionsExecutor> m_screencastActionsExecutor;
     QPointer<VideoEditorWindowController> m_videoEditorWindowController;
     std::function<void()> m_programEnding;
+    QString m_recordedMoviePath;
 };
 
 } // namespace orvel

@@ -7,6 +7,7 @@
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/utilities/MulticastDelegate.h"
 #include "app/capture/CaptureWindows.h"
+#include "app/capture/ScreenCaptureSceneFinishedRecording.h"
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/core/settings/InputSettingsService.h"
@@ -14,6 +15,7 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/utilities/LatencyMarks.h"
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "app/recording/MicrophoneBeforeRecording.h"
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/ScreenRecordingManagerTimerPresenter.h"
 #include "app/recording/ScreenRecordingTimer.h"
@@ -58,6 +60,9 @@ void ScreenCaptureScene::setTimerFactory(CountingTimer::Factory makeTimer)
 void ScreenCaptureScene::startScreencast(const QString& source)
 {
     LatencyMarks::mark(LatencyMarks::recordRequested);
+    // Opened while the countdown runs, the microphone gives its sound from
+    // the recording's first frame on.
+    openMicrophoneBeforeRecording();
     if (const std::optional<int> seconds = m_settings->timerBeforeScreencastSeconds().get())
         startCountdownBeforeRecording(*seconds, source);
     else
@@ -105,8 +110,9 @@ void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QStrin
             if (!scene)
                 return;
             if (result == TimerBeforeRecordingResult::expired)
-                scene->beginRecording(source);
-            else if (scene->state() != ScreenCaptureState::hidden)
+                return scene->beginRecording(source);
+            scene->m_microphoneBeforeRecording.reset();
+            if (scene->state() != ScreenCaptureState::hidden)
                 scene->setState(ScreenCaptureState::hidden);
         });
 }
@@ -145,21 +151,54 @@ Result<RecordingOptions, ErrorValue> ScreenCaptureScene::recordingOptions() cons
     options.screen = screen;
     options.selectionRectangle = RecordingRect::fromBottomLeft(
         overlayRectangle(m_framesManager->captureFrame(), *screen), screen->geometry().height());
-    options.audioDevice = m_inputSettings->device(CaptureDeviceType::audio);
+    options.audioDevice = recordedMicrophone(*m_inputSettings);
     options.quality = recordingQuality(*m_inputSettings);
     options.highlightMouseClicks = m_settings->highlightMouseClicks().get();
     return Made::success(options);
+}
+
+void ScreenCaptureScene::openMicrophoneBeforeRecording()
+{
+    const std::optional<CaptureDevice> microphone = recordedMicrophone(*m_inputSettings);
+    m_microphoneBeforeRecording = microphone ? std::make_shared<MicrophoneBeforeRecording>(*microphone) : nullptr;
 }
 
 void ScreenCaptureScene::startRecording()
 {
     if (m_state != ScreenCaptureState::recording)
         return;
-    const Result<RecordingOptions, ErrorValue> options = recordingOptions();
-    if (options.isFailure())
-        return failToStartRecording(options.error());
+    const Result<RecordingOptions, ErrorValue> made = recordingOptions();
+    if (made.isFailure()) {
+        m_microphoneBeforeRecording.reset();
+        return failToStartRecording(made.error());
+    }
     m_toolbarsManager->setRecordButtonLoading(true);
+    RecordingOptions options = made.value();
+    if (!m_microphoneBeforeRecording)
+        return startRecording(std::move(options));
+    // The microphone the toolbar showed at the record press.
+    options.audioDevice = m_microphoneBeforeRecording->device();
+    m_microphoneBeforeRecording->whenOpened(
+        [scene = QPointer(this), options = std::move(options)](MicrophoneBeforeRecording::Opened opened) mutable {
+            if (!scene)
+                return;
+            scene->m_microphoneBeforeRecording.reset();
+            if (scene->m_state != ScreenCaptureState::recording)
+                return;
+            if (opened.isFailure()) {
+                // Said before a silent movie is made of what the toolbar
+                // shows with its microphone on.
+                scene->setState(ScreenCaptureState::hidden);
+                return scene->screencastSceneDidFail(opened.error());
+            }
+            options.openedMicrophone = std::move(opened).value();
+            scene->startRecording(std::move(options));
+        });
+}
 
+void ScreenCaptureScene::startRecording(RecordingOptions options)
+{
+    m_finishedRecording->recordingWillWrite(options.destinationPath);
     m_recordingTimer = std::make_unique<ScreenRecordingTimer>(m_recordingTimerPresenter.get(), m_makeTimer);
     const QPointer<ScreenCaptureScene> scene(this);
     m_screenRecorderHotKeys->setStopScreencastHandler([scene] {
@@ -177,7 +216,7 @@ void ScreenCaptureScene::startRecording()
 
     using Handler = ScreencastScene::Handlers::Listener;
     SelectionWindowController* selection = m_windows->selectionController();
-    m_screencastScene->start(options.value(),
+    m_screencastScene->start(options,
                              {this, selection, Handler::ownedBy(this, m_toolbarsManager.get()),
                               m_windows->toolbarWindowController(), m_recordingTimer.get(),
                               m_screenRecorderHotKeys.get()},

@@ -7,6 +7,7 @@
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
 #include "app/core/system/DockManager.h"
+#include "app/gif/GIFConverterFlowService.h"
 #include "app/library/ScreenCaptureStore.h"
 
 #include "app/recording/ScreenRecorderHotKeys.h"
@@ -17,7 +18,9 @@
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ServerPaintedWindow.h"
+#include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
 #include <QLabel>
@@ -253,6 +256,110 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingPreludeCase{"recordingStart",
                              [](ScreenCaptureScene& scene) { scene.screencastWillStart(selection); }, false}),
     [](const ::testing::TestParamInfo<RecordingPreludeCase>& testCase) { return std::string(testCase.param.name); });
+
+// The movies handed on to become GIFs.
+class MoviesForGIFs final : public GIFConverterFlowService {
+public:
+    void convertVideoToGIF(const QUrl& url, GIFConversionMode, const std::optional<QRectF>&, int, int) override
+    {
+        movies.append(url);
+    }
+
+    QList<QUrl> movies;
+};
+
+// The toolbar's microphone is what the record press records. One that the
+// sound server cannot give (this one it has never heard of) is said as the
+// recording starts, and nothing is recorded without it; a GIF, which has no
+// sound and shows no microphone, never opens it and is recorded.
+struct ChosenMicrophoneCase {
+    const char* name;
+    CaptureModeType mode;
+    bool records;
+};
+
+class ChosenMicrophoneTest : public SceneRecordingTest, public ::testing::WithParamInterface<ChosenMicrophoneCase> {};
+
+TEST_P(ChosenMicrophoneTest, IsRecordedOrSaidToBeMissing)
+{
+    const ChosenMicrophoneCase& row = GetParam();
+    const testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    const auto gifs = std::make_shared<MoviesForGIFs>();
+    ServiceContainer::shared().registerInstance<GIFConverterFlowService>(QStringLiteral("gifConverterFlowService"), gifs);
+    const CaptureDevice microphone{QStringLiteral("orvel-tests-unheard-of-microphone"), QStringLiteral("Unheard of")};
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+    inputSettings->setCaptureMode(row.mode);
+    inputSettings->setDeviceID(microphone.uniqueID, CaptureDeviceType::audio);
+    showSelection(selection);
+    posted.clear();
+
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    if (row.records) {
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+            << qPrintable(alerts->errors.join(u'\n'));
+        scene->stopScreencast();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !gifs->movies.isEmpty(); }, busyMachine));
+        EXPECT_TRUE(alerts->errors.isEmpty()) << qPrintable(alerts->errors.join(u'\n'));
+        return;
+    }
+    ASSERT_TRUE(testing::processEventsUntil([&] { return scene->state() == ScreenCaptureState::hidden; }, busyMachine));
+    ASSERT_EQ(alerts->errors.size(), 1);
+    EXPECT_TRUE(alerts->errors.front().contains(microphone.uniqueID)) << qPrintable(alerts->errors.front());
+    EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
+    EXPECT_EQ(scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey, nullptr);
+    EXPECT_TRUE(QDir(directories->internal).entryList(QDir::Files).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneRecording, ChosenMicrophoneTest,
+    ::testing::Values(ChosenMicrophoneCase{"movie", CaptureModeType::screencast, false},
+                      ChosenMicrophoneCase{"gif", CaptureModeType::gif, true}),
+    [](const ::testing::TestParamInfo<ChosenMicrophoneCase>& testCase) { return std::string(testCase.param.name); });
+
+// A disk that fills while the selection records: the recording stops by
+// itself at the movie's next write, rather than running on unwritten until
+// the stop; what was written stays, and the alert says that the disk is full
+// and where the movie is.
+TEST_F(SceneRecordingTest, ADiskThatFillsStopsTheRecordingAndSaysWhereItsMovieIs)
+{
+    const testing::SmallFileSystem disk(directories->internal, 4096);
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.refusal());
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    posted.clear();
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    // Once the first second of movie is on the disk.
+    const QDir internal(directories->internal);
+    QString unfinished;
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            const QStringList parts = internal.entryList({QStringLiteral("Screen Cast *.part")}, QDir::Files);
+            unfinished = parts.isEmpty() ? QString() : internal.filePath(parts.front());
+            return !unfinished.isEmpty() && QFileInfo(unfinished).size() > 4096;
+        },
+        busyMachine));
+
+    disk.fill();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
+        << "the recording runs on over a full disk";
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(posted.first(), NotificationNames::screencastStarted);
+    EXPECT_EQ(posted.last(), NotificationNames::screencastStopped);
+    ASSERT_EQ(alerts->errors.size(), 1);
+    EXPECT_TRUE(alerts->errors.front().contains(QStringLiteral("The disk is full"))) << qPrintable(alerts->errors.front());
+    EXPECT_TRUE(alerts->errors.front().contains(unfinished)) << qPrintable(alerts->errors.front());
+    EXPECT_TRUE(QFileInfo::exists(unfinished));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(alerts->errors.size(), 1);
+}
 
 // The scene holds the keyboard until the recording is on its way; then the
 // recorded programs hear their keys again.
