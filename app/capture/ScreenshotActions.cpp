@@ -5,6 +5,7 @@
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/SceneAnalytics.h"
 #include "app/capture/ScreenCaptureScene.h"
+#include "app/capture/ScreenshotFailureReport.h"
 #include "app/capture/SelectionPicture.h"
 #include "app/capture/SelectionWindowController.h"
 #include "app/core/settings/InputSettingsService.h"
@@ -23,7 +24,6 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QDir>
 #include <QScreen>
 #include <QWidget>
 
@@ -301,24 +301,8 @@ void ScreenshotActions::takeSelectionPicture(const QRectF& rect, PictureCompleti
 
 void ScreenshotActions::reportScreenshotFailure(const ScreenshotTakerError& error)
 {
-    QStringList whereItIs;
-    if (error.keptAt)
-        whereItIs << Strings::text(QStringLiteral("screenshot_kept_at"))
-                         .arg(QDir::toNativeSeparators(error.keptAt->toLocalFile()));
-    if (error.copiedToClipboard)
-        whereItIs << Strings::text(QStringLiteral("screenshot_on_clipboard"));
-    QString message = Strings::text(QStringLiteral("screenshot_not_saved_message")).arg(error.description);
-    if (!whereItIs.isEmpty())
-        message += QStringLiteral("\n\n") + whereItIs.join(QLatin1Char(' '));
-
-    QVariantMap details;
-    if (error.keptAt)
-        details.insert(QStringLiteral("keptAt"), error.keptAt->toLocalFile());
-    if (!error.keepingProblem.isEmpty())
-        details.insert(QStringLiteral("notKept"), error.keepingProblem);
-    m_logService->error(ErrorValue(QStringLiteral("The screenshot was not saved: %1").arg(error.description)), details,
-                        true, false);
-    m_scene.windows().runBelowAlert([&] { m_alertsPresenter->showError(message); });
+    ScreenshotFailureReport::log(*m_logService, error);
+    m_scene.windows().runBelowAlert([&] { m_alertsPresenter->showError(ScreenshotFailureReport::message(error)); });
 }
 
 } // namespace orvel

@@ -261,7 +261,9 @@ void ScreenshotTaker::finish(WriteRequest request, Completion completion)
         const QImage image = reduce(request);
         return deliver(std::move(completion), ScreenshotResult::success({image, request.rect, std::nullopt}));
     }
-    m_writerQueue->async([request = std::move(request), completion = std::move(completion),
+    // A capture not copied already is copied when the library refuses it.
+    std::shared_ptr<PasteboardHelperService> copyIfRefused = request.whenReduced ? nullptr : m_pasteboardHelper.get();
+    m_writerQueue->async([request = std::move(request), completion = std::move(completion), copyIfRefused,
                           lifetime = std::weak_ptr(m_lifetime)]() mutable {
         const QImage image = reduce(request);
         if (request.whenReduced) {
@@ -271,9 +273,28 @@ void ScreenshotTaker::finish(WriteRequest request, Completion completion)
             });
         }
         ScreenshotResult result = write(request, image);
+        if (result.isFailure() && copyIfRefused)
+            return copyRefused(std::move(copyIfRefused), image, std::move(result), std::move(completion), lifetime);
         MainQueue::async([completion = std::move(completion), result = std::move(result), lifetime] {
             if (lifetime.lock())
                 completion(result);
+        });
+    });
+}
+
+void ScreenshotTaker::copyRefused(std::shared_ptr<PasteboardHelperService> pasteboard, const QImage& image,
+                                  ScreenshotResult refused, Completion completion, const std::weak_ptr<bool>& lifetime)
+{
+    MainQueue::async([pasteboard = std::move(pasteboard), image, refused = std::move(refused),
+                      completion = std::move(completion), lifetime]() mutable {
+        if (!lifetime.lock())
+            return;
+        pasteboard->copy(image, [refused = std::move(refused), completion = std::move(completion), lifetime](bool copied) {
+            if (!lifetime.lock())
+                return;
+            ScreenshotTakerError error = refused.error();
+            error.copiedToClipboard = copied;
+            completion(ScreenshotResult::failure(std::move(error)));
         });
     });
 }

@@ -61,7 +61,8 @@ struct ScreenshotTakerError {
 // later at the earliest, unless the taker is gone by then. A file is never
 // replaced: a name already taken gets the next free numbered name. A failed
 // write is a failure, never a result; the picture it refused is kept among
-// the unsaved captures, and the failure tells where.
+// the unsaved captures and put on the clipboard (whatever the capture was
+// for), and the failure tells where.
 class ScreenshotTaker {
 public:
     using ScreenshotResult = Result<ScreenshotData, ScreenshotTakerError>;
@@ -140,6 +141,10 @@ private:
     // Reduces and writes on the writer queue; a capture without a file is
     // finished here.
     void finish(WriteRequest request, Completion completion);
+    // Puts the picture the library refused onto the clipboard on the main
+    // thread, then hands on the failure there, telling whether the clipboard took it.
+    static void copyRefused(std::shared_ptr<PasteboardHelperService> pasteboard, const QImage& image,
+                            ScreenshotResult refused, Completion completion, const std::weak_ptr<bool>& lifetime);
     // Runs the completion one turn later on the main thread, while the taker lives.
     void deliver(Completion completion, ScreenshotResult result) const;
     // The image at the divisor, its size in points the rectangle's divided by it.

@@ -1,11 +1,13 @@
 #include "SceneActionsFixture.h"
 
 #include "app/core/NotificationNames.h"
+#include "app/library/FreedesktopThumbnailCache.h"
 #include "app/testing/ChildTestExpectations.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/ColouredWindows.h"
+#include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
 #include <QApplication>
@@ -67,6 +69,15 @@ protected:
     }
 
     QString libraryFile(const QString& name) const { return QDir(directories->library).filePath(name); }
+
+    // Work on a queue of the lowest processor priority, such as the
+    // thumbnails of saved captures, waits behind that of every earlier test
+    // of the process, and on a busy machine gets a sliver of a processor.
+    // The wait sleeps between looks, so that it takes none of that sliver.
+    static bool waitForBackgroundWork(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(done, int(std::chrono::milliseconds(std::chrono::minutes(3)).count()));
+    }
 
     // The shareScreenshot events sent.
     std::vector<AnalyticsProperties> shareEvents() const
@@ -178,6 +189,12 @@ TEST_P(ReplacedClipboardPictureTest, IsLetGo)
     scene->actions().captureButtonPressed();
     ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->image().size() == second.size().toSize(); }));
 
+    // The desktop's thumbnail of the first capture is made from its picture,
+    // which the thumbnail's queue lets go of once it has written it.
+    ASSERT_TRUE(waitForBackgroundWork([&] {
+        return FreedesktopThumbnailCache::load(libraryFile(screenshotName), FreedesktopThumbnailCache::Flavor::large)
+            .has_value();
+    }));
     EXPECT_TRUE(waitFor([&] { return first.isDetached(); }));
 }
 
@@ -415,12 +432,13 @@ TEST_F(ScreenshotActionsTest, PinningOpensAPinnedEditorOverTheSelectionWithoutAF
 }
 
 // A screenshot that can't be saved in the library is reported with the
-// reason, and with where it is all the same; nothing claims it was saved.
+// reason, and with where it is all the same, the clipboard too, signed in or
+// not; nothing claims it was saved.
 struct SaveFailureCase {
     const char* name;
     bool signedIn;
-    // Breaks the library folder of the fixture.
-    std::function<void(tests::FixedDirectories&)> breakLibrary;
+    // Breaks the library folder of the fixture; a disk it mounts goes with the returned object.
+    std::function<std::shared_ptr<testing::SmallFileSystem>(tests::FixedDirectories&)> breakLibrary;
     const char* reason;
     // Kept among the unsaved captures.
     bool kept;
@@ -429,17 +447,30 @@ struct SaveFailureCase {
 class FailedScreenshotTest : public ScreenshotActionsTest, public ::testing::WithParamInterface<SaveFailureCase> {};
 
 // The library's place is taken by a file, so nothing can be written in it.
-void occupyLibraryFolder(tests::FixedDirectories& directories)
+std::shared_ptr<testing::SmallFileSystem> occupyLibraryFolder(tests::FixedDirectories& directories)
 {
     directories.library = QDir::home().filePath(QStringLiteral("occupied"));
     QFile file(directories.library);
     file.open(QIODevice::WriteOnly);
+    return nullptr;
+}
+
+// The library on a small disk of its own, read-only or full.
+std::shared_ptr<testing::SmallFileSystem> refusingLibraryDisk(const QString& library,
+                                                              void (testing::SmallFileSystem::*refuse)() const)
+{
+    auto disk = std::make_shared<testing::SmallFileSystem>(library, 64);
+    if (disk->isMounted())
+        ((*disk).*refuse)();
+    return disk;
 }
 
 TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
 {
     account->setSignedIn(GetParam().signedIn);
-    GetParam().breakLibrary(*directories);
+    const std::shared_ptr<testing::SmallFileSystem> disk = GetParam().breakLibrary(*directories);
+    if (disk && !disk->isMounted())
+        GTEST_SKIP() << disk->refusal().toStdString();
     showSelection(selection);
 
     scene->actions().recordButtonPressed();
@@ -460,13 +491,8 @@ TEST_P(FailedScreenshotTest, TellsTheUserWhyAndShowsNoSuccess)
     if (GetParam().kept)
         EXPECT_TRUE(message.contains(QDir(directories->internal).filePath(QStringLiteral("Unsaved Captures/") + kept.value(0))))
             << message.toStdString();
-    // Signed out, the screenshot is copied whatever became of its file.
-    const bool copied = !GetParam().signedIn;
-    EXPECT_EQ(message.contains(Strings::text(QStringLiteral("screenshot_on_clipboard"))), copied);
-    if (copied)
-        EXPECT_FALSE(QGuiApplication::clipboard()->image().isNull());
-    else
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_TRUE(message.contains(Strings::text(QStringLiteral("screenshot_on_clipboard")))) << message.toStdString();
+    expectSelectedPixels(QGuiApplication::clipboard()->image(), 1);
     ASSERT_FALSE(log->errors().isEmpty());
     EXPECT_TRUE(log->errors().last().contains(QString::fromLatin1(GetParam().reason)));
     EXPECT_TRUE(log->releaseFlags().last()) << "the log of a release build has it too";
@@ -478,10 +504,21 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFailureCase{"noLibraryFolder", false,
                         [](tests::FixedDirectories& directories) {
                             directories.failure = FileSystemError{QStringLiteral("The Pictures folder is gone")};
+                            return nullptr;
                         },
                         "The Pictures folder is gone", false},
         SaveFailureCase{"libraryIsAFile", true, occupyLibraryFolder, "occupied", true},
-        SaveFailureCase{"libraryIsAFileSignedOut", false, occupyLibraryFolder, "occupied", true}),
+        SaveFailureCase{"libraryIsAFileSignedOut", false, occupyLibraryFolder, "occupied", true},
+        SaveFailureCase{"readOnlyLibrary", true,
+                        [](tests::FixedDirectories& directories) {
+                            return refusingLibraryDisk(directories.library, &testing::SmallFileSystem::makeReadOnly);
+                        },
+                        "The disk is read-only", true},
+        SaveFailureCase{"fullLibrary", true,
+                        [](tests::FixedDirectories& directories) {
+                            return refusingLibraryDisk(directories.library, &testing::SmallFileSystem::fill);
+                        },
+                        "The disk is full", true}),
     [](const ::testing::TestParamInfo<SaveFailureCase>& testCase) { return std::string(testCase.param.name); });
 
 // Without the annotation window the actions have no selection to act on.

@@ -273,6 +273,59 @@ INSTANTIATE_TEST_SUITE_P(
                          nullptr, "Not a directory", true}),
     [](const ::testing::TestParamInfo<RefusedWriteCase>& testCase) { return std::string(testCase.param.name); });
 
+// Whatever a screenshot was taken for, the library's refusal leaves its
+// picture on the clipboard as well as among the unsaved captures.
+struct CaptureRoad {
+    const char* name;
+    std::function<void(ScreenshotTaker&, QScreen*, ScreenshotTaker::Completion)> take;
+    // A point of the picture inside the red window.
+    QPoint red = QPoint(30, 30);
+};
+
+class RefusedRoadTest : public ScreenshotTakerTest, public ::testing::WithParamInterface<CaptureRoad> {};
+
+TEST_P(RefusedRoadTest, CopiesThePictureTheLibraryRefused)
+{
+    const auto disk = refusingDiskAt(m_directories->library, 256, &testing::SmallFileSystem::makeReadOnly);
+    if (!disk->isMounted())
+        GTEST_SKIP() << disk->refusal().toStdString();
+    const auto window = testing::showColouredWindow(QRect(100, 120, 160, 90), Qt::red);
+
+    const ScreenshotResult refused = wait([&](auto done) { GetParam().take(m_taker, screen(), done); });
+
+    ASSERT_TRUE(refused.isFailure());
+    EXPECT_TRUE(refused.error().description.contains(Strings::text(QStringLiteral("file_error_read_only"))))
+        << refused.error().description.toStdString();
+    EXPECT_TRUE(refused.error().keptAt);
+    EXPECT_TRUE(refused.error().copiedToClipboard);
+    ASSERT_EQ(m_pasteboard->images.size(), 1u);
+    EXPECT_EQ(m_pasteboard->images.front().pixelColor(GetParam().red), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotTaker, RefusedRoadTest,
+    ::testing::Values(
+        CaptureRoad{"save",
+                    [](ScreenshotTaker& taker, QScreen*, ScreenshotTaker::Completion done) {
+                        taker.saveScreenshot(1, ImageDPI{96, 96}, QRectF(110, 130, 120, 60), std::move(done));
+                    }},
+        CaptureRoad{"saveTakenImage",
+                    [](ScreenshotTaker& taker, QScreen*, ScreenshotTaker::Completion done) {
+                        QImage picture(120, 60, QImage::Format_RGB32);
+                        picture.fill(Qt::red);
+                        taker.saveImage(picture, 1, ImageDPI{96, 96}, QRectF(110, 130, 120, 60), std::move(done));
+                    }},
+        CaptureRoad{"copy",
+                    [](ScreenshotTaker& taker, QScreen*, ScreenshotTaker::Completion done) {
+                        taker.copyScreenshot(1, QRectF(110, 130, 120, 60), ImageDPI{96, 96}, std::move(done));
+                    }},
+        CaptureRoad{"fullScreen",
+                    [](ScreenshotTaker& taker, QScreen* screen, ScreenshotTaker::Completion done) {
+                        taker.takeFullScreenScreenshot(screen, 1, std::move(done));
+                    },
+                    QPoint(130, 150)}),
+    [](const ::testing::TestParamInfo<CaptureRoad>& road) { return std::string(road.param.name); });
+
 TEST_F(ScreenshotTakerTest, WithoutALibraryFolderTheCopyStillReachesTheClipboard)
 {
     m_directories->failure = FileSystemError{QStringLiteral("No library here")};
