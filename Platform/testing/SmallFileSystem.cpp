@@ -56,4 +56,11 @@ void SmallFileSystem::makeReadOnly() const
         << std::strerror(errno);
 }
 
+void SmallFileSystem::makeWritable() const
+{
+    ASSERT_TRUE(m_mounted);
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr, MS_REMOUNT, nullptr), 0)
+        << std::strerror(errno);
+}
+
 } // namespace orvel::testing

@@ -6,7 +6,8 @@ namespace orvel::testing {
 
 // A small file system of its own (a tmpfs) mounted at a folder for the
 // length of a test, which fill() uses up to its last byte, as a full disk
-// is, and makeReadOnly() turns into a read-only disk. Mounting asks for the superuser (the tests run as root here and in CI);
+// is, makeReadOnly() turns into a read-only disk and
+// makeWritable() back. Mounting asks for the superuser (the tests run as root here and in CI);
 // where it is refused, isMounted() is false and the test skips. The mount
 // goes with the object, and what was at the folder before shows again.
 class SmallFileSystem {
@@ -26,6 +27,7 @@ public:
     // Writes a filler file until no byte more fits.
     void fill() const;
     void makeReadOnly() const;
+    void makeWritable() const;
 
 private:
     const QString m_folder;

@@ -165,30 +165,35 @@ void ScreenCaptureStore::reload(ScreenCaptureUpdateType::Kind scanKind)
 {
     if (m_stopping)
         return;
-    const Result<QUrl, FolderProblem> folder = prepareFolders();
-    if (!folder) {
-        report(folder.error());
+    const DirectoriesService::FolderResult library = m_directoriesService->orvelUserFilesDirectory();
+    if (!library) {
+        report({QString(), library.error(), false});
         return;
     }
-    scan(folder.value(), scanKind);
+    if (const std::optional<FolderProblem> problem = prepareFolders(library.value().toLocalFile()))
+        report(*problem);
+    // A library that can be read but not written in still shows its
+    // captures; what would change it says why it can't when tried.
+    if (!isListable(library.value().toLocalFile()))
+        return;
+    replaceWatcher(library.value());
+    scan(library.value(), scanKind);
 }
 
-Result<QUrl, ScreenCaptureStore::FolderProblem> ScreenCaptureStore::prepareFolders()
+std::optional<ScreenCaptureStore::FolderProblem> ScreenCaptureStore::prepareFolders(const QString& library) const
 {
-    using Prepared = Result<QUrl, FolderProblem>;
-    const DirectoriesService::FolderResult library = m_directoriesService->orvelUserFilesDirectory();
-    if (!library)
-        return Prepared::failure({QString(), library.error(), false});
-    if (const std::optional<FolderProblem> problem = makeUsableFolder(library.value().toLocalFile()))
-        return Prepared::failure(*problem);
-    replaceWatcher(library.value());
-
+    // The internal folder is made whatever the library's state: it keeps
+    // what the library refuses.
+    std::optional<FolderProblem> libraryProblem = makeUsableFolder(library);
     const DirectoriesService::FolderResult internal = m_directoriesService->orvelInternalDirectory();
-    if (!internal)
-        return Prepared::failure({QString(), internal.error(), false});
-    if (const std::optional<FolderProblem> problem = makeUsableFolder(internal.value().toLocalFile()))
-        return Prepared::failure(*problem);
-    return Prepared::success(library.value());
+    std::optional<FolderProblem> internalProblem = internal ? makeUsableFolder(internal.value().toLocalFile())
+                                                            : FolderProblem{QString(), internal.error(), false};
+    return libraryProblem ? libraryProblem : internalProblem;
+}
+
+bool ScreenCaptureStore::isListable(const QString& folder)
+{
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), R_OK | X_OK) == 0;
 }
 
 void ScreenCaptureStore::replaceWatcher(const QUrl& folder)

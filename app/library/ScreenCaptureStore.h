@@ -70,9 +70,13 @@ private:
     // Creates the folder when missing; the problem when it can't be made or written in.
     static std::optional<FolderProblem> makeUsableFolder(const QString& path);
 
+    // Whether the folder's entries can be read.
+    static bool isListable(const QString& folder);
+
     // On the store's queue.
     void reload(ScreenCaptureUpdateType::Kind scanKind);
-    Result<QUrl, FolderProblem> prepareFolders();
+    // Makes the library and internal folders; the first problem found.
+    std::optional<FolderProblem> prepareFolders(const QString& library) const;
     void replaceWatcher(const QUrl& folder);
     void scan(const QUrl& folder, ScreenCaptureUpdateType::Kind kind);
     void report(const FolderProblem& problem);

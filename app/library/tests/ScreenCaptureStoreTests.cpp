@@ -433,5 +433,88 @@ TEST_F(ScreenCaptureStoreTest, AnUnwritableLibraryOffersToChooseAnotherFolder)
     QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A library folder that can be read but not written in, made so before the start.
+class ReadOnlyLibrary {
+public:
+    virtual ~ReadOnlyLibrary() = default;
+    // Puts the captures in the folder and locks it; false when this user can't.
+    virtual bool lock(const QString& library) = 0;
+    virtual void unlock(const QString& library) = 0;
+};
+
+const QStringList capturesBeforeTheStart{QStringLiteral("first.png"), QStringLiteral("second.mp4")};
+
+void writeCapturesBeforeTheStart(const QString& library)
+{
+    for (const QString& name : capturesBeforeTheStart)
+        testing::writeFile(fileIn(library, name), name.toUtf8());
+}
+
+class ReadOnlyDisk final : public ReadOnlyLibrary {
+public:
+    bool lock(const QString& library) override
+    {
+        m_disk = std::make_unique<testing::SmallFileSystem>(library, 256);
+        if (!m_disk->isMounted())
+            return false;
+        writeCapturesBeforeTheStart(library);
+        m_disk->makeReadOnly();
+        return true;
+    }
+    void unlock(const QString&) override { m_disk->makeWritable(); }
+
+private:
+    std::unique_ptr<testing::SmallFileSystem> m_disk;
+};
+
+class FolderWithoutWritePermission final : public ReadOnlyLibrary {
+public:
+    bool lock(const QString& library) override
+    {
+        writeCapturesBeforeTheStart(library);
+        // The superuser writes in any folder whatever its permissions.
+        return ::geteuid() != 0 && setMode(library, 0555);
+    }
+    void unlock(const QString& library) override { setMode(library, 0700); }
+
+private:
+    static bool setMode(const QString& folder, mode_t mode) { return ::chmod(QFile::encodeName(folder).constData(), mode) == 0; }
+};
+
+struct ReadOnlyLibraryCase {
+    const char* name;
+    std::function<std::unique_ptr<ReadOnlyLibrary>()> make;
+};
+
+class ReadOnlyLibraryTest : public ScreenCaptureStoreTest, public ::testing::WithParamInterface<ReadOnlyLibraryCase> {};
+
+TEST_P(ReadOnlyLibraryTest, IsListedAndWatchedWhileTheAlertOffersAnotherFolderAndAWriteSaysWhyItFailed)
+{
+    ASSERT_TRUE(QDir().mkpath(m_library));
+    const std::unique_ptr<ReadOnlyLibrary> locked = GetParam().make();
+    if (!locked->lock(m_library))
+        GTEST_SKIP() << "this user can't make such a folder here";
+    subscribe();
+
+    ASSERT_TRUE(processEventsUntil([&] { return !m_services.alerts->questions.isEmpty(); }));
+    EXPECT_TRUE(m_services.alerts->questions.first().contains(m_library));
+    EXPECT_TRUE(waitForEntries(m_library, capturesBeforeTheStart));
+    const ScreenCaptureStoreService::FileResult written = m_store->writeIntoLibrary("pixels", QStringLiteral("third.png"));
+    ASSERT_FALSE(written);
+    EXPECT_TRUE(written.error().localizedDescription().contains(m_library))
+        << qPrintable(written.error().localizedDescription());
+
+    locked->unlock(m_library);
+    testing::writeFile(fileIn(m_library, QStringLiteral("third.png")), "t");
+    EXPECT_TRUE(waitForEntries(m_library, capturesBeforeTheStart + QStringList{QStringLiteral("third.png")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenCaptureStore, ReadOnlyLibraryTest,
+    ::testing::Values(ReadOnlyLibraryCase{"onAReadOnlyDisk", [] { return std::make_unique<ReadOnlyDisk>(); }},
+                      ReadOnlyLibraryCase{"withoutWritePermission",
+                                          [] { return std::make_unique<FolderWithoutWritePermission>(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 } // namespace
 } // namespace orvel
