@@ -59,13 +59,22 @@ struct AudioBuffer {
     int sampleRate = 48000;
     int channels = 1;
     HostTime presentationTime{};
+
+    // How long the samples sound.
+    std::chrono::nanoseconds length() const
+    {
+        if (sampleRate <= 0 || channels <= 0)
+            return {};
+        const qsizetype count = samples.size() / (qsizetype(sizeof(float)) * channels);
+        return std::chrono::nanoseconds(std::int64_t(count) * 1'000'000'000 / sampleRate);
+    }
 };
 
 // Writes one MP4 movie from frames and sample buffers stamped on the host
 // clock. The file's time line starts at the session's start time. Appends are
 // taken on any thread and encoded on the writer's own, behind a backlog of up
-// to a second of each track: an encoder held back for a moment by a busy
-// machine loses nothing. What comes while a track's backlog is full is left
+// to a second of frames and ten of sound: an encoder held back for a moment by
+// a busy machine loses nothing. What comes while a track's backlog is full is left
 // out, never queued without bound, and the finish logs once how much of each
 // track was left out. A source that can wait asks whether a track is ready.
 class MovieWriter {

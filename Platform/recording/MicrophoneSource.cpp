@@ -39,6 +39,9 @@ void MicrophoneSource::start(BufferHandler onBuffer, StopHandler onStop)
 void MicrophoneSource::stop()
 {
     m_stopping = true;
+    // A source that hands its sound over in blocks of seconds would keep the
+    // stop waiting for the next one.
+    m_input->interrupt();
     if (m_reader.joinable())
         m_reader.join();
     m_delivery.sync([] {});
@@ -56,6 +59,8 @@ void MicrophoneSource::readBuffers()
             });
             return;
         }
+        if (read.value().samples.isEmpty())
+            continue;
         m_delivery.async([this, buffer = std::move(read).value()]() mutable {
             if (m_onBuffer && !m_stopping)
                 m_onBuffer(std::move(buffer));

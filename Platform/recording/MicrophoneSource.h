@@ -11,7 +11,8 @@
 namespace orvel {
 
 // Buffers of a microphone, read on a thread of their own and delivered one at
-// a time on a serial queue.
+// a time on a serial queue, as long as the source gives them: 20 ms or the
+// seconds of a source that hands its sound over in blocks.
 class MicrophoneSource {
 public:
     static constexpr const char* deliveryQueueLabel = "com.AudioRecorder.SampleBuffer";

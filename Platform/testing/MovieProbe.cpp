@@ -159,6 +159,10 @@ std::optional<MovieSound> movieSound(const QString& path)
         quietSteps = std::none_of(step, step + samplesPerStep, isLoud) ? quietSteps + 1 : 0;
         sound.longestSilence = std::max(sound.longestSilence, double(quietSteps) * samplesPerStep / sampleRate);
     }
+    for (auto step = samples.begin(); samples.end() - step >= samplesPerStep; step += samplesPerStep) {
+        if (std::any_of(step, step + samplesPerStep, isLoud))
+            sound.soundingSeconds += double(samplesPerStep) / sampleRate;
+    }
     return sound;
 }
 

@@ -36,6 +36,8 @@ struct MovieSound {
     // The longest stretch below that level between the first loud sample
     // and the last, in steps of 10 ms.
     double longestSilence = 0;
+    // How much of the whole track sounds at that level, in steps of 10 ms.
+    double soundingSeconds = 0;
 };
 
 // None for a movie without sound, or with no loud sample.

@@ -14,6 +14,7 @@ namespace {
 
 const QString sinkName = QStringLiteral("orvel_test_sink");
 const QString microphone = QStringLiteral("orvel_test_microphone");
+const QString blockSource = QStringLiteral("orvel_test_block_source");
 
 } // namespace
 
@@ -22,14 +23,19 @@ QString PrivateSoundServer::microphoneName()
     return microphone;
 }
 
-PrivateSoundServer::PrivateSoundServer(std::optional<int> toneHertz)
+QString PrivateSoundServer::blockSourceName()
+{
+    return blockSource;
+}
+
+PrivateSoundServer::PrivateSoundServer(std::optional<int> toneHertz, std::optional<int> blockSourceHertz)
     : m_runtimeFolder(QDir::tempPath() + QStringLiteral("/orvel-sound.XXXXXX"))
 {
     if (!m_runtimeFolder.isValid())
         return;
     const QString socketPath = m_runtimeFolder.filePath(QStringLiteral("native"));
     const QString logPath = m_runtimeFolder.filePath(QStringLiteral("daemon.log"));
-    const QString script = writeScript(toneHertz, socketPath);
+    const QString script = writeScript(toneHertz, blockSourceHertz, socketPath);
     if (script.isEmpty())
         return;
 
@@ -105,7 +111,8 @@ QProcessEnvironment PrivateSoundServer::daemonEnvironment() const
 // last: its socket appears once everything above is loaded, so a listening
 // socket means ready. Clients need no cookie, as the test and the daemon have
 // different homes.
-QString PrivateSoundServer::writeScript(std::optional<int> toneHertz, const QString& socketPath) const
+QString PrivateSoundServer::writeScript(std::optional<int> toneHertz, std::optional<int> blockSourceHertz,
+                                        const QString& socketPath) const
 {
     QString script = QStringLiteral("load-module module-null-sink sink_name=%1\n"
                                     "load-module module-remap-source source_name=%2 master=%1.monitor\n"
@@ -114,6 +121,13 @@ QString PrivateSoundServer::writeScript(std::optional<int> toneHertz, const QStr
                          .arg(sinkName, microphone);
     if (toneHertz)
         script += QStringLiteral("load-module module-sine sink=%1 frequency=%2\n").arg(sinkName).arg(*toneHertz);
+    // PulseAudio's sine source keeps a fixed latency of two seconds, whatever
+    // a stream asks for.
+    if (blockSourceHertz) {
+        script += QStringLiteral("load-module module-sine-source source_name=%1 frequency=%2\n")
+                      .arg(blockSource)
+                      .arg(*blockSourceHertz);
+    }
     script += QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=\"%1\"\n").arg(socketPath);
 
     const QString path = m_runtimeFolder.filePath(QStringLiteral("server.pa"));

@@ -28,7 +28,12 @@ public:
     // the server and Qt Multimedia give it.
     static QString microphoneName();
 
-    explicit PrivateSoundServer(std::optional<int> toneHertz = std::nullopt);
+    // A sine tone of its own that the server hands over in blocks of two
+    // seconds, as a source of a fixed latency does, when asked for one.
+    static QString blockSourceName();
+
+    explicit PrivateSoundServer(std::optional<int> toneHertz = std::nullopt,
+                                std::optional<int> blockSourceHertz = std::nullopt);
     ~PrivateSoundServer();
 
     PrivateSoundServer(const PrivateSoundServer&) = delete;
@@ -45,7 +50,8 @@ public:
 
 private:
     QProcessEnvironment daemonEnvironment() const;
-    QString writeScript(std::optional<int> toneHertz, const QString& socketPath) const;
+    QString writeScript(std::optional<int> toneHertz, std::optional<int> blockSourceHertz,
+                        const QString& socketPath) const;
     bool waitUntilListening(const QString& socketPath);
 
     QTemporaryDir m_runtimeFolder;

@@ -6,6 +6,8 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "Platform/PlatformLoader.h"
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -200,13 +202,33 @@ void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError
         return;
     }
     m_finishing = true;
-    m_parts.audioRecorder->stop();
-    // Also a stream that stopped by itself: stopping it again costs nothing,
-    // and after it no frame reaches the output while the movie closes.
+    // The picture ends where the stop was asked for. Also a stream that
+    // stopped by itself: stopping it again costs nothing, and after it no
+    // frame reaches the output while the movie closes.
     m_parts.stream->stop();
     // Without any frame the writer finds nothing recorded, wherever the end.
     const HostTime end = m_parts.streamOutput->latestVideoSampleTime().value_or(hostClockNow());
-    m_parts.writer->finish(end, [queue = m_mainQueue.handle(), completion = std::move(completion)](Result<void, MovieWriterError> finished) {
+    auto closeMovie = [this, end, completion = std::move(completion)] { closeMovieAt(end, completion); };
+    if (!m_parts.audioRecorder->isRunning()) {
+        closeMovie();
+        return;
+    }
+    // The sound ends with the picture, but the sound of its last moments may
+    // still be on its way: a sound server hands some sources' sound over in
+    // blocks of seconds.
+    auto closeOnce = [closeMovie = std::move(closeMovie), closed = std::make_shared<bool>(false)] {
+        if (!std::exchange(*closed, true))
+            closeMovie();
+    };
+    const GuardedMainQueue::Handle queue = m_mainQueue.handle();
+    m_parts.streamOutput->endSoundAt(end, [queue, closeOnce] { queue.async(closeOnce); });
+    MainQueue::asyncAfter(longestWaitForTheSoundAtTheEnd, [queue, closeOnce] { queue.async(closeOnce); });
+}
+
+void ModernScreenRecorder::closeMovieAt(HostTime end, const std::function<void(Result<void, RecordingError>)>& completion)
+{
+    m_parts.audioRecorder->stop();
+    m_parts.writer->finish(end, [queue = m_mainQueue.handle(), completion](Result<void, MovieWriterError> finished) {
         queue.async([completion, finished] {
             completion(finished.isFailure() ? Result<void, RecordingError>::failure(RecordingError::fromMovieWriter(finished.error()))
                                             : Result<void, RecordingError>::success());

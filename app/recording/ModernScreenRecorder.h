@@ -58,14 +58,20 @@ public:
 
     // How long the frames wait at most for the microphone's first sound.
     static constexpr std::chrono::seconds longestWaitForTheMicrophone{5};
+    // How long a stop waits at most for the sound of the picture's last
+    // moments: longer than the two seconds a sound server may hold a
+    // source's sound back for.
+    static constexpr std::chrono::milliseconds longestWaitForTheSoundAtTheEnd{3000};
 
 private:
     void startWhenTheMicrophoneDelivers();
     // Reads the screen from now on, the first frame starting the movie.
     void startFrames();
-    // Ends the microphone and the frames, then closes the movie; its verdict
-    // comes on the main thread.
+    // Ends the frames, then, once the microphone's sound has caught up with
+    // them, the microphone and the movie; the movie's verdict comes on the
+    // main thread.
     void finish(std::function<void(Result<void, RecordingError>)> completion);
+    void closeMovieAt(HostTime end, const std::function<void(Result<void, RecordingError>)>& completion);
     void report(std::function<void(ScreenRecorderDelegate&)> event);
 
     const ModernScreenRecorderInput m_input;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -46,6 +47,14 @@ std::optional<AudioBuffer> soundFrom(const AudioBuffer& buffer, HostTime from)
     return rest;
 }
 
+// The bytes of the buffer's samples taken before the time.
+qsizetype soundBytesBefore(const AudioBuffer& buffer, HostTime end)
+{
+    const qsizetype bytesPerSample = qsizetype(sizeof(float)) * buffer.channels;
+    const std::int64_t samples = (end - buffer.presentationTime).count() * buffer.sampleRate / 1'000'000'000;
+    return std::min(buffer.samples.size(), qsizetype(std::max<std::int64_t>(samples, 0)) * bytesPerSample);
+}
+
 } // namespace
 
 StreamOutput::StreamOutput(MovieWriter& writer) : m_writer(writer) {}
@@ -76,13 +85,19 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
 void StreamOutput::appendAudio(const AudioBuffer& buffer)
 {
     const HostTime captured = buffer.presentationTime;
-    const std::lock_guard lock(m_mutex);
-    if (m_pausedSince || capturedWhilePaused(captured))
-        return;
-    if (m_firstVideoSampleTime)
-        appendAudioInSession(buffer);
-    else
-        keepUntilTheSessionStarts(buffer);
+    std::function<void()> reached;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_pausedSince || capturedWhilePaused(captured))
+            return;
+        if (m_firstVideoSampleTime)
+            appendAudioInSession(buffer);
+        else
+            keepUntilTheSessionStarts(buffer);
+        reached = takeSoundEndReached();
+    }
+    if (reached)
+        reached();
 }
 
 void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)
@@ -94,10 +109,34 @@ void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)
     const HostTime written = movieTime(inSession->presentationTime);
     if (m_latestAudioSampleTime && written <= *m_latestAudioSampleTime)
         return;
+    m_soundEnd = std::max(m_soundEnd.value_or(written), written + inSession->length());
+    if (m_soundEndsAt && written >= *m_soundEndsAt)
+        return;
     AudioBuffer retimed = *inSession;
     retimed.presentationTime = written;
+    if (m_soundEndsAt)
+        retimed.samples.truncate(soundBytesBefore(retimed, *m_soundEndsAt));
     m_writer.appendAudio(std::move(retimed));
     m_latestAudioSampleTime = written;
+}
+
+void StreamOutput::endSoundAt(HostTime movieTime, std::function<void()> reached)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_soundEndsAt = movieTime;
+        m_soundEndReached = std::move(reached);
+        reached = takeSoundEndReached();
+    }
+    if (reached)
+        reached();
+}
+
+std::function<void()> StreamOutput::takeSoundEndReached()
+{
+    if (!m_soundEndReached || !m_soundEnd || *m_soundEnd < *m_soundEndsAt)
+        return {};
+    return std::exchange(m_soundEndReached, {});
 }
 
 void StreamOutput::keepUntilTheSessionStarts(const AudioBuffer& buffer)

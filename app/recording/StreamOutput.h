@@ -3,6 +3,7 @@
 #include "Platform/media/MovieWriter.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -43,14 +44,25 @@ public:
     // The movie time of the last frame written; where the session ends.
     std::optional<HostTime> latestVideoSampleTime() const;
 
+    // Ends the sound at the movie time, where the picture ended: what lies
+    // past it is cut off. The sound of a source that hands it over in blocks
+    // comes seconds after the frames of the same moment: `reached` runs once
+    // the sound appended reaches the time, at once when it has, or on the
+    // microphone's queue when a buffer takes it there.
+    void endSoundAt(HostTime movieTime, std::function<void()> reached);
+
 private:
     struct PausedSpan {
         HostTime begin;
         HostTime end;
     };
 
+
     // Under the lock: the buffer on the time line from the first frame on.
     void appendAudioInSession(const AudioBuffer& buffer);
+    // Under the lock: the waiter for the sound's end, once the sound has
+    // reached it, taken.
+    std::function<void()> takeSoundEndReached();
     // Under the lock: keeps a buffer that came before the first frame, which
     // its own queue may still be bringing; a second of sound at most.
     void keepUntilTheSessionStarts(const AudioBuffer& buffer);
@@ -66,6 +78,9 @@ private:
     std::optional<HostTime> m_firstVideoSampleTime; // as captured
     std::optional<HostTime> m_latestVideoSampleTime; // movie time
     std::optional<HostTime> m_latestAudioSampleTime; // movie time
+    std::optional<HostTime> m_soundEnd; // movie time the sound taken reaches
+    std::optional<HostTime> m_soundEndsAt; // movie time
+    std::function<void()> m_soundEndReached;
     std::deque<AudioBuffer> m_audioBeforeTheFirstFrame;
 };
 

@@ -6,28 +6,43 @@
 
 #include <memory>
 
-struct pa_simple;
+struct pa_context;
+struct pa_stream;
+struct pa_threaded_mainloop;
 
 namespace orvel {
 
 // A record stream of a PulseAudio source, in mono floats at 48 kHz (the
-// server converts), read in buffers of 20 ms.
+// server converts). A read takes all the sound the server has handed over
+// by then, however it came: in fragments of 20 ms, as the stream asks for,
+// or in the blocks of seconds of a source that keeps a fixed latency. The
+// samples' count places it on the host clock, and an interrupt ends a read
+// that waits for the next block at once.
 class PulseSoundInput final : public SoundInput {
 public:
     static Result<std::unique_ptr<SoundInput>, MicrophoneError> open(const QString& sourceName);
     ~PulseSoundInput() override;
 
     Result<AudioBuffer, MicrophoneError> read() override;
+    void interrupt() override;
 
 private:
-    PulseSoundInput(pa_simple* stream, QString sourceName, int sampleRate)
-        : m_stream(stream), m_sourceName(std::move(sourceName)), m_timeLine(sampleRate)
-    {
-    }
+    explicit PulseSoundInput(QString sourceName);
+    // With the main loop locked: waits until the stream is ready or failed.
+    bool connect();
+    MicrophoneError error(MicrophoneError::Kind kind) const;
+    // With the main loop locked: whether the stream or the server went away.
+    bool hasFailed() const;
+    // With the main loop locked: appends what the stream holds now.
+    void takeReadable(QByteArray& samples);
 
     ModuleObject m_counted;
-    pa_simple* m_stream;
     QString m_sourceName;
+    pa_threaded_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    // Under the main loop's lock.
+    bool m_interrupted = false;
     SampleTimeLine m_timeLine;
 };
 

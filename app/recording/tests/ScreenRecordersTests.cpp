@@ -174,6 +174,38 @@ TEST_F(ScreenRecordersTest, RealTimeTheSoundStartsWithTheFirstFrame)
     }
 }
 
+// A source of a fixed latency hands its sound over in blocks of two seconds
+// (PulseAudio's sine source): the movie has the sound throughout, none of it
+// left out for coming in a burst, and the picture ends where the stop was
+// asked for, not at the next block; the movie is closed once the last block
+// is in, within a bound.
+TEST_F(ScreenRecordersTest, RealTimeASourceThatGivesItsSoundInBlocksIsHeardThroughoutAndStopsWhenAsked)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+    const auto started = std::chrono::steady_clock::now();
+    testing::processEventsFor(4500ms);
+    const auto asked = std::chrono::steady_clock::now();
+    manager->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the stop waited for the sound server";
+    ASSERT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); },
+                                            ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 10s));
+    ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    const double recorded = std::chrono::duration<double>(asked - started).count();
+    EXPECT_LT(movie->durationSeconds, recorded + 0.4) << "the picture ran on past the stop";
+    EXPECT_GT(movie->durationSeconds, recorded - 0.6);
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds)
+        << "longest silence " << heard->longestSilence << " s";
+}
+
 // Four seconds, the middle two paused: two seconds of movie, of pictures and
 // of sound alike.
 TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)

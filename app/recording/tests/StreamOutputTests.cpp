@@ -60,6 +60,34 @@ protected:
     StreamOutput output {writer};
 };
 
+// Half a second of sound at 48 kHz, captured then.
+AudioBuffer halfASecondAt(double captured)
+{
+    return {QByteArray(24000 * sizeof(float), '\0'), 48000, 1, seconds(captured)};
+}
+
+// A stop ends the picture at its last frame; the sound of that moment may
+// still be on its way from a source that hands it over in blocks: it is cut
+// where the picture ended, and the recorder hears once it has come that far.
+TEST_F(StreamOutputTest, TheSoundEndsWithThePictureAndTellsWhenItHasComeThatFar)
+{
+    output.appendVideo(frameAt(100.0));
+    output.appendAudio(halfASecondAt(100.0));
+    int reached = 0;
+    output.endSoundAt(seconds(100.8), [&] { ++reached; });
+    EXPECT_EQ(reached, 0) << "the sound reaches 100.5 s";
+    output.appendAudio(halfASecondAt(100.5));
+    EXPECT_EQ(reached, 1);
+    output.appendAudio(halfASecondAt(101.0));
+    EXPECT_EQ(reached, 1);
+
+    const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.0)},
+        {'a', seconds(100.5)}};
+    EXPECT_EQ(writer.appends, expected);
+    const std::vector<qsizetype> bytes {24000 * sizeof(float), 14400 * sizeof(float)};
+    EXPECT_EQ(writer.soundBytes, bytes) << "0.3 s of the second buffer, none of the third";
+}
+
 TEST_F(StreamOutputTest, StartsAtTheFirstFrameAndCutsThePauseOutOfEverythingAfterIt)
 {
     output.appendAudio(soundAt(99.0)); // before any frame
