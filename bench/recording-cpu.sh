@@ -15,6 +15,11 @@
 # screen, interleaved in the same run; same goal.
 #
 #   bench/recording-cpu.sh [build folder] [seconds]
+#
+# ORVEL_BENCH_LOAD=N keeps N busy workers of stress-ng on the machine's
+# processors for the whole run, the load of a busy machine; ORVEL_BENCH_SOUND=0
+# leaves the runs with the microphone out. Each run's processor time by
+# thread follows its figures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
@@ -30,6 +35,13 @@ private_desktop_start 1920x1080
 # The screen shows openbox's empty desktop and the tray: all three encode the
 # same still picture, so the figures compare reading and converting the
 # screen more than the encoder's work on motion.
+
+if [ -n "${ORVEL_BENCH_LOAD:-}" ]; then
+    stress-ng --cpu "$ORVEL_BENCH_LOAD" --quiet &
+    bench_helpers+=($!)
+    sleep 5
+fi
+echo "load average at the start: $(cut -d ' ' -f 1 /proc/loadavg)"
 
 expected=$((seconds * 30))
 report() {
@@ -48,9 +60,14 @@ stream_line=$(tail -n 1 "$work/stream.out")
 pipeline_cpu=$(cpu_seconds x11grab "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
 
 report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"
+echo "           threads: $(thread_seconds ffmpeg)"
 report stream "$stream_cpu" "$work/stream.mp4" "$ffmpeg_cpu"
 echo "           the frame source: $stream_line"
+echo "           threads: $(thread_seconds stream)"
+grep -o "The screen recording handed over [^,]*\|The movie holds [^,]*" "$work/stream.err" | sed 's/^/           /' || true
 report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
+echo "load average: $(cut -d ' ' -f 1 /proc/loadavg)"
+[ "${ORVEL_BENCH_SOUND:-1}" = 0 ] && exit 0
 
 # The sound server: the script's alone (-n), in the foreground, its socket in
 # the work folder; as root it warns and runs as the user's.

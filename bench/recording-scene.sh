@@ -158,9 +158,9 @@ printf '  %-8s cpu %6.2f s  frames %5d of %d\n' Orvel "$orvel_cpu" "$(frames_in 
 printf '  %-8s cpu %6.2f s  frames %5d of %d\n' ffmpeg "$ffmpeg_cpu" "$(frames_in "$work/webcam-ffmpeg.mp4")" "$expected"
 echo "  ratio Orvel / ffmpeg, CPU: $(ratio "$orvel_cpu" "$ffmpeg_cpu")"
 echo "  frames dropped by Orvel's frame source: $(tail -n 1 "$work/webcam-orvel.out" | awk '{ print $4 }')"
-repeated=$(grep -o "it repeated the last frame for [0-9]*" "$work/webcam-orvel.err" | awk '{ print $NF }' || true)
+repeated=$(grep -o "ticks: [0-9]* of them repeat" "$work/webcam-orvel.err" | awk '{ print $2 }' || true)
 echo "  ticks Orvel's frame source read too late for, given the last frame again: ${repeated:-0}"
-left_out=$(grep -o "The movie left out [^:]*" "$work/webcam-orvel.err" || true)
+left_out=$(grep -o "The movie holds [^,]*" "$work/webcam-orvel.err" || true)
 echo "  left out by Orvel's movie writer: ${left_out:-none}"
 echo "  Orvel's threads below normal priority while recording: $(awk '$1 > 0' "$work/orvel-threads" | wc -l) of $(wc -l <"$work/orvel-threads") ($(awk '{ print $2 "=" $1 }' "$work/orvel-threads" | sort | uniq -c | awk '{ printf "%s%s x%s", sep, $2, $1; sep = ", " }'))"
 echo "  the camera's picture in Orvel's movie: $camera_seen"

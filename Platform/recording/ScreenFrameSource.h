@@ -19,6 +19,8 @@ public:
     // while they hold this many bytes (or, for large frames, while this many
     // frames are out) is dropped. 18 frames of 1280 x 720, over half a
     // second: a busy machine holds the handler back that long now and then.
+    // A repeat of the last frame read holds no pixels of its own and is not
+    // counted there.
     static constexpr qsizetype maxBytesInFlight = 64 * 1024 * 1024;
     static constexpr int leastFramesInFlight = 6;
     static constexpr int framesPerSecond = 30;

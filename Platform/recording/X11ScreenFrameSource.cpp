@@ -111,29 +111,34 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
         }
         return !error;
     };
-    const auto repeat = [this](HostTime stamp) {
-        if (!m_lastFrame.isNull())
-            deliver({m_lastFrame, stamp});
+    int repeated = 0;
+    const auto repeat = [&](HostTime stamp) {
+        if (!m_lastFrame.isNull() && deliver({m_lastFrame, stamp}, true))
+            ++repeated;
     };
     pacer.run(m_stopping, read, repeat);
     m_dropped += pacer.lostTicks();
-    logTicksWithoutARead(pacer.repeatedTicks(), m_dropped.load() - droppedBefore, pacer.ticks());
+    logTicksWithoutARead(pacer.ticks(), m_dropped.load() - droppedBefore, repeated);
 }
 
 // A tick whose frame is a copy shows the picture a frame longer, one with
 // none a still picture for longer than that: the log tells how many, which
-// a busy machine brings about.
-void X11ScreenFrameSource::logTicksWithoutARead(int repeated, int dropped, int ticks)
+// a busy machine brings about. Each tick is counted once: it has a frame
+// handed over, read or repeated, or none.
+void X11ScreenFrameSource::logTicksWithoutARead(int ticks, int withoutAFrame, int repeated)
 {
-    if ((repeated == 0 && dropped == 0) || ticks == 0)
+    if ((repeated == 0 && withoutAFrame == 0) || ticks == 0)
         return;
-    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("recording.ticksWithoutARead"),
-                      QStringLiteral("The screen recording read late on %1 of %2 frames: it repeated the last "
-                                     "frame for %3 and dropped %4")
-                          .arg(repeated + dropped)
-                          .arg(ticks)
-                          .arg(repeated)
-                          .arg(dropped));
+    const QString line = QStringLiteral("The screen recording handed over %1 frames for %2 ticks: %3 of them repeat "
+                                        "the frame before, read late, and %4 ticks have none, as the reading "
+                                        "stalled or the recorder was behind")
+                             .arg(ticks - withoutAFrame)
+                             .arg(ticks)
+                             .arg(repeated)
+                             .arg(withoutAFrame);
+    // One line a recording, each of them wanted whole.
+    if (!LibraryLog::writeOwnLineToLog(LibraryLog::Level::warning, line))
+        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("recording.ticksWithoutARead"), line);
 }
 
 std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame(HostTime stamp)
@@ -157,7 +162,7 @@ std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame(HostTime sta
     drawPointer(m_lastFrame, pointerRequest);
     if (xcb_connection_has_error(connection))
         return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
-    deliver({m_lastFrame, stamp});
+    deliver({m_lastFrame, stamp}, false);
     return std::nullopt;
 }
 
@@ -179,18 +184,23 @@ void X11ScreenFrameSource::drawPointer(QImage& frame, xcb_xfixes_get_cursor_imag
     std::free(cursor);
 }
 
-void X11ScreenFrameSource::deliver(VideoFrame frame)
+bool X11ScreenFrameSource::deliver(VideoFrame frame, bool repeat)
 {
-    if (m_inFlight.load() >= m_mostFramesInFlight) {
+    // A repeat holds the pixels of the last frame read, which the reader
+    // keeps anyway: the ticks of a stall, which come at once, are not turned
+    // away for the memory of frames that are not there, up to a stall's worth.
+    std::atomic<int>& inFlight = repeat ? m_repeatsInFlight : m_inFlight;
+    if (inFlight.load() >= (repeat ? kMostRepeatedTicks : m_mostFramesInFlight)) {
         ++m_dropped;
-        return;
+        return false;
     }
-    ++m_inFlight;
-    m_delivery.async([this, frame = std::move(frame)]() mutable {
+    ++inFlight;
+    m_delivery.async([this, &inFlight, frame = std::move(frame)]() mutable {
         if (m_onFrame && m_handingOver)
             m_onFrame(std::move(frame));
-        --m_inFlight;
+        --inFlight;
     });
+    return true;
 }
 
 } // namespace orvel

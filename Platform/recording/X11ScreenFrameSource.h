@@ -32,9 +32,11 @@ public:
 private:
     void readFrames(QSize screenSize);
     std::optional<ScreenRecordingError> readFrame(HostTime stamp);
-    static void logTicksWithoutARead(int repeated, int dropped, int ticks);
+    static void logTicksWithoutARead(int ticks, int withoutAFrame, int repeated);
     void drawPointer(QImage& frame, xcb_xfixes_get_cursor_image_cookie_t pointerRequest);
-    void deliver(VideoFrame frame);
+    // Whether the frame, read or a repeat of the last one read, was taken:
+    // false, and counted as dropped, while too many are in flight.
+    bool deliver(VideoFrame frame, bool repeat);
     QSize screenSize() const;
 
     const QRect m_rect;
@@ -53,6 +55,7 @@ private:
     std::atomic<bool> m_stopping = false;
     std::atomic<bool> m_handingOver = false;
     std::atomic<int> m_inFlight = 0;
+    std::atomic<int> m_repeatsInFlight = 0;
     // Set at the start from the frame's size.
     int m_mostFramesInFlight = leastFramesInFlight;
     std::atomic<int> m_dropped = 0;

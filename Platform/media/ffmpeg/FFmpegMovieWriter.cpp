@@ -12,19 +12,6 @@ extern "C" {
 
 namespace orvel {
 
-namespace {
-
-// The length of a buffer's sound.
-std::chrono::nanoseconds soundLength(const AudioBuffer& buffer)
-{
-    if (buffer.sampleRate <= 0 || buffer.channels <= 0)
-        return {};
-    const qsizetype samples = buffer.samples.size() / (qsizetype(sizeof(float)) * buffer.channels);
-    return std::chrono::nanoseconds(std::int64_t(samples) * 1'000'000'000 / buffer.sampleRate);
-}
-
-} // namespace
-
 Result<std::unique_ptr<MovieWriter>, MovieWriterError> FFmpegMovieWriter::open(
     const QString& path, const VideoTrackSettings& video, const std::optional<AudioTrackSettings>& audio)
 {
@@ -91,9 +78,7 @@ void FFmpegMovieWriter::appendVideo(VideoFrame frame)
     const qsizetype bytes = m_appendedFrames->pictureBytes();
     if (frame.image.isNull() || !m_videoBacklog.enter(m_frameInterval, bytes))
         return;
-    // Shared, as the work it goes with is copied; its own deleter keeps the
-    // module's symbols to itself.
-    std::shared_ptr<AVFrame> picture(converted(frame).release(), FFmpegFrameFreer{});
+    std::shared_ptr<AVFrame> picture = converted(frame);
     m_thread.post([this, picture, time = frame.presentationTime, bytes] {
         m_videoBacklog.leave(m_frameInterval, bytes);
         if (picture)
@@ -103,7 +88,7 @@ void FFmpegMovieWriter::appendVideo(VideoFrame frame)
 
 void FFmpegMovieWriter::appendAudio(AudioBuffer buffer)
 {
-    const std::chrono::nanoseconds length = soundLength(buffer);
+    const std::chrono::nanoseconds length = buffer.length();
     const qsizetype bytes = buffer.samples.size();
     if (!m_audio || !m_audioBacklog.enter(length, bytes))
         return;
@@ -113,16 +98,28 @@ void FFmpegMovieWriter::appendAudio(AudioBuffer buffer)
     });
 }
 
-FFmpegFrame FFmpegMovieWriter::converted(const VideoFrame& frame)
+std::shared_ptr<AVFrame> FFmpegMovieWriter::converted(const VideoFrame& frame)
 {
-    QImage image = frame.image;
+    const std::lock_guard lock(m_appendedFramesMutex);
+    // A screen read late hands its last picture over again for the ticks it
+    // missed: converted once, it costs the encoder alone.
+    if (m_lastPicture && frame.image.cacheKey() == m_lastPictureKey)
+        return m_lastPicture;
+    // Shared, as the work it goes with is copied; its own deleter keeps the
+    // module's symbols to itself.
+    m_lastPicture = std::shared_ptr<AVFrame>(convertedAnew(frame.image).release(), FFmpegFrameFreer{});
+    m_lastPictureKey = frame.image.cacheKey();
+    return m_lastPicture;
+}
+
+FFmpegFrame FFmpegMovieWriter::convertedAnew(QImage image)
+{
     // Every 32-bit layout of Qt's lies in memory as blue, green, red, alpha.
     if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32
         && image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_RGB32);
     const std::uint8_t* const planes[] = {image.constBits()};
     const int bytesPerLine[] = {static_cast<int>(image.bytesPerLine())};
-    const std::lock_guard lock(m_appendedFramesMutex);
     return m_appendedFrames->convert(planes, bytesPerLine, image.size(), AV_PIX_FMT_BGR0);
 }
 
@@ -169,12 +166,12 @@ void FFmpegMovieWriter::finish(HostTime endOfSession,
 Result<void, MovieWriterError> FFmpegMovieWriter::finishOnThread(HostTime endOfSession)
 {
     m_finished = true;
-    logWhatWasLeftOut();
     const std::chrono::nanoseconds length = m_sessionStart ? endOfSession - *m_sessionStart : HostTime{};
     m_video->flush();
     if (m_audio)
         m_audio->finish(length);
     const std::int64_t frames = m_video->framesWritten();
+    logWhatWasLeftOut(frames);
     Result<void, MovieWriterError> written = m_muxer->finish();
     if (written.isFailure())
         return written;
@@ -187,16 +184,17 @@ Result<void, MovieWriterError> FFmpegMovieWriter::finishOnThread(HostTime endOfS
 }
 
 // A movie with frames left out plays jerkily, and one with sound left out
-// has gaps: the log says how much, and why.
-void FFmpegMovieWriter::logWhatWasLeftOut() const
+// has gaps: the log says how much, and why, with the frames the movie holds.
+void FFmpegMovieWriter::logWhatWasLeftOut(std::int64_t framesHeld) const
 {
     const int frames = m_videoBacklog.refused();
     const int buffers = m_audioBacklog.refused();
     if (frames == 0 && buffers == 0)
         return;
-    LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.leftOut"),
-        QStringLiteral("The movie left out %1 of %2 frames and %3 of %4 sound buffers: they came while the encoder "
-                       "was a second behind, which a busy machine makes it")
+    LibraryLog::write(LibraryLog::Level::warning, QString::fromLatin1("movie.leftOut"),
+        QStringLiteral("The movie holds %1 frames: it left out %2 of %3 frames and %4 of %5 sound buffers, which "
+                       "came while the encoder was behind, as a busy machine makes it")
+            .arg(framesHeld)
             .arg(frames)
             .arg(m_videoBacklog.offered())
             .arg(buffers)

@@ -33,15 +33,17 @@ public:
 
 private:
     FFmpegMovieWriter() = default;
-    // On the appending thread: the frame as the encoder's picture.
-    FFmpegFrame converted(const VideoFrame& frame);
+    // On the appending thread: the frame as the encoder's picture; the same
+    // one for the same picture handed over again.
+    std::shared_ptr<AVFrame> converted(const VideoFrame& frame);
+    FFmpegFrame convertedAnew(QImage image);
     void encode(AVFrame& picture, HostTime presentationTime);
     void encode(const AudioBuffer& buffer);
     Result<void, MovieWriterError> finishOnThread(HostTime endOfSession);
     // Tells of the file's first failed write, once.
     void tellWritingFailure();
     // One line for the movie, when anything of it was left out.
-    void logWhatWasLeftOut() const;
+    void logWhatWasLeftOut(std::int64_t framesHeld) const;
 
     ModuleObject m_counted;
     // In the order they must go: the tracks write into the muxer.
@@ -52,6 +54,8 @@ private:
     // Converts the appended frames on the threads that append them, one at a
     // time.
     std::unique_ptr<PictureConverter> m_appendedFrames;
+    std::shared_ptr<AVFrame> m_lastPicture;
+    qint64 m_lastPictureKey = 0;
     std::mutex m_appendedFramesMutex;
     EncodingBacklog m_videoBacklog{kMovieFrameBacklog};
     EncodingBacklog m_audioBacklog{kMovieSoundBacklog};

@@ -141,6 +141,37 @@ TEST_F(MovieWriterTest, WritesH264OfTheEvenEncodedSizeAndMonoAacAtSixteenKiloher
     }
 }
 
+// A screen read late hands its last picture over again for each tick it
+// missed: each is a frame of its own, showing that picture, and a picture
+// handed over again after another is not taken for the one between.
+TEST_F(MovieWriterTest, APictureHandedOverAgainIsAFrameOfItsOwnEachTime)
+{
+    const QSize size(160, 120);
+    const std::unique_ptr<MovieWriter> writer = open(size, std::nullopt);
+    ASSERT_TRUE(writer);
+    writer->startSession(kStart);
+    const QImage red = filled(size, Qt::red);
+    const QImage blue = filled(size, Qt::blue);
+    const QImage order[] = {red, red, red, blue, blue, red, red, red};
+    for (int index = 0; index < 30; ++index)
+        appendVideoWhenReady(*writer, {order[index * 8 / 30], kStart + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + 1s).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, 30);
+    const struct {
+        double seconds;
+        QColor colour;
+    } shown[] = {{0.2, Qt::red}, {0.5, Qt::blue}, {0.9, Qt::red}};
+    for (const auto& expected : shown) {
+        const QImage frame = testing::movieFrameAt(moviePath(), expected.seconds);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_TRUE(isCloseTo(frame.pixelColor(80, 60), expected.colour))
+            << expected.seconds << " s: " << frame.pixelColor(80, 60).name().toStdString();
+    }
+}
+
 TEST_F(MovieWriterTest, FramesStampedBeforeTheSessionStartAreNotWritten)
 {
     const QSize size(64, 48);
@@ -224,7 +255,7 @@ private:
     QStringList m_lines;
     LibraryLog::Destination m_destination{[this](LibraryLog::Level, const QString& line) {
         const std::lock_guard lock(m_mutex);
-        if (line.startsWith(QStringLiteral("The movie left out")))
+        if (line.startsWith(QStringLiteral("The movie holds")))
             m_lines << line;
     }};
 };
@@ -253,8 +284,10 @@ TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
-// Five seconds of frames and sound at once: what comes past the second that
-// may wait is left out, and the finish says how much in one line.
+// Five seconds of frames and sound at once: the frames that come past the
+// second that may wait are left out, and the finish says how many in one
+// line, with the frames the movie holds. The sound all waits: ten seconds of
+// it may, as a sound server may hand it over in blocks of seconds.
 TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
 {
     const LeftOutLines log;
@@ -277,13 +310,14 @@ TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsC
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
     static const QRegularExpression counts(
-        QStringLiteral(R"(left out (\d+) of 150 frames and (\d+) of 250 sound buffers)"));
+        QStringLiteral(R"(holds (\d+) frames: it left out (\d+) of 150 frames and (\d+) of 250 sound buffers)"));
     const QRegularExpressionMatch match = counts.match(lines.first());
     ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
-    const int framesLeftOut = match.captured(1).toInt();
+    const int framesLeftOut = match.captured(2).toInt();
     EXPECT_GT(framesLeftOut, 0);
     EXPECT_EQ(movie->videoFrames, 150 - framesLeftOut) << "every frame taken is in the movie";
-    EXPECT_GT(match.captured(2).toInt(), 0) << "the sound waited behind the frames";
+    EXPECT_EQ(movie->videoFrames, match.captured(1).toInt()) << "the line counts what the movie holds";
+    EXPECT_EQ(match.captured(3).toInt(), 0) << "the sound waited behind the frames";
 }
 
 // The encoder's pictures hold 1.5 bytes a pixel; a second of frames waits

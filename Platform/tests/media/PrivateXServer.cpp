@@ -4,7 +4,10 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <csignal>
 #include <thread>
+
+#include <sys/types.h>
 
 namespace orvel::testing {
 
@@ -43,6 +46,14 @@ PrivateXServer::PrivateXServer()
 PrivateXServer::~PrivateXServer()
 {
     end();
+}
+
+void PrivateXServer::stall(std::chrono::milliseconds time)
+{
+    const auto server = static_cast<pid_t>(m_server.processId());
+    ::kill(server, SIGSTOP);
+    std::this_thread::sleep_for(time);
+    ::kill(server, SIGCONT);
 }
 
 void PrivateXServer::end()

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QProcess>
 
+#include <chrono>
+
 namespace orvel::testing {
 
 // An X server of the test's own (Xvfb, 320 x 240, a black root window with
@@ -22,6 +24,9 @@ public:
     // As $DISPLAY spells it; empty when the server did not start.
     const QByteArray& name() const { return m_name; }
     void end();
+    // Holds the server still for the time, as a busy machine may: its
+    // clients wait for it meanwhile.
+    void stall(std::chrono::milliseconds time);
 
 private:
     QProcess m_server;

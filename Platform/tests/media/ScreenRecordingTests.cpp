@@ -1,5 +1,6 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/SerialQueue.h"
+#include "Platform/logging/LibraryLog.h"
 #include "Platform/recording/MicrophoneSource.h"
 #include "Platform/recording/ScreenFrameSource.h"
 #include "Platform/recording/ToneSoundInput.h"
@@ -12,6 +13,7 @@
 #include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,6 +129,42 @@ TEST(MicrophoneSourceTest, ASourceTheSoundServerDoesNotKnowIsAnErrorNamingIt)
         << opened.error().description().toStdString();
 }
 
+// The sound server hands the sine source's sound over in blocks of two
+// seconds: each block is taken whole and follows the one before by its count
+// of samples (up to the few milliseconds the time line moves when a block
+// comes sooner than any before), and a stop right after a block ends at once
+// rather than at the next one.
+TEST(MicrophoneSourceTest, RealTimeASourceThatGivesItsSoundInBlocksIsTakenWholeAndStopsAtOnce)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::blockSourceName());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    std::mutex mutex;
+    std::vector<AudioBuffer> buffers;
+    std::promise<void> aSecondBlock;
+    microphone.value()->start(
+        [&](AudioBuffer buffer) {
+            std::lock_guard lock(mutex);
+            buffers.push_back(std::move(buffer));
+            if (buffers.back().length() >= 500ms && std::count_if(buffers.begin(), buffers.end(), [](const AudioBuffer& taken) {
+                    return taken.length() >= 500ms;
+                }) == 2)
+                aSecondBlock.set_value();
+        },
+        [](MicrophoneError error) { ADD_FAILURE() << error.description().toStdString(); });
+    ASSERT_EQ(aSecondBlock.get_future().wait_for(15s), std::future_status::ready) << "no blocks came";
+    const auto stopping = std::chrono::steady_clock::now();
+    microphone.value()->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s) << "the stop waited for the next block";
+
+    std::lock_guard lock(mutex);
+    for (std::size_t index = 1; index < buffers.size(); ++index) {
+        const HostTime expected = buffers[index - 1].presentationTime + buffers[index - 1].length();
+        EXPECT_LT(std::chrono::abs(buffers[index].presentationTime - expected), 20ms) << "buffer " << index;
+    }
+}
+
 TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
 {
     auto sound = std::make_unique<testing::PrivateSoundServer>();
@@ -236,6 +274,55 @@ TEST(ScreenFrameSourceTest, RealTimeFramesReadBeforeTheStopAreHandedOver)
 
     EXPECT_GE(handled.size(), 2u);
     EXPECT_TRUE(std::is_sorted(handled.begin(), handled.end()));
+}
+
+// The server held still makes the reader late, as a busy machine does: the
+// ticks of a short stall get the last frame again, those of a long one none.
+// The log's line counts each tick once, and the frames it says were handed
+// over are those the recorder got.
+TEST(ScreenFrameSourceTest, RealTimeTheLogCountsEachTickOnceAndTheFramesHandedOver)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    std::mutex mutex;
+    QStringList lines;
+    const LibraryLog::Destination log([&](LibraryLog::Level, const QString& line) {
+        const std::lock_guard lock(mutex);
+        if (line.startsWith(QStringLiteral("The screen recording handed over")))
+            lines << line;
+    });
+    X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
+    std::atomic<int> received = 0;
+    ASSERT_TRUE(source.start([&](VideoFrame) { ++received; }, [](ScreenRecordingError) {}).isSuccess());
+    const auto receivedMore = [&](int frames) {
+        const int before = received.load();
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (received.load() < before + frames && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        return received.load() >= before + frames;
+    };
+    ASSERT_TRUE(receivedMore(3));
+    server.stall(250ms);
+    ASSERT_TRUE(receivedMore(3));
+    server.stall(1s);
+    ASSERT_TRUE(receivedMore(3));
+    source.stop();
+
+    const std::lock_guard lock(mutex);
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    static const QRegularExpression counts(QStringLiteral(
+        R"(handed over (\d+) frames for (\d+) ticks: (\d+) of them repeat the frame before, read late, and (\d+) ticks have none)"));
+    const QRegularExpressionMatch match = counts.match(lines.first());
+    ASSERT_TRUE(match.hasMatch()) << lines.first().toStdString();
+    const int handedOver = match.captured(1).toInt();
+    const int ticks = match.captured(2).toInt();
+    const int repeated = match.captured(3).toInt();
+    const int none = match.captured(4).toInt();
+    EXPECT_EQ(handedOver, received.load());
+    EXPECT_EQ(handedOver + none, ticks);
+    EXPECT_GE(repeated, 4) << "the short stall's ticks";
+    EXPECT_GE(none, 20) << "the long stall's ticks";
+    EXPECT_EQ(source.droppedFrames(), none);
 }
 
 TEST(ScreenFrameSourceTest, OffX11TheSourceFailsAsNotSupported)
