@@ -101,7 +101,8 @@ template<>
 struct StoredValue<QDateTime> {
     static std::optional<QDateTime> read(const QVariant& value)
     {
-        if (value.typeId() != QMetaType::QDateTime)
+        // A date stored as an empty or unreadable text reads as no date.
+        if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
             return std::nullopt;
         return value.toDateTime();
     }

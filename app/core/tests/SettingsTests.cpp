@@ -264,12 +264,16 @@ TEST_F(SettingsTest, IdentityValuesAreMadeOnFirstReadAndKeptAcrossLaunches)
     EXPECT_EQ(relaunched.firstSeen(), firstSeen);
 }
 
-TEST_F(SettingsTest, FirstSeenOfAnotherTypeIsReplacedByADate)
+// Another kind, or a date that is none, as a file holding {"$date": ""}
+// reads.
+TEST_F(SettingsTest, FirstSeenThatIsNoUsableDateIsReplacedByADate)
 {
-    defaults().setObject(QStringLiteral("firstSeen"), QStringLiteral("yesterday"));
-    const QDateTime firstSeen = Settings().firstSeen();
-    EXPECT_TRUE(firstSeen.isValid());
-    EXPECT_EQ(defaults().value<QDateTime>(QStringLiteral("firstSeen")), firstSeen);
+    for (const QVariant& stored : {QVariant(QStringLiteral("yesterday")), QVariant(QDateTime())}) {
+        defaults().setObject(QStringLiteral("firstSeen"), stored);
+        const QDateTime firstSeen = Settings().firstSeen();
+        EXPECT_TRUE(firstSeen.isValid());
+        EXPECT_EQ(defaults().value<QDateTime>(QStringLiteral("firstSeen")), firstSeen);
+    }
 }
 
 } // namespace
