@@ -40,8 +40,8 @@ class OCRItemsService {
 public:
     virtual ~OCRItemsService() = default;
 
-    // Deletes the index file; the texts in memory stay and are written again
-    // with the next recognised file.
+    // Deletes the index file; the texts stay searchable, in memory, and are
+    // written again with the next recognised file.
     virtual void clearCache() = 0;
     // The index file, "ocr_menu_items_data.json" in the internal folder.
     virtual QUrl cacheFileURL() const = 0;

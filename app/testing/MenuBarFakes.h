@@ -120,7 +120,7 @@ public:
         });
     }
     void remove(const std::function<bool(const OCRItem&)>&) override {}
-    void fileRemoved() override {}
+    void removeFile(std::function<void()>) override {}
 
     CurrentValueSubject<OCRItemSet> stored;
 };

@@ -24,8 +24,7 @@ int queuedCount(const OCRItemsProcessingStatus& status)
 OCRItemsManager::OCRItemsManager()
 {
     const QUrl cacheFile = cacheFileURL();
-    m_diskStorage = std::make_shared<OCRDiskStorage>(cacheFile);
-    m_storage = std::make_shared<OCRStorage>(m_diskStorage);
+    m_storage = std::make_shared<OCRStorage>(std::make_shared<OCRDiskStorage>(cacheFile));
     if (cacheFile.isEmpty()) {
         m_logService->error(ErrorValue(QStringLiteral("No internal folder for the text index: captures are not indexed")),
                             {}, true, false);
@@ -58,8 +57,7 @@ void OCRItemsManager::publishStatuses()
 
 void OCRItemsManager::clearCache()
 {
-    m_storage->fileRemoved();
-    m_diskStorage->remove([] {});
+    m_storage->removeFile([] {});
 }
 
 QUrl OCRItemsManager::cacheFileURL() const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/library/OCRItemsService.h"
-#include "app/library/ocr/OCRDiskStorageService.h"
 #include "app/library/ocr/OCRIndexer.h"
 
 #include "OrvelShared/foundation/files/DirectoriesService.h"
@@ -50,7 +49,6 @@ private:
     Injected<DirectoriesService> m_directoriesService{QStringLiteral("directoriesService")};
     Injected<ScreenCaptureStoreService> m_screenCaptureStore{QStringLiteral("screenCaptureStoreService")};
     Injected<LogService> m_logService{QStringLiteral("logService")};
-    std::shared_ptr<OCRDiskStorageService> m_diskStorage;
     std::shared_ptr<OCRStorageService> m_storage;
     std::shared_ptr<OCRIndexer> m_indexer;
     CancellableSet m_cancellables;

@@ -18,8 +18,14 @@ SerialQueue& letGoQueue()
 
 } // namespace
 
-OCRStorage::OCRStorage(std::shared_ptr<OCRDiskStorageService> diskStorageService, std::chrono::milliseconds keepTime)
-    : m_diskStorageService(std::move(diskStorageService)), m_keepTime(keepTime)
+void OCRStorageTiming::runOnMainQueueAfter(std::chrono::milliseconds delay, std::function<void()> work)
+{
+    MainQueue::asyncAfter(delay, std::move(work));
+}
+
+OCRStorage::OCRStorage(std::shared_ptr<OCRDiskStorageService> diskStorageService, std::chrono::milliseconds keepTime,
+                       Timing timing)
+    : m_diskStorageService(std::move(diskStorageService)), m_keepTime(keepTime), m_timing(std::move(timing))
 {
 }
 
@@ -46,11 +52,22 @@ void OCRStorage::remove(const std::function<bool(const OCRItem&)>& predicate)
         save(items);
 }
 
-void OCRStorage::fileRemoved()
+void OCRStorage::removeFile(std::function<void()> completion)
 {
-    std::lock_guard lock(m_mutex);
-    ++m_fileChanges;
-    m_fileHoldsItems = false;
+    // Reading the items in may wait for the disk, so never on the caller's thread.
+    letGoQueue().async([weakSelf = weak_from_this(), completion = std::move(completion)]() mutable {
+        const auto self = weakSelf.lock();
+        if (!self)
+            return;
+        std::lock_guard lock(self->m_mutex);
+        // Items let go of are read in before their file goes: from now on
+        // memory holds their only copy, which the next change writes whole.
+        self->itemsInUse();
+        ++self->m_fileChanges;
+        self->m_fileHoldsItems = false;
+        // Queued under the lock, so that no save of these items overtakes it.
+        self->m_diskStorageService->remove(std::move(completion));
+    });
 }
 
 bool OCRStorage::holdsItems() const
@@ -63,7 +80,7 @@ OCRItemSet& OCRStorage::itemsInUse()
 {
     if (!m_items)
         m_items = readFile();
-    m_lastUse = Clock::now();
+    m_lastUse = m_timing.now();
     if (!m_letGoScheduled) {
         m_letGoScheduled = true;
         scheduleLetGo(m_keepTime);
@@ -98,7 +115,7 @@ void OCRStorage::save(const OCRItemSet& items)
 
 void OCRStorage::scheduleLetGo(std::chrono::milliseconds after)
 {
-    MainQueue::asyncAfter(after, [weakSelf = weak_from_this()] {
+    m_timing.after(after, [weakSelf = weak_from_this()] {
         letGoQueue().async([weakSelf] {
             if (const auto self = weakSelf.lock())
                 self->letGoIfUnused();
@@ -111,7 +128,7 @@ void OCRStorage::letGoIfUnused()
     std::optional<OCRItemSet> unused;
     {
         std::lock_guard lock(m_mutex);
-        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_lastUse);
+        const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(m_timing.now() - m_lastUse);
         if (idle < m_keepTime || !m_fileHoldsItems) {
             // Used since, or its only copy: looked at again later.
             scheduleLetGo(idle < m_keepTime ? m_keepTime - idle : m_keepTime);

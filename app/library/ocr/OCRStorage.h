@@ -4,11 +4,23 @@
 #include "app/library/ocr/OCRStorageService.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace orvel {
+
+// When the text index's items were last used, and when to look whether they may go.
+struct OCRStorageTiming {
+    using Clock = std::chrono::steady_clock;
+
+    std::function<Clock::time_point()> now = &Clock::now;
+    // Runs the work after the delay, on any thread.
+    std::function<void(std::chrono::milliseconds, std::function<void()>)> after = &runOnMainQueueAfter;
+
+    static void runOnMainQueueAfter(std::chrono::milliseconds delay, std::function<void()> work);
+};
 
 // The recognised texts over the index file. The file's items are read when
 // first asked for and kept while in use; once unused for the keep time, and
@@ -18,22 +30,23 @@ namespace orvel {
 // in memory until a later write succeeds.
 class OCRStorage final : public OCRStorageService, public std::enable_shared_from_this<OCRStorage> {
 public:
+    using Clock = OCRStorageTiming::Clock;
+    using Timing = OCRStorageTiming;
+
     static constexpr std::chrono::milliseconds defaultKeepTime{30'000};
 
     explicit OCRStorage(std::shared_ptr<OCRDiskStorageService> diskStorageService,
-                        std::chrono::milliseconds keepTime = defaultKeepTime);
+                        std::chrono::milliseconds keepTime = defaultKeepTime, Timing timing = {});
 
     OCRItemSet items() override;
     void update(const OCRItem& item) override;
     void remove(const std::function<bool(const OCRItem&)>& predicate) override;
-    void fileRemoved() override;
+    void removeFile(std::function<void()> completion) override;
 
     // Whether the items are in memory now.
     bool holdsItems() const;
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     // The items in memory, read from the file first if need be; the caller
     // holds m_mutex.
     OCRItemSet& itemsInUse();
@@ -44,6 +57,7 @@ private:
 
     const std::shared_ptr<OCRDiskStorageService> m_diskStorageService;
     const std::chrono::milliseconds m_keepTime;
+    const Timing m_timing;
     mutable std::mutex m_mutex;
     std::optional<OCRItemSet> m_items;
     Clock::time_point m_lastUse;

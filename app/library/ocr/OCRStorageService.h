@@ -22,9 +22,11 @@ public:
     virtual void update(const OCRItem& item) = 0;
     // Drops the items the predicate picks, then writes the set if any went.
     virtual void remove(const std::function<bool(const OCRItem&)>& predicate) = 0;
-    // The file was deleted: the items in memory are its only copy until the
-    // next change writes them all again.
-    virtual void fileRemoved() = 0;
+    // Deletes the file in the background, then calls the completion there.
+    // The items stay searchable: those let go of are read in first, and
+    // memory holds their only copy until the next change writes them all
+    // again. Any thread.
+    virtual void removeFile(std::function<void()> completion) = 0;
 };
 
 } // namespace orvel

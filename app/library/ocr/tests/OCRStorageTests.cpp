@@ -13,6 +13,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <vector>
 
 #include <unistd.h>
 
@@ -313,9 +315,8 @@ TEST_F(OCRStorageTest, ItemsWhoseOnlyCopyIsInMemoryAreKeptUntilAWriteSucceeds)
          [](OCRStorage& storage, FailingWritesDiskStorage& disk) {
              disk.failing = false;
              storage.update(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), QStringLiteral("a")));
-             storage.fileRemoved();
              std::promise<void> removed;
-             disk.remove([&removed] { removed.set_value(); });
+             storage.removeFile([&removed] { removed.set_value(); });
              removed.get_future().wait();
              disk.failing = true;
          }},
@@ -444,4 +445,75 @@ TEST_F(OCRStorageTest, ASaveAfterAReadOrADeletionWaitingIsNotJoinedToTheWriteBef
     ASSERT_TRUE(read.isSuccess());
     EXPECT_EQ(read.value(), itemsNamed({QStringLiteral("a")})) << "the read sees the write before it alone";
     EXPECT_EQ(fileIds(fileItems(indexPath())), QStringList{QStringLiteral("c")}) << "the deletion came before the last save";
+}
+
+namespace {
+
+// The storage's clock, moved by the test; the looks it asks for run as the
+// clock passes their time.
+class MovableClock {
+public:
+    OCRStorage::Timing timing()
+    {
+        return {[this] {
+                    const std::lock_guard lock(m_mutex);
+                    return m_now;
+                },
+                [this](std::chrono::milliseconds delay, std::function<void()> work) {
+                    const std::lock_guard lock(m_mutex);
+                    m_waiting.emplace_back(m_now + delay, std::move(work));
+                }};
+    }
+
+    void moveBy(std::chrono::milliseconds step)
+    {
+        std::vector<std::function<void()>> due;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_now += step;
+            for (auto waiting = m_waiting.begin(); waiting != m_waiting.end();) {
+                if (waiting->first > m_now) {
+                    ++waiting;
+                    continue;
+                }
+                due.push_back(std::move(waiting->second));
+                waiting = m_waiting.erase(waiting);
+            }
+        }
+        for (const auto& work : due)
+            work();
+        // The looks run on the storage's own queue.
+        processQueue(QStringLiteral("com.orvel.OCRStorage"), QueuePriority::background).sync([] {});
+    }
+
+private:
+    std::mutex m_mutex;
+    OCRStorage::Clock::time_point m_now = OCRStorage::Clock::now();
+    std::vector<std::pair<OCRStorage::Clock::time_point, std::function<void()>>> m_waiting;
+};
+
+} // namespace
+
+TEST_F(OCRStorageTest, DeletingTheFileLongAfterTheLastUseKeepsEveryItemUntilTheNextChangeWritesThem)
+{
+    writeFile(indexPath(), R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"}])");
+    const auto disk = makeDiskStorage();
+    MovableClock clock;
+    const auto storage = std::make_shared<OCRStorage>(disk, OCRStorage::defaultKeepTime, clock.timing());
+    storage->update(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), QStringLiteral("stored")));
+    drain(*disk);
+    clock.moveBy(OCRStorage::defaultKeepTime + std::chrono::seconds(1));
+    ASSERT_FALSE(storage->holdsItems());
+
+    std::promise<void> removed;
+    storage->removeFile([&removed] { removed.set_value(); });
+    removed.get_future().wait();
+    EXPECT_FALSE(QFile::exists(indexPath()));
+
+    // Long unused again, the items are still what a search reads: memory holds their only copy.
+    clock.moveBy(2 * OCRStorage::defaultKeepTime);
+    EXPECT_EQ(storage->items().size(), 2);
+    storage->update(item(QStringLiteral("h3"), QStringLiteral("/pics/c.png"), QStringLiteral("new")));
+    drain(*disk);
+    EXPECT_EQ(fileIds(fileItems(indexPath())), (QStringList{QStringLiteral("h1"), QStringLiteral("h2"), QStringLiteral("h3")}));
 }
