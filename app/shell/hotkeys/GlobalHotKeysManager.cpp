@@ -1,5 +1,7 @@
 #include "app/shell/hotkeys/GlobalHotKeysManager.h"
 
+#include "app/capture/ScreenshotFailureReport.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
@@ -95,10 +97,16 @@ void GlobalHotKeysManager::captureFullScreen()
     m_screenshotTaker->takeFullScreenScreenshot(screen, dpiDivisor,
                                                 [this](const ScreenshotTaker::ScreenshotResult& result) {
                                                     if (result.isFailure())
-                                                        m_logService->error(result.error());
+                                                        didFailFullScreen(result.error());
                                                     else if (result.value().fileUrl)
                                                         didCaptureFullScreen(result.value());
                                                 });
+}
+
+void GlobalHotKeysManager::didFailFullScreen(const ScreenshotTakerError& error)
+{
+    ScreenshotFailureReport::log(*m_logService, error);
+    m_alertsPresenter->showError(ScreenshotFailureReport::message(error));
 }
 
 void GlobalHotKeysManager::didCaptureFullScreen(const ScreenshotData& data)

@@ -6,6 +6,7 @@
 #include "app/core/hotkeys/HotKey.h"
 #include "app/core/hotkeys/HotKeySettingsService.h"
 #include "app/core/settings/InputSettingsService.h"
+#include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/sharing/PasteboardHelperService.h"
@@ -53,6 +54,8 @@ private:
     void selectScreenAreaPressed() const;
     void captureFullScreen();
     void didCaptureFullScreen(const ScreenshotData& data);
+    // Tells the person why the screenshot was not saved and where it is instead.
+    void didFailFullScreen(const ScreenshotTakerError& error);
 
     LazyInjected<HotKeySettingsService> m_settings{QStringLiteral("hotkeySettingsService")};
     LazyInjected<AppScreenCaptureHelperService> m_screencaptureHelper{QStringLiteral("screenCaptureHelperService")};
@@ -62,6 +65,7 @@ private:
     LazyInjected<UserNotificationsService> m_userNotificationsService{QStringLiteral("userNotificationsService")};
     LazyInjected<ShareService> m_shareService{QStringLiteral("shareService")};
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
+    LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
     std::unique_ptr<ScreenshotTaker> m_screenshotTaker;
 
     std::map<ShortcutKey, std::unique_ptr<HotKey>> m_hotKeys;

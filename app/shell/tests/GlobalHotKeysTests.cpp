@@ -2,6 +2,7 @@
 #include "app/shell/hotkeys/HotKeyEventsManager.h"
 #include "app/shell/tests/LaunchFakes.h"
 #include "app/testing/DefaultShortcuts.h"
+#include "app/testing/RecordingAlerts.h"
 #include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
 
@@ -13,6 +14,7 @@
 #include "app/testing/SettingsAsFound.h"
 
 #include "OrvelShared/foundation/logging/LogWriter.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QClipboard>
@@ -33,17 +35,16 @@ using testing::processEventsUntil;
 
 class FixedScreenshotTaker final : public ScreenshotTaker {
 public:
-    explicit FixedScreenshotTaker(std::optional<ScreenshotData> data) : m_data(std::move(data)) {}
+    explicit FixedScreenshotTaker(ScreenshotResult result) : m_result(std::move(result)) {}
     void takeFullScreenScreenshot(QScreen*, int divisor, Completion completion) override
     {
         divisors.push_back(divisor);
-        completion(m_data ? ScreenshotResult::success(*m_data)
-                          : ScreenshotResult::failure({ScreenshotTakerError::Kind::grab, QStringLiteral("no pixels")}));
+        completion(m_result);
     }
     std::vector<int> divisors;
 
 private:
-    std::optional<ScreenshotData> m_data;
+    ScreenshotResult m_result;
 };
 
 // The manager over the real shortcut settings and hot keys of the test's X
@@ -66,13 +67,15 @@ protected:
         container.registerInstance<UserAccountStoreService>(QStringLiteral("userAccountStoreService"), m_userStore);
         container.registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"), m_notifications);
         container.registerInstance<ShareService>(QStringLiteral("shareService"), m_share);
+        container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
         m_settings = testing::registerHotKeySettingsWithDefaultShortcuts();
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
-    std::unique_ptr<GlobalHotKeysManager> makeManager(std::optional<ScreenshotData> fullScreenData = std::nullopt)
+    std::unique_ptr<GlobalHotKeysManager> makeManager(ScreenshotTaker::ScreenshotResult fullScreen
+                                                     = ScreenshotTaker::ScreenshotResult::failure({}))
     {
-        auto taker = std::make_unique<FixedScreenshotTaker>(std::move(fullScreenData));
+        auto taker = std::make_unique<FixedScreenshotTaker>(std::move(fullScreen));
         m_taker = taker.get();
         return std::make_unique<GlobalHotKeysManager>(std::move(taker));
     }
@@ -89,6 +92,7 @@ protected:
     std::shared_ptr<testing::FakeUserAccountStore> m_userStore = std::make_shared<testing::FakeUserAccountStore>();
     std::shared_ptr<testing::RecordingNotifications> m_notifications = std::make_shared<testing::RecordingNotifications>();
     std::shared_ptr<testing::RecordingShareService> m_share = std::make_shared<testing::RecordingShareService>();
+    std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
     std::shared_ptr<HotKeySettingsService> m_settings;
     FixedScreenshotTaker* m_taker = nullptr;
     std::map<TapEvent, int> m_taps;
@@ -159,7 +163,7 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIs
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(Qt::magenta);
     m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
-    const auto manager = makeManager(ScreenshotData{image, std::nullopt, file});
+    const auto manager = makeManager(ScreenshotTaker::ScreenshotResult::success(ScreenshotData{image, std::nullopt, file}));
     const HotKey::Handler& press = manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler();
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
 
@@ -178,14 +182,31 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIs
     EXPECT_EQ(m_notifications->shown.size(), 1);
 }
 
-TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureDoesNothing)
+// The taker keeps a picture the library refused and copies it; the person
+// is told why and where it is, signed in or not, and nothing claims success.
+TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureIsToldWithWhereThePictureIs)
 {
+    ScreenshotTakerError refused{ScreenshotTakerError::Kind::write, QStringLiteral("The disk is read-only")};
+    refused.keptAt = QUrl::fromLocalFile(QStringLiteral("/kept/Screen Shot.png"));
+    refused.copiedToClipboard = true;
     m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
-    const auto manager = makeManager(std::nullopt);
-    manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler()();
+    const auto manager = makeManager(ScreenshotTaker::ScreenshotResult::failure(refused));
+    for (const bool signedIn : {false, true}) {
+        SCOPED_TRACE(signedIn);
+        m_userStore->setKey(signedIn ? std::optional(QStringLiteral("k")) : std::nullopt);
+        m_alerts->errors.clear();
+
+        manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler()();
+
+        ASSERT_EQ(m_alerts->errors.size(), 1);
+        const QString& told = m_alerts->errors.front();
+        EXPECT_TRUE(told.contains(QStringLiteral("The disk is read-only"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("/kept/Screen Shot.png"))) << told.toStdString();
+        EXPECT_TRUE(told.contains(Strings::text(QStringLiteral("screenshot_on_clipboard")))) << told.toStdString();
+        EXPECT_TRUE(m_log->contains(QStringLiteral("The disk is read-only")));
+    }
     EXPECT_TRUE(m_notifications->shown.empty());
-    EXPECT_EQ(m_analytics->count(ActionType::copyScreenshot), 0);
-    EXPECT_TRUE(m_log->contains(QStringLiteral("no pixels")));
+    EXPECT_TRUE(m_share->requests().isEmpty());
 }
 
 // Typed on the X server: the default shortcuts are grabbed on the root window.
