@@ -11,6 +11,15 @@
 
 namespace orvel {
 
+namespace {
+
+QString instanceCacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}
+
+} // namespace
+
 InstanceFolder::State InstanceFolder::stateOf(const QString& folder)
 {
     struct stat status {};
@@ -25,16 +34,25 @@ QString InstanceFolder::choose(const QString& runtimeFolder, const QString& fall
 {
     if (stateOf(runtimeFolder) == State::usable)
         return runtimeFolder;
-    const QString fallback = QDir(fallbackParent).filePath(QStringLiteral("orvel-instance"));
-    // One of someone else's stays as it is, and the instance refuses it.
-    PrivateFolder::make(fallback);
-    return fallback;
+    return userFolder(fallbackParent);
 }
 
 QString InstanceFolder::choose()
 {
-    return choose(qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                  QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+    return choose(qEnvironmentVariable("XDG_RUNTIME_DIR"), instanceCacheFolder());
+}
+
+QString InstanceFolder::userFolder(const QString& cacheFolder)
+{
+    const QString folder = QDir(cacheFolder).filePath(QStringLiteral("orvel-instance"));
+    // One of someone else's stays as it is, and the instance refuses it.
+    PrivateFolder::make(folder);
+    return folder;
+}
+
+QString InstanceFolder::userFolder()
+{
+    return userFolder(instanceCacheFolder());
 }
 
 } // namespace orvel

@@ -24,6 +24,12 @@ public:
     // the running instance instead of starting a second one.
     static QString choose(const QString& runtimeFolder, const QString& fallbackParent);
     static QString choose();
+
+    // The private folder under the user's cache folder, made when missing:
+    // every start of the user finds it, with a runtime folder or without, so
+    // the lock that marks the running instance lives there.
+    static QString userFolder(const QString& cacheFolder);
+    static QString userFolder();
 };
 
 } // namespace orvel

@@ -93,16 +93,16 @@ bool acceptedUntil(const UniqueSocket& socket, Clock::time_point deadline)
 } // namespace
 
 InstanceHandOver::Outcome InstanceHandOver::handOver(const QString& socketPath, const QStringList& arguments,
-                                                     const Timeouts& timeouts)
+                                                     Deadline deadline)
 {
     const UniqueSocket socket = InstanceChannel::makeSocket();
     if (!socket.isValid())
         return Outcome::failed;
-    if (const std::optional<Outcome> refused = connectUntil(socket, socketPath, Clock::now() + timeouts.connect))
+    if (const std::optional<Outcome> refused = connectUntil(socket, socketPath, deadline))
         return *refused;
-    if (!sendUntil(socket, InstanceChannel::frame(arguments), Clock::now() + timeouts.reply))
+    if (!sendUntil(socket, InstanceChannel::frame(arguments), deadline))
         return Outcome::unanswered;
-    return acceptedUntil(socket, Clock::now() + timeouts.reply) ? Outcome::taken : Outcome::unanswered;
+    return acceptedUntil(socket, deadline) ? Outcome::taken : Outcome::unanswered;
 }
 
 } // namespace orvel

@@ -18,20 +18,18 @@ enum class Outcome {
     taken,
     // Nobody listens on the socket file, or there is none.
     nobodyListens,
-    // An instance is there but gave no answer in time.
+    // An instance is there but took no arguments by the deadline: all its
+    // places stayed taken, or it gave no answer.
     unanswered,
     // The socket could not be tried at all.
     failed,
 };
 
-struct Timeouts {
-    // For a connection the instance's full backlog keeps waiting.
-    std::chrono::milliseconds connect{1000};
-    // For sending the frame, and again for the answer.
-    std::chrono::milliseconds reply{3000};
-};
+using Deadline = std::chrono::steady_clock::time_point;
 
-Outcome handOver(const QString& socketPath, const QStringList& arguments, const Timeouts& timeouts);
+// Waits for a place at a busy instance (its backlog full) and for its answer
+// until the deadline.
+Outcome handOver(const QString& socketPath, const QStringList& arguments, Deadline deadline);
 
 } // namespace InstanceHandOver
 

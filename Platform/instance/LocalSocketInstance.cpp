@@ -4,19 +4,42 @@
 #include "Platform/instance/InstanceHandOver.h"
 
 #include <QDir>
-#include <QLockFile>
+#include <QFile>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
 
 namespace orvel {
 
 namespace {
 
-constexpr std::chrono::milliseconds connectTimeout{1000};
-constexpr std::chrono::milliseconds lockTimeout{5000};
+using StartOutcome = Result<SingleInstance::Role, SingleInstanceError>;
+using HandOverOutcome = InstanceHandOver::Outcome;
+
+// How often a start looks again for the socket of an instance that holds
+// the lock but does not listen yet (it is starting).
+constexpr std::chrono::milliseconds listenerRetry{50};
+
+StartOutcome instanceChannelFailed(const QString& detail)
+{
+    return StartOutcome::failure({SingleInstanceError::Kind::channelFailed, detail});
+}
+
+StartOutcome runningInstanceUnreachable(const QString& detail)
+{
+    return StartOutcome::failure({SingleInstanceError::Kind::instanceUnreachable, detail});
+}
 
 } // namespace
 
-LocalSocketInstance::LocalSocketInstance(QString name, QString runtimeFolder, QObject* parent)
-    : SingleInstance(parent), m_name(std::move(name)), m_runtimeFolder(std::move(runtimeFolder))
+LocalSocketInstance::LocalSocketInstance(QString name, QString runtimeFolder, QString lockFolder, QObject* parent)
+    : SingleInstance(parent),
+      m_name(std::move(name)),
+      m_runtimeFolder(std::move(runtimeFolder)),
+      m_lockFolder(lockFolder.isEmpty() ? m_runtimeFolder : std::move(lockFolder))
 {
     connect(&m_listener, &InstanceListener::argumentsReceived, this, &SingleInstance::argumentsReceived);
 }
@@ -28,49 +51,90 @@ QString LocalSocketInstance::socketPath() const
     return QDir(m_runtimeFolder).filePath(m_name + QStringLiteral(".socket"));
 }
 
-Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(const QStringList& arguments)
+QString LocalSocketInstance::lockPath() const
 {
-    using Outcome = Result<Role, SingleInstanceError>;
-    if (Result<void, SingleInstanceError> checked = checkRuntimeFolder(); !checked)
-        return Outcome::failure(checked.error());
-
-    QLockFile lock(QDir(m_runtimeFolder).filePath(m_name + QStringLiteral(".lock")));
-    if (!lock.tryLock(static_cast<int>(lockTimeout.count())))
-        return Outcome::failure({SingleInstanceError::Kind::channelFailed, QStringLiteral("the start lock is held")});
-
-    using HandOver = InstanceHandOver::Outcome;
-    switch (InstanceHandOver::handOver(socketPath(), arguments, {connectTimeout, replyTimeout})) {
-    case HandOver::taken:
-    case HandOver::unanswered:
-        // A running instance that is slow to answer (stopped, swapping, busy)
-        // is still the one instance: this start ends rather than take over.
-        return Outcome::success(Role::secondary);
-    case HandOver::failed:
-        return Outcome::failure({SingleInstanceError::Kind::channelFailed, QStringLiteral("the running instance can't be reached")});
-    case HandOver::nobodyListens:
-        break;
-    }
-    // Connecting was refused, and the lock keeps other starts out, so a socket
-    // file still there was left by an instance that ended abruptly.
-    if (Result<void, QString> listening = m_listener.listen(socketPath()); !listening)
-        return Outcome::failure({SingleInstanceError::Kind::channelFailed, listening.error()});
-    return Outcome::success(Role::primary);
+    return QDir(m_lockFolder).filePath(m_name + QStringLiteral(".lock"));
 }
 
-Result<void, SingleInstanceError> LocalSocketInstance::checkRuntimeFolder() const
+Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(const QStringList& arguments)
 {
-    using Outcome = Result<void, SingleInstanceError>;
-    if (m_runtimeFolder.isEmpty())
-        return Outcome::failure({SingleInstanceError::Kind::noRuntimeFolder, QStringLiteral("XDG_RUNTIME_DIR is not set")});
-    switch (InstanceFolder::stateOf(m_runtimeFolder)) {
+    if (Result<void, SingleInstanceError> checked = checkFolder(m_runtimeFolder); !checked)
+        return StartOutcome::failure(checked.error());
+    if (Result<void, SingleInstanceError> checked = checkFolder(m_lockFolder); !checked)
+        return StartOutcome::failure(checked.error());
+
+    const InstanceHandOver::Deadline deadline = std::chrono::steady_clock::now() + handOverTime;
+    for (;;) {
+        FileLock lock(lockPath(), FileLock::Opening::creatingFile);
+        if (lock.state() == FileLock::State::failed)
+            return instanceChannelFailed(QStringLiteral("the instance lock: %1").arg(QString::fromLocal8Bit(std::strerror(lock.error()))));
+        // With the lock, only an earlier version that holds none can be
+        // running, on the socket in the runtime folder; without it, the
+        // running instance is on the socket written in the lock, or about
+        // to listen there.
+        QStringList sockets{socketPath()};
+        if (const QString running = lock.isHeld() ? QString() : runningInstancesSocket();
+            !running.isEmpty() && running != socketPath())
+            sockets.append(running);
+        for (const QString& socket : std::as_const(sockets)) {
+            switch (InstanceHandOver::handOver(socket, arguments, deadline)) {
+            case HandOverOutcome::taken:
+                return StartOutcome::success(Role::secondary);
+            case HandOverOutcome::unanswered:
+                // Slow or stopped, it stays the one instance all the same.
+                return runningInstanceUnreachable(QStringLiteral("the running instance took no request within %1 s")
+                                       .arg(handOverTime.count() / 1000));
+            case HandOverOutcome::failed:
+                return runningInstanceUnreachable(QStringLiteral("the running instance's socket can't be reached"));
+            case HandOverOutcome::nobodyListens:
+                break;
+            }
+        }
+        if (lock.isHeld()) {
+            m_lock = std::move(lock);
+            return becomePrimary();
+        }
+        if (std::chrono::steady_clock::now() + listenerRetry >= deadline)
+            return runningInstanceUnreachable(QStringLiteral("an instance runs (it holds %1) but listens on no socket").arg(lockPath()));
+        std::this_thread::sleep_for(listenerRetry);
+    }
+}
+
+Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::becomePrimary()
+{
+    // Nobody listened, and the lock keeps other starts out, so a socket file
+    // still there was left by an instance that ended abruptly.
+    if (Result<void, QString> listening = m_listener.listen(socketPath()); !listening)
+        return instanceChannelFailed(listening.error());
+    const QByteArray path = QFile::encodeName(socketPath());
+    if (::ftruncate(m_lock.descriptor(), 0) != 0
+        || ::pwrite(m_lock.descriptor(), path.constData(), size_t(path.size()), 0) != path.size())
+        return instanceChannelFailed(QStringLiteral("writing the instance lock: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return StartOutcome::success(Role::primary);
+}
+
+QString LocalSocketInstance::runningInstancesSocket() const
+{
+    QFile lock(lockPath());
+    if (!lock.open(QIODevice::ReadOnly))
+        return {};
+    return QFile::decodeName(lock.read(4096));
+}
+
+Result<void, SingleInstanceError> LocalSocketInstance::checkFolder(const QString& folder) const
+{
+    using Checked = Result<void, SingleInstanceError>;
+    if (folder.isEmpty())
+        return Checked::failure({SingleInstanceError::Kind::noRuntimeFolder, QStringLiteral("XDG_RUNTIME_DIR is not set")});
+    switch (InstanceFolder::stateOf(folder)) {
     case InstanceFolder::State::missing:
-        return Outcome::failure({SingleInstanceError::Kind::noRuntimeFolder, m_runtimeFolder});
+        return Checked::failure({SingleInstanceError::Kind::noRuntimeFolder, folder});
     case InstanceFolder::State::unsafe:
-        return Outcome::failure({SingleInstanceError::Kind::unsafeRuntimeFolder, m_runtimeFolder});
+        return Checked::failure({SingleInstanceError::Kind::unsafeRuntimeFolder, folder});
     case InstanceFolder::State::usable:
         break;
     }
-    return Outcome::success();
+    return Checked::success();
 }
 
 } // namespace orvel

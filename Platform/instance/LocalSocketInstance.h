@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/core/FileLock.h"
 #include "Platform/instance/InstanceListener.h"
 #include "Platform/instance/SingleInstance.h"
 
@@ -11,33 +12,48 @@ namespace orvel {
 // ($XDG_RUNTIME_DIR/<name>.socket). The folder must belong to the user and be
 // closed to everyone else, and the socket itself is made for the user only;
 // the primary instance also checks that each peer runs as the same user.
-// Deciding who is primary happens under a lock file, so two starts at the same
-// moment never both become primary.
+//
+// The primary instance holds a lock (<name>.lock) for as long as it runs, in
+// a folder that every start of the user finds whatever its environment, and
+// writes its socket's path into it. So a start with another runtime folder,
+// or none, or after the socket file was removed, still knows that an
+// instance runs: it hands over to the socket written in the lock, and never
+// runs beside it. Since the system lets the lock go when the process ends,
+// however it ends, no lock is ever left behind.
 //
 // A start's arguments travel as one frame (InstanceChannel) and are answered
-// with one byte once the primary has taken them. Only a refused connection
-// lets a start take over: an instance that is merely slow to answer keeps its
-// socket, and the later start ends. The channel is plain system sockets, so
-// that no networking library is loaded at every start for it.
+// with one byte once the primary has taken them. A primary that is busy (all
+// its places taken) or does not answer is given a few seconds; a start that
+// could not hand over by then fails, naming why, instead of ending as if its
+// arguments were taken. The channel is plain system sockets, so that no
+// networking library is loaded at every start for it.
 class LocalSocketInstance final : public SingleInstance {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds replyTimeout{3000};
+    // How long a later start tries to hand over to a busy instance.
+    static constexpr std::chrono::milliseconds handOverTime{8000};
 
+    // Without a lock folder the lock lives beside the socket.
     explicit LocalSocketInstance(QString name, QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                                 QObject* parent = nullptr);
+                                 QString lockFolder = {}, QObject* parent = nullptr);
     ~LocalSocketInstance() override;
 
     Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
 
     QString socketPath() const;
+    QString lockPath() const;
 
 private:
-    Result<void, SingleInstanceError> checkRuntimeFolder() const;
+    Result<void, SingleInstanceError> checkFolder(const QString& folder) const;
+    Result<Role, SingleInstanceError> becomePrimary();
+    // The socket the running instance wrote into its lock; empty when none.
+    QString runningInstancesSocket() const;
 
     const QString m_name;
     const QString m_runtimeFolder;
+    const QString m_lockFolder;
+    FileLock m_lock;
     InstanceListener m_listener;
 };
 

@@ -12,6 +12,8 @@ QString SingleInstanceError::description() const
             .arg(detail);
     case Kind::channelFailed:
         return QStringLiteral("The single-instance channel failed: %1").arg(detail);
+    case Kind::instanceUnreachable:
+        return QStringLiteral("Orvel is already running but did not take this start's request: %1").arg(detail);
     }
     return detail;
 }

@@ -17,6 +17,10 @@ struct SingleInstanceError {
         unsafeRuntimeFolder,
         // The channel's socket or lock could not be made.
         channelFailed,
+        // Another instance runs, but did not take the arguments in time (it
+        // is busy or stopped) or cannot be reached. It stays the one
+        // instance: this start ends without doing what it was asked.
+        instanceUnreachable,
     };
 
     Kind kind = Kind::channelFailed;
@@ -35,8 +39,7 @@ public:
     enum class Role {
         // No other instance runs; this one now receives the later starts.
         primary,
-        // Another instance runs: it has taken the arguments, or it is too
-        // busy to answer and stays the one instance all the same.
+        // Another instance runs and has taken the arguments.
         secondary,
     };
 

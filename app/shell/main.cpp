@@ -47,12 +47,15 @@ int main(int argc, char** argv)
     const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
 
     // One instance per user: a later start hands its arguments over and ends.
-    LocalSocketInstance instance(QStringLiteral("orvel"), InstanceFolder::choose());
+    LocalSocketInstance instance(QStringLiteral("orvel"), InstanceFolder::choose(), InstanceFolder::userFolder());
     const Result<SingleInstance::Role, SingleInstanceError> role = instance.start(arguments.forwardable());
     if (role && role.value() == SingleInstance::Role::secondary)
         return 0;
     if (!role)
         std::fprintf(stderr, "%s\n", qPrintable(role.error().description()));
+    // Never a second instance beside the running one, which keeps its place.
+    if (!role && role.error().kind == SingleInstanceError::Kind::instanceUnreachable)
+        return 1;
     const qint64 singleInstanceCheckedAt = QDateTime::currentMSecsSinceEpoch();
 
     registerSharedServices();

@@ -21,10 +21,12 @@
 #include "OrvelShared/foundation/logging/LogWriter.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/instance/InstanceChannel.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FreshHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -131,23 +133,97 @@ TEST(Program, StartsWithoutTheDesktopsFacilitiesNamingEachOnceAndQuitsCleanly)
     }
 }
 
-// Without a usable runtime folder the program still keeps one instance: a
-// later start hands over and ends instead of running beside the first.
-TEST(Program, WithoutARuntimeFolderALaterStartStillEnds)
+// A later start of the program, as the desktop or a user's shell makes it,
+// with the environment changed as given; it is finished or killed.
+struct LaterStart {
+    int exitCode = -1;
+    QString errors;
+};
+
+LaterStart startLater(const testing::PrivateDesktop& desktop, const QStringList& arguments,
+                      const QMap<QString, QString>& changes = {})
+{
+    QProcessEnvironment environment = desktop.environment();
+    for (auto change = changes.begin(); change != changes.end(); ++change)
+        environment.insert(change.key(), change.value());
+    QProcess later;
+    later.setProcessEnvironment(environment);
+    later.start(orvelProgram, arguments);
+    if (!later.waitForFinished(60000)) {
+        later.kill();
+        later.waitForFinished();
+        return {-1, QStringLiteral("still running after a minute: ") + QString::fromLocal8Bit(later.readAllStandardError())};
+    }
+    return {later.exitStatus() == QProcess::NormalExit ? later.exitCode() : -1,
+            QString::fromLocal8Bit(later.readAllStandardError())};
+}
+
+// With a usable runtime folder or without, on either side, the program keeps
+// one instance: a later start hands over and ends instead of running beside
+// the first (and taking its recording for a left one).
+TEST(Program, WithOrWithoutARuntimeFolderALaterStartFindsTheRunningInstance)
+{
+    const QString runtimeVariable = QStringLiteral("XDG_RUNTIME_DIR");
+    const struct {
+        const char* name;
+        QMap<QString, QString> first;
+        QMap<QString, QString> later;
+    } starts[] = {
+        {"neither has one", {{runtimeVariable, QString()}}, {{runtimeVariable, QString()}}},
+        {"the later start has none", {}, {{runtimeVariable, QString()}}},
+        {"the first start had none", {{runtimeVariable, QString()}}, {}},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        testing::PrivateDesktop desktop;
+        ASSERT_TRUE(desktop.isRunning());
+        OrvelProcess orvel(desktop, {QStringLiteral("--autostart")}, start.first);
+        ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+
+        const LaterStart later = startLater(desktop, {}, start.later);
+        EXPECT_EQ(later.exitCode, 0) << qPrintable(later.errors);
+        // The popover is the running instance's answer to the plain start.
+        EXPECT_TRUE(processEventsUntil([&] { return !desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); },
+                                       std::chrono::seconds(60)));
+
+        orvel.terminate();
+        EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+        EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+    }
+}
+
+// A later start that cannot hand its request over (the running instance's
+// places and backlog are all taken by idle connections, or its socket file
+// was removed) waits a few seconds, then says so and ends with a failure; it
+// never starts beside the running instance.
+TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
     ASSERT_TRUE(desktop.isRunning());
-    const QString runtimeVariable = QStringLiteral("XDG_RUNTIME_DIR");
-    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")}, {{runtimeVariable, QString()}});
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
     ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    const QString socketPath = QDir(desktop.runtimeFolder()).filePath(QStringLiteral("orvel.socket"));
+    const QStringList signIn{QStringLiteral("orvel://setup?key=abc")};
 
-    QProcessEnvironment environment = desktop.environment();
-    environment.insert(runtimeVariable, QString());
-    QProcess later;
-    later.setProcessEnvironment(environment);
-    later.start(orvelProgram, {});
-    ASSERT_TRUE(later.waitForFinished(20000)) << later.readAllStandardError().toStdString();
-    EXPECT_EQ(later.exitCode(), 0);
+    {
+        std::vector<UniqueSocket> idle;
+        for (int attempt = 0; attempt < 400; ++attempt) {
+            UniqueSocket socket = InstanceChannel::makeSocket();
+            if (InstanceChannel::connectTo(socket, socketPath) == 0)
+                idle.push_back(std::move(socket));
+        }
+        ASSERT_GT(idle.size(), 40u);
+        const LaterStart busy = startLater(desktop, signIn);
+        EXPECT_NE(busy.exitCode, 0);
+        EXPECT_TRUE(busy.errors.contains(QStringLiteral("Orvel is already running but did not take this start's request")))
+            << qPrintable(busy.errors);
+    }
+
+    ASSERT_TRUE(QFile::remove(socketPath));
+    const LaterStart orphaned = startLater(desktop, signIn);
+    EXPECT_NE(orphaned.exitCode, 0);
+    EXPECT_TRUE(orphaned.errors.contains(QStringLiteral("listens on no socket"))) << qPrintable(orphaned.errors);
+    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "no second instance listens";
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());

@@ -362,6 +362,22 @@ int descriptorsOfThisProcess()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
+// The connections that the instance and its backlog took of a few hundred
+// that a program of the user's opens and sends nothing on.
+std::vector<UniqueSocket> idleConnectionsByTheHundred(const QString& socketPath)
+{
+    std::vector<UniqueSocket> flood;
+    for (int attempt = 0; attempt < 400; ++attempt) {
+        UniqueSocket socket = InstanceChannel::makeSocket();
+        EXPECT_TRUE(socket.isValid());
+        if (InstanceChannel::connectTo(socket, socketPath) == 0)
+            flood.push_back(std::move(socket));
+        if (attempt % 20 == 0)
+            QCoreApplication::processEvents();
+    }
+    return flood;
+}
+
 // A program of the user's that opens connections by the hundred and sends
 // nothing: the instance takes only a few at a time, and serves the next
 // start once they are gone.
@@ -372,15 +388,7 @@ TEST_F(SingleInstanceTest, ConnectionsByTheHundredTakeOnlyAFewDescriptorsOfTheIn
     ASSERT_TRUE(first.start({}));
     const int before = descriptorsOfThisProcess();
 
-    std::vector<UniqueSocket> flood;
-    for (int attempt = 0; attempt < 400; ++attempt) {
-        UniqueSocket socket = InstanceChannel::makeSocket();
-        ASSERT_TRUE(socket.isValid());
-        if (InstanceChannel::connectTo(socket, first.socketPath()) == 0)
-            flood.push_back(std::move(socket));
-        if (attempt % 20 == 0)
-            QCoreApplication::processEvents();
-    }
+    std::vector<UniqueSocket> flood = idleConnectionsByTheHundred(first.socketPath());
     testing::processEventsFor(std::chrono::milliseconds(300));
     // Its own sockets, the few the instance serves and nothing more.
     EXPECT_GT(flood.size(), 40u);
@@ -394,17 +402,111 @@ TEST_F(SingleInstanceTest, ConnectionsByTheHundredTakeOnlyAFewDescriptorsOfTheIn
     EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
 }
 
+// While a few connections that send nothing hold all the places, a later
+// start waits for one, and is taken once the instance hangs up on them.
+TEST_F(SingleInstanceTest, ALaterStartWaitsForAPlaceWhileIdleConnectionsHoldThemAll)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+    std::vector<UniqueSocket> idle;
+    for (int connection = 0; connection < InstanceListener::defaultLimits.connections; ++connection) {
+        idle.push_back(InstanceChannel::makeSocket());
+        ASSERT_EQ(InstanceChannel::connectTo(idle.back(), first.socketPath()), 0);
+    }
+    const int before = descriptorsOfThisProcess();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return descriptorsOfThisProcess() >= before + InstanceListener::defaultLimits.connections; }));
+
+    const QStringList arguments{QStringLiteral("orvel://setup?key=abc")};
+    const Outcome later = startLaterInstance(arguments);
+    ASSERT_TRUE(later) << qPrintable(later.error().description());
+    EXPECT_EQ(later.value(), Role::secondary);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
+}
+
+// When idle connections keep every place and the backlog taken for longer
+// than a start waits, the start fails saying so: its request is not lost
+// without a word.
+TEST_F(SingleInstanceTest, ALaterStartThatGetsNoPlaceInTimeFailsSayingSo)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+    const std::vector<UniqueSocket> flood = idleConnectionsByTheHundred(first.socketPath());
+    ASSERT_GT(flood.size(), 40u);
+
+    const Outcome later = startLaterInstance({QStringLiteral("orvel://setup?key=abc")});
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
+    EXPECT_EQ(received.count(), 0);
+}
+
+// The running instance is found through its lock whatever runtime folder a
+// later start has (another, or none, which is a private folder of the
+// user's cache), and a later start whose socket file was removed ends,
+// saying so, rather than start beside it.
+TEST_F(SingleInstanceTest, ALaterStartFindsTheRunningInstanceWhateverItsRuntimeFolder)
+{
+    QTemporaryDir cache;
+    ASSERT_TRUE(cache.isValid());
+    const QString lockFolder = InstanceFolder::userFolder(cache.path());
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder(), lockFolder);
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    const Outcome firstRole = first.start({});
+    ASSERT_TRUE(firstRole) << qPrintable(firstRole.error().description());
+    ASSERT_EQ(firstRole.value(), Role::primary);
+
+    QTemporaryDir otherRuntime;
+    QFile::setPermissions(otherRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const struct {
+        const char* name;
+        QString runtimeFolder;
+    } laterStarts[] = {
+        {"another runtime folder", otherRuntime.path()},
+        {"no runtime folder", InstanceFolder::choose(QString(), cache.path())},
+    };
+    const auto startLater = [&](const QString& laterRuntime, const QStringList& arguments) {
+        std::future<Outcome> later = std::async(std::launch::async, [&] {
+            return LocalSocketInstance(QStringLiteral("orvel"), laterRuntime, lockFolder).start(arguments);
+        });
+        testing::processEventsUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                    std::chrono::seconds(20));
+        return later.get();
+    };
+    for (const auto& laterStart : laterStarts) {
+        SCOPED_TRACE(laterStart.name);
+        const QStringList arguments{QStringLiteral("--share"), QString::fromLatin1(laterStart.name)};
+        const Outcome later = startLater(laterStart.runtimeFolder, arguments);
+        ASSERT_TRUE(later) << qPrintable(later.error().description());
+        EXPECT_EQ(later.value(), Role::secondary);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() > 0; }));
+        EXPECT_EQ(received.takeFirst().at(0).toStringList(), arguments);
+        EXPECT_FALSE(QFileInfo::exists(QDir(laterStart.runtimeFolder).filePath(QStringLiteral("orvel.socket"))));
+    }
+
+    ASSERT_TRUE(QFile::remove(first.socketPath()));
+    const Outcome orphaned = startLater(otherRuntime.path(), {});
+    ASSERT_FALSE(orphaned);
+    EXPECT_EQ(orphaned.error().kind, SingleInstanceError::Kind::instanceUnreachable);
+    EXPECT_FALSE(QFileInfo::exists(QDir(otherRuntime.path()).filePath(QStringLiteral("orvel.socket"))))
+        << "the start did not become a second instance";
+}
+
 // As an instance that was stopped (SIGSTOP) or hangs: connections are taken
-// and never answered.
-TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerKeepsItsSocketAndTheLaterStartEnds)
+// and never answered. The later start says so instead of ending as if its
+// arguments were taken, and does not take over.
+TEST_F(SingleInstanceTest, AnInstanceThatDoesNotAnswerKeepsItsSocketAndTheLaterStartFailsSayingSo)
 {
     QLocalServer silent;
     silent.setSocketOptions(QLocalServer::UserAccessOption);
     ASSERT_TRUE(silent.listen(QDir(runtimeFolder()).filePath(QStringLiteral("orvel.socket"))));
 
     const Outcome later = startLaterInstance({QStringLiteral("--share"), QStringLiteral("a.png")});
-    ASSERT_TRUE(later) << qPrintable(later.error().description());
-    EXPECT_EQ(later.value(), Role::secondary);
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
+    EXPECT_TRUE(later.error().description().contains(QStringLiteral("already running"))) << qPrintable(later.error().description());
 
     // The silent instance still owns the socket: a new start reaches it.
     QLocalSocket probe;
