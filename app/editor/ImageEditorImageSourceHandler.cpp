@@ -1,5 +1,6 @@
 #include "app/editor/ImageEditorImageSourceHandler.h"
 
+#include "app/editor/BusyPointer.h"
 #include "app/editor/resize/ResizeProcessor.h"
 
 #include "OrvelUI/images/PictureFiles.h"
@@ -13,6 +14,10 @@ namespace {
 
 using Loaded = Result<ImageEditorLoadedInput, ImageEditorError>;
 
+// From about this many pixels a picture takes long enough to read to be
+// noticed: a 12000 × 12000 one takes seconds, while the pointer shows it.
+constexpr qint64 kSlowlyReadPixels = 16'000'000;
+
 Loaded loadFile(const QUrl& url, const ImageEditorImageDPIHelper& imageDPIHelper,
                 const std::optional<ImageDPI>& imageDPI)
 {
@@ -23,10 +28,14 @@ Loaded loadFile(const QUrl& url, const ImageEditorImageDPIHelper& imageDPIHelper
     std::optional<QSize> tooLarge;
     const std::optional<QImage> image =
         PictureFiles::readTrustingName(path, [&](QImageReader& reader) -> std::optional<QImage> {
-            if (const QSize pixels = reader.size(); pixels.isValid() && !PictureMemory::fits(pixels)) {
+            const QSize pixels = reader.size();
+            if (pixels.isValid() && !PictureMemory::fits(pixels)) {
                 tooLarge = pixels;
                 return std::nullopt;
             }
+            std::optional<BusyPointer> busy;
+            if (pixels.isValid() && qint64(pixels.width()) * pixels.height() >= kSlowlyReadPixels)
+                busy.emplace();
             if (QImage read = reader.read(); !read.isNull())
                 return read;
             return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/MovieFrameReader.h"
+#include "app/library/ThumbnailDecodeBudget.h"
 
 #include "OrvelUI/images/PictureFiles.h"
 
@@ -11,6 +12,17 @@
 namespace orvel {
 
 namespace {
+
+// The pixels of whole pictures decoded for thumbnails at once: Qt's own bound
+// for one picture. The process lets the editor open far larger ones, and a
+// thumbnail of such a picture then takes its turn alone.
+constexpr qint64 kWholePictureBytes = 128 * 1024 * 1024;
+
+ThumbnailDecodeBudget& wholePictureDecodes()
+{
+    static ThumbnailDecodeBudget budget(kWholePictureBytes);
+    return budget;
+}
 
 QImage fitted(QImage image, const QSize& box)
 {
@@ -29,6 +41,13 @@ std::optional<QImage> imageThumbnail(const QString& filePath, const QSize& box)
         const QSize fullSize = reader.size();
         if (fullSize.isValid() && (fullSize.width() > box.width() || fullSize.height() > box.height()))
             reader.setScaledSize(fullSize.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+        // Some kinds can't be decoded at the small size, nor can some forms of
+        // the others (PNGs of grey or of a palette): those are decoded whole
+        // first. Which will be is the reader's own affair, so each decode
+        // counts as a whole picture's.
+        std::optional<ThumbnailDecodeBudget::Share> wholePicture;
+        if (fullSize.isValid())
+            wholePicture.emplace(wholePictureDecodes().take(qint64(fullSize.width()) * fullSize.height() * 4));
         const QImage image = reader.read();
         if (image.isNull())
             return std::nullopt;

@@ -17,8 +17,10 @@ enum class ThumbnailCreatorNewError {
     noImage,
 };
 
-// The thumbnail back end: images decoded at the size needed, GIFs by their
-// first frame, movies by their first frame through FFmpeg. Sizes up to 256
+// The thumbnail back end: images decoded at the size needed where their kind
+// allows, each within a budget of memory that all thumbnails share as if it
+// were decoded whole, GIFs by their first frame, movies by their first frame
+// through FFmpeg. Sizes up to 256
 // pixels go through the desktop's thumbnail cache. Works on the caller's
 // thread; any thread.
 class ThumbnailsCreatorNew {

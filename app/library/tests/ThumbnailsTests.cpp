@@ -1,5 +1,6 @@
 #include "app/library/FreedesktopThumbnailCache.h"
 #include "app/library/SavedCaptureThumbnails.h"
+#include "app/library/ThumbnailDecodeBudget.h"
 #include "app/library/ThumbnailsCreator.h"
 #include "app/library/ThumbnailsCreatorNew.h"
 
@@ -11,6 +12,9 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +252,75 @@ TEST(SavedCaptureThumbnailsTest, AThumbnailCurrentForTheFileStaysAndAStaleOneIsM
     const std::optional<QImage> remade = FreedesktopThumbnailCache::load(path, Flavor::large);
     ASSERT_TRUE(remade);
     EXPECT_EQ(remade->pixelColor(128, 72), QColor(Qt::red));
+}
+
+// Qt's bound on the memory of one picture's pixels, while it lives.
+class ScopedPictureMemoryBound {
+public:
+    explicit ScopedPictureMemoryBound(int megabytes) { QImageReader::setAllocationLimit(megabytes); }
+    ~ScopedPictureMemoryBound() { QImageReader::setAllocationLimit(m_earlier); }
+
+private:
+    const int m_earlier = QImageReader::allocationLimit();
+};
+
+// A picture far larger than its thumbnail is decoded at the thumbnail's size:
+// with Qt allowed 4 MB for one picture, the 64 MB of the whole one could not
+// be decoded, yet the thumbnail shows it.
+TEST_F(ThumbnailsTest, AHugePictureIsDecodedAtItsThumbnailsSizeNotWhole)
+{
+    QImage huge(4000, 4000, QImage::Format_RGB32);
+    for (int line = 0; line < huge.height(); ++line) {
+        auto* pixels = reinterpret_cast<QRgb*>(huge.scanLine(line));
+        std::fill(pixels, pixels + huge.width() / 2, qRgb(0, 0, 0));
+        std::fill(pixels + huge.width() / 2, pixels + huge.width(), qRgb(255, 255, 255));
+    }
+    const QString path = m_folder.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(huge.save(path));
+    huge = QImage();
+
+    const ScopedPictureMemoryBound bound(4);
+    ASSERT_TRUE(QImage(path).isNull()) << "the whole picture is over the bound";
+    std::optional<ThumbnailsCreatorNew::Thumbnail> made;
+    ThumbnailsCreatorNew().generateThumbnail(path, QSize(200, 200), ThumbnailRequest(),
+                                             [&](ThumbnailsCreatorNew::Thumbnail result) { made = std::move(result); });
+    ASSERT_TRUE(made && *made);
+    const QImage& small = made->value();
+    EXPECT_EQ(small.size(), QSize(200, 200));
+    EXPECT_LT(qGray(small.pixel(50, 100)), 40);
+    EXPECT_GT(qGray(small.pixel(150, 100)), 215);
+}
+
+// Whole pictures decoded for thumbnails share a budget of memory.
+TEST(ThumbnailDecodeBudgetTest, DecodesShareTheBudgetAndAPictureLargerThanItDecodesAlone)
+{
+    ThumbnailDecodeBudget budget(100);
+    std::optional<ThumbnailDecodeBudget::Share> first(budget.take(40));
+    std::optional<ThumbnailDecodeBudget::Share> second(budget.take(50));
+    EXPECT_EQ(budget.heldBytes(), 90) << "decodes that fit run side by side";
+
+    // Not waiting yet for what does not fit: a blocked take stays blocked.
+    const auto taken = [&](qint64 bytes) {
+        return std::async(std::launch::async, [&budget, bytes] { return budget.take(bytes); });
+    };
+    std::future<ThumbnailDecodeBudget::Share> third = taken(30);
+    EXPECT_EQ(third.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    first.reset();
+    ASSERT_EQ(third.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(budget.heldBytes(), 80);
+
+    // A picture larger than the whole budget waits until it is the only one, and holds all of it.
+    std::future<ThumbnailDecodeBudget::Share> huge = taken(1000);
+    EXPECT_EQ(huge.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    second.reset();
+    { const ThumbnailDecodeBudget::Share ended = third.get(); }
+    ASSERT_EQ(huge.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(budget.heldBytes(), 100);
+    std::future<ThumbnailDecodeBudget::Share> small = taken(1);
+    EXPECT_EQ(small.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    { const ThumbnailDecodeBudget::Share ended = huge.get(); }
+    ASSERT_EQ(small.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_EQ(budget.heldBytes(), 1);
 }
 
 TEST(FreedesktopThumbnailCacheTest, SizesChooseTheSmallestFlavorThatCoversThem)
