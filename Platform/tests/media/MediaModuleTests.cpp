@@ -34,14 +34,16 @@ constexpr QSize kSize(64, 48);
 
 // Frames of the size at 30 a second, of changing colours, written while the
 // main thread looks for the module unused. Either each waits until the
-// writer is ready for it, or all come at once, far faster than the encoder
-// takes them: the writer then leaves most of them out, and its finish says so
-// in the log from its encoding thread, naming the message by a key of the
-// module's.
+// writer is ready for it, or all come at once, with two buffers of twenty
+// seconds of silence, faster than the encoder takes them: the writer then
+// leaves the second buffer out at least, and its finish says so in the log
+// from its encoding thread, naming the message by a key of the module's.
 enum class Pace { asTheEncoderTakesThem, allAtOnce };
 Result<void, MovieWriterError> writeMovie(const QString& path, QSize size, int frames, Pace pace)
 {
-    auto opened = openMovieWriter(path, VideoTrackSettings{size, 23}, std::nullopt);
+    const bool withSound = pace == Pace::allAtOnce;
+    auto opened = openMovieWriter(path, VideoTrackSettings{size, 23},
+                                  withSound ? std::optional(AudioTrackSettings{}) : std::nullopt);
     if (opened.isFailure())
         return Result<void, MovieWriterError>::failure(opened.error());
     const std::unique_ptr<MovieWriter> writer = std::move(opened).value();
@@ -54,6 +56,8 @@ Result<void, MovieWriterError> writeMovie(const QString& path, QSize size, int f
             testing::processEventsUntil([&] { return writer->isReadyForMoreVideo(); });
         writer->appendVideo({picture, kSessionStart + index * interval});
     }
+    for (int buffer = 0; withSound && buffer < 2; ++buffer)
+        writer->appendAudio({QByteArray(20 * 48000 * sizeof(float), '\0'), 48000, 1, kSessionStart + buffer * 20s});
     std::promise<Result<void, MovieWriterError>> done;
     writer->finish(kSessionStart + frames * interval,
                    [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
@@ -138,7 +142,7 @@ TEST(MediaEncodingModuleTest, FinishesAgainOnceUnloadedAfterAFinishThatLoggedWha
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const Result<void, MovieWriterError> written
-            = writeMovie(folder.filePath(QStringLiteral("%1.mp4").arg(round)), {1280, 720}, 300, Pace::allAtOnce);
+            = writeMovie(folder.filePath(QStringLiteral("%1.mp4").arg(round)), {320, 240}, 30, Pace::allAtOnce);
         ASSERT_TRUE(written.isSuccess()) << written.error().detail.toStdString();
         ASSERT_TRUE(log.anyContains(QStringLiteral("it left out"))) << "the case needs frames left out";
         const auto place = moduleMappings();

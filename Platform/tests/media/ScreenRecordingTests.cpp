@@ -131,9 +131,9 @@ TEST(MicrophoneSourceTest, ASourceTheSoundServerDoesNotKnowIsAnErrorNamingIt)
 
 // The sound server hands the sine source's sound over in blocks of two
 // seconds: each block is taken whole and follows the one before by its count
-// of samples (up to the few milliseconds the time line moves when a block
-// comes sooner than any before), and a stop right after a block ends at once
-// rather than at the next one.
+// of samples, never leaving a gap (the time line moves back when a block
+// shows the sound to be older than the first ones said), and a stop right
+// after a block ends at once rather than at the next one.
 TEST(MicrophoneSourceTest, RealTimeASourceThatGivesItsSoundInBlocksIsTakenWholeAndStopsAtOnce)
 {
     testing::PrivateSoundServer sound(std::nullopt, 440);
@@ -161,7 +161,7 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesItsSoundInBlocksIsTakenWholeA
     std::lock_guard lock(mutex);
     for (std::size_t index = 1; index < buffers.size(); ++index) {
         const HostTime expected = buffers[index - 1].presentationTime + buffers[index - 1].length();
-        EXPECT_LT(std::chrono::abs(buffers[index].presentationTime - expected), 20ms) << "buffer " << index;
+        EXPECT_LE(buffers[index].presentationTime - expected, 20ms) << "buffer " << index;
     }
 }
 
