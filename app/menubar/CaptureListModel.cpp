@@ -58,9 +58,26 @@ MenuBarItemCell* CaptureListModel::filledCell(const QUrl& fileURL) const
 
 void CaptureListModel::dropCellsOutside(int first, int last)
 {
+    dropCellsWhere([first, last](int row, const MenuBarItemCell&) { return row < first || row > last; });
+}
+
+void CaptureListModel::dropLoadingCellsOutside(int first, int last)
+{
+    dropCellsWhere([first, last](int row, const MenuBarItemCell& cell) {
+        return cell.isLoadingThumbnail() && (row < first || row > last);
+    });
+}
+
+void CaptureListModel::dropLoadingCells()
+{
+    dropCellsWhere([](int, const MenuBarItemCell& cell) { return cell.isLoadingThumbnail(); });
+}
+
+void CaptureListModel::dropCellsWhere(const std::function<bool(int row, const MenuBarItemCell& cell)>& dropped)
+{
     for (auto cell = m_cells.begin(); cell != m_cells.end();) {
         const std::optional<int> position = row(cell.key());
-        if (!position || *position < first || *position > last) {
+        if (!position || dropped(*position, **cell)) {
             (*cell)->changed = {};
             (*cell)->prepareForReuse();
             cell = m_cells.erase(cell);

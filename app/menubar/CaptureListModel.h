@@ -45,6 +45,12 @@ public:
     MenuBarItemCell* filledCell(const QUrl& fileURL) const;
     // Drops the cells of rows outside first..last.
     void dropCellsOutside(int first, int last);
+    // Drops the cells of rows outside first..last whose thumbnail is still
+    // being made, which cancels its making; each is filled again when next
+    // asked for.
+    void dropLoadingCellsOutside(int first, int last);
+    // Drops every cell whose thumbnail is still being made.
+    void dropLoadingCells();
     // Drops every cell; each is filled again when next asked for.
     void clearCells();
     int filledCellCount() const { return int(m_cells.size()); }
@@ -60,6 +66,8 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
 private:
+    void dropCellsWhere(const std::function<bool(int row, const MenuBarItemCell& cell)>& dropped);
+
     QList<QUrl> m_fileURLs;
     QHash<QUrl, int> m_rows;
     QHash<QUrl, std::shared_ptr<MenuBarItemCell>> m_cells;

@@ -334,7 +334,9 @@ void CaptureListView::paintEvent(QPaintEvent* event)
 void CaptureListView::scrollContentsBy(int dx, int dy)
 {
     CollectionView::scrollContentsBy(dx, dy);
-    m_dropTimer.start();
+    // At once, not when the scrolling pauses: a long scroll would otherwise
+    // fill, and make thumbnails for, every cell it passes.
+    dropFarCells();
 }
 
 void CaptureListView::rowsInserted(const QModelIndex& parent, int start, int end)
@@ -365,7 +367,10 @@ void CaptureListView::dropFarCells()
     const int lineHeight = m_delegate.sizeHint({}, {}).height();
     const int firstLine = verticalScrollBar()->value() / lineHeight;
     const int visibleLines = viewport()->height() / lineHeight + 2;
-    m_model.dropCellsOutside((firstLine - keptRowsOutOfSight) * 2, (firstLine + visibleLines + keptRowsOutOfSight) * 2);
+    const int columns = MenuBarItemDelegate::columns;
+    m_model.dropLoadingCellsOutside(firstLine * columns, (firstLine + visibleLines) * columns - 1);
+    m_model.dropCellsOutside((firstLine - keptRowsOutOfSight) * columns,
+                             (firstLine + visibleLines + keptRowsOutOfSight) * columns - 1);
 }
 
 } // namespace orvel

@@ -19,7 +19,9 @@ class CaptureListView : public CollectionView {
     Q_OBJECT
 
 public:
-    // Cells further than this many rows out of sight are dropped.
+    // Cells further than this many lines out of sight are dropped; cells out
+    // of sight whose thumbnail is still being made are dropped at once, so
+    // that a fast scroll leaves no thumbnails to make for cells it passed.
     static constexpr int keptRowsOutOfSight = 24;
     static constexpr qreal keyboardRingWidth = 3;
 
@@ -81,6 +83,7 @@ private:
     void setHoveredActionButton(std::optional<int> row);
     void startDragging(int row);
     MenuBarItemCell* filledCell(int row) const;
+    // Drops the cells out of sight that the list no longer needs.
     void dropFarCells();
     void setKeyboardRow(std::optional<int> row);
 

@@ -79,6 +79,8 @@ public:
     // service is held weakly.
     void loadThumbnail(std::weak_ptr<ThumbnailsService> service, const QUrl& fileURL, const QSizeF& size, qreal scale);
     const QPixmap& thumbnail() const { return m_thumbnail; }
+    // Whether a thumbnail was asked for and has not come yet.
+    bool isLoadingThumbnail() const { return m_thumbnailRequest.has_value(); }
     void setThumbnail(const QPixmap& thumbnail) { m_thumbnail = thumbnail; }
     // Called with every change the cell shows after it was filled.
     std::function<void()> changed;

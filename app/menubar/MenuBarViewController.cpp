@@ -15,6 +15,7 @@
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/memory/FreedMemory.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -33,8 +34,11 @@ namespace orvel {
 
 namespace {
 
-// The thumbnail cache's budget, in kilobytes of pixels.
-constexpr int thumbnailCacheKilobytes = 64 * 1024;
+// The thumbnail cache's budget, in kilobytes of pixels: the thumbnails of a
+// few screenfuls around the cells in sight, so that scrolling back or opening
+// again soon shows them at once, while a scroll through thousands keeps no
+// more.
+constexpr int thumbnailCacheKilobytes = 16 * 1024;
 constexpr std::chrono::seconds thumbnailKeepTime(30);
 constexpr int selectionButtonSide = 24;
 constexpr int searchFieldHeight = 29;
@@ -516,6 +520,8 @@ void MenuBarViewController::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     m_viewModel->exitSelectionMode();
     m_collectionView->clearKeyboardRow();
+    // Nobody waits for the thumbnails still being made.
+    m_listModel.dropLoadingCells();
     m_thumbnailRelease.partUnused();
 }
 
@@ -530,6 +536,7 @@ void MenuBarViewController::dropThumbnails()
 {
     m_thumbnails.clear();
     m_listModel.clearCells();
+    returnFreedMemoryToSystemInBackground();
 }
 
 void MenuBarViewController::mousePressEvent(QMouseEvent* event)

@@ -85,6 +85,8 @@ public:
     // How long the thumbnails outlive a hiding: an opening soon after shows
     // them at once, a popover left closed gives their memory back.
     void setThumbnailKeepTime(std::chrono::milliseconds keepTime);
+    // The pixels of the thumbnails kept for cells out of sight or gone.
+    int keptThumbnailKilobytes() const { return m_thumbnails.totalCost(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

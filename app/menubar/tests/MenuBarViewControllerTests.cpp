@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -243,6 +245,61 @@ TEST_F(MenuBarViewControllerTest, ThumbnailsOutliveAShortHidingAndAreDroppedAfte
     thumbnails->deliverAll(picture);
     ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(first); }));
     EXPECT_EQ(cell(first)->thumbnail().toImage().pixelColor(10, 10), QColor(Qt::blue));
+}
+
+// A scroll through a long list holds the thumbnails of the cells in sight and
+// a bounded margin around them, leaves no thumbnail to make for a cell it
+// passed, and lets them all go once the popover has been closed long enough.
+TEST_F(MenuBarViewControllerTest, AScrollThroughALongListKeepsABoundedMarginOfThumbnails)
+{
+    constexpr int captures = 400;
+    show(library(captures));
+    QImage picture(320, 200, QImage::Format_ARGB32);
+    picture.fill(Qt::green);
+    const int pictureKilobytes = int(picture.sizeInBytes() / 1024);
+    const auto waiting = [&] {
+        return std::count_if(thumbnails->pending.cbegin(), thumbnails->pending.cend(),
+                             [](const auto& request) { return !request.request.isCancelled(); });
+    };
+    // The lines in sight, partly or whole, two cells each.
+    const int lineHeight = cellRect(2).top() - cellRect(0).top();
+    const int cellsInSight = (list().viewport()->height() / lineHeight + 2) * columns();
+    const int cellsKept = cellsInSight + 2 * CaptureListView::keptRowsOutOfSight * columns();
+
+    QScrollBar& scrollBar = *list().verticalScrollBar();
+    int mostCells = 0;
+    int mostKilobytes = 0;
+    for (int turn = 0; scrollBar.value() < scrollBar.maximum(); ++turn) {
+        ASSERT_LT(turn, 2000);
+        // Fast and slow: a fast scroll's thumbnails have not come before it moves on.
+        scrollBar.setValue(scrollBar.value() + (turn % 3 == 0 ? 4 * lineHeight : lineHeight / 2));
+        list().viewport()->repaint();
+        EXPECT_LE(waiting(), cellsInSight) << "turn " << turn;
+        if (turn % 3 != 0) {
+            thumbnails->deliverAll(picture);
+            QCoreApplication::processEvents();
+        }
+        mostCells = std::max(mostCells, list().listModel().filledCellCount());
+        mostKilobytes = std::max(mostKilobytes, m_controller->keptThumbnailKilobytes());
+    }
+    EXPECT_LE(mostCells, cellsKept);
+    EXPECT_LE(mostKilobytes, 16 * 1024);
+    EXPECT_LT(mostKilobytes, captures * pictureKilobytes / 4);
+    EXPECT_GT(mostKilobytes, 0);
+    // The end of the list is shown, its thumbnails as they come.
+    thumbnails->deliverAll(picture);
+    ASSERT_TRUE(processEventsUntil([&] { return showsThumbnail(list().listModel().fileURLs().constLast()); }));
+
+    // A closed popover waits for no thumbnail, and after its keep time holds none.
+    scrollBar.setValue(0);
+    list().viewport()->repaint();
+    ASSERT_GT(waiting(), 0);
+    m_controller->setThumbnailKeepTime(std::chrono::milliseconds(0));
+    m_controller->hide();
+    EXPECT_EQ(waiting(), 0);
+    EXPECT_TRUE(processEventsUntil([&] {
+        return list().listModel().filledCellCount() == 0 && m_controller->keptThumbnailKilobytes() == 0;
+    }));
 }
 
 // MARK: - Selection and clicks
