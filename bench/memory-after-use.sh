@@ -55,7 +55,14 @@
 # set to a command, it is run after each step's figures are read, with the
 # step's name and Orvel's process id, and the script goes on once it ends: to
 # attach heaptrack at one step and stop it at a later one, or to read the
-# allocator's report through gdb.
+# allocator's report through gdb. With ORVEL_BENCH_SCROLL=end the popover's
+# list is also scrolled with the wheel from its top to its end, at 100 notches
+# a second, before the popover's figure: it then prints the peak resident size
+# (the process's high-water mark), the processor time Orvel spent while the
+# list scrolled against the scroll's length, and the time a capture passed.
+# With ORVEL_BENCH_THUMBNAILS=filled the desktop's thumbnail cache holds the
+# older captures' large thumbnails from the start, as on a desktop whose file
+# manager or an earlier run made them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/orvel}")
@@ -136,9 +143,11 @@ display -window root "$work/backdrop.png" || true
 library="$XDG_PICTURES_DIR/Orvel"
 mkdir -p "$library"
 if (( older_captures > 0 )); then
+    mkdir -p "$work/thumbnails"
     ffmpeg -loglevel error -f lavfi -i testsrc2=size=640x360:rate=1 -frames:v "$older_captures" -start_number 1 \
-        -vf "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text='Capture %{n} of the library':fontsize=40:fontcolor=black:box=1:boxcolor=white:x=40:y=150" \
-        "$library/Older capture %d.png"
+        -filter_complex "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text='Capture %{n} of the library':fontsize=40:fontcolor=black:box=1:boxcolor=white:x=40:y=150,split[capture][small];[small]scale=256:-1[thumbnail]" \
+        -map '[capture]' -frames:v "$older_captures" -start_number 1 "$library/Older capture %d.png" \
+        -map '[thumbnail]' -frames:v "$older_captures" -start_number 1 "$work/thumbnails/%d.png"
     python3 - "$library" "$older_captures" <<'MTIMES'
 import os, sys, time
 folder, count = sys.argv[1], int(sys.argv[2])
@@ -148,6 +157,29 @@ for capture in range(1, count + 1):
     os.utime(os.path.join(folder, f"Older capture {capture}.png"), (moment, moment))
 MTIMES
 fi
+# With ORVEL_BENCH_THUMBNAILS=filled the desktop's cache holds each older
+# capture's large thumbnail, tagged with its file's address and modification
+# time as the cache's readers check them.
+if [ "${ORVEL_BENCH_THUMBNAILS:-empty}" = filled ] && (( older_captures > 0 )); then
+    python3 - "$library" "$older_captures" "$work/thumbnails" "$XDG_CACHE_HOME/thumbnails/large" <<'THUMBNAILS'
+import hashlib, os, struct, sys, urllib.parse, zlib
+folder, count, made, cache = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
+os.makedirs(cache, mode=0o700, exist_ok=True)
+def text_chunk(key, value):
+    data = key.encode() + b"\0" + value.encode()
+    return struct.pack(">I", len(data)) + b"tEXt" + data + struct.pack(">I", zlib.crc32(b"tEXt" + data))
+for capture in range(1, count + 1):
+    path = os.path.join(folder, f"Older capture {capture}.png")
+    uri = "file://" + urllib.parse.quote(path)
+    with open(os.path.join(made, f"{capture}.png"), "rb") as thumbnail:
+        png = thumbnail.read()
+    header_end = 8 + 25  # the signature and the IHDR chunk
+    tags = text_chunk("Thumb::URI", uri) + text_chunk("Thumb::MTime", str(int(os.stat(path).st_mtime)))
+    with open(os.path.join(cache, hashlib.md5(uri.encode()).hexdigest() + ".png"), "wb") as out:
+        out.write(png[:header_end] + tags + png[header_end:])
+THUMBNAILS
+fi
+rm -rf "$work/thumbnails"
 # With ORVEL_BENCH_INDEX=built the text index already holds the older
 # captures' text, as it does for a user whose index read them in an earlier
 # run: each capture's content digest, its address and the line written on it
@@ -218,6 +250,35 @@ browse_list() {
     sleep 3
     xdotool key --delay 0 ctrl+a BackSpace
     sleep 2
+}
+
+# Orvel's processor time so far, user and system, in clock ticks.
+processor_ticks() { awk '{ print $14 + $15 }' "/proc/$orvel/stat"; }
+# A digest of the list's pixels (the popover's 400 rows under its top 120).
+list_pixels() {
+    local x y width height
+    read -r x y width height < <(popover_frame)
+    import -window root -crop "${width}x400+${x}+$(( y + 120 ))" png:- | md5sum
+}
+# Scrolls the list from its top to its end with the wheel, at 100 notches a
+# second in runs of 500; the end is where one notch more moves no pixel of
+# the list. Sets scroll_ms and scroll_ticks, Orvel's processor time meanwhile.
+scroll_to_end() {
+    local x y width height before started ticks
+    read -r x y width height < <(popover_frame)
+    xdotool mousemove $(( x + width / 2 )) $(( y + 320 ))
+    started=$(now_ms)
+    ticks=$(processor_ticks)
+    while :; do
+        xdotool click --repeat 500 --delay 10 5
+        sleep 1
+        before=$(list_pixels)
+        xdotool click 5
+        sleep 0.5
+        [ "$(list_pixels)" != "$before" ] || break
+    done
+    scroll_ms=$(( $(now_ms) - started ))
+    scroll_ticks=$(( $(processor_ticks) - ticks ))
 }
 
 # screenshots FROM TO: the screenshots of those numbers, in a row.
@@ -326,6 +387,10 @@ sleep 1
 wait_until "the popover with the list" popover_shown >/dev/null
 sleep 2
 browse_list
+if [ "${ORVEL_BENCH_SCROLL:-}" = end ]; then
+    scroll_to_end
+    sleep 2
+fi
 measure "popover open over $(( older_captures + captures )) captures" popover
 workers_reading=$(text_engine_workers_kib)
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
@@ -358,6 +423,7 @@ fi
 movies=$(library_count .mp4)
 gifs=$(library_count .gif)
 
+peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$orvel/status")
 kill -TERM "$orvel"
 wait "$orvel" || true
 
@@ -368,6 +434,12 @@ for step in "${steps[@]}"; do
     printf '%-48s %6s MiB  (anonymous %4s, files %4s)  %sx idle  load %s\n' "$label" "$(mib "$rss")" "$(mib "$anon")" \
         "$(mib "$file")" "$(ratio "$rss" "$idle")" "$load"
 done
+if [ "${ORVEL_BENCH_SCROLL:-}" = end ]; then
+    ticks_per_second=$(getconf CLK_TCK)
+    awk -v ms="$scroll_ms" -v ticks="$scroll_ticks" -v hz="$ticks_per_second" -v captures="$(( older_captures + captures ))" \
+        'BEGIN { printf "scrolled to the end in %.1f s: Orvel spent %.1f s of processor time (%.2f of a processor), %.2f ms a capture passed\n", ms / 1000, ticks / hz, ticks / hz / (ms / 1000), 1000 * ticks / hz / captures }'
+fi
+echo "peak resident: $(mib "$peak") MiB"
 read -r worker_count worker_kib <<<"$workers_reading"
 echo "text engine workers reading with the popover open, their own processes apart from Orvel's: $worker_count, $(mib "$worker_kib") MiB resident"
 (( ! whole_run )) || echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
