@@ -17,9 +17,11 @@
 #include "Platform/recording/NullScreenFrameSource.h"
 #include "Platform/recording/X11ScreenFrameSource.h"
 #include "Platform/windows/NullDesktopLayer.h"
+#include "Platform/windows/NullInputOnlyWindow.h"
 #include "Platform/windows/NullWindowInputShape.h"
 #include "Platform/windows/NullWindowList.h"
 #include "Platform/windows/X11DesktopLayer.h"
+#include "Platform/windows/X11InputOnlyWindow.h"
 #include "Platform/windows/X11WindowInputShape.h"
 #include "Platform/windows/X11WindowList.h"
 
@@ -217,6 +219,13 @@ std::unique_ptr<WindowInputShape> PlatformLoader::createWindowInputShape() const
     if (backend(PlatformFacility::inputShape) == PlatformBackend::x11)
         return std::make_unique<X11WindowInputShape>(qtOnX11()->connection());
     return std::make_unique<NullWindowInputShape>();
+}
+
+std::unique_ptr<InputOnlyWindow> PlatformLoader::createInputOnlyWindow(InputOnlyWindow::MouseHandler handler) const
+{
+    if (backend(PlatformFacility::inputShape) == PlatformBackend::x11)
+        return std::make_unique<X11InputOnlyWindow>(qtOnX11()->connection(), std::move(handler));
+    return std::make_unique<NullInputOnlyWindow>();
 }
 
 } // namespace orvel

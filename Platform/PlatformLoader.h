@@ -2,6 +2,7 @@
 
 #include "Platform/PlatformCapabilities.h"
 #include "Platform/core/Result.h"
+#include "Platform/windows/InputOnlyWindow.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -121,6 +122,9 @@ public:
     std::unique_ptr<KeyboardGrabber> createKeyboardGrabber() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;
     std::unique_ptr<WindowInputShape> createWindowInputShape() const;
+    // Of the input-shape facility too: where a window's input can be shaped,
+    // a window can take the input alone. The handler hears its mouse events.
+    std::unique_ptr<InputOnlyWindow> createInputOnlyWindow(InputOnlyWindow::MouseHandler handler) const;
 
 private:
     DisplayServer m_server;

@@ -81,7 +81,11 @@ void SelectionFrameChanges::applySelectionFrame(const QRectF& rect, bool coversS
         if (changes)
             changes->selectionFrameChangeDidEnd(rect);
     });
-    selection->removeInitialImage(false);
+    // A screenshot is of the screen the scene opened on, wherever the
+    // selection goes: a picture of the whole of it stays. One of the former
+    // selection alone no longer matches.
+    if (selection->selectionView()->shownImageMode() != InitialImageMode::full)
+        selection->removeInitialImage(false);
 
     const bool embedsToolbar = windows.shouldEmbedToolbar();
     const bool hidesBesideSelection = coversScreen || embedsToolbar;

@@ -9,9 +9,11 @@
 #include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/Compositing.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,6 +46,8 @@ SelectionView::SelectionView(const QRect& screenFrame, QWidget* parent)
     : QWidget(parent)
     , m_borderColour(AppColors::appOrangeColor())
     , m_compositing(Compositing::isActive())
+    , m_openSelectionInput(PlatformLoader::forApplication().createInputOnlyWindow(
+          [this](const InputOnlyWindow::MouseEvent& caught) { takeMouseOverOpenSelection(caught); }))
 {
     setGeometry(screenFrame);
     m_overlayRect = rect();
@@ -196,6 +200,7 @@ void SelectionView::setIgnoresMouseEvents(bool ignores)
     setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
     if (QWindow* handle = windowHandle())
         handle->setFlag(Qt::WindowTransparentForInput, ignores);
+    updateShape();
 }
 
 void SelectionView::clearCapture()
@@ -384,6 +389,18 @@ void SelectionView::resizeEvent(QResizeEvent* event)
     m_overlayRect = rect();
 }
 
+void SelectionView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    updateShape();
+}
+
+void SelectionView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_openSelectionInput->uncover();
+}
+
 bool SelectionView::showsDimming() const
 {
     return coversTheScreen() || m_backdrop;
@@ -400,14 +417,17 @@ void SelectionView::updateShape()
         return;
     if (coversTheScreen()) {
         clearMask();
+        coverOpenSelection({});
         return;
     }
     // What the view paints opaquely: the dimmed backdrop around the live
     // selection, or else the frame around the selection (the border's width
     // outside it); the knobs, a part picture and the circle.
     QRegion shape;
+    QRect opening;
     if (m_backdrop) {
-        shape = QRegion(rect()).subtracted(QRegion(outsetBy(m_maskRect, outlineOutset).toAlignedRect()));
+        opening = outsetBy(m_maskRect, outlineOutset).toAlignedRect();
+        shape = QRegion(rect()).subtracted(opening);
     } else {
         const qreal frameWidth = outlineOutset + borderWidth / 2;
         shape = QRegion(outsetBy(m_outlineRect, frameWidth).toAlignedRect())
@@ -423,6 +443,42 @@ void SelectionView::updateShape()
                      .subtracted(QRegion(outsetBy(circle, -1).toAlignedRect(), QRegion::Ellipse));
     }
     WindowShape::cutTo(*this, shape);
+    coverOpenSelection(opening);
+}
+
+void SelectionView::coverOpenSelection(const QRect& opening)
+{
+    // While the view lets the mouse through (annotating, recording), and
+    // once the backdrop went for a recording, the live screen takes the
+    // clicks, as everywhere else.
+    QWindow* handle = windowHandle();
+    if (opening.isEmpty() || !handle || !isVisible() || ignoresMouseEvents())
+        return m_openSelectionInput->uncover();
+    m_openSelectionInput->cover(*handle, opening.translated(mapToGlobal(QPoint(0, 0))));
+}
+
+void SelectionView::takeMouseOverOpenSelection(const InputOnlyWindow::MouseEvent& caught)
+{
+    const QPointF position = mapFromGlobal(caught.globalPosition);
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, position, position, caught.globalPosition, caught.button, caught.buttons,
+                          caught.modifiers);
+        QCoreApplication::sendEvent(this, &event);
+    };
+    switch (caught.type) {
+    case InputOnlyWindow::MouseEventType::press:
+        // As Qt delivers a double click: the press, then the double click.
+        send(QEvent::MouseButtonPress);
+        if (caught.clickCount == 2)
+            send(QEvent::MouseButtonDblClick);
+        break;
+    case InputOnlyWindow::MouseEventType::move:
+        send(QEvent::MouseMove);
+        break;
+    case InputOnlyWindow::MouseEventType::release:
+        send(QEvent::MouseButtonRelease);
+        break;
+    }
 }
 
 QPointF SelectionView::screenOrigin() const

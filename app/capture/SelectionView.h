@@ -6,6 +6,7 @@
 #include "app/core/utilities/WeakDelegate.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/windows/InputOnlyWindow.h"
 
 #include <QImage>
 #include <QPointer>
@@ -38,9 +39,11 @@ enum class InitialImageMode { part, full };
 // coordinates are the window's, which covers the screen. Without a
 // compositing manager nothing can dim the live screen: the dimming is then
 // painted over the backdrop, the screen as it was when the capture opened,
-// and the window leaves a hole where the selection shows the live screen
-// (which takes the clicks there). Without a backdrop either, the window is
-// shaped to the selection's frame, the knobs and the circle. Main thread.
+// and the window leaves a hole where the selection shows the live screen; a
+// window that only takes input lies under that hole, so that a press there
+// still moves the selection instead of reaching the program below. Without a
+// backdrop either (a recording is on its way), the window is shaped to the
+// selection's frame, the knobs and the circle. Main thread.
 class SelectionView final : public QWidget {
     Q_OBJECT
 
@@ -79,6 +82,11 @@ public:
     QList<RectangleKnob*> knobs() const;
     void removeInitialImage(bool onlyIfFull);
     bool showsInitialImage() const { return m_image.has_value(); }
+    // How the frozen picture shown was placed; none when none is shown.
+    std::optional<InitialImageMode> shownImageMode() const
+    {
+        return m_image ? m_initialImageMode : std::nullopt;
+    }
     // The picture of the whole screen (the view's area) that the dimming
     // outside the selection is painted over where no compositing manager
     // dims the live screen. Kept when the frozen picture goes; removed once
@@ -118,6 +126,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void handlePress(const QPointF& position, const QPointF& globalPosition, int clickCount);
@@ -133,6 +143,10 @@ private:
     bool coversTheScreen() const;
     // The window's shape when the dimming cannot be seen.
     void updateShape();
+    // Where the window shows the live screen inside the selection, the
+    // input-only window takes the mouse for the view.
+    void coverOpenSelection(const QRect& opening);
+    void takeMouseOverOpenSelection(const InputOnlyWindow::MouseEvent& caught);
     QPointF screenOrigin() const;
 
     WeakDelegate<SelectionViewDelegate> m_delegate;
@@ -161,6 +175,7 @@ private:
     std::optional<MouseCircle> m_mouseCircle;
     QPointer<QVariantAnimation> m_pathAnimation;
     bool m_compositing;
+    std::unique_ptr<InputOnlyWindow> m_openSelectionInput;
 };
 
 } // namespace orvel

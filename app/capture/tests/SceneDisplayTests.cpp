@@ -62,7 +62,8 @@ enum class SceneRoad {
 
 // What the overlay shows around and inside the selection: everything outside
 // it dimmed, however the scene got there, and inside it the live screen
-// (which takes the clicks there) once no frozen picture lies over it.
+// in the recording modes, where the window leaves the selection open; a
+// screenshot shows the frozen picture whatever moved its selection.
 struct SceneDimmingCase {
     const char* name;
     SceneRoad road;
@@ -105,8 +106,8 @@ protected:
     }
 
     SelectionView& overlay() const { return *scene->windows().selectionController()->selectionView(); }
-    // Whether the overlay takes the clicks at the point (its coordinates),
-    // rather than letting them through to the live screen.
+    // Whether the overlay's own window covers the point (its coordinates),
+    // rather than leaving it open to the live screen.
     bool takesClicksAt(const QPointF& point) const
     {
         return overlay().mask().isEmpty() || overlay().mask().contains(point.toPoint());
@@ -136,15 +137,17 @@ TEST_P(SceneDimmingTest, DimsAllAroundTheSelection)
 
     EXPECT_EQ(scene->windows().showsFrozenPicture(), !row.liveSelection);
     EXPECT_EQ(takesClicksAt(selected.center()), !row.liveSelection);
-    if (!row.liveSelection)
-        EXPECT_EQ(shown.pixelColor(selected.center().toPoint()), QColor(Qt::green));
+    if (!row.liveSelection) {
+        const QColor frozen = row.road == SceneRoad::areaOfTheScreenshotTool ? QColor(Qt::green) : desktopColour;
+        EXPECT_EQ(shown.pixelColor(selected.center().toPoint()), frozen);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SceneDisplay, SceneDimmingTest,
     ::testing::Values(SceneDimmingCase{"openedInVideoMode", SceneRoad::openedInVideoMode, true},
                       SceneDimmingCase{"switchedToVideoMode", SceneRoad::switchedToVideoMode, true},
-                      SceneDimmingCase{"fullScreenPresetThenACornerIn", SceneRoad::fullScreenPresetThenACornerIn, true},
+                      SceneDimmingCase{"fullScreenPresetThenACornerIn", SceneRoad::fullScreenPresetThenACornerIn, false},
                       SceneDimmingCase{"areaOfTheScreenshotTool", SceneRoad::areaOfTheScreenshotTool, false}),
     [](const ::testing::TestParamInfo<SceneDimmingCase>& testCase) { return std::string(testCase.param.name); });
 

@@ -1,0 +1,9 @@
+#include "Platform/windows/NullInputOnlyWindow.h"
+
+namespace orvel {
+
+void NullInputOnlyWindow::cover(QWindow&, const QRect&) {}
+
+void NullInputOnlyWindow::uncover() {}
+
+} // namespace orvel
