@@ -85,6 +85,8 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
         return;
     m_scene.framesManager().setSelectedScreen(screen);
 
+    if (!m_alertsAside)
+        m_alertsAside = OpenAlerts::putAside();
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     takeBackdrop(*screen, image, imageMode);
@@ -95,6 +97,21 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
     showAnnotationOverlay(image, imageMode, rect);
     registerKeys();
     holdKeyboard();
+}
+
+void CaptureWindows::afterOpenAlertsAside(std::function<void()> action)
+{
+    if (m_alertsAside)
+        return action();
+    m_alertsAside = OpenAlerts::putAside();
+    if (m_alertsAside->isEmpty())
+        return action();
+    QTimer::singleShot(controlsRemovalDelay, this, std::move(action));
+}
+
+void CaptureWindows::bringBackOpenAlerts()
+{
+    m_alertsAside.reset();
 }
 
 void CaptureWindows::takeBackdrop(QScreen& screen, const std::optional<QImage>& image, InitialImageMode imageMode)
@@ -569,6 +586,7 @@ void CaptureWindows::closeAllWindows()
     giveToolbarsToManager();
     m_escHotKey.reset();
     releaseKeyboard();
+    bringBackOpenAlerts();
     m_frozenPicture.reset();
     if (m_webcamScene) {
         m_webcamScene->hideWebcam();

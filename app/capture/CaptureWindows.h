@@ -6,6 +6,7 @@
 #include "app/capture/OverlayWindowKeeper.h"
 #include "app/capture/SelectionView.h"
 #include "app/core/settings/SettingsTypes.h"
+#include "app/core/system/OpenAlerts.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
@@ -59,8 +60,16 @@ public:
     void showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,
                        const QRectF& rect);
     // Closes the annotation layer, and hides the overlay and the windows
-    // around the selection, kept for the next capture.
+    // around the selection, kept for the next capture. The alerts put aside
+    // come back.
     void closeAllWindows();
+    // Hides the application's open alerts until the scene closes, so that
+    // they are not in its pictures and leave it the keys and the mouse, then
+    // runs the action: a moment later when an alert went, once the programs
+    // below it have drawn themselves again.
+    void afterOpenAlertsAside(std::function<void()> action);
+    // Shows the alerts put aside again.
+    void bringBackOpenAlerts();
     void releaseKeptWindows();
     // The hidden overlay kept for the next capture, if any.
     QWidget* keptOverlayWindow() const;
@@ -203,6 +212,8 @@ private:
     bool m_isFloating = true;
     // Alerts on screen; the windows stay lowered while there is one.
     int m_alertsShown = 0;
+    // The alerts that were open when the scene came, hidden while it stands.
+    std::unique_ptr<OpenAlerts::Aside> m_alertsAside;
 };
 
 } // namespace orvel

@@ -237,16 +237,36 @@ void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
     // Background work gets out of the overlay's way from the key on, not
     // from when the overlay is up.
     NotificationCenter::defaultCenter().post(NotificationNames::captureSceneWillShow);
-    m_screenshotTaker->captureRect(screen, 1, std::nullopt, std::nullopt, screen->geometry(),
-                                   [scene, screen = QPointer<QScreen>(screen), rect](
+    // An alert left open would be in the frozen picture, and hold the
+    // scene's keys and clicks: it waits, hidden, until the scene is done.
+    m_windows->afterOpenAlertsAside([scene, screen = QPointer<QScreen>(screen), rect] {
+        if (!scene)
+            return overlayDidNotCome(nullptr);
+        if (!screen)
+            return overlayDidNotCome(scene);
+        scene->grabFrozenScreen(*screen, rect);
+    });
+}
+
+void ScreenCaptureScene::overlayDidNotCome(ScreenCaptureScene* scene)
+{
+    if (scene && scene->state() != ScreenCaptureState::hidden)
+        return;
+    // No scene came up: the work held for it goes on, and the alerts put
+    // aside for it come back.
+    NotificationCenter::defaultCenter().post(NotificationNames::captureSceneHidden);
+    if (scene)
+        scene->windows().bringBackOpenAlerts();
+}
+
+void ScreenCaptureScene::grabFrozenScreen(QScreen& screen, const QRectF& rect)
+{
+    QPointer<ScreenCaptureScene> scene(this);
+    m_screenshotTaker->captureRect(&screen, 1, std::nullopt, std::nullopt, screen.geometry(),
+                                   [scene, screen = QPointer<QScreen>(&screen), rect](
                                        ScreenshotTaker::ScreenshotResult result) {
-                                       if (!scene || !screen || !result) {
-                                           // No scene came up: the work held for it goes on.
-                                           if (!scene || scene->state() == ScreenCaptureState::hidden)
-                                               NotificationCenter::defaultCenter().post(
-                                                   NotificationNames::captureSceneHidden);
-                                           return;
-                                       }
+                                       if (!scene || !screen || !result)
+                                           return overlayDidNotCome(scene);
                                        LatencyMarks::mark(LatencyMarks::frozenPictureReady);
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);

@@ -205,6 +205,10 @@ private:
     // it has stayed closed.
     void releaseMemoryKeptWarm();
     void annotationModeEnabledDidChange(bool previous);
+    // The application's own area selection over a frozen picture of the screen.
+    void grabFrozenScreen(QScreen& screen, const QRectF& rect);
+    // The area selection's overlay did not come, or the scene went meanwhile.
+    static void overlayDidNotCome(ScreenCaptureScene* scene);
     // The overlay with all that belongs to it over the rectangle, which the
     // frames manager then owns.
     void showSelection(QScreen* screen, const std::optional<QImage>& image, InitialImageMode imageMode,

@@ -1,5 +1,7 @@
 #include "app/core/system/AlertsPresenter.h"
 
+#include "app/core/system/OpenAlerts.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -25,7 +27,6 @@ void showAsPlainText(QMessageBox& alert)
 // press too; returns when it is closed.
 void runCloseAlert(QMessageBox& alert, const QString& title, const QString& text)
 {
-    alert.setWindowModality(Qt::ApplicationModal);
     alert.setText(title);
     alert.setInformativeText(text);
     QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
@@ -33,7 +34,7 @@ void runCloseAlert(QMessageBox& alert, const QString& title, const QString& text
     alert.setDefaultButton(close);
     alert.setEscapeButton(close);
     showAsPlainText(alert);
-    alert.exec();
+    OpenAlerts::run(alert);
 }
 
 } // namespace
@@ -57,7 +58,6 @@ AlertResponse AlertsPresenter::showAlert(const QString& title, const std::option
 {
     assertMainThread("AlertsPresenter::showAlert");
     QMessageBox alert;
-    alert.setWindowModality(Qt::ApplicationModal);
     alert.setText(title);
     if (message)
         alert.setInformativeText(*message);
@@ -67,7 +67,7 @@ AlertResponse AlertsPresenter::showAlert(const QString& title, const std::option
     // Closing the window or pressing Escape answers with the second button.
     alert.setEscapeButton(second);
     showAsPlainText(alert);
-    alert.exec();
+    OpenAlerts::run(alert);
     return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
 }
 
@@ -75,7 +75,6 @@ AlertResponse AlertsPresenter::showAlert(const DetailedAlert& detailedAlert)
 {
     assertMainThread("AlertsPresenter::showAlert");
     QMessageBox alert;
-    alert.setWindowModality(Qt::ApplicationModal);
     alert.setIcon(QMessageBox::Warning);
     alert.setText(detailedAlert.title);
     QPushButton* first = alert.addButton(detailedAlert.firstButton, QMessageBox::AcceptRole);
@@ -90,7 +89,7 @@ AlertResponse AlertsPresenter::showAlert(const DetailedAlert& detailedAlert)
     alert.setDefaultButton(first);
     alert.setEscapeButton(second);
     showAsPlainText(alert);
-    alert.exec();
+    OpenAlerts::run(alert);
     return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
 }
 

@@ -1,4 +1,5 @@
 #include "app/core/system/AlertsPresenter.h"
+#include "app/core/system/OpenAlerts.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -157,6 +159,42 @@ TEST(AlertsPresenterTest, QuestionReturnsTheResponseOfTheButtonPressed)
         EXPECT_EQ(answerer.seen().informativeText, testCase.message.value_or(QString()));
         EXPECT_EQ(answerer.seen().buttons, (QStringList{QStringLiteral("Restore"), QStringLiteral("Cancel")}));
     }
+}
+
+// A full-screen capture puts the open alerts aside: hidden, the question
+// blocks no window and waits on, and once back it still gives its answer.
+TEST(AlertsPresenterTest, AQuestionPutAsideWaitsHiddenAndAnswersOnceBack)
+{
+    AlertsPresenter presenter;
+    bool putAside = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QMessageBox> alert;
+        const auto answerAnyway = qScopeGuard([&] {
+            if (alert)
+                alert->reject();
+        });
+        ASSERT_TRUE(processEventsUntil([&] {
+            alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            return alert && alert->isVisible();
+        }));
+        std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+        ASSERT_FALSE(aside->isEmpty());
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(alert.isNull()) << "hidden, the alert is still open";
+        putAside = true;
+
+        aside.reset();
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), alert.data());
+        alert->buttons().at(0)->click();
+    });
+    const AlertResponse response = presenter.showAlert(QStringLiteral("Replace the file?"), std::nullopt,
+                                                       QStringLiteral("Replace"), QStringLiteral("Cancel"));
+    EXPECT_TRUE(putAside);
+    EXPECT_EQ(response, AlertResponse::firstButton);
+    EXPECT_TRUE(OpenAlerts::putAside()->isEmpty()) << "an answered alert is no longer open";
 }
 
 } // namespace
