@@ -1,0 +1,104 @@
+// The popover as a newcomer meets it: the real program started on a home of
+// its own, on a desktop with a window manager and a tray. Each click on the
+// tray icon is made once, as a person makes it, so that a click that does
+// nothing is not hidden behind a second try.
+
+#include "app/shell/tests/OrvelProcess.h"
+
+#include "Platform/testing/EventLoop.h"
+#include "Platform/testing/PrivateDesktop.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::processEventsUntil;
+
+// How long a step of the sanitized program may take on a loaded machine.
+constexpr std::chrono::seconds busyMachineStep = 60s;
+// A popover that its own opening closes goes within a moment of being
+// mapped; one that stays this long has stayed.
+constexpr std::chrono::seconds stayingOpen = 3s;
+
+class PopoverClickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_desktop.isRunning());
+        ASSERT_TRUE(m_home.isValid());
+    }
+
+    // Starts the program and waits until its icon sits in the tray.
+    void start(const QStringList& arguments)
+    {
+        const QString home = m_home.path();
+        m_orvel = std::make_unique<tests::OrvelProcess>(
+            m_desktop, arguments,
+            QMap<QString, QString>{{QStringLiteral("HOME"), home},
+                                   {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
+                                   {QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share")},
+                                   {QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache")},
+                                   {QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state")},
+                                   {QStringLiteral("XDG_PICTURES_DIR"), home + QStringLiteral("/Pictures")}});
+        ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"), busyMachineStep))
+            << qPrintable(m_orvel->output());
+        ASSERT_TRUE(processEventsUntil(
+            [&] { return (m_icon = m_desktop.trayIconCenter(tests::orvelInstanceName())).has_value(); },
+            busyMachineStep))
+            << qPrintable(m_orvel->output());
+    }
+
+    void clickIcon() const
+    {
+        m_desktop.run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(m_icon->x()),
+                                                  QString::number(m_icon->y()), QStringLiteral("click"),
+                                                  QStringLiteral("1")});
+    }
+
+    bool popoverShown() const { return !m_desktop.visibleWindows(QStringLiteral("^Orvel$")).isEmpty(); }
+
+    // Whether the popover shows (or is gone) within the time.
+    bool popoverBecomes(bool shown, std::chrono::milliseconds timeout) const
+    {
+        return processEventsUntil([&] { return popoverShown() == shown; }, timeout);
+    }
+
+    void TearDown() override
+    {
+        if (!m_orvel)
+            return;
+        m_orvel->terminate();
+        EXPECT_EQ(m_orvel->waitForExit(busyMachineStep), 0) << qPrintable(m_orvel->output());
+        EXPECT_TRUE(testing::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
+    }
+
+    testing::PrivateDesktop m_desktop{{.tray = true}};
+    QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/orvel-fresh-home.XXXXXX")};
+    std::unique_ptr<tests::OrvelProcess> m_orvel;
+    std::optional<QPoint> m_icon;
+};
+
+// Started at login the program opens nothing: the newcomer's first click
+// opens the popover, and it stays open; a click while it is open closes it.
+TEST_F(PopoverClickTest, TheFirstClickOpensThePopoverAndAClickWhileItIsOpenClosesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--autostart")}));
+    ASSERT_FALSE(popoverShown());
+
+    clickIcon();
+    ASSERT_TRUE(popoverBecomes(true, busyMachineStep)) << qPrintable(m_orvel->output());
+    EXPECT_FALSE(popoverBecomes(false, stayingOpen)) << "the popover closed by itself";
+
+    clickIcon();
+    EXPECT_TRUE(popoverBecomes(false, busyMachineStep)) << qPrintable(m_orvel->output());
+}
+
+} // namespace
+} // namespace orvel
