@@ -32,9 +32,13 @@ QPoint stepOrigin(const Screenshots::Screenshot& screenshot, QPoint (*byArea)(co
 Onboarding::Onboarding()
 {
     assertMainThread("Onboarding");
-    // Escape in the capture closes the step card, the tutorial stays unfinished.
-    m_escapeObserver = NotificationCenter::defaultCenter().addObserver(
-        NotificationNames::didSelectEscapeHotKey, [this](const Notification&) { closeCurrentWindow(); });
+    // Escape in the capture closes the step card, the tutorial stays
+    // unfinished. So does a recording: the card would be recorded with the
+    // screen. A card goes with the scene that it was shown beside.
+    for (const QString& name : {NotificationNames::didSelectEscapeHotKey, NotificationNames::screencastStarted,
+                                NotificationNames::captureSceneHidden})
+        m_sceneObservers.push_back(NotificationCenter::defaultCenter().addObserver(
+            name, [this](const Notification&) { closeCurrentWindow(); }));
 }
 
 void Onboarding::closeCurrentWindow()

@@ -13,6 +13,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <vector>
+
 namespace orvel {
 
 // The cards that walk a new user through the first capture, and the cards
@@ -50,7 +52,9 @@ private:
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
     QPointer<CardWindow> m_currentWindow;
-    Cancellable m_escapeObserver;
+    // Escape in the capture, and the capture scene's recording or its end:
+    // each closes the step card.
+    std::vector<Cancellable> m_sceneObservers;
 };
 
 } // namespace orvel

@@ -217,6 +217,31 @@ TEST_F(OnboardingCardsTest, EscapeClosesTheStepCardAndLeavesTheTutorialUnfinishe
     EXPECT_EQ(m_analytics->count(ActionType::finishedOnboarding), 0);
 }
 
+// The step card lies beside the capture: a recording would take it into the
+// movie, and once the capture scene is gone it stands alone on the desktop.
+// Each closes the card, leaving the tutorial unfinished; a permission card,
+// which no capture showed, stays.
+TEST_F(OnboardingCardsTest, TheStepCardGoesWhenTheSceneRecordsOrCloses)
+{
+    for (const QString& sceneChange : {NotificationNames::screencastStarted, NotificationNames::captureSceneHidden}) {
+        SCOPED_TRACE(sceneChange.toStdString());
+        m_onboarding->showCaptureModesStep({QUrl(), QRectF(100, 100, 200, 100)});
+        CardWindow* step = theCardOnScreen();
+        ASSERT_NE(step, nullptr);
+        const QPointer<CardWindow> shown(step);
+        m_onboarding->showMicrophonePermissionCard(false, [] {});
+        ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().size() == 2; }));
+
+        NotificationCenter::defaultCenter().post(sceneChange);
+        EXPECT_TRUE(processEventsUntil([&] { return !shown || !shown->isVisible(); }));
+        ASSERT_EQ(cardsOnScreen().size(), 1);
+        EXPECT_EQ(titleOf(cardsOnScreen().front()), text("onboarding_audio_permission_title"));
+        cardsOnScreen().front()->close();
+        ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
+    }
+    EXPECT_FALSE(m_account->finishedTutorial());
+}
+
 TEST_F(OnboardingCardsTest, TheExitButtonOfAStepCardEndsTheTutorialWithoutTheFinishEvent)
 {
     m_onboarding->showCaptureModesStep({QUrl(), std::nullopt});
