@@ -34,10 +34,10 @@ constexpr QSize kSize(64, 48);
 
 // Frames of the size at 30 a second, of changing colours, written while the
 // main thread looks for the module unused. Either each waits until the
-// writer is ready for it, or all come at once, with two buffers of twenty
-// seconds of silence, faster than the encoder takes them: the writer then
-// leaves the second buffer out at least, and its finish says so in the log
-// from its encoding thread, naming the message by a key of the module's.
+// writer is ready for it, or all come at once, then two buffers of twenty
+// seconds of silence, which wait behind the frames: the writer then leaves
+// the second buffer out at least, and its finish says so in the log from its
+// encoding thread, naming the message by a key of the module's.
 enum class Pace { asTheEncoderTakesThem, allAtOnce };
 Result<void, MovieWriterError> writeMovie(const QString& path, QSize size, int frames, Pace pace)
 {
@@ -56,8 +56,11 @@ Result<void, MovieWriterError> writeMovie(const QString& path, QSize size, int f
             testing::processEventsUntil([&] { return writer->isReadyForMoreVideo(); });
         writer->appendVideo({picture, kSessionStart + index * interval});
     }
-    for (int buffer = 0; withSound && buffer < 2; ++buffer)
-        writer->appendAudio({QByteArray(20 * 48000 * sizeof(float), '\0'), 48000, 1, kSessionStart + buffer * 20s});
+    if (withSound) {
+        const QByteArray silence(20 * 48000 * sizeof(float), '\0');
+        writer->appendAudio({silence, 48000, 1, kSessionStart});
+        writer->appendAudio({silence, 48000, 1, kSessionStart + 20s});
+    }
     std::promise<Result<void, MovieWriterError>> done;
     writer->finish(kSessionStart + frames * interval,
                    [&](Result<void, MovieWriterError> result) { done.set_value(std::move(result)); });
@@ -142,9 +145,9 @@ TEST(MediaEncodingModuleTest, FinishesAgainOnceUnloadedAfterAFinishThatLoggedWha
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         const Result<void, MovieWriterError> written
-            = writeMovie(folder.filePath(QStringLiteral("%1.mp4").arg(round)), {320, 240}, 30, Pace::allAtOnce);
+            = writeMovie(folder.filePath(QStringLiteral("%1.mp4").arg(round)), {1280, 720}, 30, Pace::allAtOnce);
         ASSERT_TRUE(written.isSuccess()) << written.error().detail.toStdString();
-        ASSERT_TRUE(log.anyContains(QStringLiteral("it left out"))) << "the case needs frames left out";
+        ASSERT_TRUE(log.anyContains(QStringLiteral("it left out"))) << "the case needs something left out";
         const auto place = moduleMappings();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }, 10s));
         formerPlaces.push_back(std::make_unique<FormerModulePlace>(place));
