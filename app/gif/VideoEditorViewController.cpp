@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -60,6 +61,7 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
       m_playbackButton(new PlaybackButton(this)),
       m_slider(new VideoRangeSlider(this)),
       m_timesLabel(new QLabel(this)),
+      m_keysHint(new QLabel(Strings::text(QStringLiteral("video_editor_vc_keysHint")), this)),
       m_trimButton(new VideoEditorButton(Strings::text(QStringLiteral("video_editor_vc_trim_btnTitle")), this)),
       m_cancelButton(new VideoEditorButton(Strings::text(QStringLiteral("video_editor_vc_cancel_btnTitle")), this)),
       m_exportingBackgroundView(new QWidget(this)),
@@ -70,6 +72,12 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
 {
     setObjectName(QStringLiteral("videoEditorView"));
     m_timesLabel->setObjectName(QStringLiteral("trimTimes"));
+    m_keysHint->setObjectName(QStringLiteral("trimKeysHint"));
+    m_keysHint->setWordWrap(true);
+    m_keysHint->setForegroundRole(QPalette::PlaceholderText);
+    QFont hintFont = m_keysHint->font();
+    hintFont.setPointSizeF(hintFont.pointSizeF() * 0.9);
+    m_keysHint->setFont(hintFont);
     m_trimButton->setObjectName(QStringLiteral("trimButton"));
     m_cancelButton->setObjectName(QStringLiteral("cancelTrimButton"));
 
@@ -86,6 +94,7 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     auto* controls = new QVBoxLayout;
     controls->setContentsMargins(8, 0, 8, 0);
     controls->addLayout(timeLine);
+    controls->addWidget(m_keysHint);
     controls->addLayout(buttons);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
@@ -134,6 +143,12 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
             });
     connect(m_playback, &VideoEditorPlayback::ended, m_slider, &VideoRangeSlider::setPlayhead);
     connect(m_playback, &VideoEditorPlayback::failed, this, &VideoEditorViewController::handlePlaybackFailure);
+    // The arrows step the picture whichever control has the focus, the
+    // slider's handles included: Shift with them moves a handle.
+    for (const auto& [key, frames] : {std::pair{Qt::Key_Left, -1}, std::pair{Qt::Key_Right, 1}}) {
+        auto* step = new QShortcut(QKeySequence(key), this);
+        connect(step, &QShortcut::activated, this, [this, frames = frames] { stepFrames(frames); });
+    }
     connect(m_trimButton, &QAbstractButton::clicked, this, &VideoEditorViewController::confirmTrimming);
     connect(m_cancelButton, &QAbstractButton::clicked, this, [this] { m_viewModel->cancel(); });
 
@@ -325,10 +340,6 @@ void VideoEditorViewController::keyPressEvent(QKeyEvent* event)
         // Held, it plays and pauses once.
         if (!event->isAutoRepeat())
             togglePlayback();
-        break;
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        stepFrames(event->key() == Qt::Key_Left ? -1 : 1);
         break;
     default:
         QWidget::keyPressEvent(event);

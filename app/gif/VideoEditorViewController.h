@@ -27,7 +27,8 @@ class VideoRangeSlider;
 // plays with its sound from the playhead, or from the start handle when the
 // playhead lies outside the range, and pauses at the end handle; a moved
 // handle or playhead shows its frame. Space plays and pauses, Left and Right
-// step a frame while paused, Return trims and Escape cancels. Still pictures
+// step a frame while paused whichever control has the focus, Return trims and
+// Escape cancels; a hint under the slider shows the keys. Still pictures
 // are read on a queue of their own, the playing on another.
 class VideoEditorViewController final : public QWidget, public VideoEditorView {
     Q_OBJECT
@@ -72,6 +73,7 @@ private:
     PlaybackButton* const m_playbackButton;
     VideoRangeSlider* const m_slider;
     QLabel* const m_timesLabel;
+    QLabel* const m_keysHint;
     VideoEditorButton* const m_trimButton;
     VideoEditorButton* const m_cancelButton;
     QWidget* const m_exportingBackgroundView;

@@ -162,12 +162,16 @@ void VideoRangeSlider::mouseReleaseEvent(QMouseEvent* event)
 void VideoRangeSlider::keyPressEvent(QKeyEvent* event)
 {
     const std::chrono::milliseconds current = m_activeHandle == Handle::start ? m_start : m_end;
+    // The plain arrows are the window's, which steps the picture with them.
+    const bool withShift = event->modifiers() == Qt::ShiftModifier;
     switch (event->key()) {
     case Qt::Key_Left:
-        moveActiveHandle(current - step);
-        break;
     case Qt::Key_Right:
-        moveActiveHandle(current + step);
+        if (!withShift) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        moveActiveHandle(current + (event->key() == Qt::Key_Left ? -step : step));
         break;
     case Qt::Key_PageDown:
         moveActiveHandle(current - 10 * step);

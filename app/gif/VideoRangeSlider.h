@@ -8,9 +8,10 @@ namespace orvel {
 
 // A time line with two handles that choose a range of a movie, in
 // milliseconds, and a playhead that marks the picture shown. The handles are
-// dragged with the mouse; with the keyboard the arrow keys move the active
-// handle by a step (Page Up and Page Down by ten), Home and End send it to the
-// ends, and Tab passes from the start handle to the end handle. The handles
+// dragged with the mouse; with the keyboard Shift and the arrow keys move the
+// active handle by a step (Page Up and Page Down by ten), Home and End send it
+// to the ends, and Tab passes from the start handle to the end handle. The
+// plain arrow keys are left to the window. The handles
 // never cross. The playhead is dragged by its line, anywhere on the line.
 class VideoRangeSlider final : public QWidget {
     Q_OBJECT

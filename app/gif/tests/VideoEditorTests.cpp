@@ -172,10 +172,10 @@ protected:
     static bool chooseTheSecondSecond(const VideoRangeSlider& slider)
     {
         for (int press = 0; press < 10; ++press)
-            XInput::key(QStringLiteral("Right"));
+            XInput::key(QStringLiteral("shift+Right"));
         XInput::key(QStringLiteral("Tab"));
         for (int press = 0; press < 10; ++press)
-            XInput::key(QStringLiteral("Left"));
+            XInput::key(QStringLiteral("shift+Left"));
         return testing::processEventsUntil([&] { return slider.end() == std::chrono::milliseconds(2000); });
     }
 
@@ -667,6 +667,54 @@ TEST_F(VideoEditorTest, SpacePlaysAndPausesASilentMovieWithoutSoundServerAndTheA
     EXPECT_EQ(shown.front().second, pausedFrame - 1);
     EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr) << "a missing sound server is no error";
     EXPECT_TRUE(results.empty());
+}
+
+// The arrows are the window's: they step a frame whichever control has the
+// focus, the slider as the window opens included, and leave the range as it
+// is; Shift with them moves the focused slider's handle, as the window's hint
+// says.
+TEST_F(VideoEditorTest, TheArrowsStepAFrameWhicheverControlHasTheFocusAndShiftMovesAHandle)
+{
+    makeNumberedMovie(m_outside, 3, QStringLiteral("320x240"), Sound::none);
+    std::vector<VideoEditorResult> results;
+    const PlayerParts player = openPlayer(QUrl::fromLocalFile(m_outside), results);
+    auto [window, slider, playback, button, preview] = player;
+    ASSERT_TRUE(slider->hasFocus()) << "the slider has the focus as the window opens";
+    const auto* hint = window->findChild<QLabel*>(QStringLiteral("trimKeysHint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(QStringLiteral("Shift+"))) << hint->text().toStdString();
+    const auto wholeMovie = std::pair{std::chrono::milliseconds(0), std::chrono::milliseconds(3000)};
+    const auto range = [&] { return std::pair{slider->start(), slider->end()}; };
+
+    int frame = 0;
+    ASSERT_EQ(frameNumber(preview->picture()), frame);
+    const std::pair<const char*, QWidget*> focusTargets[] = {
+        {"the slider", slider},
+        {"the play control", button},
+        {"Cancel", window->findChild<QWidget*>(QStringLiteral("cancelTrimButton"))},
+        {"Trim", window->findChild<QWidget*>(QStringLiteral("trimButton"))},
+    };
+    for (const auto& [name, control] : focusTargets) {
+        SCOPED_TRACE(name);
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return control->hasFocus(); }));
+        XInput::key(QStringLiteral("Right"));
+        XInput::key(QStringLiteral("Right"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return frameNumber(preview->picture()) == frame + 2; }))
+            << frameNumber(preview->picture());
+        XInput::key(QStringLiteral("Left"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return frameNumber(preview->picture()) == frame + 1; }));
+        frame += 1;
+        EXPECT_EQ(range(), wholeMovie);
+        EXPECT_TRUE(results.empty()) << "no control pressed";
+    }
+
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return slider->hasFocus(); }));
+    XInput::key(QStringLiteral("shift+Right"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return slider->start() == VideoRangeSlider::step; }));
+    EXPECT_EQ(slider->end(), wholeMovie.second);
 }
 
 TEST_F(VideoEditorTest, AWindowWhoseMovieCantBeOpenedAlertsOnceAndStillCancels)
