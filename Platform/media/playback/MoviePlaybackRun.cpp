@@ -64,7 +64,8 @@ MoviePlaybackRun::MoviePlaybackRun(PlaybackMovie& movie, MovieTimeRange range, Q
       m_callbacks(std::move(callbacks)),
       m_soundWanted(movie.audio.has_value()),
       m_clockSeconds(range.startSeconds),
-      m_clockSetAt(Clock::now())
+      m_clockSetAt(Clock::now()),
+      m_soundHandedUntil(range.startSeconds)
 {
     // From the key frame before the start: the frames between it and the start
     // are decoded and left out.
@@ -159,14 +160,49 @@ MoviePlaybackRun::Next MoviePlaybackRun::feedDecoder(std::deque<FFmpegPacket>& q
 double MoviePlaybackRun::now() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_clockSeconds + std::chrono::duration<double>(Clock::now() - m_clockSetAt).count();
+    return clockWhileLocked();
 }
 
-void MoviePlaybackRun::setClock(double seconds)
+double MoviePlaybackRun::clockWhileLocked() const
+{
+    const double running = m_clockSeconds + std::chrono::duration<double>(Clock::now() - m_clockSetAt).count();
+    // Nothing is heard beyond what the server has: while it keeps the sound
+    // waiting (starting up, or busy), the pictures wait with it instead of
+    // running ahead and then standing still until the sound catches up.
+    return m_soundWaits ? std::min(running, m_soundHandedUntil) : running;
+}
+
+void MoviePlaybackRun::startClock(double seconds)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_clockSeconds = seconds;
+        m_clockSetAt = Clock::now();
+        m_picturesStarted = true;
+    }
+    m_changed.notify_all();
+}
+
+bool MoviePlaybackRun::waitForPictures()
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_stopping || m_picturesStarted || m_picturesDone; });
+    return !m_stopping;
+}
+
+void MoviePlaybackRun::soundHandingOver()
+{
+    const std::lock_guard lock(m_mutex);
+    m_soundWaits = true;
+}
+
+void MoviePlaybackRun::soundHandedOver(double handedUntil, double heardNow)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_soundWaits = false;
+        m_soundHandedUntil = handedUntil;
+        m_clockSeconds = heardNow;
         m_clockSetAt = Clock::now();
     }
     m_changed.notify_all();
@@ -178,8 +214,7 @@ bool MoviePlaybackRun::waitUntil(double seconds)
     for (;;) {
         if (m_stopping)
             return false;
-        const double left
-            = seconds - m_clockSeconds - std::chrono::duration<double>(Clock::now() - m_clockSetAt).count();
+        const double left = seconds - clockWhileLocked();
         if (left <= 0)
             return true;
         m_changed.wait_for(lock, std::chrono::duration<double>(std::min(left, kClockPollSeconds)));
@@ -192,12 +227,18 @@ void MoviePlaybackRun::playPictures()
     const double start = m_range.startSeconds;
     const double end = m_range.endSeconds;
     bool shownAny = false;
+    const auto isLate = [&](double at) { return shownAny && now() > at + kLateFrames * m_movie.frameSeconds; };
     const auto show = [&](const AVFrame& decoded, double at) {
-        if (shownAny && now() > at + kLateFrames * m_movie.frameSeconds)
+        if (isLate(at))
             return true;
         const std::optional<QImage> picture = FramePictures::picture(decoded, m_fitting, m_movie.quarterTurns);
+        if (!shownAny)
+            startClock(at);
         if (!waitUntil(at))
             return false;
+        // The clock may have leapt on with the sound meanwhile.
+        if (isLate(at))
+            return true;
         shownAny = true;
         if (picture && m_callbacks.frame)
             m_callbacks.frame(*picture, at);
@@ -299,10 +340,14 @@ void MoviePlaybackRun::playSound()
                 auto* out = reinterpret_cast<std::uint8_t*>(samples.data());
                 const int converted = swr_convert(resampler.get(), &out, kept.count, planes.data(), kept.count);
                 if (converted > 0) {
+                    if (!waitForPictures())
+                        return;
+                    soundHandingOver();
                     done = !output->write(samples.data(), static_cast<std::size_t>(converted) * channels);
                     // The sound of the range so far, less what the server
                     // holds unheard.
-                    setClock(kept.seconds + static_cast<double>(converted) / rate - output->latencySeconds());
+                    const double handedUntil = kept.seconds + static_cast<double>(converted) / rate;
+                    soundHandedOver(handedUntil, handedUntil - output->latencySeconds());
                 }
             }
             av_frame_unref(frame.get());

@@ -27,8 +27,13 @@ struct PlaybackMovie {
 // One run of a movie over a range, on three threads of its own: one reads the
 // file's packets ahead into a queue for each stream, one decodes the pictures
 // and hands each on at its time, one decodes the sound into the sound output.
-// The sound's progress is the clock the pictures keep to; without sound, or
-// while the sound lags, the clock runs on by itself. Destroying the run ends
+// The sound and the clock start with the first picture, which may take the
+// decoding of the frames from the key frame before the range's start.
+// The sound's progress is the clock the pictures keep to: a picture is shown
+// at its time on it, and one that comes late is left out. While the sound
+// output keeps the sound waiting (it starts up, or is busy) the clock goes no
+// further than the sound handed over; without sound, or between pieces of
+// it, the clock runs on by itself. Destroying the run ends
 // it; nothing is reported afterwards. The movie serves this run alone while it
 // lives.
 class MoviePlaybackRun {
@@ -57,9 +62,18 @@ private:
     Next feedDecoder(std::deque<FFmpegPacket>& queue, AVCodecContext& decoder);
     // The time on the movie's time line that is being heard or shown now.
     double now() const;
+    double clockWhileLocked() const;
+    // Sets the clock to the first picture's time, and lets the sound begin.
+    void startClock(double seconds);
+    // Waits for the first picture (or the pictures' end); false when the run ends first.
+    bool waitForPictures();
     // Waits until the clock reaches the time; false when the run ends first.
     bool waitUntil(double seconds);
-    void setClock(double seconds);
+    // Around each hand-over of sound to the output, which may keep it waiting:
+    // then the clock stands at the end of what was handed over before.
+    void soundHandingOver();
+    // The output holds the sound up to `handedUntil`; `heardNow` is being heard.
+    void soundHandedOver(double handedUntil, double heardNow);
 
     PlaybackMovie& m_movie;
     const MovieTimeRange m_range;
@@ -69,6 +83,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
+    bool m_picturesStarted = false;
     bool m_picturesDone = false;
     bool m_soundWanted;
     bool m_readAll = false;
@@ -79,6 +94,9 @@ private:
     // The clock: the movie's time at a moment.
     double m_clockSeconds;
     Clock::time_point m_clockSetAt;
+    // Where the sound handed to the output ends, on the movie's time line.
+    double m_soundHandedUntil;
+    bool m_soundWaits = false;
 
     std::thread m_reader;
     std::thread m_pictures;

@@ -1,15 +1,18 @@
 #include "Platform/media/MoviePlayer.h"
 
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace orvel {
@@ -113,6 +116,95 @@ TEST(MoviePlayerTest, PlaysEachKindOfMovieFromTheRangesStartToItsEnd)
             EXPECT_LT(run.frames[index].first, item.endsAt);
             if (index > 0)
                 EXPECT_GT(run.frames[index].first, run.frames[index - 1].first);
+        }
+    }
+}
+
+// Suspends or resumes the sound server's output, as a server that is slow to
+// start playing, or busy, keeps a new stream's sound waiting.
+void holdSoundOutput(const testing::PrivateSoundServer& server, bool held)
+{
+    QProcess control;
+    control.setProcessEnvironment(server.environment());
+    control.start(QStringLiteral("pactl"), {QStringLiteral("suspend-sink"), QStringLiteral("@DEFAULT_SINK@"),
+                                            held ? QStringLiteral("1") : QStringLiteral("0")});
+    ASSERT_TRUE(control.waitForFinished(10000));
+    ASSERT_EQ(control.exitCode(), 0) << control.readAllStandardError().toStdString();
+}
+
+// The pictures keep to the sound's clock: while the sound output keeps the
+// sound waiting, the pictures wait after the first one instead of playing on
+// silently and then standing still until the sound catches up; once it
+// plays, they follow it at its pace to the range's end, each at its time.
+TEST(MoviePlayerTest, ThePicturesWaitForTheSoundAndKeepToItsPace)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("toned.mp4"));
+    testing::makeMovie(movie, QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                          QStringLiteral("testsrc2=duration=3:size=320x240:rate=30")}
+                                  + sineTone(3)
+                                  + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+                                                QStringLiteral("-c:a"), QStringLiteral("aac")});
+    auto opened = openMoviePlayer(movie);
+    ASSERT_TRUE(opened.isSuccess()) << opened.error().toStdString();
+    MoviePlayer& player = *opened.value();
+
+    using Clock = std::chrono::steady_clock;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<Clock::time_point, double>> shown;
+    std::optional<double> endedAt;
+    MoviePlaybackCallbacks callbacks;
+    callbacks.frame = [&](const QImage&, double seconds) {
+        const std::lock_guard lock(mutex);
+        shown.emplace_back(Clock::now(), seconds);
+        changed.notify_all();
+    };
+    callbacks.ended = [&](double seconds) {
+        const std::lock_guard lock(mutex);
+        endedAt = seconds;
+        changed.notify_all();
+    };
+    const MovieTimeRange range{0.5, 2.0};
+    holdSoundOutput(sound, true);
+    player.play(range, QSize(), callbacks);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !shown.empty(); }));
+    }
+    // The output holds the sound for a second, as a busy server would.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const Clock::time_point soundLet = Clock::now();
+    holdSoundOutput(sound, false);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return endedAt.has_value(); }));
+    }
+    player.pause();
+
+    const std::lock_guard lock(mutex);
+    EXPECT_NEAR(*endedAt, range.endSeconds, 1e-3);
+    ASSERT_GT(shown.size(), 30u) << "a second and a half of thirty frames, few left out";
+    EXPECT_DOUBLE_EQ(shown.front().second, range.startSeconds);
+    const auto secondsBetween = [](Clock::time_point from, Clock::time_point to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    // The output takes a tenth of a second ahead of what is heard: the
+    // pictures of that much may come before the sound does.
+    const double handedAhead = range.startSeconds + 0.15;
+    for (std::size_t index = 1; index < shown.size(); ++index) {
+        SCOPED_TRACE(shown[index].second);
+        EXPECT_GT(shown[index].second, shown[index - 1].second);
+        if (shown[index].second <= handedAhead)
+            continue;
+        // Not before the sound could be heard, nor far behind its pace.
+        const double sinceLet = secondsBetween(soundLet, shown[index].first);
+        EXPECT_GT(sinceLet, -0.05);
+        EXPECT_LT(sinceLet, shown[index].second - range.startSeconds + 0.5);
+        if (shown[index - 1].second > handedAhead) {
+            EXPECT_LT(secondsBetween(shown[index - 1].first, shown[index].first), 0.5) << "no standing still";
         }
     }
 }
