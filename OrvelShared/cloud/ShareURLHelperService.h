@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OrvelShared/foundation/captures/ScreenCapture.h"
+#include "OrvelShared/foundation/captures/Screencast.h"
 
 #include <QUrl>
 
@@ -24,6 +24,14 @@ public:
     virtual std::optional<QUrl> generateThumbnailShareURL(const ScreenCapture& capture) const = 0;
     // <share host>/v<md5>.<extension>
     virtual std::optional<QUrl> generateHTMLShareURL(const ScreenCapture& capture) const = 0;
+    // The link a capture is shared by: a recording's viewer page, any other
+    // capture's own file.
+    std::optional<QUrl> generateLink(const ScreenCapture& capture) const
+    {
+        if (dynamic_cast<const Screencast*>(&capture))
+            return generateHTMLShareURL(capture);
+        return generateShareURL(capture);
+    }
     // The share URL made on the queue, where the file is read for its MD5,
     // and handed to the completion there; the completion is never called
     // when the helper has gone before the queue's turn.

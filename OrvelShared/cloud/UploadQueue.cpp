@@ -32,6 +32,12 @@ UploadQueue::UploadQueue()
 {
 }
 
+UploadQueue::~UploadQueue()
+{
+    m_queue.cancelAllOperations();
+    m_workInFlight->waitUntilIdle(withdrawalBound);
+}
+
 void UploadQueue::setDelegate(std::weak_ptr<UploadQueueDelegate> delegate)
 {
     const std::lock_guard lock(m_count->mutex);
@@ -40,6 +46,7 @@ void UploadQueue::setDelegate(std::weak_ptr<UploadQueueDelegate> delegate)
 
 void UploadQueue::addUploadTask(std::shared_ptr<UploadTask> task)
 {
+    task->setWorkInFlight(m_workInFlight);
     add(std::move(task));
 }
 

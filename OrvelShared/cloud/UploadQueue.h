@@ -5,6 +5,7 @@
 
 #include "Platform/dispatch/OperationQueue.h"
 
+#include <chrono>
 #include <memory>
 
 namespace orvel {
@@ -18,10 +19,17 @@ public:
 
 // Runs upload and delete tasks together. A recording's upload or delete holds
 // a worker for its whole run, so the queue has no small limit: every task
-// starts when it is added.
+// starts when it is added. An ending queue (the program quits) cancels its
+// uploads and waits, up to a bound, until they ended and the service
+// answered the requests that take back what they had begun, so that no link
+// announced as ready is left leading to half an upload.
 class UploadQueue {
 public:
+    // Short of the time the desktop gives a quitting program.
+    static constexpr std::chrono::seconds withdrawalBound{5};
+
     UploadQueue();
+    ~UploadQueue();
 
     void setDelegate(std::weak_ptr<UploadQueueDelegate> delegate);
     void addUploadTask(std::shared_ptr<UploadTask> task);
@@ -33,6 +41,7 @@ private:
     void add(std::shared_ptr<NetworkTask> task);
 
     std::shared_ptr<Count> m_count;
+    const std::shared_ptr<WorkInFlight> m_workInFlight = std::make_shared<WorkInFlight>();
     OperationQueue m_queue;
 };
 

@@ -109,11 +109,9 @@ bool UploadScreencastTask::shouldStop(const UploadTaskResult& result)
 
 void UploadScreencastTask::report(qint64 durationMilliseconds)
 {
-    if (!claimFinalReport())
-        return;
     // A page or a preview without its movie would serve a dead video.
-    if (m_taskCancelled || m_uploadError)
-        withdrawUploads();
+    if (!claimFinalReport(m_taskCancelled || m_uploadError))
+        return;
     const auto listener = delegate();
     if (!listener)
         return;

@@ -28,10 +28,8 @@ void UploadSingleFileTask::handleProgress(double progress)
 void UploadSingleFileTask::handleUploadFileCompletion(const UploadTaskResult& result, qint64 durationMilliseconds)
 {
     finish();
-    if (!claimFinalReport())
+    if (!claimFinalReport(!result.isCompleted))
         return;
-    if (!result.isCompleted)
-        withdrawUploads();
     const auto listener = delegate();
     if (result.isCancelled) {
         if (listener)

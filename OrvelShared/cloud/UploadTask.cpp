@@ -130,6 +130,32 @@ UploadTask::~UploadTask()
 {
     if (m_put)
         m_put->release(std::nullopt);
+    // A task that goes without reporting has nothing left in flight.
+    if (m_workInFlight && !m_finalReportClaimed)
+        m_workInFlight->leave();
+}
+
+void UploadTask::setWorkInFlight(std::shared_ptr<WorkInFlight> workInFlight)
+{
+    workInFlight->enter();
+    const std::lock_guard lock(m_mutex);
+    m_workInFlight = std::move(workInFlight);
+}
+
+bool UploadTask::claimFinalReport(bool withdraw)
+{
+    if (m_finalReportClaimed.exchange(true))
+        return false;
+    if (withdraw)
+        withdrawUploads();
+    std::shared_ptr<WorkInFlight> workInFlight;
+    {
+        const std::lock_guard lock(m_mutex);
+        workInFlight = m_workInFlight;
+    }
+    if (workInFlight)
+        workInFlight->leave();
+    return true;
 }
 
 void UploadTask::setDelegate(std::weak_ptr<UploadTaskDelegate> delegate)
@@ -189,7 +215,7 @@ void UploadTask::cancelled()
     // by its queue when its turn comes.
     if (isExecuting())
         finish();
-    if (claimFinalReport()) {
+    if (claimFinalReport(false)) {
         if (const auto listener = delegate())
             listener->uploadTaskDidCancel(*this);
     }
@@ -235,6 +261,12 @@ void UploadTask::sendFilesAfter(std::shared_future<void> ready)
 {
     const std::lock_guard lock(m_mutex);
     m_sendFilesAfter = std::move(ready);
+}
+
+void UploadTask::setSharedUploadCheck(SharedUploadCheck isHeldElsewhere)
+{
+    const std::lock_guard lock(m_mutex);
+    m_isHeldElsewhere = std::move(isHeldElsewhere);
 }
 
 void UploadTask::keepRunningRequest(RequestHandle request, quint64 file, Step step)
@@ -336,8 +368,11 @@ void UploadTask::reportProgress(double progress)
 void UploadTask::handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome, quint64 file)
 {
     if (outcome.isFailure()) {
-        printLine(QStringLiteral("Error multipart upload = ") + localizedDescription(outcome.error()));
-        endFile({outcome.error(), isCancelledTask(outcome.error()), false});
+        // A cancel the user asked for is no error.
+        const bool cancelled = isCancelledTask(outcome.error());
+        if (!cancelled)
+            printLine(QStringLiteral("Error multipart upload = ") + localizedDescription(outcome.error()));
+        endFile({outcome.error(), cancelled, false});
         return;
     }
     completeUpload(file);
@@ -362,18 +397,32 @@ void UploadTask::completeUpload(quint64 file)
 void UploadTask::withdrawUploads()
 {
     QStringList remoteNames;
+    SharedUploadCheck isHeldElsewhere;
+    std::shared_ptr<WorkInFlight> workInFlight;
     {
         const std::lock_guard lock(m_mutex);
         remoteNames = std::exchange(m_answeredStarts, {});
+        isHeldElsewhere = m_isHeldElsewhere;
+        workInFlight = m_workInFlight;
     }
     for (const QString& remoteName : std::as_const(remoteNames)) {
+        // The service keeps one file per content: the same content uploaded
+        // for another capture is that capture's file, whose link is out.
+        if (isHeldElsewhere && isHeldElsewhere(remoteName)) {
+            m_logService->debug(QStringLiteral("The unfinished upload %1 is kept: another capture's link leads to it").arg(remoteName));
+            continue;
+        }
         m_logService->debug(QStringLiteral("Withdrawing the unfinished upload ") + remoteName);
-        requestUploadDelete(*m_apiService, remoteName, [log = m_logService.get(), remoteName](const Result<DeleteUploadResponse, CloudError>& result) {
+        if (workInFlight)
+            workInFlight->enter();
+        requestUploadDelete(*m_apiService, remoteName, [log = m_logService, remoteName, workInFlight](const Result<DeleteUploadResponse, CloudError>& result) {
             if (result.isFailure())
                 log->error(ErrorValue(localizedDescription(result.error())),
                            {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn")},
                             {QStringLiteral("key"), remoteName}},
                            true, false);
+            if (workInFlight)
+                workInFlight->leave();
         });
     }
 }

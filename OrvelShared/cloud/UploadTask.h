@@ -5,6 +5,7 @@
 #include "OrvelShared/cloud/RequestHandle.h"
 #include "OrvelShared/cloud/UploadModels.h"
 #include "OrvelShared/cloud/UploadTaskComponents.h"
+#include "OrvelShared/cloud/WorkInFlight.h"
 
 #include <QStringList>
 
@@ -63,6 +64,15 @@ public:
     // The files' bytes wait until this is ready, or abandoned; the requests
     // before them go on meanwhile. Set before the task is queued.
     void sendFilesAfter(std::shared_future<void> ready);
+    // Counts the task from now until it has reported its end, and each
+    // request that withdraws its unfinished uploads until answered.
+    void setWorkInFlight(std::shared_ptr<WorkInFlight> workInFlight);
+    // Tells, by its name on the service, whether a file this task uploads is
+    // also the file another capture's link leads to: same content, same
+    // name. Such a file is never withdrawn. Set before the task is queued;
+    // called on the thread where the upload ended.
+    using SharedUploadCheck = std::function<bool(const QString& remoteName)>;
+    void setSharedUploadCheck(SharedUploadCheck isHeldElsewhere);
 
     // Whole milliseconds, truncated.
     static qint64 milliseconds(std::chrono::steady_clock::duration elapsed);
@@ -84,13 +94,13 @@ protected:
     // cancelled.
     bool uploadFile(const UploadTaskComponents& components, ProgressHandler progressHandler, Completion completion);
 
-    // True for the first caller only: the task reports one outcome.
-    bool claimFinalReport() { return !m_finalReportClaimed.exchange(true); }
-
-    // Asks the service to delete every file whose upload it started for this
-    // task, so that an upload that was cancelled or failed leaves nothing
-    // behind that a link could serve. The answers are not waited for.
-    void withdrawUploads();
+    // True for the first caller only: the task reports one outcome. An
+    // upload that did not end well is withdrawn first: the service is asked
+    // to delete every file whose upload it started for this task, so that
+    // nothing is left behind that a link could serve, but no file another
+    // capture's link leads to. The answers are not waited for here; the
+    // work in flight counts them.
+    bool claimFinalReport(bool withdraw);
 
 private:
     class PutRequest;
@@ -113,6 +123,7 @@ private:
     // an answer can come before the request that asked for it is kept.
     void keepRunningRequest(RequestHandle request, quint64 file, Step step);
     void startPutThread(const std::shared_ptr<PutRequest>& put, std::shared_future<void> ready, quint64 file);
+    void withdrawUploads();
 
     mutable std::mutex m_mutex;
     std::weak_ptr<UploadTaskDelegate> m_delegate;
@@ -121,6 +132,8 @@ private:
     // The current file's PUT, waiting on its thread until the file is sent or ends.
     std::shared_ptr<PutRequest> m_put;
     std::shared_future<void> m_sendFilesAfter;
+    SharedUploadCheck m_isHeldElsewhere;
+    std::shared_ptr<WorkInFlight> m_workInFlight;
     // Counts the files begun: the current file's number.
     quint64 m_file = 0;
     bool m_fileRunning = false;

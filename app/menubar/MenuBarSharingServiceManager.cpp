@@ -1,5 +1,7 @@
 #include "app/menubar/MenuBarSharingServiceManager.h"
 
+#include "app/menubar/LinkNotification.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
@@ -55,16 +57,22 @@ void MenuBarSharingServiceManager::copyLink(const QList<std::shared_ptr<ScreenCa
         m_alertsPresenter->showError(copied.error().localizedDescription());
         return;
     }
-    // Every link on the clipboard must lead somewhere once its upload ends.
-    bool uploading = false;
+    // Every link on the clipboard must lead somewhere once its upload ends;
+    // the uploads leave the clipboard with all the links, and one
+    // notification tells of the copy.
+    std::shared_ptr<ScreenCapture> firstUploaded;
     for (const std::shared_ptr<ScreenCapture>& capture : captures) {
         if (linkLeadsToTheFile(m_shareStates->state(*capture)))
             continue;
         m_shareStates->setPreparingState(capture);
-        m_shareService->share(capture);
-        uploading = true;
+        m_shareService->shareCopiedLink(capture);
+        if (!firstUploaded)
+            firstUploaded = capture;
     }
-    if (!uploading)
+    if (firstUploaded)
+        m_userNotifications->showNotification(
+            linkNotification(true, m_screenCaptureHelper->captureType(firstUploaded->fileURL())), firstUploaded);
+    else
         m_userNotifications->showNotification(NotificationType::Kind::share);
     m_localShareActionExecuted.send({OrvelSharingServiceType::copyLink, captures.first()});
 }

@@ -1,6 +1,7 @@
 #include "app/menubar/MenuBarViewModel.h"
 
 #include "app/menubar/CaptureListOrder.h"
+#include "app/menubar/LinkNotification.h"
 
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -18,25 +19,6 @@ QString indexingStatus(const OCRProcessingStatus& status)
     if (status.images < 1 && status.movies < 1)
         return {};
     return QStringLiteral("Indexing ") + QString::number(status.images + status.movies) + QStringLiteral(" items");
-}
-
-// A link copied for a capture that is not on the server yet works once its
-// upload, started with the copy, is done: the notification says so.
-NotificationType linkNotification(bool uploadStarted, std::optional<CaptureModeType> kind)
-{
-    if (!uploadStarted)
-        return NotificationType::Kind::share;
-    if (!kind)
-        return NotificationType::Kind::uploadingOther;
-    switch (*kind) {
-    case CaptureModeType::screenshot:
-        return NotificationType::Kind::uploadingScreenshot;
-    case CaptureModeType::screencast:
-        return NotificationType::Kind::uploadingScreencast;
-    case CaptureModeType::gif:
-        return NotificationType::Kind::uploadingGIF;
-    }
-    return NotificationType::Kind::uploadingOther;
 }
 
 } // namespace
@@ -302,16 +284,16 @@ void MenuBarViewModel::itemClicked(const std::shared_ptr<ScreenCapture>& capture
 
 void MenuBarViewModel::copyLink(const std::shared_ptr<ScreenCapture>& capture, ShareState state)
 {
-    // The link of a capture that is not on the server would lead nowhere:
-    // its upload starts first.
-    const bool uploadStarted = !linkLeadsToTheFile(state);
-    if (uploadStarted)
-        m_shareService->share(capture);
     const auto copied = m_screenCaptureActions->perform(ScreenCaptureAction::copyLink, {capture});
     if (!copied) {
         m_router.showError(copied.error());
         return;
     }
+    // The link of a capture that is not on the server would lead nowhere:
+    // its upload starts, and the one notification below tells of both.
+    const bool uploadStarted = !linkLeadsToTheFile(state);
+    if (uploadStarted)
+        m_shareService->shareCopiedLink(capture);
     m_notificationsService->showNotification(
         linkNotification(uploadStarted, m_screenCaptureHelperService->captureType(capture->fileURL())), capture);
     m_screenCaptureActionExecuted.send(capture->fileURL());

@@ -64,7 +64,7 @@ QList<QUrl> ScreenCaptureActions::shareURLs(const QList<std::shared_ptr<ScreenCa
 {
     QList<QUrl> links;
     for (const std::shared_ptr<ScreenCapture>& capture : captures) {
-        if (const std::optional<QUrl> link = m_shareURLHelperService->generateShareURL(*capture))
+        if (const std::optional<QUrl> link = m_shareURLHelperService->generateLink(*capture))
             links.append(*link);
     }
     return links;

@@ -41,15 +41,28 @@ void ShareManager::setShareStatesService(std::weak_ptr<ShareStatesService> share
 
 void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture)
 {
+    share(screenCapture, true);
+}
+
+void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    share(screenCapture, false);
+}
+
+void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced)
+{
+    const auto announcement = [announced](NotificationType::Kind kind) {
+        return announced ? Announcement{true, NotificationType(kind)} : Announcement{false, std::nullopt};
+    };
     if (std::dynamic_pointer_cast<Screenshot>(screenCapture))
-        uploadSingleCapture(screenCapture, ShareResourceType::screenshot(), NotificationType::Kind::uploadingScreenshot);
+        uploadSingleCapture(screenCapture, ShareResourceType::screenshot(), announcement(NotificationType::Kind::uploadingScreenshot));
     else if (const auto screencast = std::dynamic_pointer_cast<Screencast>(screenCapture))
-        uploadScreencast(*screencast);
+        uploadScreencast(*screencast, announcement(NotificationType::Kind::uploadingScreencast));
     else if (std::dynamic_pointer_cast<GIF>(screenCapture))
-        uploadSingleCapture(screenCapture, ShareResourceType::gif(), NotificationType::Kind::uploadingGIF);
+        uploadSingleCapture(screenCapture, ShareResourceType::gif(), announcement(NotificationType::Kind::uploadingGIF));
     else if (std::dynamic_pointer_cast<OtherItem>(screenCapture))
         uploadSingleCapture(screenCapture, ShareResourceType::other(pathExtension(screenCapture->fileURL())),
-                            NotificationType::Kind::uploadingOther);
+                            announcement(NotificationType::Kind::uploadingOther));
     else
         m_logService->debug(QStringLiteral("Can't share %1. Unknown item").arg(screenCapture->fileURL().toString()), true);
 }
@@ -57,15 +70,14 @@ void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture)
 void ShareManager::uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
                                     const std::optional<NotificationType>& notification)
 {
-    uploadSingleCapture(std::make_shared<Screenshot>(screenshot), ShareResourceType::screenshot(), notification);
+    uploadSingleCapture(std::make_shared<Screenshot>(screenshot), ShareResourceType::screenshot(), Announcement{true, notification});
 }
 
 void ShareManager::uploadSingleCapture(const std::shared_ptr<ScreenCapture>& screenCapture,
-                                       const ShareResourceType& resourceType,
-                                       const std::optional<NotificationType>& notification)
+                                       const ShareResourceType& resourceType, const Announcement& announcement)
 {
     // The link is the MD5 of the whole file: read off the main thread.
-    QThreadPool::globalInstance()->start([weakSelf = weak_from_this(), screenCapture, resourceType, notification] {
+    QThreadPool::globalInstance()->start([weakSelf = weak_from_this(), screenCapture, resourceType, announcement] {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
         if (!self)
             return;
@@ -75,11 +87,16 @@ void ShareManager::uploadSingleCapture(const std::shared_ptr<ScreenCapture>& scr
             return self->fail(screenCapture, components.error());
         self->m_logService->debug(QStringLiteral("File size: %1").arg(components.value().fileSize), true);
         self->start(std::make_shared<UploadSingleCaptureTask>(screenCapture, components.value()), screenCapture,
-                    components.value().uploadURL, notification);
+                    components.value().uploadURL, announcement);
     });
 }
 
 void ShareManager::uploadScreencast(const Screencast& screencast)
+{
+    uploadScreencast(screencast, Announcement{true, NotificationType::Kind::uploadingScreencast});
+}
+
+void ShareManager::uploadScreencast(const Screencast& screencast, const Announcement& announcement)
 {
     auto movie = std::make_shared<Screencast>(screencast);
     const QUrl previewURL = m_captureFiles.screencastThumbnailURL(movie->fileURL());
@@ -88,13 +105,14 @@ void ShareManager::uploadScreencast(const Screencast& screencast)
     movie->setThumbnailFileURL(previewURL);
     // The completion runs on a background thread, where the files are read and written.
     m_screenCaptureHelper->previewImage(movie->fileURL(), previewURL,
-                                        [weakSelf = weak_from_this(), movie](std::optional<QImage> preview) {
+                                        [weakSelf = weak_from_this(), movie, announcement](std::optional<QImage> preview) {
                                             if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
-                                                self->uploadScreencast(movie, preview);
+                                                self->uploadScreencast(movie, preview, announcement);
                                         });
 }
 
-void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview)
+void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview,
+                                    const Announcement& announcement)
 {
     if (!preview) {
         m_logService->error(ErrorValue(localizedDescription(ShareServiceError::screencastThumbnailError)), {}, true, false);
@@ -119,24 +137,31 @@ void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencas
     if (!task)
         return fail(screencast, ShareServiceError::cantGetUploadFileSize);
     // A recording is shared as its viewer page.
-    start(task.value(), screencast, *pageLink, NotificationType::Kind::uploadingScreencast);
+    start(task.value(), screencast, *pageLink, announcement);
 }
 
 void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
-                         const QUrl& link, const std::optional<NotificationType>& notification)
+                         const QUrl& link, const Announcement& announcement)
 {
     // The main thread only copies and tells. The file's bytes wait for the
     // copy, so the link is on the clipboard before anyone can open it, while
     // the request that starts the upload goes at once.
     auto copied = std::make_shared<std::promise<void>>();
     task->sendFilesAfter(copied->get_future().share());
-    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, notification, copied] {
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, announcement, copied] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
-            self->m_pasteboardHelper->copy(QList<QUrl>{link});
-            if (notification)
-                self->m_userNotifications->showNotification(*notification, screenCapture);
+            if (announcement.copiesLink)
+                self->m_pasteboardHelper->copy(QList<QUrl>{link});
+            if (announcement.notification)
+                self->m_userNotifications->showNotification(*announcement.notification, screenCapture);
         }
         copied->set_value();
+    });
+    // A cancel or a failure takes back what the service got, but never the
+    // file another capture's link already leads to.
+    task->setSharedUploadCheck([weakSelf = weak_from_this(), screenCapture](const QString& remoteName) {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        return self && self->namesLinkedElsewhere(*screenCapture).contains(remoteName);
     });
     // The queue starts the task's thread here, off the main thread.
     task->setDelegate(weak_from_this());
@@ -153,6 +178,42 @@ QString ShareManager::screencastTitle(const QDate& date, int durationSeconds)
         .arg(date.toString(QStringLiteral("yyyy-MM-dd")))
         .arg(durationSeconds / 60)
         .arg(durationSeconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QSet<QString> ShareManager::namesLinkedElsewhere(const ScreenCapture& screenCapture) const
+{
+    std::shared_ptr<ShareStatesService> shareStates;
+    {
+        std::lock_guard lock(m_mutex);
+        shareStates = m_shareStates.lock();
+    }
+    if (!shareStates)
+        return {};
+    // The same content has the same size: only those files are read.
+    const std::optional<qint64> size = screenCapture.fileSize();
+    QSet<QString> names;
+    for (const QUrl& file : shareStates->filesWithLiveLinks()) {
+        if (file == screenCapture.fileURL() || (size && fileSizeAt(file) != size))
+            continue;
+        if (m_screenCaptureHelper->captureType(file) == CaptureModeType::screencast)
+            names.unite(remoteNames(std::make_shared<Screencast>(file)));
+        else
+            names.unite(remoteNames(std::make_shared<OtherItem>(file)));
+    }
+    return names;
+}
+
+QSet<QString> ShareManager::remoteNames(const std::shared_ptr<ScreenCapture>& screenCapture) const
+{
+    QList<std::optional<QUrl>> links{m_shareURLHelper->generateShareURL(*screenCapture)};
+    if (std::dynamic_pointer_cast<Screencast>(screenCapture))
+        links << m_shareURLHelper->generateThumbnailShareURL(*screenCapture) << m_shareURLHelper->generateHTMLShareURL(*screenCapture);
+    QSet<QString> names;
+    for (const std::optional<QUrl>& link : std::as_const(links)) {
+        if (link)
+            names.insert(link->fileName());
+    }
+    return names;
 }
 
 // MARK: - Outcomes
@@ -283,7 +344,7 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
         return;
     refreshProgress();
     // The link hashes the whole file: here, off the main thread.
-    const std::optional<QUrl> link = m_shareURLHelper->generateShareURL(*screenCapture);
+    const std::optional<QUrl> link = m_shareURLHelper->generateLink(*screenCapture);
     m_logService->error(ErrorValue(localizedDescription(error)),
                         {{QStringLiteral("message"), QStringLiteral("Upload failed with error")},
                          {QStringLiteral("url"), link ? link->toString() : QString()}},
@@ -377,6 +438,16 @@ void ShareManager::cancelUpload(const QUrl& fileURL)
 
 void ShareManager::deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture)
 {
+    // The same content uploaded for another capture is that capture's file
+    // too: its link stays alive, and only this capture lets go of it.
+    if (const QSet<QString> linkedElsewhere = namesLinkedElsewhere(*screenCapture);
+        !linkedElsewhere.isEmpty() && remoteNames(screenCapture).intersects(linkedElsewhere)) {
+        m_logService->debug(QStringLiteral("The uploaded copy of %1 is kept: another capture's link leads to it")
+                                .arg(screenCapture->fileURL().toString()),
+                            true);
+        setState(ShareState::notUploaded, screenCapture);
+        return;
+    }
     std::shared_ptr<DeleteTask> task;
     if (const auto screencast = std::dynamic_pointer_cast<Screencast>(screenCapture))
         task = DeleteScreencastTask::make(*screencast, *m_shareURLHelper);

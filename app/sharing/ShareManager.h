@@ -52,6 +52,7 @@ public:
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
                           const std::optional<NotificationType>& notification) override;
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void uploadScreencast(const Screencast& screencast) override;
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void cancelUpload(const QUrl& fileURL) override;
@@ -84,16 +85,28 @@ private:
         bool started = false;
     };
 
+    // How the user hears of an upload as it starts: its link goes to the
+    // clipboard, unless the caller put it there; the notification, if any,
+    // tells that it is ready to paste.
+    struct Announcement {
+        bool copiesLink = true;
+        std::optional<NotificationType> notification;
+    };
+
+    // Announced or not, by the capture's kind.
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced);
     void uploadSingleCapture(const std::shared_ptr<ScreenCapture>& screenCapture, const ShareResourceType& resourceType,
-                             const std::optional<NotificationType>& notification);
+                             const Announcement& announcement);
+    void uploadScreencast(const Screencast& screencast, const Announcement& announcement);
     // Off the main thread, once the preview exists: reads the movie for its
     // links and writes the viewer page.
-    void uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview);
+    void uploadScreencast(const std::shared_ptr<Screencast>& screencast, const std::optional<QImage>& preview,
+                          const Announcement& announcement);
     // Off the main thread: the link to the clipboard and the notification on
     // the main thread, the task to the queue from here; the file's bytes wait
     // for the copy.
     void start(const std::shared_ptr<UploadTask>& task, const std::shared_ptr<ScreenCapture>& screenCapture,
-               const QUrl& link, const std::optional<NotificationType>& notification);
+               const QUrl& link, const Announcement& announcement);
     // A preparation or an upload failed: state error and one report, on the
     // main thread. The link of an upload that had begun, announced as ready,
     // leaves the clipboard if nothing replaced it, and the report says it
@@ -106,6 +119,13 @@ private:
     void trackUpload(const ScreenCapture& screenCapture, qint64 fileSize, qint64 durationMilliseconds,
                      const std::optional<CloudError>& error) const;
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) const;
+    // The names on the service of the other captures whose links lead to
+    // their uploads and whose content may be this capture's: the service
+    // keeps one file per content, so those files are theirs as well. Reads
+    // the files of the same size: off the main thread.
+    QSet<QString> namesLinkedElsewhere(const ScreenCapture& screenCapture) const;
+    // Every name on the service of the capture's upload.
+    QSet<QString> remoteNames(const std::shared_ptr<ScreenCapture>& screenCapture) const;
 
     // The task leaves the queue and the progress (finished, or dropped);
     // what was kept for it, with no capture when it was not there.

@@ -26,8 +26,13 @@ public:
                                   const std::optional<NotificationType>& notification) = 0;
     // An upload under the file's own name, without a notification.
     void uploadScreenshot(const Screenshot& screenshot) { uploadScreenshot(screenshot, std::nullopt, std::nullopt); }
-    // Queues an upload of the capture by its kind and returns at once.
+    // Queues an upload of the capture by its kind and returns at once; its
+    // link goes to the clipboard and the user hears that it is ready.
     virtual void share(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
+    // The same upload for a capture whose link the caller has put on the
+    // clipboard, with others perhaps, and has told the user of: the upload
+    // leaves both alone until it ends.
+    virtual void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
     // Queues an upload of a converted GIF, announced as a GIF upload.
     void uploadGIF(const GIF& gif) { share(std::make_shared<GIF>(gif)); }
     // Queues an upload of the recording with its preview picture and web page.

@@ -138,6 +138,12 @@ void ShareStatesManager::setProgress(const std::shared_ptr<ScreenCapture>& scree
         receiver->progressDidChange(screenCapture, totalBytes, fraction);
 }
 
+QList<QUrl> ShareStatesManager::filesWithLiveLinks() const
+{
+    std::lock_guard lock(m_mutex);
+    return filesWithLiveLinksAmong(m_states);
+}
+
 void ShareStatesManager::forgetCaptures(const QList<QUrl>& fileURLs)
 {
     qsizetype removed = 0;

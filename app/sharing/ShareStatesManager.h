@@ -38,6 +38,7 @@ public:
     std::optional<ProgressModel> progress(const ScreenCapture& screenCapture) const override;
     void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void setProgress(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes, double fraction) override;
+    QList<QUrl> filesWithLiveLinks() const override;
     void forgetCaptures(const QList<QUrl>& fileURLs) override;
 
     // The file's content for the states.

@@ -2,6 +2,7 @@
 
 #include "app/sharing/ShareStatesDelegate.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 
@@ -29,6 +30,8 @@ public:
     virtual void setState(ShareState state, const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
     // Records how far the capture's upload has got and tells the delegate.
     virtual void setProgress(const std::shared_ptr<ScreenCapture>& screenCapture, qint64 totalBytes, double fraction) = 0;
+    // The files whose links lead to their uploads: uploaded, or on the way.
+    virtual QList<QUrl> filesWithLiveLinks() const = 0;
     // The files are gone from the library: their records go too, so that a
     // later file at one of these paths starts unknown instead of inheriting
     // a link to other content.
@@ -37,6 +40,18 @@ public:
     void setPreparingState(const std::shared_ptr<ScreenCapture>& screenCapture)
     {
         setState(ShareState::preparingForUploading, screenCapture);
+    }
+
+protected:
+    // The files of those states, by path, whose links lead to their uploads.
+    static QList<QUrl> filesWithLiveLinksAmong(const QHash<QString, ShareState>& states)
+    {
+        QList<QUrl> files;
+        for (auto record = states.constBegin(); record != states.constEnd(); ++record) {
+            if (linkLeadsToTheFile(record.value()))
+                files.append(QUrl::fromLocalFile(record.key()));
+        }
+        return files;
     }
 };
 

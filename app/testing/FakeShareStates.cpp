@@ -27,6 +27,12 @@ void FakeShareStates::setProgress(const std::shared_ptr<ScreenCapture>& screenCa
     progresses.insert(screenCapture->fileURL().toLocalFile(), ProgressModel{totalBytes, fraction});
 }
 
+QList<QUrl> FakeShareStates::filesWithLiveLinks() const
+{
+    std::lock_guard lock(m_mutex);
+    return filesWithLiveLinksAmong(states);
+}
+
 void FakeShareStates::forgetCaptures(const QList<QUrl>& fileURLs)
 {
     std::lock_guard lock(m_mutex);

@@ -15,6 +15,11 @@ void RecordingShareService::share(const std::shared_ptr<ScreenCapture>& screenCa
     record(QStringLiteral("share"), screenCapture->fileURL(), &m_shared);
 }
 
+void RecordingShareService::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    record(QStringLiteral("shareCopiedLink"), screenCapture->fileURL(), &m_shared);
+}
+
 void RecordingShareService::uploadScreencast(const Screencast& screencast)
 {
     record(QStringLiteral("uploadScreencast"), screencast.fileURL());

@@ -27,6 +27,7 @@ public:
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
                           const std::optional<NotificationType>& notification) override;
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void uploadScreencast(const Screencast& screencast) override;
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void cancelUpload(const QUrl& fileURL) override;
@@ -37,7 +38,8 @@ public:
     QStringList requests() const;
     // The screenshots given to upload, in order.
     std::vector<Upload> uploads() const;
-    // The files of the captures given to share, in order.
+    // The files of the captures given to share, announced or with their
+    // links copied by the caller, in order.
     QList<QUrl> shared() const;
     QList<QUrl> cancelled() const;
     // The files of the captures whose cloud copy was to be checked, in order.

@@ -11,6 +11,9 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <thread>
+
 using namespace orvel;
 using namespace std::chrono_literals;
 
@@ -140,6 +143,36 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
         EXPECT_EQ(sent.mid(example.requestCount).filter(QStringLiteral("POST delete ")).size(), example.withdrawn) << example.name;
         EXPECT_EQ(sent.size(), example.requestCount + example.withdrawn) << example.name;
     }
+}
+
+// The program quits while the movie goes up: the queue's end takes back the
+// page and the preview the service already has, before it returns, so that
+// the link announced as ready leads to no page without its movie.
+TEST_F(ScreencastTaskTest, AQueueThatEndsDuringTheMoviePutWithdrawsTheRecordingBeforeItIsGone)
+{
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.method == "PUT" && request.path.endsWith(movieKey.toUtf8()))
+            return Answer{200, "", 5s};
+        return std::nullopt;
+    });
+    auto ending = std::make_unique<UploadQueue>();
+    ending->addUploadTask(uploadTask());
+    ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == 8; }));
+
+    // The server answers on this thread: the queue ends on another.
+    std::atomic<bool> ended = false;
+    std::thread quitting([&] {
+        ending.reset();
+        ended = true;
+    });
+    const bool endedInTime = waitFor([&] { return ended.load(); });
+    quitting.join();
+    ASSERT_TRUE(endedInTime);
+    const QStringList deletes = protocol().filter(QStringLiteral("POST delete "));
+    EXPECT_EQ(QSet<QString>(deletes.begin(), deletes.end()),
+              (QSet<QString>{"POST delete " + pageKey, "POST delete " + previewKey, "POST delete " + movieKey}));
+    EXPECT_EQ(deletes.size(), 3);
+    EXPECT_EQ(events->outcomes().filter(QStringLiteral("cancelled")), QStringList{QStringLiteral("cancelled")});
 }
 
 TEST_F(ScreencastTaskTest, ARecordingWithoutPreviewMakesNoTask)

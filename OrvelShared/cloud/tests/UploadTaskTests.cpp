@@ -250,9 +250,13 @@ TEST_F(UploadTaskTest, ACancelStopsTheBytesAtOnceAndLeavesNothingOnTheService)
     const qint64 told = qint64(progress.last() * double(bytes.size()));
     EXPECT_LE(told, server.receivedBodyBytes() + 512 * 1024) << "told " << told << " while the service had " << server.receivedBodyBytes();
 
+    ::testing::internal::CaptureStdout();
     task->cancel();
-    ASSERT_TRUE(waitForEnd());
+    const bool ended = waitForEnd();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
     EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("cancelled")}));
+    EXPECT_EQ(printed.find("Error multipart upload"), std::string::npos) << "a cancel the user asked for is no error: " << printed;
     // The connection is reset, not closed: the service sees it end with the
     // file unfinished instead of taking what this machine still held.
     ASSERT_TRUE(waitFor([&] { return server.openConnectionCount() == 0; }));

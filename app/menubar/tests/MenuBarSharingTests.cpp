@@ -94,9 +94,13 @@ TEST_F(MenuBarSharingTest, CopyLinkCopiesEveryLinkAndUploadsEachCaptureNotUpload
 
     EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).size(), 4)
         << qPrintable(QGuiApplication::clipboard()->text());
-    EXPECT_EQ(shareService->shared(), QList<QUrl>({files.at(1), files.at(2)}));
+    // The uploads leave the clipboard with every link, and the copy is told once.
+    EXPECT_EQ(shareService->requests(), QStringList({QStringLiteral("shareCopiedLink ") + files.at(1).toLocalFile(),
+                                                     QStringLiteral("shareCopiedLink ") + files.at(2).toLocalFile()}));
     EXPECT_EQ(shareStates->states.value(files.at(2).toLocalFile()), ShareState::preparingForUploading);
-    EXPECT_TRUE(notifications->shown.isEmpty());
+    ASSERT_EQ(notifications->shown.size(), 1);
+    EXPECT_EQ(notifications->shown.first().first.kind(), NotificationType::Kind::uploadingScreenshot);
+    EXPECT_EQ(notifications->shown.first().second, files.at(1));
     EXPECT_EQ(executed, QList<QUrl>{files.at(0)});
 }
 

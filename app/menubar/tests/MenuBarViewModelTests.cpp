@@ -320,7 +320,10 @@ TEST_F(MenuBarViewModelTest, AClickOnACaptureThatIsNotUploadedStartsItsUploadWit
         viewModel().itemClicked(store->screenCapture(m_mp4));
         EXPECT_EQ(notifications->shown.constLast().first.kind(), NotificationType::Kind::uploadingScreencast) << rawValue(state).toStdString();
     }
-    EXPECT_EQ(shareService->shared(), (QList<QUrl>{m_mp4, m_mp4, m_mp4, m_mp4}));
+    // The click's notification is the only one: the upload leaves the link
+    // and the telling to it.
+    EXPECT_EQ(notifications->shown.size(), 4);
+    EXPECT_EQ(shareService->requests(), QStringList(4, QStringLiteral("shareCopiedLink ") + m_mp4.toLocalFile()));
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(".mp4")));
 
     // A capture on its way keeps its one upload.

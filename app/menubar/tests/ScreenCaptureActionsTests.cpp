@@ -143,6 +143,8 @@ TEST_F(ScreenCaptureActionsTest, CopyLinkPutsOneLinkPerCaptureOrFailsLeavingTheC
     EXPECT_EQ(actions.shareURLs(captures({first, second})), (QList<QUrl>{QUrl(links.at(0)), QUrl(links.at(1))}));
     EXPECT_TRUE(links.at(0).endsWith(QStringLiteral(".png")));
     EXPECT_TRUE(links.at(1).endsWith(QStringLiteral(".mp4")));
+    // A recording is shared by its viewer page, the link its upload announces.
+    EXPECT_TRUE(links.at(1).section(QLatin1Char('/'), -1).startsWith(QLatin1Char('v'))) << qPrintable(links.at(1));
     EXPECT_NE(links.at(0).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0),
               links.at(1).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0));
 

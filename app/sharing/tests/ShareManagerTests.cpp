@@ -327,8 +327,6 @@ TEST_F(ShareManagerTest, AFailedUploadTakesItsLinkBackFromTheClipboardUnlessRepl
     }
 }
 
-// The signed address of an upload carries its signature in the query: what
-// the user and the log are told names where it leads, never the signature.
 TEST_F(ShareManagerTest, ACancelledUploadLeavesNoLinkBehind)
 {
     server.readSlowly(16 * 1024, std::chrono::milliseconds(100));
@@ -347,6 +345,43 @@ TEST_F(ShareManagerTest, ACancelledUploadLeavesNoLinkBehind)
     EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::errorUploading)) << "a cancel is no failure";
 }
 
+// The service keeps one file per content: two captures of the same picture
+// share one upload. What one of them gives up (a cancelled upload, a delete
+// from the cloud) never takes the file whose link the other handed out,
+// unless the other's link no longer leads to it.
+TEST_F(ShareManagerTest, AnUploadGivenUpKeepsTheFileAnotherCapturesLinkLeadsTo)
+{
+    serveUploads();
+    const QByteArray bytes(3 * 1024 * 1024, 's');
+    const QString deleteRequest = QStringLiteral("POST delete ") + md5(bytes) + QStringLiteral(".png");
+    const auto first = std::make_shared<Screenshot>(writeFile(QStringLiteral("first.png"), bytes));
+    states->setPreparingState(first);
+    manager->share(first);
+    ASSERT_TRUE(waitFor([&] { return states->state(*first) == ShareState::uploaded; }));
+
+    server.readSlowly(16 * 1024, std::chrono::milliseconds(100));
+    const auto second = std::make_shared<Screenshot>(writeFile(QStringLiteral("second.png"), bytes));
+    states->setPreparingState(second);
+    manager->share(second);
+    ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == 5 && states->state(*second) == ShareState::uploading; }));
+    manager->cancelUpload(second->fileURL());
+    ASSERT_TRUE(waitFor([&] { return states->state(*second) == ShareState::cancelled; }));
+    EXPECT_TRUE(log->lines().contains(QStringLiteral("The unfinished upload %1.png is kept: another capture's link leads to it").arg(md5(bytes))));
+    EXPECT_FALSE(protocol().contains(deleteRequest)) << "the first capture's link still answers";
+
+    // Deleting the second capture's copy from the cloud lets it go alone.
+    manager->deleteCapture(second);
+    EXPECT_EQ(states->state(*second), ShareState::notUploaded);
+    EXPECT_FALSE(protocol().contains(deleteRequest));
+
+    // Once the first link leads nowhere either, the file goes.
+    states->setState(ShareState::notUploaded, first);
+    manager->deleteCapture(second);
+    EXPECT_TRUE(waitFor([&] { return protocol().contains(deleteRequest); }));
+}
+
+// The signed address of an upload carries its signature in the query: what
+// the user and the log are told names where it leads, never the signature.
 TEST_F(ShareManagerTest, NoLogLineAlertOrRecordShowsTheSignatureOfAnUploadAddress)
 {
     const QString signature = QStringLiteral("Signature=5ecret5ig&Credential=cr3d");
