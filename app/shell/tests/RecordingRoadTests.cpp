@@ -14,6 +14,7 @@
 
 #include "app/capture/CaptureWindowTitles.h"
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/onboarding/CardWindow.h"
 
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/EventLoop.h"
@@ -162,6 +163,57 @@ protected:
     // Return records the selection and the stop key ends the recording.
     void recordTwoSeconds() const { recordUntilTheKey(QStringLiteral("ctrl+period")); }
 
+    // The microphone key as on a fresh home: the default microphone goes on,
+    // which the stored settings show once the toolbar does.
+    void switchTheMicrophoneOn() const
+    {
+        key(QStringLiteral("m"));
+        QFile stored(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("orvel/settings.json")));
+        ASSERT_TRUE(processEventsUntil(
+            [&] {
+                stored.close();
+                return stored.open(QIODevice::ReadOnly) && stored.readAll().contains("\"audioInput\"");
+            },
+            30s))
+            << qPrintable(output());
+    }
+
+    // A fresh start's overlay records two seconds with the microphone that its
+    // key switched on; the movie is in the library.
+    void recordWithTheMicrophoneOn(QString& movie)
+    {
+        ASSERT_NO_FATAL_FAILURE(startOrvel());
+        ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+        ASSERT_NO_FATAL_FAILURE(switchTheMicrophoneOn());
+        ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());
+        movie = recordedMovie();
+        ASSERT_FALSE(movie.isEmpty());
+    }
+
+    // The milliseconds from the record press to the movie's first frame.
+    std::optional<qint64> recordPressToFirstFrame() const
+    {
+        const auto markAt = [log = output()](const char* milestone) -> std::optional<qint64> {
+            const QRegularExpressionMatch found
+                = QRegularExpression(QStringLiteral(R"(latency %1 (\d+))").arg(QLatin1String(milestone))).match(log);
+            return found.hasMatch() ? std::optional(found.captured(1).toLongLong()) : std::nullopt;
+        };
+        const std::optional<qint64> pressed = markAt(LatencyMarks::recordRequested);
+        const std::optional<qint64> firstFrame = markAt(LatencyMarks::firstFrameInMovie);
+        if (!pressed || !firstFrame)
+            return std::nullopt;
+        return *firstFrame - *pressed;
+    }
+
+    // The tone is heard from the movie's first moment to its end.
+    static void expectTheToneThroughout(const QString& movie)
+    {
+        const std::optional<testing::MovieSound> heard = testing::movieSound(movie);
+        ASSERT_TRUE(heard) << "the movie is silent";
+        EXPECT_LT(heard->firstSound, 0.1);
+        EXPECT_LT(heard->longestSilence, 0.05);
+    }
+
     // Return records the selection for two seconds, then the keys are typed
     // (none: the recording goes on).
     void recordUntilTheKey(const QString& keys) const
@@ -245,7 +297,8 @@ protected:
     // account key an earlier test of the process left.
     testing::FreshHome m_home;
     testing::PrivateDesktop m_desktop{{.screenSize = screenSize, .tray = true}};
-    testing::PrivateSoundServer m_sound;
+    // Its microphone hears a tone.
+    testing::PrivateSoundServer m_sound{440};
     QTemporaryDir m_scratch;
     testing::LoopbackHttpServer m_api;
     std::unique_ptr<tests::OrvelProcess> m_orvel;
@@ -301,6 +354,77 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
     for (const QPoint corner : {QPoint(2, 2), QPoint(frame.width() - 3, 2), QPoint(2, frame.height() - 3),
                                 QPoint(frame.width() - 3, frame.height() - 3)})
         EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(corner), backdropColour, 16)) << corner.x() << "," << corner.y();
+}
+
+// The first recording of a fresh home has the sound of the microphone that
+// the toolbar's key switched on, as the toolbar shows it at the record press.
+TEST_F(RecordingRoadTest, AFreshHomesFirstRecordingHearsTheMicrophoneItsKeySwitchedOn)
+{
+    QString movie;
+    ASSERT_NO_FATAL_FAILURE(recordWithTheMicrophoneOn(movie));
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
+    expectTheToneThroughout(movie);
+}
+
+// The microphone opens while the countdown runs: the recording starts as the
+// countdown ends, not once the sound server has handed over its first sound,
+// and its sound is there from the first frame on.
+TEST_F(RecordingRoadTest, WithACountdownTheRecordingStartsAsItEndsWithItsSound)
+{
+    UserDefaults::standard().setValue(QStringLiteral("timerBeforeScreencastSeconds"), 3);
+    UserDefaults::standard().synchronize();
+    QString movie;
+    ASSERT_NO_FATAL_FAILURE(recordWithTheMicrophoneOn(movie));
+    const std::optional<qint64> startedAfter = recordPressToFirstFrame();
+    ASSERT_TRUE(startedAfter) << qPrintable(output());
+    EXPECT_GE(*startedAfter, 3000);
+    EXPECT_LT(*startedAfter, 4500) << "the recording waited for the microphone after the countdown";
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
+    expectTheToneThroughout(movie);
+}
+
+// How much of the picture shows a tutorial card.
+int cardPixels(const QImage& picture)
+{
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    int card = 0;
+    for (int y = 0; y < pixels.height(); ++y) {
+        for (int x = 0; x < pixels.width(); ++x)
+            card += testing::isCloseTo(pixels.pixelColor(x, y), OnboardingViewController::backgroundColor, 16) ? 1 : 0;
+    }
+    return card;
+}
+
+// A fresh home's first capture in a recording mode shows the tutorial's card
+// beside the area, which for the whole screen lies on it: the recording
+// takes the card away first, so that no frame shows it, and it is gone for
+// good with the scene.
+TEST_F(RecordingRoadTest, TheTutorialCardOverAWholeScreenIsNotRecordedAndGoesWithTheScene)
+{
+    UserDefaults::standard().setValue(QStringLiteral("captureModeType"), QStringLiteral("screencast"));
+    UserDefaults::standard().setObject(QStringLiteral("latestSelection"),
+                                       QVariantMap{{QStringLiteral("x"), 0},
+                                                   {QStringLiteral("y"), 0},
+                                                   {QStringLiteral("width"), screenSize.width()},
+                                                   {QStringLiteral("height"), screenSize.height()}});
+    UserDefaults::standard().synchronize();
+    ASSERT_NO_FATAL_FAILURE(fillScreen(backdropColour));
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    moveMouse(pointerAtHotKey);
+    key(QStringLiteral("ctrl+shift+6"));
+    ASSERT_TRUE(processEventsUntil([&] { return cardPixels(tests::grabScreen(m_desktop)) > 20000; }, 30s))
+        << "no tutorial card came\n" << qPrintable(output());
+
+    ASSERT_NO_FATAL_FAILURE(recordTwoSeconds());
+    const QString movie = recordedMovie();
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, screenSize));
+    for (const double second : {0.0, 1.0}) {
+        const QImage frame = testing::movieFrameAt(movie, second);
+        ASSERT_FALSE(frame.isNull());
+        EXPECT_LT(cardPixels(frame), 100) << "the card is in the movie at " << second << " s";
+    }
+    EXPECT_LT(cardPixels(tests::grabScreen(m_desktop)), 100) << "the card stays on the desktop";
 }
 
 // A logout's SIGTERM while the area records: the recording is stopped as by
