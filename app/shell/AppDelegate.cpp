@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/RecordingBeforeQuit.h"
+#include "app/shell/SettingsNotSaved.h"
 
 #include "app/core/system/AutoLogin.h"
 #include "app/core/NotificationNames.h"
@@ -38,6 +39,9 @@ void AppDelegate::replaceFrameworkServices()
 void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments)
 {
     replaceFrameworkServices();
+    // Before the launch's first writes of the settings.
+    tellWhenSettingsAreNotSaved(UserDefaults::standard(), *this,
+                                [this]() -> UserNotificationsService& { return *m_userNotifications; });
     appDelegateService().launch(arguments.startedAtLogin());
     // After the launch's own later turn, which wires the library and the
     // sharing services these steps hand their work to.

@@ -5,6 +5,7 @@
 #include "app/shell/LaunchArguments.h"
 
 #include "app/core/system/AutoLoginService.h"
+#include "app/core/system/UserNotificationsService.h"
 #include "app/library/SharedFilesHandler.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -50,6 +51,7 @@ private:
     LazyInjected<AutoLoginService> m_autoLoginService{QStringLiteral("autoLoginService")};
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
     LazyInjected<DockService> m_dockService{QStringLiteral("dockService")};
+    LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
     std::unique_ptr<SharedFilesHandler> m_sharedFilesHandler;
     std::unique_ptr<AppDelegateService> m_appDelegateService;
 };

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 17> kindTexts{{
+constexpr std::array<KindTexts, 18> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -47,6 +47,8 @@ constexpr std::array<KindTexts, 17> kindTexts{{
     {Kind::textNotRecognized, "usernotificationtitle_notRecognized", "usernotificationsubtitle_textNotRecognized",
      std::nullopt},
     {Kind::settingsSetAside, "usernotificationtitle_settingsSetAside", "usernotificationsubtitle_settingsSetAside_format",
+     std::nullopt},
+    {Kind::settingsNotSaved, "usernotificationtitle_settingsNotSaved", "usernotificationsubtitle_settingsNotSaved_format",
      std::nullopt},
 }};
 
@@ -86,6 +88,11 @@ NotificationType NotificationType::recordingSetAside(QString keptPath)
     return NotificationType(Kind::recordingSetAside, std::move(keptPath), std::nullopt);
 }
 
+NotificationType NotificationType::settingsNotSaved(QString failure)
+{
+    return NotificationType(Kind::settingsNotSaved, std::move(failure), std::nullopt);
+}
+
 QString NotificationType::titleKey() const
 {
     return QString::fromLatin1(textsOf(m_kind).titleKey);
@@ -112,7 +119,7 @@ std::optional<QString> NotificationType::subtitle() const
     const std::optional<QString> key = subtitleKey();
     if (!key)
         return std::nullopt;
-    if (m_kind == Kind::recordingSetAside || m_kind == Kind::settingsSetAside)
+    if (m_kind == Kind::settingsSetAside || m_kind == Kind::settingsNotSaved || m_kind == Kind::recordingSetAside)
         return Strings::text(*key).arg(m_text);
     return Strings::text(*key);
 }

@@ -33,6 +33,8 @@ public:
         textNotRecognized,
         // The settings file could not be read at the start and was set aside.
         settingsSetAside,
+        // The settings file cannot be written: changes hold until the program quits.
+        settingsNotSaved,
     };
 
     // A kind that carries no values.
@@ -47,6 +49,8 @@ public:
     static NotificationType settingsSetAside(QString keptPath);
     // A recording's unreadable left-over was set aside; the subtitle names where it is kept.
     static NotificationType recordingSetAside(QString keptPath);
+    // The settings could not be written; the subtitle names the failure.
+    static NotificationType settingsNotSaved(QString failure);
 
     Kind kind() const { return m_kind; }
 

@@ -1,6 +1,8 @@
 #include "app/library/ocr/OCRDiskStorage.h"
+#include "app/shell/SettingsNotSaved.h"
 #include "app/sharing/ShareStatesManager.h"
 #include "app/testing/RecordingLog.h"
+#include "app/testing/RecordingNotifications.h"
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/defaults/UserDefaults.h"
@@ -166,8 +168,10 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreOnAFullDisk,
                          [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
 
 // Settings change often (every tick of a box): a disk that stays full is
-// reported once, and the change reaches the file once there is room again.
-TEST(SettingsOnAFullDisk, AreReportedOnceAndWrittenOnceThereIsRoom)
+// logged and told to the user once, and what the store holds in memory,
+// the first start's date among it, reaches the file whole once there is
+// room again.
+TEST(SettingsOnAFullDisk, AreToldOnceAndWrittenWholeOnceThereIsRoom)
 {
     const QString folder = homePath() + QStringLiteral("/settings");
     const testing::SmallFileSystem disk(folder, 256);
@@ -176,20 +180,35 @@ TEST(SettingsOnAFullDisk, AreReportedOnceAndWrittenOnceThereIsRoom)
     const QtWarnings warnings;
     const QString path = folder + QStringLiteral("/settings.json");
     UserDefaults settings(path);
+    const QObject context;
+    testing::RecordingNotifications notifications;
+    tellWhenSettingsAreNotSaved(settings, context, [&]() -> UserNotificationsService& { return notifications; });
     settings.setValue(QStringLiteral("gifFPS"), 10);
     settings.synchronize();
 
     disk.fill();
+    const QDateTime firstSeen = QDateTime::currentDateTime();
+    settings.setValue(QStringLiteral("firstSeen"), firstSeen);
     for (int fps : {11, 12, 13}) {
         settings.setValue(QStringLiteral("gifFPS"), fps);
         settings.synchronize();
     }
+    // The store signals from its writer's thread; what it signalled is
+    // delivered here.
+    QCoreApplication::sendPostedEvents();
     EXPECT_EQ(QtWarnings::lines().filter(QStringLiteral("No space left on device")).size(), 1) << QtWarnings::lines().join('\n').toStdString();
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_EQ(notifications.shown.first().first.kind(), NotificationType::Kind::settingsNotSaved);
+    EXPECT_TRUE(notifications.shown.first().first.subtitle()->contains(QStringLiteral("No space left on device")));
     EXPECT_EQ(readSetting(path), 10);
 
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
     settings.synchronize();
-    EXPECT_EQ(readSetting(path), 13);
+    const UserDefaults written(path);
+    EXPECT_EQ(written.value<int>(QStringLiteral("gifFPS")), 13);
+    EXPECT_EQ(written.value<QDateTime>(QStringLiteral("firstSeen")), firstSeen);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(notifications.shown.size(), 1);
 }
 
 } // namespace

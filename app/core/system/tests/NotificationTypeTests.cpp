@@ -14,7 +14,7 @@ const Kind allKinds[] = {
     Kind::paste, Kind::errorUploading, Kind::convertingGIF, Kind::uploadingScreenshot, Kind::uploadingGIF,
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
-    Kind::settingsSetAside, Kind::recordingSetAside,
+    Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
@@ -55,6 +55,12 @@ TEST(NotificationTypeTest, TextsClickActionAndSoundOfTheNotableKinds)
          "usernotificationtitle_settingsSetAside",
          QStringLiteral("The settings file could not be read. It was kept as "
                         "/home/a/.config/orvel/settings.json.corrupt-1, and the defaults apply."),
+         std::nullopt, false},
+        {NotificationType::settingsNotSaved(
+             QStringLiteral("Can't write \"/home/a/.config/orvel/settings.json\": No space left on device")),
+         "usernotificationtitle_settingsNotSaved",
+         QStringLiteral("Can't write \"/home/a/.config/orvel/settings.json\": No space left on device. Your changes "
+                        "hold until Orvel quits."),
          std::nullopt, false},
         {NotificationType::recordingSetAside(QStringLiteral("/home/a/.local/share/orvel/a.mp4.part.corrupt-1")),
          "usernotificationtitle_recordingSetAside",

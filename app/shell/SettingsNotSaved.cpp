@@ -1,0 +1,16 @@
+#include "app/shell/SettingsNotSaved.h"
+
+namespace orvel {
+
+void tellWhenSettingsAreNotSaved(const UserDefaults& settings, const QObject& context,
+                                 std::function<UserNotificationsService&()> notifications)
+{
+    // The store signals from its writer's thread; the notification goes out
+    // on the context's.
+    QObject::connect(&settings, &UserDefaults::writeFailed, &context,
+                     [notifications = std::move(notifications)](const QString& failure) {
+                         notifications().showNotification(NotificationType::settingsNotSaved(failure));
+                     });
+}
+
+} // namespace orvel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/core/system/UserNotificationsService.h"
+
+#include "Platform/defaults/UserDefaults.h"
+
+#include <functional>
+
+namespace orvel {
+
+// Tells the user, with a notification, when the settings file cannot be
+// written (a full disk): the changes then hold only until Orvel quits,
+// unless a later write gets through. The store signals once while its writes
+// keep failing, so a setting changed at every tick of a box tells once. The
+// notifications service is reached only when there is something to tell;
+// nothing is told once the context has gone.
+void tellWhenSettingsAreNotSaved(const UserDefaults& settings, const QObject& context,
+                                 std::function<UserNotificationsService&()> notifications);
+
+} // namespace orvel
