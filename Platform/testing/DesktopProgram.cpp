@@ -37,9 +37,9 @@ bool DesktopProgram::waitForOutput(const QString& text, std::chrono::millisecond
     return output().contains(text);
 }
 
-int DesktopProgram::waitForExit()
+int DesktopProgram::waitForExit(std::chrono::milliseconds timeout)
 {
-    processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, std::chrono::seconds(30));
+    processEventsUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeout);
     m_output += m_process.readAll();
     if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
         return -1;

@@ -28,8 +28,9 @@ public:
     // Whether the program said the text within the time; the wait ends when
     // the program ends.
     bool waitForOutput(const QString& text, std::chrono::milliseconds timeout = std::chrono::seconds(30));
-    // Waits for the end; the exit code, or -1 when it crashed or still runs.
-    int waitForExit();
+    // Waits for the end, for at most the time given; the exit code, or -1
+    // when it crashed or still runs.
+    int waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
     bool hasEnded(std::chrono::milliseconds wait);
     // Asks the program to end, as the session does at logout (SIGTERM).
     void terminate();

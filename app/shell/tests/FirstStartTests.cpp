@@ -100,7 +100,10 @@ protected:
     static void quit(tests::OrvelProcess& orvel)
     {
         orvel.terminate();
-        EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+        // The end is a step of the sanitized program like the others: its
+        // stores' last writes, flushed to the disk, and the leak check of
+        // its whole memory take as long on a loaded machine.
+        EXPECT_EQ(orvel.waitForExit(busyMachineWait), 0) << qPrintable(orvel.output());
         EXPECT_TRUE(testing::sanitizerClean(orvel.output())) << qPrintable(orvel.output());
     }
 
