@@ -216,6 +216,15 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
         return;
     const QString key = notification.object.toString();
     if (key.isEmpty()) {
+        // The user waits on the sign-in: tell them it will not come. The
+        // sign-in stays open, so that no other program can end it.
+        if (m_pendingSignIn.isPending()) {
+            m_logService->error(ErrorValue(QStringLiteral("The sign-in could not be completed: the browser's callback carried "
+                                                          "no usable authorization key")),
+                                {}, true, false);
+            m_alertsPresenter->showError(tr("The sign-in could not be completed. Please sign in again."));
+            return;
+        }
         m_logService->info(QStringLiteral("A sign-in callback without a usable authorization key was ignored"), true, {});
         return;
     }
@@ -228,6 +237,7 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
         return;
     }
     m_pendingSignIn.finish();
+    m_signInPage.close();
     m_logService->debug(QStringLiteral("Authorization key received"));
     m_userStore->login(key);
     m_profileUpdateService->updateProfileIfNeeded();

@@ -89,6 +89,12 @@ void SignInPage::open(const QUrl& address)
     });
 }
 
+void SignInPage::close()
+{
+    if (m_addressWindow)
+        m_addressWindow->close();
+}
+
 void SignInPage::showAddress(const QUrl& address)
 {
     if (!m_addressWindow)

@@ -40,6 +40,8 @@ class SignInPage final : public QObject {
     Q_OBJECT
 public:
     void open(const QUrl& address);
+    // The sign-in it was opened for ended: the address window goes.
+    void close();
 
     // The address window while it is open.
     SignInAddressWindow* addressWindow() const { return m_addressWindow; }

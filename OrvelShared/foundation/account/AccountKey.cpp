@@ -8,10 +8,7 @@ bool AccountKey::isAcceptable(const QString& key)
 {
     if (key.isEmpty() || key.size() > maximumLength)
         return false;
-    return std::none_of(key.begin(), key.end(), [](QChar character) {
-        const QChar::Category category = character.category();
-        return category == QChar::Other_Control || category == QChar::Separator_Line || category == QChar::Separator_Paragraph;
-    });
+    return std::all_of(key.begin(), key.end(), [](QChar character) { return character.unicode() > 0x20 && character.unicode() < 0x7F; });
 }
 
 } // namespace orvel

@@ -83,8 +83,8 @@ std::optional<QString> AccountKeyVault::acceptable(std::optional<QString> key, c
     if (!key || AccountKey::isAcceptable(*key))
         return key;
     // The key itself is never told: only what is wrong with it.
-    m_log->error(ErrorValue(QStringLiteral("The account key in the %1 was dropped: a key has up to %2 characters and no "
-                                           "control character, this one has %3 characters")
+    m_log->error(ErrorValue(QStringLiteral("The account key in the %1 was dropped: a key has up to %2 visible ASCII "
+                                           "characters, this one has %3 characters")
                                 .arg(source)
                                 .arg(AccountKey::maximumLength)
                                 .arg(key->size())),

@@ -6,6 +6,7 @@
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/statusitem/StatusItem.h"
 #include "app/shell/hotkeys/GlobalHotKeysManager.h"
+#include "app/shell/SignInPage.h"
 #include "app/shell/tests/LaunchFakes.h"
 
 #include "Platform/testing/OtherXClient.h"
@@ -32,6 +33,8 @@
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -1006,8 +1009,15 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
     EXPECT_TRUE(m_log->contains(QStringLiteral("no sign-in was started")));
 
     m_service->openLoginPage();
-    delegate.handleURL(QUrl(QStringLiteral("orvel://setup?key=")));
+    EXPECT_TRUE(m_alerts->errors.isEmpty());
+    // A key that cannot be sent: the user, waiting on the sign-in, hears
+    // that it failed, and the key shows nowhere.
+    NotificationCenter::defaultCenter().post(NotificationNames::oAuthDidReceiveToken, QString());
+    delegate.handleURL(QUrl(QStringLiteral("orvel://setup?key=a%0D%0AX-Evil:%201")));
     EXPECT_FALSE(m_userStore->isLoggedIn());
+    EXPECT_EQ(m_alerts->errors, QStringList(2, QStringLiteral("The sign-in could not be completed. Please sign in again.")));
+    EXPECT_TRUE(m_log->contains(QStringLiteral("The sign-in could not be completed")));
+    EXPECT_FALSE(m_log->contains(QStringLiteral("X-Evil")));
 
     const int profileRequests = m_profileUpdates->requests;
     delegate.handleURL(callback);
@@ -1021,6 +1031,33 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
     m_userStore->logout();
     delegate.handleURL(callback);
     EXPECT_FALSE(m_userStore->isLoggedIn());
+}
+
+// Without a browser the sign-in shows its address in a window of its own,
+// which goes once the sign-in it was shown for is complete.
+TEST_F(LaunchServiceTest, TheSignInAddressWindowClosesWhenTheSignInCompletes)
+{
+    // An xdg-open that finds no browser.
+    QTemporaryDir bin;
+    testing::writeFile(bin.filePath(QStringLiteral("xdg-open")), "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(bin.filePath(QStringLiteral("xdg-open")), QFile::ReadOwner | QFile::ExeOwner);
+    const testing::ScopedEnvironmentVariable path{"PATH", bin.path().toUtf8()};
+    AppDelegate delegate;
+    m_service->launch(true);
+    const auto addressWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* shown = qobject_cast<SignInAddressWindow*>(window); shown && shown->isVisible())
+                return shown;
+        }
+        return static_cast<SignInAddressWindow*>(nullptr);
+    };
+
+    m_service->openLoginPage();
+    ASSERT_TRUE(processEventsUntil([&] { return addressWindow() != nullptr; }));
+    delegate.handleURL(QUrl(QStringLiteral("orvel://setup?key=abc")));
+
+    EXPECT_EQ(m_userStore->key(), QStringLiteral("abc"));
+    EXPECT_TRUE(processEventsUntil([&] { return addressWindow() == nullptr; }));
 }
 
 // The name of the window that has the focus on the test's X server.

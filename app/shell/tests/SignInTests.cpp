@@ -43,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackCase{"orvel://setup?key=", QString()},
                       CallbackCase{"orvel://setup?other=1&key=k2", QStringLiteral("k2")},
                       CallbackCase{"orvel://setup?key=k1&key=k2", QStringLiteral("k2")},
-                      CallbackCase{"orvel://setup?key=a%20b%C3%BC", QStringLiteral("a bü")},
+                      CallbackCase{"orvel://setup?key=a-b_c.d~e%2Bf%2F%3D", QStringLiteral("a-b_c.d~e+f/=")},
+                      CallbackCase{"orvel://setup?key=a%20b", QString()},
+                      CallbackCase{"orvel://setup?key=b%C3%BC", QString()},
                       CallbackCase{"orvel://setup?key=a%0D%0AX-Injected:%20yes", QString()},
                       CallbackCase{"orvel://setup?key=a%00b", QString()},
                       CallbackCase{"orvel://setup?key=a%7F", QString()},
@@ -55,12 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CallbackCase{"https://setup?key=abc", std::nullopt},
                       CallbackCase{"orvel:setup?key=abc", std::nullopt}));
 
-TEST(SignInCallbackKeyLength, AKeyLongerThanAnyServerTakesIsRefused)
+TEST(SignInCallbackKeyLength, AKeyOfMoreBytesThanAnyServerTakesIsRefused)
 {
     const QString longest(AccountKey::maximumLength, QLatin1Char('k'));
     EXPECT_EQ(SignInCallback::accountKey(QUrl(QStringLiteral("orvel://setup?key=") + longest)), longest);
     const QString tooLong(131000, QLatin1Char('k'));
     EXPECT_EQ(SignInCallback::accountKey(QUrl(QStringLiteral("orvel://setup?key=") + tooLong)), QString());
+    // As many characters as the longest key, three times as many bytes.
+    const QString wide(AccountKey::maximumLength, QChar(0x65E5));
+    EXPECT_EQ(SignInCallback::accountKey(QUrl(QStringLiteral("orvel://setup?key=") + QString::fromLatin1(QUrl::toPercentEncoding(wide)))),
+              QString());
 }
 
 TEST(PendingSignIn, IsPendingForFifteenMinutesAfterItStartedAndEndsWhenFinished)

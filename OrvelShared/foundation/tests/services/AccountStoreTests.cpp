@@ -470,6 +470,8 @@ const UnsendableKey unsendableKeys[] = {
     {"LineBreak", accountKey + QStringLiteral("\r\nX-Injected: yes")},
     {"Tab", accountKey + QStringLiteral("\tX-Injected")},
     {"LongerThanAnyServerTakes", accountKey + QString(131000, QLatin1Char('k'))},
+    // 4,096 characters, three times as many bytes in the header.
+    {"BeyondAscii", QString(AccountKey::maximumLength, QChar(0x65E5))},
 };
 
 } // namespace
