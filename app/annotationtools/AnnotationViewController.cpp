@@ -216,7 +216,8 @@ QRegion AnnotationViewController::paintedRegion(const QSize& size) const
     if (!m_showsAnnotationsOnly)
         return m_image ? QRegion(QRect(QPoint(), size)) : QRegion();
     // Where the annotations leave half their colour or more: the rest of
-    // the window would come out black without a compositing manager.
+    // the window would come out black without a compositing manager, and
+    // would take the presses meant for the programs recorded with one.
     QImage annotations(size, QImage::Format_ARGB32_Premultiplied);
     annotations.fill(Qt::transparent);
     QPainter painter(&annotations);

@@ -13,11 +13,12 @@ std::unique_ptr<AnnotationWindowController> AnnotationWindowController::makeAnno
 
 // Until annotating begins nothing is painted, so nothing of the window is
 // there to see or click: the selection shows through whatever the desktop's
-// compositing. From then on the layer paints the selection's picture and
-// covers the whole window, until a recording leaves it its annotations only.
+// compositing, and a press there is the overlay's. From then on the layer
+// paints the selection's picture and covers the whole window, until a
+// recording leaves it its annotations only.
 AnnotationWindowController::AnnotationWindowController()
     : m_content(new AnnotationViewController(AnnotationsCanvasFactory::instantiate())),
-      m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
+      m_window(SatelliteWindow::makeCutToPaint(m_content, [content = m_content](const QSize& size) {
           return content->paintedRegion(size);
       }))
 {

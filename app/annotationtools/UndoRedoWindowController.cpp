@@ -111,8 +111,9 @@ void UndoRedoViewController::updateButtons()
 {
     for (UndoRedoButton* button : {m_undoButton, m_redoButton})
         button->setVisible(button->isEnabled() && !m_isHidden);
-    // Without a compositor the window's own pixels would stay on screen as a
-    // black box; only the buttons shown are left of it.
+    // Only the buttons shown are left of the window: the rest would stay on
+    // screen as a black box without a compositor, and would take the presses
+    // meant for the selection with one.
     if (QWidget* satellite = window(); satellite != this)
         SatelliteWindow::reshape(*satellite);
 }
@@ -170,9 +171,11 @@ std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
     return std::unique_ptr<UndoRedoWindowController>(new UndoRedoWindowController);
 }
 
+// The buttons stand inside the selection, over its size button: where they
+// are hidden, a press is the selection's.
 UndoRedoWindowController::UndoRedoWindowController()
     : m_content(new UndoRedoViewController),
-      m_window(SatelliteWindow::make(m_content, [content = m_content](const QSize& size) {
+      m_window(SatelliteWindow::makeCutToPaint(m_content, [content = m_content](const QSize& size) {
           Q_UNUSED(size)
           return content->paintedRegion();
       }))

@@ -62,12 +62,29 @@ QRegion SatelliteWindow::plateRegion(const QRect& plate)
     return QRegion(rounded.toFillPolygon().toPolygon());
 }
 
-QWidget* SatelliteWindow::make(QWidget* contentView, PaintedRegion paintedRegion)
+namespace {
+
+QWidget* floatingSatelliteWindow(QWidget* contentView)
 {
     QWidget* window = transparentWindow(QRect(), contentView);
     window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    return window;
+}
+
+} // namespace
+
+QWidget* SatelliteWindow::make(QWidget* contentView, PaintedRegion paintedRegion)
+{
+    QWidget* window = floatingSatelliteWindow(contentView);
     if (!Compositing::isActive())
         new ShapeKeeper(*window, std::move(paintedRegion));
+    return window;
+}
+
+QWidget* SatelliteWindow::makeCutToPaint(QWidget* contentView, PaintedRegion paintedRegion)
+{
+    QWidget* window = floatingSatelliteWindow(contentView);
+    new ShapeKeeper(*window, std::move(paintedRegion));
     return window;
 }
 

@@ -38,6 +38,13 @@ using PaintedRegion = std::function<QRegion(const QSize& windowSize)>;
 // is then cut to the painted region whenever it is resized.
 QWidget* make(QWidget* contentView, PaintedRegion paintedRegion);
 
+// Made as above, for a window over the selection that lets presses through
+// where it paints nothing: it is cut to its painted region with a compositing
+// manager too. The window manager frames the window and cuts the frame to the
+// window's shape only, not to where the window takes input: an uncut window
+// would get a frame as large that takes the presses the window lets through.
+QWidget* makeCutToPaint(QWidget* contentView, PaintedRegion paintedRegion);
+
 // Cuts the window anew, for content whose painted region changed without a
 // resize (a plate faded out, a control hidden).
 void reshape(QWidget& window);
