@@ -73,7 +73,11 @@ VideoEditorViewController::VideoEditorViewController(QSize size, std::unique_ptr
     setObjectName(QStringLiteral("videoEditorView"));
     m_timesLabel->setObjectName(QStringLiteral("trimTimes"));
     m_keysHint->setObjectName(QStringLiteral("trimKeysHint"));
-    m_keysHint->setWordWrap(true);
+    // One line whatever the window's width, so that the controls' height and
+    // so the movie's stay as the window was sized for; a narrow window cuts
+    // the line, whose whole text the tooltip keeps.
+    m_keysHint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_keysHint->setToolTip(m_keysHint->text());
     m_keysHint->setForegroundRole(QPalette::PlaceholderText);
     QFont hintFont = m_keysHint->font();
     hintFont.setPointSizeF(hintFont.pointSizeF() * 0.9);

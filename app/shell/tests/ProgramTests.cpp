@@ -9,6 +9,7 @@
 #include "Platform/testing/NotificationBusMonitor.h"
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/SecretServiceDaemon.h"
+#include "app/testing/RecordingAlerts.h"
 
 #include "app/editor/model/DraggedImageFiles.h"
 #include "app/menubar/MenuBarViewController.h"
@@ -440,6 +441,9 @@ protected:
         // Key grabs are not what this test is about, and other tests hold them.
         ServiceContainer::shared().registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"),
                                                                           std::make_shared<testing::FakeGlobalHotKeys>());
+        // An alert would wait for its answer with the test inside it.
+        ServiceContainer::shared().registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"),
+                                                                            m_alerts);
 
         m_delegate = std::make_unique<AppDelegate>();
         ASSERT_TRUE(m_instance.start({}));
@@ -500,6 +504,7 @@ protected:
     LocalSocketInstance m_instance{QStringLiteral("orvel"), m_desktop.runtimeFolder()};
     std::unique_ptr<AppDelegate> m_delegate;
     tests::OpenedPages m_pages;
+    std::shared_ptr<testing::RecordingAlerts> m_alerts = std::make_shared<testing::RecordingAlerts>();
     int m_handOvers = 0;
 };
 
@@ -508,10 +513,14 @@ TEST_F(RunningInstanceTest, SignsInOnlyAfterASignInWasStartedFromThePopover)
     callBack(QStringLiteral("abc"));
     EXPECT_FALSE(userStore().isLoggedIn());
 
+    EXPECT_TRUE(m_alerts->errors.isEmpty());
+
     m_delegate->appDelegateService().openLoginPage();
     callBack(QString());
     EXPECT_FALSE(userStore().isLoggedIn());
     EXPECT_TRUE(apiRequests().isEmpty());
+    // The user waiting on the sign-in is told that this one will not come.
+    EXPECT_EQ(m_alerts->errors, QStringList{QStringLiteral("The sign-in could not be completed. Please sign in again.")});
 
     callBack(QStringLiteral("abc"));
     EXPECT_EQ(userStore().authToken(), QStringLiteral("abc"));
