@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -263,6 +265,34 @@ private:
 // A recording's size whose frames the encoder takes a while over.
 constexpr QSize kBusySize(1280, 720);
 
+// Keeps the calling thread, and the threads it starts while this lives (the
+// writer's encoding thread and the encoder's own), on one processor: a busy
+// machine, on which appending a frame stays far cheaper than encoding it
+// however many processors the machine running the tests has.
+class OneProcessor {
+public:
+    OneProcessor()
+    {
+        sched_getaffinity(0, sizeof m_before, &m_before);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+            if (CPU_ISSET(processor, &m_before)) {
+                CPU_SET(processor, &one);
+                break;
+            }
+        }
+        sched_setaffinity(0, sizeof one, &one);
+    }
+    ~OneProcessor() { sched_setaffinity(0, sizeof m_before, &m_before); }
+
+    OneProcessor(const OneProcessor&) = delete;
+    OneProcessor& operator=(const OneProcessor&) = delete;
+
+private:
+    cpu_set_t m_before{};
+};
+
 // Each append comes at once, as a source whose encoder is held back by a busy
 // machine sees it: the writer keeps a second of frames and of sound waiting.
 TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
@@ -290,6 +320,7 @@ TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 // it may, as a sound server may hand it over in blocks of seconds.
 TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
 {
+    const OneProcessor busyMachine;
     const LeftOutLines log;
     const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
     const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
