@@ -75,6 +75,9 @@ CaptureListView::CaptureListView(CaptureListModel& model, QWidget* parent)
     m_dropTimer.setSingleShot(true);
     m_dropTimer.setInterval(200);
     connect(&m_dropTimer, &QTimer::timeout, this, &CaptureListView::dropFarCells);
+    m_restTimer.setSingleShot(true);
+    m_restTimer.setInterval(restTime);
+    connect(&m_restTimer, &QTimer::timeout, this, &CaptureListView::noteCellsSeenAtRest);
 }
 
 QRect CaptureListView::cellRect(int row) const
@@ -317,6 +320,9 @@ void CaptureListView::setKeyboardRow(std::optional<int> row)
 void CaptureListView::paintEvent(QPaintEvent* event)
 {
     CollectionView::paintEvent(event);
+    // The cells painted now are seen once the list rests; a scroll postpones it.
+    if (!m_restTimer.isActive())
+        m_restTimer.start();
     if (!m_keyboardRow)
         return;
     // Around the thumbnail, in the gap between the cells, so that it shows on
@@ -334,6 +340,7 @@ void CaptureListView::paintEvent(QPaintEvent* event)
 void CaptureListView::scrollContentsBy(int dx, int dy)
 {
     CollectionView::scrollContentsBy(dx, dy);
+    m_restTimer.start();
     // At once, not when the scrolling pauses: a long scroll would otherwise
     // fill, and make thumbnails for, every cell it passes.
     dropFarCells();
@@ -361,16 +368,33 @@ void CaptureListView::reset()
         emit keyboardRowChanged();
 }
 
-void CaptureListView::dropFarCells()
+std::pair<int, int> CaptureListView::rowsInSight() const
 {
     // Lines of two cells each, counted from the scroll position.
     const int lineHeight = m_delegate.sizeHint({}, {}).height();
     const int firstLine = verticalScrollBar()->value() / lineHeight;
     const int visibleLines = viewport()->height() / lineHeight + 2;
     const int columns = MenuBarItemDelegate::columns;
-    m_model.dropLoadingCellsOutside(firstLine * columns, (firstLine + visibleLines) * columns - 1);
-    m_model.dropCellsOutside((firstLine - keptRowsOutOfSight) * columns,
-                             (firstLine + visibleLines + keptRowsOutOfSight) * columns - 1);
+    return {firstLine * columns, (firstLine + visibleLines) * columns - 1};
+}
+
+void CaptureListView::dropFarCells()
+{
+    const auto [first, last] = rowsInSight();
+    const int keptRows = keptRowsOutOfSight * MenuBarItemDelegate::columns;
+    m_model.dropLoadingCellsOutside(first, last);
+    m_model.dropCellsOutside(first - keptRows, last + keptRows);
+}
+
+void CaptureListView::noteCellsSeenAtRest()
+{
+    if (!isVisible())
+        return;
+    const auto [first, last] = rowsInSight();
+    for (int row = first; row <= last; ++row) {
+        if (MenuBarItemCell* cell = filledCell(row))
+            cell->noteSeenAtRest();
+    }
 }
 
 } // namespace orvel

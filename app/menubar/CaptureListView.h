@@ -8,6 +8,9 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 
+#include <chrono>
+#include <utility>
+
 namespace orvel {
 
 // The two-column list of captures. The view has no selection of its own:
@@ -23,6 +26,9 @@ public:
     // of sight whose thumbnail is still being made are dropped at once, so
     // that a fast scroll leaves no thumbnails to make for cells it passed.
     static constexpr int keptRowsOutOfSight = 24;
+    // The list is at rest once it has not scrolled for this long; the cells
+    // then in sight are told they were seen.
+    static constexpr std::chrono::milliseconds restTime{200};
     static constexpr qreal keyboardRingWidth = 3;
 
     CaptureListView(CaptureListModel& model, QWidget* parent = nullptr);
@@ -83,8 +89,12 @@ private:
     void setHoveredActionButton(std::optional<int> row);
     void startDragging(int row);
     MenuBarItemCell* filledCell(int row) const;
+    // The first and last rows of the lines in sight, partly or whole.
+    std::pair<int, int> rowsInSight() const;
     // Drops the cells out of sight that the list no longer needs.
     void dropFarCells();
+    // Tells the filled cells in sight that the list rests on them.
+    void noteCellsSeenAtRest();
     void setKeyboardRow(std::optional<int> row);
 
     CaptureListModel& m_model;
@@ -97,6 +107,7 @@ private:
     bool m_disableScroll = false;
     QTimer m_rotationTimer;
     QTimer m_dropTimer;
+    QTimer m_restTimer;
 };
 
 } // namespace orvel

@@ -2,6 +2,8 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
+#include <utility>
+
 namespace orvel {
 
 QString MenuBarItemCell::actionButtonImageName(MenuBarItemActionState state)
@@ -107,6 +109,13 @@ void MenuBarItemCell::click()
 {
     if (singleClickPerformed)
         singleClickPerformed();
+}
+
+void MenuBarItemCell::noteSeenAtRest()
+{
+    // Taken first: the work may drop the cell.
+    if (const std::function<void()> work = std::exchange(seenAtRest, {}))
+        work();
 }
 
 void MenuBarItemCell::loadThumbnail(std::weak_ptr<ThumbnailsService> service, const QUrl& fileURL,

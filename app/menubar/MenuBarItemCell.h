@@ -84,6 +84,11 @@ public:
     void setThumbnail(const QPixmap& thumbnail) { m_thumbnail = thumbnail; }
     // Called with every change the cell shows after it was filled.
     std::function<void()> changed;
+    // Called once, when the list first comes to rest with the cell in sight:
+    // work worth doing only for a cell someone looks at, never for the cells
+    // a scroll passes.
+    std::function<void()> seenAtRest;
+    void noteSeenAtRest();
     // Called with each thumbnail the service delivers.
     std::function<void(const QPixmap& thumbnail)> thumbnailLoaded;
 

@@ -387,7 +387,13 @@ void MenuBarViewController::fillCell(int row, MenuBarItemCell& cell)
             weakSelf->clickCell(capture, url);
     };
     cell.setSelected(m_viewModel->isItemSelected(row));
-    m_viewModel->checkRemoteShareState(*item);
+    // Only for a capture the list rests on: each check reads the whole file,
+    // asks the cloud service and records the answer, which a scroll through
+    // a large library would otherwise do for every capture it passes.
+    cell.seenAtRest = [weakSelf, item = *item] {
+        if (weakSelf)
+            weakSelf->m_viewModel->checkRemoteShareState(item);
+    };
 }
 
 void MenuBarViewController::clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL)

@@ -302,6 +302,50 @@ TEST_F(MenuBarViewControllerTest, AScrollThroughALongListKeepsABoundedMarginOfTh
     }));
 }
 
+// Whether a capture is uploaded is asked only of the captures the list rests
+// on, each once: a scroll through a long library passes hundreds of captures,
+// each of which would be read whole and asked about.
+TEST_F(MenuBarViewControllerTest, OnlyTheCapturesTheListRestsOnAreCheckedForACloudCopy)
+{
+    constexpr int captures = 200;
+    show(library(captures));
+    const int lineHeight = cellRect(2).top() - cellRect(0).top();
+    const int cellsInSight = (list().viewport()->height() / lineHeight + 2) * columns();
+    const auto checkedRows = [&] {
+        QList<int> rows;
+        for (const QUrl& url : shareService->checked())
+            rows.append(int(list().listModel().fileURLs().indexOf(url)));
+        return rows;
+    };
+    ASSERT_TRUE(processEventsUntil([&] { return !shareService->checked().isEmpty(); }));
+    const QList<int> atOpening = checkedRows();
+    for (int row : atOpening)
+        EXPECT_LT(row, cellsInSight);
+
+    // A scroll that never rests, painting every step.
+    QScrollBar& scrollBar = *list().verticalScrollBar();
+    while (scrollBar.value() < scrollBar.maximum()) {
+        scrollBar.setValue(scrollBar.value() + lineHeight / 2);
+        list().viewport()->repaint();
+    }
+    EXPECT_EQ(checkedRows(), atOpening);
+
+    // At rest on the end of the list.
+    ASSERT_TRUE(processEventsUntil([&] { return checkedRows().size() > atOpening.size(); }));
+    const QList<int> atEnd = checkedRows().mid(atOpening.size());
+    for (int row : atEnd)
+        EXPECT_GE(row, captures - cellsInSight);
+    EXPECT_TRUE(atEnd.contains(captures - 1));
+
+    // Back to the top, whose cells the scroll dropped: a rest on them again
+    // asks nothing twice.
+    scrollBar.setValue(0);
+    list().viewport()->repaint();
+    const QUrl first = list().listModel().fileURLs().constFirst();
+    ASSERT_TRUE(processEventsUntil([&] { return cell(first) && !cell(first)->seenAtRest; }));
+    EXPECT_EQ(checkedRows().size(), atOpening.size() + atEnd.size());
+}
+
 // MARK: - Selection and clicks
 
 TEST_F(MenuBarViewControllerTest, SelectionButtonsFollowTheNumberOfSelectedCaptures)
