@@ -30,7 +30,9 @@ bool isCurrentThreadAtBackgroundPriority()
     int policy = SCHED_OTHER;
     sched_param parameters{};
     pthread_getschedparam(pthread_self(), &policy, &parameters);
-    return policy == SCHED_IDLE || getpriority(PRIO_PROCESS, id_t(gettid())) > 0;
+    // The process's own id names its main thread, whose level is the program's.
+    return policy == SCHED_IDLE
+        || getpriority(PRIO_PROCESS, id_t(gettid())) > getpriority(PRIO_PROCESS, id_t(getpid()));
 }
 
 } // namespace orvel
