@@ -471,8 +471,10 @@ protected:
         laterStart.setProcessChannelMode(QProcess::MergedChannels);
         laterStart.setWorkingDirectory(folder);
         laterStart.start(orvelProgram, arguments);
+        // A sanitized program's whole start, hand-over and leak check: half a
+        // second on an idle machine, more than 30 s on a loaded one.
         EXPECT_TRUE(processEventsUntil([&] { return laterStart.state() == QProcess::NotRunning; },
-                                       std::chrono::seconds(30)));
+                                       std::chrono::seconds(120)));
         const QString output = QString::fromUtf8(laterStart.readAll());
         EXPECT_EQ(laterStart.exitCode(), 0) << output.toStdString();
         EXPECT_TRUE(processEventsUntil([&] { return m_handOvers > handOvers; }));
