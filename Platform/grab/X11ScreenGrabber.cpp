@@ -61,14 +61,24 @@ std::optional<QImage::Format> imageFormat(xcb_connection_t* connection, const xc
 // The server leaves the unused top byte of a 32-bit pixel at zero, while Qt
 // takes the top byte of an RGB32 pixel for opaque white's 0xff: left at zero,
 // every copy into an image with alpha would come out fully transparent.
+// Done for every frame of a recording: the pixels go in runs of a fixed
+// length, which the compiler turns into vector instructions, several times
+// faster than one pixel at a time.
 void makeOpaque(QImage& image)
 {
     if (image.format() != QImage::Format_RGB32)
         return;
+    constexpr int run = 16;
+    const int width = image.width();
     for (int line = 0; line < image.height(); ++line) {
-        auto* pixel = reinterpret_cast<QRgb*>(image.scanLine(line));
-        for (const QRgb* end = pixel + image.width(); pixel != end; ++pixel)
-            *pixel |= 0xff000000u;
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(line));
+        int x = 0;
+        for (; x + run <= width; x += run) {
+            for (int inRun = 0; inRun < run; ++inRun)
+                pixels[x + inRun] |= 0xff000000u;
+        }
+        for (; x < width; ++x)
+            pixels[x] |= 0xff000000u;
     }
 }
 
@@ -102,30 +112,29 @@ X11ScreenGrabber::X11ScreenGrabber(const QByteArray& displayName) : m_connection
 
 void X11ScreenGrabber::grab(const QRect& nativeRect, ScreenGrabCompletion completion)
 {
-    Result<QImage, ScreenGrabError> pixels = read(nativeRect);
+    Result<QImage, ScreenGrabError> pixels = grabNow(nativeRect);
     if (pixels.isSuccess())
         completion(std::move(pixels).value());
     else
         completion(pixels.error());
 }
 
-Result<QImage, ScreenGrabError> X11ScreenGrabber::grabCopy(const QRect& nativeRect)
+void X11ScreenGrabber::keepSegments(int count)
 {
-    Result<QImage, ScreenGrabError> pixels = read(nativeRect);
-    if (pixels.isFailure())
-        return pixels;
-    // The shared image goes at the end of this scope and gives its segment back.
-    return GrabResult::success(pixels.value().copy());
+    std::lock_guard lock(m_mutex);
+    m_segmentsKept = static_cast<std::size_t>(std::max(count, 1));
+    letGoOfKeptSegmentsBeyond(m_segmentsKept);
+    xcb_flush(m_connection.get());
 }
 
 void X11ScreenGrabber::releaseKeptMemory()
 {
     std::lock_guard lock(m_mutex);
-    keep(nullptr);
+    letGoOfKeptSegmentsBeyond(0);
     xcb_flush(m_connection.get());
 }
 
-Result<QImage, ScreenGrabError> X11ScreenGrabber::read(const QRect& nativeRect)
+Result<QImage, ScreenGrabError> X11ScreenGrabber::grabNow(const QRect& nativeRect)
 {
     std::lock_guard lock(m_mutex);
     if (!m_connection.isOpen())
@@ -192,8 +201,10 @@ std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::attachSegment
 
 std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::freeSegment(std::size_t size)
 {
-    if (m_keptSegment && m_keptSegment->size >= size && !m_keptSegment->lent.exchange(true))
-        return m_keptSegment;
+    for (const std::shared_ptr<SharedSegment>& kept : m_keptSegments) {
+        if (kept->size >= size && !kept->lent.exchange(true))
+            return kept;
+    }
     // Large enough for any grab of the screen, so that one segment serves them all.
     const xcb_screen_t& screen = *m_connection.screen();
     const std::size_t screenSize = static_cast<std::size_t>(bytesPerLine(screen.width_in_pixels, *m_format))
@@ -208,11 +219,18 @@ std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::freeSegment(s
 
 void X11ScreenGrabber::keep(std::shared_ptr<SharedSegment> segment)
 {
-    // The server lets go of the one kept before; an image that still holds
-    // its memory keeps it mapped here.
-    if (m_keptSegment)
-        xcb_shm_detach(m_connection.get(), m_keptSegment->serverName);
-    m_keptSegment = std::move(segment);
+    m_keptSegments.push_back(std::move(segment));
+    letGoOfKeptSegmentsBeyond(m_segmentsKept);
+}
+
+void X11ScreenGrabber::letGoOfKeptSegmentsBeyond(std::size_t count)
+{
+    // The server lets go of the oldest; an image that still holds its memory
+    // keeps it mapped here.
+    while (m_keptSegments.size() > count) {
+        xcb_shm_detach(m_connection.get(), m_keptSegments.front()->serverName);
+        m_keptSegments.erase(m_keptSegments.begin());
+    }
 }
 
 Result<QImage, ScreenGrabError> X11ScreenGrabber::grabShared(const QRect& area)

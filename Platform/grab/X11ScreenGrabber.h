@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -15,7 +16,7 @@ namespace orvel {
 // memory extension the server writes the pixels straight into a segment that
 // becomes the image's buffer, so nothing is copied; without it (a remote
 // display) they come in the reply. Completes every grab at once.
-// The segment is kept for the next grab once its image is gone: the first
+// Segments are kept for the next grabs once their images are gone: the first
 // touch of fresh memory costs a page fault per page on both sides, which for
 // a whole screen is most of a grab's time.
 class X11ScreenGrabber final : public ScreenGrabber {
@@ -31,25 +32,27 @@ public:
     void grab(const QRect& nativeRect, ScreenGrabCompletion completion) override;
     void releaseKeptMemory() override;
 
-    // For a stream of grabs, as a recording makes: the pixels are copied out
-    // of the shared segment into an image of their own, so the one segment is
-    // free again for the next grab while the images are still on their way.
-    // Without the copy, every grab whose predecessors are still held would
-    // attach a fresh segment.
-    Result<QImage, ScreenGrabError> grabCopy(const QRect& nativeRect);
+    // For a stream of grabs, as a recording makes, whose images are still on
+    // their way while the next grabs come: up to that many segments are kept
+    // (one unless told), each reused once its image is gone, so that neither
+    // a copy of the pixels nor fresh memory is needed for a grab. With more
+    // images held, the oldest kept segment is let go for a new one.
+    void keepSegments(int count);
+    // The grab's outcome returned rather than handed to a completion.
+    Result<QImage, ScreenGrabError> grabNow(const QRect& nativeRect);
 
 private:
-    Result<QImage, ScreenGrabError> read(const QRect& nativeRect);
     Result<QImage, ScreenGrabError> grabShared(const QRect& area);
     Result<QImage, ScreenGrabError> grabInReply(const QRect& area);
 
     struct SharedSegment;
-    // A segment of at least the size, free for a grab; the kept one when no
-    // image holds it, else a new one that is kept from then on. None when
-    // the server cannot attach it.
+    // A segment of at least the size, free for a grab; a kept one that no
+    // image holds, else a new one that is kept from then on. None when the
+    // server cannot attach it.
     std::shared_ptr<SharedSegment> freeSegment(std::size_t size);
     std::shared_ptr<SharedSegment> attachSegment(std::size_t size);
     void keep(std::shared_ptr<SharedSegment> segment);
+    void letGoOfKeptSegmentsBeyond(std::size_t count);
     // Called when the last image sharing a segment's pixels goes, on
     // whichever thread that is: the segment is free for the next grab.
     static void returnSegment(void* handle);
@@ -58,7 +61,9 @@ private:
     // The image format of the root window's pixels, when Qt has one for them.
     std::optional<QImage::Format> m_format;
     bool m_sharedMemory = false;
-    std::shared_ptr<SharedSegment> m_keptSegment;
+    // The most recently attached last.
+    std::vector<std::shared_ptr<SharedSegment>> m_keptSegments;
+    std::size_t m_segmentsKept = 1;
     std::mutex m_mutex;
 };
 

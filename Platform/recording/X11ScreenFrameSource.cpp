@@ -68,13 +68,16 @@ Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFr
         return Started::failure({ScreenRecordingError::Kind::grabFailed, QStringLiteral("no XFixes extension")});
     m_grabber = std::make_unique<X11ScreenGrabber>(m_displayName);
     // The first read tells at once whether the rectangle can be read at all.
-    Result<QImage, ScreenGrabError> first = m_grabber->grabCopy(m_rect);
+    Result<QImage, ScreenGrabError> first = m_grabber->grabNow(m_rect);
     if (first.isFailure())
         return Started::failure({ScreenRecordingError::Kind::grabFailed, first.error().description()});
     m_onFrame = std::move(onFrame);
     m_onStop = std::move(onStop);
     m_mostFramesInFlight = static_cast<int>(
         std::max<qsizetype>(leastFramesInFlight, maxBytesInFlight / std::max<qsizetype>(1, first.value().sizeInBytes())));
+    // Each frame on its way holds the segment it was read into, and so do
+    // the last frame, kept for the repeats, and the one being read.
+    m_grabber->keepSegments(m_mostFramesInFlight + 2);
     m_stopping = false;
     m_handingOver = true;
     m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, screenSize());
@@ -149,7 +152,7 @@ std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame(HostTime sta
     xcb_connection_t* connection = m_connection->get();
     const xcb_xfixes_get_cursor_image_cookie_t pointerRequest = xcb_xfixes_get_cursor_image(connection);
     xcb_flush(connection);
-    Result<QImage, ScreenGrabError> pixels = m_grabber->grabCopy(m_rect);
+    Result<QImage, ScreenGrabError> pixels = m_grabber->grabNow(m_rect);
     if (pixels.isFailure()) {
         xcb_discard_reply(connection, pointerRequest.sequence);
         // The grabber's connection is its own; a round trip on ours tells

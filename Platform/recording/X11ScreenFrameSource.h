@@ -15,8 +15,9 @@
 
 namespace orvel {
 
-// Reads the rectangle from an X server on a thread of its own, through the
-// screen grabber's one shared segment, and draws the pointer in from XFixes.
+// Reads the rectangle from an X server on a thread of its own, each frame
+// into a segment shared with the server that it keeps until the frame is
+// handled, and draws the pointer in from XFixes.
 // Stops by itself when the connection breaks or the screen changes its size.
 class X11ScreenFrameSource final : public ScreenFrameSource {
 public:

@@ -137,32 +137,44 @@ TEST_F(ScreenGrabberTest, ReleasedMemoryLeavesOnceNoPictureHoldsItAndGrabsGoOn)
     EXPECT_EQ(sharedSegmentsMapped(), before + 1);
 }
 
-// A recording holds several frames at once while it grabs the next; copied
-// out, they all come through the one segment.
-TEST_F(ScreenGrabberTest, AStreamOfCopiedGrabsReusesOneSegmentWhileThePicturesAreHeld)
+// A recording holds several frames at once while it grabs the next: each
+// keeps its pixels in a segment of its own, and once they are gone the
+// segments kept serve the next frames without a new one.
+TEST_F(ScreenGrabberTest, AStreamOfGrabsReusesItsKeptSegmentsOnceThePicturesGo)
 {
     const QRect frame(300, 320, 120, 80);
     const QRect area(320, 330, 40, 30);
     const QColor green(10, 200, 30), blue(30, 40, 210);
     auto window = testing::showColouredWindow(frame, green);
     X11ScreenGrabber streamGrabber;
+    constexpr int kept = 3;
+    streamGrabber.keepSegments(kept);
     const int before = sharedSegmentsMapped();
     std::vector<QImage> held;
-    for (int index = 0; index < 8; ++index) {
-        Result<QImage, ScreenGrabError> copied = streamGrabber.grabCopy(area);
-        ASSERT_TRUE(copied.isSuccess());
-        held.push_back(std::move(copied).value());
-    }
-    EXPECT_EQ(sharedSegmentsMapped(), before + 1);
-    for (const QImage& picture : held)
-        EXPECT_TRUE(testing::isFilledWith(picture, green));
+    const auto grabHeld = [&](int count) {
+        for (int index = 0; index < count; ++index) {
+            Result<QImage, ScreenGrabError> grabbed = streamGrabber.grabNow(area);
+            ASSERT_TRUE(grabbed.isSuccess());
+            held.push_back(std::move(grabbed).value());
+        }
+    };
+    grabHeld(kept + 2);
+    EXPECT_EQ(sharedSegmentsMapped(), before + kept + 2) << "a held picture's segment is never read into again";
 
     window = testing::showColouredWindow(frame, blue);
-    const Result<QImage, ScreenGrabError> next = streamGrabber.grabCopy(area);
+    const Result<QImage, ScreenGrabError> next = streamGrabber.grabNow(area);
     ASSERT_TRUE(next.isSuccess());
     EXPECT_TRUE(testing::isFilledWith(next.value(), blue));
-    EXPECT_TRUE(testing::isFilledWith(held.front(), green)) << "a copy keeps its pixels";
+    for (const QImage& picture : held)
+        EXPECT_TRUE(testing::isFilledWith(picture, green)) << "a held picture keeps its pixels";
     expectOpaque(next.value());
+
+    held.clear();
+    EXPECT_EQ(sharedSegmentsMapped(), before + kept) << "the segments beyond those kept go with their pictures";
+    grabHeld(kept - 1);
+    EXPECT_EQ(sharedSegmentsMapped(), before + kept) << "the kept segments serve the next grabs";
+    for (const QImage& picture : held)
+        EXPECT_TRUE(testing::isFilledWith(picture, blue));
 }
 
 TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)

@@ -120,7 +120,10 @@ FFmpegFrame FFmpegMovieWriter::convertedAnew(QImage image)
         image = image.convertToFormat(QImage::Format_RGB32);
     const std::uint8_t* const planes[] = {image.constBits()};
     const int bytesPerLine[] = {static_cast<int>(image.bytesPerLine())};
-    return m_appendedFrames->convert(planes, bytesPerLine, image.size(), AV_PIX_FMT_BGR0);
+    // Read as BGRA, whose alpha a movie's pictures leave out as they would an
+    // unused byte: the scaler reads that layout with vector code, and an
+    // unused byte with plain code, a fifth slower for the same result.
+    return m_appendedFrames->convert(planes, bytesPerLine, image.size(), AV_PIX_FMT_BGRA);
 }
 
 void FFmpegMovieWriter::encode(AVFrame& picture, HostTime presentationTime)

@@ -1,6 +1,7 @@
 #include "Platform/media/ffmpeg/PictureConverter.h"
 
 extern "C" {
+#include <libavutil/buffer.h>
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
@@ -8,9 +9,19 @@ extern "C" {
 
 namespace orvel {
 
+namespace {
+
+// The lines' alignment of the converted pictures, that of the widest vectors
+// the scaler and the encoder use.
+constexpr int kPictureLineAlignment = 64;
+
+} // namespace
+
 PictureConverter::~PictureConverter()
 {
     sws_freeContext(m_scaler);
+    // Pictures still held give their memory back to nothing when they go.
+    av_buffer_pool_uninit(&m_pictureMemory);
 }
 
 qsizetype PictureConverter::pictureBytes() const
@@ -33,10 +44,26 @@ FFmpegFrame PictureConverter::convert(const std::uint8_t* const* planes, const i
     picture->format = m_format;
     picture->width = m_size.width();
     picture->height = m_size.height();
-    if (av_frame_get_buffer(picture.get(), 0) < 0)
+    if (!takePictureMemory(*picture))
         return {};
     sws_scale(m_scaler, planes, bytesPerLine, 0, size.height(), picture->data, picture->linesize);
     return picture;
+}
+
+bool PictureConverter::takePictureMemory(AVFrame& picture)
+{
+    if (!m_pictureMemory) {
+        const int bytes = av_image_get_buffer_size(m_format, m_size.width(), m_size.height(), kPictureLineAlignment);
+        if (bytes < 0)
+            return false;
+        m_pictureMemory = av_buffer_pool_init(static_cast<std::size_t>(bytes), nullptr);
+        if (!m_pictureMemory)
+            return false;
+    }
+    picture.buf[0] = av_buffer_pool_get(m_pictureMemory);
+    return picture.buf[0]
+        && av_image_fill_arrays(picture.data, picture.linesize, picture.buf[0]->data, m_format, m_size.width(),
+                                m_size.height(), kPictureLineAlignment) >= 0;
 }
 
 } // namespace orvel

@@ -11,6 +11,8 @@ extern "C" {
 
 #include <cstdint>
 
+struct AVBufferPool;
+struct AVFrame;
 struct SwsContext;
 
 namespace orvel {
@@ -34,9 +36,15 @@ public:
     qsizetype pictureBytes() const;
 
 private:
+    bool takePictureMemory(AVFrame& picture);
+
     const QSize m_size;
     const AVPixelFormat m_format;
     SwsContext* m_scaler = nullptr;
+    // The converted pictures' memory, back here once the encoder is done
+    // with a picture: fresh memory for every frame would cost a page fault
+    // per page at its first touch, a good part of a conversion.
+    AVBufferPool* m_pictureMemory = nullptr;
 };
 
 } // namespace orvel
