@@ -322,7 +322,13 @@ void AppDelegateService::togglePopover(bool fromShortcut)
             screenshotController().stopScreencast();
         return;
     }
-    if (popover().isShown())
+    // A click acts on what the user saw when they made it. The launch opens
+    // the popover by itself: a click made before that opening reached the
+    // screen (its press comes before the news of it, and is handled first),
+    // or too soon after it for anyone to have seen it, asked for the popover,
+    // which stays open. The shortcut is taken as it comes.
+    const bool open = fromShortcut ? popover().isShown() : popover().hasBeenSeen();
+    if (open)
         closePopover();
     else
         showPopover();

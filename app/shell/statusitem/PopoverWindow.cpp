@@ -10,6 +10,7 @@
 #include <QPixmapCache>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QWindow>
 
 namespace orvel {
 
@@ -72,6 +73,11 @@ void PopoverWindow::showRelativeTo(const QRect& anchor, bool animated)
     raise();
     activateWindow();
     emit shown();
+}
+
+bool PopoverWindow::hasBeenSeen() const
+{
+    return isVisible() && m_onScreen.isValid() && m_onScreen.elapsed() >= m_timeToBeSeen.count();
 }
 
 void PopoverWindow::closePopover()
@@ -140,13 +146,26 @@ void PopoverWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_nativeWindowRelease.partInUse();
+    // The native window, and with it the window handle, is made anew after a
+    // release: each showing watches the one it shows.
+    m_onScreen.invalidate();
+    windowHandle()->installEventFilter(this);
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    m_onScreen.invalidate();
     m_nativeWindowRelease.partUnused();
     emit closed();
+}
+
+bool PopoverWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()
+        && !m_onScreen.isValid())
+        m_onScreen.start();
+    return QWidget::eventFilter(watched, event);
 }
 
 void PopoverWindow::dragEnterEvent(QDragEnterEvent* event)

@@ -2,6 +2,7 @@
 
 #include "Platform/memory/UnusedMemoryRelease.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QUrl>
@@ -29,6 +30,8 @@ public:
     // The menu-bar window's 350 x 520 and the one-pixel border around it.
     static constexpr QSize defaultSize{352, 522};
     static constexpr int margin = 6;
+    // The quickest a person answers a window appearing with a click.
+    static constexpr std::chrono::milliseconds timeToBeSeen{250};
 
     explicit PopoverWindow(QWidget* parent = nullptr);
 
@@ -37,6 +40,12 @@ public:
     QWidget* content() const;
 
     bool isShown() const { return isVisible(); }
+    // Shown, and on the screen for as long as a person takes to see a window
+    // appear. Between its showing and its reaching the screen (the window
+    // manager maps it, the X server says so) nobody can see it; a click made
+    // sooner than this after that was not aimed at it.
+    bool hasBeenSeen() const;
+    void setTimeToBeSeen(std::chrono::milliseconds time) { m_timeToBeSeen = time; }
     // Shows the popover next to the anchor (the tray icon's geometry, or an
     // empty rectangle), fading in when animated.
     void showRelativeTo(const QRect& anchor, bool animated);
@@ -66,6 +75,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void closeIfAllowed();
@@ -75,6 +85,9 @@ private:
     std::function<bool()> m_shouldClose;
     std::function<void(const QList<QUrl>&)> m_dropHandler;
     UnusedMemoryRelease m_nativeWindowRelease;
+    // Since the popover reached the screen; invalid while it is not there.
+    QElapsedTimer m_onScreen;
+    std::chrono::milliseconds m_timeToBeSeen = timeToBeSeen;
 };
 
 } // namespace orvel

@@ -526,6 +526,7 @@ TEST_F(LaunchServiceTest, ThePopoverShowsTheSignInViewOrTheListAndCountsEachOpen
     EXPECT_EQ(m_analytics->count(ActionType::openMenuBar), 1);
     EXPECT_EQ(m_profileUpdates->requests, 1);
 
+    ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().hasBeenSeen(); }));
     m_service->togglePopoverPressed();
     EXPECT_FALSE(m_service->popover().isShown());
 }
@@ -565,6 +566,7 @@ TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsI
 
     // Opened again within the keep time: the same native window.
     const WId window = popover.winId();
+    ASSERT_TRUE(processEventsUntil([&] { return popover.hasBeenSeen(); }));
     m_service->togglePopoverPressed();
     ASSERT_FALSE(popover.isShown());
     m_service->showPopover();
@@ -575,6 +577,7 @@ TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsI
     const QString drawnPicture = QStringLiteral("drawn for the popover");
     QPixmapCache::insert(drawnPicture, QPixmap(QSize(20, 20)));
     popover.setNativeWindowKeepTime(std::chrono::milliseconds(0));
+    ASSERT_TRUE(processEventsUntil([&] { return popover.hasBeenSeen(); }));
     m_service->togglePopoverPressed();
     ASSERT_TRUE(processEventsUntil([&] { return !created(); }));
     EXPECT_EQ(popover.backingStore(), nullptr);
@@ -622,8 +625,35 @@ TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
 
     settings().stopScreencastOnMenuBarItem().set(true);
     scene().currentState = ScreenCaptureState::paused;
+    ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().hasBeenSeen(); }));
     m_service->togglePopoverPressed();
     EXPECT_FALSE(m_service->popover().isShown());
+}
+
+// The launch opens the popover by itself; a click made before that opening
+// reached the screen is handled after it, and one made just after it came
+// before the user could see it: both asked for the popover.
+TEST_F(LaunchServiceTest, AClickClosesThePopoverOnlyOnceItCouldBeSeenAndTheShortcutAtOnce)
+{
+    PopoverWindow& popover = m_service->popover();
+    popover.setTimeToBeSeen(std::chrono::milliseconds(0));
+    m_service->showPopover();
+    m_service->togglePopoverPressed();
+    EXPECT_TRUE(popover.isShown()) << "a click made before the popover reached the screen closed it";
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    popover.setTimeToBeSeen(std::chrono::hours(1));
+    m_service->togglePopoverPressed();
+    EXPECT_TRUE(popover.isShown()) << "a click made before the popover could be seen closed it";
+
+    popover.setTimeToBeSeen(std::chrono::milliseconds(0));
+    m_service->togglePopoverPressed();
+    EXPECT_FALSE(popover.isShown());
+
+    popover.setTimeToBeSeen(std::chrono::hours(1));
+    m_service->showPopover();
+    m_service->toggleMenuBarShortcutAction();
+    EXPECT_FALSE(popover.isShown());
 }
 
 TEST_F(LaunchServiceTest, FilesDroppedOnThePopoverLandInTheLibraryAndAreSharedOnlyWhileSignedIn)

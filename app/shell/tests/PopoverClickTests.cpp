@@ -3,17 +3,22 @@
 // tray icon is made once, as a person makes it, so that a click that does
 // nothing is not hidden behind a second try.
 
+#include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/tests/OrvelProcess.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/PrivateDesktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <signal.h>
 
 namespace orvel {
 namespace {
@@ -26,6 +31,23 @@ constexpr std::chrono::seconds busyMachineStep = 60s;
 // A popover that its own opening closes goes within a moment of being
 // mapped; one that stays this long has stayed.
 constexpr std::chrono::seconds stayingOpen = 3s;
+
+// The openbox process that manages the desktop's display.
+pid_t windowManagerOf(const testing::PrivateDesktop& desktop)
+{
+    const QByteArray display = "DISPLAY=" + desktop.environment().value(QStringLiteral("DISPLAY")).toUtf8();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isProcess = false;
+        const pid_t process = entry.toInt(&isProcess);
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (!isProcess || !name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "openbox")
+            continue;
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(entry));
+        if (environment.open(QIODevice::ReadOnly) && environment.readAll().split('\0').contains(display))
+            return process;
+    }
+    return 0;
+}
 
 class PopoverClickTest : public ::testing::Test {
 protected:
@@ -70,8 +92,32 @@ protected:
         return processEventsUntil([&] { return popoverShown() == shown; }, timeout);
     }
 
+    // The popover's window, made by the program, mapped or not.
+    bool popoverMade() const
+    {
+        const QStringList windows = m_desktop.run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                                              QStringLiteral("^Orvel$")})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return std::any_of(windows.begin(), windows.end(), [&](const QString& window) {
+            const std::optional<QRect> frame = m_desktop.windowFrame(window);
+            return frame && frame->width() >= PopoverWindow::defaultSize.width() / 2;
+        });
+    }
+
+    // Holds the desktop's window manager still, as a busy desktop does, or
+    // lets it go on.
+    void holdTheWindowManager(bool still)
+    {
+        if (m_windowManager <= 0)
+            m_windowManager = windowManagerOf(m_desktop);
+        ASSERT_GT(m_windowManager, 0) << "no window manager on the desktop";
+        ::kill(m_windowManager, still ? SIGSTOP : SIGCONT);
+    }
+
     void TearDown() override
     {
+        if (m_windowManager > 0)
+            ::kill(m_windowManager, SIGCONT);
         if (!m_orvel)
             return;
         m_orvel->terminate();
@@ -83,6 +129,7 @@ protected:
     QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/orvel-fresh-home.XXXXXX")};
     std::unique_ptr<tests::OrvelProcess> m_orvel;
     std::optional<QPoint> m_icon;
+    pid_t m_windowManager = 0;
 };
 
 // Started at login the program opens nothing: the newcomer's first click
@@ -95,6 +142,31 @@ TEST_F(PopoverClickTest, TheFirstClickOpensThePopoverAndAClickWhileItIsOpenClose
     clickIcon();
     ASSERT_TRUE(popoverBecomes(true, busyMachineStep)) << qPrintable(m_orvel->output());
     EXPECT_FALSE(popoverBecomes(false, stayingOpen)) << "the popover closed by itself";
+
+    clickIcon();
+    EXPECT_TRUE(popoverBecomes(false, busyMachineStep)) << qPrintable(m_orvel->output());
+}
+
+// Started by hand the program opens the popover by itself, shortly after its
+// start. The newcomer clicks the icon as soon as it shows; on a busy desktop
+// that opening reaches the screen only after the click was made, and the
+// click is handled after the opening. The click asked for the popover, and it
+// stays open; a click while it is open closes it.
+TEST_F(PopoverClickTest, AClickMadeAsThePlainStartOpensThePopoverLeavesItOpen)
+{
+    // The tray has placed the icon (and the window manager sized the tray to
+    // it) before the window manager is held.
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(holdTheWindowManager(true));
+    if (popoverShown())
+        GTEST_SKIP() << "the popover was on the screen before the window manager could be held";
+    // The opening came, and waits for the window manager to show it.
+    ASSERT_TRUE(processEventsUntil([&] { return popoverMade(); }, busyMachineStep)) << qPrintable(m_orvel->output());
+
+    clickIcon();
+    ASSERT_NO_FATAL_FAILURE(holdTheWindowManager(false));
+    ASSERT_TRUE(popoverBecomes(true, busyMachineStep)) << qPrintable(m_orvel->output());
+    EXPECT_FALSE(popoverBecomes(false, stayingOpen)) << "the click closed the popover the start opened";
 
     clickIcon();
     EXPECT_TRUE(popoverBecomes(false, busyMachineStep)) << qPrintable(m_orvel->output());
