@@ -60,19 +60,21 @@ Result<HTTPResponse, CloudError> putOutcome(const FilePutOutcome& outcome, bool 
 }
 
 // What of a PUT's progress goes to the main thread: a thousandth more than
-// the last report, at most once a frame, and the end always, so that many
-// uploads at once cost the main thread a few reports a frame whatever the
-// link's speed.
+// the last report, at most once a frame, so that many uploads at once cost
+// the main thread a few reports a frame whatever the link's speed. The whole
+// file is the service's answer alone: bytes its machine acknowledged may
+// still wait there unread, so until the answer the figure stays short of it.
 class ProgressPacer {
 public:
     static constexpr std::chrono::milliseconds frame{16};
+    static constexpr qint64 mostBeforeTheAnswer = 999;
 
-    std::optional<double> next(qint64 sent, qint64 total, std::chrono::steady_clock::time_point now)
+    std::optional<double> next(qint64 delivered, qint64 total, std::chrono::steady_clock::time_point now)
     {
         if (total <= 0)
             return std::nullopt;
-        const int thousandths = int(std::clamp(sent * 1000 / total, qint64(0), qint64(1000)));
-        if (thousandths <= m_reported || (thousandths < 1000 && now - m_reportedAt < frame))
+        const int thousandths = int(std::clamp(delivered * 1000 / total, qint64(0), mostBeforeTheAnswer));
+        if (thousandths <= m_reported || now - m_reportedAt < frame)
             return std::nullopt;
         m_reported = thousandths;
         m_reportedAt = now;
@@ -349,8 +351,13 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, std::sha
                     self->reportProgress(*progress);
             }
         });
-        if (const auto self = weak.lock())
-            self->handlePutOutcome(putOutcome(outcome, put->isCancelled()), file);
+        const Result<HTTPResponse, CloudError> result = putOutcome(outcome, put->isCancelled());
+        if (const auto self = weak.lock()) {
+            // The service took the whole file.
+            if (result.isSuccess())
+                self->reportProgress(1.0);
+            self->handlePutOutcome(result, file);
+        }
     }).detach();
 }
 

@@ -64,10 +64,11 @@ struct FilePutOutcome {
     QString errorMessage;
 };
 
-// The bytes of the body the receiver has acknowledged so far, and the file's
-// size. What still waits in this machine's send buffer, which may hold
-// megabytes, does not count: the progress is what the other end has. Called on
-// the sending thread, often.
+// The bytes of the body the receiving machine has acknowledged so far, and
+// the file's size. What still waits in this machine's send buffer, which may
+// hold megabytes, does not count: the progress is what the other end has,
+// ahead of what its program has read by at most that machine's receive
+// buffer. Called on the sending thread, often.
 using FilePutProgress = std::function<void(qint64 delivered, qint64 total)>;
 
 // Sends the file and blocks the calling thread until the transfer ends. The

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 namespace orvel::testing {
 
 LoopbackHttpServer::LoopbackHttpServer()
@@ -44,6 +46,23 @@ void LoopbackHttpServer::readSlowly(qint64 bytesPerTick, std::chrono::millisecon
 {
     m_bytesPerTick = bytesPerTick;
     m_readInterval = interval;
+}
+
+// Set on the listening socket, which each accepted connection copies: the
+// window the handshake offers then already fits the small buffer, where a
+// connection that shrinks its buffer after being accepted keeps the larger
+// window it offered.
+void LoopbackHttpServer::limitReceiveBuffer(int bytes)
+{
+    ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+qint64 LoopbackHttpServer::receiveBufferSize() const
+{
+    int bytes = 0;
+    socklen_t length = sizeof bytes;
+    ::getsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, &length);
+    return bytes;
 }
 
 void LoopbackHttpServer::releaseAnswers()

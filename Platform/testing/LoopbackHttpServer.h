@@ -58,6 +58,14 @@ public:
     // Reads at most bytesPerTick bytes of a body every interval.
     void readSlowly(qint64 bytesPerTick, std::chrono::milliseconds interval);
     void discardBodies() { m_discardingBodies = true; }
+    // Gives each connection from its handshake on a kernel receive buffer of
+    // about this size instead of one that grows to megabytes, so that a
+    // client's acknowledged bytes are ahead of what the server has taken by
+    // at most that buffer and the piece a slow read takes at once.
+    void limitReceiveBuffer(int bytes);
+    // The kernel's receive buffer of each new connection, as it took the
+    // limit: it doubles the size asked for.
+    qint64 receiveBufferSize() const;
 
     const QList<Request>& requests() const { return m_requests; }
     // The requests whose head has arrived, also those whose body is still coming.

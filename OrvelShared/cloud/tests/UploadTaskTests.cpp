@@ -10,6 +10,7 @@
 #include <QImage>
 
 #include <future>
+#include <limits>
 
 using namespace orvel;
 using namespace std::chrono_literals;
@@ -258,14 +259,87 @@ TEST_F(UploadTaskTest, ACancelStopsTheBytesAtOnceAndLeavesNothingOnTheService)
     EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("cancelled")}));
     EXPECT_EQ(printed.find("Error multipart upload"), std::string::npos) << "a cancel the user asked for is no error: " << printed;
     // The connection is reset, not closed: the service sees it end with the
-    // file unfinished instead of taking what this machine still held.
-    ASSERT_TRUE(waitFor([&] { return server.openConnectionCount() == 0; }));
+    // file unfinished instead of taking what this machine still held. The
+    // delete that follows the cancel has a body too: it is counted first.
+    ASSERT_TRUE(waitFor([&] { return server.openConnectionCount() == 0 && server.requests().size() == 2; }));
     const qint64 received = server.receivedBodyBytes();
     EXPECT_LT(received, bytes.size() / 2);
     orvel::testing::processEventsFor(300ms);
     EXPECT_EQ(server.receivedBodyBytes(), received) << "no byte arrives after the cancel";
     EXPECT_EQ(protocol(), (QStringList{"POST start " + key, "POST delete " + key}))
         << "the unfinished upload is deleted; the PUT never arrived whole";
+}
+
+TEST_F(UploadTaskTest, OnASlowServiceTheProgressFollowsWhatTheServiceHasRead)
+{
+    // A service that reads 10 KiB a second through a small receive buffer:
+    // a screenshot of 169 KiB, far less than the buffers a connection
+    // usually has, takes it a quarter of a minute.
+    constexpr qint64 bytesPerTick = 1024;
+    server.limitReceiveBuffer(4096);
+    server.readSlowly(bytesPerTick, 100ms);
+    serveUploads();
+    const QByteArray bytes(169 * 1024, 's');
+    queue.addUploadTask(screenshotTask(QStringLiteral("small.png"), bytes));
+
+    // What the service's kernel and its reader hold unread is all the
+    // progress may be ahead by.
+    const qint64 margin = server.receiveBufferSize() + bytesPerTick;
+    ASSERT_LT(margin, bytes.size() / 10);
+    qint64 mostAhead = std::numeric_limits<qint64>::min();
+    QString mostAheadMoment;
+    int partialReports = 0;
+    const bool ended = orvel::testing::processEventsUntil(
+        [&] {
+            const QList<double> progress = events->progress();
+            // Read after the progress: the service's count is never older.
+            const qint64 read = server.receivedBodyBytes();
+            if (!progress.isEmpty()) {
+                const qint64 told = qint64(progress.last() * double(bytes.size()));
+                if (told - read > mostAhead) {
+                    mostAhead = told - read;
+                    mostAheadMoment = QStringLiteral("told %1 while the service had read %2").arg(told).arg(read);
+                }
+            }
+            partialReports = int(std::count_if(progress.begin(), progress.end(), [](double value) { return value > 0.1 && value < 0.9; }));
+            return events->ended();
+        },
+        2min);
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("finished %1").arg(bytes.size())}));
+    EXPECT_LE(mostAhead, margin) << mostAheadMoment.toStdString();
+    EXPECT_GE(partialReports, 5) << "the progress rises with the reading, not at once at the end";
+
+    const QList<double> progress = events->progress();
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    ASSERT_GE(progress.size(), 2);
+    EXPECT_EQ(progress.last(), 1.0) << "the answer tells the whole file";
+    EXPECT_LT(progress[progress.size() - 2], 1.0);
+}
+
+TEST_F(UploadTaskTest, OnAFastServiceTheProgressRisesToTheWholeFileAtTheAnswer)
+{
+    serveUploads();
+    const QByteArray bytes(4 * 1024 * 1024, 'f');
+    server.holdAnswers();
+    queue.addUploadTask(screenshotTask(QStringLiteral("fast.png"), bytes));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 1; }));
+    // The start is answered; the PUT's answer waits.
+    server.releaseAnswers();
+    server.holdAnswers();
+    ASSERT_TRUE(waitFor([&] {
+        const QList<double> progress = events->progress();
+        return server.requests().size() == 2 && !progress.isEmpty() && progress.last() >= 0.999;
+    }));
+    EXPECT_LT(events->progress().last(), 1.0) << "every byte arrived, but the service has not taken the file yet";
+
+    server.releaseAnswers();
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("finished %1").arg(bytes.size())}));
+    const QList<double> progress = events->progress();
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.last(), 1.0);
+    EXPECT_EQ(std::count(progress.begin(), progress.end(), 1.0), 1);
 }
 
 TEST(UploadDurationTest, MillisecondsAreTruncated)

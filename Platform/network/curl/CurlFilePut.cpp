@@ -65,7 +65,9 @@ size_t keepBody(char* data, size_t size, size_t count, void* target)
 }
 
 // libcurl counts what it handed to the kernel; the kernel may hold megabytes
-// of it that the receiver has not acknowledged yet.
+// of it that the receiver has not acknowledged yet. Under TLS the kernel holds
+// records, a little larger than the body bytes in them, so the figure is
+// short by their overhead, never ahead.
 int reportProgress(void* data, curl_off_t, curl_off_t, curl_off_t total, curl_off_t sent)
 {
     auto* transfer = static_cast<Transfer*>(data);
@@ -154,6 +156,10 @@ extern "C" __attribute__((visibility("default"))) FilePutOutcome orvelPutFile(co
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.constData());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Over HTTP/2 libcurl may keep tens of kilobytes of the body in its own
+    // buffers and counts them as sent: a small file would seem half
+    // delivered before a byte of it reached the kernel.
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(transfer.file.size()));
