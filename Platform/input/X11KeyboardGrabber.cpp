@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QWindow>
 
+#include <cstdint>
 #include <cstdlib>
 
 namespace orvel {
@@ -59,11 +60,11 @@ Result<void, KeyboardGrabError> X11KeyboardGrabber::grabOnServer()
     };
     // Keys meant for the focused window of ours go there as usual; only the
     // ones another program would have heard come to the grab window.
-    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
-        m_connection,
-        xcb_grab_keyboard(m_connection, 1, static_cast<xcb_window_t>(m_window->winId()), XCB_CURRENT_TIME,
-                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
+    const xcb_grab_keyboard_cookie_t grab = xcb_grab_keyboard(
+        m_connection, 1, static_cast<xcb_window_t>(m_window->winId()), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+        XCB_GRAB_MODE_ASYNC);
+    m_grabSequence = grab.sequence;
+    xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(m_connection, grab, nullptr);
     const std::uint8_t status = reply ? reply->status : std::uint8_t{XCB_GRAB_STATUS_NOT_VIEWABLE};
     std::free(reply);
     m_holding = status == XCB_GRAB_STATUS_SUCCESS;
@@ -95,13 +96,25 @@ bool X11KeyboardGrabber::nativeEventFilter(const QByteArray& eventType, void* me
     const std::uint8_t type = event->response_type & ~0x80;
     if (type != XCB_FOCUS_IN && type != XCB_FOCUS_OUT)
         return false;
-    // A focus event of an ungrab: a grab of ours ended, the menu's or this one.
-    if (reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode == XCB_NOTIFY_MODE_UNGRAB) {
+    // A focus event of an ungrab: a grab of ours ended, the menu's or this
+    // one, unless the server sent it before this grab was asked for.
+    if (reinterpret_cast<const xcb_focus_in_event_t*>(event)->mode == XCB_NOTIFY_MODE_UNGRAB
+        && sentSinceTheGrab(*event)) {
         m_holding = false;
         // After Qt has heard of the ungrab itself.
         QTimer::singleShot(0, &m_retryTimer, [this] { retry(); });
     }
     return false;
+}
+
+bool X11KeyboardGrabber::sentSinceTheGrab(const xcb_generic_event_t& event) const
+{
+    // The server numbers each event with the last request of ours it had
+    // read. The focus events of a release the application has not read yet
+    // (the scene closed and opened again within one turn of its event loop)
+    // come before the grab that followed it, which they did not end. Signed,
+    // so that the numbers wrapping round change nothing.
+    return static_cast<std::int32_t>(event.full_sequence - m_grabSequence) >= 0;
 }
 
 bool X11KeyboardGrabber::connectionIsOpen() const

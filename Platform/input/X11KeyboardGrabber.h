@@ -9,6 +9,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdint>
 
 namespace orvel {
 
@@ -37,12 +38,15 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     Result<void, KeyboardGrabError> grabOnServer();
     void retry();
+    bool sentSinceTheGrab(const xcb_generic_event_t& event) const;
     bool connectionIsOpen() const;
 
     xcb_connection_t* m_connection;
     // The window the keyboard is wanted for; none once released.
     QPointer<QWindow> m_window;
     bool m_holding = false;
+    // The request number of the latest grab asked for.
+    std::uint32_t m_grabSequence = 0;
     QTimer m_retryTimer;
 };
 
