@@ -7,8 +7,12 @@
 # the ffmpeg program's own x11grab with the same encoder settings, all on the
 # same private X server, one after the other. For each: user + system CPU
 # seconds, the ratio to ffmpeg's, and the frames missing from the movie
-# against 30 a second (plus, for the frame source, the frames it dropped).
-# Goal: at most 1.2 x ffmpeg's CPU time, fewer than 1 % frames dropped.
+# against 30 a second (plus, for the frame source, the frames it dropped),
+# and what a viewer sees (bench/movie-pictures.py): the distinct pictures of
+# the ticker's count in the movie, the longest time one picture stays on
+# screen and how many stay over 0.1 s, whether a frame was repeated or held.
+# Goal: at most 1.2 x ffmpeg's CPU time, at least its distinct pictures and
+# holds no longer than its.
 # Then the same with a microphone: a sound server of the script's own plays
 # a 440 Hz tone into a null sink, whose monitor the stream recorder and
 # ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes it) record beside the
@@ -26,15 +30,22 @@ build=$(realpath "${1:-build/release}")
 seconds=${2:-30}
 driver="$build/bench/orvel-bench-recording"
 [ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
+ticker="$build/bench/orvel-screen-ticker"
+[ -x "$ticker" ] || { echo "No ticker at $ticker: build it first (cmake --build --preset release --target orvel-screen-ticker)" >&2; exit 1; }
 
 source bench/private-desktop.sh
 source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$seconds"
 private_desktop_start 1920x1080
 
-# The screen shows openbox's empty desktop and the tray: all three encode the
-# same still picture, so the figures compare reading and converting the
-# screen more than the encoder's work on motion.
+# The screen shows openbox's empty desktop and the tray, and the ticker's
+# count at the top left, which changes 30 times a second: every frame a
+# recorder reads on time holds a new picture, and the count read back from
+# the movie tells which of them the viewer sees. The figures still compare
+# reading and converting the screen more than the encoder's work on motion.
+"$ticker" >"$work/ticker.out" &
+bench_helpers+=($!)
+until [ -s "$work/ticker.out" ]; do sleep 0.05; done
 
 if [ -n "${ORVEL_BENCH_LOAD:-}" ]; then
     stress-ng --cpu "$ORVEL_BENCH_LOAD" --quiet &
@@ -52,6 +63,7 @@ report() {
     ratio=$(echo "scale=2; $cpu / $reference" | bc)
     printf '%-10s cpu %6.2f s  ratio %5.2f x  frames %5d of %d (%s %% missing)\n' \
         "$name" "$cpu" "$ratio" "$frames" "$expected" "$dropped"
+    echo "           $(bench/movie-pictures.py "$movie")"
 }
 
 ffmpeg_cpu=$(cpu_seconds ffmpeg ffmpeg_x11grab "$seconds" 1920x1080 0 0 "$work/ffmpeg.mp4")
