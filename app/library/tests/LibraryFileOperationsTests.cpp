@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -94,6 +95,8 @@ TEST_F(LibraryFileOperationsTest, PicturesAndMoviesPlacedInTheLibraryGetTheirThu
         {ScreenCaptureStoreService::FileResult::success(m_store->copyImageIntoLibrary(QUrl::fromLocalFile(bitmap)).value()),
          Qt::red},
     };
+    // One bound for the four, which the queue makes one after the other.
+    const QDeadlineTimer backgroundWork(testing::backgroundWorkLimit);
     for (const auto& [file, colour] : placed) {
         ASSERT_TRUE(file);
         const QString path = file.value().toLocalFile();
@@ -101,7 +104,7 @@ TEST_F(LibraryFileOperationsTest, PicturesAndMoviesPlacedInTheLibraryGetTheirThu
         std::optional<QImage> cached;
         EXPECT_TRUE(testing::processEventsUntil([&] {
             return (cached = FreedesktopThumbnailCache::load(path, FreedesktopThumbnailCache::Flavor::large)).has_value();
-        }));
+        }, std::chrono::milliseconds(backgroundWork.remainingTime())));
         if (cached)
             EXPECT_TRUE(testing::isNear(cached->pixelColor(cached->width() / 2, cached->height() / 2), colour,
                                         testing::videoCodingTolerance));

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 
 namespace orvel::testing {
 
@@ -168,5 +170,14 @@ inline void makeColoursMovie(const QString& path, const QStringList& colors)
 
 // How far video coding shifts a colour in any channel.
 inline constexpr int videoCodingTolerance = 40;
+
+// How long the thumbnails of saved captures may take. They are made on a
+// queue at the lowest nice level, which the kernel weighs 15 against 1024 for
+// each busy thread of normal priority on its processor: beside one it gets a
+// 70th of the processor, beside two a 138th, so a tenth of a second of its
+// work takes 7 or 14 seconds. That share never falls to nothing, so a bound
+// holds for a bounded load; this one covers a loaded two-processor machine
+// running the tests.
+inline constexpr std::chrono::seconds backgroundWorkLimit(60);
 
 } // namespace orvel::testing

@@ -23,10 +23,6 @@ namespace {
 
 using Thumbnail = Result<QImage, ThumbnailError>;
 
-// Saved captures get their thumbnails on a queue of the lowest priority, which
-// a machine busy with other tests may keep waiting for seconds.
-constexpr std::chrono::seconds kBackgroundWorkLimit(60);
-
 class ThumbnailsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_folder.isValid()); }
@@ -191,7 +187,7 @@ TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheList
         std::optional<QImage> cached;
         ASSERT_TRUE(testing::processEventsUntil([&] {
             return (cached = FreedesktopThumbnailCache::load(saved.path, Flavor::large)).has_value();
-        }, kBackgroundWorkLimit));
+        }, testing::backgroundWorkLimit));
         EXPECT_EQ(cached->size(), saved.cached);
         EXPECT_EQ(cached->text(QStringLiteral("Thumb::MTime")),
                   QString::number(QFileInfo(saved.path).lastModified().toSecsSinceEpoch()));
@@ -225,7 +221,7 @@ TEST_F(ThumbnailsTest, EveryCaptureOfABurstOfSavesGetsItsThumbnail)
         std::optional<QImage> cached;
         ASSERT_TRUE(testing::processEventsUntil(
             [&] { return (cached = FreedesktopThumbnailCache::load(path, Flavor::large)).has_value(); },
-            kBackgroundWorkLimit))
+            testing::backgroundWorkLimit))
             << qPrintable(path);
         EXPECT_TRUE(centre(*cached) == QColor(Qt::yellow) || centre(*cached) == QColor(Qt::red)) << qPrintable(path);
     }
