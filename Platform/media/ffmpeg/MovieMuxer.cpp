@@ -101,6 +101,28 @@ void MovieMuxer::write(AVPacket& packet, const AVCodecContext& encoder, AVStream
         return;
     av_packet_rescale_ts(&packet, encoder.time_base, stream.time_base);
     packet.stream_index = stream.index;
+    const bool isFrame = stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    const bool frameWritten = holdsVideo();
+    if (!isFrame && !frameWritten) {
+        FFmpegPacket held(av_packet_clone(&packet));
+        if (!held)
+            fail(AVERROR(ENOMEM), "keeping the sound before the first frame");
+        else
+            m_soundBeforeTheFirstFrame.push_back(std::move(held));
+        return;
+    }
+    interleave(packet, stream);
+    if (isFrame && !frameWritten) {
+        for (const FFmpegPacket& sound : m_soundBeforeTheFirstFrame)
+            interleave(*sound, *m_context->streams[sound->stream_index]);
+        m_soundBeforeTheFirstFrame.clear();
+    }
+}
+
+void MovieMuxer::interleave(AVPacket& packet, const AVStream& stream)
+{
+    if (m_error)
+        return;
     const int status = av_interleaved_write_frame(m_context, &packet);
     if (status < 0)
         fail(status, "writing the movie");

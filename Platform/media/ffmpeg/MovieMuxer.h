@@ -3,6 +3,7 @@
 #include "Platform/core/FileLock.h"
 #include "Platform/core/Result.h"
 #include "Platform/media/MovieWriter.h"
+#include "Platform/media/ffmpeg/FFmpegOwners.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -11,6 +12,7 @@ extern "C" {
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -65,6 +67,8 @@ public:
 
 private:
     MovieMuxer(QString path, Layout layout);
+    // Hands the packet, in the stream's time base, to the interleaving.
+    void interleave(AVPacket& packet, const AVStream& stream);
     void fail(int averror, const char* doing);
     void close();
     bool holdsVideo() const;
@@ -81,6 +85,13 @@ private:
     AVFormatContext* m_context = nullptr;
     bool m_headerWritten = false;
     std::int64_t m_packets[2] = {0, 0};
+    // Sound that came before the first frame's packet. The file's time line
+    // is moved once, by its first packet, so that no time in it is below
+    // zero; the first frame's packet comes before its picture's time (the
+    // encoder reorders pictures), so it must be that first packet. Sound
+    // that went first would leave the frames' first times below zero, which
+    // the fragmented MP4 writer cannot write and aborts the program on.
+    std::vector<FFmpegPacket> m_soundBeforeTheFirstFrame;
     std::optional<MovieWriterError> m_error;
 };
 

@@ -243,9 +243,11 @@ std::vector<QImage> noisePictures(QSize size, int count)
     return pictures;
 }
 
-// The lines of the program's log that tell what a movie left out.
-class LeftOutLines {
+// The lines of the program's log that hold a text.
+class LogLinesWith {
 public:
+    explicit LogLinesWith(QString text) : m_text(std::move(text)) {}
+
     QStringList lines() const
     {
         const std::lock_guard lock(m_mutex);
@@ -253,14 +255,18 @@ public:
     }
 
 private:
+    const QString m_text;
     mutable std::mutex m_mutex;
     QStringList m_lines;
     LibraryLog::Destination m_destination{[this](LibraryLog::Level, const QString& line) {
         const std::lock_guard lock(m_mutex);
-        if (line.startsWith(QStringLiteral("The movie holds")))
+        if (line.contains(m_text))
             m_lines << line;
     }};
 };
+
+// What the line that tells what a movie left out begins with.
+const QString kLeftOutLine = QStringLiteral("The movie holds");
 
 // A recording's size whose frames the encoder takes a while over.
 constexpr QSize kBusySize(1280, 720);
@@ -297,7 +303,7 @@ private:
 // machine sees it: the writer keeps a second of frames and of sound waiting.
 TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 {
-    const LeftOutLines log;
+    const LogLinesWith log(kLeftOutLine);
     const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
     const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
     ASSERT_TRUE(writer);
@@ -321,7 +327,7 @@ TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
 {
     const OneProcessor busyMachine;
-    const LeftOutLines log;
+    const LogLinesWith log(kLeftOutLine);
     const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
     const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
     ASSERT_TRUE(writer);
@@ -354,6 +360,28 @@ TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsC
 // The encoder's pictures hold 1.5 bytes a pixel; a second of frames waits
 // unless that is more than the memory bound, and a frame larger than the
 // whole bound still goes through alone.
+// A microphone whose sound reaches the writer well ahead of the first frame,
+// as when the frames' encoder is slow to give its first packet on a busy
+// machine: the movie still starts with its first frame, its sound beside it.
+TEST_F(MovieWriterTest, SoundWrittenAheadOfTheFirstFrameKeepsTheMovieWhole)
+{
+    const LogLinesWith timesBelowZero(QStringLiteral("negative timestamp"));
+    const std::unique_ptr<MovieWriter> writer = openStarted(QSize(320, 240));
+    ASSERT_TRUE(writer);
+    for (int index = 0; index < 100; ++index)
+        appendAudioWhenReady(*writer, tone(kStart + index * 20ms, 960, index * 960));
+    const std::vector<QImage> pictures = noisePictures(QSize(320, 240), 2);
+    for (int index = 0; index < 60; ++index)
+        appendVideoWhenReady(*writer, {pictures[index % 2], kStart + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + 2s).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, 60);
+    EXPECT_NEAR(movie->durationSeconds, 2.0, 0.1);
+    EXPECT_TRUE(timesBelowZero.lines().isEmpty()) << timesBelowZero.lines().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
 {
     const struct {
