@@ -30,9 +30,7 @@ bool isCurrentThreadAtBackgroundPriority()
     int policy = SCHED_OTHER;
     sched_param parameters{};
     pthread_getschedparam(pthread_self(), &policy, &parameters);
-    // The process's own id names its main thread, whose level is the program's.
-    return policy == SCHED_IDLE
-        || getpriority(PRIO_PROCESS, id_t(gettid())) > getpriority(PRIO_PROCESS, id_t(getpid()));
+    return policy == SCHED_IDLE || getpriority(PRIO_PROCESS, id_t(gettid())) > 0;
 }
 
 } // namespace orvel

@@ -9,10 +9,8 @@ namespace orvel {
 // privileges.
 void lowerCurrentThreadToBackgroundPriority();
 
-// Whether the calling thread runs below the program's processor priority:
-// lowered as above, or niced further than the main thread. A program started
-// niced as a whole runs its ordinary work at that level, not in the
-// background.
+// Whether the calling thread runs below normal processor priority: lowered
+// as above, or niced.
 bool isCurrentThreadAtBackgroundPriority();
 
 } // namespace orvel

@@ -16,7 +16,6 @@
 
 #include <linux/ioprio.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -411,30 +410,6 @@ TEST(MainQueue, AsyncAfterWaitsForTheDelay)
     MainQueue::asyncAfter(std::chrono::milliseconds(100), [&] { ranAfter = clock.elapsed(); });
     EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return ranAfter >= 0; }));
     EXPECT_GE(ranAfter, 100);
-}
-
-// Run by the test below in a process of its own, niced as a whole before
-// its first thread starts, as a program started through nice is.
-TEST(ThreadPriority, DISABLED_NicedProgramChild)
-{
-    ASSERT_EQ(setpriority(PRIO_PROCESS, id_t(getpid()), 5), 0);
-    bool ordinaryLooksLowered = true;
-    bool loweredLooksLowered = false;
-    std::thread([&] {
-        ordinaryLooksLowered = isCurrentThreadAtBackgroundPriority();
-        lowerCurrentThreadToBackgroundPriority();
-        loweredLooksLowered = isCurrentThreadAtBackgroundPriority();
-    }).join();
-    EXPECT_FALSE(ordinaryLooksLowered) << "a thread at the program's own level is not in the background";
-    EXPECT_TRUE(loweredLooksLowered);
-    EXPECT_FALSE(isCurrentThreadAtBackgroundPriority());
-}
-
-TEST(ThreadPriority, AProgramStartedNicedTellsItsBackgroundThreadsFromTheRest)
-{
-    const orvel::testing::ChildTest child = orvel::testing::ChildTest::run(
-        QStringLiteral("ThreadPriority.DISABLED_NicedProgramChild"), QProcessEnvironment::systemEnvironment());
-    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 TEST(ThreadPriority, LoweringReachesTheCallingThreadAloneForProcessorAndDisk)

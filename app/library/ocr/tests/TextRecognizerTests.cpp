@@ -198,10 +198,8 @@ TEST_F(TextRecognizerTest, DISABLED_FirstEngineMadeInTheBackgroundChild)
     background.join();
     processEventsFor(std::chrono::milliseconds(100));
 
-    // The process's id names its main thread, whose level is the program's.
-    const int programsLevel = threadPriority(getpid()).nice;
     for (const pid_t thread : processThreadIds())
-        EXPECT_EQ(threadPriority(thread).nice, programsLevel) << "thread " << thread;
+        EXPECT_EQ(threadPriority(thread).nice, 0) << "thread " << thread;
 }
 
 // Whichever thread makes the first engine, the thread that ends idle engines
@@ -312,6 +310,7 @@ namespace {
 struct WorkerPriorityCase {
     const char* name;
     bool background;
+    int nice;
     bool idleDiskClass;
 };
 
@@ -339,14 +338,13 @@ TEST_P(TextEngineWorkerPriority, TheWorkerRunsAtThePriorityOfTheThreadThatReads)
 
     ASSERT_TRUE(result && result->isSuccess());
     ASSERT_EQ(workers.size(), 1);
-    EXPECT_EQ(workers.first().nice, sample.background ? 19 : threadPriority(getpid()).nice)
-        << "the lowest level, or the program's own";
+    EXPECT_EQ(workers.first().nice, sample.nice);
     EXPECT_EQ(workers.first().ioClass == IOPRIO_CLASS_IDLE, sample.idleDiskClass);
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, TextEngineWorkerPriority,
-                         ::testing::Values(WorkerPriorityCase{"Background", true, true},
-                                           WorkerPriorityCase{"User", false, false}),
+                         ::testing::Values(WorkerPriorityCase{"Background", true, 19, true},
+                                           WorkerPriorityCase{"User", false, 0, false}),
                          [](const ::testing::TestParamInfo<WorkerPriorityCase>& sample) { return sample.param.name; });
 
 // With an idle time far shorter than a reading, no engine is ended while it
