@@ -6,9 +6,11 @@
 #include "Platform/grab/X11ScreenSettling.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullInputClock.h"
 #include "Platform/input/NullKeyboardGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/NullPointerGrabber.h"
+#include "Platform/input/X11InputClock.h"
 #include "Platform/input/X11KeyboardGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
@@ -184,6 +186,13 @@ std::unique_ptr<PointerGrabber> PlatformLoader::createPointerGrabber() const
     if (backend(PlatformFacility::pointerInput) == PlatformBackend::x11)
         return std::make_unique<X11PointerGrabber>();
     return std::make_unique<NullPointerGrabber>();
+}
+
+std::unique_ptr<InputClock> PlatformLoader::createInputClock() const
+{
+    if (backend(PlatformFacility::pointerInput) == PlatformBackend::x11 && m_server == DisplayServer::x11)
+        return std::make_unique<X11InputClock>();
+    return std::make_unique<NullInputClock>();
 }
 
 std::unique_ptr<WindowList> PlatformLoader::createWindowList() const

@@ -21,6 +21,7 @@ struct DevicePipelineSettings;
 class GlobalKeyGrabber;
 class KeyboardGrabber;
 class GlobalMouseMonitor;
+class InputClock;
 class PointerGrabber;
 class ScreenFrameSource;
 class ScreenGrabber;
@@ -115,6 +116,10 @@ public:
     // Of the pointer-input facility too: where the mouse can be watched, it
     // can be taken.
     std::unique_ptr<PointerGrabber> createPointerGrabber() const;
+    // Of the pointer-input facility too: the clock the display server stamps
+    // input with. It reads the time of Qt's own events, so a loader
+    // overridden to X11 under another platform plugin makes the null one.
+    std::unique_ptr<InputClock> createInputClock() const;
     std::unique_ptr<WindowList> createWindowList() const;
     std::unique_ptr<GlobalKeyGrabber> createKeyGrabber() const;
     // Of the global-keys facility too: where chords can be grabbed on the

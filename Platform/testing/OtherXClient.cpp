@@ -2,6 +2,9 @@
 
 #include "Platform/hotkeys/KeySymbols.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -42,8 +45,8 @@ xcb_keysym_t keysymNamed(std::string_view key)
 } // namespace
 
 struct OtherXClient::Connection {
-    Connection()
-        : connection(xcb_connect(nullptr, nullptr))
+    explicit Connection(const QByteArray& display)
+        : connection(xcb_connect(display.isEmpty() ? nullptr : display.constData(), nullptr))
     {
         if (xcb_connection_has_error(connection))
             return;
@@ -65,8 +68,8 @@ struct OtherXClient::Connection {
     xcb_window_t focusWindow = XCB_WINDOW_NONE;
 };
 
-OtherXClient::OtherXClient()
-    : m_x(std::make_unique<Connection>())
+OtherXClient::OtherXClient(const QByteArray& display)
+    : m_x(std::make_unique<Connection>(display))
 {
 }
 
@@ -193,6 +196,34 @@ void OtherXClient::takeFocus()
     }
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, m_x->focusWindow, XCB_CURRENT_TIME);
     sync();
+}
+
+bool OtherXClient::holdClicks()
+{
+    // A synchronous grab on the root comes before any grab or window below it.
+    const xcb_void_cookie_t cookie = xcb_grab_button_checked(
+        m_x->connection, 0, m_x->root, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE,
+        XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_ASYNC, XCB_WINDOW_NONE, XCB_CURSOR_NONE, XCB_BUTTON_INDEX_1,
+        XCB_MOD_MASK_ANY);
+    return !own(xcb_request_check(m_x->connection, cookie));
+}
+
+bool OtherXClient::letTheHeldClickThrough(std::chrono::milliseconds timeout)
+{
+    QDeadlineTimer deadline(timeout);
+    bool held = false;
+    while (!held && !deadline.hasExpired()) {
+        if (auto event = own(xcb_poll_for_event(m_x->connection)))
+            held = (event->response_type & ~0x80) == XCB_BUTTON_PRESS;
+        else
+            QThread::msleep(5);
+    }
+    // The press is made again from the start, past the grab that held it.
+    if (held)
+        xcb_allow_events(m_x->connection, XCB_ALLOW_REPLAY_POINTER, XCB_CURRENT_TIME);
+    xcb_ungrab_button(m_x->connection, XCB_BUTTON_INDEX_1, m_x->root, XCB_MOD_MASK_ANY);
+    sync();
+    return held;
 }
 
 void OtherXClient::sync()

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -29,7 +31,8 @@ public:
     using Keycode = std::uint8_t;
     static constexpr Keycode noKeycode = 0;
 
-    OtherXClient();
+    // display: the X server as $DISPLAY spells it; empty for the test's own.
+    explicit OtherXClient(const QByteArray& display = {});
     ~OtherXClient();
 
     OtherXClient(const OtherXClient&) = delete;
@@ -64,6 +67,16 @@ public:
     // another program's window that was clicked. Repeated, it takes the focus
     // again; the window goes with the client.
     void takeFocus();
+
+    // Takes every press of the left button first, as a window manager does
+    // that looks at a click before the window under the pointer gets it, and
+    // holds it: the pointer stands still until the click is let through.
+    // Answers whether the server granted the grab.
+    bool holdClicks();
+    // Waits for a held press and hands it on, as it was made, to the window
+    // under the pointer; holds no more clicks. False when no press came in
+    // time.
+    bool letTheHeldClickThrough(std::chrono::milliseconds timeout);
 
     // Waits until the server has handled every request sent so far.
     void sync();

@@ -6,9 +6,11 @@
 #include "Platform/grab/X11ScreenSettling.h"
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
+#include "Platform/input/NullInputClock.h"
 #include "Platform/input/NullKeyboardGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/NullPointerGrabber.h"
+#include "Platform/input/X11InputClock.h"
 #include "Platform/input/X11KeyboardGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
@@ -98,8 +100,10 @@ TEST_P(PlatformLoaderChoiceTest, EachFacilityGetsTheChosenBackEndWithItsCapabili
     EXPECT_EQ(loader.capabilities(), choice.capabilities);
 
     EXPECT_EQ((backendOf<X11ScreenGrabber, NullScreenGrabber>(*loader.createScreenGrabber())), choice.screenGrab);
-    // The settling asks on Qt's own connection, as the input shape does.
+    // The settling asks on Qt's own connection, and the clock reads the time
+    // of Qt's own events, as the input shape works on Qt's own windows.
     EXPECT_EQ((backendOf<X11ScreenSettling, NullScreenSettling>(*loader.createScreenSettling())), choice.inputShape);
+    EXPECT_EQ((backendOf<X11InputClock, NullInputClock>(*loader.createInputClock())), choice.inputShape);
     EXPECT_EQ((backendOf<X11MouseMonitor, NullMouseMonitor>(*loader.createMouseMonitor())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11PointerGrabber, NullPointerGrabber>(*loader.createPointerGrabber())), choice.pointerInput);
     EXPECT_EQ((backendOf<X11WindowList, NullWindowList>(*loader.createWindowList())), choice.windowList);

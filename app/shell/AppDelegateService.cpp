@@ -16,6 +16,7 @@
 #include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/ScreenCoordinates.h"
 
@@ -42,7 +43,9 @@ AppDelegateService::Parts AppDelegateService::Parts::standard()
     return parts;
 }
 
-AppDelegateService::AppDelegateService(Parts parts) : m_parts(std::move(parts))
+AppDelegateService::AppDelegateService(Parts parts)
+    : m_parts(std::move(parts))
+    , m_inputClock(PlatformLoader::forApplication().createInputClock())
 {
     assertMainThread("AppDelegateService::AppDelegateService");
     connect(m_parts.windowPickerManager.get(), &WindowPickerManager::pickingCancelled, this,
@@ -260,7 +263,7 @@ bool AppDelegateService::confirmAccountReplacement() const
 StatusItem& AppDelegateService::statusItem()
 {
     if (!m_statusItem)
-        m_statusItem = std::make_unique<StatusItem>();
+        m_statusItem = std::make_unique<StatusItem>(m_inputClock);
     return *m_statusItem;
 }
 
@@ -268,7 +271,7 @@ PopoverWindow& AppDelegateService::popover()
 {
     if (!m_popover) {
         MenuBarViewController& menuBar = menuBarController();
-        m_popover = std::make_unique<PopoverWindow>();
+        m_popover = std::make_unique<PopoverWindow>(m_inputClock);
         m_popover->setShouldCloseHandler([this] { return popoverShouldClose(); });
         m_popover->setDropHandler([this](const QList<QUrl>& urls) { m_parts.dragDropService->takeDroppedFiles(urls); });
         // The popover owns the list from the start, also while the sign-in
@@ -303,35 +306,37 @@ void AppDelegateService::setupStatusItemButton()
     connect(&statusItem(), &StatusItem::clicked, this, &AppDelegateService::togglePopoverPressed);
 }
 
-void AppDelegateService::togglePopoverPressed()
+void AppDelegateService::togglePopoverPressed(std::optional<InputTime> madeAt)
 {
-    togglePopover(false);
+    if (recordingTakesTheIcon()) {
+        screenshotController().stopScreencast();
+        return;
+    }
+    // A click acts on what the user saw when they made it, whenever it is
+    // handled. The launch opens the popover by itself: a click made before
+    // that opening reached the screen, or too soon after it for anyone to have
+    // seen it, asked for the popover, which stays open.
+    if (popover().hasBeenSeenBy(madeAt))
+        closePopover();
+    else
+        showPopover();
 }
 
 void AppDelegateService::toggleMenuBarShortcutAction()
 {
-    togglePopover(true);
-}
-
-void AppDelegateService::togglePopover(bool fromShortcut)
-{
-    if (screenshotController().state() == ScreenCaptureState::recording && m_settings->stopScreencastOnMenuBarItem()) {
-        if (fromShortcut)
-            m_logService->debug(QStringLiteral("Can't toggle popover because of screencast recording..."));
-        else
-            screenshotController().stopScreencast();
+    if (recordingTakesTheIcon()) {
+        m_logService->debug(QStringLiteral("Can't toggle popover because of screencast recording..."));
         return;
     }
-    // A click acts on what the user saw when they made it. The launch opens
-    // the popover by itself: a click made before that opening reached the
-    // screen (its press comes before the news of it, and is handled first),
-    // or too soon after it for anyone to have seen it, asked for the popover,
-    // which stays open. The shortcut is taken as it comes.
-    const bool open = fromShortcut ? popover().isShown() : popover().hasBeenSeen();
-    if (open)
+    if (popover().isShown())
         closePopover();
     else
         showPopover();
+}
+
+bool AppDelegateService::recordingTakesTheIcon()
+{
+    return screenshotController().state() == ScreenCaptureState::recording && m_settings->stopScreencastOnMenuBarItem();
 }
 
 void AppDelegateService::showPopover()

@@ -35,6 +35,7 @@
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/input/InputClock.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/reactive/Cancellable.h"
 
@@ -43,6 +44,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -89,9 +91,9 @@ public:
     void oAuthDidReceiveCallback(const Notification& notification);
 
     // The status item and its popover.
-    void togglePopoverPressed();
+    // A click on the tray icon, made at the moment by the input clock.
+    void togglePopoverPressed(std::optional<InputTime> madeAt);
     void toggleMenuBarShortcutAction();
-    void togglePopover(bool fromShortcut);
     void showPopover() override;
     void closePopover() override;
     bool popoverShouldClose() const;
@@ -139,6 +141,9 @@ private:
     void launchBehindTheIcon(bool startedAtLogin);
     void wireServiceDelegates();
     void setupStatusItemButton();
+    // During a recording the icon stops it, where the settings say so, and
+    // the popover's toggles do nothing.
+    bool recordingTakesTheIcon();
     void bindHotKeyActions();
     void startOnboardingIfNeeded();
     void accountKeyRestoredLate();
@@ -190,6 +195,7 @@ private:
     LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
 
     Parts m_parts;
+    std::shared_ptr<const InputClock> m_inputClock;
     std::unique_ptr<StatusItem> m_statusItem;
     std::unique_ptr<PopoverWindow> m_popover;
     QPointer<MenuBarViewController> m_menuBarController;

@@ -22,10 +22,11 @@ constexpr std::chrono::seconds kNativeWindowKeepTime(30);
 
 } // namespace
 
-PopoverWindow::PopoverWindow(QWidget* parent)
+PopoverWindow::PopoverWindow(std::shared_ptr<const InputClock> clock, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_stack(new QStackedLayout(this)),
-      m_nativeWindowRelease(kNativeWindowKeepTime, [this] { releaseNativeWindow(); })
+      m_nativeWindowRelease(kNativeWindowKeepTime, [this] { releaseNativeWindow(); }),
+      m_clock(std::move(clock))
 {
     setObjectName(QStringLiteral("popover"));
     setWindowTitle(QStringLiteral("Orvel"));
@@ -75,9 +76,13 @@ void PopoverWindow::showRelativeTo(const QRect& anchor, bool animated)
     emit shown();
 }
 
-bool PopoverWindow::hasBeenSeen() const
+bool PopoverWindow::hasBeenSeenBy(std::optional<InputTime> moment) const
 {
-    return isVisible() && m_onScreen.isValid() && m_onScreen.elapsed() >= m_timeToBeSeen.count();
+    if (!isVisible() || !m_onScreen)
+        return false;
+    if (!moment || !m_onScreenSince)
+        return true;
+    return *moment - *m_onScreenSince >= m_timeToBeSeen;
 }
 
 void PopoverWindow::closePopover()
@@ -148,23 +153,26 @@ void PopoverWindow::showEvent(QShowEvent* event)
     m_nativeWindowRelease.partInUse();
     // The native window, and with it the window handle, is made anew after a
     // release: each showing watches the one it shows.
-    m_onScreen.invalidate();
     windowHandle()->installEventFilter(this);
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    m_onScreen.invalidate();
+    m_onScreen = false;
+    m_onScreenSince.reset();
     m_nativeWindowRelease.partUnused();
     emit closed();
 }
 
 bool PopoverWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()
-        && !m_onScreen.isValid())
-        m_onScreen.start();
+    // Read as the news comes, the clock gives a time no earlier than the
+    // popover reached the screen.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed() && !m_onScreen) {
+        m_onScreen = true;
+        m_onScreenSince = m_clock->now();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

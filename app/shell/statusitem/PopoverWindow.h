@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Platform/input/InputClock.h"
 #include "Platform/memory/UnusedMemoryRelease.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QStackedLayout>
 #include <QUrl>
@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -33,18 +35,22 @@ public:
     // The quickest a person answers a window appearing with a click.
     static constexpr std::chrono::milliseconds timeToBeSeen{250};
 
-    explicit PopoverWindow(QWidget* parent = nullptr);
+    // The clock tells when the popover reached the screen, by the time the
+    // display server gives clicks.
+    explicit PopoverWindow(std::shared_ptr<const InputClock> clock, QWidget* parent = nullptr);
 
     // Shows the widget, which the popover adopts the first time.
     void setContent(QWidget* content);
     QWidget* content() const;
 
     bool isShown() const { return isVisible(); }
-    // Shown, and on the screen for as long as a person takes to see a window
-    // appear. Between its showing and its reaching the screen (the window
-    // manager maps it, the X server says so) nobody can see it; a click made
-    // sooner than this after that was not aimed at it.
-    bool hasBeenSeen() const;
+    // Whether at the moment, by the clock, the popover had been on the screen
+    // for as long as a person takes to see a window appear. Between its
+    // showing and its reaching the screen (the window manager maps it, the X
+    // server says so) nobody can see it; a click made sooner than this after
+    // that was not aimed at it. Where either time is unknown, the popover is
+    // taken as seen once it is on the screen.
+    bool hasBeenSeenBy(std::optional<InputTime> moment) const;
     void setTimeToBeSeen(std::chrono::milliseconds time) { m_timeToBeSeen = time; }
     // Shows the popover next to the anchor (the tray icon's geometry, or an
     // empty rectangle), fading in when animated.
@@ -85,8 +91,10 @@ private:
     std::function<bool()> m_shouldClose;
     std::function<void(const QList<QUrl>&)> m_dropHandler;
     UnusedMemoryRelease m_nativeWindowRelease;
-    // Since the popover reached the screen; invalid while it is not there.
-    QElapsedTimer m_onScreen;
+    std::shared_ptr<const InputClock> m_clock;
+    bool m_onScreen = false;
+    // When the popover reached the screen, by the clock.
+    std::optional<InputTime> m_onScreenSince;
     std::chrono::milliseconds m_timeToBeSeen = timeToBeSeen;
 };
 

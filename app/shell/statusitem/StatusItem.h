@@ -1,8 +1,13 @@
 #pragma once
 
+#include "Platform/input/InputClock.h"
+
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
+
+#include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -12,7 +17,8 @@ class StatusItem : public QObject {
     Q_OBJECT
 
 public:
-    explicit StatusItem(QObject* parent = nullptr);
+    // The clock tells when each click was made.
+    explicit StatusItem(std::shared_ptr<const InputClock> clock, QObject* parent = nullptr);
 
     QSystemTrayIcon& trayIcon() { return m_trayIcon; }
 
@@ -23,11 +29,20 @@ public:
     int length() const { return buttonGeometry().width(); }
 
 signals:
-    void clicked();
+    // madeAt: when the user clicked, by the clock; nothing when it cannot be
+    // told.
+    void clicked(std::optional<InputTime> madeAt);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::optional<InputTime> timeOfClick() const;
+
+    std::shared_ptr<const InputClock> m_clock;
     QSystemTrayIcon m_trayIcon;
     QMenu m_menu;
+    std::optional<InputTime> m_lastPressMadeAt;
 };
 
 } // namespace orvel

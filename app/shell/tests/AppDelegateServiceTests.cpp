@@ -30,7 +30,9 @@
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/input/NullInputClock.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
@@ -174,6 +176,14 @@ protected:
         return processEventsUntil([&] { return !QFile::exists(url.toLocalFile()); });
     }
     void signIn() { m_userStore->setKey(QStringLiteral("current-key")); }
+    // A click on the tray icon, made now.
+    void clickTheIcon() { m_service->togglePopoverPressed(m_clock->now()); }
+    // A click made once the popover could be seen.
+    void clickTheIconOnThePopoverSeen()
+    {
+        ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().hasBeenSeenBy(m_clock->now()); }));
+        clickTheIcon();
+    }
     // Launches and lets the start run on past the icon to its end.
     void launchToTheEnd(bool startedAtLogin)
     {
@@ -195,6 +205,9 @@ protected:
     tests::ManualScreenshotCLI* m_tool = nullptr;
     tests::FakeWindowPicker* m_picker = nullptr;
     std::unique_ptr<AppDelegateService> m_service;
+    // The application's clock of input: the X server's, which all its
+    // clients share.
+    const std::unique_ptr<InputClock> m_clock = PlatformLoader::forApplication().createInputClock();
     QTemporaryDir m_folder;
     int m_files = 0;
 };
@@ -526,8 +539,7 @@ TEST_F(LaunchServiceTest, ThePopoverShowsTheSignInViewOrTheListAndCountsEachOpen
     EXPECT_EQ(m_analytics->count(ActionType::openMenuBar), 1);
     EXPECT_EQ(m_profileUpdates->requests, 1);
 
-    ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().hasBeenSeen(); }));
-    m_service->togglePopoverPressed();
+    ASSERT_NO_FATAL_FAILURE(clickTheIconOnThePopoverSeen());
     EXPECT_FALSE(m_service->popover().isShown());
 }
 
@@ -566,8 +578,7 @@ TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsI
 
     // Opened again within the keep time: the same native window.
     const WId window = popover.winId();
-    ASSERT_TRUE(processEventsUntil([&] { return popover.hasBeenSeen(); }));
-    m_service->togglePopoverPressed();
+    ASSERT_NO_FATAL_FAILURE(clickTheIconOnThePopoverSeen());
     ASSERT_FALSE(popover.isShown());
     m_service->showPopover();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
@@ -577,8 +588,7 @@ TEST_F(LaunchServiceTest, AClosedPopoverLetsGoOfItsWindowAndTheNextOpeningShowsI
     const QString drawnPicture = QStringLiteral("drawn for the popover");
     QPixmapCache::insert(drawnPicture, QPixmap(QSize(20, 20)));
     popover.setNativeWindowKeepTime(std::chrono::milliseconds(0));
-    ASSERT_TRUE(processEventsUntil([&] { return popover.hasBeenSeen(); }));
-    m_service->togglePopoverPressed();
+    ASSERT_NO_FATAL_FAILURE(clickTheIconOnThePopoverSeen());
     ASSERT_TRUE(processEventsUntil([&] { return !created(); }));
     EXPECT_EQ(popover.backingStore(), nullptr);
     EXPECT_EQ(popover.internalWinId(), WId(0));
@@ -610,7 +620,7 @@ TEST_F(LaunchServiceTest, AnAccountKeyArrivingAfterTheStartTurnsTheSignInViewInt
 TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
 {
     scene().currentState = ScreenCaptureState::recording;
-    m_service->togglePopoverPressed();
+    clickTheIcon();
     EXPECT_EQ(scene().stoppedScreencasts, 1);
     EXPECT_FALSE(m_service->popover().isShown());
 
@@ -620,37 +630,47 @@ TEST_F(LaunchServiceTest, DuringARecordingAClickStopsItAndTheShortcutOnlyLogs)
     EXPECT_FALSE(m_service->popover().isShown());
 
     settings().stopScreencastOnMenuBarItem().set(false);
-    m_service->togglePopoverPressed();
+    clickTheIcon();
     EXPECT_TRUE(m_service->popover().isShown());
 
     settings().stopScreencastOnMenuBarItem().set(true);
     scene().currentState = ScreenCaptureState::paused;
-    ASSERT_TRUE(processEventsUntil([&] { return m_service->popover().hasBeenSeen(); }));
-    m_service->togglePopoverPressed();
+    ASSERT_NO_FATAL_FAILURE(clickTheIconOnThePopoverSeen());
     EXPECT_FALSE(m_service->popover().isShown());
 }
 
-// The launch opens the popover by itself; a click made before that opening
+// The launch opens the popover by itself. A click made before that opening
 // reached the screen is handled after it, and one made just after it came
-// before the user could see it: both asked for the popover.
-TEST_F(LaunchServiceTest, AClickClosesThePopoverOnlyOnceItCouldBeSeenAndTheShortcutAtOnce)
+// before the user could see it: both asked for the popover. A click that
+// tells no time acts on the popover as it is. The shortcut acts at once.
+TEST_F(LaunchServiceTest, AClickClosesThePopoverOnlyIfItCouldBeSeenWhenMadeAndTheShortcutAtOnce)
 {
     PopoverWindow& popover = m_service->popover();
     popover.setTimeToBeSeen(std::chrono::milliseconds(0));
+    const std::optional<InputTime> beforeTheOpening = m_clock->now();
+    ASSERT_TRUE(beforeTheOpening);
     m_service->showPopover();
-    m_service->togglePopoverPressed();
-    EXPECT_TRUE(popover.isShown()) << "a click made before the popover reached the screen closed it";
+    m_service->togglePopoverPressed(beforeTheOpening);
+    EXPECT_TRUE(popover.isShown()) << "a click handled before the popover reached the screen closed it";
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    m_service->togglePopoverPressed(beforeTheOpening);
+    EXPECT_TRUE(popover.isShown()) << "a click made before the popover reached the screen, handled after, closed it";
+
     popover.setTimeToBeSeen(std::chrono::hours(1));
-    m_service->togglePopoverPressed();
+    clickTheIcon();
     EXPECT_TRUE(popover.isShown()) << "a click made before the popover could be seen closed it";
 
     popover.setTimeToBeSeen(std::chrono::milliseconds(0));
-    m_service->togglePopoverPressed();
+    clickTheIcon();
     EXPECT_FALSE(popover.isShown());
 
     popover.setTimeToBeSeen(std::chrono::hours(1));
+    m_service->showPopover();
+    ASSERT_TRUE(processEventsUntil([&] { return popover.hasBeenSeenBy(std::nullopt); }));
+    m_service->togglePopoverPressed(std::nullopt);
+    EXPECT_FALSE(popover.isShown()) << "a click of no time left the popover on the screen";
+
     m_service->showPopover();
     m_service->toggleMenuBarShortcutAction();
     EXPECT_FALSE(popover.isShown());
@@ -717,7 +737,7 @@ TEST(PopoverWindowPlacement, AFirstOpeningAboveAPanelAtTheBottomKeepsItsMarginWh
     const QRect icon(100, screen.bottom() + 1 - 24, 24, 24);
     for (const QSize contentSize : {QSize(200, 300), PopoverWindow::defaultSize + QSize(-7, 7)}) {
         SCOPED_TRACE(contentSize.height());
-        PopoverWindow popover;
+        PopoverWindow popover(std::make_shared<NullInputClock>());
         QWidget content;
         content.setFixedSize(contentSize);
         popover.setContent(&content);

@@ -7,6 +7,7 @@
 #include "app/shell/tests/OrvelProcess.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateDesktop.h"
 
 #include <QDir>
@@ -32,10 +33,16 @@ constexpr std::chrono::seconds busyMachineStep = 60s;
 // mapped; one that stays this long has stayed.
 constexpr std::chrono::seconds stayingOpen = 3s;
 
+// The desktop's X server, as $DISPLAY spells it.
+QByteArray displayOf(const testing::PrivateDesktop& desktop)
+{
+    return desktop.environment().value(QStringLiteral("DISPLAY")).toUtf8();
+}
+
 // The openbox process that manages the desktop's display.
 pid_t windowManagerOf(const testing::PrivateDesktop& desktop)
 {
-    const QByteArray display = "DISPLAY=" + desktop.environment().value(QStringLiteral("DISPLAY")).toUtf8();
+    const QByteArray display = "DISPLAY=" + displayOf(desktop);
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         bool isProcess = false;
         const pid_t process = entry.toInt(&isProcess);
@@ -150,8 +157,9 @@ TEST_F(PopoverClickTest, TheFirstClickOpensThePopoverAndAClickWhileItIsOpenClose
 // Started by hand the program opens the popover by itself, shortly after its
 // start. The newcomer clicks the icon as soon as it shows; on a busy desktop
 // that opening reaches the screen only after the click was made, and the
-// click is handled after the opening. The click asked for the popover, and it
-// stays open; a click while it is open closes it.
+// window manager, which looks at each click first, hands the click on long
+// after it showed the popover. The click asked for the popover, and it stays
+// open; a click while it is open closes it.
 TEST_F(PopoverClickTest, AClickMadeAsThePlainStartOpensThePopoverLeavesItOpen)
 {
     // The tray has placed the icon (and the window manager sized the tray to
@@ -163,9 +171,14 @@ TEST_F(PopoverClickTest, AClickMadeAsThePlainStartOpensThePopoverLeavesItOpen)
     // The opening came, and waits for the window manager to show it.
     ASSERT_TRUE(processEventsUntil([&] { return popoverMade(); }, busyMachineStep)) << qPrintable(m_orvel->output());
 
+    testing::OtherXClient busyWindowManager(displayOf(m_desktop));
+    ASSERT_TRUE(busyWindowManager.holdClicks());
     clickIcon();
     ASSERT_NO_FATAL_FAILURE(holdTheWindowManager(false));
     ASSERT_TRUE(popoverBecomes(true, busyMachineStep)) << qPrintable(m_orvel->output());
+    // Long enough for anyone to see it, had the click come after it.
+    testing::processEventsFor(1s);
+    ASSERT_TRUE(busyWindowManager.letTheHeldClickThrough(busyMachineStep));
     EXPECT_FALSE(popoverBecomes(false, stayingOpen)) << "the click closed the popover the start opened";
 
     clickIcon();
