@@ -3,11 +3,14 @@
 #include "Platform/display/X11Connection.h"
 #include "Platform/input/InputClock.h"
 
+#include <memory>
+
 namespace orvel {
 
 // The X server's clock. Qt gives its own input events the server's time of
 // them; the server's time now is asked of the server, on a connection of our
-// own, as the time of a change to a property of a window nobody sees.
+// own, as the time of a change to a property of a window nobody sees. The
+// connection is opened at the first asking, not with the program.
 class X11InputClock final : public InputClock {
 public:
     X11InputClock();
@@ -17,9 +20,10 @@ public:
     std::optional<InputTime> timeOf(const QInputEvent& event) const override;
 
 private:
-    X11Connection m_connection;
-    xcb_window_t m_window = XCB_WINDOW_NONE;
-    xcb_atom_t m_property = XCB_ATOM_NONE;
+    // The connection and the window whose property changes tell the time.
+    struct Stamper;
+
+    mutable std::unique_ptr<Stamper> m_stamper;
 };
 
 } // namespace orvel
