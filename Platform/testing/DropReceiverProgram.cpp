@@ -12,6 +12,8 @@ namespace {
 
 constexpr int kSteps = 8;
 constexpr std::chrono::milliseconds kStepTime(100);
+// How long the receiver may take to take the drag on a loaded machine.
+constexpr std::chrono::seconds kLongestWaitForTheReceiver(60);
 
 } // namespace
 
@@ -22,11 +24,23 @@ DropReceiverProgram::DropReceiverProgram(const QRect& geometry) : m_geometry(geo
                      QString::number(geometry.height())});
     m_letGo.setInterval(20);
     m_letGo.callOnTimeout([this] {
+        if (m_steps < kSteps)
+            return;
+        if (!m_overTheGoal.isValid())
+            m_overTheGoal.start();
         const QCursor* cursor = QGuiApplication::overrideCursor();
-        if (m_steps == kSteps && cursor && cursor->shape() == Qt::DragCopyCursor) {
+        const bool taken = cursor && cursor->shape() == Qt::DragCopyCursor;
+        // Let go all the same in the end: the drag's own event loop, which
+        // runs until the button goes up, would hold the test for ever.
+        if (taken || m_overTheGoal.hasExpired(kLongestWaitForTheReceiver.count())) {
             XInput::release(1);
             m_letGo.stop();
+            return;
         }
+        // A drag that began late, its steps taken as one move, tells the
+        // receiver where it is only when the pointer moves again.
+        const QPoint goal = m_geometry.center();
+        XInput::moveTo(QCursor::pos() == goal ? goal + QPoint(1, 0) : goal);
     });
 }
 
@@ -60,6 +74,7 @@ void DropReceiverProgram::dropFrom(const QPoint& start)
 {
     const QPoint goal = m_geometry.center();
     m_steps = 0;
+    m_overTheGoal.invalidate();
     for (int step = 1; step <= kSteps; ++step) {
         QTimer::singleShot(kStepTime * step, &m_letGo, [this, start, goal, step] {
             XInput::moveTo(start + (goal - start) * step / kSteps);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
@@ -29,8 +30,9 @@ public:
 
     // Presses the real pointer at the point, carries it over the receiver's
     // window in steps and lets go once the drag's cursor shows that the
-    // receiver takes it. It returns at once: the press starts a drag, which
-    // runs an event loop of its own, and the steps follow on the event loop.
+    // receiver takes it, or after a minute of waiting. It returns at once:
+    // the press starts a drag, which runs an event loop of its own, and the
+    // steps follow on the event loop.
     void dropFrom(const QPoint& start);
 
 private:
@@ -38,6 +40,8 @@ private:
     const QRect m_geometry;
     QTimer m_letGo;
     int m_steps = 0;
+    // Since the last step reached the receiver's window.
+    QElapsedTimer m_overTheGoal;
 };
 
 } // namespace orvel::testing
