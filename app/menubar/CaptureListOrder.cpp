@@ -44,9 +44,10 @@ QList<QUrl> visibleItems(const QList<QUrl>& library, const QString& searchText, 
 {
     if (searchText.trimmed().isEmpty())
         return library;
+    const RecognizedTextSearch search(searchText);
     QSet<QUrl> matching;
     for (const OCRItem& item : recognizedItems) {
-        if (item.recognizedText.contains(searchText, Qt::CaseInsensitive))
+        if (search.isFoundIn(item.recognizedText))
             matching.insert(item.url);
     }
     QList<QUrl> found;

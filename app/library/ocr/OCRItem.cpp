@@ -1,5 +1,6 @@
 #include "app/library/ocr/OCRItem.h"
 
+#include <QByteArrayView>
 #include <QJsonDocument>
 
 namespace orvel {
@@ -17,7 +18,7 @@ QJsonObject OCRItem::toJson() const
     return QJsonObject{
         {kId, id},
         {kUrl, QString::fromUtf8(url.toEncoded())},
-        {kRecognizedText, recognizedText},
+        {kRecognizedText, recognizedText.toString()},
     };
 }
 
@@ -36,28 +37,123 @@ std::optional<OCRItem> OCRItem::fromJson(const QJsonObject& object)
 
 namespace OCRItemCoding {
 
-QByteArray encode(const OCRItemSet& items)
+namespace {
+
+bool isSpace(char c)
 {
-    QJsonArray array;
-    for (const OCRItem& item : items)
-        array.append(item.toJson());
-    return QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+qsizetype skipSpace(const QByteArray& data, qsizetype at)
+{
+    while (at < data.size() && isSpace(data.at(at)))
+        ++at;
+    return at;
+}
+
+// Where the array element that begins at `at` ends: at the comma or bracket
+// that closes it outside any string or container. Its own syntax is left to
+// the parser. -1 when the data ends first.
+qsizetype elementEnd(const QByteArray& data, qsizetype at)
+{
+    int depth = 0;
+    for (; at < data.size(); ++at) {
+        switch (data.at(at)) {
+        case '"':
+            for (++at; at < data.size() && data.at(at) != '"'; ++at) {
+                if (data.at(at) == '\\')
+                    ++at;
+            }
+            if (at >= data.size())
+                return -1;
+            break;
+        case '[':
+        case '{':
+            ++depth;
+            break;
+        case ']':
+        case '}':
+            if (depth == 0)
+                return at;
+            --depth;
+            break;
+        case ',':
+            if (depth == 0)
+                return at;
+            break;
+        default:
+            break;
+        }
+    }
+    return -1;
+}
+
+// The element as Qt parses it, alone in an array of its own; nothing when it
+// is no JSON.
+std::optional<QJsonValue> parsedElement(QByteArrayView element)
+{
+    QByteArray wrapped;
+    wrapped.reserve(element.size() + 2);
+    wrapped.append('[').append(element).append(']');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        return std::nullopt;
+    return document.array().at(0);
+}
+
+} // namespace
+
+// Item by item, in Qt's compact form of the whole array (its elements joined
+// by commas, without spaces): a document of the whole index would hold every
+// text once more, in a form larger than the file.
+QByteArray encode(const OCRItemSet& items)
+{
+    qsizetype estimate = 2;
+    for (const OCRItem& item : items)
+        estimate += item.recognizedText.utf8().size() + 256;
+    QByteArray data;
+    data.reserve(estimate);
+    data.append('[');
+    for (const OCRItem& item : items) {
+        if (data.size() > 1)
+            data.append(',');
+        data.append(QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact));
+    }
+    data.append(']');
+    return data;
+}
+
+// Element by element, for the same reason: each is parsed alone and only its
+// item kept. Whatever makes the whole data no JSON array fails the decoding,
+// as a parse of the whole would.
 std::optional<Decoded> decode(const QByteArray& data)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    qsizetype at = skipSpace(data, 0);
+    if (at >= data.size() || data.at(at) != '[')
         return std::nullopt;
+    at = skipSpace(data, at + 1);
     Decoded decoded;
-    for (const QJsonValue& value : document.array()) {
-        const std::optional<OCRItem> item = value.isObject() ? OCRItem::fromJson(value.toObject()) : std::nullopt;
+    bool closed = at < data.size() && data.at(at) == ']';
+    if (closed)
+        ++at;
+    while (!closed) {
+        const qsizetype end = elementEnd(data, at);
+        if (end < 0)
+            return std::nullopt;
+        const std::optional<QJsonValue> value = parsedElement(QByteArrayView(data).sliced(at, end - at));
+        if (!value)
+            return std::nullopt;
+        const std::optional<OCRItem> item = value->isObject() ? OCRItem::fromJson(value->toObject()) : std::nullopt;
         if (!item)
             ++decoded.skippedEntries;
         else if (!decoded.items.contains(*item))
             decoded.items.insert(*item);
+        closed = data.at(end) == ']';
+        at = skipSpace(data, end + 1);
     }
+    if (skipSpace(data, at) != data.size())
+        return std::nullopt;
     return decoded;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/library/ocr/RecognizedText.h"
+
 #include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,7 +21,7 @@ struct OCRItem {
     QString id;
     QUrl url;
     // Empty when recognition failed or found nothing.
-    QString recognizedText;
+    RecognizedText recognizedText;
 
     bool operator==(const OCRItem& other) const { return id == other.id && url == other.url; }
 

@@ -540,7 +540,7 @@ TEST_P(OCRReadingHoldTest, TheReadingUnderWayHoldsStillWhileTheUserCapturesAndEn
 
     NotificationCenter::defaultCenter().post(GetParam().second);
     ASSERT_TRUE(waitForIndexedCount(1));
-    EXPECT_TRUE(m_manager->storage()->items().begin()->recognizedText.contains(QStringLiteral("Line number 12")));
+    EXPECT_TRUE(m_manager->storage()->items().begin()->recognizedText.toString().contains(QStringLiteral("Line number 12")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
