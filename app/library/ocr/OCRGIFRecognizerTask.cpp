@@ -2,6 +2,7 @@
 
 #include "app/library/ocr/FrameSampling.h"
 #include "app/library/ocr/ProcessQueue.h"
+#include "app/library/ocr/TextReadingPicture.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
@@ -34,7 +35,9 @@ void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& comp
 {
     m_state = OCRVideoRecognizerTaskState::executing;
     QImageReader reader(fileURL.toLocalFile());
-    if (!reader.canRead()) {
+    // A GIF too large to read is no GIF to recognise either.
+    const TextReadingPicture::Fit fit = reader.canRead() ? TextReadingPicture::fit(reader) : TextReadingPicture::Fit::tooLarge;
+    if (fit == TextReadingPicture::Fit::tooLarge) {
         m_state = OCRVideoRecognizerTaskState::failed;
         completion(RecognitionOutcome::failure(OCRGIFRecognizerError::cantOpenGifFile));
         return;
@@ -49,6 +52,7 @@ void OCRGIFRecognizerTask::recognize(const QUrl& fileURL, const Completion& comp
             break;
         }
         QImage frame;
+        const std::unique_lock turn = TextReadingPicture::turnToDecode(fit);
         while (nextFrame <= index) {
             frame = reader.read();
             ++nextFrame;

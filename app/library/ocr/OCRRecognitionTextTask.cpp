@@ -1,11 +1,10 @@
 #include "app/library/ocr/OCRRecognitionTextTask.h"
 
 #include "app/library/ocr/ProcessQueue.h"
+#include "app/library/ocr/TextReadingPicture.h"
 
 #include "OrvelUI/images/PictureFiles.h"
 #include "Platform/dispatch/UnawaitedWork.h"
-
-#include <QImageReader>
 
 namespace orvel {
 
@@ -33,16 +32,17 @@ void OCRRecognitionTextTask::read()
         return;
     // A file that can't be read as a picture, as well as one whose picture is
     // broken, is no picture to recognise.
-    const std::optional<QImage> image
-        = PictureFiles::readTrustingName(url().toLocalFile(), [](QImageReader& reader) -> std::optional<QImage> {
-              QImage picture = reader.read();
-              return picture.isNull() ? std::nullopt : std::optional(std::move(picture));
-          });
-    if (!image) {
+    const TextReadingPicture::Read image = PictureFiles::readTrustingName(url().toLocalFile(), &TextReadingPicture::read);
+    if (image.tooLarge) {
+        finishWith(RecognitionOutcome::failure(TextRecognizerError::recognizeTextRequestError(
+            QStringLiteral("The picture is too large to read"))));
+        return;
+    }
+    if (!image.picture) {
         finishWith(RecognitionOutcome::failure(TextRecognizerError::fileIsntImage(url())));
         return;
     }
-    const TextRecognitionResult result = m_textRecognitionService->recognizeText(*image, m_request);
+    const TextRecognitionResult result = m_textRecognitionService->recognizeText(*image.picture, m_request);
     finishWith(result.isSuccess() ? RecognitionOutcome::success(result.value())
                                   : RecognitionOutcome::failure(result.error()));
 }

@@ -2,7 +2,10 @@
 #include "app/library/ocr/OCRRecognitionTextTask.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
+#include "OrvelUI/images/PictureMemory.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
+
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -206,3 +209,88 @@ TEST_F(OCRRecognitionTaskTest, AMovieOperationRunsUntilItsRecognizerAnswersAndAL
     EXPECT_EQ(calls.filter(QStringLiteral("finish")), QStringList{QStringLiteral("finish a.mp4 ha text:\nslide\n")});
     EXPECT_EQ(calls.count(QStringLiteral("cancel b.gif")), 1);
 }
+
+namespace {
+
+// Answers with the size of the picture it was handed.
+class SizeRecordingRecognizer final : public TextRecognizerService {
+public:
+    TextRecognitionResult recognizeText(const QImage& image, TextRecognitionRequest&) override
+    {
+        return TextRecognitionResult::success(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()));
+    }
+    using TextRecognizerService::recognizeText;
+    void configureRequest(TextRecognitionRequest&, const QStringList&) const override {}
+    QString defaultRecognitionLanguage() const override { return QStringLiteral("eng"); }
+    QStringList supportedRecognitionLanguages() const override { return {QStringLiteral("eng")}; }
+    QList<TextRecognizerLanguage> supportedLanguages() const override { return {}; }
+};
+
+struct LargePicture {
+    const char* name;
+    QSize size;
+    bool passedOver;
+};
+
+// Under the program's own bound on pictures, which lets the user open
+// pictures far larger than the text index reads.
+class OCRRecognitionTaskLargePicture : public OCRRecognitionTaskTest,
+                                       public ::testing::WithParamInterface<LargePicture> {
+protected:
+    void SetUp() override
+    {
+        OCRRecognitionTaskTest::SetUp();
+        PictureMemory::allowPicturesThatFit();
+    }
+    void TearDown() override
+    {
+        QImageReader::setAllocationLimit(m_earlierBound);
+        OCRRecognitionTaskTest::TearDown();
+    }
+
+    const int m_earlierBound = QImageReader::allocationLimit();
+};
+
+} // namespace
+
+// A picture larger than a screen reaches the engine scaled down to an 8K
+// screen's pixels, its proportions kept; one too large to decode is passed
+// over without being decoded, and its file keeps an empty text.
+TEST_P(OCRRecognitionTaskLargePicture, IsReadAtNoMorePixelsThanRecognitionNeeds)
+{
+    const QSize size = GetParam().size;
+    {
+        // One bit a pixel, so that the test's own picture is small.
+        QImage picture(size, QImage::Format_Mono);
+        picture.fill(1);
+        ASSERT_TRUE(picture.save(m_folder.filePath(QStringLiteral("large.png"))));
+    }
+    OperationQueue queue(1);
+    queue.addOperation(textTask(QStringLiteral("large.png"), std::make_shared<SizeRecordingRecognizer>()));
+    queue.waitUntilAllOperationsAreFinished();
+
+    ASSERT_TRUE(m_delegate->waitForCalls(1));
+    const QString call = m_delegate->calls().first();
+    const QString prefix = QStringLiteral("finish large.png hash-large.png ");
+    ASSERT_TRUE(call.startsWith(prefix)) << call.toStdString();
+    if (GetParam().passedOver) {
+        EXPECT_EQ(call.mid(prefix.size()), QStringLiteral("error:The picture is too large to read"));
+        return;
+    }
+    const QStringList handed = call.mid(prefix.size() + QStringLiteral("text:").size()).split(QLatin1Char('x'));
+    ASSERT_EQ(handed.size(), 2) << call.toStdString();
+    const qint64 width = handed[0].toLongLong();
+    const qint64 height = handed[1].toLongLong();
+    const qint64 screen = qint64(7680) * 4320;
+    EXPECT_LE(width * height, screen);
+    EXPECT_GE(width * height, screen * 99 / 100);
+    EXPECT_NEAR(double(width) / double(height), double(size.width()) / double(size.height()), 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, OCRRecognitionTaskLargePicture,
+    ::testing::Values(LargePicture{"AnEightKScreenAsItIs", QSize(7680, 4320), false},
+                      LargePicture{"Wide", QSize(12000, 4000), false},
+                      LargePicture{"Tall", QSize(1920, 30000), false},
+                      LargePicture{"TooLarge", QSize(16000, 9000), true}),
+    [](const ::testing::TestParamInfo<LargePicture>& sample) { return std::string(sample.param.name); });
