@@ -25,8 +25,9 @@
 // the frames of the two movies are then counted over the same length, and
 // the time before the first frame is the press figure's.
 //
-// Prints, last, one line: "frames <read> dropped <by the source>", -1 where
-// the recorder does not count them.
+// Prints, last, one line: "ticks without a frame <count>", the ticks the
+// stream recorder's frame source had no frame for, as it counts them when it
+// stops; -1 for x11grab, which does not count them.
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/recording/ModernScreenRecorder.h"
 #include "app/recording/RecorderQueues.h"
@@ -193,10 +194,12 @@ int main(int argc, char** argv)
     const auto startWatcher = std::make_shared<StartWatcher>([&] {
         // Precise: a coarse timer of seconds may fire a twentieth late.
         QTimer::singleShot(arguments->length, Qt::PreciseTimer, [&] {
-            if (streamRecorder)
-                dropped = streamRecorder->droppedFrames();
             LatencyMarks::mark(recordStopRequested);
             scene.stop();
+            // The source counts the ticks it slept through as it stops, and
+            // its stop returns once it has: asked before, it answered 0.
+            if (streamRecorder)
+                dropped = streamRecorder->droppedFrames();
         });
     });
     auto pressRecord = [&] {
@@ -225,8 +228,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, pressRecord);
     }
     const int status = application.exec();
-    // The frame source counts what it dropped; x11grab paces itself and
-    // reports none: the script counts the frames in the movie.
-    std::printf("frames -1 dropped %d\n", dropped);
+    // x11grab paces itself and reports none: the scripts count the frames
+    // in the movie.
+    std::printf("ticks without a frame %d\n", dropped);
     return status;
 }

@@ -15,8 +15,9 @@
 # holds no longer than its.
 # Then the same with a microphone: a sound server of the script's own plays
 # a 440 Hz tone into a null sink, whose monitor the stream recorder and
-# ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes it) record beside the
-# screen, interleaved in the same run; same goal.
+# ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes it, each input with a
+# queue of 1,024 packets) record beside the screen, interleaved in the same
+# run; same goal.
 #
 #   bench/recording-cpu.sh [build folder] [seconds]
 #
@@ -55,6 +56,14 @@ fi
 echo "load average at the start: $(cut -d ' ' -f 1 /proc/loadavg)"
 
 expected=$((seconds * 30))
+# stream_lines NAME: what the stream recorder's run NAME said of its frames:
+# the ticks its frame source had no frame for (the driver's last line), and
+# the frame source's and the movie writer's log lines, which come only when
+# a tick was repeated or had no frame, or the writer left something out.
+stream_lines() {
+    echo "           the frame source: $(tail -n 1 "$work/$1.out")"
+    grep -o "The screen recording handed over [^,]*\|The movie holds [^,]*" "$work/$1.err" | sed 's/^/           /' || true
+}
 report() {
     local name=$1 cpu=$2 movie=$3 reference=$4
     local frames dropped ratio
@@ -68,15 +77,13 @@ report() {
 
 ffmpeg_cpu=$(cpu_seconds ffmpeg ffmpeg_x11grab "$seconds" 1920x1080 0 0 "$work/ffmpeg.mp4")
 stream_cpu=$(cpu_seconds stream "$driver" stream "$seconds" 1920x1080 "$work/stream.mp4")
-stream_line=$(tail -n 1 "$work/stream.out")
 pipeline_cpu=$(cpu_seconds x11grab "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4")
 
 report ffmpeg "$ffmpeg_cpu" "$work/ffmpeg.mp4" "$ffmpeg_cpu"
 echo "           threads: $(thread_seconds ffmpeg)"
 report stream "$stream_cpu" "$work/stream.mp4" "$ffmpeg_cpu"
-echo "           the frame source: $stream_line"
+stream_lines stream
 echo "           threads: $(thread_seconds stream)"
-grep -o "The screen recording handed over [^,]*\|The movie holds [^,]*" "$work/stream.err" | sed 's/^/           /' || true
 report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
 echo "load average: $(cut -d ' ' -f 1 /proc/loadavg)"
 [ "${ORVEL_BENCH_SOUND:-1}" = 0 ] && exit 0
@@ -97,9 +104,12 @@ export PULSE_SERVER="unix:$work/pulse/native"
 until pactl info >/dev/null 2>&1; do sleep 0.05; done
 microphone=bench.monitor
 
+# Each input with a queue of 1,024 packets, as ffmpeg asks for in its warning:
+# with its default of 8 the screen's reading waits whenever the sound's
+# thread is behind, and the movie held under a third of the pictures.
 ffmpeg_sound() {
-    ffmpeg -v error -y -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY+0,0" \
-        -f pulse -i "$microphone" -t "$1" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
+    ffmpeg -v error -y -thread_queue_size 1024 -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY+0,0" \
+        -thread_queue_size 1024 -f pulse -i "$microphone" -t "$1" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
         -c:a aac -ac 1 -ar 16000 "$2"
 }
 ffmpeg_sound_cpu=$(cpu_seconds ffmpeg-sound ffmpeg_sound "$seconds" "$work/ffmpeg-sound.mp4")
@@ -109,5 +119,5 @@ ffmpeg_sound_again_cpu=$(cpu_seconds ffmpeg-sound-again ffmpeg_sound "$seconds" 
 echo "with the microphone (ffmpeg before and after):"
 report ffmpeg "$ffmpeg_sound_cpu" "$work/ffmpeg-sound.mp4" "$ffmpeg_sound_cpu"
 report stream "$sound_cpu" "$work/stream-sound.mp4" "$ffmpeg_sound_cpu"
-echo "           the frame source: $(tail -n 1 "$work/stream-sound.out")"
+stream_lines stream-sound
 report ffmpeg "$ffmpeg_sound_again_cpu" "$work/ffmpeg-sound-again.mp4" "$ffmpeg_sound_cpu"

@@ -157,7 +157,7 @@ echo "2. CPU with the camera overlay at 30 frames a second (goal: at most 1.3 x 
 printf '  %-8s cpu %6.2f s  frames %5d of %d\n' Orvel "$orvel_cpu" "$(frames_in "$work/webcam-orvel.mp4")" "$expected"
 printf '  %-8s cpu %6.2f s  frames %5d of %d\n' ffmpeg "$ffmpeg_cpu" "$(frames_in "$work/webcam-ffmpeg.mp4")" "$expected"
 echo "  ratio Orvel / ffmpeg, CPU: $(ratio "$orvel_cpu" "$ffmpeg_cpu")"
-echo "  frames dropped by Orvel's frame source: $(tail -n 1 "$work/webcam-orvel.out" | awk '{ print $4 }')"
+echo "  ticks Orvel's frame source had no frame for: $(tail -n 1 "$work/webcam-orvel.out" | awk '{ print $NF }')"
 repeated=$(grep -o "ticks: [0-9]* of them repeat" "$work/webcam-orvel.err" | awk '{ print $2 }' || true)
 echo "  ticks Orvel's frame source read too late for, given the last frame again: ${repeated:-0}"
 left_out=$(grep -o "The movie holds [^,]*" "$work/webcam-orvel.err" || true)
