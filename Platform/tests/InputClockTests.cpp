@@ -83,11 +83,14 @@ TEST(NullInputClockTest, RunsWithTheProgramsTimeAndTimesAnEventWhenAsked)
     QThread::msleep(50);
     const QMouseEvent press(QEvent::MouseButtonPress, QPointF(), QPointF(), Qt::LeftButton, Qt::LeftButton,
                             Qt::NoModifier);
+    const std::optional<InputTime> asking = clock.now();
     const std::optional<InputTime> pressed = clock.timeOf(press);
-    ASSERT_TRUE(start && pressed);
+    const std::optional<InputTime> asked = clock.now();
+    ASSERT_TRUE(start && asking && pressed && asked);
     EXPECT_GE(*pressed - *start, 50ms);
-    EXPECT_LE(*clock.now() - *pressed, 1000ms);
-    EXPECT_GE(*clock.now() - *pressed, 0ms);
+    // Between the readings just before and after it was asked about.
+    EXPECT_GE(*pressed - *asking, 0ms);
+    EXPECT_LE(*pressed - *asked, 0ms);
 }
 
 } // namespace
