@@ -28,31 +28,47 @@ void markFirstFrameInMovie()
 // is on its way through a queue of its own, a few frames' time at most.
 constexpr std::chrono::seconds kSoundKeptBeforeTheFirstFrame{1};
 
-// The part of the buffer captured from the time on, which starts with the
-// first sample taken then; none when the buffer ended before.
+// The count of the buffer's samples taken before the time, rounded up: the
+// sample after them was taken at the time or later.
+qsizetype samplesBefore(const AudioBuffer& buffer, HostTime time)
+{
+    const qsizetype samples = buffer.samples.size() / (qsizetype(sizeof(float)) * buffer.channels);
+    const std::int64_t early = (time - buffer.presentationTime).count();
+    if (early <= 0)
+        return 0;
+    const std::int64_t before = (early * buffer.sampleRate + 999'999'999) / 1'000'000'000;
+    return qsizetype(std::min<std::int64_t>(before, samples));
+}
+
+// The part of the buffer captured from the time on; none when the buffer
+// ended before.
 std::optional<AudioBuffer> soundFrom(const AudioBuffer& buffer, HostTime from)
 {
-    if (buffer.presentationTime >= from)
-        return buffer;
+    const qsizetype skipped = samplesBefore(buffer, from);
     const qsizetype bytesPerSample = qsizetype(sizeof(float)) * buffer.channels;
-    const qsizetype samples = buffer.samples.size() / bytesPerSample;
-    const std::int64_t late = (from - buffer.presentationTime).count();
-    // Rounded up: the first sample kept was taken at the time or after it.
-    const std::int64_t skipped = (late * buffer.sampleRate + 999'999'999) / 1'000'000'000;
-    if (skipped >= samples)
+    if (skipped * bytesPerSample >= buffer.samples.size())
         return std::nullopt;
     AudioBuffer rest = buffer;
     rest.samples = buffer.samples.mid(skipped * bytesPerSample);
-    rest.presentationTime = buffer.presentationTime + HostTime(skipped * 1'000'000'000 / buffer.sampleRate);
+    rest.presentationTime = buffer.presentationTime + HostTime(std::int64_t(skipped) * 1'000'000'000 / buffer.sampleRate);
     return rest;
 }
 
 // The bytes of the buffer's samples taken before the time.
 qsizetype soundBytesBefore(const AudioBuffer& buffer, HostTime end)
 {
-    const qsizetype bytesPerSample = qsizetype(sizeof(float)) * buffer.channels;
-    const std::int64_t samples = (end - buffer.presentationTime).count() * buffer.sampleRate / 1'000'000'000;
-    return std::min(buffer.samples.size(), qsizetype(std::max<std::int64_t>(samples, 0)) * bytesPerSample);
+    return samplesBefore(buffer, end) * qsizetype(sizeof(float)) * buffer.channels;
+}
+
+// The part of the buffer captured before the time; none when the buffer
+// began after.
+std::optional<AudioBuffer> soundBefore(const AudioBuffer& buffer, HostTime end)
+{
+    AudioBuffer head = buffer;
+    head.samples.truncate(soundBytesBefore(buffer, end));
+    if (head.samples.isEmpty())
+        return std::nullopt;
+    return head;
 }
 
 } // namespace
@@ -63,7 +79,7 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
 {
     const HostTime captured = frame.frame.presentationTime;
     const std::lock_guard lock(m_mutex);
-    if (m_pausedSince || frame.status != StreamFrame::Status::complete || capturedWhilePaused(captured))
+    if (frame.status != StreamFrame::Status::complete || capturedWhilePaused(captured))
         return;
     const HostTime written = movieTime(captured);
     const bool first = !m_firstVideoSampleTime;
@@ -84,12 +100,9 @@ void StreamOutput::appendVideo(const StreamFrame& frame)
 
 void StreamOutput::appendAudio(const AudioBuffer& buffer)
 {
-    const HostTime captured = buffer.presentationTime;
     std::function<void()> reached;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_pausedSince || capturedWhilePaused(captured))
-            return;
         if (m_firstVideoSampleTime)
             appendAudioInSession(buffer);
         else
@@ -106,18 +119,39 @@ void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)
     const std::optional<AudioBuffer> inSession = soundFrom(buffer, *m_firstVideoSampleTime);
     if (!inSession)
         return;
-    const HostTime written = movieTime(inSession->presentationTime);
-    if (m_latestAudioSampleTime && written <= *m_latestAudioSampleTime)
-        return;
-    m_soundEnd = std::max(m_soundEnd.value_or(written), written + inSession->length());
-    if (m_soundEndsAt && written >= *m_soundEndsAt)
-        return;
-    AudioBuffer retimed = *inSession;
-    retimed.presentationTime = written;
-    if (m_soundEndsAt)
-        retimed.samples.truncate(soundBytesBefore(retimed, *m_soundEndsAt));
-    m_writer.appendAudio(std::move(retimed));
-    m_latestAudioSampleTime = written;
+    // Also sound cut for a pause takes the sound that far: the stop of a
+    // recording paused waits for no more.
+    const HostTime reaches = movieTime(inSession->presentationTime + inSession->length());
+    m_soundEnd = std::max(m_soundEnd.value_or(reaches), reaches);
+    for (const AudioBuffer& part : soundOutsideThePauses(*inSession)) {
+        const HostTime written = movieTime(part.presentationTime);
+        if (m_latestAudioSampleTime && written <= *m_latestAudioSampleTime)
+            continue;
+        if (m_soundEndsAt && written >= *m_soundEndsAt)
+            return;
+        AudioBuffer retimed = part;
+        retimed.presentationTime = written;
+        if (m_soundEndsAt)
+            retimed.samples.truncate(soundBytesBefore(retimed, *m_soundEndsAt));
+        m_writer.appendAudio(std::move(retimed));
+        m_latestAudioSampleTime = written;
+    }
+}
+
+std::vector<AudioBuffer> StreamOutput::soundOutsideThePauses(const AudioBuffer& buffer) const
+{
+    std::vector<AudioBuffer> parts;
+    std::optional<AudioBuffer> rest = buffer;
+    for (const PausedSpan& span : m_pausedSpans) {
+        if (!rest)
+            break;
+        if (std::optional<AudioBuffer> before = soundBefore(*rest, span.begin))
+            parts.push_back(std::move(*before));
+        rest = span.end ? soundFrom(*rest, *span.end) : std::nullopt;
+    }
+    if (rest)
+        parts.push_back(std::move(*rest));
+    return parts;
 }
 
 void StreamOutput::endSoundAt(HostTime movieTime, std::function<void()> reached)
@@ -149,23 +183,21 @@ void StreamOutput::keepUntilTheSessionStarts(const AudioBuffer& buffer)
 void StreamOutput::pause(HostTime at)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_pausedSince)
-        m_pausedSince = at;
+    if (m_pausedSpans.empty() || m_pausedSpans.back().end)
+        m_pausedSpans.push_back({at, std::nullopt});
 }
 
 void StreamOutput::resume(HostTime at)
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_pausedSince)
-        return;
-    m_pausedSpans.push_back({*m_pausedSince, at});
-    m_pausedSince.reset();
+    if (!m_pausedSpans.empty() && !m_pausedSpans.back().end)
+        m_pausedSpans.back().end = at;
 }
 
 bool StreamOutput::isPaused() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_pausedSince.has_value();
+    return !m_pausedSpans.empty() && !m_pausedSpans.back().end;
 }
 
 std::optional<HostTime> StreamOutput::latestVideoSampleTime() const
@@ -176,19 +208,17 @@ std::optional<HostTime> StreamOutput::latestVideoSampleTime() const
 
 bool StreamOutput::capturedWhilePaused(HostTime captured) const
 {
-    for (const PausedSpan& span : m_pausedSpans) {
-        if (captured >= span.begin && captured < span.end)
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(m_pausedSpans, [captured](const PausedSpan& span) {
+        return captured >= span.begin && (!span.end || captured < *span.end);
+    });
 }
 
 HostTime StreamOutput::movieTime(HostTime captured) const
 {
     HostTime paused {};
     for (const PausedSpan& span : m_pausedSpans) {
-        if (span.end <= captured)
-            paused += span.end - span.begin;
+        if (span.begin < captured)
+            paused += std::min(captured, span.end.value_or(captured)) - span.begin;
     }
     return captured - paused;
 }

@@ -34,9 +34,11 @@ public:
     void appendVideo(const StreamFrame& frame);
     void appendAudio(const AudioBuffer& buffer);
 
-    // Everything captured from the pause to the resume is dropped, also what
-    // arrives after the resume; what follows is moved back by the paused span.
-    // A second pause while paused keeps the first one's time.
+    // Everything captured from the pause to the resume is dropped, sample by
+    // sample, whenever it arrives: the sound captured before the pause is
+    // kept though it arrives while paused, as a source that hands its sound
+    // over in blocks of seconds brings it. What follows is moved back by the
+    // paused span. A second pause while paused keeps the first one's time.
     void pause(HostTime at = hostClockNow());
     void resume(HostTime at = hostClockNow());
     bool isPaused() const;
@@ -54,27 +56,28 @@ public:
 private:
     struct PausedSpan {
         HostTime begin;
-        HostTime end;
+        std::optional<HostTime> end; // none while paused
     };
-
 
     // Under the lock: the buffer on the time line from the first frame on.
     void appendAudioInSession(const AudioBuffer& buffer);
+    // Under the lock: the parts of the buffer captured outside the pauses.
+    std::vector<AudioBuffer> soundOutsideThePauses(const AudioBuffer& buffer) const;
     // Under the lock: the waiter for the sound's end, once the sound has
     // reached it, taken.
     std::function<void()> takeSoundEndReached();
     // Under the lock: keeps a buffer that came before the first frame, which
     // its own queue may still be bringing; a second of sound at most.
     void keepUntilTheSessionStarts(const AudioBuffer& buffer);
-    // Under the lock: whether a buffer captured then was taken in a pause.
+    // Under the lock: whether a frame captured then was taken in a pause.
     bool capturedWhilePaused(HostTime captured) const;
-    // Under the lock: the capture time minus the pauses that ended before it.
+    // Under the lock: the capture time minus the pauses before it; a time in
+    // a pause is where that pause begins in the movie.
     HostTime movieTime(HostTime captured) const;
 
     MovieWriter& m_writer;
     mutable std::mutex m_mutex;
-    std::optional<HostTime> m_pausedSince;
-    std::vector<PausedSpan> m_pausedSpans;
+    std::vector<PausedSpan> m_pausedSpans; // the last one open while paused
     std::optional<HostTime> m_firstVideoSampleTime; // as captured
     std::optional<HostTime> m_latestVideoSampleTime; // movie time
     std::optional<HostTime> m_latestAudioSampleTime; // movie time

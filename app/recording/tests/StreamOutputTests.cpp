@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 using namespace orvel;
@@ -143,6 +144,55 @@ TEST_F(StreamOutputTest, DropsWhatWasCapturedInAPauseEvenWhenItArrivesAfterTheRe
 
     const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(110.0)}};
     EXPECT_EQ(writer.appends, expected);
+}
+
+// A source may hand its sound over in blocks of seconds, each arriving once
+// its last sample is in: the sound captured before the pause arrives while
+// paused, and a block may span the pause or its either end. Whatever the
+// blocks' length, the sound is cut by each sample's time: all of it from the
+// first frame on except what was captured from the pause to the resume, on
+// one unbroken time line.
+TEST_F(StreamOutputTest, CutsExactlyThePausedSoundWhateverTheBlocksItComesIn)
+{
+    const HostTime pause = seconds(103.3);
+    const HostTime resume = seconds(105.1);
+    const HostTime end = seconds(108.0);
+    for (const HostTime block : {HostTime(20ms), HostTime(500ms), HostTime(2s), HostTime(4s)}) {
+        SCOPED_TRACE(std::to_string(block.count() / 1'000'000) + " ms blocks");
+        RecordingMovieWriter blockWriter;
+        StreamOutput blockOutput {blockWriter};
+        blockOutput.appendVideo(frameAt(100.0));
+        bool paused = false;
+        bool resumed = false;
+        for (HostTime captured = seconds(100.0); captured < end; captured += block) {
+            const HostTime arrives = captured + block;
+            if (!paused && arrives > pause) {
+                blockOutput.pause(pause);
+                paused = true;
+            }
+            if (!resumed && arrives > resume) {
+                blockOutput.resume(resume);
+                resumed = true;
+            }
+            const auto samples = qsizetype(block.count() * 48 / 1'000'000);
+            blockOutput.appendAudio({QByteArray(samples * qsizetype(sizeof(float)), '\0'), 48000, 1, captured});
+        }
+
+        // The sound written, part after part, each where the one before ended.
+        std::int64_t written = 0;
+        HostTime expectedStart = seconds(100.0);
+        for (std::size_t append = 0, sound = 0; append < blockWriter.appends.size(); ++append) {
+            if (blockWriter.appends[append].track != 'a')
+                continue;
+            EXPECT_NEAR(double(blockWriter.appends[append].at.count()), double(expectedStart.count()), 21'000.0)
+                << "part " << sound << " does not follow the one before";
+            const std::int64_t samples = blockWriter.soundBytes[sound++] / std::int64_t(sizeof(float));
+            written += samples;
+            expectedStart = blockWriter.appends[append].at + HostTime(samples * 1'000'000'000 / 48000);
+        }
+        const std::int64_t expected = (end - seconds(100.0) - (resume - pause)).count() * 48 / 1'000'000;
+        EXPECT_NEAR(double(written), double(expected), 2.0) << "samples written";
+    }
 }
 
 TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
