@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvel {
@@ -46,30 +47,40 @@ char32_t decode(const unsigned char* bytes, int length)
         | (bytes[3] & 0x3F);
 }
 
-// Case-folds UTF-8 into out, replacing what it held. A folded character
-// takes at most half as many bytes again as the character (two bytes to
-// three), and the buffer keeps its room from one text to the next.
-void foldInto(QByteArray& out, const QByteArray& utf8)
+// Case-folds the UTF-8 bytes to out and returns where they end there. A
+// folded character takes at most half as many bytes again as the character
+// (two bytes to three).
+char* foldTo(char* out, const unsigned char* bytes, qsizetype size)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.constData());
-    const qsizetype size = utf8.size();
-    out.resize(size + size / 2 + 4);
-    char* written = out.data();
     for (qsizetype at = 0; at < size;) {
         const unsigned char byte = bytes[at];
         if (byte < 0x80) {
-            *written++ = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
+            *out++ = char(byte >= 'A' && byte <= 'Z' ? byte + ('a' - 'A') : byte);
             ++at;
             continue;
         }
         const int length = sequenceLength(byte);
         if (length > size - at)
             break;
-        written = writeUtf8(written, QChar::toCaseFolded(decode(bytes + at, length)));
+        out = writeUtf8(out, QChar::toCaseFolded(decode(bytes + at, length)));
         at += length;
     }
-    out.resize(written - out.constData());
+    return out;
 }
+
+qsizetype foldedRoom(qsizetype size)
+{
+    return size + size / 2 + 4;
+}
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The bytes of a text folded and searched at a time: words found near a
+// text's start, as a search often finds them, spare folding the rest.
+constexpr qsizetype kPiece = 512;
 
 } // namespace
 
@@ -81,14 +92,35 @@ RecognizedText::RecognizedText(const QString& text) : m_utf8(text.toUtf8())
 
 RecognizedTextSearch::RecognizedTextSearch(const QString& words)
 {
-    foldInto(m_words, words.toUtf8());
+    const QByteArray utf8 = words.toUtf8();
+    m_words.resize(foldedRoom(utf8.size()));
+    char* const end = foldTo(m_words.data(), reinterpret_cast<const unsigned char*>(utf8.constData()), utf8.size());
+    m_words.resize(end - m_words.constData());
 }
 
 bool RecognizedTextSearch::isFoundIn(const RecognizedText& text) const
 {
-    foldInto(m_folded, text.utf8());
-    return ::memmem(m_folded.constData(), size_t(m_folded.size()), m_words.constData(), size_t(m_words.size()))
-        != nullptr;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.utf8().constData());
+    const qsizetype size = text.utf8().size();
+    // Keeps its room from one text to the next.
+    m_folded.resize(foldedRoom(size));
+    char* const folded = m_folded.data();
+    char* written = folded;
+    // The words may begin in the piece before and end in this one.
+    const qsizetype overlap = std::max<qsizetype>(0, m_words.size() - 1);
+    qsizetype searchedFrom = 0;
+    for (qsizetype at = 0; at < size;) {
+        qsizetype end = std::min(size, at + kPiece);
+        while (end < size && isContinuation(bytes[end]))
+            ++end;
+        written = foldTo(written, bytes + at, end - at);
+        if (::memmem(folded + searchedFrom, size_t(written - folded - searchedFrom), m_words.constData(),
+                     size_t(m_words.size())))
+            return true;
+        searchedFrom = std::max<qsizetype>(0, written - folded - overlap);
+        at = end;
+    }
+    return m_words.isEmpty();
 }
 
 } // namespace orvel

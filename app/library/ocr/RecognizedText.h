@@ -27,9 +27,9 @@ private:
 
 // The words a search looks for in recognised texts, found as
 // QString::contains(words, Qt::CaseInsensitive) finds them: each text is
-// case-folded code point by code point, as Qt compares them, into a buffer of
-// the search's own and searched as bytes, which costs less than Qt's search
-// of the same text in UTF-16. One thread at a time.
+// case-folded code point by code point, as Qt compares them, a piece at a
+// time into a buffer of the search's own, and searched as bytes, which costs
+// no more than Qt's search of the same text in UTF-16. One thread at a time.
 class RecognizedTextSearch {
 public:
     explicit RecognizedTextSearch(const QString& words);

@@ -49,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         Search{"Cyrillic", QStringLiteral("СЧЁТ на оплату"), QStringLiteral("счёт НА")},
         Search{"TwoToThreeBytes", QStringLiteral("\u023A and more"), QStringLiteral("\u2C65 AND")},
         Search{"Cjk", QStringLiteral("会議の議事録 2026"), QStringLiteral("議事録 2026")},
-        Search{"Emoji", QStringLiteral("Launch 🚀 today"), QStringLiteral("🚀 TODAY")}),
+        Search{"Emoji", QStringLiteral("Launch 🚀 today"), QStringLiteral("🚀 TODAY")},
+        // Texts are searched a piece at a time: words across the pieces' seams.
+        Search{"AcrossAPiece", QString(509, QLatin1Char('a')) + QStringLiteral("XYZ end"), QStringLiteral("axyz e")},
+        Search{"AcrossAPieceInACharacter", QString(511, QLatin1Char('a')) + QStringLiteral("ÉTÉ"), QStringLiteral("aété")},
+        Search{"FarIntoALongText", QStringLiteral("line\n").repeated(900) + QStringLiteral("Total Due"),
+               QStringLiteral("line\ntotal due")},
+        Search{"NotInALongText", QStringLiteral("line\n").repeated(900), QStringLiteral("line\nline\nlinE\nx")}),
     [](const ::testing::TestParamInfo<Search>& sample) { return std::string(sample.param.name); });
 
 namespace {
