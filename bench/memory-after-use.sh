@@ -50,8 +50,8 @@
 # larger libraries, Orvel signed in from the start. With ORVEL_BENCH_INDEX=built the text index holds the
 # older captures' text from the start, as after an earlier run, instead of
 # reading them during this one. With ORVEL_BENCH_SMAPS set to a folder, the process's /proc smaps at each
-# step are kept there (idle, after-50, after-200, popover, after-popover,
-# after-recordings), to tell which mappings hold what. With ORVEL_BENCH_AT_STEP
+# step are kept there (idle, after-50, after-200, popover-opened,
+# popover-search, popover, after-popover, after-recordings), to tell which mappings hold what. With ORVEL_BENCH_AT_STEP
 # set to a command, it is run after each step's figures are read, with the
 # step's name and Orvel's process id, and the script goes on once it ends: to
 # attach heaptrack at one step and stop it at a later one, or to read the
@@ -62,7 +62,14 @@
 # list scrolled against the scroll's length, and the time a capture passed.
 # With ORVEL_BENCH_THUMBNAILS=filled the desktop's thumbnail cache holds the
 # older captures' large thumbnails from the start, as on a desktop whose file
-# manager or an earlier run made them.
+# manager or an earlier run made them. With ORVEL_BENCH_CAPTURES=pages each
+# older capture is a 1920 x 1080 page of text (70 lines) instead of a
+# 640 x 360 picture with one line, and the built index holds its 70 lines, as
+# the library of a user who captures documents and web pages: about 35 MB of
+# text index at 10,000 captures. The popover's memory is taken 3 s after it
+# opened (before the list is browsed), after the search, and once browsed;
+# the peak resident size (the process's high-water mark since its start) is
+# printed as the popover closes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/release/bin/orvel}")
@@ -142,12 +149,44 @@ display -window root "$work/backdrop.png" || true
 # it, each a minute older than the next, all before the run.
 library="$XDG_PICTURES_DIR/Orvel"
 mkdir -p "$library"
-if (( older_captures > 0 )); then
+# A page of text: 70 lines of words, the capture's number in its first line.
+pages=0
+[ "${ORVEL_BENCH_CAPTURES:-pictures}" != pages ] || pages=1
+page_lines=70
+if (( older_captures > 0 && pages )); then
+    mkdir -p "$work/thumbnails"
+    # OFFSET is where a run of pages starts, for runs made side by side.
+    python3 - "$page_lines" >"$work/page.txt" <<'PAGE'
+import random, sys
+words = ("invoice total meeting notes quarterly report budget project deadline review customer payment due "
+         "summary schedule agenda item action owner status release build server account balance order "
+         "shipping address contact phone email message update draft final version table figure chart").split()
+rng = random.Random(7)
+print("Capture %{eif:n+OFFSET+1:d} of the library, page %{eif:n+OFFSET+1:d}")
+for line in range(int(sys.argv[1]) - 1):
+    print(" ".join(rng.choice(words) for _ in range(6)).capitalize() + " %{eif:(n+OFFSET)*70+" + str(line) + ":d}")
+PAGE
+    # A page takes ffmpeg a tenth of a second: the pages are made in runs on
+    # every processor at once.
+    runs=$(nproc)
+    per_run=$(( (older_captures + runs - 1) / runs ))
+    for (( first = 1; first <= older_captures; first += per_run )); do
+        count=$(( older_captures - first + 1 < per_run ? older_captures - first + 1 : per_run ))
+        sed "s/OFFSET/$(( first - 1 ))/g" "$work/page.txt" >"$work/page-$first.txt"
+        ffmpeg -loglevel error -f lavfi -i color=white:size=1920x1080:rate=1 -frames:v "$count" \
+            -filter_complex "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:textfile=$work/page-$first.txt:fontsize=13:line_spacing=2:fontcolor=black:x=40:y=10,split[capture][small];[small]scale=256:-1[thumbnail]" \
+            -map '[capture]' -frames:v "$count" -start_number "$first" "$library/Older capture %d.png" \
+            -map '[thumbnail]' -frames:v "$count" -start_number "$first" "$work/thumbnails/%d.png" &
+    done
+    wait
+elif (( older_captures > 0 )); then
     mkdir -p "$work/thumbnails"
     ffmpeg -loglevel error -f lavfi -i testsrc2=size=640x360:rate=1 -frames:v "$older_captures" -start_number 1 \
         -filter_complex "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf:text='Capture %{n} of the library':fontsize=40:fontcolor=black:box=1:boxcolor=white:x=40:y=150,split[capture][small];[small]scale=256:-1[thumbnail]" \
         -map '[capture]' -frames:v "$older_captures" -start_number 1 "$library/Older capture %d.png" \
         -map '[thumbnail]' -frames:v "$older_captures" -start_number 1 "$work/thumbnails/%d.png"
+fi
+if (( older_captures > 0 )); then
     python3 - "$library" "$older_captures" <<'MTIMES'
 import os, sys, time
 folder, count = sys.argv[1], int(sys.argv[2])
@@ -183,22 +222,28 @@ rm -rf "$work/thumbnails"
 # With ORVEL_BENCH_INDEX=built the text index already holds the older
 # captures' text, as it does for a user whose index read them in an earlier
 # run: each capture's content digest, its address and the line written on it
-# (ffmpeg numbers the frames it draws from 0, the files from 1).
+# (ffmpeg numbers the frames it draws from 0, the files from 1), or the page.
 if [ "${ORVEL_BENCH_INDEX:-read}" = built ] && (( older_captures > 0 )); then
-    python3 - "$library" "$older_captures" "$XDG_DATA_HOME/orvel" <<'INDEX'
-import hashlib, json, os, sys, urllib.parse
-folder, count, internal = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    python3 - "$library" "$older_captures" "$XDG_DATA_HOME/orvel" "$pages" "$work/page.txt" <<'INDEX'
+import hashlib, json, os, re, sys, urllib.parse
+folder, count, internal, pages, page = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4] == "1", sys.argv[5]
+# A page's lines as drawn on capture number `capture` (ffmpeg's frame n + 1).
+lines = open(page).read().splitlines() if pages else []
+def drawn(capture):
+    return "\n".join(re.sub(r"%\{eif:([^:]*):d\}", lambda m: str(eval(m.group(1), {"n": capture - 1, "OFFSET": 0})), line)
+                     for line in lines) + "\n"
 items = []
 for capture in range(1, count + 1):
     path = os.path.join(folder, f"Older capture {capture}.png")
     with open(path, "rb") as picture:
         digest = hashlib.md5(picture.read()).hexdigest()
     items.append({"id": digest, "url": "file://" + urllib.parse.quote(path),
-                  "recognizedText": f"Capture {capture - 1} of the library"})
+                  "recognizedText": drawn(capture) if pages else f"Capture {capture - 1} of the library"})
 os.makedirs(internal, mode=0o700, exist_ok=True)
 index = os.path.join(internal, "ocr_menu_items_data.json")
 with open(os.open(index, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as out:
     json.dump(items, out)
+print(f"text index: {os.path.getsize(index) / 1e6:.1f} MB")
 INDEX
 fi
 
@@ -248,6 +293,7 @@ browse_list() {
     xdotool mousemove $(( x + 220 )) $(( y + 90 )) click --delay 0 1
     xdotool type --delay 80 library
     sleep 3
+    measure "popover after a search" popover-search
     xdotool key --delay 0 ctrl+a BackSpace
     sleep 2
 }
@@ -385,7 +431,8 @@ wait_until "the popover" popover_shown >/dev/null
 sleep 1
 (( ! whole_run )) || sign_in
 wait_until "the popover with the list" popover_shown >/dev/null
-sleep 2
+sleep 3
+measure "popover 3 s after it opened" popover-opened
 browse_list
 if [ "${ORVEL_BENCH_SCROLL:-}" = end ]; then
     scroll_to_end
@@ -393,6 +440,7 @@ if [ "${ORVEL_BENCH_SCROLL:-}" = end ]; then
 fi
 measure "popover open over $(( older_captures + captures )) captures" popover
 workers_reading=$(text_engine_workers_kib)
+peak_with_popover=$(awk '/^VmHWM:/ { print $2 }' "/proc/$orvel/status")
 xdotool mousemove "$icon_x" "$icon_y" click --delay 0 1
 wait_until "the popover to close" popover_gone >/dev/null
 # A library of thousands takes the index longer than the longest wait: the
@@ -439,7 +487,7 @@ if [ "${ORVEL_BENCH_SCROLL:-}" = end ]; then
     awk -v ms="$scroll_ms" -v ticks="$scroll_ticks" -v hz="$ticks_per_second" -v captures="$(( older_captures + captures ))" \
         'BEGIN { printf "scrolled to the end in %.1f s: Orvel spent %.1f s of processor time (%.2f of a processor), %.2f ms a capture passed\n", ms / 1000, ticks / hz, ticks / hz / (ms / 1000), 1000 * ticks / hz / captures }'
 fi
-echo "peak resident: $(mib "$peak") MiB"
+echo "peak resident: $(mib "$peak_with_popover") MiB as the popover closed, $(mib "$peak") MiB at the end"
 read -r worker_count worker_kib <<<"$workers_reading"
 echo "text engine workers reading with the popover open, their own processes apart from Orvel's: $worker_count, $(mib "$worker_kib") MiB resident"
 (( ! whole_run )) || echo "$captures screenshots against $first_captures: $(ratio "$after_all" "$after_first")x"
