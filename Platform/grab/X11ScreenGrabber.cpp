@@ -8,10 +8,15 @@
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 namespace orvel {
 
 namespace {
+
+// A stream's segment that no grab took for this many grabs, about a second
+// of a recording, lay free since its backlog of images went.
+constexpr std::uint64_t kIdleGrabs = 30;
 
 using GrabResult = Result<QImage, ScreenGrabError>;
 
@@ -123,8 +128,16 @@ void X11ScreenGrabber::keepSegments(int count)
 {
     std::lock_guard lock(m_mutex);
     m_segmentsKept = static_cast<std::size_t>(std::max(count, 1));
-    letGoOfKeptSegmentsBeyond(m_segmentsKept);
+    m_forStream = true;
+    // Those kept so far are the screen's size.
+    letGoOfKeptSegmentsBeyond(0);
     xcb_flush(m_connection.get());
+}
+
+std::size_t X11ScreenGrabber::streamSegmentBytes(const QImage& image)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return (static_cast<std::size_t>(image.sizeInBytes()) + page - 1) / page * page;
 }
 
 void X11ScreenGrabber::releaseKeptMemory()
@@ -156,6 +169,8 @@ struct X11ScreenGrabber::SharedSegment {
     xcb_shm_seg_t serverName = 0;
     // Whether an image's pixels lie in the memory.
     std::atomic<bool> lent{false};
+    // The count of the grab that last took it.
+    std::uint64_t lastGrab = 0;
 
     ~SharedSegment() { shmdt(memory); }
 };
@@ -201,20 +216,49 @@ std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::attachSegment
 
 std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::freeSegment(std::size_t size)
 {
+    ++m_grabs;
+    std::shared_ptr<SharedSegment> segment = keptFreeSegment(size);
+    if (!segment) {
+        segment = attachSegment(m_forStream ? size : std::max(size, screenBytes()));
+        if (!segment)
+            return nullptr;
+        segment->lent = true;
+        keep(segment);
+    }
+    segment->lastGrab = m_grabs;
+    if (m_forStream)
+        letGoOfIdleSegments();
+    return segment;
+}
+
+std::shared_ptr<X11ScreenGrabber::SharedSegment> X11ScreenGrabber::keptFreeSegment(std::size_t size)
+{
     for (const std::shared_ptr<SharedSegment>& kept : m_keptSegments) {
         if (kept->size >= size && !kept->lent.exchange(true))
             return kept;
     }
-    // Large enough for any grab of the screen, so that one segment serves them all.
+    return nullptr;
+}
+
+// Large enough for any grab of the screen, so that one segment serves every
+// screenshot. A stream's segments are the size of its grabs instead: each
+// image on its way pins one.
+std::size_t X11ScreenGrabber::screenBytes() const
+{
     const xcb_screen_t& screen = *m_connection.screen();
-    const std::size_t screenSize = static_cast<std::size_t>(bytesPerLine(screen.width_in_pixels, *m_format))
-        * screen.height_in_pixels;
-    std::shared_ptr<SharedSegment> segment = attachSegment(std::max(size, screenSize));
-    if (!segment)
-        return nullptr;
-    segment->lent = true;
-    keep(segment);
-    return segment;
+    return static_cast<std::size_t>(bytesPerLine(screen.width_in_pixels, *m_format)) * screen.height_in_pixels;
+}
+
+void X11ScreenGrabber::letGoOfIdleSegments()
+{
+    // The grabs take the first free segments: those a backlog of images made
+    // lie idle once it is gone, and nothing needs them until the next one.
+    std::erase_if(m_keptSegments, [&](const std::shared_ptr<SharedSegment>& kept) {
+        if (m_grabs - kept->lastGrab <= kIdleGrabs || kept->lent.exchange(true))
+            return false;
+        xcb_shm_detach(m_connection.get(), kept->serverName);
+        return true;
+    });
 }
 
 void X11ScreenGrabber::keep(std::shared_ptr<SharedSegment> segment)

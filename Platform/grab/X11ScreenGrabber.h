@@ -5,6 +5,7 @@
 #include "Platform/display/X11Connection.h"
 #include "Platform/grab/ScreenGrabber.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,8 +37,13 @@ public:
     // their way while the next grabs come: up to that many segments are kept
     // (one unless told), each reused once its image is gone, so that neither
     // a copy of the pixels nor fresh memory is needed for a grab. With more
-    // images held, the oldest kept segment is let go for a new one.
+    // images held, the oldest kept segment is let go for a new one. From
+    // then on each segment is the size of its grab, not the screen's, and
+    // one that lay free for a second's grabs is let go.
     void keepSegments(int count);
+    // The memory each image of such a stream pins while it lives, for
+    // images of this one's size: a segment of its own, in whole pages.
+    static std::size_t streamSegmentBytes(const QImage& image);
     // The grab's outcome returned rather than handed to a completion.
     Result<QImage, ScreenGrabError> grabNow(const QRect& nativeRect);
 
@@ -50,9 +56,12 @@ private:
     // image holds, else a new one that is kept from then on. None when the
     // server cannot attach it.
     std::shared_ptr<SharedSegment> freeSegment(std::size_t size);
+    std::shared_ptr<SharedSegment> keptFreeSegment(std::size_t size);
     std::shared_ptr<SharedSegment> attachSegment(std::size_t size);
+    std::size_t screenBytes() const;
     void keep(std::shared_ptr<SharedSegment> segment);
     void letGoOfKeptSegmentsBeyond(std::size_t count);
+    void letGoOfIdleSegments();
     // Called when the last image sharing a segment's pixels goes, on
     // whichever thread that is: the segment is free for the next grab.
     static void returnSegment(void* handle);
@@ -64,6 +73,10 @@ private:
     // The most recently attached last.
     std::vector<std::shared_ptr<SharedSegment>> m_keptSegments;
     std::size_t m_segmentsKept = 1;
+    // Whether the grabs are a stream's (keepSegments()).
+    bool m_forStream = false;
+    // How many grabs took a segment so far.
+    std::uint64_t m_grabs = 0;
     std::mutex m_mutex;
 };
 

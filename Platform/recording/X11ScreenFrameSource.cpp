@@ -59,6 +59,18 @@ QSize X11ScreenFrameSource::screenSize() const
     return size;
 }
 
+// A server that went away between a read and this question answers with no
+// size at all: that is a lost connection, never a screen of another size.
+std::optional<ScreenRecordingError> X11ScreenFrameSource::screenChange(std::optional<QSize> startSize) const
+{
+    const QSize size = screenSize();
+    if (!size.isValid() || xcb_connection_has_error(m_connection->get()))
+        return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
+    if (startSize && size != *startSize)
+        return ScreenRecordingError{ScreenRecordingError::Kind::geometryChanged, {}};
+    return std::nullopt;
+}
+
 Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFrame, StopHandler onStop)
 {
     m_connection = std::make_unique<X11Connection>(m_displayName);
@@ -73,10 +85,11 @@ Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFr
         return Started::failure({ScreenRecordingError::Kind::grabFailed, first.error().description()});
     m_onFrame = std::move(onFrame);
     m_onStop = std::move(onStop);
-    m_mostFramesInFlight = static_cast<int>(
-        std::max<qsizetype>(leastFramesInFlight, maxBytesInFlight / std::max<qsizetype>(1, first.value().sizeInBytes())));
     // Each frame on its way holds the segment it was read into, and so do
-    // the last frame, kept for the repeats, and the one being read.
+    // the last frame, kept for the repeats, and the one being read: the
+    // budget counts what the segments pin.
+    m_mostFramesInFlight = static_cast<int>(std::max<std::size_t>(
+        leastFramesInFlight, maxBytesInFlight / X11ScreenGrabber::streamSegmentBytes(first.value())));
     m_grabber->keepSegments(m_mostFramesInFlight + 2);
     m_stopping = false;
     m_handingOver = true;
@@ -104,8 +117,8 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
     int reads = 0;
     const auto read = [&](HostTime stamp) {
         std::optional<ScreenRecordingError> error = readFrame(stamp);
-        if (!error && reads++ % kFramesBetweenGeometryChecks == 0 && screenSize() != startSize)
-            error = ScreenRecordingError{ScreenRecordingError::Kind::geometryChanged, {}};
+        if (!error && reads++ % kFramesBetweenGeometryChecks == 0)
+            error = screenChange(startSize);
         if (error) {
             m_delivery.async([this, error = *error] {
                 if (m_onStop && !m_stopping)
@@ -157,8 +170,8 @@ std::optional<ScreenRecordingError> X11ScreenFrameSource::readFrame(HostTime sta
         xcb_discard_reply(connection, pointerRequest.sequence);
         // The grabber's connection is its own; a round trip on ours tells
         // whether the server is still there.
-        if (!screenSize().isValid() || xcb_connection_has_error(m_connection->get()))
-            return ScreenRecordingError{ScreenRecordingError::Kind::connectionLost, {}};
+        if (const std::optional<ScreenRecordingError> lost = screenChange(std::nullopt))
+            return lost;
         return ScreenRecordingError{ScreenRecordingError::Kind::grabFailed, pixels.error().description()};
     }
     m_lastFrame = std::move(pixels).value();

@@ -39,6 +39,9 @@ private:
     // false, and counted as dropped, while too many are in flight.
     bool deliver(VideoFrame frame, bool repeat);
     QSize screenSize() const;
+    // Why the recording must stop, asked of the server: it went away, or,
+    // given the size the recording started at, its screen has another one now.
+    std::optional<ScreenRecordingError> screenChange(std::optional<QSize> startSize) const;
 
     const QRect m_rect;
     const QByteArray m_displayName;

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -60,6 +63,24 @@ int sharedSegmentsMapped()
     if (!maps.open(QIODevice::ReadOnly))
         return -1;
     return static_cast<int>(maps.readAll().count("/SYSV"));
+}
+
+// The sizes of the segments of memory shared with the X server that this
+// process maps, by their place.
+std::map<QByteArray, qint64> sharedSegmentSizes()
+{
+    std::map<QByteArray, qint64> sizes;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return sizes;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (!line.contains("/SYSV"))
+            continue;
+        const QByteArray place = line.left(line.indexOf(' '));
+        const QList<QByteArray> bounds = place.split('-');
+        sizes[place] = bounds.value(1).toLongLong(nullptr, 16) - bounds.value(0).toLongLong(nullptr, 16);
+    }
+    return sizes;
 }
 
 class ScreenGrabberTest : public ::testing::Test {
@@ -175,6 +196,47 @@ TEST_F(ScreenGrabberTest, AStreamOfGrabsReusesItsKeptSegmentsOnceThePicturesGo)
     EXPECT_EQ(sharedSegmentsMapped(), before + kept) << "the kept segments serve the next grabs";
     for (const QImage& picture : held)
         EXPECT_TRUE(testing::isFilledWith(picture, blue));
+}
+
+// A recording's frames held back, as by a stalled encoder, each pin the
+// memory of their own pixels, not a whole screen's; once they are handled,
+// the segments they needed go within a second of grabs.
+TEST_F(ScreenGrabberTest, AStreamsSegmentsAreTheSizeOfItsGrabsAndThoseLeftIdleGo)
+{
+    const QRect area(320, 330, 40, 30);
+    const qint64 pageBytes = sysconf(_SC_PAGESIZE);
+    const qint64 areaBytes = (qint64(area.width()) * 4 * area.height() + pageBytes - 1) / pageBytes * pageBytes;
+    X11ScreenGrabber streamGrabber;
+    ASSERT_TRUE(streamGrabber.grabNow(area).isSuccess()) << "a screenshot's grab before the stream";
+    streamGrabber.keepSegments(200);
+    const std::map<QByteArray, qint64> before = sharedSegmentSizes();
+    const auto segmentsSinceTheStart = [&] {
+        std::vector<qint64> sizes;
+        for (const auto& [place, size] : sharedSegmentSizes()) {
+            if (!before.contains(place))
+                sizes.push_back(size);
+        }
+        return sizes;
+    };
+
+    constexpr int backlog = 60;
+    std::vector<QImage> held;
+    for (int index = 0; index < backlog; ++index) {
+        Result<QImage, ScreenGrabError> grabbed = streamGrabber.grabNow(area);
+        ASSERT_TRUE(grabbed.isSuccess());
+        held.push_back(std::move(grabbed).value());
+    }
+    const std::vector<qint64> pinned = segmentsSinceTheStart();
+    EXPECT_EQ(pinned.size(), std::size_t(backlog));
+    for (const qint64 size : pinned)
+        ASSERT_EQ(size, areaBytes);
+
+    held.clear();
+    for (int index = 0; index < 2 * backlog; ++index) {
+        const Result<QImage, ScreenGrabError> grabbed = streamGrabber.grabNow(area);
+        ASSERT_TRUE(grabbed.isSuccess());
+    }
+    EXPECT_LE(segmentsSinceTheStart().size(), 2u) << "the segments the backlog needed are let go";
 }
 
 TEST_F(ScreenGrabberTest, RectanglesAreClippedToTheDesktopAndOneBeyondItFails)
