@@ -18,6 +18,7 @@ extern "C" {
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cmath>
 
 namespace orvel {
@@ -104,8 +105,12 @@ int GIFTranscoder::interrupt(void* opaque)
 
 int GIFTranscoder::writeToFile(void* opaque, unsigned char* bytes, int size)
 {
-    return static_cast<QSaveFile*>(opaque)->write(reinterpret_cast<const char*>(bytes), size) == size ? size
-                                                                                                      : AVERROR(EIO);
+    errno = 0;
+    if (static_cast<QSaveFile*>(opaque)->write(reinterpret_cast<const char*>(bytes), size) == size)
+        return size;
+    // The file tells only that the write failed; the system says why, a full
+    // disk above all, which FFmpeg's lines then name.
+    return AVERROR(errno != 0 ? errno : EIO);
 }
 
 bool GIFTranscoder::failed(int status, const char* doing)

@@ -1,6 +1,7 @@
 #include "Platform/media/FFmpegCommand.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/MovieProbe.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,27 @@ TEST_F(FFmpegCommand, AnyOtherCommandFailsWithItsReasonAndWritesNothing)
             << testCase.reason << ": " << result.failStackTrace.toStdString();
         EXPECT_EQ(orvel::testing::folderEntries(m_outputs), QStringList()) << testCase.reason;
     }
+}
+
+// A full disk is told as one, not as a failure of the device: the user has
+// to free space, and trying again as it is would fail again.
+TEST_F(FFmpegCommand, OnAFullDiskTheRunSaysSoAndLeavesNothing)
+{
+    const QString folder = output("full disk");
+    const orvel::testing::SmallFileSystem disk(folder, 64);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no small file system: " << disk.refusal().toStdString();
+    disk.fill();
+    const QStringList before = orvel::testing::folderEntries(folder);
+    RunRecord run;
+    run.start({QStringLiteral("-i"), movie("clip.mp4"), QStringLiteral("-vf"), kPaletteGraph, QStringLiteral("-y"),
+               folder + QStringLiteral("/out.gif")});
+    const FFmpegExecutionResult result = run.waitForResult();
+
+    EXPECT_TRUE(result.returnCode.isValueError());
+    EXPECT_TRUE(result.failStackTrace.contains(QLatin1String("No space left on device"))) << result.failStackTrace.toStdString();
+    EXPECT_FALSE(result.failStackTrace.contains(QLatin1String("Input/output error"))) << result.failStackTrace.toStdString();
+    EXPECT_EQ(orvel::testing::folderEntries(folder), before);
 }
 
 TEST_F(FFmpegCommand, WithoutOverwritingAnExistingGIFStays)
