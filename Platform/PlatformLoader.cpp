@@ -15,6 +15,7 @@
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/NullScreenFrameSource.h"
 #include "Platform/recording/X11ScreenFrameSource.h"
@@ -170,8 +171,8 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> PlatformLoader::ope
     DevicePipeline* pipeline = nullptr;
     DevicePipelineError error;
     if (!open.value()(settings, &pipeline, &error))
-        return Opened::failure(std::move(error));
-    return Opened::success(std::unique_ptr<DevicePipeline>(pipeline));
+        return Opened::failure(MediaModuleTexts::owned(std::move(error)));
+    return Opened::success(MediaModuleTexts::owning(std::unique_ptr<DevicePipeline>(pipeline)));
 }
 
 std::unique_ptr<GlobalMouseMonitor> PlatformLoader::createMouseMonitor() const

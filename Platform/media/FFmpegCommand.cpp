@@ -1,6 +1,7 @@
 #include "Platform/media/FFmpegCommand.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 
 namespace orvel {
 
@@ -27,7 +28,7 @@ std::shared_ptr<FFmpegExecution> executeFFmpegAsync(const QStringList& arguments
             callbacks.completion(FFmpegExecutionResult{FFmpegReturnCode{1}, line});
         return std::make_shared<EndedExecution>();
     }
-    return execute.value()(arguments, std::move(callbacks));
+    return execute.value()(arguments, MediaModuleTexts::owning(std::move(callbacks)));
 }
 
 } // namespace orvel

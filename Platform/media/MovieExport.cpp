@@ -1,6 +1,7 @@
 #include "Platform/media/MovieExport.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 
 namespace orvel {
 
@@ -27,7 +28,7 @@ std::shared_ptr<MovieExport> exportMovieRangeAsync(const QString& sourcePath, co
             completion({MovieExportStatus::failed, QStringLiteral("FFmpeg is not available: ") + start.error()});
         return std::make_shared<EndedExport>();
     }
-    return start.value()(sourcePath, destinationPath, range, std::move(completion));
+    return start.value()(sourcePath, destinationPath, range, MediaModuleTexts::owning(std::move(completion)));
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "Platform/media/MovieRecovery.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 
 namespace orvel {
 
@@ -13,7 +14,7 @@ Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath)
         return Result<void, MovieWriterError>::failure({MovieWriterError::Kind::noEncoder, recover.error()});
     MovieWriterError error;
     if (!recover.value()(moviePath, &error))
-        return Result<void, MovieWriterError>::failure(std::move(error));
+        return Result<void, MovieWriterError>::failure(MediaModuleTexts::owned(std::move(error)));
     return Result<void, MovieWriterError>::success();
 }
 

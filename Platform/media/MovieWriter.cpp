@@ -1,6 +1,7 @@
 #include "Platform/media/MovieWriter.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 
 namespace orvel {
 
@@ -16,8 +17,8 @@ Result<std::unique_ptr<MovieWriter>, MovieWriterError> openMovieWriter(const QSt
     MovieWriter* writer = nullptr;
     MovieWriterError error;
     if (!open.value()(path, video, audio ? &*audio : nullptr, &writer, &error))
-        return Opened::failure(std::move(error));
-    return Opened::success(std::unique_ptr<MovieWriter>(writer));
+        return Opened::failure(MediaModuleTexts::owned(std::move(error)));
+    return Opened::success(MediaModuleTexts::owning(std::unique_ptr<MovieWriter>(writer)));
 }
 
 void prepareMovieWriting()

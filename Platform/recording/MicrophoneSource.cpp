@@ -1,6 +1,7 @@
 #include "Platform/recording/MicrophoneSource.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MediaModuleTexts.h"
 
 #include <pthread.h>
 
@@ -17,8 +18,9 @@ Result<std::unique_ptr<MicrophoneSource>, MicrophoneError> MicrophoneSource::ope
     SoundInput* input = nullptr;
     MicrophoneError error;
     if (!openInput.value()(sourceName, &input, &error))
-        return Opened::failure(std::move(error));
-    return Opened::success(std::make_unique<MicrophoneSource>(std::unique_ptr<SoundInput>(input)));
+        return Opened::failure(MediaModuleTexts::owned(std::move(error)));
+    return Opened::success(
+        std::make_unique<MicrophoneSource>(MediaModuleTexts::owning(std::unique_ptr<SoundInput>(input))));
 }
 
 MicrophoneSource::MicrophoneSource(std::unique_ptr<SoundInput> input) : m_input(std::move(input)) {}

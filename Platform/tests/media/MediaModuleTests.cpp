@@ -3,9 +3,14 @@
 
 #include "Platform/tests/media/MediaJobs.h"
 
+#include "Platform/PlatformLoader.h"
+#include "Platform/core/FileLock.h"
 #include "Platform/logging/LibraryLog.h"
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/media/MovieRecovery.h"
 #include "Platform/media/MovieWriter.h"
+#include "Platform/recording/MicrophoneSource.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/ResidentPages.h"
 
@@ -20,6 +25,7 @@
 #include <algorithm>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -116,10 +122,10 @@ private:
 // The lines the program's log gets, from any thread.
 class LoggedLines {
 public:
-    bool anyContains(const QString& text) const
+    qsizetype countContaining(const QString& text) const
     {
         const std::lock_guard lock(m_mutex);
-        return std::any_of(m_lines.begin(), m_lines.end(), [&](const QString& line) { return line.contains(text); });
+        return std::count_if(m_lines.begin(), m_lines.end(), [&](const QString& line) { return line.contains(text); });
     }
 
 private:
@@ -147,11 +153,95 @@ TEST(MediaEncodingModuleTest, FinishesAgainOnceUnloadedAfterAFinishThatLoggedWha
         const Result<void, MovieWriterError> written
             = writeMovie(folder.filePath(QStringLiteral("%1.mp4").arg(round)), {1280, 720}, 30, Pace::allAtOnce);
         ASSERT_TRUE(written.isSuccess()) << written.error().detail.toStdString();
-        ASSERT_TRUE(log.anyContains(QStringLiteral("it left out"))) << "the case needs something left out";
+        // Each round's own line: the earlier rounds' lines stay in the log.
+        ASSERT_EQ(log.countContaining(QStringLiteral("it left out")), round + 1) << "the case needs something left out";
         const auto place = moduleMappings();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }, 10s));
         formerPlaces.push_back(std::make_unique<FormerModulePlace>(place));
         EXPECT_TRUE(formerPlaces.back()->isKept());
+    }
+}
+
+// A failure's text the module handed out, by the way it came.
+struct HandedText {
+    std::string way;
+    QString text;
+};
+
+// The texts of every way a failure comes out of the module: its entry
+// points' errors, its objects' and its runs' completions and lines.
+std::vector<HandedText> failureTextsOfEveryKind(const QTemporaryDir& folder)
+{
+    std::vector<HandedText> texts;
+    struct LeftOver {
+        const char* name;
+        QByteArray bytes;
+        bool stillWritten;
+    };
+    // The header a writer leaves before its first fragment, a file that is
+    // no movie, one a recording still writes.
+    for (const LeftOver& leftOver :
+         {LeftOver{"a header alone", QByteArray::fromHex("0000001c667479706973736f6d0000020069736f6d69736f32617663316d703431"), false},
+          LeftOver{"no movie", QByteArray("not a movie at all\n").repeated(100), false},
+          LeftOver{"a recording's", QByteArray("fragments"), true}}) {
+        const QString moviePath = folder.filePath(QString::fromLatin1(leftOver.name) + QStringLiteral(".mp4"));
+        testing::writeFile(UnfinishedMovie::pathOf(moviePath), leftOver.bytes);
+        std::optional<FileLock> recording;
+        if (leftOver.stillWritten)
+            recording.emplace(UnfinishedMovie::pathOf(moviePath), FileLock::Opening::existingFile);
+        const Result<void, MovieWriterError> recovery = recoverUnfinishedMovie(moviePath);
+        texts.push_back({std::string("recovering ") + leftOver.name, recovery.isFailure() ? recovery.error().detail : QString()});
+    }
+    const auto opened = openMovieWriter(folder.filePath(QStringLiteral("no folder/movie.mp4")),
+                                        VideoTrackSettings{kSize, 23}, std::nullopt);
+    texts.push_back({"opening a writer", opened.isFailure() ? opened.error().detail : QString()});
+    const Result<void, MovieWriterError> empty = writeMovie(folder.filePath(QStringLiteral("empty.mp4")), kSize, 0,
+                                                            Pace::asTheEncoderTakesThem);
+    texts.push_back({"finishing a writer", empty.isFailure() ? empty.error().detail : QString()});
+
+    const auto microphone = MicrophoneSource::open(QStringLiteral("orvel.test.nowhere"));
+    texts.push_back({"opening a microphone", microphone.isFailure() ? microphone.error().description() : QString()});
+    DevicePipelineSettings settings;
+    settings.moviePath = folder.filePath(QStringLiteral("pipeline.mp4"));
+    settings.nativeRect = QRect(QPoint(), kSize);
+    settings.displayName = "nowhere:99";
+    settings.video = {kSize, 23};
+    const auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings);
+    texts.push_back({"opening a pipeline", pipeline.isFailure() ? pipeline.error().description() : QString()});
+
+    QString lastLine;
+    FFmpegCallbacks callbacks;
+    auto ending = std::make_shared<std::promise<FFmpegExecutionResult>>();
+    callbacks.completion = [ending](const FFmpegExecutionResult& result) { ending->set_value(result); };
+    callbacks.log = [&lastLine](const QString& line) { lastLine = line; };
+    const auto run = executeFFmpegAsync({QStringLiteral("-nowhere")}, std::move(callbacks));
+    texts.push_back({"a run's failure", served(ending->get_future()).failStackTrace});
+    texts.push_back({"a run's line", lastLine});
+    const MovieExportResult exported = served(testing::startTrimExport(folder.filePath(QStringLiteral("none.mp4")),
+                                                                       folder.filePath(QStringLiteral("trimmed.mp4")),
+                                                                       {0.2, 0.8})
+                                                  .ended);
+    texts.push_back({"an export's failure", exported.error});
+    return texts;
+}
+
+// The program keeps a failure's text after the module went (an alert, a log
+// line, the recording's error): each kind is still there to read once the
+// module's file is gone from where it lay.
+TEST(MediaEncodingModuleTest, EveryFailuresTextIsReadOnceTheModuleIsUnloaded)
+{
+    LoadableModule& module = MediaEncodingModule::module();
+    module.unloadWhenUnused(60ms, MediaEncodingModule::liveObjects);
+    QTemporaryDir folder;
+    const std::vector<HandedText> texts = failureTextsOfEveryKind(folder);
+    const auto place = moduleMappings();
+    ASSERT_FALSE(place.empty());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !module.isLoaded(); }, 10s));
+    const FormerModulePlace formerPlace(place);
+    ASSERT_TRUE(formerPlace.isKept());
+    for (const HandedText& handed : texts) {
+        SCOPED_TRACE(handed.way);
+        EXPECT_FALSE(handed.text.toStdString().empty());
     }
 }
 
