@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <signal.h>
+#include <sys/types.h>
+
+namespace orvel::testing {
+
+// Holds another process still (a sound server that hands nothing over while
+// held), as a stuck server would, until it goes out of scope or, at the
+// latest, the bound has passed: a call that waits for the process then
+// returns once the bound lets it go, and says so, where a wall-clock limit
+// on the call would fail on a slow machine. Any thread.
+class HeldProcess {
+public:
+    HeldProcess(pid_t process, std::chrono::milliseconds bound) : m_process(process)
+    {
+        ::kill(m_process, SIGSTOP);
+        m_bound = std::thread([this, bound] {
+            std::unique_lock lock(m_mutex);
+            if (!m_ended.wait_for(lock, bound, [this] { return m_releasing; }))
+                m_releasedByTheBound = true;
+            ::kill(m_process, SIGCONT);
+        });
+    }
+    ~HeldProcess()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_releasing = true;
+        }
+        m_ended.notify_all();
+        m_bound.join();
+    }
+    HeldProcess(const HeldProcess&) = delete;
+    HeldProcess& operator=(const HeldProcess&) = delete;
+
+    // Whether the bound passed while the process was held: whatever waited
+    // for it waited that long.
+    bool releasedByTheBound() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_releasedByTheBound;
+    }
+
+private:
+    const pid_t m_process;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_releasing = false;
+    bool m_releasedByTheBound = false;
+    std::thread m_bound;
+};
+
+} // namespace orvel::testing
