@@ -7,6 +7,7 @@
 #include "Platform/recording/X11ScreenFrameSource.h"
 
 #include "Platform/testing/ColouredWindows.h"
+#include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
@@ -154,9 +155,13 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesItsSoundInBlocksIsTakenWholeA
         },
         [](MicrophoneError error) { ADD_FAILURE() << error.description().toStdString(); });
     ASSERT_EQ(aSecondBlock.get_future().wait_for(15s), std::future_status::ready) << "no blocks came";
-    const auto stopping = std::chrono::steady_clock::now();
-    microphone.value()->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s) << "the stop waited for the next block";
+    {
+        // No next block comes while the server is held: a stop that waited
+        // for one would return only once the bound let the server go.
+        const testing::HeldProcess heldServer(pid_t(sound.processId()), 15s);
+        microphone.value()->stop();
+        EXPECT_FALSE(heldServer.releasedByTheBound()) << "the stop waited for the next block";
+    }
 
     std::lock_guard lock(mutex);
     for (std::size_t index = 1; index < buffers.size(); ++index) {
