@@ -7,10 +7,10 @@
 
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/PrivateSoundServer.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -77,14 +77,17 @@ TEST(MicrophoneBeforeRecordingTest, RealTimeTheRecordingTakesTheMicrophoneOpened
     ASSERT_TRUE(testing::processEventsUntil([&] { return manager != nullptr; }, 20s));
     RecordingHeard heard;
     manager->setEventsHandler(&heard);
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-    manager->start();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return heard.started || heard.failure; }, 20s));
+    {
+        // The sound server hands nothing over while held, as a stream opened
+        // now gets its first sound up to two seconds late on this server: a
+        // recording that waited for the microphone would start only once the
+        // bound let the server go.
+        const testing::HeldProcess heldServer(pid_t(sound.processId()), 20s);
+        manager->start();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return heard.started || heard.failure; }, 30s));
+        EXPECT_FALSE(heldServer.releasedByTheBound()) << "the recording waited for the microphone";
+    }
     ASSERT_FALSE(heard.failure) << heard.failure->description.toStdString();
-    // The first sound of a stream opened now comes up to two seconds late on
-    // this sound server; the frames do not wait for it.
-    EXPECT_LT(sinceStart.elapsed(), 1500) << "the recording waited for the microphone";
 
     testing::processEventsFor(1500ms);
     manager->stop();
