@@ -62,10 +62,11 @@ void MenuBarSharingServiceManager::copyLink(const QList<std::shared_ptr<ScreenCa
     // notification tells of the copy.
     std::shared_ptr<ScreenCapture> firstUploaded;
     for (const std::shared_ptr<ScreenCapture>& capture : captures) {
-        if (linkLeadsToTheFile(m_shareStates->state(*capture)))
+        const ShareState state = m_shareStates->state(*capture);
+        if (linkLeadsToTheFile(state))
             continue;
         m_shareStates->setPreparingState(capture);
-        m_shareService->shareCopiedLink(capture);
+        m_shareService->shareCopiedLink(capture, state);
         if (!firstUploaded)
             firstUploaded = capture;
     }

@@ -31,7 +31,8 @@ struct LocalServiceAction {
 };
 
 // The share menu of the capture list: copy link (signed in: the links go to
-// the clipboard and every capture not uploaded or on its way is uploaded),
+// the clipboard in the order given, and every capture not uploaded or on its
+// way is uploaded, unless the service turns out to hold it),
 // "Copy to Clipboard (C)" (the files), copy text (one screenshot, with a
 // recogniser of its own), then the desktop's services. Reports each capture
 // it handled, so that the popover can close.

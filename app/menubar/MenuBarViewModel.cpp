@@ -84,7 +84,7 @@ void MenuBarViewModel::subscribe()
                           .sink([this](const std::pair<QSet<QUrl>, std::optional<QUrl>>& sources) {
                               const auto& [selection, keyboardItem] = sources;
                               if (!selection.isEmpty())
-                                  m_barItems.send(selection.values());
+                                  m_barItems.send(inListOrder(selection));
                               else
                                   m_barItems.send(keyboardItem ? QList<QUrl>{*keyboardItem} : QList<QUrl>());
                           });
@@ -166,6 +166,19 @@ void MenuBarViewModel::handleItemUpdate(const ScreenCaptureItemUpdate& update, c
 }
 
 // MARK: - The list
+
+QList<QUrl> MenuBarViewModel::inListOrder(const QSet<QUrl>& items) const
+{
+    // What is done with several captures (their links one per line, the
+    // editors opened) follows the order the user sees them in.
+    QList<QUrl> ordered;
+    ordered.reserve(items.size());
+    for (const QUrl& url : m_allItems.value()) {
+        if (items.contains(url))
+            ordered.append(url);
+    }
+    return ordered;
+}
 
 std::optional<QUrl> MenuBarViewModel::urlAt(int indexPath) const
 {
@@ -293,7 +306,7 @@ void MenuBarViewModel::copyLink(const std::shared_ptr<ScreenCapture>& capture, S
     // its upload starts, and the one notification below tells of both.
     const bool uploadStarted = !linkLeadsToTheFile(state);
     if (uploadStarted)
-        m_shareService->shareCopiedLink(capture);
+        m_shareService->shareCopiedLink(capture, state);
     m_notificationsService->showNotification(
         linkNotification(uploadStarted, m_screenCaptureHelperService->captureType(capture->fileURL())), capture);
     m_screenCaptureActionExecuted.send(capture->fileURL());

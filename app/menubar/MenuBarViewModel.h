@@ -137,6 +137,9 @@ private:
     void handleItemUpdate(const ScreenCaptureItemUpdate& update, const QSet<QUrl>& urls);
     void sendSelectionChanges(const QSet<QUrl>& previous, const QSet<QUrl>& current);
     std::optional<QUrl> urlAt(int indexPath) const;
+    // The captures as the library lists them, newest first; those it no
+    // longer holds are left out.
+    QList<QUrl> inListOrder(const QSet<QUrl>& items) const;
     std::shared_ptr<ActionMenu> actionsMenu(const QList<ActionsMenuCreator::CaptureAndState>& captures,
                                             bool forSelection);
     // Deletes the files, first asking when that many are many or when they

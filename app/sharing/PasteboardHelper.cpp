@@ -76,12 +76,21 @@ bool PasteboardHelper::clearIfHolding(const QList<QUrl>& links)
     QClipboard* clipboard = QGuiApplication::clipboard();
     // Held by this program, the content is read without asking the display
     // server; held by another, it is something the user copied since.
-    if (!clipboard || links.isEmpty() || !holdsTheClipboard(*clipboard))
+    if (!clipboard || !holdsTheClipboard(*clipboard))
         return false;
     const QMimeData* content = clipboard->mimeData();
-    if (!content || content->hasUrls() || content->text() != linkText(links))
+    if (!content || content->hasUrls())
         return false;
-    clipboard->clear();
+    QStringList lines = content->text().split(QLatin1Char('\n'));
+    const qsizetype copied = lines.size();
+    for (const QUrl& link : links)
+        lines.removeAll(link.toString());
+    if (lines.size() == copied)
+        return false;
+    if (lines.isEmpty())
+        clipboard->clear();
+    else
+        clipboard->setText(lines.join(QLatin1Char('\n')));
     return true;
 }
 

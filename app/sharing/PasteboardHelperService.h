@@ -22,9 +22,10 @@ public:
     // themselves (file managers paste them), links as one text, one per line.
     // Nothing for none. Returns whether the clipboard took them. Main thread.
     virtual bool copy(const QList<QUrl>& urls) = 0;
-    // Empties the clipboard when it still holds exactly the links as copy()
-    // put them there, and nothing when the user has copied anything since;
-    // whether it did. A clipboard that cannot tell keeps its content. Main thread.
+    // Takes the links off the clipboard where they are among the links copy()
+    // put there and the user has copied nothing since: the other links stay,
+    // and the clipboard is emptied when none is left. Whether any was taken
+    // off. A clipboard that cannot tell keeps its content. Main thread.
     virtual bool clearIfHolding(const QList<QUrl>& links)
     {
         Q_UNUSED(links)

@@ -44,9 +44,27 @@ void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture)
     share(screenCapture, true);
 }
 
-void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture)
+void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState)
 {
-    share(screenCapture, false);
+    if (seenState != ShareState::unknown)
+        return share(screenCapture, false);
+    // Never checked: uploaded in an earlier run, or as another capture of the
+    // same content, it would only be sent again. The answer counts as the
+    // list's check as well.
+    {
+        std::lock_guard lock(m_mutex);
+        m_checkedPaths.insert(screenCapture->fileURL().toLocalFile());
+    }
+    askService(screenCapture, [weakSelf = weak_from_this(), screenCapture](std::optional<ShareState> found) {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (!self)
+            return;
+        if (found != ShareState::uploaded)
+            return self->share(screenCapture, false);
+        self->m_logService->debug(
+            QStringLiteral("%1 is on the service already: not uploaded again").arg(screenCapture->fileURL().toString()), true);
+        self->setState(ShareState::uploaded, screenCapture);
+    });
 }
 
 void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced)
@@ -182,6 +200,14 @@ QString ShareManager::screencastTitle(const QDate& date, int durationSeconds)
 
 QSet<QString> ShareManager::namesLinkedElsewhere(const ScreenCapture& screenCapture) const
 {
+    QSet<QString> names;
+    for (const QSet<QString>& theirs : linkedElsewhere(screenCapture))
+        names.unite(theirs);
+    return names;
+}
+
+QHash<QUrl, QSet<QString>> ShareManager::linkedElsewhere(const ScreenCapture& screenCapture) const
+{
     std::shared_ptr<ShareStatesService> shareStates;
     {
         std::lock_guard lock(m_mutex);
@@ -191,14 +217,14 @@ QSet<QString> ShareManager::namesLinkedElsewhere(const ScreenCapture& screenCapt
         return {};
     // The same content has the same size: only those files are read.
     const std::optional<qint64> size = screenCapture.fileSize();
-    QSet<QString> names;
+    QHash<QUrl, QSet<QString>> names;
     for (const QUrl& file : shareStates->filesWithLiveLinks()) {
         if (file == screenCapture.fileURL() || (size && fileSizeAt(file) != size))
             continue;
         if (m_screenCaptureHelper->captureType(file) == CaptureModeType::screencast)
-            names.unite(remoteNames(std::make_shared<Screencast>(file)));
+            names.insert(file, remoteNames(std::make_shared<Screencast>(file)));
         else
-            names.unite(remoteNames(std::make_shared<OtherItem>(file)));
+            names.insert(file, remoteNames(std::make_shared<OtherItem>(file)));
     }
     return names;
 }
@@ -439,13 +465,23 @@ void ShareManager::cancelUpload(const QUrl& fileURL)
 void ShareManager::deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture)
 {
     // The same content uploaded for another capture is that capture's file
-    // too: its link stays alive, and only this capture lets go of it.
-    if (const QSet<QString> linkedElsewhere = namesLinkedElsewhere(*screenCapture);
-        !linkedElsewhere.isEmpty() && remoteNames(screenCapture).intersects(linkedElsewhere)) {
+    // too: its link stays alive, and only this capture lets go of it. The
+    // user, who may withdraw the link to stop others seeing the file, hears
+    // that it still works and which capture keeps it.
+    const QSet<QString> names = remoteNames(screenCapture);
+    const QHash<QUrl, QSet<QString>> twins = linkedElsewhere(*screenCapture);
+    for (const auto& [twin, theirs] : twins.asKeyValueRange()) {
+        if (!theirs.intersects(names))
+            continue;
         m_logService->debug(QStringLiteral("The uploaded copy of %1 is kept: another capture's link leads to it")
                                 .arg(screenCapture->fileURL().toString()),
                             true);
         setState(ShareState::notUploaded, screenCapture);
+        m_mainBatch.add([weakSelf = weak_from_this(), twin] {
+            if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+                self->m_alertsPresenter->showError(
+                    Strings::text(QStringLiteral("sharing_upload_kept_for_twin_format")).arg(twin.fileName()));
+        });
         return;
     }
     std::shared_ptr<DeleteTask> task;
@@ -501,27 +537,35 @@ void ShareManager::checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenC
             return;
         m_checkedPaths.insert(screenCapture->fileURL().toLocalFile());
     }
+    askService(screenCapture, [weakSelf = weak_from_this(), screenCapture](std::optional<ShareState> found) {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        if (self && found)
+            self->setState(*found, screenCapture);
+    });
+}
+
+void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCapture,
+                              std::function<void(std::optional<ShareState> found)> answered)
+{
     // The link hashes the whole file: off the main thread.
     m_shareURLHelper->getShareURL(screenCapture, *QThreadPool::globalInstance(),
-                                  [weakSelf = weak_from_this(), screenCapture](const std::optional<QUrl>& link) {
+                                  [weakSelf = weak_from_this(), answered = std::move(answered)](const std::optional<QUrl>& link) {
+        // Settled on the main thread, so the manager never ends on the requester's own.
+        const auto answer = [answered](std::optional<ShareState> found) { MainQueue::async([answered, found] { answered(found); }); };
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        if (!self || !link)
+        if (!self)
             return;
+        if (!link)
+            return answer(std::nullopt);
         self->remoteCheckRequester().request(*link, HTTPMethod::head, {}, std::nullopt,
-                                             [weakSelf, screenCapture](const Result<HTTPResponse, CloudError>& result) {
+                                             [answer](const Result<HTTPResponse, CloudError>& result) {
             const auto* refused = result ? nullptr : std::get_if<HTTPError>(&result.error());
-            std::optional<ShareState> found;
             if (result)
-                found = ShareState::uploaded;
+                answer(ShareState::uploaded);
             else if (refused && refused->kind == HTTPError::Kind::badResponse && refused->statusCode == forbidden)
-                found = ShareState::notUploaded;
-            if (!found)
-                return;
-            // Settled on the main thread, so the manager never ends on the requester's own.
-            MainQueue::async([weakSelf, screenCapture, state = *found] {
-                if (const std::shared_ptr<ShareManager> manager = weakSelf.lock())
-                    manager->setState(state, screenCapture);
-            });
+                answer(ShareState::notUploaded);
+            else
+                answer(std::nullopt);
         });
     });
 }

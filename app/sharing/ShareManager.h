@@ -28,6 +28,7 @@
 #include <QSet>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -52,7 +53,7 @@ public:
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
                           const std::optional<NotificationType>& notification) override;
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
-    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState) override;
     void uploadScreencast(const Screencast& screencast) override;
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void cancelUpload(const QUrl& fileURL) override;
@@ -124,6 +125,8 @@ private:
     // keeps one file per content, so those files are theirs as well. Reads
     // the files of the same size: off the main thread.
     QSet<QString> namesLinkedElsewhere(const ScreenCapture& screenCapture) const;
+    // The same, for each of those captures' files.
+    QHash<QUrl, QSet<QString>> linkedElsewhere(const ScreenCapture& screenCapture) const;
     // Every name on the service of the capture's upload.
     QSet<QString> remoteNames(const std::shared_ptr<ScreenCapture>& screenCapture) const;
 
@@ -135,6 +138,11 @@ private:
     // showing waits are in it. While several run, it shows at most once a
     // frame; the percentage's coming and going shows at once.
     void refreshProgress();
+    // Whether the service holds the capture's file: uploaded, notUploaded
+    // when it refuses (403), none when it cannot tell or the capture has no
+    // link. The answer comes on the main thread.
+    void askService(const std::shared_ptr<ScreenCapture>& screenCapture,
+                    std::function<void(std::optional<ShareState> found)> answered);
     HTTPRequester& remoteCheckRequester();
 
     LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};

@@ -31,8 +31,10 @@ public:
     virtual void share(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
     // The same upload for a capture whose link the caller has put on the
     // clipboard, with others perhaps, and has told the user of: the upload
-    // leaves both alone until it ends.
-    virtual void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) = 0;
+    // leaves both alone until it ends. The state is the one the caller saw:
+    // a capture never checked (unknown) may be on the service already, which
+    // is asked first; the capture is uploaded only when it does not hold it.
+    virtual void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState) = 0;
     // Queues an upload of a converted GIF, announced as a GIF upload.
     void uploadGIF(const GIF& gif) { share(std::make_shared<GIF>(gif)); }
     // Queues an upload of the recording with its preview picture and web page.

@@ -15,9 +15,9 @@ void RecordingShareService::share(const std::shared_ptr<ScreenCapture>& screenCa
     record(QStringLiteral("share"), screenCapture->fileURL(), &m_shared);
 }
 
-void RecordingShareService::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture)
+void RecordingShareService::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState)
 {
-    record(QStringLiteral("shareCopiedLink"), screenCapture->fileURL(), &m_shared);
+    record(QStringLiteral("shareCopiedLink (%1)").arg(rawValue(seenState)), screenCapture->fileURL(), &m_shared);
 }
 
 void RecordingShareService::uploadScreencast(const Screencast& screencast)

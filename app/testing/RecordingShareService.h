@@ -27,14 +27,15 @@ public:
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
                           const std::optional<NotificationType>& notification) override;
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
-    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState) override;
     void uploadScreencast(const Screencast& screencast) override;
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void cancelUpload(const QUrl& fileURL) override;
     void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) override;
 
-    // Every request as "share /path/file.png" and the like, in order.
+    // Every request as "share /path/file.png", "shareCopiedLink (unknown)
+    // /path/file.png" (with the state the caller saw) and the like, in order.
     QStringList requests() const;
     // The screenshots given to upload, in order.
     std::vector<Upload> uploads() const;

@@ -95,8 +95,8 @@ TEST_F(MenuBarSharingTest, CopyLinkCopiesEveryLinkAndUploadsEachCaptureNotUpload
     EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).size(), 4)
         << qPrintable(QGuiApplication::clipboard()->text());
     // The uploads leave the clipboard with every link, and the copy is told once.
-    EXPECT_EQ(shareService->requests(), QStringList({QStringLiteral("shareCopiedLink ") + files.at(1).toLocalFile(),
-                                                     QStringLiteral("shareCopiedLink ") + files.at(2).toLocalFile()}));
+    EXPECT_EQ(shareService->requests(), QStringList({QStringLiteral("shareCopiedLink (error) ") + files.at(1).toLocalFile(),
+                                                     QStringLiteral("shareCopiedLink (unknown) ") + files.at(2).toLocalFile()}));
     EXPECT_EQ(shareStates->states.value(files.at(2).toLocalFile()), ShareState::preparingForUploading);
     ASSERT_EQ(notifications->shown.size(), 1);
     EXPECT_EQ(notifications->shown.first().first.kind(), NotificationType::Kind::uploadingScreenshot);

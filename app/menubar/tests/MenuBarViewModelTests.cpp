@@ -323,7 +323,11 @@ TEST_F(MenuBarViewModelTest, AClickOnACaptureThatIsNotUploadedStartsItsUploadWit
     // The click's notification is the only one: the upload leaves the link
     // and the telling to it.
     EXPECT_EQ(notifications->shown.size(), 4);
-    EXPECT_EQ(shareService->requests(), QStringList(4, QStringLiteral("shareCopiedLink ") + m_mp4.toLocalFile()));
+    // The share service hears the state seen: one never checked may be on the service.
+    QStringList requests;
+    for (const char* state : {"error", "cancelled", "notUploaded", "unknown"})
+        requests.append(QStringLiteral("shareCopiedLink (%1) ").arg(QLatin1String(state)) + m_mp4.toLocalFile());
+    EXPECT_EQ(shareService->requests(), requests);
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral(".mp4")));
 
     // A capture on its way keeps its one upload.
@@ -614,6 +618,35 @@ TEST_F(MenuBarViewModelTest, TheSelectionBarEditsOneSharesAndOffersTheMenuOfTheS
     // The selected files left the library meanwhile: the menu has no entries.
     setLibrary({m_mp4});
     EXPECT_TRUE(viewModel().moreMenuForSelectedItems()->isEmpty());
+}
+
+// The links of several captures go to the clipboard one per line, and their
+// editors open one after another: in the order the list shows them, however
+// the selection was made.
+TEST_F(MenuBarViewModelTest, TheSelectionBarHandsOnTheCapturesInTheListsOrder)
+{
+    QList<QUrl> files{m_pdf, m_gif, m_png, m_mp4};
+    for (int index = 0; index < 12; ++index)
+        files.append(makeCapture(QStringLiteral("Shot %1.png").arg(index), 20 + index));
+    setLibrary(files);
+    ASSERT_TRUE(processEventsUntil([&] { return viewModel().numberOfItems() == files.size(); }));
+    QList<QList<QUrl>> shares;
+    m_cancellables += viewModel().shareActionItemUpdate().sink([&](const QList<QUrl>& urls) { shares.append(urls); });
+
+    viewModel().selectAllVisibleItems();
+    viewModel().shareSelectedItems();
+    // Ctrl+clicks from the bottom up.
+    viewModel().exitSelectionMode();
+    QList<QUrl> picked;
+    for (int position = int(files.size()) - 1; position >= 0; position -= 3) {
+        picked.prepend(visible().at(position));
+        viewModel().didSelectItem(store->screenCapture(picked.constFirst()), position, ItemClickModifier::command);
+    }
+    viewModel().shareSelectedItems();
+
+    ASSERT_EQ(shares.size(), 2);
+    EXPECT_EQ(shares.at(0), visible());
+    EXPECT_EQ(shares.at(1), picked);
 }
 
 // MARK: - Capture modes and analytics

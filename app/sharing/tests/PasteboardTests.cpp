@@ -59,6 +59,41 @@ TEST_F(PasteboardTest, NothingToCopyLeavesTheClipboardAlone)
     EXPECT_EQ(clipboard().text(), QStringLiteral("before"));
 }
 
+// The link of an upload that failed leaves the clipboard; the links of the
+// other captures copied with it stay, and what the user copied since is theirs.
+TEST_F(PasteboardTest, ALinkTakenBackLeavesTheOtherLinksAndAnythingCopiedSince)
+{
+    const QUrl first(QStringLiteral("https://host/a.png"));
+    const QUrl failed(QStringLiteral("https://host/vb.mp4"));
+    const QUrl last(QStringLiteral("https://host/c.gif"));
+    const QUrl file = QUrl::fromLocalFile(QStringLiteral("/library/vb.mp4"));
+    const struct {
+        const char* name;
+        QList<QUrl> copied;
+        std::optional<QString> copiedSince;
+        QUrl taken;
+        bool takenBack;
+        QString left;
+    } cases[] = {
+        {"the only link", {failed}, std::nullopt, failed, true, QString()},
+        {"among others", {first, failed, last}, std::nullopt, failed, true,
+         QStringLiteral("https://host/a.png\nhttps://host/c.gif")},
+        {"not among them", {first, last}, std::nullopt, failed, false,
+         QStringLiteral("https://host/a.png\nhttps://host/c.gif")},
+        {"the user copied since", {first, failed}, QStringLiteral("the user's own text"), failed, false,
+         QStringLiteral("the user's own text")},
+        {"a file, not a link", {file}, std::nullopt, file, false, QStringLiteral("/library/vb.mp4")},
+    };
+    for (const auto& testCase : cases) {
+        ASSERT_TRUE(m_pasteboard.copy(testCase.copied)) << testCase.name;
+        if (testCase.copiedSince)
+            QGuiApplication::clipboard()->setText(*testCase.copiedSince);
+
+        EXPECT_EQ(m_pasteboard.clearIfHolding({testCase.taken}), testCase.takenBack) << testCase.name;
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), testCase.left) << testCase.name;
+    }
+}
+
 // Only an image the clipboard took counts as copied: the latency mark, the
 // analytics and the callers' "copied" notifications follow it.
 TEST_F(PasteboardTest, AnImageCopyReportsWhetherTheClipboardTookIt)

@@ -196,6 +196,15 @@ protected:
 
     QString shareLink(const QByteArray& bytes) const { return server.baseURL() + QLatin1Char('/') + md5(bytes) + QStringLiteral(".png"); }
 
+    // Whether the upload of every capture ended, done or failed.
+    bool allEnded(const QList<std::shared_ptr<ScreenCapture>>& captures) const
+    {
+        return std::all_of(captures.begin(), captures.end(), [&](const auto& capture) {
+            const ShareState state = states->state(*capture);
+            return state == ShareState::uploaded || state == ShareState::error;
+        });
+    }
+
     QList<NotificationType::Kind> notificationKinds() const
     {
         QList<NotificationType::Kind> kinds;
@@ -369,15 +378,80 @@ TEST_F(ShareManagerTest, AnUploadGivenUpKeepsTheFileAnotherCapturesLinkLeadsTo)
     EXPECT_TRUE(log->lines().contains(QStringLiteral("The unfinished upload %1.png is kept: another capture's link leads to it").arg(md5(bytes))));
     EXPECT_FALSE(protocol().contains(deleteRequest)) << "the first capture's link still answers";
 
-    // Deleting the second capture's copy from the cloud lets it go alone.
+    // Deleting the second capture's copy from the cloud lets it go alone,
+    // and the user hears that the link still works and which capture keeps it.
     manager->deleteCapture(second);
     EXPECT_EQ(states->state(*second), ShareState::notUploaded);
+    ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+    EXPECT_EQ(alerts->errors,
+              QStringList{Strings::text(QStringLiteral("sharing_upload_kept_for_twin_format")).arg(QStringLiteral("first.png"))});
     EXPECT_FALSE(protocol().contains(deleteRequest));
 
     // Once the first link leads nowhere either, the file goes.
     states->setState(ShareState::notUploaded, first);
     manager->deleteCapture(second);
     EXPECT_TRUE(waitFor([&] { return protocol().contains(deleteRequest); }));
+    EXPECT_EQ(alerts->errors.size(), 1) << "a withdrawal that is done is not explained";
+}
+
+// Copy Link on several captures puts their links on the clipboard, one a
+// line, and uploads what the service lacks: a capture never checked is asked
+// about first and not sent again when the service holds it, and the line of
+// an upload that fails leaves the clipboard while the others stay.
+TEST_F(ShareManagerTest, LinksCopiedTogetherUploadOnlyWhatTheServiceLacksAndLoseOnlyAFailedLine)
+{
+    const QByteArray held = testing::pngBytes(QSize(8, 8), Qt::red);
+    const QByteArray failing = testing::pngBytes(QSize(8, 8), Qt::green);
+    const QByteArray missing = testing::pngBytes(QSize(8, 8), Qt::blue);
+    const QByteArray failed = testing::pngBytes(QSize(8, 8), Qt::yellow);
+    const QString heldPath = QLatin1Char('/') + md5(held) + QStringLiteral(".png");
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.method == "HEAD")
+            return Answer{QString::fromUtf8(request.path) == heldPath ? 200 : 403, {}};
+        if (request.path == "/api/v1/upload/start" && keyOf(request) == md5(failing) + QStringLiteral(".png"))
+            return Answer{500, R"({"errors":["down"]})"};
+        return std::nullopt;
+    });
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        ShareState seen;
+        ShareState end;
+    } captures[] = {
+        {"held", held, ShareState::unknown, ShareState::uploaded},
+        {"failing", failing, ShareState::unknown, ShareState::error},
+        {"missing", missing, ShareState::unknown, ShareState::uploaded},
+        // Known not to be there: sent without asking.
+        {"failed before", failed, ShareState::error, ShareState::uploaded},
+    };
+    QList<std::shared_ptr<ScreenCapture>> shared;
+    QList<QUrl> links;
+    for (const auto& capture : captures) {
+        shared.append(std::make_shared<Screenshot>(writeFile(QLatin1String(capture.name) + QStringLiteral(".png"), capture.bytes)));
+        links.append(QUrl(shareLink(capture.bytes)));
+    }
+    ASSERT_TRUE(ServiceContainer::shared().resolve<PasteboardHelperService>(QStringLiteral("pasteboardHelperService"))->copy(links));
+
+    for (qsizetype index = 0; index < shared.size(); ++index) {
+        states->setPreparingState(shared[index]);
+        manager->shareCopiedLink(shared[index], captures[index].seen);
+    }
+
+    ASSERT_TRUE(waitFor([&] { return allEnded(shared); })) << stateLog->states().join(' ').toStdString();
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    for (qsizetype index = 0; index < shared.size(); ++index)
+        EXPECT_EQ(states->state(*shared[index]), captures[index].end) << captures[index].name;
+    const QStringList sent = protocol();
+    EXPECT_EQ(sent.filter(QStringLiteral("HEAD")).size(), 3) << sent.join('\n').toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral("POST start ") + md5(held) + QStringLiteral(".png"))) << "the service holds it";
+    EXPECT_TRUE(sent.contains(QStringLiteral("POST complete ") + md5(missing) + QStringLiteral(".png")));
+    EXPECT_TRUE(sent.contains(QStringLiteral("POST complete ") + md5(failed) + QStringLiteral(".png")));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringList({links[0].toString(), links[2].toString(), links[3].toString()}).join('\n'))
+        << "only the dead line leaves, the others keep their order";
+    const QList<NotificationType::Kind> told = notificationKinds();
+    EXPECT_EQ(told.size(), 3);
+    EXPECT_EQ(told.count(NotificationType::Kind::errorUploading), 1);
+    EXPECT_EQ(told.count(NotificationType::Kind::uploaded), 2) << "nothing is told of a file that was not sent";
 }
 
 // The signed address of an upload carries its signature in the query: what
@@ -513,13 +587,7 @@ TEST_F(ShareManagerTest, ParallelUploadsReachTheUserOnTheMainThreadAndSendEachFi
     for (const auto& capture : captures)
         manager->share(capture);
 
-    const auto ended = [&] {
-        return std::all_of(captures.begin(), captures.end(), [&](const auto& capture) {
-            const ShareState state = states->state(*capture);
-            return state == ShareState::uploaded || state == ShareState::error;
-        });
-    };
-    ASSERT_TRUE(waitFor(ended)) << stateLog->states().join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return allEnded(captures); })) << stateLog->states().join(' ').toStdString();
     testing::processEventsFor(std::chrono::milliseconds(200));
 
     for (int index = 0; index < captures.size(); ++index)
