@@ -4,6 +4,7 @@
 #include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/LoopbackHttpServer.h"
+#include "Platform/testing/QtWarnings.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ TEST_F(HTTPRequesterTest, TheAccountKeyFollowsARedirectOnlyWithinItsOrigin)
 
 TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
 {
+    const orvel::testing::QtWarnings warnings;
     server.answerWith([](const auto&) { return orvel::testing::LoopbackHttpServer::Answer{200, "{}", 2s}; });
     std::atomic<int> completions = 0;
     std::optional<CloudError> error;
@@ -149,6 +151,7 @@ TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
     EXPECT_EQ(error, CloudError(HTTPError::cancelledTask()));
     orvel::testing::processEventsFor(300ms);
     EXPECT_EQ(completions, 1);
+    EXPECT_EQ(warnings.lines(), QStringList()) << "a cancel is no fault";
 }
 
 // Run by the test below in a process of its own, which no request has

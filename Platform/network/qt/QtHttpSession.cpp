@@ -49,7 +49,9 @@ HttpReply replyOf(QNetworkReply& reply)
     if (reply.error() != QNetworkReply::NoError)
         outcome.errorMessage = reply.errorString();
     outcome.redirectRefused = reply.error() == QNetworkReply::InsecureRedirectError;
-    outcome.body = reply.readAll();
+    // An aborted reply is closed: it has no body, and reading it is a warning.
+    if (reply.isOpen())
+        outcome.body = reply.readAll();
     return outcome;
 }
 

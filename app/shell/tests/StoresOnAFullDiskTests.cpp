@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/QtWarnings.h"
 #include "Platform/testing/SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -18,48 +19,8 @@ namespace orvel {
 namespace {
 
 using testing::homePath;
+using testing::QtWarnings;
 using testing::readFile;
-
-// Qt's warnings of the test, where the stores in the platform layer report.
-class QtWarnings {
-public:
-    QtWarnings()
-    {
-        {
-            std::lock_guard lock(mutex());
-            kept().clear();
-        }
-        m_previous = qInstallMessageHandler(&QtWarnings::keep);
-    }
-    ~QtWarnings() { qInstallMessageHandler(m_previous); }
-
-    static QStringList lines()
-    {
-        std::lock_guard lock(mutex());
-        return kept();
-    }
-
-private:
-    static void keep(QtMsgType type, const QMessageLogContext&, const QString& line)
-    {
-        if (type != QtWarningMsg)
-            return;
-        std::lock_guard lock(mutex());
-        kept().append(line);
-    }
-    static std::mutex& mutex()
-    {
-        static std::mutex shared;
-        return shared;
-    }
-    static QStringList& kept()
-    {
-        static QStringList lines;
-        return lines;
-    }
-
-    QtMessageHandler m_previous = nullptr;
-};
 
 // A store of the program: writing 1 or 2 waits until the store's write is
 // done; reading starts the store afresh, as the next start of the program.
