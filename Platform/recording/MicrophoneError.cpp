@@ -11,6 +11,8 @@ QString MicrophoneError::description() const
         return QStringLiteral("The sound server refused the microphone \"%1\": %2").arg(sourceName, detail);
     case Kind::vanished:
         return QStringLiteral("The microphone \"%1\" went away: %2").arg(sourceName, detail);
+    case Kind::unanswered:
+        return QStringLiteral("The microphone \"%1\" could not be opened: %2").arg(sourceName, detail);
     }
     return {};
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace orvel {
 
 // Why the microphone could not start, or stopped by itself. Never a prompt:
@@ -11,7 +13,12 @@ struct MicrophoneError {
         unknownSource, // the sound server knows no source of that name
         refused,       // the sound server refused the stream, or none answered
         vanished,      // the source or the server went away while recording
+        unanswered,    // the sound server took too long to answer (it hangs)
     };
+
+    // How long the opening of a microphone waits for the sound server to
+    // answer before it is unanswered.
+    static constexpr std::chrono::seconds answerBound{5};
 
     Kind kind = Kind::refused;
     QString sourceName;

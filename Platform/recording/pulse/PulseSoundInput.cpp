@@ -2,8 +2,11 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/rtclock.h>
 #include <pulse/stream.h>
+#include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 
 namespace orvel {
 
@@ -59,6 +62,11 @@ Result<std::unique_ptr<SoundInput>, MicrophoneError> PulseSoundInput::open(const
         return Opened::failure({MicrophoneError::Kind::refused, sourceName, QString::fromLatin1("no PulseAudio main loop")});
     const LoopLock lock(input->m_loop);
     if (!input->connect()) {
+        if (input->m_unanswered) {
+            return Opened::failure({MicrophoneError::Kind::unanswered, sourceName,
+                                    QStringLiteral("the sound server gave no answer in %1 seconds")
+                                        .arg(MicrophoneError::answerBound.count())});
+        }
         const bool unknown = input->m_context && pa_context_errno(input->m_context) == PA_ERR_NOENTITY;
         return Opened::failure(input->error(unknown ? MicrophoneError::Kind::unknownSource : MicrophoneError::Kind::refused));
     }
@@ -90,13 +98,36 @@ bool PulseSoundInput::connect()
     if (!m_context)
         return false;
     pa_context_set_state_callback(m_context, contextChanged, m_loop);
+    // A server that hangs (stopped, or stuck) accepts the connection and
+    // then says nothing: the recording's start would wait for ever.
+    pa_time_event* bound = pa_context_rttime_new(
+        m_context, pa_rtclock_now() + pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* input) {
+            auto* self = static_cast<PulseSoundInput*>(input);
+            self->m_unanswered = true;
+            wakeReader(self->m_loop);
+        },
+        this);
+    const bool connected = connectStream();
+    if (bound)
+        pa_threaded_mainloop_get_api(m_loop)->time_free(bound);
+    return connected;
+}
+
+bool PulseSoundInput::connectStream()
+{
     if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
         return false;
     for (pa_context_state_t state; (state = pa_context_get_state(m_context)) != PA_CONTEXT_READY;) {
-        if (!PA_CONTEXT_IS_GOOD(state))
+        if (!PA_CONTEXT_IS_GOOD(state) || m_unanswered)
             return false;
         pa_threaded_mainloop_wait(m_loop);
     }
+    // The server moves a stream whose source it removes to another source
+    // rather than end it: the removal is watched for instead.
+    pa_context_set_subscribe_callback(m_context, sourceChanged, this);
+    if (pa_operation* watching = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr))
+        pa_operation_unref(watching);
 
     const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kSampleRate, 1};
     m_stream = pa_stream_new(m_context, "Screen recording", &format, nullptr);
@@ -112,22 +143,36 @@ bool PulseSoundInput::connect()
         < 0)
         return false;
     for (pa_stream_state_t state; (state = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
-        if (!PA_STREAM_IS_GOOD(state))
+        if (!PA_STREAM_IS_GOOD(state) || m_unanswered)
             return false;
         pa_threaded_mainloop_wait(m_loop);
     }
+    m_sourceIndex = pa_stream_get_device_index(m_stream);
     return true;
+}
+
+void PulseSoundInput::sourceChanged(pa_context*, pa_subscription_event_type_t event, std::uint32_t index, void* input)
+{
+    auto* self = static_cast<PulseSoundInput*>(input);
+    if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SOURCE
+        || (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_REMOVE || index != self->m_sourceIndex)
+        return;
+    self->m_sourceRemoved = true;
+    wakeReader(self->m_loop);
 }
 
 MicrophoneError PulseSoundInput::error(MicrophoneError::Kind kind) const
 {
+    if (m_sourceRemoved)
+        return {kind, m_sourceName, QString::fromLatin1("the sound server removed the source")};
     const int code = m_context ? pa_context_errno(m_context) : PA_ERR_INTERNAL;
     return {kind, m_sourceName, QString::fromUtf8(pa_strerror(code))};
 }
 
 bool PulseSoundInput::hasFailed() const
 {
-    return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
+    return m_sourceRemoved || !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context))
+           || !PA_STREAM_IS_GOOD(pa_stream_get_state(m_stream));
 }
 
 void PulseSoundInput::takeReadable(QByteArray& samples)

@@ -14,6 +14,7 @@
 #include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -21,6 +22,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -170,7 +173,18 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesItsSoundInBlocksIsTakenWholeA
     }
 }
 
-TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
+// The microphone goes away with the sound server (killed or restarted), or
+// on its own while the server lives (a device unplugged, its module
+// unloaded): the server would then carry the stream on with another source,
+// mostly a silent one. Either way the microphone stops, saying so.
+struct VanishingCase {
+    const char* name;
+    std::function<void(std::unique_ptr<testing::PrivateSoundServer>&)> takeAway;
+};
+
+class VanishingMicrophoneTest : public ::testing::TestWithParam<VanishingCase> {};
+
+TEST_P(VanishingMicrophoneTest, StopsTheMicrophoneWithAnError)
 {
     auto sound = std::make_unique<testing::PrivateSoundServer>();
     ASSERT_TRUE(sound->isRunning());
@@ -178,12 +192,46 @@ TEST(MicrophoneSourceTest, ASourceThatVanishesStopsTheMicrophoneWithAnError)
     ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
     std::promise<MicrophoneError> stopped;
     microphone.value()->start([](AudioBuffer) {}, [&](MicrophoneError error) { stopped.set_value(error); });
-    sound.reset();
+    GetParam().takeAway(sound);
     auto verdict = stopped.get_future();
     ASSERT_EQ(verdict.wait_for(10s), std::future_status::ready);
     const MicrophoneError error = verdict.get();
     EXPECT_EQ(error.kind, MicrophoneError::Kind::vanished);
     EXPECT_EQ(error.sourceName, testing::PrivateSoundServer::microphoneName());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MicrophoneSourceTest, VanishingMicrophoneTest,
+    ::testing::Values(VanishingCase{"theServerEnds", [](auto& sound) { sound.reset(); }},
+                      VanishingCase{"itsSourceIsRemoved",
+                                    [](auto&) {
+                                        ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"),
+                                                                    {QStringLiteral("unload-module"),
+                                                                     QStringLiteral("module-remap-source")}),
+                                                  0);
+                                    }}),
+    [](const ::testing::TestParamInfo<VanishingCase>& testCase) { return std::string(testCase.param.name); });
+
+// A sound server that hangs takes the connection and answers nothing: the
+// opening gives up after its bound and says why, rather than keep the
+// recording's start waiting for ever.
+TEST(MicrophoneSourceTest, RealTimeASoundServerThatHangsIsGivenUpAfterTheBound)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    ASSERT_EQ(::kill(static_cast<pid_t>(sound.processId()), SIGSTOP), 0);
+    const auto opening = std::chrono::steady_clock::now();
+    auto opened = std::async(std::launch::async,
+                             [] { return MicrophoneSource::open(testing::PrivateSoundServer::microphoneName()); });
+    const std::future_status answered = opened.wait_for(30s);
+    ::kill(static_cast<pid_t>(sound.processId()), SIGCONT);
+    ASSERT_EQ(answered, std::future_status::ready) << "the opening waits for the hung server";
+    EXPECT_GE(std::chrono::steady_clock::now() - opening, MicrophoneError::answerBound - 100ms);
+    const auto microphone = opened.get();
+    ASSERT_TRUE(microphone.isFailure());
+    EXPECT_EQ(microphone.error().kind, MicrophoneError::Kind::unanswered);
+    EXPECT_TRUE(microphone.error().description().contains(testing::PrivateSoundServer::microphoneName()))
+        << microphone.error().description().toStdString();
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
