@@ -37,7 +37,7 @@ std::optional<ProbedMovie> probeMovie(const QString& path)
     const QByteArray output = runTool(
         QStringLiteral("ffprobe"),
         {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_packets"), QStringLiteral("-show_entries"),
-         QStringLiteral("stream=codec_type,codec_name,width,height,channels,sample_rate,nb_read_packets:format=duration"),
+         QStringLiteral("stream=codec_type,codec_name,width,height,channels,sample_rate,nb_read_packets,duration:format=duration"),
          QStringLiteral("-of"), QStringLiteral("json"), path});
     const QJsonObject document = QJsonDocument::fromJson(output).object();
     if (document.isEmpty())
@@ -51,10 +51,12 @@ std::optional<ProbedMovie> probeMovie(const QString& path)
             movie.videoCodec = stream[QStringLiteral("codec_name")].toString();
             movie.videoSize = QSize(stream[QStringLiteral("width")].toInt(), stream[QStringLiteral("height")].toInt());
             movie.videoFrames = stream[QStringLiteral("nb_read_packets")].toString().toInt();
+            movie.videoSeconds = stream[QStringLiteral("duration")].toString().toDouble();
         } else if (type == QLatin1String("audio") && movie.audioCodec.isEmpty()) {
             movie.audioCodec = stream[QStringLiteral("codec_name")].toString();
             movie.audioChannels = stream[QStringLiteral("channels")].toInt();
             movie.audioSampleRate = stream[QStringLiteral("sample_rate")].toString().toInt();
+            movie.audioSeconds = stream[QStringLiteral("duration")].toString().toDouble();
         }
     }
     return movie;

@@ -17,6 +17,9 @@ struct ProbedMovie {
     int audioSampleRate = 0;
     double durationSeconds = 0;
     int videoFrames = 0;
+    // How long each track lasts, as its stream tells.
+    double videoSeconds = 0;
+    double audioSeconds = 0;
 };
 
 std::optional<ProbedMovie> probeMovie(const QString& path);

@@ -14,8 +14,10 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -67,7 +69,29 @@ Result<std::vector<AVStream*>, MovieWriterError> copyStreams(const AVFormatConte
     return Copied::success(std::move(copies));
 }
 
-Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
+// Where the movie's sound ends on its time line (in AV_TIME_BASE units), from
+// its packets' times alone; none for a movie without sound.
+std::optional<std::int64_t> endOfSound(const QString& path)
+{
+    AVFormatContext* opened = nullptr;
+    if (openLocalMovie(&opened, QFile::encodeName(path).constData()) < 0)
+        return std::nullopt;
+    const FFmpegInput input(opened);
+    const FFmpegPacket packet(av_packet_alloc());
+    std::optional<std::int64_t> end;
+    while (packet && av_read_frame(input.get(), packet.get()) >= 0) {
+        const AVStream& stream = *input->streams[packet->stream_index];
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE
+            && (packet->flags & AV_PKT_FLAG_CORRUPT) == 0) {
+            const std::int64_t packetEnd = av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q);
+            end = std::max(end.value_or(packetEnd), packetEnd);
+        }
+        av_packet_unref(packet.get());
+    }
+    return end;
+}
+
+Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, std::optional<std::int64_t> pictureEnd)
 {
     PlainOutput output;
     const QByteArray fileName = QFile::encodeName(destinationPath);
@@ -91,19 +115,24 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath)
     if (!packet)
         return rewriteFailed(AVERROR(ENOMEM), "copying the movie");
     std::int64_t videoPackets = 0;
+    bool pictureEnded = false;
     // The reading ends at the end of the file, or where its writing was cut
     // off: what follows a damaged fragment cannot be found.
     while (av_read_frame(&input, packet.get()) >= 0) {
         const auto index = static_cast<std::size_t>(packet->stream_index);
         AVStream* copy = index < copies.value().size() ? copies.value()[index] : nullptr;
-        if (!copy || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0) {
+        const bool isVideo = copy && copy->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+        // Cut in decoding order, so that no frame kept refers to one left out.
+        if (isVideo && pictureEnd && packet->pts != AV_NOPTS_VALUE
+            && av_rescale_q(packet->pts, input.streams[index]->time_base, AV_TIME_BASE_Q) >= *pictureEnd)
+            pictureEnded = true;
+        if (!copy || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0 || (isVideo && pictureEnded)) {
             av_packet_unref(packet.get());
             continue;
         }
         av_packet_rescale_ts(packet.get(), input.streams[index]->time_base, copy->time_base);
         packet->stream_index = copy->index;
         packet->pos = -1;
-        const bool isVideo = copy->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
         status = av_interleaved_write_frame(output.context, packet.get());
         if (status < 0)
             return rewriteFailed(status, "writing the movie");
@@ -136,15 +165,18 @@ Rewritten syncToDisk(const QString& path)
 
 } // namespace
 
-Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, const QString& destinationPath)
+Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, const QString& destinationPath,
+                                                   PictureEnd pictureEnd)
 {
+    const std::optional<std::int64_t> soundEnd
+        = pictureEnd == PictureEnd::withTheSound ? endOfSound(sourcePath) : std::nullopt;
     AVFormatContext* opened = nullptr;
     if (const int status = openLocalMovie(&opened, QFile::encodeName(sourcePath).constData()); status < 0)
         return status == AVERROR_INVALIDDATA || status == AVERROR_EOF
                    ? Rewritten::failure({MovieWriterError::Kind::nothingRecorded, ffmpegErrorText(status)})
                    : rewriteFailed(status, "opening the unfinished movie");
     const FFmpegInput input(opened);
-    Rewritten rewritten = copyPackets(*input, destinationPath);
+    Rewritten rewritten = copyPackets(*input, destinationPath, soundEnd);
     if (rewritten.isSuccess())
         rewritten = syncToDisk(destinationPath);
     if (rewritten.isFailure())
@@ -155,10 +187,10 @@ Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, co
 namespace {
 
 // Rewrites the source as the plain movie at the path, through its staging file.
-Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath)
+Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath, PictureEnd pictureEnd)
 {
     const QString staging = UnfinishedMovie::stagingPathOf(moviePath);
-    if (Rewritten rewritten = rewriteAsPlainMovie(sourcePath, staging); rewritten.isFailure())
+    if (Rewritten rewritten = rewriteAsPlainMovie(sourcePath, staging, pictureEnd); rewritten.isFailure())
         return rewritten;
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(moviePath).constData()) != 0) {
         const int error = errno;
@@ -166,6 +198,24 @@ Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath)
         return rewriteFailed(AVERROR(error), "placing the movie");
     }
     return Rewritten::success();
+}
+
+Rewritten rewriteFragmentsOf(QFile& unfinished, const UnfinishedMovieBoxes& boxes, const QString& moviePath)
+{
+    // A recording cut off, by a full disk or a kill, was cut within its last
+    // fragment, whose sound lies behind its pictures; the sound also reaches
+    // the file later than the pictures of its time. The movie ends where
+    // both have come to.
+    constexpr PictureEnd pictureEnd = PictureEnd::withTheSound;
+    if (!boxes.skipsDamage)
+        return placeRewriteOf(unfinished.fileName(), moviePath, pictureEnd);
+    // FFmpeg stops reading at damaged boxes: it reads a copy without them.
+    const QString readable = UnfinishedMovie::stagingPathOf(moviePath) + QStringLiteral(".fragments");
+    if (const Result<void, QString> copied = boxes.writeReadable(unfinished, readable); copied.isFailure())
+        return Rewritten::failure({MovieWriterError::Kind::writeFailed, copied.error()});
+    Rewritten rewritten = placeRewriteOf(readable, moviePath, pictureEnd);
+    QFile::remove(readable);
+    return rewritten;
 }
 
 // Rewrites what can be read of an unfinished file left by a recording that
@@ -182,14 +232,12 @@ Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
     case UnfinishedMovieBoxes::Content::fragments:
         break;
     }
-    if (!boxes.skipsDamage)
-        return placeRewriteOf(unfinished.fileName(), moviePath);
-    // FFmpeg stops reading at damaged boxes: it reads a copy without them.
-    const QString readable = UnfinishedMovie::stagingPathOf(moviePath) + QStringLiteral(".fragments");
-    if (const Result<void, QString> copied = boxes.writeReadable(unfinished, readable); copied.isFailure())
-        return Rewritten::failure({MovieWriterError::Kind::writeFailed, copied.error()});
-    Rewritten rewritten = placeRewriteOf(readable, moviePath);
-    QFile::remove(readable);
+    Rewritten rewritten = rewriteFragmentsOf(unfinished, boxes, moviePath);
+    // The recording writes no fragment before its first frame: FFmpeg that
+    // finds no frame in fragments refuses a damaged header, and the file
+    // may still hold the movie.
+    if (rewritten.isFailure() && rewritten.error().kind == MovieWriterError::Kind::nothingRecorded)
+        return Rewritten::failure({MovieWriterError::Kind::unreadable, rewritten.error().detail});
     return rewritten;
 }
 
@@ -197,7 +245,8 @@ Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
 
 Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
 {
-    if (Rewritten placed = placeRewriteOf(UnfinishedMovie::pathOf(moviePath), moviePath); placed.isFailure())
+    if (Rewritten placed = placeRewriteOf(UnfinishedMovie::pathOf(moviePath), moviePath, PictureEnd::asWritten);
+        placed.isFailure())
         return placed;
     QFile::remove(UnfinishedMovie::pathOf(moviePath));
     return Rewritten::success();

@@ -138,9 +138,11 @@ UnfinishedMovieBoxes UnfinishedMovieBoxes::read(QIODevice& file)
         }
     }
     if (boxes.readable.empty()) {
-        // Cut off within the header is the start of a recording; anything
-        // else there is no header of ours.
-        if (offset + kBoxHeaderSize > reader.fileSize())
+        // Cut off within the header is the start of a recording, unless
+        // fragments follow: then the header was damaged, as one that says
+        // it runs past the end of the file. Anything else there is no
+        // header of ours.
+        if (offset + kBoxHeaderSize > reader.fileSize() && !reader.nextFragmentAfter(0))
             boxes.content = Content::headerAlone;
         return boxes;
     }

@@ -4,17 +4,20 @@
 #include "Platform/testing/ChildTest.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/MovieProbe.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <future>
@@ -49,6 +52,17 @@ QStringList topLevelBoxes(const QString& path)
     return boxes;
 }
 
+void recordSecondOfSound(MovieWriter& writer, int second)
+{
+    AudioBuffer sound;
+    sound.sampleRate = 16000;
+    sound.presentationTime = kRecordingStart + second * 1s;
+    sound.samples = QByteArray(16000 * static_cast<qsizetype>(sizeof(float)), '\0');
+    while (!writer.isReadyForMoreAudio())
+        std::this_thread::sleep_for(1ms);
+    writer.appendAudio(std::move(sound));
+}
+
 // One second of frames, each second in its own colour, with a second of
 // sound unless the recording has no microphone.
 void recordSecond(MovieWriter& writer, int second, bool withSound = true)
@@ -60,15 +74,8 @@ void recordSecond(MovieWriter& writer, int second, bool withSound = true)
             std::this_thread::sleep_for(1ms);
         writer.appendVideo({image, kRecordingStart + second * 1s + frame * kRecordingFrameInterval});
     }
-    if (!withSound)
-        return;
-    AudioBuffer sound;
-    sound.sampleRate = 16000;
-    sound.presentationTime = kRecordingStart + second * 1s;
-    sound.samples = QByteArray(16000 * static_cast<qsizetype>(sizeof(float)), '\0');
-    while (!writer.isReadyForMoreAudio())
-        std::this_thread::sleep_for(1ms);
-    writer.appendAudio(std::move(sound));
+    if (withSound)
+        recordSecondOfSound(writer, second);
 }
 
 std::unique_ptr<MovieWriter> openRecording(const QString& path)
@@ -246,8 +253,22 @@ TEST(MovieRecovery, TheWholeFragmentsAfterADamagedOneAreRecovered)
     }
 }
 
-// A left-over that holds no movie to read is neither removed nor rewritten:
-// the recovery tells so, and the caller sets it aside.
+// A whole unfinished movie whose header is damaged at the big-endian number
+// that follows the first box of the type.
+QByteArray withHeaderNumber(const QByteArray& movie, const char* box, qsizetype afterType, std::uint32_t value)
+{
+    QByteArray damaged = movie;
+    const qsizetype type = damaged.indexOf(box);
+    if (type < 4)
+        return {};
+    qToBigEndian(value, damaged.data() + type + afterType);
+    return damaged;
+}
+
+// A left-over that holds no movie FFmpeg can read is neither removed nor
+// rewritten: the recovery tells so, and the caller sets it aside. So is one
+// whose fragments are whole behind a header FFmpeg refuses: it may still
+// hold the movie.
 TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
 {
     QTemporaryDir folder;
@@ -265,8 +286,15 @@ TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
     for (const auto& [name, bytes] : {std::pair{"a picture", png},
                                       std::pair{"text", QByteArray("not a movie at all\n").repeated(100)},
                                       std::pair{"a header followed by damaged bytes alone",
-                                                movieBytes.first(firstFragment) + QByteArray(4096, '\xa5')}}) {
+                                                movieBytes.first(firstFragment) + QByteArray(4096, '\xa5')},
+                                      // The sample description's entry count, after its version and flags.
+                                      std::pair{"a header that counts -1 sample descriptions",
+                                                withHeaderNumber(movieBytes, "stsd", 8, 0xffffffffu)},
+                                      // The movie box's size, before its type.
+                                      std::pair{"a header that runs past the end of the file",
+                                                withHeaderNumber(movieBytes, "moov", -4, 0x7ffffff0u)}}) {
         SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.isEmpty());
         testing::writeFile(unfinished, bytes);
         const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
         ASSERT_TRUE(recovered.isFailure());
@@ -274,6 +302,54 @@ TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
         EXPECT_EQ(testing::readFile(unfinished), bytes);
         EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4.part")});
     }
+}
+
+// A disk that fills cuts the recording where its sound lies behind its
+// pictures: the movie recovered once there is room again ends its pictures
+// with its sound, within the sound's frames and a picture.
+TEST(MovieRecovery, ARecordingCutOffByAFullDiskEndsItsPicturesWithItsSound)
+{
+    QTemporaryDir folder;
+    const QString diskFolder = folder.filePath(QStringLiteral("disk"));
+    const testing::SmallFileSystem disk(diskFolder, 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << "no small file system: " << disk.refusal().toStdString();
+    // Room for a few seconds of the recording.
+    testing::writeFile(diskFolder + QStringLiteral("/filler"),
+                       QByteArray(QStorageInfo(diskFolder).bytesAvailable() - 48 * 1024, '\0'));
+    const QString moviePath = diskFolder + QStringLiteral("/Screen Cast.mp4");
+    const std::unique_ptr<MovieWriter> writer = openRecording(moviePath);
+    ASSERT_TRUE(writer);
+    std::atomic<bool> full = false;
+    writer->whenWritingFails([&](MovieWriterError error) {
+        EXPECT_EQ(error.kind, MovieWriterError::Kind::noSpace) << error.detail.toStdString();
+        full = true;
+    });
+    writer->startSession(kRecordingStart);
+    int seconds = 0;
+    for (; seconds < 120 && !full; ++seconds) {
+        recordSecond(*writer, seconds, false);
+        // A microphone that hands its sound over in blocks is behind the
+        // pictures of its time.
+        if (seconds > 0)
+            recordSecondOfSound(*writer, seconds - 1);
+    }
+    ASSERT_TRUE(full) << QFileInfo(UnfinishedMovie::pathOf(moviePath)).size() << " bytes written in " << seconds
+                      << " seconds";
+    EXPECT_TRUE(finishRecording(*writer, kRecordingStart + seconds * 1s).isFailure());
+
+    const QString recoveredPath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    ASSERT_TRUE(QFile::copy(UnfinishedMovie::pathOf(moviePath), UnfinishedMovie::pathOf(recoveredPath)));
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(recoveredPath);
+    ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(recoveredPath);
+    ASSERT_TRUE(movie);
+    EXPECT_GE(movie->videoSeconds, 1.0);
+    // An AAC frame holds 1024 samples; the encoder's delay and the last
+    // frame's padding add one each to the sound's length.
+    const double soundFrame = 1024.0 / AudioTrackSettings{}.sampleRate;
+    EXPECT_NEAR(movie->videoSeconds, movie->audioSeconds, 2 * soundFrame + 1.0 / 30)
+        << "picture " << movie->videoSeconds << " s, sound " << movie->audioSeconds << " s";
 }
 
 // What a later start finds beside a movie's path.
