@@ -1,5 +1,9 @@
 #include "OrvelShared/cloud/UploadQueue.h"
 
+#include "Platform/container/ServiceContainer.h"
+
+#include <QThreadPool>
+
 #include <limits>
 #include <mutex>
 
@@ -26,16 +30,45 @@ struct UploadQueue::Count {
     std::weak_ptr<UploadQueueDelegate> delegate;
 };
 
-UploadQueue::UploadQueue()
+UploadQueue::UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile)
     : m_count(std::make_shared<Count>()),
+      m_withdrawals(std::make_shared<Withdrawals>(std::make_shared<WorkInFlight>(), std::move(unwithdrawnFile))),
       m_queue(std::numeric_limits<int>::max(), QStringLiteral("com.orvel.uploadQueue"))
 {
 }
 
 UploadQueue::~UploadQueue()
 {
+    if (!m_uploadsEnded)
+        endUploads();
+}
+
+bool UploadQueue::endUploads(std::chrono::milliseconds bound)
+{
     m_queue.cancelAllOperations();
-    m_workInFlight->waitUntilIdle(withdrawalBound);
+    const bool ended = m_withdrawals->workInFlight()->waitUntilIdle(bound);
+    m_uploadsEnded = true;
+    return ended;
+}
+
+void UploadQueue::endUploads(std::function<void(bool ended)> whenEnded, std::chrono::milliseconds bound)
+{
+    m_queue.cancelAllOperations();
+    // The application waits for the pool's work as it ends.
+    QThreadPool::globalInstance()->start([workInFlight = m_withdrawals->workInFlight(), whenEnded = std::move(whenEnded), bound] {
+        whenEnded(workInFlight->waitUntilIdle(bound));
+    });
+}
+
+void UploadQueue::withdrawLeftUploads()
+{
+    // Resolved here, where the services stand, not on a worker that may run
+    // as they go.
+    ServiceContainer& container = ServiceContainer::shared();
+    m_queue.addOperation([withdrawals = m_withdrawals, apiService = container.resolve<APIService>(QStringLiteral("apiService")),
+                          log = container.resolve<LogService>(QStringLiteral("logService"))] {
+        withdrawals->withdrawLeftOnes(apiService, log);
+    });
 }
 
 void UploadQueue::setDelegate(std::weak_ptr<UploadQueueDelegate> delegate)
@@ -46,7 +79,7 @@ void UploadQueue::setDelegate(std::weak_ptr<UploadQueueDelegate> delegate)
 
 void UploadQueue::addUploadTask(std::shared_ptr<UploadTask> task)
 {
-    task->setWorkInFlight(m_workInFlight);
+    task->setWithdrawals(m_withdrawals);
     add(std::move(task));
 }
 

@@ -5,7 +5,11 @@
 
 #include "Platform/dispatch/OperationQueue.h"
 
+#include "OrvelShared/cloud/Withdrawals.h"
+
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace orvel {
@@ -19,16 +23,20 @@ public:
 
 // Runs upload and delete tasks together. A recording's upload or delete holds
 // a worker for its whole run, so the queue has no small limit: every task
-// starts when it is added. An ending queue (the program quits) cancels its
-// uploads and waits, up to a bound, until they ended and the service
-// answered the requests that take back what they had begun, so that no link
-// announced as ready is left leading to half an upload.
+// starts when it is added. Its uploads can be ended, as the program quits or
+// the user signs out: they are cancelled, and the queue waits, up to a
+// bound, until they ended and the service answered the requests that take
+// back what they had begun, so that no link announced as ready is left
+// leading to half an upload. What was not answered by then is written down
+// for withdrawLeftUploads() at a later signed-in start. An ending queue ends
+// its uploads so too, unless they were ended and waited for already.
 class UploadQueue {
 public:
     // Short of the time the desktop gives a quitting program.
     static constexpr std::chrono::seconds withdrawalBound{5};
 
-    UploadQueue();
+    // Without a file, what could not be withdrawn is forgotten with the queue.
+    explicit UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile = {});
     ~UploadQueue();
 
     void setDelegate(std::weak_ptr<UploadQueueDelegate> delegate);
@@ -36,12 +44,25 @@ public:
     void addDeleteTask(std::shared_ptr<DeleteTask> task);
     int operationCount() const;
 
+    // Cancels the uploads and returns once they ended and their withdrawals
+    // were answered, or the bound passed; whether all of it ended.
+    bool endUploads(std::chrono::milliseconds bound = withdrawalBound);
+    // Cancels the uploads and returns at once; the callback runs on a thread
+    // of the global pool once they ended and their withdrawals were answered, or the
+    // bound passed, with whether all of it ended.
+    void endUploads(std::function<void(bool ended)> whenEnded, std::chrono::milliseconds bound = withdrawalBound);
+    // Asks again, on the queue, for the withdrawals an earlier run wrote
+    // down and did not see answered.
+    void withdrawLeftUploads();
+
 private:
     struct Count;
     void add(std::shared_ptr<NetworkTask> task);
 
     std::shared_ptr<Count> m_count;
-    const std::shared_ptr<WorkInFlight> m_workInFlight = std::make_shared<WorkInFlight>();
+    const std::shared_ptr<Withdrawals> m_withdrawals;
+    // The uploads were ended and waited for: the end of the queue waits no more.
+    std::atomic<bool> m_uploadsEnded = false;
     OperationQueue m_queue;
 };
 

@@ -1,6 +1,5 @@
 #include "OrvelShared/cloud/UploadTask.h"
 
-#include "OrvelShared/cloud/DeleteTask.h"
 #include "OrvelShared/cloud/HTTPRequester.h"
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 
@@ -133,15 +132,15 @@ UploadTask::~UploadTask()
     if (m_put)
         m_put->release(std::nullopt);
     // A task that goes without reporting has nothing left in flight.
-    if (m_workInFlight && !m_finalReportClaimed)
-        m_workInFlight->leave();
+    if (m_withdrawals && !m_finalReportClaimed)
+        m_withdrawals->workInFlight()->leave();
 }
 
-void UploadTask::setWorkInFlight(std::shared_ptr<WorkInFlight> workInFlight)
+void UploadTask::setWithdrawals(std::shared_ptr<Withdrawals> withdrawals)
 {
-    workInFlight->enter();
+    withdrawals->workInFlight()->enter();
     const std::lock_guard lock(m_mutex);
-    m_workInFlight = std::move(workInFlight);
+    m_withdrawals = std::move(withdrawals);
 }
 
 bool UploadTask::claimFinalReport(bool withdraw)
@@ -150,13 +149,13 @@ bool UploadTask::claimFinalReport(bool withdraw)
         return false;
     if (withdraw)
         withdrawUploads();
-    std::shared_ptr<WorkInFlight> workInFlight;
+    std::shared_ptr<Withdrawals> withdrawals;
     {
         const std::lock_guard lock(m_mutex);
-        workInFlight = m_workInFlight;
+        withdrawals = m_withdrawals;
     }
-    if (workInFlight)
-        workInFlight->leave();
+    if (withdrawals)
+        withdrawals->workInFlight()->leave();
     return true;
 }
 
@@ -405,12 +404,12 @@ void UploadTask::withdrawUploads()
 {
     QStringList remoteNames;
     SharedUploadCheck isHeldElsewhere;
-    std::shared_ptr<WorkInFlight> workInFlight;
+    std::shared_ptr<Withdrawals> withdrawals;
     {
         const std::lock_guard lock(m_mutex);
         remoteNames = std::exchange(m_answeredStarts, {});
         isHeldElsewhere = m_isHeldElsewhere;
-        workInFlight = m_workInFlight;
+        withdrawals = m_withdrawals ? m_withdrawals : std::make_shared<Withdrawals>();
     }
     for (const QString& remoteName : std::as_const(remoteNames)) {
         // The service keeps one file per content: the same content uploaded
@@ -419,18 +418,7 @@ void UploadTask::withdrawUploads()
             m_logService->debug(QStringLiteral("The unfinished upload %1 is kept: another capture's link leads to it").arg(remoteName));
             continue;
         }
-        m_logService->debug(QStringLiteral("Withdrawing the unfinished upload ") + remoteName);
-        if (workInFlight)
-            workInFlight->enter();
-        requestUploadDelete(*m_apiService, remoteName, [log = m_logService, remoteName, workInFlight](const Result<DeleteUploadResponse, CloudError>& result) {
-            if (result.isFailure())
-                log->error(ErrorValue(localizedDescription(result.error())),
-                           {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn")},
-                            {QStringLiteral("key"), remoteName}},
-                           true, false);
-            if (workInFlight)
-                workInFlight->leave();
-        });
+        withdrawals->withdraw(remoteName, m_apiService.get(), m_logService.get());
     }
 }
 

@@ -5,7 +5,7 @@
 #include "OrvelShared/cloud/RequestHandle.h"
 #include "OrvelShared/cloud/UploadModels.h"
 #include "OrvelShared/cloud/UploadTaskComponents.h"
-#include "OrvelShared/cloud/WorkInFlight.h"
+#include "OrvelShared/cloud/Withdrawals.h"
 
 #include <QStringList>
 
@@ -64,9 +64,10 @@ public:
     // The files' bytes wait until this is ready, or abandoned; the requests
     // before them go on meanwhile. Set before the task is queued.
     void sendFilesAfter(std::shared_future<void> ready);
-    // Counts the task from now until it has reported its end, and each
-    // request that withdraws its unfinished uploads until answered.
-    void setWorkInFlight(std::shared_ptr<WorkInFlight> workInFlight);
+    // What takes back its unfinished uploads; its work in flight counts the
+    // task from now until it has reported its end. Without it the task's
+    // withdrawals go unrecorded.
+    void setWithdrawals(std::shared_ptr<Withdrawals> withdrawals);
     // Tells, by its name on the service, whether a file this task uploads is
     // also the file another capture's link leads to: same content, same
     // name. Such a file is never withdrawn. Set before the task is queued;
@@ -99,7 +100,7 @@ protected:
     // to delete every file whose upload it started for this task, so that
     // nothing is left behind that a link could serve, but no file another
     // capture's link leads to. The answers are not waited for here; the
-    // work in flight counts them.
+    // withdrawals' work in flight counts them.
     bool claimFinalReport(bool withdraw);
 
 private:
@@ -133,7 +134,7 @@ private:
     std::shared_ptr<PutRequest> m_put;
     std::shared_future<void> m_sendFilesAfter;
     SharedUploadCheck m_isHeldElsewhere;
-    std::shared_ptr<WorkInFlight> m_workInFlight;
+    std::shared_ptr<Withdrawals> m_withdrawals;
     // Counts the files begun: the current file's number.
     quint64 m_file = 0;
     bool m_fileRunning = false;

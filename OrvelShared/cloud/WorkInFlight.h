@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace orvel {
@@ -26,7 +27,15 @@ public:
         m_idle.notify_all();
     }
 
-    // Whether all of it ended within the bound.
+    // Counts work until the last copy of what it returns goes: work whose
+    // end would be told by a callback that is dropped unrun ends with it.
+    static std::shared_ptr<void> hold(std::shared_ptr<WorkInFlight> work)
+    {
+        work->enter();
+        return std::shared_ptr<void>(nullptr, [work](void*) { work->leave(); });
+    }
+
+    // Whether all of it ended within the bound; returns as soon as it did.
     bool waitUntilIdle(std::chrono::milliseconds bound)
     {
         std::unique_lock lock(m_mutex);

@@ -185,6 +185,10 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
     task->setDelegate(weak_from_this());
     {
         std::lock_guard lock(m_mutex);
+        if (m_ending) {
+            m_logService->debug(QStringLiteral("An upload was not started: the program ends"), true);
+            return;
+        }
         m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link});
     }
     m_uploadQueue.addUploadTask(task);
@@ -458,6 +462,51 @@ void ShareManager::cancelUpload(const QUrl& fileURL)
         return;
     }
     running->cancel();
+}
+
+// MARK: - Ending the uploads
+
+void ShareManager::endUploadsBeforeQuit()
+{
+    assertMainThread("ShareManager::endUploadsBeforeQuit");
+    QList<QUrl> links;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+        for (const QueuedTask& queued : std::as_const(m_tasks))
+            links.append(queued.link);
+    }
+    if (links.isEmpty())
+        return;
+    m_logService->debug(QStringLiteral("The program ends: cancelling %1 uploads").arg(links.size()), true);
+    // Taken back here, while the clipboard is still the program's: no turn
+    // of the main queue comes any more to hear the cancellations.
+    for (const QUrl& link : std::as_const(links))
+        m_pasteboardHelper->clearIfHolding({link});
+    if (!m_uploadQueue.endUploads())
+        m_logService->error(ErrorValue(QStringLiteral("Not every cancelled upload was withdrawn before the program ended; "
+                                                      "the next signed-in start asks again")),
+                            {}, true, false);
+}
+
+void ShareManager::endUploadsBeforeSignOut(std::function<void()> signOut)
+{
+    assertMainThread("ShareManager::endUploadsBeforeSignOut");
+    bool running;
+    {
+        std::lock_guard lock(m_mutex);
+        running = !m_tasks.isEmpty();
+    }
+    if (!running) {
+        signOut();
+        return;
+    }
+    m_uploadQueue.endUploads([signOut = std::move(signOut)](bool) { MainQueue::async(signOut); });
+}
+
+void ShareManager::withdrawLeftUploads()
+{
+    m_uploadQueue.withdrawLeftUploads();
 }
 
 // MARK: - Deletes

@@ -61,6 +61,9 @@ public:
     // reads the whole file and tells the server its hash.
     void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) override;
+    void endUploadsBeforeQuit() override;
+    void endUploadsBeforeSignOut(std::function<void()> signOut) override;
+    void withdrawLeftUploads() override;
 
     void uploadTaskDidStart(UploadTask& task) override;
     void uploadTaskDidUpdateProgress(UploadTask& task, double progress) override;
@@ -157,7 +160,7 @@ private:
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};
     // The recording's preview and page files in the internal folder.
     ScreenCaptureHelper m_captureFiles;
-    UploadQueue m_uploadQueue;
+    UploadQueue m_uploadQueue{&UnwithdrawnUploads::internalFilePath};
     MainQueueBatch m_mainBatch;
 
     mutable std::mutex m_mutex;
@@ -169,6 +172,8 @@ private:
     std::chrono::steady_clock::time_point m_progressShowingAskedAt;
     QSet<QString> m_checkedPaths;
     std::unique_ptr<HTTPRequester> m_remoteCheckRequester;
+    // The program ends: no upload starts any more.
+    bool m_ending = false;
 };
 
 } // namespace orvel

@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/captures/Screencast.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,19 @@ public:
     // it finds: uploaded, or notUploaded when the server refuses (403). A
     // service without a server finds nothing.
     virtual void checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenCapture) { Q_UNUSED(screenCapture) }
+    // The program ends: the running uploads are cancelled, their links
+    // leave the clipboard, and what the service holds of them is withdrawn,
+    // waiting up to a bound for its answers. Later uploads are refused. Main
+    // thread.
+    virtual void endUploadsBeforeQuit() {}
+    // The user signs out: the running uploads are cancelled and withdrawn
+    // while the account key is still there; signOut, which drops it, runs
+    // on the main thread once the service answered, or after a bound. At
+    // once when no upload runs. Main thread.
+    virtual void endUploadsBeforeSignOut(std::function<void()> signOut) { signOut(); }
+    // Signed in: asks the service again to withdraw what an earlier run
+    // could not, off the main thread.
+    virtual void withdrawLeftUploads() {}
     // The library's folder no longer holds the files (told by the capture
     // store, whose delegate this is): their share states go.
     virtual void libraryDidRemoveFiles(const QList<QUrl>& fileURLs) = 0;

@@ -95,6 +95,7 @@ void AppDelegateService::launchBehindTheIcon(bool startedAtLogin)
     m_analytics->registerSuperProperties();
     m_analytics->trackEvent(ActionType::startApp);
     startOnboardingIfNeeded();
+    withdrawLeftUploadsIfSignedIn();
     refreshSuperPropertiesAfterProfileUpdate();
     showPopoverAfterLaunchIfNeeded(startedAtLogin);
     m_observers += NotificationCenter::defaultCenter().addObserver(
@@ -146,6 +147,12 @@ void AppDelegateService::bindHotKeyActions()
                                                                    });
 }
 
+void AppDelegateService::withdrawLeftUploadsIfSignedIn()
+{
+    if (m_userStore->isLoggedIn())
+        m_shareService->withdrawLeftUploads();
+}
+
 void AppDelegateService::startOnboardingIfNeeded()
 {
     if (!m_userStore->isLoggedIn())
@@ -159,6 +166,7 @@ void AppDelegateService::accountKeyRestoredLate()
 {
     refreshSuperPropertiesAfterProfileUpdate();
     startOnboardingIfNeeded();
+    withdrawLeftUploadsIfSignedIn();
     // The popover may have opened on the sign-in view while the keyring was silent.
     if (m_popover && m_loginViewController && m_popover->content() == m_loginViewController)
         m_popover->setContent(&menuBarController());
@@ -203,6 +211,7 @@ void AppDelegateService::applicationWillTerminate()
     if (m_settings->disableTooltipsBeforeCapture())
         MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
     m_analytics->trackEvent(ActionType::quitApp);
+    m_shareService->endUploadsBeforeQuit();
 }
 
 void AppDelegateService::hotKeysSettingsWereUpdated()
@@ -247,6 +256,7 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
     popover().setContent(&menuBarController());
     showPopover();
     startOnboardingIfNeeded();
+    withdrawLeftUploadsIfSignedIn();
 }
 
 bool AppDelegateService::confirmAccountReplacement() const
@@ -365,10 +375,15 @@ bool AppDelegateService::popoverShouldClose() const
 
 void AppDelegateService::logout()
 {
-    m_userStore->logout();
-    m_analytics->registerSuperProperties();
-    popover().setContent(&loginViewController());
-    showPopover();
+    // The uploads in flight are withdrawn with the key before it goes.
+    m_shareService->endUploadsBeforeSignOut([weakSelf = QPointer(this)] {
+        if (!weakSelf)
+            return;
+        weakSelf->m_userStore->logout();
+        weakSelf->m_analytics->registerSuperProperties();
+        weakSelf->popover().setContent(&weakSelf->loginViewController());
+        weakSelf->showPopover();
+    });
 }
 
 // MARK: - Capture entry points

@@ -145,6 +145,8 @@ private:
     // the popover's toggles do nothing.
     bool recordingTakesTheIcon();
     void bindHotKeyActions();
+    // What an earlier run could not withdraw from the service goes now.
+    void withdrawLeftUploadsIfSignedIn();
     void startOnboardingIfNeeded();
     void accountKeyRestoredLate();
     void showPopoverAfterLaunchIfNeeded(bool startedAtLogin);

@@ -354,6 +354,38 @@ TEST_F(ShareManagerTest, ACancelledUploadLeavesNoLinkBehind)
     EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::errorUploading)) << "a cancel is no failure";
 }
 
+// Signing out while a file goes up: the upload stops and is withdrawn with
+// the account key, and only once the service answered is the key dropped.
+// With no upload running the sign-out goes on at once.
+TEST_F(ShareManagerTest, SigningOutWithdrawsTheRunningUploadBeforeTheKeyGoes)
+{
+    bool signedOutIdle = false;
+    manager->endUploadsBeforeSignOut([&] { signedOutIdle = true; });
+    EXPECT_TRUE(signedOutIdle);
+
+    server.readSlowly(16 * 1024, std::chrono::milliseconds(100));
+    serveUploads();
+    const QByteArray bytes(3 * 1024 * 1024, 's');
+    const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+    manager->share(screenshot);
+    ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == 2 && states->state(*screenshot) == ShareState::uploading; }));
+
+    QStringList sentBeforeSignOut;
+    bool signedOut = false;
+    manager->endUploadsBeforeSignOut([&] {
+        sentBeforeSignOut = protocol();
+        accountStore->logout();
+        signedOut = true;
+    });
+    EXPECT_FALSE(signedOut) << "not before the withdrawal";
+    ASSERT_TRUE(waitFor([&] { return signedOut; }));
+    const QString key = md5(bytes) + QStringLiteral(".png");
+    EXPECT_EQ(sentBeforeSignOut, (QStringList{"POST start " + key, "POST delete " + key}));
+    EXPECT_EQ(server.requests().constLast().headers.value("authorization"), "ApiKey K");
+    EXPECT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::cancelled; }));
+    EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::errorUploading)) << "a sign-out is no failure";
+}
+
 // The service keeps one file per content: two captures of the same picture
 // share one upload. What one of them gives up (a cancelled upload, a delete
 // from the cloud) never takes the file whose link the other handed out,
