@@ -37,6 +37,11 @@ using RecoverUnfinishedMovie = bool(const QString& moviePath, MovieWriterError* 
 inline constexpr const char* openSoundInput = "orvelOpenSoundInput";
 using OpenSoundInput = bool(const QString& sourceName, SoundInput** input, MicrophoneError* error);
 
+// Fills the name of the sound server's default source and tells whether
+// there is one.
+inline constexpr const char* defaultSoundSource = "orvelDefaultSoundSource";
+using DefaultSoundSource = bool(QString* sourceName);
+
 // Gives the x11grab pipeline, or false with the error filled in.
 inline constexpr const char* openX11GrabPipeline = "orvelOpenX11GrabPipeline";
 using OpenX11GrabPipeline = bool(const DevicePipelineSettings& settings, DevicePipeline** pipeline,

@@ -21,8 +21,10 @@ struct DevicePipelineSettings {
     QRect nativeRect;
     // The X server, as $DISPLAY spells it; empty for the one $DISPLAY names.
     QByteArray displayName;
-    // The sound server's source to record, if any.
+    // The sound server's source to record, if any, and its name as the
+    // microphone's menu shows it, for the errors.
     std::optional<QString> microphone;
+    QString microphoneName;
     VideoTrackSettings video;
     AudioTrackSettings audio;
     // Drawn over every frame of the screen before it is encoded, on the

@@ -23,6 +23,16 @@ Result<std::unique_ptr<MicrophoneSource>, MicrophoneError> MicrophoneSource::ope
         std::make_unique<MicrophoneSource>(MediaModuleTexts::owning(std::unique_ptr<SoundInput>(input))));
 }
 
+std::optional<QString> MicrophoneSource::defaultSourceName()
+{
+    const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
+    auto* find = MediaEncodingModule::module().functionOrWarnOnce<MediaEncodingModule::DefaultSoundSource>(
+        MediaEncodingModule::defaultSoundSource);
+    if (QString name; find && find(&name))
+        return name;
+    return std::nullopt;
+}
+
 MicrophoneSource::MicrophoneSource(std::unique_ptr<SoundInput> input) : m_input(std::move(input)) {}
 
 MicrophoneSource::~MicrophoneSource()

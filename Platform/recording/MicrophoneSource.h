@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace orvel {
@@ -24,6 +25,10 @@ public:
     // The sound server's source of that name (the microphone's id). PulseAudio
     // comes with the media module, on first use.
     static Result<std::unique_ptr<MicrophoneSource>, MicrophoneError> open(const QString& sourceName);
+    // The name of the sound server's default source, the microphone the
+    // desktop chose; none when the server names none or does not answer.
+    // Waits for the server: not on the main thread.
+    static std::optional<QString> defaultSourceName();
 
     explicit MicrophoneSource(std::unique_ptr<SoundInput> input);
     ~MicrophoneSource();

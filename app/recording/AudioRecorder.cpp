@@ -6,6 +6,18 @@
 
 namespace orvel {
 
+namespace {
+
+// The microphone as its menu names it, not by the sound server's name for it.
+MicrophoneError namedAsListed(MicrophoneError error, const QString& listedName)
+{
+    if (!listedName.isEmpty())
+        error.sourceName = listedName;
+    return error;
+}
+
+} // namespace
+
 AudioRecorder::~AudioRecorder()
 {
     stop();
@@ -13,9 +25,11 @@ AudioRecorder::~AudioRecorder()
 
 Result<void, RecordingError> AudioRecorder::setup(const CaptureDevice& device)
 {
+    m_listedName = device.name;
     auto opened = MicrophoneSource::open(device.uniqueID);
     if (opened.isFailure())
-        return Result<void, RecordingError>::failure(RecordingError::fromMicrophone(opened.error()));
+        return Result<void, RecordingError>::failure(
+            RecordingError::fromMicrophone(namedAsListed(opened.error(), m_listedName)));
     m_source = std::move(opened).value();
     return Result<void, RecordingError>::success();
 }
@@ -60,7 +74,7 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
                 onStop = m_stopListener;
             }
             if (onStop)
-                onStop(RecordingError::fromMicrophone(error));
+                onStop(RecordingError::fromMicrophone(namedAsListed(error, m_listedName)));
         });
     return Result<void, RecordingError>::success();
 }

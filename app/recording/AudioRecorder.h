@@ -28,8 +28,9 @@ public:
     AudioRecorder(const AudioRecorder&) = delete;
     AudioRecorder& operator=(const AudioRecorder&) = delete;
 
-    // Opens the sound server's source whose name is the device's id. Waits
-    // for the sound server: not on the main thread.
+    // Opens the sound server's source whose name is the device's id; its
+    // errors name the device as the menu does. Waits for the sound server:
+    // not on the main thread.
     Result<void, RecordingError> setup(const CaptureDevice& device);
     // Takes effect at once, also while running; without one the buffers are dropped.
     void setSamplesListener(SamplesListener listener);
@@ -48,6 +49,7 @@ public:
 
 private:
     std::unique_ptr<MicrophoneSource> m_source;
+    QString m_listedName; // as the menu names the microphone
     std::mutex m_listenerMutex;
     SamplesListener m_samplesListener;
     StopListener m_stopListener;

@@ -30,8 +30,10 @@ void ScreenRecorder::start(StartCompletion completion)
     DevicePipelineSettings settings;
     settings.moviePath = m_options.destinationPath;
     settings.nativeRect = area.value().nativeRect;
-    if (m_options.audioDevice)
+    if (m_options.audioDevice) {
         settings.microphone = m_options.audioDevice->uniqueID;
+        settings.microphoneName = m_options.audioDevice->name;
+    }
     settings.video = AVAssetWriterFactory::videoSettings(area.value().display.scale, m_options.quality,
         rectangle.width(), rectangle.height());
     settings.audio = AVAssetWriterFactory::audioSettings();

@@ -7,6 +7,7 @@
 #include "Platform/media/ffmpeg/PlainMovieRewrite.h"
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 #include "Platform/modules/ModuleObject.h"
+#include "Platform/recording/pulse/PulseDefaultSource.h"
 #include "Platform/recording/pulse/PulseSoundInput.h"
 
 using namespace orvel;
@@ -63,6 +64,16 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenSoundInput(const
 }
 
 static_assert(std::is_same_v<decltype(orvelOpenSoundInput), MediaEncodingModule::OpenSoundInput>);
+
+extern "C" __attribute__((visibility("default"))) bool orvelDefaultSoundSource(QString* sourceName)
+{
+    const std::optional<QString> name = pulseDefaultSourceName();
+    if (name)
+        *sourceName = *name;
+    return name.has_value();
+}
+
+static_assert(std::is_same_v<decltype(orvelDefaultSoundSource), MediaEncodingModule::DefaultSoundSource>);
 
 extern "C" __attribute__((visibility("default"))) bool orvelOpenX11GrabPipeline(const DevicePipelineSettings& settings,
     DevicePipeline** pipeline, DevicePipelineError* error)

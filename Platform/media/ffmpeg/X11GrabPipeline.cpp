@@ -105,7 +105,8 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
         if (const int status = openInput(&pipeline->m_microphone, "pulse", settings.microphone->toUtf8(), &soundOptions);
             status < 0) {
             DevicePipelineError error = inputError(DevicePipelineError::Kind::microphoneFailed, status);
-            error.detail = QStringLiteral("\"%1\": %2").arg(*settings.microphone, error.detail);
+            const QString& named = settings.microphoneName.isEmpty() ? *settings.microphone : settings.microphoneName;
+            error.detail = QStringLiteral("\"%1\": %2").arg(named, error.detail);
             return Opened::failure(std::move(error));
         }
     }

@@ -4,6 +4,7 @@
 
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/modules/LoadableModule.h"
+#include "Platform/recording/MicrophoneSource.h"
 
 #include <algorithm>
 #include <map>
@@ -107,6 +108,14 @@ std::optional<CaptureDevice> CaptureDevice::systemDefault(CaptureDeviceType type
     // start would otherwise not have yet, and the device switched on would
     // read as off.
     const std::vector<CaptureDevice> devices = attachedDevices(type);
+    // Qt Multimedia's default microphone is the first one it lists; the sound
+    // server knows the one the desktop chose.
+    if (type == CaptureDeviceType::audio) {
+        if (const std::optional<QString> source = MicrophoneSource::defaultSourceName()) {
+            if (const auto chosen = std::ranges::find(devices, *source, &CaptureDevice::uniqueID); chosen != devices.end())
+                return *chosen;
+        }
+    }
     auto* systemDefault =
         entryPoint<CaptureDeviceListingModule::SystemDefault>(CaptureDeviceListingModule::systemDefault);
     if (CaptureDevice device; systemDefault && systemDefault(type, &device))

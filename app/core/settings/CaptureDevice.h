@@ -32,8 +32,9 @@ struct CaptureDevice {
     // (an identifier is the one Qt Multimedia gives the device); kept as the
     // latest listing.
     static std::vector<CaptureDevice> attachedDevices(CaptureDeviceType type);
-    // The system's default device of the kind, else the first attached one;
-    // the devices of the kind are listed anew on the way.
+    // The system's default device of the kind (for microphones the sound
+    // server's default source), else the first attached one; the devices of
+    // the kind are listed anew on the way.
     static std::optional<CaptureDevice> systemDefault(CaptureDeviceType type);
 
     bool operator==(const CaptureDevice&) const = default;

@@ -7,6 +7,7 @@
 
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,40 @@ TEST(CaptureDevicesManagerTest, ListsTheSoundServersMicrophoneAndTakesItAsTheDef
 {
     orvel::testing::expectChildTestPasses(
         QStringLiteral("CaptureDevicesManagerTest.DISABLED_ListsTheSoundServersMicrophoneAndTakesItAsTheDefault"),
+        QProcessEnvironment::systemEnvironment());
+}
+
+// The desktop's sound settings choose the default microphone on the sound
+// server, also while the program runs; Qt Multimedia's own default is not
+// that one. The default is named as the menu lists it. In a process of its
+// own, as above.
+TEST(CaptureDevicesManagerTest, DISABLED_TakesTheMicrophoneTheSoundServerHasForItsDefault)
+{
+    const orvel::testing::PrivateSoundServer server(std::nullopt, 440);
+    ASSERT_TRUE(server.isRunning());
+
+    CaptureDevicesManager manager;
+    for (const QString& chosen :
+         {orvel::testing::PrivateSoundServer::blockSourceName(), orvel::testing::PrivateSoundServer::microphoneName()}) {
+        SCOPED_TRACE(chosen.toStdString());
+        QProcess choice;
+        choice.setProcessEnvironment(server.environment());
+        choice.start(QStringLiteral("pactl"), {QStringLiteral("set-default-source"), chosen});
+        ASSERT_TRUE(choice.waitForFinished());
+        ASSERT_EQ(choice.exitCode(), 0) << choice.readAllStandardError().toStdString();
+
+        const auto [microphones, fallback, onMain] = listMicrophones(manager);
+        ASSERT_TRUE(microphones && fallback && fallback->has_value());
+        EXPECT_EQ((*fallback)->uniqueID, chosen);
+        const auto listed = std::find(microphones->begin(), microphones->end(), **fallback);
+        EXPECT_NE(listed, microphones->end()) << "the default is named as the menu lists it";
+    }
+}
+
+TEST(CaptureDevicesManagerTest, TakesTheMicrophoneTheSoundServerHasForItsDefault)
+{
+    orvel::testing::expectChildTestPasses(
+        QStringLiteral("CaptureDevicesManagerTest.DISABLED_TakesTheMicrophoneTheSoundServerHasForItsDefault"),
         QProcessEnvironment::systemEnvironment());
 }
 

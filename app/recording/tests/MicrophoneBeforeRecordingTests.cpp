@@ -99,6 +99,7 @@ TEST(MicrophoneBeforeRecordingTest, RealTimeTheRecordingTakesTheMicrophoneOpened
     EXPECT_LT(sounded->longestSilence, 0.05);
 }
 
+// By the name the microphone's menu shows, not the sound server's own.
 TEST(MicrophoneBeforeRecordingTest, AMicrophoneTheSoundServerDoesNotKnowIsSaidByName)
 {
     testing::PrivateSoundServer sound;
@@ -106,7 +107,7 @@ TEST(MicrophoneBeforeRecordingTest, AMicrophoneTheSoundServerDoesNotKnowIsSaidBy
     MicrophoneBeforeRecording microphone({QStringLiteral("no-such-microphone"), QStringLiteral("Gone")});
     const std::optional<MicrophoneBeforeRecording::Opened> opened = openedInTime(microphone);
     ASSERT_TRUE(opened && opened->isFailure());
-    EXPECT_TRUE(opened->error().description.contains(QStringLiteral("no-such-microphone")))
+    EXPECT_TRUE(opened->error().description.contains(QStringLiteral("\"Gone\"")))
         << opened->error().description.toStdString();
 }
 

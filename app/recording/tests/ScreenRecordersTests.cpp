@@ -238,6 +238,36 @@ TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
     }
 }
 
+// A source that hands its sound over in blocks of two seconds brings the
+// sound of the moments before a pause while the recording is paused, and a
+// block may begin in the pause and end after the resume: the movie keeps all
+// the sound captured before the pause and from the resume on, unbroken.
+TEST_F(ScreenRecordersTest, RealTimeAPauseCutsOnlyTheSoundCapturedInItFromASourceThatGivesItInBlocks)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+    testing::processEventsFor(2500ms);
+    manager->pause();
+    testing::processEventsFor(2s);
+    manager->resume();
+    testing::processEventsFor(2500ms);
+    manager->stop();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); },
+                                            ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 10s));
+    ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(movie->durationSeconds, 5.0, 0.6);
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    EXPECT_LT(heard->longestSilence, 0.1) << "sound left out around the pause";
+    EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds);
+}
+
 // Paused from before the start, no frame is ever written: no movie, and the
 // alert's "nothing recorded". A second stop while the movie closes changes
 // nothing.
@@ -272,7 +302,8 @@ TEST_F(ScreenRecordersTest, AMicrophoneTheSoundServerDoesNotKnowFailsTheStartAnd
         events = {};
         start(recorder, options(QStringLiteral("no-such-microphone")));
         ASSERT_TRUE(testing::processEventsUntil([&] { return events.failedToStart.has_value(); }, 10s));
-        EXPECT_TRUE(events.failedToStart->description.contains(QStringLiteral("no-such-microphone")))
+        // Named as the microphone's menu names it.
+        EXPECT_TRUE(events.failedToStart->description.contains(QStringLiteral("\"the tone\"")))
             << events.failedToStart->description.toStdString();
         testing::processEventsFor(200ms);
         EXPECT_FALSE(events.started);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace orvel {
+
+// The name of the sound server's default source, the microphone the
+// desktop's sound settings chose; none when no server answers in a moment or
+// none is chosen. Waits for the server: not on the main thread.
+std::optional<QString> pulseDefaultSourceName();
+
+} // namespace orvel
