@@ -17,6 +17,7 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/CaptureDevicesService.h"
+#include "app/recording/ScreencastScene.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -149,7 +150,7 @@ void CaptureInputs::handleDevicePermission(CaptureDeviceType type, bool granted)
         return;
     }
     const QPointer inputs(this);
-    windows.runBelowAlert([type] { DeviceAccessDeniedAlert::forDevice(type).run(); });
+    windows.runBelowAlert([type] { DeviceAccessDeniedAlert::forDevice(type).open(); });
     if (!inputs)
         return;
     selectInputDevice(std::nullopt, type);
@@ -164,6 +165,14 @@ void CaptureInputs::webcamViewDidClose()
 
 void CaptureInputs::showError(const ErrorValue& error)
 {
+    // The camera of a recording went away: the recording ends with it, its
+    // movie kept, rather than going on without the face the user expects.
+    ScreencastScene& recording = m_scene.screencastScene();
+    if (const ScreenRecorderState state = recording.recordingState();
+        state == ScreenRecorderState::recording || state == ScreenRecorderState::prepareToRecording) {
+        recording.inputDidGoAway(RecordingError::cameraLost(error.description));
+        return;
+    }
     m_scene.windows().runBelowAlert([&] { m_alertsPresenter->showError(error); });
 }
 

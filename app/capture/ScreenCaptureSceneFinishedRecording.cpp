@@ -39,6 +39,25 @@ void ScreenCaptureScene::screencastSceneDidFail(const RecordingError& error)
 
 // The road of the finished movie.
 
+namespace {
+
+// What the alert adds when an input's going away stopped the recording.
+QString lostInputText(RecordingInput input)
+{
+    switch (input) {
+    case RecordingInput::microphone:
+        return QStringLiteral("recording_stopped_microphone_lost");
+    case RecordingInput::camera:
+        return QStringLiteral("recording_stopped_camera_lost");
+    case RecordingInput::screen:
+    case RecordingInput::none:
+        break;
+    }
+    return QStringLiteral("recording_stopped_screen_lost");
+}
+
+} // namespace
+
 ScreenCaptureSceneFinishedRecording::ScreenCaptureSceneFinishedRecording(ScreenCaptureScene& scene)
     : m_scene(scene),
       m_screencapturesManager(std::make_unique<ScreenCapturesManager>()),
@@ -72,12 +91,24 @@ void ScreenCaptureSceneFinishedRecording::endProgramEnding()
 
 void ScreenCaptureSceneFinishedRecording::recordingDidFail(const RecordingError& error)
 {
-    if (!m_programEnding) {
+    const std::optional<QUrl> movie = movieOfALostInput(error);
+    if (m_programEnding) {
+        m_logService->error(error, {{QStringLiteral("code"), error.code}});
+        if (movie)
+            recordingDidFinish(*movie);
+        else
+            endProgramEnding();
+        return;
+    }
+    if (!movie) {
         showRecordingError(error);
         return;
     }
+    // The movie is in the library before the alert says so.
+    handleRecordedMovie(*movie, false);
     m_logService->error(error, {{QStringLiteral("code"), error.code}});
-    endProgramEnding();
+    m_alertsPresenter->showError(recordingErrorDescription(error) + QStringLiteral("\n\n")
+                                 + Strings::text(lostInputText(error.lostInput)));
 }
 
 void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieURL)
@@ -174,6 +205,14 @@ void ScreenCaptureSceneFinishedRecording::showRecordingError(const RecordingErro
         message = QStringLiteral("%1. Error code: %2").arg(error.localizedDescription()).arg(error.code);
     }
     m_alertsPresenter->showError(message);
+}
+
+std::optional<QUrl> ScreenCaptureSceneFinishedRecording::movieOfALostInput(const RecordingError& error) const
+{
+    if (error.lostInput == RecordingInput::none || m_recordedMoviePath.isEmpty()
+        || !QFileInfo::exists(m_recordedMoviePath))
+        return std::nullopt;
+    return QUrl::fromLocalFile(m_recordedMoviePath);
 }
 
 std::optional<QString> ScreenCaptureSceneFinishedRecording::keptMoviePath() const

@@ -48,7 +48,8 @@ public:
     void handleRecordedMovie(const QUrl& movieURL, bool fromVideoEditor);
     // Logs the error and shows it in an alert: a recorder's failure in the
     // short text of its code, any other with its own code. A full disk also
-    // says where what was recorded is kept.
+    // says where what was recorded is kept, an input that went away that the
+    // movie is in the library.
     void showRecordingError(const RecordingError& error);
 
     // The editor last opened, while its window exists.
@@ -58,7 +59,9 @@ public:
     // without the editor, a conversion, the actions or an alert, and the
     // completion runs once it is there or the recording failed.
     void finishBeforeProgramEnds(std::function<void()> completion);
-    // The recording's failure, told to the user unless the program ends.
+    // The recording's failure, told to the user unless the program ends. A
+    // recording that stopped because an input went away has its movie
+    // finished: it goes the road of a stopped recording's movie first.
     void recordingDidFail(const RecordingError& error);
 
 private:
@@ -69,6 +72,9 @@ private:
     // The file of the recording's movie left on the disk, finished or not;
     // none when nothing of it is there.
     std::optional<QString> keptMoviePath() const;
+    // The finished movie of a recording that an input's going away stopped;
+    // none for any other failure, or when the movie could not be finished.
+    std::optional<QUrl> movieOfALostInput(const RecordingError& error) const;
 
     ScreenCaptureScene& m_scene;
     LazyInjected<LogService> m_logService{QStringLiteral("logService")};

@@ -122,7 +122,8 @@ RecordingError RecordingError::fromScreenRecording(const ScreenRecordingError& e
         return {RecordingErrorCode::screenCaptureFailed, error.description()};
     case ScreenRecordingError::Kind::connectionLost:
     case ScreenRecordingError::Kind::geometryChanged:
-        return {RecordingErrorCode::deviceDisconnected, error.description()};
+        return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::screen};
     }
     return {RecordingErrorCode::none, error.description()};
 }
@@ -131,9 +132,10 @@ RecordingError RecordingError::fromMicrophone(const MicrophoneError& error)
 {
     // An unknown or refused source is named in the description: the alert's
     // short text would not say which microphone.
-    const int code = error.kind == MicrophoneError::Kind::vanished ? RecordingErrorCode::deviceDisconnected
-                                                                   : RecordingErrorCode::none;
-    return {code, error.description()};
+    if (error.kind == MicrophoneError::Kind::vanished)
+        return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::microphone};
+    return {RecordingErrorCode::none, error.description()};
 }
 
 RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& error)
@@ -150,6 +152,12 @@ RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& err
         return fromMovieWriter(error.movie);
     }
     return {RecordingErrorCode::none, error.description()};
+}
+
+RecordingError RecordingError::cameraLost(QString description)
+{
+    return {RecordingErrorCode::deviceDisconnected, std::move(description), RecordingErrorOrigin::recorder,
+            RecordingInput::camera};
 }
 
 RecordingError RecordingError::system(int code, QString description)

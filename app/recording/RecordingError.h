@@ -30,12 +30,16 @@ inline constexpr int notAuthorized = -11852;
 // whose code is the system's own and means nothing to the table.
 enum class RecordingErrorOrigin { recorder, system };
 
+// The input whose going away stopped a recording, when one did.
+enum class RecordingInput { none, screen, microphone, camera };
+
 // A recording that could not start, stopped by itself or could not be
 // finished: its own description and, for a known cause, its code.
 struct RecordingError {
     int code = RecordingErrorCode::none;
     QString description;
     RecordingErrorOrigin origin = RecordingErrorOrigin::recorder;
+    RecordingInput lostInput = RecordingInput::none;
 
     QString localizedDescription() const { return description; }
 
@@ -50,6 +54,8 @@ struct RecordingError {
     // The sound server would not give the microphone, or lost it.
     static RecordingError fromMicrophone(const MicrophoneError& error);
     static RecordingError fromDevicePipeline(const DevicePipelineError& error);
+    // The camera shown in the recording failed while it ran.
+    static RecordingError cameraLost(QString description);
     // A failure of the system with its own code (an errno value).
     static RecordingError system(int code, QString description);
 };

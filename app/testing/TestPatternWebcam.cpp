@@ -26,13 +26,19 @@ TestPatternFrameSource::~TestPatternFrameSource()
     delete m_timer;
 }
 
-std::optional<QString> TestPatternFrameSource::start(FrameHandler onFrame, ErrorHandler)
+std::optional<QString> TestPatternFrameSource::start(FrameHandler onFrame, ErrorHandler onError)
 {
     m_timer = new QTimer;
     m_timer->setInterval(kFrameInterval);
-    QObject::connect(m_timer, &QTimer::timeout, [onFrame = std::move(onFrame), number = 0]() mutable {
-        onFrame(frame(number++));
-    });
+    QObject::connect(m_timer, &QTimer::timeout,
+                     [this, onFrame = std::move(onFrame), onError = std::move(onError), number = 0]() mutable {
+                         if (!m_unplugged) {
+                             onFrame(frame(number++));
+                             return;
+                         }
+                         m_timer->stop();
+                         onError(QString::fromLatin1(unpluggedDescription));
+                     });
     m_timer->start();
     return std::nullopt;
 }
@@ -54,7 +60,7 @@ std::unique_ptr<WebcamFrameSource> TestPatternWebcamSources::makeSource(const Ca
     ++sourcesMade;
     if (busyDevices.contains(device.uniqueID))
         return std::make_unique<BusyFrameSource>();
-    return std::make_unique<TestPatternFrameSource>();
+    return std::make_unique<TestPatternFrameSource>(unplugged);
 }
 
 } // namespace orvel::testing

@@ -390,6 +390,81 @@ TEST_F(SceneFinishedRecordingTest, ALeftOverThatHoldsNoMovieIsSetAsideOnceWithAN
     EXPECT_EQ(testing::folderEntries(internalFolder), kept);
 }
 
+// A recording that an input's going away stopped had its movie finished: it
+// goes into the library as a stopped one's does, also when the program ends,
+// and the alert adds which input went away. When the movie could not be
+// finished, the recovery at the next start has it and the alert says only
+// the short text.
+struct LostInputCase {
+    const char* name;
+    RecordingError error;
+    const char* said;
+};
+
+class LostInputMovieTest : public SceneFinishedRecordingTest, public ::testing::WithParamInterface<LostInputCase> {
+protected:
+    void SetUp() override
+    {
+        SceneFinishedRecordingTest::SetUp();
+        account->setSignedIn(false);
+    }
+};
+
+TEST_P(LostInputMovieTest, GoesIntoTheLibraryAndTheAlertSaysWhichInputWentAway)
+{
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    scene->finishedRecording().recordingWillWrite(movie.toLocalFile());
+
+    scene->screencastSceneDidFail(GetParam().error);
+
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{movie.fileName()});
+    EXPECT_FALSE(QFile::exists(movie.toLocalFile()));
+    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Device was disconnected\n\n")
+                                          + Strings::text(QString::fromLatin1(GetParam().said))});
+    EXPECT_TRUE(log->errors().join(u'\n').contains(GetParam().error.description));
+}
+
+TEST_P(LostInputMovieTest, GoesIntoTheLibraryWhenTheProgramEnds)
+{
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    scene->finishedRecording().recordingWillWrite(movie.toLocalFile());
+    bool ended = false;
+    scene->finishedRecording().finishBeforeProgramEnds([&] { ended = true; });
+
+    scene->screencastSceneDidFail(GetParam().error);
+
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{movie.fileName()});
+    EXPECT_TRUE(alerts->errors.isEmpty());
+}
+
+TEST_P(LostInputMovieTest, NotFinishedIsLeftToTheNextStart)
+{
+    const QString unfinished = QDir(internalFolder).filePath(QStringLiteral("Screen Cast 1.mp4.part"));
+    testing::writeFile(unfinished, QByteArray("fragments"));
+    scene->finishedRecording().recordingWillWrite(QDir(internalFolder).filePath(QStringLiteral("Screen Cast 1.mp4")));
+
+    scene->screencastSceneDidFail(GetParam().error);
+
+    EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
+    EXPECT_TRUE(QFile::exists(unfinished));
+    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Device was disconnected")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneFinishedRecording, LostInputMovieTest,
+    ::testing::Values(
+        LostInputCase{"microphone",
+                      RecordingError::fromMicrophone({MicrophoneError::Kind::vanished, QStringLiteral("mic2"),
+                                                      QStringLiteral("Connection terminated")}),
+                      "recording_stopped_microphone_lost"},
+        LostInputCase{"camera", RecordingError::cameraLost(QStringLiteral("The camera was disconnected")),
+                      "recording_stopped_camera_lost"},
+        LostInputCase{"screen",
+                      RecordingError::fromScreenRecording({ScreenRecordingError::Kind::geometryChanged}),
+                      "recording_stopped_screen_lost"}),
+    [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
+
 // A recorder's failure is shown in the short text of its code; a failure of
 // the system around it with its description and its own code.
 struct RecordingErrorCase {

@@ -12,9 +12,11 @@
 
 #include "app/recording/ScreenRecorderHotKeys.h"
 #include "app/recording/TimerView.h"
+#include "app/recording/WebcamPicture.h"
 #include "app/testing/FakeShareStates.h"
 #include "app/testing/ManualTimers.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/OtherXClient.h"
@@ -24,6 +26,7 @@
 #include "Platform/testing/XInput.h"
 
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -360,6 +363,97 @@ TEST_F(SceneRecordingTest, ADiskThatFillsStopsTheRecordingAndSaysWhereItsMovieIs
     testing::processEventsFor(std::chrono::milliseconds(300));
     EXPECT_EQ(alerts->errors.size(), 1);
 }
+
+// How an input of the running recording goes away.
+enum class Loss {
+    soundServerEnds,   // killed or restarted: an unplugged device behind it, or its restart
+    microphoneRemoved, // the server lives on and would record another source
+    cameraUnplugged,
+};
+
+struct LostInputCase {
+    const char* name;
+    Loss loss;
+    const char* said;
+};
+
+// A selection recorded with the private sound server's microphone, or with
+// the test pattern as its camera.
+class LostInputTest : public SceneRecordingTest, public ::testing::WithParamInterface<LostInputCase> {
+protected:
+    void SetUp() override
+    {
+        SceneRecordingTest::SetUp();
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
+        const CaptureDevice microphone{testing::PrivateSoundServer::microphoneName(), QStringLiteral("Test Microphone")};
+        const CaptureDevice& lost = GetParam().loss == Loss::cameraUnplugged ? camera : microphone;
+        const CaptureDeviceType type
+            = GetParam().loss == Loss::cameraUnplugged ? CaptureDeviceType::video : CaptureDeviceType::audio;
+        devices->attached[type] = {lost};
+        inputSettings->setDeviceID(lost.uniqueID, type);
+    }
+
+    void takeTheInputAway()
+    {
+        switch (GetParam().loss) {
+        case Loss::soundServerEnds:
+            m_sound.reset();
+            break;
+        case Loss::microphoneRemoved:
+            ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"),
+                                        {QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}),
+                      0);
+            break;
+        case Loss::cameraUnplugged:
+            cameras->unplugged = true;
+            break;
+        }
+    }
+
+    std::unique_ptr<testing::PrivateSoundServer> m_sound = std::make_unique<testing::PrivateSoundServer>(440);
+};
+
+// The recording ends at once, as by its stop, with the movie of what was
+// recorded in the library; the alert says which input went away and that
+// the movie is there, and nothing of the recording stays in the internal
+// folder.
+TEST_P(LostInputTest, EndsTheRecordingWithItsMovieInTheLibraryAndSaysWhy)
+{
+    ASSERT_TRUE(m_sound->isRunning());
+    showSelection(selection);
+    if (GetParam().loss == Loss::cameraUnplugged)
+        ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    testing::processEventsFor(std::chrono::milliseconds(1500));
+
+    ASSERT_NO_FATAL_FAILURE(takeTheInputAway());
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
+        << "the recording goes on without its " << GetParam().name;
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Device was disconnected\n\n")
+                                          + Strings::text(QString::fromLatin1(GetParam().said))});
+    const QStringList movies = tests::libraryFiles(*directories);
+    ASSERT_EQ(movies.size(), 1) << qPrintable(QDir(directories->internal).entryList().join(u' '));
+    const std::optional<testing::ProbedMovie> probed
+        = testing::probeMovie(QDir(directories->library).filePath(movies.front()));
+    ASSERT_TRUE(probed);
+    EXPECT_GE(probed->durationSeconds, 1.0);
+    EXPECT_TRUE(QDir(directories->internal).entryList({QStringLiteral("Screen Cast *")}, QDir::Files).isEmpty());
+    EXPECT_EQ(scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneRecording, LostInputTest,
+    ::testing::Values(LostInputCase{"soundServerEnds", Loss::soundServerEnds, "recording_stopped_microphone_lost"},
+                      LostInputCase{"microphoneRemoved", Loss::microphoneRemoved, "recording_stopped_microphone_lost"},
+                      LostInputCase{"cameraUnplugged", Loss::cameraUnplugged, "recording_stopped_camera_lost"}),
+    [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
 
 // The scene holds the keyboard until the recording is on its way; then the
 // recorded programs hear their keys again.
