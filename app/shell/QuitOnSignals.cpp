@@ -40,8 +40,11 @@ QuitOnSignals::~QuitOnSignals()
 {
     if (!m_notifier)
         return;
+    // The program is ending: a request to end repeated meanwhile (a session
+    // manager sends another before it kills) waits for that end rather than
+    // cut it short.
     for (const int signal : quitSignals)
-        std::signal(signal, SIG_DFL);
+        std::signal(signal, SIG_IGN);
     delete m_notifier;
     close(signalSockets[0]);
     close(signalSockets[1]);

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <utility>
+
 namespace orvel {
 
 RecordingBeforeQuit::RecordingBeforeQuit(SceneLookup scene, std::chrono::milliseconds bound, QObject* parent)
@@ -18,8 +20,11 @@ RecordingBeforeQuit::RecordingBeforeQuit(SceneLookup scene, std::chrono::millise
 
 bool RecordingBeforeQuit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || m_ending)
+    if (event->type() != QEvent::Quit || watched != QCoreApplication::instance() || m_quitting)
         return false;
+    // Held back with the first, which lets them all through.
+    if (m_ending)
+        return true;
     ScreenCaptureScene* scene = m_scene();
     if (!scene || scene->screencastScene().recordingState() != ScreenRecorderState::recording)
         return false;
@@ -33,6 +38,8 @@ bool RecordingBeforeQuit::eventFilter(QObject* watched, QEvent* event)
 
 void RecordingBeforeQuit::quitNow()
 {
+    if (std::exchange(m_quitting, true))
+        return;
     if (ScreenCaptureScene* scene = m_scene())
         scene->finishedRecording().finishBeforeProgramEnds({});
     QCoreApplication::quit();

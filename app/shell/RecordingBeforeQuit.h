@@ -14,10 +14,11 @@ class ScreenCaptureScene;
 // its movie moved into the library before the program ends: the request is
 // held back until then, while the recording's windows still stand, and let
 // through after the bound at the latest. A recording the bound cuts off is
-// left to the recovery at the next start. A second request while the movie
-// is finished ends the program at once. Watches the application's quit
-// requests from its making on; the scene it finishes goes before it. Main
-// thread.
+// left to the recovery at the next start. Further requests while the movie
+// is finished wait with the first: a session manager repeats its SIGTERM
+// before it kills, and only the kill may cut the movie short. Watches the
+// application's quit requests from its making on; the scene it finishes
+// goes before it. Main thread.
 class RecordingBeforeQuit final : public QObject {
 public:
     // Long enough to rewrite and move a long recording, short of the time a
@@ -39,6 +40,8 @@ private:
     SceneLookup m_scene;
     std::chrono::milliseconds m_bound;
     bool m_ending = false;
+    // The one quit that ends the holding, once the movie is done or the bound is up.
+    bool m_quitting = false;
 };
 
 } // namespace orvel

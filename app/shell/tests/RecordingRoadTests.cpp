@@ -228,6 +228,20 @@ protected:
             key(keys);
     }
 
+    // The program asked to end ends well, the movie of its recording in the
+    // library and nothing of it left behind.
+    void expectTheEndWithTheMovieInTheLibrary()
+    {
+        EXPECT_EQ(m_orvel->waitForExit(), 0) << qPrintable(output());
+        EXPECT_TRUE(testing::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
+        m_orvel.reset();
+
+        const QStringList movies = screenCasts(libraryFolder());
+        ASSERT_EQ(movies.size(), 1) << qPrintable(QDir(libraryFolder()).entryList().join(u' '));
+        ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(QDir(libraryFolder()).filePath(movies.front()), selection.size()));
+        EXPECT_TRUE(leftInTheInternalFolder().isEmpty()) << qPrintable(leftInTheInternalFolder().join(u' '));
+    }
+
     // The recordings' files left in the program's internal folder.
     static QStringList leftInTheInternalFolder()
     {
@@ -436,14 +450,49 @@ TEST_F(RecordingRoadTest, TheSessionsEndDuringARecordingPutsItsMovieInTheLibrary
     ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
 
     m_orvel->terminate();
-    EXPECT_EQ(m_orvel->waitForExit(), 0) << qPrintable(output());
-    EXPECT_TRUE(testing::sanitizerClean(m_orvel->output())) << qPrintable(m_orvel->output());
-    m_orvel.reset();
+    expectTheEndWithTheMovieInTheLibrary();
+}
 
-    const QStringList movies = screenCasts(libraryFolder());
-    ASSERT_EQ(movies.size(), 1) << qPrintable(QDir(libraryFolder()).entryList().join(u' '));
-    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(QDir(libraryFolder()).filePath(movies.front()), selection.size()));
+// The session manager, or a user at Ctrl+C, asks again while the movie is
+// being finished: the finish goes on, and the movie still reaches the library.
+class RecordingRoadRepeatedEndTest : public RecordingRoadTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordingRoadRepeatedEndTest, ASecondRequestToEndLetsTheMovieReachTheLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
+
+    m_orvel->terminate();
+    // Once the recorder has begun to finish the movie.
+    ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("TASK REC: STOPPED"))) << qPrintable(output());
+    ::kill(static_cast<pid_t>(m_orvel->processId()), GetParam());
+    expectTheEndWithTheMovieInTheLibrary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, RecordingRoadRepeatedEndTest, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
+                         });
+
+// The sound server goes while the area records with the microphone (killed:
+// what an unplugged microphone behind it or its restart does): the recording
+// stops with the movie of what was recorded in the library, not left unseen
+// until the next start, and the program says why.
+TEST_F(RecordingRoadTest, AMicrophoneThatGoesAwayStopsTheRecordingWithItsMovieInTheLibrary)
+{
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    ASSERT_NO_FATAL_FAILURE(switchTheMicrophoneOn());
+    ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_sound.processId()), SIGKILL), 0);
+
+    const QString movie = recordedMovie();
+    ASSERT_FALSE(movie.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
     EXPECT_TRUE(leftInTheInternalFolder().isEmpty()) << qPrintable(leftInTheInternalFolder().join(u' '));
+    EXPECT_TRUE(output().contains(QStringLiteral("went away"))) << qPrintable(output());
 }
 
 // A kill while the area records leaves the movie's fragments; the next start
