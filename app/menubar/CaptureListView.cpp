@@ -167,6 +167,9 @@ void CaptureListView::mousePressEvent(QMouseEvent* event)
     m_pressedRow = row;
     m_pressedPart = partAt(*row, point);
     m_pressPosition = point;
+    // A press is where the pointer is, also when no move came since the list
+    // was filled anew: the button pressed shows, and sends, its hover form.
+    setHoveredActionButton(m_pressedPart == Part::actionButton ? row : std::nullopt);
     event->accept();
 }
 
@@ -218,8 +221,13 @@ void CaptureListView::leaveEvent(QEvent* event)
 
 void CaptureListView::setHoveredActionButton(std::optional<int> row)
 {
-    if (row == m_hoveredActionButton)
+    if (row == m_hoveredActionButton) {
+        // The cell under the pointer may have been filled anew meanwhile.
+        MenuBarItemCell* cell = row ? filledCell(*row) : nullptr;
+        if (cell && !cell->isActionButtonHovered())
+            cell->actionButtonMouseEntered();
         return;
+    }
     if (m_hoveredActionButton) {
         if (MenuBarItemCell* cell = filledCell(*m_hoveredActionButton))
             cell->actionButtonMouseExited();

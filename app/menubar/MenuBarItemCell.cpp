@@ -33,6 +33,15 @@ MenuBarItemCell::~MenuBarItemCell()
 
 void MenuBarItemCell::setActionState(MenuBarItemActionState state)
 {
+    // A state that comes while the pointer rests on the button shows its
+    // hover form at once: the upload a click just started can be cancelled
+    // by the next click there, without the pointer leaving and coming back.
+    if (m_actionButtonHovered && !m_isSelected) {
+        if (state == MenuBarItemActionState::uploading)
+            state = MenuBarItemActionState::cancel;
+        else if (state == MenuBarItemActionState::error)
+            state = MenuBarItemActionState::uploadAgain;
+    }
     if (state == m_actionState)
         return;
     m_actionState = state;
@@ -75,16 +84,13 @@ void MenuBarItemCell::setSelected(bool selected)
 
 void MenuBarItemCell::actionButtonMouseEntered()
 {
-    if (m_isSelected)
-        return;
-    if (m_actionState == MenuBarItemActionState::error)
-        setActionState(MenuBarItemActionState::uploadAgain);
-    else if (m_actionState == MenuBarItemActionState::uploading)
-        setActionState(MenuBarItemActionState::cancel);
+    m_actionButtonHovered = true;
+    setActionState(m_actionState);
 }
 
 void MenuBarItemCell::actionButtonMouseExited()
 {
+    m_actionButtonHovered = false;
     if (m_isSelected)
         return;
     if (m_actionState == MenuBarItemActionState::uploadAgain)
@@ -162,6 +168,7 @@ void MenuBarItemCell::prepareForReuse()
     m_thumbnail = QPixmap();
     // The checkmark goes first, so that the reset button is enabled again.
     m_isSelected = false;
+    m_actionButtonHovered = false;
     m_actionState = MenuBarItemActionState::notUploaded;
     updateActionButton(m_actionState);
     m_progressText.reset();

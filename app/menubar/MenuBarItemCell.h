@@ -59,10 +59,12 @@ public:
     bool isRotating() const { return m_isRotating; }
 
     // The pointer entering and leaving the action button shows the cancel and
-    // upload-again forms of the uploading and error states; nothing changes
-    // while the checkmark shows.
+    // upload-again forms of the uploading and error states, also of a state
+    // that comes while it rests there; nothing changes while the checkmark
+    // shows.
     void actionButtonMouseEntered();
     void actionButtonMouseExited();
+    bool isActionButtonHovered() const { return m_actionButtonHovered; }
 
     // Presses and clicks, reported through the callbacks below.
     void pressActionButton();
@@ -110,6 +112,7 @@ private:
     QString m_dateText;
     std::shared_ptr<ActionMenu> m_actionMenu;
     bool m_isSelected = false;
+    bool m_actionButtonHovered = false;
 
     QPixmap m_thumbnail;
     std::weak_ptr<ThumbnailsService> m_thumbnailService;

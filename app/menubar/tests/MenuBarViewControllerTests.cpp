@@ -122,6 +122,18 @@ protected:
         QCursor::setPos(list().viewport()->mapToGlobal(cellRect(row).center()));
         processEventsUntil([&] { return list().hoveredRow() == row; });
     }
+    // Shows the library with its first capture in the share state; that capture's cell.
+    MenuBarItemCell* showFirstIn(ShareState state, const QList<QUrl>& files)
+    {
+        store->states.insert(files.at(0), state);
+        show(files);
+        return cell(files.at(0));
+    }
+    void moveTo(const QPoint& point) const
+    {
+        QTest::mouseMove(list().viewport(), point);
+        processEvents();
+    }
     void type(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {
         QTest::keyClick(m_controller.get(), Qt::Key(key), modifiers);
@@ -394,22 +406,59 @@ TEST_F(MenuBarViewControllerTest, ShiftClickSelectsARange)
 TEST_F(MenuBarViewControllerTest, AnUploadingCellSpinsShowsCancelUnderThePointerAndCancelsOnPress)
 {
     const QList<QUrl> files = library(2);
-    store->states.insert(files.at(0), ShareState::uploading);
-    show(files);
-    MenuBarItemCell* uploading = cell(files.at(0));
+    MenuBarItemCell* uploading = showFirstIn(ShareState::uploading, files);
     ASSERT_NE(uploading, nullptr);
     EXPECT_TRUE(uploading->isRotating());
     EXPECT_TRUE(list().listModel().hasRotatingCell());
 
     const QPoint button = cellParts(0).actionButton.center();
-    QTest::mouseMove(list().viewport(), button);
-    processEvents();
+    moveTo(button);
     EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::cancel);
     QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, button);
     EXPECT_EQ(shareService->cancelled(), QList<QUrl>{files.at(0)});
-    QTest::mouseMove(list().viewport(), cellParts(0).thumbnail.topLeft() + QPoint(20, 20));
-    processEvents();
+    moveTo(cellParts(0).thumbnail.topLeft() + QPoint(20, 20));
     EXPECT_EQ(uploading->actionState(), MenuBarItemActionState::uploading);
+}
+
+// An upload started by mistake is stopped by the next click: the cancel
+// shows as soon as the upload starts under a pointer that stays on the
+// button, whether the click comes at the same point or after a small move.
+TEST_F(MenuBarViewControllerTest, TheClickAfterTheOneThatStartedAnUploadCancelsIt)
+{
+    const QList<QUrl> files = library(2);
+    ASSERT_NE(showFirstIn(ShareState::notUploaded, files), nullptr);
+    // Whether the cell that shows the capture now comes to show the state.
+    const auto shows = [&](MenuBarItemActionState state) {
+        return processEventsUntil([&] {
+            const MenuBarItemCell* shown = cell(files.at(0));
+            return shown && shown->actionState() == state;
+        });
+    };
+    const QPoint button = cellParts(0).actionButton.center();
+    moveTo(button);
+
+    for (const QPoint& next : {button, button + QPoint(2, 0), button + QPoint(2, 2)}) {
+        SCOPED_TRACE(::testing::Message() << "the second click at " << next.x() << "," << next.y());
+        const qsizetype sharedBefore = shareService->shared().size();
+        const qsizetype cancelledBefore = shareService->cancelled().size();
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, button);
+        ASSERT_EQ(shareService->shared().size(), sharedBefore + 1);
+        // The share states report the upload's start, as they do.
+        store->sendUpdate(files.at(0), ShareState::uploading);
+        ASSERT_TRUE(shows(MenuBarItemActionState::cancel));
+
+        if (next != button)
+            QTest::mouseMove(list().viewport(), next);
+        QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, next);
+        EXPECT_EQ(shareService->cancelled().size(), cancelledBefore + 1);
+        store->sendUpdate(files.at(0), ShareState::cancelled);
+        ASSERT_TRUE(shows(MenuBarItemActionState::notUploaded));
+        moveTo(button);
+    }
+    // Once the pointer leaves, the spinner is back.
+    store->sendUpdate(files.at(0), ShareState::uploading);
+    moveTo(cellParts(0).thumbnail.topLeft() + QPoint(20, 20));
+    EXPECT_TRUE(shows(MenuBarItemActionState::uploading));
 }
 
 TEST_F(MenuBarViewControllerTest, AnUpdateReachesTheCellOfItsCaptureAfterTheListMoved)
