@@ -397,13 +397,11 @@ ScreenCaptureStoreService::FileResult ScreenCaptureStore::writeIntoLibrary(const
     return withThumbnailKept(LibraryFolderWriter(folder.value()).write(data, fileName));
 }
 
-std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageURL)
+ScreenCaptureStoreService::FileResult ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageURL)
 {
     const FileResult folder = libraryFolderURL();
-    if (!folder) {
-        m_logService->error(folder.error(), {}, true, false);
-        return std::nullopt;
-    }
+    if (!folder)
+        return folder;
     const bool jpeg = ImageFormats::fromString(pathExtension(imageURL)) == ImageFormat::jpeg;
     const QByteArray format = jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png");
     const QString fileName = m_screencaptureHelper->fileName(QStringLiteral("Screen Shot"), QString::fromLatin1(format));
@@ -421,15 +419,13 @@ std::optional<QUrl> ScreenCaptureStore::copyImageIntoLibrary(const QUrl& imageUR
         if (!data.isEmpty())
             copied = writer.write(data, fileName);
     }
-    if (!copied) {
-        m_logService->error(copied.error(), {}, true, false);
-        return std::nullopt;
-    }
+    if (!copied)
+        return copied;
     if (image.isNull())
         SavedCaptureThumbnails::keep(copied.value());
     else
         SavedCaptureThumbnails::keep(copied.value(), image);
-    return copied.value();
+    return copied;
 }
 
 } // namespace orvel

@@ -55,7 +55,7 @@ public:
     FileResult copyIntoLibraryAs(const QUrl& fileURL, const QString& fileName) override;
     FileResult moveIntoLibrary(const QUrl& fileURL) override;
     FileResult writeIntoLibrary(const QByteArray& data, const QString& fileName) override;
-    std::optional<QUrl> copyImageIntoLibrary(const QUrl& imageURL) override;
+    FileResult copyImageIntoLibrary(const QUrl& imageURL) override;
 
     // "↑ 2.5MB of 10.0MB" for 10485760 bytes of which a quarter went up.
     static QString progressText(qint64 totalBytes, double fraction);

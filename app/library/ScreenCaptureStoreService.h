@@ -135,8 +135,8 @@ public:
     virtual FileResult writeIntoLibrary(const QByteArray& data, const QString& fileName) = 0;
     // An edited image as a new "Screen Shot <date>" file: ".jpeg" for a
     // source named *.jpeg or *.JPEG, ".png" for any other, its content encoded
-    // to match. Nothing when it can't be brought in (the reason is logged).
-    virtual std::optional<QUrl> copyImageIntoLibrary(const QUrl& imageURL) = 0;
+    // to match. The error says why it can't be brought in.
+    virtual FileResult copyImageIntoLibrary(const QUrl& imageURL) = 0;
 };
 
 } // namespace orvel

@@ -21,8 +21,12 @@ public:
 
     // The capture's bytes under the free form of its name, or why they could not be kept either.
     Result<QUrl, FileSystemError> keep(const QByteArray& data, const QString& fileName) const;
+    // The capture's file, moved there: a full disk needs no room for a copy.
+    Result<QUrl, FileSystemError> keepFile(const QUrl& file, const QString& fileName) const;
 
 private:
+    Result<QUrl, FileSystemError> folder() const;
+
     const DirectoriesService& m_directories;
 };
 

@@ -81,7 +81,7 @@ public:
         return FileResult::success(fileURL);
     }
     FileResult writeIntoLibrary(const QByteArray&, const QString&) override { return FileResult::failure(FileSystemError{}); }
-    std::optional<QUrl> copyImageIntoLibrary(const QUrl&) override { return std::nullopt; }
+    FileResult copyImageIntoLibrary(const QUrl&) override { return FileResult::failure(FileSystemError{}); }
 
     void setFiles(const QList<QUrl>& files)
     {

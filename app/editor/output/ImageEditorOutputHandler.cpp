@@ -4,14 +4,18 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/UserNotificationsService.h"
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "app/core/AppScreenCaptureHelperService.h"
+#include "app/library/RefusedCapture.h"
 #include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/UnsavedCaptures.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/ShareService.h"
 
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
+#include "OrvelShared/foundation/files/DirectoriesService.h"
+#include "OrvelShared/foundation/logging/LogService.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 
@@ -43,15 +47,10 @@ void ImageEditorOutputHandler::handle(const ImageEditorOutput& output, const Ima
         deleteFile(output.imageFileURL);
         return;
     }
-    const std::optional<QUrl> libraryURL = m_store->copyImageIntoLibrary(output.imageFileURL);
-    if (!libraryURL) {
-        // The edited image stays where the editor wrote it, and the person learns where.
-        m_alerts->showError(Strings::text(QStringLiteral("ime_error_cantCopyCapturedWindow")) + QLatin1Char(' ')
-                            + Strings::text(QStringLiteral("screenshot_kept_at"))
-                                  .arg(QDir::toNativeSeparators(output.imageFileURL.toLocalFile())));
-        return;
-    }
-    const auto screenshot = std::make_shared<Screenshot>(*libraryURL);
+    const ScreenCaptureStoreService::FileResult libraryURL = m_store->copyImageIntoLibrary(output.imageFileURL);
+    if (!libraryURL)
+        return keepRefused(output.imageFileURL, libraryURL.error().localizedDescription());
+    const auto screenshot = std::make_shared<Screenshot>(libraryURL.value());
     deleteFile(output.imageFileURL);
 
     if (const auto* inputURL = std::get_if<QUrl>(&input.content);
@@ -64,6 +63,33 @@ void ImageEditorOutputHandler::handle(const ImageEditorOutput& output, const Ima
         upload(*screenshot, output.analyticsProperties);
     else
         copyToClipboard(screenshot, output.analyticsProperties);
+}
+
+void ImageEditorOutputHandler::keepRefused(const QUrl& imageURL, const QString& reason)
+{
+    RefusedCapture refused{reason};
+    const QImage image(imageURL.toLocalFile());
+    // What is no picture stays where the editor wrote it.
+    refused.keptAt = imageURL;
+    if (!image.isNull()) {
+        const Result<QUrl, FileSystemError> kept = UnsavedCaptures(*m_directories)
+                                                       .keepFile(imageURL, m_captureHelper->fileName(
+                                                                               QStringLiteral("Screen Shot"),
+                                                                               QStringLiteral("png")));
+        if (kept)
+            refused.keptAt = kept.value();
+        else
+            refused.keepingProblem = kept.error().localizedDescription();
+    }
+    const auto tell = [log = m_log.get(), alerts = m_alerts.get()](RefusedCapture told, bool copied) {
+        told.copiedToClipboard = copied;
+        told.log(*log);
+        alerts->showError(told.message());
+    };
+    if (image.isNull())
+        return tell(refused, false);
+    // The copy may finish after the handler is gone: what it needs is held here.
+    m_pasteboard->copy(image, [tell, refused](bool copied) { tell(refused, copied); });
 }
 
 void ImageEditorOutputHandler::replaceInput(const QUrl& inputURL)

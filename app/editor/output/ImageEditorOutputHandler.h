@@ -9,6 +9,9 @@ namespace orvel {
 
 class AlertsPresenterService;
 class AnalyticsService;
+class AppScreenCaptureHelperService;
+class DirectoriesService;
+class LogService;
 class PasteboardHelperService;
 class ScreenCaptureStoreService;
 class Screenshot;
@@ -19,13 +22,16 @@ class UserNotificationsService;
 // What the editor service does with an editor's output once the editor has
 // closed: brings the file into the library as a new screenshot, replaces the
 // library image that was edited, and uploads the screenshot (signed in) or
-// copies it to the clipboard (signed out). Main thread.
+// copies it to the clipboard (signed out). An output the library refuses is
+// kept among the unsaved captures and put on the clipboard, and the person is
+// told why and where it is. Main thread.
 class ImageEditorOutputHandler {
 public:
     // `input` is what the editor opened.
     void handle(const ImageEditorOutput& output, const ImageEditorInputImageSource& input);
 
 private:
+    void keepRefused(const QUrl& imageURL, const QString& reason);
     // The edited library file gives its place, and its uploaded copy, to the new one.
     void replaceInput(const QUrl& inputURL);
     void upload(const Screenshot& screenshot, const AnalyticsProperties& properties);
@@ -38,6 +44,9 @@ private:
     LazyInjected<UserNotificationsService> m_notifications{QStringLiteral("userNotificationsService")};
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
     LazyInjected<AlertsPresenterService> m_alerts{QStringLiteral("alertsPresenterService")};
+    LazyInjected<DirectoriesService> m_directories{QStringLiteral("directoriesService")};
+    LazyInjected<AppScreenCaptureHelperService> m_captureHelper{QStringLiteral("screenCaptureHelperService")};
+    LazyInjected<LogService> m_log{QStringLiteral("logService")};
 };
 
 } // namespace orvel

@@ -4,6 +4,9 @@
 #include "app/library/tests/LibraryTestSupport.h"
 #include "app/testing/RecordingAnalytics.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/testing/SmallFileSystem.h"
+
 #include "OrvelShared/foundation/captures/Screenshot.h"
 
 #include <QClipboard>
@@ -166,7 +169,7 @@ TEST_F(ImageEditorOutputHandlerTest, AnEditedLibraryImageReplacesItsInputAndItsU
     EXPECT_EQ(services.shareService->requests(), QStringList({QStringLiteral("delete %1").arg(input)}));
 }
 
-TEST_F(ImageEditorOutputHandlerTest, AnOutputTheLibraryCannotTakeIsAnErrorAndStaysWhereItIs)
+TEST_F(ImageEditorOutputHandlerTest, AnOutputThatIsNoPictureIsAnErrorAndStaysWhereItIs)
 {
     ImageEditorOutput broken = output(ImageEditorResultType::closeAndUpload);
     testing::writeFile(broken.imageFileURL.toLocalFile(), "not an image");
@@ -178,6 +181,80 @@ TEST_F(ImageEditorOutputHandlerTest, AnOutputTheLibraryCannotTakeIsAnErrorAndSta
     EXPECT_TRUE(QFileInfo::exists(broken.imageFileURL.toLocalFile()));
     EXPECT_EQ(shares(), 0);
 }
+
+// An edit or a pin the library refuses is kept among the unsaved captures
+// under a library name, not under the editor's own, and put on the
+// clipboard, signed in or not; the person is told why and where it is.
+struct RefusedOutputCase {
+    const char* name;
+    bool signedIn;
+    // Breaks the library folder; a disk it mounts goes with the returned object.
+    std::function<std::shared_ptr<testing::SmallFileSystem>(LibraryServices&)> breakLibrary;
+    const char* reason;
+};
+
+class RefusedOutputTest : public ImageEditorOutputHandlerTest, public ::testing::WithParamInterface<RefusedOutputCase> {};
+
+std::shared_ptr<testing::SmallFileSystem> refusingDisk(void (testing::SmallFileSystem::*refuse)() const)
+{
+    auto disk = std::make_shared<testing::SmallFileSystem>(LibraryServices::libraryFolder(), 64);
+    if (disk->isMounted())
+        ((*disk).*refuse)();
+    return disk;
+}
+
+TEST_P(RefusedOutputTest, IsKeptAmongTheUnsavedCapturesAndOnTheClipboardWithTheReason)
+{
+    const RefusedOutputCase& c = GetParam();
+    services.account->setSignedIn(c.signedIn);
+    const std::shared_ptr<testing::SmallFileSystem> disk = c.breakLibrary(services);
+    if (disk && !disk->isMounted())
+        GTEST_SKIP() << disk->refusal().toStdString();
+    const ImageEditorOutput written = output(ImageEditorResultType::closeAndUpload);
+
+    handler.handle(written, capture);
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !services.alerts->errors.isEmpty(); }));
+    ASSERT_EQ(services.alerts->errors.size(), 1);
+    const QString& message = services.alerts->errors.front();
+    EXPECT_TRUE(message.startsWith(Strings::text(QStringLiteral("screenshot_not_saved_message")).arg(QString())))
+        << qPrintable(message);
+    EXPECT_TRUE(message.contains(QString::fromLatin1(c.reason))) << qPrintable(message);
+    const QString unsaved = fileIn(LibraryServices::internalFolder(), QStringLiteral("Unsaved Captures"));
+    const QStringList kept = testing::entryNames(unsaved);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(kept.first().startsWith(QStringLiteral("Screen Shot "))) << qPrintable(kept.first());
+    EXPECT_TRUE(message.contains(fileIn(unsaved, kept.first()))) << qPrintable(message);
+    EXPECT_EQ(QImage(fileIn(unsaved, kept.first())).pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_FALSE(QFileInfo::exists(written.imageFileURL.toLocalFile())) << "no second copy under the editor's name";
+    EXPECT_TRUE(message.contains(Strings::text(QStringLiteral("screenshot_on_clipboard")))) << qPrintable(message);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(40, 20));
+    ASSERT_FALSE(services.log->errors().isEmpty());
+    EXPECT_TRUE(services.log->errors().last().contains(QString::fromLatin1(c.reason)));
+    EXPECT_TRUE(services.shareService->uploads().empty());
+    EXPECT_TRUE(services.notifications->shown.isEmpty());
+    EXPECT_EQ(shares(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Libraries, RefusedOutputTest,
+    ::testing::Values(RefusedOutputCase{"libraryIsAFile", false,
+                                        [](LibraryServices& services) {
+                                            const QString occupied = QDir::home().filePath(QStringLiteral("occupied"));
+                                            testing::writeFile(occupied, "not a folder");
+                                            services.settings->orvelUserFilesDirectory().set(occupied);
+                                            return std::shared_ptr<testing::SmallFileSystem>();
+                                        },
+                                        "occupied"},
+                      RefusedOutputCase{"readOnlyLibrary", false,
+                                        [](LibraryServices&) {
+                                            return refusingDisk(&testing::SmallFileSystem::makeReadOnly);
+                                        },
+                                        "The disk is read-only"},
+                      RefusedOutputCase{"fullLibrary", true,
+                                        [](LibraryServices&) { return refusingDisk(&testing::SmallFileSystem::fill); },
+                                        "The disk is full"}),
+    [](const ::testing::TestParamInfo<RefusedOutputCase>& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
 } // namespace orvel

@@ -178,29 +178,35 @@ TEST_F(LibraryFileOperationsTest, EditedImagesArriveAsScreenShotsWhoseContentMat
     const QString upperJpegPath = m_outside.filePath(QStringLiteral("edited.JPEG"));
     ASSERT_TRUE(QFile::copy(jpegPath, upperJpegPath));
 
-    const std::optional<QUrl> fromJpg = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(jpegPath));
-    const std::optional<QUrl> again = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(jpegPath));
-    const std::optional<QUrl> fromJPEG = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(upperJpegPath));
+    const ScreenCaptureStoreService::FileResult copiedJpg = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(jpegPath));
+    const ScreenCaptureStoreService::FileResult copiedAgain = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(jpegPath));
+    const ScreenCaptureStoreService::FileResult copiedJPEG
+        = m_store->copyImageIntoLibrary(QUrl::fromLocalFile(upperJpegPath));
 
-    ASSERT_TRUE(fromJpg && again && fromJPEG);
-    const QString pngName = QFileInfo(fromJpg->toLocalFile()).fileName();
+    ASSERT_TRUE(copiedJpg && copiedAgain && copiedJPEG);
+    const QUrl fromJpg = copiedJpg.value();
+    const QUrl again = copiedAgain.value();
+    const QUrl fromJPEG = copiedJPEG.value();
+    const QString pngName = QFileInfo(fromJpg.toLocalFile()).fileName();
     EXPECT_TRUE(pngName.startsWith(QStringLiteral("Screen Shot ")) && pngName.endsWith(QStringLiteral(".png"))) << qPrintable(pngName);
-    EXPECT_EQ(QImageReader::imageFormat(fromJpg->toLocalFile()), "png");
-    EXPECT_EQ(QImage(fromJpg->toLocalFile()).size(), picture.size());
+    EXPECT_EQ(QImageReader::imageFormat(fromJpg.toLocalFile()), "png");
+    EXPECT_EQ(QImage(fromJpg.toLocalFile()).size(), picture.size());
     // Two copies within one second keep both.
-    EXPECT_NE(*again, *fromJpg);
-    EXPECT_TRUE(QFileInfo::exists(again->toLocalFile()));
-    EXPECT_TRUE(fromJPEG->toLocalFile().endsWith(QStringLiteral(".jpeg")));
-    EXPECT_EQ(readFile(fromJPEG->toLocalFile()), readFile(upperJpegPath));
+    EXPECT_NE(again, fromJpg);
+    EXPECT_TRUE(QFileInfo::exists(again.toLocalFile()));
+    EXPECT_TRUE(fromJPEG.toLocalFile().endsWith(QStringLiteral(".jpeg")));
+    EXPECT_EQ(readFile(fromJPEG.toLocalFile()), readFile(upperJpegPath));
 }
 
 TEST_F(LibraryFileOperationsTest, AFileThatIsNoImageIsNotCopiedAsOne)
 {
     const QUrl text = outsideFile(QStringLiteral("notes.png"), "just text");
 
-    EXPECT_EQ(m_store->copyImageIntoLibrary(text), std::nullopt);
+    const ScreenCaptureStoreService::FileResult copied = m_store->copyImageIntoLibrary(text);
+    ASSERT_TRUE(copied.isFailure());
+    EXPECT_TRUE(copied.error().localizedDescription().contains(QStringLiteral("isn't an image")))
+        << qPrintable(copied.error().localizedDescription());
     EXPECT_TRUE(testing::entryNames(m_library).isEmpty());
-    EXPECT_FALSE(m_services.log->errors().isEmpty());
 }
 
 struct CaptureCase {

@@ -70,7 +70,7 @@ public:
     FileResult copyIntoLibraryAs(const QUrl&, const QString&) override { return refused(); }
     FileResult moveIntoLibrary(const QUrl&) override { return refused(); }
     FileResult writeIntoLibrary(const QByteArray&, const QString&) override { return refused(); }
-    std::optional<QUrl> copyImageIntoLibrary(const QUrl&) override { return std::nullopt; }
+    FileResult copyImageIntoLibrary(const QUrl&) override { return refused(); }
 
 private:
     static FileResult refused() { return FileResult::failure({QStringLiteral("no library in this test")}); }
