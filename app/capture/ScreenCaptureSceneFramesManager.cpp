@@ -1,5 +1,8 @@
 #include "app/capture/ScreenCaptureSceneFramesManager.h"
 
+#include "app/core/system/StatusItemPlaceService.h"
+
+#include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <utility>
@@ -15,13 +18,29 @@ constexpr qreal undoRedoRightInset = 10;
 constexpr qreal undoRedoTopInset = 5;
 constexpr qreal sizeControlInset = 5;
 constexpr qreal ocrToolbarInset = 7;
+// Between two controls beside each other.
+constexpr qreal controlsGap = 4;
+
+bool lies(const QRectF& frame, const QRectF& area)
+{
+    return frame.left() >= area.left() && frame.right() <= area.right() && frame.top() >= area.top()
+        && frame.bottom() <= area.bottom();
+}
 
 } // namespace
 
 QRectF SelectionLayout::selectionHeaderFrame() const
 {
-    return QRectF(selection.left(), selection.top() - headerGap - headerHeight,
-                  qMax(selection.width(), headerMinimumWidth), headerHeight);
+    const QSizeF size(qMax(selection.width(), headerMinimumWidth), headerHeight);
+    const QRectF above(QPointF(selection.left(), selection.top() - headerGap - headerHeight), size);
+    if (fitsControl(above))
+        return above;
+    const QRectF below(QPointF(selection.left(), selection.bottom() + headerGap), size);
+    if (fitsControl(below))
+        return below;
+    const qreal besideSizeControl = sizeControlSize.width() + 3 * sizeControlInset;
+    return keptInside(QRectF(selection.left() + sizeControlInset, selection.top() + sizeControlInset,
+                             qMax(selection.width() - besideSizeControl, headerMinimumWidth), headerHeight));
 }
 
 QRectF SelectionLayout::bottomToolbarFrame() const
@@ -50,21 +69,54 @@ QRectF SelectionLayout::undoRedoFrame() const
 
 QRectF SelectionLayout::sizeControlFrame() const
 {
-    return QRectF(QPointF(selection.right() - sizeControlSize.width() - sizeControlInset,
-                          selection.top() + sizeControlInset),
-                  sizeControlSize);
+    const QRectF beside(QPointF(selection.right() + sizeControlInset, selection.top()), sizeControlSize);
+    if (fitsControl(beside))
+        return beside;
+    return keptInside(QRectF(QPointF(selection.right() - sizeControlSize.width() - sizeControlInset,
+                                     selection.top() + sizeControlInset),
+                             sizeControlSize));
 }
 
 QRectF SelectionLayout::ocrToolbarFrame() const
 {
-    return QRectF(QPointF(selection.right() - ocrToolbarSize.width() - ocrToolbarInset,
+    const QRectF sizeControl = sizeControlFrame();
+    QRectF beside(QPointF(selection.right() + ocrToolbarInset, selection.bottom() - ocrToolbarSize.height()),
+                  ocrToolbarSize);
+    if (beside.left() < sizeControl.right() + controlsGap)
+        beside.moveTop(qMax(beside.top(), sizeControl.bottom() + controlsGap));
+    if (fitsControl(beside))
+        return beside;
+    QRectF inside(QPointF(selection.right() - ocrToolbarSize.width() - ocrToolbarInset,
                           selection.bottom() - ocrToolbarInset - ocrToolbarSize.height()),
                   ocrToolbarSize);
+    if (inside.intersects(sizeControl.adjusted(-controlsGap, -controlsGap, controlsGap, controlsGap)))
+        inside.moveRight(sizeControl.left() - controlsGap);
+    return keptInside(inside);
 }
 
 bool SelectionLayout::shouldEmbedToolbar() const
 {
-    return bottomToolbarFrame().bottom() > screen.bottom() || selectionHeaderFrame().top() < screen.top();
+    const QRectF area = freeArea();
+    const qreal headerTop = selection.top() - headerGap - headerHeight;
+    return selection.bottom() + bottomToolbarGap + bottomToolbarSize.height() > area.bottom() || headerTop < area.top();
+}
+
+bool SelectionLayout::fitsControl(const QRectF& frame) const
+{
+    return lies(frame, freeArea()) && !frame.intersects(statusItem)
+        && !(shouldEmbedToolbar() && frame.intersects(embeddedToolbarFrame()));
+}
+
+QRectF SelectionLayout::keptInside(const QRectF& frame) const
+{
+    QRectF kept = SelectionLayout{selection, freeArea()}.movedInsideScreen(frame);
+    if (!kept.intersects(statusItem))
+        return kept;
+    if (statusItem.center().y() < screen.center().y())
+        kept.moveTop(statusItem.bottom() + controlsGap);
+    else
+        kept.moveBottom(statusItem.top() - controlsGap);
+    return kept;
 }
 
 bool SelectionLayout::canShowUndoRedo() const
@@ -74,8 +126,7 @@ bool SelectionLayout::canShowUndoRedo() const
 
 bool SelectionLayout::isInsideScreen(const QRectF& frame) const
 {
-    return frame.left() >= screen.left() && frame.right() <= screen.right() && frame.top() >= screen.top()
-        && frame.bottom() <= screen.bottom();
+    return lies(frame, screen);
 }
 
 QRectF SelectionLayout::movedInsideScreen(const QRectF& frame) const
@@ -85,6 +136,17 @@ QRectF SelectionLayout::movedInsideScreen(const QRectF& frame) const
     const qreal x = x0 + qMin(screen.right() - frame.right(), 0.0);
     const qreal y = y0 + qMax(screen.top() - frame.top(), 0.0);
     return QRectF(x, y, frame.width(), frame.height());
+}
+
+SelectionLayout ScreenCaptureSceneFramesManager::layout() const
+{
+    ServiceContainer& container = ServiceContainer::shared();
+    const QString statusItemPlace = QStringLiteral("statusItemPlaceService");
+    const QRect statusItem = container.isRegistered(statusItemPlace)
+        ? container.resolve<StatusItemPlaceService>(statusItemPlace)->statusItemGeometry()
+        : QRect();
+    return {m_captureFrame, mainFrame(), m_selectedScreen ? QRectF(m_selectedScreen->availableGeometry()) : QRectF(),
+            QRectF(statusItem)};
 }
 
 QRectF ScreenCaptureSceneFramesManager::mainFrame() const

@@ -23,8 +23,16 @@ struct SelectionLayout {
 
     QRectF selection;
     QRectF screen;
+    // The part of the screen that panels and docks leave free; none stands
+    // for the whole screen. The controls around the selection stay in it.
+    QRectF available{};
+    // The application's tray icon, which a tray that reserves no room shows
+    // over the screen; none when unknown. The controls leave it uncovered.
+    QRectF statusItem{};
 
-    // 8 points above the selection, at its left edge, as wide as it (27 at least).
+    // 8 points above the selection, at its left edge, as wide as it (27 at
+    // least); below it where there is no room above, and inside its top,
+    // clear of the size control, where there is none below either.
     QRectF selectionHeaderFrame() const;
     // Centred 4 points below the selection, moved sideways onto the screen.
     QRectF bottomToolbarFrame() const;
@@ -32,13 +40,16 @@ struct SelectionLayout {
     QRectF embeddedToolbarFrame() const;
     // Inside the selection's top right corner, 10 points from the right, 5 from the top.
     QRectF undoRedoFrame() const;
-    // Inside the selection's top right corner, 5 points from both edges.
+    // Beside the selection's top right corner, 5 points out; inside the
+    // corner, 5 points from both edges, where there is no room beside it.
     QRectF sizeControlFrame() const;
-    // Inside the selection's bottom right corner, 7 points from both edges.
+    // Beside the selection's bottom right corner, 7 points out and below the
+    // size control; inside the corner, 7 points from both edges and left of
+    // the size control, where there is no room beside it.
     QRectF ocrToolbarFrame() const;
 
-    // Whether the bottom toolbar would hang below the screen or the header
-    // rise above it: then both give way to the embedded toolbar.
+    // Whether the bottom toolbar would hang below the free part of the screen
+    // or the header rise above it: then both give way to the embedded toolbar.
     bool shouldEmbedToolbar() const;
     // Whether the undo and redo buttons fit: the selection is more than twice
     // their window's width and height.
@@ -51,6 +62,15 @@ struct SelectionLayout {
     // edges as the frame was given: a frame larger than the screen keeps to
     // the left and hangs over the bottom.
     QRectF movedInsideScreen(const QRectF& frame) const;
+
+private:
+    QRectF freeArea() const { return available.isEmpty() ? screen : available; }
+    // Whether a control there lies in the free part of the screen, off the
+    // tray icon and off the embedded toolbar.
+    bool fitsControl(const QRectF& frame) const;
+    // A control that has no room outside the selection, moved into the free
+    // part of the screen and off the tray icon, towards the screen's middle.
+    QRectF keptInside(const QRectF& frame) const;
 };
 
 // The capture scene's one frames manager: the selection (captureFrame) and
@@ -71,7 +91,7 @@ public:
     std::optional<QRectF> lastCaptureFrame() const { return m_lastCaptureFrame; }
 
     // The layout of the current selection on its screen.
-    SelectionLayout layout() const { return {m_captureFrame, mainFrame()}; }
+    SelectionLayout layout() const;
 
     bool isFrameInsideScreen(const QRectF& frame) const override;
     QRectF frameMovedInsideScreen(const QRectF& frame) const override;

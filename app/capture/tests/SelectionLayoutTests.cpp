@@ -1,4 +1,5 @@
 #include "app/capture/ScreenCaptureSceneFramesManager.h"
+#include "app/capture/SelectionHeaderViewController.h"
 
 #include <QGuiApplication>
 
@@ -33,11 +34,64 @@ TEST(SelectionLayout, WindowsAroundTheSelectionOnA1440By900Screen)
          {810, 404, 630, 68}},
         {"embedded toolbar", {100, 300, 400, 200}, &SelectionLayout::embeddedToolbarFrame, {1345, 157.5, 85, 585}},
         {"undo and redo", {100, 300, 400, 200}, &SelectionLayout::undoRedoFrame, {410, 305, 80, 40}},
-        {"size control", {100, 300, 400, 200}, &SelectionLayout::sizeControlFrame, {467, 305, 28, 28}},
-        {"text recognition toolbar", {100, 300, 400, 200}, &SelectionLayout::ocrToolbarFrame, {466, 466, 27, 27}},
+        {"size control beside", {100, 300, 400, 200}, &SelectionLayout::sizeControlFrame, {505, 300, 28, 28}},
+        {"text recognition toolbar beside", {100, 300, 400, 200}, &SelectionLayout::ocrToolbarFrame,
+         {507, 473, 27, 27}},
+        {"header below at the screen's top", {100, 20, 400, 200}, &SelectionLayout::selectionHeaderFrame,
+         {100, 228, 400, 28}},
+        {"size control inside at the screen's right", {1000, 300, 420, 200}, &SelectionLayout::sizeControlFrame,
+         {1387, 305, 28, 28}},
+        {"text recognition toolbar inside at the screen's right", {1000, 300, 420, 200},
+         &SelectionLayout::ocrToolbarFrame, {1386, 466, 27, 27}},
     };
     for (const FrameCase& c : cases)
         EXPECT_EQ((layoutOf(c.selection).*c.frame)(), c.expected) << c.name;
+}
+
+// Where the controls go around selections that leave them little room: on
+// the screen's free part, off the tray icon and apart from one another in
+// every case, and off the selection wherever there is room beside it.
+struct CrowdedCase {
+    const char* name;
+    QRectF selection;
+    // What panels leave of the screen; none for all of it.
+    QRectF available;
+    bool roomOutside;
+};
+
+TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThereIsRoom)
+{
+    const QRectF trayIcon(1416, 0, 24, 24);
+    const CrowdedCase cases[] = {
+        {"full screen", screen, {}, false},
+        {"full screen under a top panel", screen, {0, 24, 1440, 876}, false},
+        {"small area", {600, 400, 221, 81}, {}, true},
+        {"small area at the top", {600, 2, 221, 81}, {}, true},
+        {"small area under a top panel", {600, 40, 221, 81}, {0, 30, 1440, 870}, true},
+        {"small area at the bottom right", {1180, 815, 221, 81}, {}, true},
+        {"thin area", {600, 400, 221, 20}, {}, true},
+        {"area reaching near the right edge", {0, 100, 1400, 700}, {}, true},
+    };
+    for (const CrowdedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SelectionLayout layout{c.selection, screen, c.available, trayIcon};
+        const QRectF free = c.available.isEmpty() ? screen : c.available;
+        const QRectF header = layout.selectionHeaderFrame();
+        const QRectF pin = QRectF(SelectionHeaderViewController::pinButtonFrame(header.size().toSize()))
+                               .translated(header.topLeft());
+        const struct {
+            const char* name;
+            QRectF frame;
+        } controls[] = {{"pin", pin}, {"size control", layout.sizeControlFrame()}, {"copy text", layout.ocrToolbarFrame()}};
+        for (const auto& control : controls) {
+            SCOPED_TRACE(control.name);
+            EXPECT_TRUE(free.contains(control.frame)) << control.frame.x() << "," << control.frame.y();
+            EXPECT_FALSE(control.frame.intersects(trayIcon));
+            EXPECT_NE(control.frame.intersects(c.selection), c.roomOutside);
+            for (const auto& other : controls)
+                EXPECT_TRUE(&other == &control || !control.frame.intersects(other.frame)) << other.name;
+        }
+    }
 }
 
 struct EmbedCase {
