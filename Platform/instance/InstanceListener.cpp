@@ -4,6 +4,7 @@
 #include "Platform/instance/InstanceMessage.h"
 
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -28,6 +29,13 @@ bool peerIsSameUser(const UniqueSocket& socket)
     if (getsockopt(socket.descriptor(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
     return credentials.uid == getuid();
+}
+
+// The inode of the file at the path; 0 when there is none.
+quint64 inodeAt(const QByteArray& path)
+{
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0 ? quint64(status.st_ino) : 0;
 }
 
 QString systemError(const char* what, int error)
@@ -118,8 +126,20 @@ InstanceListener::InstanceListener(Limits limits, QObject* parent) : QObject(par
 
 InstanceListener::~InstanceListener()
 {
-    if (m_socket.isValid())
-        ::unlink(QFile::encodeName(m_socketPath).constData());
+    close();
+}
+
+void InstanceListener::close()
+{
+    m_socketFileWatcher.reset();
+    m_notifier.reset();
+    if (!m_socket.isValid())
+        return;
+    // Only the file this listener made: another may stand in its place.
+    const QByteArray encodedPath = QFile::encodeName(m_socketPath);
+    if (inodeAt(encodedPath) == m_socketInode)
+        ::unlink(encodedPath.constData());
+    m_socket = UniqueSocket();
 }
 
 Result<void, QString> InstanceListener::listen(const QString& socketPath)
@@ -140,9 +160,30 @@ Result<void, QString> InstanceListener::listen(const QString& socketPath)
     }
     m_socketPath = socketPath;
     m_socket = std::move(socket);
+    m_socketInode = inodeAt(encodedPath);
     m_notifier = std::make_unique<QSocketNotifier>(m_socket.descriptor(), QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &InstanceListener::acceptConnections);
+    // Removing the file (its link count changes) is heard at once, without
+    // looking at the folder again and again.
+    if (!m_socketFileWatcher) {
+        m_socketFileWatcher = std::make_unique<QFileSystemWatcher>();
+        connect(m_socketFileWatcher.get(), &QFileSystemWatcher::fileChanged, this, &InstanceListener::socketFileChanged);
+    }
+    // The watch follows the new file.
+    m_socketFileWatcher->removePath(socketPath);
+    m_socketFileWatcher->addPath(socketPath);
     return Outcome::success();
+}
+
+void InstanceListener::socketFileChanged()
+{
+    if (!m_socket.isValid() || inodeAt(QFile::encodeName(m_socketPath)) == m_socketInode)
+        return;
+    // The lock keeps every other instance out: whatever is there now is no
+    // instance's socket.
+    if (const Result<void, QString> listening = listen(m_socketPath); !listening)
+        qWarning("The single-instance socket %s was removed and could not be made again: %s", qPrintable(m_socketPath),
+                 qPrintable(listening.error()));
 }
 
 void InstanceListener::acceptConnections()
@@ -167,7 +208,9 @@ void InstanceListener::acceptConnections()
 void InstanceListener::connectionEnded()
 {
     --m_connections;
-    m_notifier->setEnabled(true);
+    // None once closed.
+    if (m_notifier)
+        m_notifier->setEnabled(true);
 }
 
 } // namespace orvel

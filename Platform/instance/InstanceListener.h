@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 
+class QFileSystemWatcher;
 class QSocketNotifier;
 
 namespace orvel {
@@ -24,7 +25,9 @@ namespace orvel {
 // on, and while all places are taken further connections wait in the
 // socket's backlog, beyond which the system refuses them. So a program of
 // the user's that opens connections by the thousand and sends nothing costs
-// the instance neither its descriptors nor its processor.
+// the instance neither its descriptors nor its processor. A socket file
+// removed while it listens is made again at once, so that later starts still
+// find the instance.
 class InstanceListener final : public QObject {
     Q_OBJECT
 
@@ -44,6 +47,8 @@ public:
     // Listens on a new socket file at the path, in place of whatever file is
     // there: the caller has made sure no instance listens on it.
     Result<void, QString> listen(const QString& socketPath);
+    // Stops listening and removes the socket file: later starts find nobody.
+    void close();
 
 signals:
     void argumentsReceived(const QStringList& arguments);
@@ -53,12 +58,17 @@ private:
 
     void acceptConnections();
     void connectionEnded();
+    // The socket file changed: when it is no longer this listener's, listens anew.
+    void socketFileChanged();
 
     const Limits m_limits;
     int m_connections = 0;
     QString m_socketPath;
     UniqueSocket m_socket;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    // The socket file's inode while it is this listener's.
+    quint64 m_socketInode = 0;
+    std::unique_ptr<QFileSystemWatcher> m_socketFileWatcher;
 };
 
 } // namespace orvel

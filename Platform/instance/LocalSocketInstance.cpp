@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace orvel {
@@ -22,6 +23,10 @@ using HandOverOutcome = InstanceHandOver::Outcome;
 // How often a start looks again for the socket of an instance that holds
 // the lock but does not listen yet (it is starting).
 constexpr std::chrono::milliseconds listenerRetry{50};
+
+// What the lock of an instance on its way out holds in place of its socket's
+// path, which is always absolute.
+constexpr QLatin1StringView endingMark("ending");
 
 StartOutcome instanceChannelFailed(const QString& detail)
 {
@@ -64,32 +69,51 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
         return StartOutcome::failure(checked.error());
 
     const InstanceHandOver::Deadline deadline = std::chrono::steady_clock::now() + handOverTime;
+    const InstanceHandOver::Deadline endingDeadline = std::chrono::steady_clock::now() + endingInstanceTime;
     for (;;) {
         FileLock lock(lockPath(), FileLock::Opening::creatingFile);
         if (lock.state() == FileLock::State::failed)
             return instanceChannelFailed(QStringLiteral("the instance lock: %1").arg(QString::fromLocal8Bit(std::strerror(lock.error()))));
+        // An instance on its way out takes no more requests: once it has
+        // ended, this start is the one instance.
+        if (runningInstanceEnds(lock)) {
+            if (std::chrono::steady_clock::now() + listenerRetry >= endingDeadline)
+                return runningInstanceUnreachable(QStringLiteral("the running instance is ending but did not end within %1 s")
+                                                      .arg(endingInstanceTime.count() / 1000));
+            std::this_thread::sleep_for(listenerRetry);
+            continue;
+        }
         // With the lock, only an earlier version that holds none can be
         // running, on the socket in the runtime folder; without it, the
         // running instance is on the socket written in the lock, or about
         // to listen there.
         QStringList sockets{socketPath()};
-        if (const QString running = lock.isHeld() ? QString() : runningInstancesSocket();
+        if (const QString running = lock.isHeld() ? QString() : runningInstancesLock();
             !running.isEmpty() && running != socketPath())
             sockets.append(running);
+        std::optional<StartOutcome> handedOver;
         for (const QString& socket : std::as_const(sockets)) {
             switch (InstanceHandOver::handOver(socket, arguments, deadline)) {
             case HandOverOutcome::taken:
                 return StartOutcome::success(Role::secondary);
             case HandOverOutcome::unanswered:
                 // Slow or stopped, it stays the one instance all the same.
-                return runningInstanceUnreachable(QStringLiteral("the running instance took no request within %1 s")
-                                       .arg(handOverTime.count() / 1000));
-            case HandOverOutcome::failed:
-                return runningInstanceUnreachable(QStringLiteral("the running instance's socket can't be reached"));
-            case HandOverOutcome::nobodyListens:
+                handedOver = runningInstanceUnreachable(QStringLiteral("the running instance took no request within %1 s")
+                                                            .arg(handOverTime.count() / 1000));
                 break;
+            case HandOverOutcome::failed:
+                handedOver = runningInstanceUnreachable(QStringLiteral("the running instance's socket can't be reached"));
+                break;
+            case HandOverOutcome::nobodyListens:
+                continue;
             }
+            break;
         }
+        // Left unanswered by an instance that went on its way out meanwhile.
+        if (handedOver && runningInstanceEnds(lock))
+            continue;
+        if (handedOver)
+            return *handedOver;
         if (lock.isHeld()) {
             m_lock = std::move(lock);
             return becomePrimary();
@@ -100,20 +124,39 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
     }
 }
 
+void LocalSocketInstance::leave()
+{
+    if (!m_lock.isHeld())
+        return;
+    // Said before the socket goes, so that no start that finds it gone takes
+    // the instance for one whose socket file was removed.
+    writeLock(QByteArray(endingMark.data(), endingMark.size()));
+    m_listener.close();
+}
+
+bool LocalSocketInstance::runningInstanceEnds(const FileLock& lock) const
+{
+    return !lock.isHeld() && runningInstancesLock() == endingMark;
+}
+
 Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::becomePrimary()
 {
     // Nobody listened, and the lock keeps other starts out, so a socket file
     // still there was left by an instance that ended abruptly.
     if (Result<void, QString> listening = m_listener.listen(socketPath()); !listening)
         return instanceChannelFailed(listening.error());
-    const QByteArray path = QFile::encodeName(socketPath());
-    if (::ftruncate(m_lock.descriptor(), 0) != 0
-        || ::pwrite(m_lock.descriptor(), path.constData(), size_t(path.size()), 0) != path.size())
+    if (!writeLock(QFile::encodeName(socketPath())))
         return instanceChannelFailed(QStringLiteral("writing the instance lock: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     return StartOutcome::success(Role::primary);
 }
 
-QString LocalSocketInstance::runningInstancesSocket() const
+bool LocalSocketInstance::writeLock(const QByteArray& content)
+{
+    return ::ftruncate(m_lock.descriptor(), 0) == 0
+        && ::pwrite(m_lock.descriptor(), content.constData(), size_t(content.size()), 0) == content.size();
+}
+
+QString LocalSocketInstance::runningInstancesLock() const
 {
     QFile lock(lockPath());
     if (!lock.open(QIODevice::ReadOnly))

@@ -25,7 +25,9 @@ namespace orvel {
 // with one byte once the primary has taken them. A primary that is busy (all
 // its places taken) or does not answer is given a few seconds; a start that
 // could not hand over by then fails, naming why, instead of ending as if its
-// arguments were taken. The channel is plain system sockets, so that no
+// arguments were taken. An instance on its way out says so in its lock and
+// stops listening: a start that finds it so waits for its end, up to a
+// bound, and then runs itself. The channel is plain system sockets, so that no
 // networking library is loaded at every start for it.
 class LocalSocketInstance final : public SingleInstance {
     Q_OBJECT
@@ -33,6 +35,9 @@ class LocalSocketInstance final : public SingleInstance {
 public:
     // How long a later start tries to hand over to a busy instance.
     static constexpr std::chrono::milliseconds handOverTime{8000};
+    // How long a start waits for an instance on its way out to end: longer
+    // than the program gives its last work (a recording, withdrawals).
+    static constexpr std::chrono::milliseconds endingInstanceTime{60000};
 
     // Without a lock folder the lock lives beside the socket.
     explicit LocalSocketInstance(QString name, QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR"),
@@ -40,6 +45,9 @@ public:
     ~LocalSocketInstance() override;
 
     Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
+    // The primary instance is on its way out: later starts no longer hand
+    // over to it but wait for its end.
+    void leave();
 
     QString socketPath() const;
     QString lockPath() const;
@@ -47,8 +55,13 @@ public:
 private:
     Result<void, SingleInstanceError> checkFolder(const QString& folder) const;
     Result<Role, SingleInstanceError> becomePrimary();
-    // The socket the running instance wrote into its lock; empty when none.
-    QString runningInstancesSocket() const;
+    // What the running instance wrote into its lock: its socket's path, the
+    // ending mark, or nothing yet.
+    QString runningInstancesLock() const;
+    // Whether the running instance said it is on its way out.
+    bool runningInstanceEnds(const FileLock& lock) const;
+    // Replaces what the lock says.
+    bool writeLock(const QByteArray& content);
 
     const QString m_name;
     const QString m_runtimeFolder;

@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ApplicationServices.h"
+#include "app/shell/HandOverFailure.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/OrvelApplication.h"
 #include "app/shell/ProcessStartTime.h"
@@ -54,8 +55,11 @@ int main(int argc, char** argv)
     if (!role)
         std::fprintf(stderr, "%s\n", qPrintable(role.error().description()));
     // Never a second instance beside the running one, which keeps its place.
-    if (!role && role.error().kind == SingleInstanceError::Kind::instanceUnreachable)
+    if (!role && role.error().kind == SingleInstanceError::Kind::instanceUnreachable) {
+        if (arguments.url())
+            HandOverFailure::tellSignInLost(role.error().detail);
         return 1;
+    }
     const qint64 singleInstanceCheckedAt = QDateTime::currentMSecsSinceEpoch();
 
     registerSharedServices();
@@ -93,6 +97,8 @@ int main(int argc, char** argv)
         MainQueue::async([] { QApplication::setWindowIcon(applicationIcon()); });
         delegate.applicationDidFinishLaunching(arguments);
         exitCode = QApplication::exec();
+        // A start from now on waits for this one's end and runs itself.
+        instance.leave();
         delegate.applicationWillTerminate();
     }
     // The services go while the application object still stands.

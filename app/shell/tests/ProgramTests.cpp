@@ -4,6 +4,7 @@
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/tests/LaunchFakes.h"
+#include "app/shell/tests/LoopbackCloudService.h"
 #include "app/shell/tests/OrvelProcess.h"
 #include "Platform/testing/LoopbackHttpServer.h"
 #include "Platform/testing/NotificationBusMonitor.h"
@@ -194,9 +195,10 @@ TEST(Program, WithOrWithoutARuntimeFolderALaterStartFindsTheRunningInstance)
 }
 
 // A later start that cannot hand its request over (the running instance's
-// places and backlog are all taken by idle connections, or its socket file
-// was removed) waits a few seconds, then says so and ends with a failure; it
-// never starts beside the running instance.
+// places and backlog are all taken by idle connections) waits a few seconds,
+// then says so, on the desktop too when it carried a sign-in, and ends with
+// a failure; it never starts beside the running instance. A socket file
+// removed under the instance comes back.
 TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
@@ -214,17 +216,24 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
                 idle.push_back(std::move(socket));
         }
         ASSERT_GT(idle.size(), 40u);
+        testing::NotificationBusMonitor notifications(
+            desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+        ASSERT_TRUE(notifications.isReady());
         const LaterStart busy = startLater(desktop, signIn);
         EXPECT_NE(busy.exitCode, 0);
         EXPECT_TRUE(busy.errors.contains(QStringLiteral("Orvel is already running but did not take this start's request")))
             << qPrintable(busy.errors);
+        // The browser that made the start shows nobody its errors: the desktop tells.
+        ASSERT_TRUE(notifications.waitForCalls(1));
+        EXPECT_EQ(notifications.calls().constFirst().summary, QStringLiteral("The sign-in could not be completed"));
     }
 
+    // A removed socket file is made again by the running instance, which the
+    // next start then reaches.
     ASSERT_TRUE(QFile::remove(socketPath));
-    const LaterStart orphaned = startLater(desktop, signIn);
-    EXPECT_NE(orphaned.exitCode, 0);
-    EXPECT_TRUE(orphaned.errors.contains(QStringLiteral("listens on no socket"))) << qPrintable(orphaned.errors);
-    EXPECT_FALSE(QFileInfo::exists(socketPath)) << "no second instance listens";
+    EXPECT_TRUE(processEventsUntil([&] { return QFileInfo::exists(socketPath); }, std::chrono::seconds(10)));
+    const LaterStart reached = startLater(desktop, {QStringLiteral("--autostart")});
+    EXPECT_EQ(reached.exitCode, 0) << qPrintable(reached.errors);
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
@@ -332,6 +341,70 @@ TEST(Program, QuittingFromTheTrayIconsMenuEndsTheProgramCleanly)
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
     EXPECT_TRUE(orvel.output().contains(QStringLiteral("track Quit App")));
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
+// The program is asked to end (SIGTERM, as the session does; Quit takes the
+// same road) while a file goes up to a slow service: its own teardown takes
+// back what the service holds before the API client goes, and returns once
+// the service answered. A start made meanwhile finds the instance on its way
+// out, waits for its end and runs itself.
+TEST(Program, EndingDuringAnUploadWithdrawsItAndAStartMeanwhileRunsOnceItEnded)
+{
+    const testing::FreshHome home;
+    testing::LoopbackHttpServer service;
+    // 16 KiB every 100 ms: the file would take minutes. The withdrawal is
+    // answered after a while, time for the later start.
+    service.readSlowly(16 * 1024, std::chrono::milliseconds(100));
+    tests::answerAsTheCloudService(service, std::chrono::seconds(3));
+    const QString baseURL = service.baseURL();
+    ASSERT_TRUE(tests::storeAccountKey());
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    const QMap<QString, QString> toTheService{{QStringLiteral("ORVEL_BASE_API_URL"), baseURL},
+                                              {QStringLiteral("ORVEL_CONTENT_HOST"), baseURL}};
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")}, toTheService);
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(orvel.output());
+    const auto request = [&](const QByteArray& path) -> std::optional<testing::LoopbackHttpServer::Request> {
+        for (const testing::LoopbackHttpServer::Request& made : service.requests()) {
+            if (made.path == path)
+                return made;
+        }
+        return std::nullopt;
+    };
+    const auto asked = [&](const QByteArray& path) { return request(path).has_value(); };
+    // Signed in: the program asked for the profile.
+    ASSERT_TRUE(processEventsUntil([&] { return asked("/api/v1/profile/me"); }, std::chrono::seconds(60))) << qPrintable(orvel.output());
+
+    const QString notes = QDir::home().filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(3 * 1024 * 1024, 'n'));
+    }
+    const LaterStart sharing = startLater(desktop, {QStringLiteral("--share"), notes}, toTheService);
+    ASSERT_EQ(sharing.exitCode, 0) << qPrintable(sharing.errors);
+    // The start was answered and the PUT's head came: its body is on its way.
+    ASSERT_TRUE(processEventsUntil([&] { return asked("/api/v1/upload/start") && service.startedRequestCount() > service.requests().size(); },
+                                   std::chrono::seconds(60)))
+        << qPrintable(orvel.output());
+
+    orvel.terminate();
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The program ends: cancelling 1 uploads"))) << qPrintable(orvel.output());
+    OrvelProcess next(desktop, {QStringLiteral("--autostart")}, toTheService);
+    ASSERT_TRUE(processEventsUntil([&] { return orvel.hasEnded(std::chrono::milliseconds(0)); }, std::chrono::seconds(60)));
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    const std::optional<testing::LoopbackHttpServer::Request> withdrawal = request("/api/v1/upload/delete");
+    ASSERT_TRUE(withdrawal) << "the unfinished upload is withdrawn before the program goes\n" << qPrintable(orvel.output());
+    EXPECT_EQ(withdrawal->headers.value("authorization"), "ApiKey abc");
+    EXPECT_FALSE(orvel.output().contains(QStringLiteral("Not every cancelled upload was withdrawn"))) << qPrintable(orvel.output());
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+
+    // The start made while it ended runs now, as the one instance.
+    EXPECT_TRUE(next.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(next.output());
+    EXPECT_FALSE(next.hasEnded(std::chrono::milliseconds(0))) << qPrintable(next.output());
+    next.terminate();
+    EXPECT_EQ(next.waitForExit(), 0) << qPrintable(next.output());
+    EXPECT_TRUE(sanitizerClean(next.output())) << qPrintable(next.output());
 }
 
 // The side of each picture in a window's _NET_WM_ICON, as xprop lists them.

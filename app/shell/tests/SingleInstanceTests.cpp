@@ -445,8 +445,7 @@ TEST_F(SingleInstanceTest, ALaterStartThatGetsNoPlaceInTimeFailsSayingSo)
 
 // The running instance is found through its lock whatever runtime folder a
 // later start has (another, or none, which is a private folder of the
-// user's cache), and a later start whose socket file was removed ends,
-// saying so, rather than start beside it.
+// user's cache), also after its socket file was removed.
 TEST_F(SingleInstanceTest, ALaterStartFindsTheRunningInstanceWhateverItsRuntimeFolder)
 {
     QTemporaryDir cache;
@@ -486,12 +485,39 @@ TEST_F(SingleInstanceTest, ALaterStartFindsTheRunningInstanceWhateverItsRuntimeF
         EXPECT_FALSE(QFileInfo::exists(QDir(laterStart.runtimeFolder).filePath(QStringLiteral("orvel.socket"))));
     }
 
+    // The running instance makes a removed socket file again: the next
+    // start reaches it and does not become a second instance.
     ASSERT_TRUE(QFile::remove(first.socketPath()));
-    const Outcome orphaned = startLater(otherRuntime.path(), {});
-    ASSERT_FALSE(orphaned);
-    EXPECT_EQ(orphaned.error().kind, SingleInstanceError::Kind::instanceUnreachable);
-    EXPECT_FALSE(QFileInfo::exists(QDir(otherRuntime.path()).filePath(QStringLiteral("orvel.socket"))))
-        << "the start did not become a second instance";
+    const Outcome reached = startLater(otherRuntime.path(), {QStringLiteral("--autostart")});
+    ASSERT_TRUE(reached) << qPrintable(reached.error().description());
+    EXPECT_EQ(reached.value(), Role::secondary);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() > 0; }));
+    EXPECT_TRUE(QFileInfo::exists(first.socketPath()));
+    EXPECT_FALSE(QFileInfo::exists(QDir(otherRuntime.path()).filePath(QStringLiteral("orvel.socket"))));
+}
+
+// The instance is on its way out (it quit and finishes its last work): a
+// start made then neither hands over to it nor fails, but waits for its end,
+// past the time a busy instance is given, and runs itself.
+TEST_F(SingleInstanceTest, AStartThatFindsTheInstanceOnItsWayOutWaitsForItsEndAndRunsItself)
+{
+    auto first = std::make_unique<LocalSocketInstance>(QStringLiteral("orvel"), runtimeFolder());
+    const Outcome firstRole = first->start({});
+    ASSERT_TRUE(firstRole) << qPrintable(firstRole.error().description());
+    first->leave();
+    EXPECT_FALSE(QFileInfo::exists(first->socketPath()));
+
+    std::future<Outcome> later = std::async(std::launch::async, [this] {
+        return LocalSocketInstance(QStringLiteral("orvel"), runtimeFolder()).start({});
+    });
+    testing::processEventsFor(LocalSocketInstance::handOverTime + std::chrono::seconds(1));
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "it waits for the end";
+    first.reset();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                            std::chrono::seconds(20)));
+    const Outcome laterRole = later.get();
+    ASSERT_TRUE(laterRole) << qPrintable(laterRole.error().description());
+    EXPECT_EQ(laterRole.value(), Role::primary);
 }
 
 // As an instance that was stopped (SIGSTOP) or hangs: connections are taken
