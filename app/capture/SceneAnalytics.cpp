@@ -7,6 +7,7 @@
 #include "app/core/analytics/AnalyticsService.h"
 #include "app/core/settings/CaptureSettingKey.h"
 #include "app/core/settings/InputSettingsService.h"
+#include "app/recording/RecordingOptions.h"
 
 #include "OrvelShared/foundation/account/UserAccountStoreService.h"
 #include "OrvelShared/foundation/extensions/StringExtensions.h"
@@ -92,7 +93,8 @@ AnalyticsProperties SceneAnalytics::annotationProperties()
         {ActionProperty::width, frame.width()},
         {ActionProperty::height, frame.height()},
         {ActionProperty::isCameraEnabled, m_inputSettings->videoInputDevice().has_value()},
-        {ActionProperty::isMicrophoneEnabled, m_inputSettings->audioInputDevice().has_value()},
+        // A GIF has no sound: the microphone chosen for movies is not recorded.
+        {ActionProperty::isMicrophoneEnabled, recordedMicrophone(*m_inputSettings).has_value()},
         {ActionProperty::screencastType, screencastType()},
         {ActionProperty::screencastQuality, screencastQuality()},
     };

@@ -167,7 +167,8 @@ TEST_F(SceneAnalyticsTest, UndoAndRedoAreReportedOnceByTheNextEvent)
 }
 
 // A recording's events name the stored format and the title of the stored
-// quality as the capture settings menu shows it.
+// quality as the capture settings menu shows it, and say the chosen
+// microphone is on only where it is recorded: a GIF has no sound.
 TEST_F(SceneAnalyticsTest, TheRecordingPropertiesNameTheFormatAndTheQualitysTitle)
 {
     struct Stored {
@@ -182,6 +183,9 @@ TEST_F(SceneAnalyticsTest, TheRecordingPropertiesNameTheFormatAndTheQualitysTitl
         {QStringLiteral("mp4"), QStringLiteral("low"), "MP4", "Low"},
         {QStringLiteral("webm"), QStringLiteral("best"), "MP4", "Medium"},
     };
+    const CaptureDevice microphone{QStringLiteral("alsa_input.test"), QStringLiteral("Test Microphone")};
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+    inputSettings->setDeviceID(microphone.uniqueID, CaptureDeviceType::audio);
     showSelection(selection);
     for (const Stored& stored : cases) {
         SCOPED_TRACE(stored.type + std::string(" ") + stored.qualityTitle);
@@ -196,7 +200,10 @@ TEST_F(SceneAnalyticsTest, TheRecordingPropertiesNameTheFormatAndTheQualitysTitl
         EXPECT_EQ(properties.value(QStringLiteral("screencastType")), QVariant(QString::fromLatin1(stored.type)));
         EXPECT_EQ(properties.value(QStringLiteral("screencastQuality")),
                   QVariant(QString::fromLatin1(stored.qualityTitle)));
+        EXPECT_EQ(properties.value(QStringLiteral("isMicrophoneEnabled")),
+                  QVariant(stored.format != QStringLiteral("gif")));
     }
+    inputSettings->setDeviceID(std::nullopt, CaptureDeviceType::audio);
     UserDefaults::standard().removeObject(QStringLiteral("videoFormat"));
     UserDefaults::standard().removeObject(QStringLiteral("videoQuality"));
 }
