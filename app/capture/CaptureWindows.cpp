@@ -439,21 +439,19 @@ void CaptureWindows::setFloating(bool floating)
     applyWindowLevels();
 }
 
-void CaptureWindows::runBelowAlert(const std::function<void()>& alert)
+void CaptureWindows::runBelowAlert(const std::function<void()>& opening)
 {
-    const QPointer windows(this);
     // The alert answers its own keys; other programs hear theirs meanwhile.
     const bool wantedKeyboard = m_keyboardWanted;
     releaseKeyboard();
     ++m_alertsShown;
     setFloating(false);
-    alert();
-    if (!windows)
-        return;
-    --m_alertsShown;
-    setFloating(true);
-    if (wantedKeyboard && m_selectionController)
-        holdKeyboard();
+    OpenAlerts::afterAnswers(opening, this, [this, wantedKeyboard] {
+        --m_alertsShown;
+        setFloating(true);
+        if (wantedKeyboard && m_selectionController)
+            holdKeyboard();
+    });
 }
 
 void CaptureWindows::applyAnnotationMode(bool enabled, AnnotationMode mode)

@@ -97,9 +97,9 @@ public:
     // Lowers the windows to the normal level (false), so that a window of
     // another kind can come to the front, or raises them above others again.
     void setFloating(bool floating);
-    // Runs a modal alert with the scene's windows below it, and puts them
-    // back on top afterwards if they are still there.
-    void runBelowAlert(const std::function<void()>& alert);
+    // Runs `opening`, which opens alerts, with the scene's windows below
+    // them, and puts the windows back on top once those alerts are answered.
+    void runBelowAlert(const std::function<void()>& opening);
 
     // Passes annotating on or off to the overlay and the annotation layer.
     void applyAnnotationMode(bool enabled, AnnotationMode mode);

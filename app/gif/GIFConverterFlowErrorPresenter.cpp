@@ -4,16 +4,17 @@
 
 namespace orvel {
 
-AlertResponse GIFConverterFlowErrorPresenter::presentConversionError(const GIFGeneratorError& error)
+void GIFConverterFlowErrorPresenter::presentConversionError(const GIFGeneratorError& error, AlertAnswered answered)
 {
-    return m_alertsPresenter->showAlert(DetailedAlert{
+    const DetailedAlert alert{
         Strings::text(QStringLiteral("gif_conversion_failed_title")),
         Strings::text(QStringLiteral("gif_conversion_try_again_btn")),
         Strings::text(QStringLiteral("gif_conversion_cancel_btn")),
         Strings::text(QStringLiteral("gif_conversion_show_more_btn")),
         Strings::text(QStringLiteral("gif_conversion_error_details_title")),
         error.localizedDescription(),
-    });
+    };
+    m_alertsPresenter->showAlert(alert, std::move(answered));
 }
 
 void GIFConverterFlowErrorPresenter::presentError(const QString& message)

@@ -12,7 +12,8 @@ class GIFConverterFlowErrorPresenter {
 public:
     // Asks whether to try the failed conversion again ("Try again", the first
     // answer) or to give up ("Cancel"); "Show more" shows the error's details.
-    AlertResponse presentConversionError(const GIFGeneratorError& error);
+    // `answered` gets the answer.
+    void presentConversionError(const GIFGeneratorError& error, AlertAnswered answered);
     // A step around the conversion failed.
     void presentError(const QString& message);
 

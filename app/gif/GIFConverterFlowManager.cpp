@@ -92,7 +92,10 @@ void GIFConverterFlowManager::handleFailure(const Conversion& conversion, const 
     }
     MainQueue::async([weakSelf = weak_from_this(), conversion, error] {
         if (const auto self = weakSelf.lock())
-            self->answerFailure(conversion, self->m_errorPresenter->presentConversionError(error));
+            self->m_errorPresenter->presentConversionError(error, [weakSelf, conversion](AlertResponse response) {
+                if (const auto answered = weakSelf.lock())
+                    answered->answerFailure(conversion, response);
+            });
     });
 }
 

@@ -19,11 +19,20 @@ void LibraryFolderAccessAlert::present(const QString& folder, const QString& pro
     if (m_presenting)
         return;
     m_presenting = true;
-    const AlertResponse response = m_alertsPresenter->showAlert(
+    m_alertsPresenter->showAlert(
         Strings::text(QStringLiteral("library_folder_access_title")),
         Strings::text(QStringLiteral("library_folder_access_message")).arg(QDir::toNativeSeparators(folder), problem),
         Strings::text(QStringLiteral("library_folder_choose_button")),
-        Strings::text(QStringLiteral("library_folder_cancel_button")));
+        Strings::text(QStringLiteral("library_folder_cancel_button")),
+        [this, alive = std::weak_ptr<bool>(m_alive), folder, onFolderChosen](AlertResponse response) {
+            if (alive.lock())
+                answered(response, folder, onFolderChosen);
+        });
+}
+
+void LibraryFolderAccessAlert::answered(AlertResponse response, const QString& folder,
+                                        const std::function<void()>& onFolderChosen)
+{
     std::optional<QString> chosen;
     if (response == AlertResponse::firstButton)
         chosen = m_chooser(QFileInfo(folder).absolutePath());

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -23,15 +24,18 @@ public:
 
     explicit LibraryFolderAccessAlert(FolderChooser chooser = &chooseFolderInDialog);
 
-    // Shows the alert unless one is up already. After the user chose a new
-    // folder and it was stored, calls the handler.
+    // Shows the alert unless one is up already, and returns. After the user
+    // chose a new folder and it was stored, calls the handler.
     void present(const QString& folder, const QString& problem, const std::function<void()>& onFolderChosen);
 
     static std::optional<QString> chooseFolderInDialog(const QString& startFolder);
 
 private:
+    void answered(AlertResponse response, const QString& folder, const std::function<void()>& onFolderChosen);
+
     FolderChooser m_chooser;
     bool m_presenting = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};
 };

@@ -1,5 +1,7 @@
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 
+#include "app/core/system/OpenAlerts.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -31,18 +33,17 @@ DeviceAccessDeniedAlert DeviceAccessDeniedAlert::forDevice(CaptureDeviceType typ
     };
 }
 
-void DeviceAccessDeniedAlert::run() const
+void DeviceAccessDeniedAlert::open() const
 {
-    assertMainThread("DeviceAccessDeniedAlert::run");
-    QMessageBox alert;
-    alert.setWindowModality(Qt::ApplicationModal);
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(messageText);
-    alert.setInformativeText(informativeText);
-    QPushButton* ok = alert.addButton(buttonTitle, QMessageBox::AcceptRole);
-    alert.setDefaultButton(ok);
-    alert.setEscapeButton(ok);
-    alert.exec();
+    assertMainThread("DeviceAccessDeniedAlert::open");
+    auto* alert = new QMessageBox;
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(messageText);
+    alert->setInformativeText(informativeText);
+    QPushButton* ok = alert->addButton(buttonTitle, QMessageBox::AcceptRole);
+    alert->setDefaultButton(ok);
+    alert->setEscapeButton(ok);
+    OpenAlerts::open(alert);
 }
 
 } // namespace orvel

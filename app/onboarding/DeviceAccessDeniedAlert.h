@@ -21,8 +21,8 @@ struct DeviceAccessDeniedAlert {
 
     static DeviceAccessDeniedAlert forDevice(CaptureDeviceType type);
 
-    // Shows it as an application-modal message box and returns once it is closed. Main thread.
-    void run() const;
+    // Shows it among the open alerts and returns at once. Main thread.
+    void open() const;
 };
 
 } // namespace orvel

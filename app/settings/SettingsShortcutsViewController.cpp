@@ -11,6 +11,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -366,10 +367,15 @@ void SettingsShortcutsViewController::restoreDefaultHotKey(int tag)
     if (!restored)
         return;
     const ShortcutKey key = restored->shortcutKey;
-    const std::optional<KeyCombo> defaultCombo = ShortcutKeys::defaultKeyCombo(key);
     const std::optional<KeyCombo> stored = m_hotKeySettings->keyCombo(key);
-    if (stored && stored != defaultCombo && !confirm(QStringLiteral("shortcuts_settings_restore")))
-        return;
+    if (stored && stored != ShortcutKeys::defaultKeyCombo(key))
+        return confirm(QStringLiteral("shortcuts_settings_restore"), [this, tag, key] { storeDefault(tag, key); });
+    storeDefault(tag, key);
+}
+
+void SettingsShortcutsViewController::storeDefault(int tag, ShortcutKey key)
+{
+    const std::optional<KeyCombo> defaultCombo = ShortcutKeys::defaultKeyCombo(key);
     for (ShortcutKey other : restoringConflictGroup(key)) {
         const std::optional<KeyCombo> otherCombo = m_hotKeySettings->keyCombo(other);
         if (otherCombo && otherCombo == defaultCombo) {
@@ -378,37 +384,43 @@ void SettingsShortcutsViewController::restoreDefaultHotKey(int tag)
         }
     }
     store(defaultCombo, key);
-    finishEditing(restored->tag, key);
+    finishEditing(tag, key);
 }
 
 void SettingsShortcutsViewController::resetAllPressed()
 {
-    if (!confirm(QStringLiteral("shortcuts_settings_reset")))
-        return;
-    // Also the shortcuts without a row get their default back.
-    for (ShortcutKey key : ShortcutKeys::all())
-        m_hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(key), key);
-    m_editingItemModel.reset();
-    updateControls();
-    NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
+    confirm(QStringLiteral("shortcuts_settings_reset"), [this] {
+        // Also the shortcuts without a row get their default back.
+        for (ShortcutKey key : ShortcutKeys::all())
+            m_hotKeySettings->setKeyCombo(ShortcutKeys::defaultKeyCombo(key), key);
+        shortcutsReplaced();
+    });
 }
 
 void SettingsShortcutsViewController::deleteAllShortcuts()
 {
-    if (!confirm(QStringLiteral("shortcuts_settings_delete")))
-        return;
-    m_hotKeySettings->resetAll();
+    confirm(QStringLiteral("shortcuts_settings_delete"), [this] {
+        m_hotKeySettings->resetAll();
+        shortcutsReplaced();
+    });
+}
+
+void SettingsShortcutsViewController::shortcutsReplaced()
+{
     m_editingItemModel.reset();
     updateControls();
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
 }
 
-bool SettingsShortcutsViewController::confirm(const QString& prefix) const
+void SettingsShortcutsViewController::confirm(const QString& prefix, const std::function<void()>& confirmed)
 {
     const auto text = [&prefix](const char* suffix) { return Strings::text(prefix + QLatin1String(suffix)); };
-    return m_alertsPresenterService->showAlert(text("_alert_title"), text("_alert_text"), text("_confirm_btn"),
-                                               text("_cancel_btn"))
-        == AlertResponse::firstButton;
+    m_alertsPresenterService->showAlert(text("_alert_title"), text("_alert_text"), text("_confirm_btn"),
+                                        text("_cancel_btn"),
+                                        [controller = QPointer(this), confirmed](AlertResponse answer) {
+                                            if (controller && answer == AlertResponse::firstButton)
+                                                confirmed();
+                                        });
 }
 
 void SettingsShortcutsViewController::store(const std::optional<KeyCombo>& combo, ShortcutKey key)

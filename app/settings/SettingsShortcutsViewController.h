@@ -81,14 +81,18 @@ private:
     void takeScreenshotEditHotKeyButtonTapped(int tag);
     void removeShortcutHotKeyButtonTapped(int tag);
     void restoreDefaultHotKey(int tag);
+    void storeDefault(int tag, ShortcutKey key);
     void resetAllPressed();
     void deleteAllShortcuts();
+    // After every shortcut changed at once: the rows show them and the hot keys follow.
+    void shortcutsReplaced();
     void keyDown(const QKeyEvent& event);
 
     std::optional<ShortcutItemModel> item(int tag) const;
-    // Whether people confirm the question of the keys' prefix
-    // ("shortcuts_settings_reset" asks "shortcuts_settings_reset_alert_title").
-    bool confirm(const QString& prefix) const;
+    // Asks the question of the keys' prefix ("shortcuts_settings_reset" asks
+    // "shortcuts_settings_reset_alert_title"); runs `confirmed` on a yes while
+    // the tab is still there.
+    void confirm(const QString& prefix, const std::function<void()>& confirmed);
     // Writes the combination (none removes it).
     void store(const std::optional<KeyCombo>& combo, ShortcutKey key);
     // Ends recording, shows the row's combination as stored and announces

@@ -244,10 +244,27 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
         m_logService->info(QStringLiteral("A sign-in callback was ignored: no sign-in was started from Orvel"), true, {});
         return;
     }
-    if (m_userStore->isLoggedIn() && m_userStore->authToken() != key && !confirmAccountReplacement()) {
-        m_logService->info(QStringLiteral("A sign-in callback for another account was declined"), true, {});
+    if (m_userStore->isLoggedIn() && m_userStore->authToken() != key) {
+        // The question waits for its answer without holding the program.
+        m_alertsPresenter->showAlert(
+            tr("Switch accounts?"),
+            tr("The browser signed in to another account. Sign out of the current account and use the new one?"),
+            tr("Switch"), tr("Cancel"), [weakSelf = QPointer(this), key](AlertResponse answer) {
+                if (!weakSelf)
+                    return;
+                if (answer != AlertResponse::firstButton)
+                    return weakSelf->m_logService->info(
+                        QStringLiteral("A sign-in callback for another account was declined"), true, {});
+                if (weakSelf->m_pendingSignIn.isPending())
+                    weakSelf->signIn(key);
+            });
         return;
     }
+    signIn(key);
+}
+
+void AppDelegateService::signIn(const QString& key)
+{
     m_pendingSignIn.finish();
     m_signInPage.close();
     m_logService->debug(QStringLiteral("Authorization key received"));
@@ -257,15 +274,6 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
     showPopover();
     startOnboardingIfNeeded();
     withdrawLeftUploadsIfSignedIn();
-}
-
-bool AppDelegateService::confirmAccountReplacement() const
-{
-    return m_alertsPresenter->showAlert(tr("Switch accounts?"),
-                                        tr("The browser signed in to another account. Sign out of the current "
-                                           "account and use the new one?"),
-                                        tr("Switch"), tr("Cancel"))
-        == AlertResponse::firstButton;
 }
 
 // MARK: - Status item and popover

@@ -152,7 +152,8 @@ private:
     void showPopoverAfterLaunchIfNeeded(bool startedAtLogin);
     void refreshSuperPropertiesAfterProfileUpdate();
     void setDefaultCaptureSettings();
-    bool confirmAccountReplacement() const;
+    // Takes the account key the browser handed back.
+    void signIn(const QString& key);
 
     void trackTriggered(ActionType event, bool viaShortcut);
     void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);

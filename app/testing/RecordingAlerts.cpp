@@ -14,17 +14,17 @@ void RecordingAlerts::showError(const QString& message)
     MainQueue::runOnMain([this, message] { errors.append(message); });
 }
 
-AlertResponse RecordingAlerts::showAlert(const QString& title, const std::optional<QString>& message, const QString&,
-                                         const QString&)
+void RecordingAlerts::showAlert(const QString& title, const std::optional<QString>& message, const QString&,
+                                const QString&, AlertAnswered answered)
 {
     questions.append(title + QLatin1Char('\n') + message.value_or(QString()));
-    return answer;
+    answered(answer);
 }
 
-AlertResponse RecordingAlerts::showAlert(const DetailedAlert& alert)
+void RecordingAlerts::showAlert(const DetailedAlert& alert, AlertAnswered answered)
 {
     detailedAlerts.append(alert.title + QLatin1Char('\n') + alert.details);
-    return detailedAnswers.isEmpty() ? answer : detailedAnswers.takeFirst();
+    answered(detailedAnswers.isEmpty() ? answer : detailedAnswers.takeFirst());
 }
 
 } // namespace orvel::testing

@@ -7,17 +7,18 @@
 
 namespace orvel::testing {
 
-// Records the alerts instead of showing them; questions get the set answer.
+// Records the alerts instead of showing them; questions get the set answer at once.
 // Errors may be shown from any thread and are recorded on the main thread,
 // where the real presenter shows them.
 class RecordingAlerts final : public AlertsPresenterService {
 public:
     void showError(const ErrorValue& error) override;
     void showError(const QString& message) override;
-    AlertResponse showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
-                            const QString& secondButton) override;
-    // Answers with the first of detailedAnswers, taking it, else with answer.
-    AlertResponse showAlert(const DetailedAlert& alert) override;
+    // Answers at once with the set answer.
+    void showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
+                   const QString& secondButton, AlertAnswered answered) override;
+    // Answers at once with the first of detailedAnswers, taking it, else with answer.
+    void showAlert(const DetailedAlert& alert, AlertAnswered answered) override;
 
     QStringList errors;
     // Each question's title and message, one line each.

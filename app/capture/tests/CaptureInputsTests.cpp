@@ -6,6 +6,7 @@
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/RecorderQueues.h"
 #include "app/testing/ChildTestExpectations.h"
+#include "app/testing/ShownAlerts.h"
 
 #include "Platform/media/MediaEncodingModule.h"
 
@@ -334,7 +335,7 @@ TEST_F(CaptureInputsTest, SettingsMenuActionsStoreTheirChoice)
 
 class DeniedDeviceTest : public CaptureInputsTest, public ::testing::WithParamInterface<CaptureDeviceType> {};
 
-// The denied alert is the real modal message box; the test reads and closes it.
+// The denied alert is the real message box; the test reads and closes it.
 TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
 {
     const CaptureDeviceType type = GetParam();
@@ -350,7 +351,7 @@ TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
     std::optional<bool> overlayOnTopWhileShown;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (QMessageBox* alert = testing::shownAlert()) {
             shownText = alert->text() + alert->informativeText();
             floatingWhileShown = scene->windows().isFloating();
             overlayOnTopWhileShown = overlay->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
@@ -360,6 +361,7 @@ TEST_P(DeniedDeviceTest, TurnsTheDeviceOffBehindAnAlertAboveTheLoweredWindows)
     closer.start(20);
 
     scene->inputs().handleDevicePermission(type, false);
+    ASSERT_TRUE(waitFor([&] { return floatingWhileShown.has_value() && scene->windows().isFloating(); }));
 
     const DeviceAccessDeniedAlert expected = DeviceAccessDeniedAlert::forDevice(type);
     EXPECT_EQ(shownText, expected.messageText + expected.informativeText);

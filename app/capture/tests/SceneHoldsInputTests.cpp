@@ -1,6 +1,7 @@
 #include "SceneActionsFixture.h"
 
 #include "app/core/system/AlertsPresenter.h"
+#include "app/testing/ShownAlerts.h"
 
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/XInput.h"
@@ -176,26 +177,21 @@ protected:
     }
 
     // Shows an error alert through the application's presenter and runs the
-    // step from inside it, with the alert open; the alert is closed after
-    // the step if the step left it open.
+    // step with the alert open; the alert is closed after the step if the
+    // step left it open.
     void whileAnAlertIsOpen(const std::function<void(QMessageBox&)>& step)
     {
-        bool stepRan = false;
-        QTimer::singleShot(0, [&] {
-            QPointer<QMessageBox> alert;
-            const auto closeAlert = qScopeGuard([&] {
-                if (alert)
-                    alert->reject();
-            });
-            ASSERT_TRUE(waitFor([&] {
-                alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                return alert && alert->windowHandle() && alert->windowHandle()->isExposed();
-            }));
-            stepRan = true;
-            step(*alert);
-        });
         AlertsPresenter().showError(QStringLiteral("The upload failed."));
-        EXPECT_TRUE(stepRan);
+        QPointer<QMessageBox> alert;
+        const auto closeAlert = qScopeGuard([&] {
+            if (alert)
+                alert->reject();
+        });
+        ASSERT_TRUE(waitFor([&] {
+            alert = testing::shownAlert();
+            return alert && alert->windowHandle() && alert->windowHandle()->isExposed();
+        }));
+        step(*alert);
     }
 
 private:

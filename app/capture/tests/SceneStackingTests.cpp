@@ -9,6 +9,7 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/core/system/AlertsPresenter.h"
+#include "app/testing/ShownAlerts.h"
 #include "app/onboarding/CardWindow.h"
 #include "app/onboarding/Onboarding.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
@@ -226,14 +227,13 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
     scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
     ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), scene->windows().overlayWindow()) >= 0; }));
 
-    // The alert runs its own loop: it is looked at from inside it.
     int alertPlace = -1;
     int highestScenePlace = -1;
     QString alertText;
     bool clicked = false;
     QTimer inspector;
     QObject::connect(&inspector, &QTimer::timeout, [&] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QMessageBox* alert = testing::shownAlert();
         if (!alert || clicked)
             return;
         const std::vector<WId> windows = stacking();
@@ -256,7 +256,7 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
     EXPECT_GE(alertPlace, 0);
     EXPECT_GT(alertPlace, highestScenePlace) << "the alert stands above every window of the scene";
     EXPECT_TRUE(alertText.contains(QStringLiteral("The disk is gone."))) << qPrintable(alertText);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the click closed the alert";
+    EXPECT_TRUE(waitFor([] { return testing::shownAlert() == nullptr; })) << "the click closed the alert";
     EXPECT_EQ(scene->windows().overlayWindow(), nullptr);
 }
 

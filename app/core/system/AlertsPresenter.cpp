@@ -24,17 +24,17 @@ void showAsPlainText(QMessageBox& alert)
 }
 
 // Shows a title and a text with one button, Close, which Return and Escape
-// press too; returns when it is closed.
-void runCloseAlert(QMessageBox& alert, const QString& title, const QString& text)
+// press too.
+void openCloseAlert(QMessageBox* alert, const QString& title, const QString& text)
 {
-    alert.setText(title);
-    alert.setInformativeText(text);
-    QPushButton* close = alert.addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
-                                         QMessageBox::AcceptRole);
-    alert.setDefaultButton(close);
-    alert.setEscapeButton(close);
-    showAsPlainText(alert);
-    OpenAlerts::run(alert);
+    alert->setText(title);
+    alert->setInformativeText(text);
+    QPushButton* close = alert->addButton(Strings::text(QStringLiteral("alertspresenter_close_btn_title")),
+                                          QMessageBox::AcceptRole);
+    alert->setDefaultButton(close);
+    alert->setEscapeButton(close);
+    showAsPlainText(*alert);
+    OpenAlerts::open(alert);
 }
 
 } // namespace
@@ -42,69 +42,84 @@ void runCloseAlert(QMessageBox& alert, const QString& title, const QString& text
 void AlertsPresenter::showError(const ErrorValue& error)
 {
     assertMainThread("AlertsPresenter::showError");
-    runErrorAlert(error.description);
+    openErrorAlert(error.description);
 }
 
 void AlertsPresenter::showError(const QString& message)
 {
     if (MainQueue::isMainThread())
-        runErrorAlert(message);
+        openErrorAlert(message);
     else
-        MainQueue::async([message] { runErrorAlert(message); });
+        MainQueue::async([message] { openErrorAlert(message); });
 }
 
-AlertResponse AlertsPresenter::showAlert(const QString& title, const std::optional<QString>& message,
-                                         const QString& firstButton, const QString& secondButton)
+void AlertsPresenter::showAlert(const QString& title, const std::optional<QString>& message,
+                               const QString& firstButton, const QString& secondButton, AlertAnswered answered)
 {
     assertMainThread("AlertsPresenter::showAlert");
-    QMessageBox alert;
-    alert.setText(title);
+    auto* alert = new QMessageBox;
+    alert->setText(title);
     if (message)
-        alert.setInformativeText(*message);
-    QPushButton* first = alert.addButton(firstButton, QMessageBox::AcceptRole);
-    QPushButton* second = alert.addButton(secondButton, QMessageBox::RejectRole);
-    alert.setDefaultButton(first);
+        alert->setInformativeText(*message);
+    QPushButton* first = alert->addButton(firstButton, QMessageBox::AcceptRole);
+    QPushButton* second = alert->addButton(secondButton, QMessageBox::RejectRole);
+    alert->setDefaultButton(first);
     // Closing the window or pressing Escape answers with the second button.
-    alert.setEscapeButton(second);
-    showAsPlainText(alert);
-    OpenAlerts::run(alert);
-    return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
+    alert->setEscapeButton(second);
+    openQuestion(alert, first, std::move(answered));
 }
 
-AlertResponse AlertsPresenter::showAlert(const DetailedAlert& detailedAlert)
+void AlertsPresenter::showAlert(const DetailedAlert& detailedAlert, AlertAnswered answered)
 {
     assertMainThread("AlertsPresenter::showAlert");
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    alert.setText(detailedAlert.title);
-    QPushButton* first = alert.addButton(detailedAlert.firstButton, QMessageBox::AcceptRole);
-    QPushButton* second = alert.addButton(detailedAlert.secondButton, QMessageBox::RejectRole);
-    QPushButton* details = alert.addButton(detailedAlert.detailsButton, QMessageBox::HelpRole);
+    auto* alert = new QMessageBox;
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(detailedAlert.title);
+    QPushButton* first = alert->addButton(detailedAlert.firstButton, QMessageBox::AcceptRole);
+    QPushButton* second = alert->addButton(detailedAlert.secondButton, QMessageBox::RejectRole);
+    QPushButton* details = alert->addButton(detailedAlert.detailsButton, QMessageBox::HelpRole);
     // A message box ends on any of its buttons; the details button leaves it
     // open, so it answers to nothing but its own action.
     details->disconnect();
-    QObject::connect(details, &QPushButton::clicked, &alert, [&alert, &detailedAlert] {
-        runDetailsAlert(detailedAlert.detailsTitle, detailedAlert.details, &alert);
+    QObject::connect(details, &QPushButton::clicked, alert,
+                     [alert, title = detailedAlert.detailsTitle, text = detailedAlert.details] {
+                         openDetailsAlert(title, text, alert);
+                     });
+    alert->setDefaultButton(first);
+    alert->setEscapeButton(second);
+    openQuestion(alert, first, std::move(answered));
+}
+
+void AlertsPresenter::openQuestion(QMessageBox* alert, const QPushButton* first, AlertAnswered answered)
+{
+    showAsPlainText(*alert);
+    OpenAlerts::open(alert, [alert, first, answered = std::move(answered)] {
+        answered(alert->clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton);
     });
-    alert.setDefaultButton(first);
-    alert.setEscapeButton(second);
-    showAsPlainText(alert);
-    OpenAlerts::run(alert);
-    return alert.clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton;
 }
 
-void AlertsPresenter::runDetailsAlert(const QString& title, const QString& details, QWidget* parent)
+void AlertsPresenter::openDetailsAlert(const QString& title, const QString& details, QWidget* parent)
 {
-    QMessageBox alert(parent);
-    alert.setObjectName(QStringLiteral("detailsAlert"));
-    runCloseAlert(alert, title, details);
+    auto* alert = new QMessageBox(parent);
+    alert->setObjectName(QStringLiteral("detailsAlert"));
+    openCloseAlert(alert, title, details);
 }
 
-void AlertsPresenter::runErrorAlert(const QString& message)
+void AlertsPresenter::openErrorAlert(const QString& message)
 {
-    QMessageBox alert;
-    alert.setIcon(QMessageBox::Warning);
-    runCloseAlert(alert, Strings::text(QStringLiteral("alertspresenter_error_title")), message);
+    // The same failure told again while its alert waits (a refused sign-in
+    // the browser hands over several times) adds no alert over it: the one
+    // open stands for them all.
+    const bool told = OpenAlerts::bringForward([&message](const QDialog& open) {
+        const auto* box = qobject_cast<const QMessageBox*>(&open);
+        return box && box->objectName() == QLatin1String("errorAlert") && box->informativeText() == message;
+    });
+    if (told)
+        return;
+    auto* alert = new QMessageBox;
+    alert->setObjectName(QStringLiteral("errorAlert"));
+    alert->setIcon(QMessageBox::Warning);
+    openCloseAlert(alert, Strings::text(QStringLiteral("alertspresenter_error_title")), message);
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace orvel {
@@ -13,6 +14,9 @@ enum class AlertResponse : int {
     firstButton = 1000,
     secondButton = 1001,
 };
+
+// Given the answer to a question once the question is answered.
+using AlertAnswered = std::function<void(AlertResponse)>;
 
 // A question after a failure: two answers, and a button that shows the
 // failure's details in an alert of their own without answering.
@@ -25,7 +29,9 @@ struct DetailedAlert {
     QString details;
 };
 
-// The application's modal error messages and two-button questions.
+// The application's error messages and two-button questions. Each call
+// returns at once: an alert waits for its answer by itself, blocking no other
+// window of the application.
 class AlertsPresenterService : public CropSceneErrorHandler, public ResizeSceneErrorHandler {
 public:
     ~AlertsPresenterService() override = default;
@@ -33,14 +39,14 @@ public:
     // Shows the error's description in an error alert. Main thread.
     void showError(const ErrorValue& error) override = 0;
     // Shows the text in an error alert. Any thread: off the main thread the
-    // alert is queued there and the call returns at once.
+    // alert is queued there.
     virtual void showError(const QString& message) = 0;
-    // Asks a question with two answers and waits for it. Main thread.
-    virtual AlertResponse showAlert(const QString& title, const std::optional<QString>& message,
-                                    const QString& firstButton, const QString& secondButton) = 0;
-    // Asks the question and waits for one of its two answers; closing the
-    // alert answers with the second. Main thread.
-    virtual AlertResponse showAlert(const DetailedAlert& alert) = 0;
+    // Asks a question with two answers; `answered` gets the answer. Main thread.
+    virtual void showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
+                           const QString& secondButton, AlertAnswered answered) = 0;
+    // Asks the question; `answered` gets one of its two answers, closing the
+    // alert answering with the second. Main thread.
+    virtual void showAlert(const DetailedAlert& alert, AlertAnswered answered) = 0;
 };
 
 } // namespace orvel

@@ -3,7 +3,6 @@
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QDialog>
-#include <QEventLoop>
 
 namespace orvel {
 
@@ -27,16 +26,66 @@ OpenAlerts::Aside::~Aside()
     }
 }
 
-void OpenAlerts::run(QDialog& alert)
+void OpenAlerts::open(QDialog* alert, std::function<void()> answered)
 {
-    assertMainThread("OpenAlerts::run");
-    alert.setWindowModality(Qt::ApplicationModal);
-    QEventLoop answered;
-    QObject::connect(&alert, &QDialog::finished, &answered, &QEventLoop::quit);
-    openAlerts().append(&alert);
-    alert.show();
-    answered.exec(QEventLoop::DialogExec);
-    openAlerts().removeAll(&alert);
+    assertMainThread("OpenAlerts::open");
+    alert->setWindowModality(Qt::NonModal);
+    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
+    openAlerts().append(alert);
+    // Hiding an alert to put it aside answers nothing; only a button, Escape
+    // or the window's close button do.
+    QObject::connect(
+        alert, &QDialog::finished, alert,
+        [alert, answered = std::move(answered)] {
+            openAlerts().removeAll(alert);
+            if (answered)
+                answered();
+            alert->deleteLater();
+        },
+        Qt::SingleShotConnection);
+    alert->show();
+}
+
+void OpenAlerts::afterAnswers(const std::function<void()>& opening, const QObject* context,
+                              std::function<void()> answered)
+{
+    assertMainThread("OpenAlerts::afterAnswers");
+    const QList<QPointer<QDialog>> before = openAlerts();
+    opening();
+    QList<QPointer<QDialog>> opened;
+    for (const QPointer<QDialog>& alert : openAlerts()) {
+        if (alert && !before.contains(alert))
+            opened.append(alert);
+    }
+    if (opened.isEmpty())
+        return answered();
+    const auto waiting = std::make_shared<qsizetype>(opened.size());
+    const QPointer<const QObject> alive(context);
+    const auto done = std::make_shared<std::function<void()>>(std::move(answered));
+    for (const QPointer<QDialog>& alert : opened) {
+        QObject::connect(
+            alert, &QDialog::finished, alert,
+            [waiting, alive, done] {
+                if (--*waiting == 0 && alive)
+                    (*done)();
+            },
+            Qt::SingleShotConnection);
+    }
+}
+
+bool OpenAlerts::bringForward(const std::function<bool(const QDialog& alert)>& matches)
+{
+    assertMainThread("OpenAlerts::bringForward");
+    for (const QPointer<QDialog>& alert : std::as_const(openAlerts())) {
+        if (!alert || !matches(*alert))
+            continue;
+        if (alert->isVisible()) {
+            alert->raise();
+            alert->activateWindow();
+        }
+        return true;
+    }
+    return false;
 }
 
 std::unique_ptr<OpenAlerts::Aside> OpenAlerts::putAside()

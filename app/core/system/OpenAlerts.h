@@ -3,17 +3,21 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class QDialog;
+class QObject;
 
 namespace orvel {
 
-// The alerts the application has open, each waiting for its answer. Something
-// that must have the screen, the keyboard and the mouse to itself for a while
-// (a full-screen capture) puts them aside: hidden, they are not in its
-// pictures and no longer block its windows, and they wait on; they come back
-// when it is done. Main thread.
+// The alerts the application has open, each waiting for its answer. An alert
+// is modal to nothing: while it waits, the tray, a capture scene, editors and
+// pins keep their keys and clicks, so that one left open (perhaps behind
+// another program's window) never makes the application look dead.
+// Something that must have the screen, the keyboard and the mouse to itself
+// for a while (a full-screen capture) puts them aside: hidden, they are not
+// in its pictures and they wait on; they come back when it is done. Main thread.
 class OpenAlerts {
 public:
     // Hides the open alerts until it goes, then shows them again (those still
@@ -31,10 +35,17 @@ public:
         QList<QPointer<QDialog>> m_alerts;
     };
 
-    // Shows the alert application-modal and returns once it is answered,
-    // however often it was put aside meanwhile. (A dialog's own exec() would
-    // end as soon as it is hidden.)
-    static void run(QDialog& alert);
+    // Shows the alert and returns at once. Once it is answered, however often
+    // it was put aside meanwhile, calls `answered` (the alert still readable
+    // then) and lets the alert go. Takes the alert.
+    static void open(QDialog* alert, std::function<void()> answered = {});
+    // Runs `opening`, then `answered` once every alert that `opening` opened
+    // is answered: at once when it opened none, never once `context` is gone.
+    static void afterAnswers(const std::function<void()>& opening, const QObject* context,
+                             std::function<void()> answered);
+    // Brings the first open alert that matches to the front (one put aside
+    // stays hidden until it comes back); whether one matched.
+    static bool bringForward(const std::function<bool(const QDialog& alert)>& matches);
     // Hides every alert that is open and shown now.
     static std::unique_ptr<Aside> putAside();
 };

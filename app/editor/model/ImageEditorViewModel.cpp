@@ -218,19 +218,28 @@ void ImageEditorViewModel::filterChanged(const SelectorFilterValue& value)
 {
     if (value == m_appliedFilter)
         return;
-    if (m_canvas && m_canvas->containsAnnotations()) {
-        const AlertResponse answer = m_alerts->showAlert(
-            Strings::text(QStringLiteral("filter_alert_annotation_cleared_message")),
-            Strings::text(QStringLiteral("filter_alert_annotation_cleared_informative_text")),
-            Strings::text(QStringLiteral("filter_alert_annotation_cleared_confirm_btn")),
-            Strings::text(QStringLiteral("filter_alert_annotation_cleared_cancel_btn")));
-        if (answer != AlertResponse::firstButton) {
-            // The menu shows again what the image shows.
-            m_filtersManager.selectorValue().send(m_appliedFilter);
-            return;
-        }
-        m_canvas->removeAllAnnotations();
-    }
+    if (!m_canvas || !m_canvas->containsAnnotations())
+        return applyFilter(value);
+    m_alerts->showAlert(Strings::text(QStringLiteral("filter_alert_annotation_cleared_message")),
+                        Strings::text(QStringLiteral("filter_alert_annotation_cleared_informative_text")),
+                        Strings::text(QStringLiteral("filter_alert_annotation_cleared_confirm_btn")),
+                        Strings::text(QStringLiteral("filter_alert_annotation_cleared_cancel_btn")),
+                        [this, alive = std::weak_ptr<bool>(m_alive), value](AlertResponse answer) {
+                            if (!alive.lock())
+                                return;
+                            if (answer != AlertResponse::firstButton) {
+                                // The menu shows again what the image shows.
+                                m_filtersManager.selectorValue().send(m_appliedFilter);
+                                return;
+                            }
+                            if (m_canvas)
+                                m_canvas->removeAllAnnotations();
+                            applyFilter(value);
+                        });
+}
+
+void ImageEditorViewModel::applyFilter(const SelectorFilterValue& value)
+{
     m_appliedFilter = value;
     if (const std::optional<Filter>& filter = value.filter()) {
         m_filtersManager.apply(*filter);
@@ -428,28 +437,38 @@ void ImageEditorViewModel::imageEditorBarDidPressRotateRight()
         rotateImage(-90);
 }
 
-bool ImageEditorViewModel::confirmRotation() const
+void ImageEditorViewModel::confirmRotation(const std::function<void()>& confirmed) const
 {
     const bool annotations = m_canvas->containsAnnotations();
     const std::optional<QList<QRectF>> hidden = m_rectanglesToHide.value();
     const bool redactions = hidden && !hidden->isEmpty();
     if (!annotations && !redactions)
-        return true;
+        return confirmed();
     const QString what = annotations && redactions ? QStringLiteral("rotation_annotations_emails_title")
                          : annotations             ? QStringLiteral("rotation_annotation_title")
                                                    : QStringLiteral("rotation_obfuscated_emails_title");
-    const AlertResponse answer =
-        m_alerts->showAlert(Strings::text(QStringLiteral("rotation_message_text_title")).arg(Strings::text(what)),
-                            Strings::text(QStringLiteral("rotation_message_informative_text")),
-                            Strings::text(QStringLiteral("rotation_message_first_button_title")),
-                            Strings::text(QStringLiteral("rotation_message_second_button_title")));
-    return answer == AlertResponse::firstButton;
+    m_alerts->showAlert(Strings::text(QStringLiteral("rotation_message_text_title")).arg(Strings::text(what)),
+                        Strings::text(QStringLiteral("rotation_message_informative_text")),
+                        Strings::text(QStringLiteral("rotation_message_first_button_title")),
+                        Strings::text(QStringLiteral("rotation_message_second_button_title")),
+                        [confirmed](AlertResponse answer) {
+                            if (answer == AlertResponse::firstButton)
+                                confirmed();
+                        });
 }
 
 void ImageEditorViewModel::rotateImage(qreal degrees)
 {
-    if (!m_canvas || !confirmRotation())
+    if (!m_canvas)
         return;
+    confirmRotation([this, alive = std::weak_ptr<bool>(m_alive), degrees] {
+        if (alive.lock() && m_canvas)
+            rotateRendered(degrees);
+    });
+}
+
+void ImageEditorViewModel::rotateRendered(qreal degrees)
+{
     const QImage rendered = renderedImage();
     if (rendered.isNull())
         return;

@@ -167,12 +167,17 @@ private:
     // The recognised addresses as rectangles in the canvas window; none
     // without a window.
     std::optional<QList<QRectF>> rectangles(const QList<RecognizedEmail>& emails) const;
+    // Asks first when the filter would clear annotations.
     void filterChanged(const SelectorFilterValue& value);
+    void applyFilter(const SelectorFilterValue& value);
     void showImage(const QImage& image);
     // The current image changed: its addresses are found anew.
     void currentImageChanged();
-    // Asks first when annotations or hidden addresses would become pixels.
-    bool confirmRotation() const;
+    // Asks first when annotations or hidden addresses would become pixels;
+    // runs `confirmed` on a yes, at once when there is nothing to ask.
+    void confirmRotation(const std::function<void()>& confirmed) const;
+    // Turns the image as it is rendered now.
+    void rotateRendered(qreal degrees);
     // Writes the PNG as the output and reports it; false after an error, which is shown.
     bool reportOutput(const QByteArray& pngData, ImageEditorOutputTrigger trigger, bool upload);
     void report(const ImageEditorOutputResult& result);

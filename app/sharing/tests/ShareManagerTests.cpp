@@ -135,15 +135,16 @@ public:
         m_offMain.note();
         errors.append(message);
     }
-    AlertResponse showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&) override
+    void showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&,
+                   AlertAnswered answered) override
     {
         m_offMain.note();
-        return AlertResponse::secondButton;
+        answered(AlertResponse::secondButton);
     }
-    AlertResponse showAlert(const DetailedAlert&) override
+    void showAlert(const DetailedAlert&, AlertAnswered answered) override
     {
         m_offMain.note();
-        return AlertResponse::secondButton;
+        answered(AlertResponse::secondButton);
     }
     QStringList errors;
 

@@ -1,17 +1,22 @@
 #include "app/core/system/AlertsPresenter.h"
 #include "app/core/system/OpenAlerts.h"
+#include "app/testing/ShownAlerts.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -37,8 +42,8 @@ struct SeenAlert {
     bool plainText = false;
 };
 
-// Answers the next alert that opens, from inside its modal loop: records what
-// it shows, then presses the button at the index (or Escape when negative).
+// Answers the next alert that comes on the screen: records what it shows,
+// then presses the button at the index (or Escape when negative).
 class AlertAnswerer {
 public:
     explicit AlertAnswerer(int buttonIndex) : m_buttonIndex(buttonIndex)
@@ -53,8 +58,8 @@ public:
 private:
     void answerOpenAlert()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        QMessageBox* box = shownAlert();
+        if (!box)
             return;
         m_poll.stop();
         SeenAlert seen{box->text(), box->informativeText(), {}, box->windowModality(),
@@ -87,6 +92,20 @@ QString closeTitle()
     return Strings::text(QStringLiteral("alertspresenter_close_btn_title"));
 }
 
+// The answer a question gave, once it gave one.
+struct GivenAnswer {
+    std::optional<AlertResponse> response;
+    int times = 0;
+
+    AlertAnswered handler()
+    {
+        return [this](AlertResponse answer) {
+            response = answer;
+            ++times;
+        };
+    }
+};
+
 TEST(AlertsPresenterTest, ErrorMessageFromAWorkerThreadReturnsAtOnceAndShowsOnTheMainThread)
 {
     AlertsPresenter presenter;
@@ -96,15 +115,14 @@ TEST(AlertsPresenterTest, ErrorMessageFromAWorkerThreadReturnsAtOnceAndShowsOnTh
     EXPECT_FALSE(answerer.answered()) << "the alert must wait for the main thread";
 
     ASSERT_TRUE(processEventsUntil([&] { return answerer.answered(); }));
-    processEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
     const SeenAlert& seen = answerer.seen();
     EXPECT_TRUE(seen.onMainThread);
-    EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+    EXPECT_EQ(seen.modality, Qt::NonModal);
     EXPECT_EQ(seen.text, errorTitle());
     EXPECT_NE(seen.text, QStringLiteral("alertspresenter_error_title"));
     EXPECT_EQ(seen.informativeText, QStringLiteral("Upload failed: disk full"));
     EXPECT_EQ(seen.buttons, QStringList{closeTitle()});
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
 }
 
 TEST(AlertsPresenterTest, TextsFromOutsideAreShownAsWrittenNotAsMarkup)
@@ -112,14 +130,15 @@ TEST(AlertsPresenterTest, TextsFromOutsideAreShownAsWrittenNotAsMarkup)
     AlertsPresenter presenter;
     AlertAnswerer error(0);
     presenter.showError(QStringLiteral("a\n<b>bold</b>"));
-    ASSERT_TRUE(error.answered());
+    ASSERT_TRUE(processEventsUntil([&] { return error.answered(); }));
     EXPECT_EQ(error.seen().informativeText, QStringLiteral("a\n<b>bold</b>"));
     EXPECT_TRUE(error.seen().plainText);
 
     AlertAnswerer question(0);
+    GivenAnswer given;
     presenter.showAlert(QStringLiteral("Delete <i>shot.png</i>?"), QStringLiteral("<a href=\"x\">x</a>"),
-                        QStringLiteral("Delete"), QStringLiteral("Cancel"));
-    ASSERT_TRUE(question.answered());
+                        QStringLiteral("Delete"), QStringLiteral("Cancel"), given.handler());
+    ASSERT_TRUE(processEventsUntil([&] { return question.answered() && given.response; }));
     EXPECT_TRUE(question.seen().plainText);
 }
 
@@ -129,12 +148,12 @@ TEST(AlertsPresenterTest, ErrorWithAnEmptyDescriptionShowsOnlyTheTitle)
     AlertAnswerer answerer(0);
     presenter.showError(ErrorValue(QString()));
 
-    ASSERT_TRUE(answerer.answered());
+    ASSERT_TRUE(processEventsUntil([&] { return answerer.answered(); }));
     EXPECT_EQ(answerer.seen().text, errorTitle());
     EXPECT_EQ(answerer.seen().informativeText, QString());
 }
 
-TEST(AlertsPresenterTest, QuestionReturnsTheResponseOfTheButtonPressed)
+TEST(AlertsPresenterTest, QuestionAnswersOnceWithTheResponseOfTheButtonPressed)
 {
     const struct {
         std::optional<QString> message;
@@ -150,51 +169,124 @@ TEST(AlertsPresenterTest, QuestionReturnsTheResponseOfTheButtonPressed)
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.pressed);
         AlertAnswerer answerer(testCase.pressed);
-        const AlertResponse response = presenter.showAlert(QStringLiteral("Restore default shortcuts?"), testCase.message,
-                                                           QStringLiteral("Restore"), QStringLiteral("Cancel"));
+        GivenAnswer given;
+        presenter.showAlert(QStringLiteral("Restore default shortcuts?"), testCase.message, QStringLiteral("Restore"),
+                            QStringLiteral("Cancel"), given.handler());
+        EXPECT_FALSE(given.response) << "the question returns before it is answered";
+        ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value(); }));
         ASSERT_TRUE(answerer.answered());
-        EXPECT_EQ(response, testCase.expected);
-        EXPECT_EQ(static_cast<int>(response), testCase.expected == AlertResponse::firstButton ? 1000 : 1001);
+        EXPECT_EQ(*given.response, testCase.expected);
+        EXPECT_EQ(static_cast<int>(*given.response), testCase.expected == AlertResponse::firstButton ? 1000 : 1001);
+        EXPECT_EQ(answerer.seen().modality, Qt::NonModal);
         EXPECT_EQ(answerer.seen().text, QStringLiteral("Restore default shortcuts?"));
         EXPECT_EQ(answerer.seen().informativeText, testCase.message.value_or(QString()));
         EXPECT_EQ(answerer.seen().buttons, (QStringList{QStringLiteral("Restore"), QStringLiteral("Cancel")}));
+        EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
+        EXPECT_EQ(given.times, 1);
     }
 }
 
+// An alert left open, here behind the window the person works in, holds up
+// nothing: another window of the program takes the person's clicks and keys
+// while the alert waits, and the alert still answers afterwards.
+TEST(AlertsPresenterTest, AnOpenAlertLeavesTheProgramsOtherWindowsTheirClicksAndKeys)
+{
+    AlertsPresenter presenter;
+    presenter.showError(QStringLiteral("The upload failed."));
+    GivenAnswer given;
+    presenter.showAlert(QStringLiteral("Switch accounts?"), std::nullopt, QStringLiteral("Switch"),
+                        QStringLiteral("Cancel"), given.handler());
+    QPointer<QMessageBox> question;
+    ASSERT_TRUE(processEventsUntil([&] {
+        question = shownAlert(QStringLiteral("Switch accounts?"));
+        return question && shownAlert(errorTitle()) && question->windowHandle()->isExposed();
+    }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    const QPoint screenCorner = QGuiApplication::primaryScreen()->geometry().topLeft();
+    QPushButton button(QStringLiteral("Pin"));
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    button.setGeometry(QRect(screenCorner + QPoint(10, 10), QSize(200, 60)));
+    QLineEdit editor;
+    editor.setGeometry(QRect(screenCorner + QPoint(10, 120), QSize(400, 60)));
+    button.show();
+    editor.show();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return button.windowHandle()->isExposed() && editor.windowHandle()->isExposed();
+    }));
+    XInput::click(button.mapToGlobal(button.rect().center()));
+    EXPECT_TRUE(processEventsUntil([&] { return clicks == 1; })) << "a click reaches the other window";
+    editor.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return editor.isActiveWindow(); }));
+    XInput::key(QStringLiteral("x"));
+    EXPECT_TRUE(processEventsUntil([&] { return editor.text() == QStringLiteral("x"); })) << "so does a key";
+    EXPECT_FALSE(given.response) << "the question still waits";
+
+    question->activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return question->isActiveWindow(); }));
+    XInput::key(QStringLiteral("Return"));
+    ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value(); }));
+    EXPECT_EQ(*given.response, AlertResponse::firstButton);
+    shownAlert(errorTitle())->reject();
+    EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
+}
+
 // A full-screen capture puts the open alerts aside: hidden, the question
-// blocks no window and waits on, and once back it still gives its answer.
+// waits on, and once back it still gives its answer.
 TEST(AlertsPresenterTest, AQuestionPutAsideWaitsHiddenAndAnswersOnceBack)
 {
     AlertsPresenter presenter;
-    bool putAside = false;
-    QTimer::singleShot(0, [&] {
-        QPointer<QMessageBox> alert;
-        const auto answerAnyway = qScopeGuard([&] {
-            if (alert)
-                alert->reject();
-        });
-        ASSERT_TRUE(processEventsUntil([&] {
-            alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            return alert && alert->isVisible();
-        }));
-        std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
-        ASSERT_FALSE(aside->isEmpty());
-        EXPECT_FALSE(alert->isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(alert.isNull()) << "hidden, the alert is still open";
-        putAside = true;
+    GivenAnswer given;
+    presenter.showAlert(QStringLiteral("Replace the file?"), std::nullopt, QStringLiteral("Replace"),
+                        QStringLiteral("Cancel"), given.handler());
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(processEventsUntil([&] { return (alert = shownAlert()) != nullptr; }));
 
-        aside.reset();
-        EXPECT_TRUE(alert->isVisible());
-        EXPECT_EQ(QApplication::activeModalWidget(), alert.data());
-        alert->buttons().at(0)->click();
-    });
-    const AlertResponse response = presenter.showAlert(QStringLiteral("Replace the file?"), std::nullopt,
-                                                       QStringLiteral("Replace"), QStringLiteral("Cancel"));
-    EXPECT_TRUE(putAside);
-    EXPECT_EQ(response, AlertResponse::firstButton);
+    std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+    ASSERT_FALSE(aside->isEmpty());
+    EXPECT_FALSE(alert->isVisible());
+    processEventsFor(std::chrono::milliseconds(50));
+    ASSERT_FALSE(alert.isNull()) << "hidden, the alert is still open";
+    EXPECT_FALSE(given.response);
+
+    aside.reset();
+    EXPECT_TRUE(alert->isVisible());
+    alert->buttons().at(0)->click();
+    ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value(); }));
+    EXPECT_EQ(*given.response, AlertResponse::firstButton);
     EXPECT_TRUE(OpenAlerts::putAside()->isEmpty()) << "an answered alert is no longer open";
+}
+
+// A scene lowers its windows for the alerts it opens and raises them again
+// once those are answered; alerts that were open before are not its own.
+TEST(AlertsPresenterTest, WhatWaitsForTheAnswersOfAnOpeningWaitsOnlyForTheAlertsItOpened)
+{
+    AlertsPresenter presenter;
+    presenter.showError(QStringLiteral("An older failure."));
+    QObject context;
+    int answeredAtOnce = 0;
+    OpenAlerts::afterAnswers([] {}, &context, [&] { ++answeredAtOnce; });
+    EXPECT_EQ(answeredAtOnce, 1) << "an opening that opened nothing is answered at once";
+
+    int answered = 0;
+    OpenAlerts::afterAnswers([&] { presenter.showError(QStringLiteral("The microphone is gone.")); }, &context,
+                             [&] { ++answered; });
+    QPointer<QMessageBox> own;
+    ASSERT_TRUE(processEventsUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && box->informativeText() == QStringLiteral("The microphone is gone."))
+                own = box;
+        }
+        return own != nullptr;
+    }));
+    EXPECT_EQ(answered, 0);
+    own->reject();
+    ASSERT_TRUE(processEventsUntil([&] { return answered == 1; })) << "the older alert, still open, is not waited for";
+    ASSERT_NE(shownAlert(), nullptr);
+    shownAlert()->reject();
+    processEventsUntil([] { return shownAlert() == nullptr; });
 }
 
 } // namespace
