@@ -290,3 +290,45 @@ TEST(AlertsPresenterTest, WhatWaitsForTheAnswersOfAnOpeningWaitsOnlyForTheAlerts
 }
 
 } // namespace
+
+// A failure told again while its alert waits (a browser handing over the same
+// refused sign-in five times) adds no alert over it; another failure does,
+// and once the alert is answered the same failure opens one again.
+TEST(AlertsPresenterTest, AFailureToldAgainWhileItsAlertWaitsAddsNoAlert)
+{
+    AlertsPresenter presenter;
+    const QString refused = QStringLiteral("The sign-in could not be completed. Please sign in again.");
+    const QString other = QStringLiteral("Another failure");
+    // The test's own alerts on the screen.
+    const auto shown = [&] {
+        QList<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            if (box && box->isVisible() && (box->informativeText() == refused || box->informativeText() == other))
+                boxes.append(box);
+        }
+        return boxes;
+    };
+    const auto shownTexts = [&] {
+        QStringList texts;
+        for (const QMessageBox* box : shown())
+            texts.append(box->informativeText());
+        texts.sort();
+        return texts;
+    };
+    for (int time = 0; time < 5; ++time)
+        presenter.showError(refused);
+    presenter.showError(other);
+    ASSERT_TRUE(processEventsUntil([&] { return shownTexts().size() == 2; }));
+    processEventsFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(shownTexts(), QStringList({other, refused}));
+
+    for (QMessageBox* box : shown())
+        box->buttons().constFirst()->click();
+    ASSERT_TRUE(processEventsUntil([&] { return shownTexts().isEmpty(); }));
+    presenter.showError(refused);
+    EXPECT_TRUE(processEventsUntil([&] { return shownTexts() == QStringList{refused}; }));
+    for (QMessageBox* box : shown())
+        box->buttons().constFirst()->click();
+    EXPECT_TRUE(processEventsUntil([&] { return shownTexts().isEmpty(); }));
+}
