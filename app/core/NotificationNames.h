@@ -15,6 +15,8 @@ inline const QString captureSceneWillShow = QStringLiteral("captureSceneWillShow
 inline const QString captureSceneShown = QStringLiteral("captureSceneShown");
 inline const QString captureSceneHidden = QStringLiteral("captureSceneHidden");
 inline const QString didSelectEscapeHotKey = QStringLiteral("didSelectEscapeHotKey");
+// The stored capture mode was set (InputSettingsService::captureModeType).
+inline const QString captureModeChanged = QStringLiteral("captureModeChanged");
 // The application's own area selection was made; the object is a
 // Screenshots::Screenshot with the selection's rectangle in points.
 inline const QString didCaptureScreenshot = QStringLiteral("didCaptureScreenshot");

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <array>
 
 namespace orvel::CardPlacement {
 
@@ -33,15 +34,7 @@ QPoint belowTop(const QRect& screen)
     return QPoint(centred(screen).x(), screen.y() + stepCardTopDistance);
 }
 
-QPoint besideArea(const QRectF& area)
-{
-    return QPointF(area.right(), area.top()).toPoint();
-}
-
-QPoint atAreaCorner(const QRectF& area)
-{
-    return area.topLeft().toPoint();
-}
+namespace {
 
 QPoint keptOnScreen(const QPoint& origin, const QRectF& area)
 {
@@ -51,6 +44,24 @@ QPoint keptOnScreen(const QPoint& origin, const QRectF& area)
         return origin;
     return QPoint(std::clamp(origin.x(), frame.left(), std::max(frame.left(), frame.right() + 1 - card.width())),
                   std::clamp(origin.y(), frame.top(), std::max(frame.top(), frame.bottom() + 1 - card.height())));
+}
+
+} // namespace
+
+QPoint besideArea(const QRectF& area)
+{
+    const std::array<QPointF, 4> sides{
+        QPointF(area.right(), area.top()),
+        QPointF(area.left() - card.width(), area.top()),
+        QPointF(area.left(), area.bottom()),
+        QPointF(area.left(), area.top() - card.height()),
+    };
+    for (const QPointF& side : sides) {
+        const QPoint origin = keptOnScreen(side.toPoint(), area);
+        if (!QRectF(QRect(origin, card)).intersects(area))
+            return origin;
+    }
+    return keptOnScreen(sides.front().toPoint(), area);
 }
 
 } // namespace orvel::CardPlacement

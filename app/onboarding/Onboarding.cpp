@@ -2,10 +2,13 @@
 
 #include "app/onboarding/CardPlacement.h"
 
+#include <algorithm>
+
 #include "app/controls/SceneOverlay.h"
 #include "app/core/NotificationNames.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 
+#include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
 
@@ -18,13 +21,16 @@ QString text(const char* key)
     return Strings::text(QLatin1String(key));
 }
 
-// Where a step card goes: placed by the captured area when there is one,
-// else below the top of the main screen.
-QPoint stepOrigin(const Screenshots::Screenshot& screenshot, QPoint (*byArea)(const QRectF&))
+// How many step cards had their Next pressed, over the captures and runs.
+const QString stepsDoneKey = QStringLiteral("onboardingStepsDone");
+
+// Where a step card goes: beside the captured area when there is one, else
+// below the top of the main screen.
+QPoint stepOrigin(const Screenshots::Screenshot& screenshot)
 {
     if (!screenshot.rect)
         return CardPlacement::belowTop(CardPlacement::mainScreenFrame());
-    return CardPlacement::keptOnScreen(byArea(*screenshot.rect), *screenshot.rect);
+    return CardPlacement::besideArea(*screenshot.rect);
 }
 
 } // namespace
@@ -39,6 +45,12 @@ Onboarding::Onboarding()
                                 NotificationNames::captureSceneHidden})
         m_sceneObservers.push_back(NotificationCenter::defaultCenter().addObserver(
             name, [this](const Notification&) { closeCurrentWindow(); }));
+    // The card about the microphone and the camera speaks of a video only.
+    m_sceneObservers.push_back(
+        NotificationCenter::defaultCenter().addObserver(NotificationNames::captureModeChanged, [this](const Notification&) {
+            if (m_currentCardIsForVideo && m_inputSettings->captureModeType() != CaptureModeType::screencast)
+                closeCurrentWindow();
+        }));
 }
 
 void Onboarding::closeCurrentWindow()
@@ -50,42 +62,49 @@ void Onboarding::closeCurrentWindow()
 void Onboarding::showCaptureModesStep(const Screenshots::Screenshot& screenshot)
 {
     m_analytics->trackEvent(ActionType::viewOnboarding);
-    const bool screencast = m_inputSettings->captureModeType() == CaptureModeType::screencast;
-    const OnboardingState state = screencast
-        ? OnboardingState{OnboardingState::Step::capture, QStringLiteral(":/onboarding/webcam_microphone.svg"),
-                          text("onboarding_microphone_webcam"), text("onboarding_turn_on_microphone_webcam"),
-                          text("onboarding_main_next")}
-        : OnboardingState{OnboardingState::Step::capture, QStringLiteral(":/onboarding/capture_options.svg"),
-                          text("onboarding_capture_modes"), text("onboarding_capture_modes_description"),
-                          text("onboarding_main_next")};
-    showStep(stepOrigin(screenshot, CardPlacement::besideArea), state,
-             [onboarding = QPointer(this), screenshot] {
-                 if (onboarding)
-                     onboarding->showFormatStep(screenshot);
-             });
+    showNextStep(screenshot);
 }
 
-void Onboarding::showFormatStep(const Screenshots::Screenshot& screenshot)
+OnboardingState Onboarding::stepState(OnboardingState::Step step) const
 {
-    showStep(stepOrigin(screenshot, CardPlacement::atAreaCorner),
-             {OnboardingState::Step::formatType, QStringLiteral(":/onboarding/image_video.svg"),
-              text("onboarding_main_image_or_video"), text("onboarding_main_choose_your_format"),
-              text("onboarding_main_next")},
-             [onboarding = QPointer(this), screenshot] {
-                 if (onboarding)
-                     onboarding->showFinishStep(screenshot);
-             });
+    switch (step) {
+    case OnboardingState::Step::capture:
+        if (m_inputSettings->captureModeType() == CaptureModeType::screencast)
+            return {step, QStringLiteral(":/onboarding/webcam_microphone.svg"), text("onboarding_microphone_webcam"),
+                    text("onboarding_turn_on_microphone_webcam"), text("onboarding_main_next")};
+        return {step, QStringLiteral(":/onboarding/capture_options.svg"), text("onboarding_capture_modes"),
+                text("onboarding_capture_modes_description"), text("onboarding_main_next")};
+    case OnboardingState::Step::formatType:
+        return {step, QStringLiteral(":/onboarding/image_video.svg"), text("onboarding_main_image_or_video"),
+                text("onboarding_main_choose_your_format"), text("onboarding_main_next")};
+    case OnboardingState::Step::finish:
+        break;
+    }
+    return {OnboardingState::Step::finish, QString(), text("onboarding_thats_it"), text("onboarding_keep_an_eye"),
+            text("onboarding_exit_tutorial")};
 }
 
-void Onboarding::showFinishStep(const Screenshots::Screenshot& screenshot)
+void Onboarding::showNextStep(const Screenshots::Screenshot& screenshot)
 {
-    showStep(stepOrigin(screenshot, CardPlacement::atAreaCorner),
-             {OnboardingState::Step::finish, QString(), text("onboarding_thats_it"), text("onboarding_keep_an_eye"),
-              text("onboarding_exit_tutorial")},
-             [onboarding = QPointer(this)] {
-                 if (onboarding)
-                     onboarding->finishOnboarding();
-             });
+    // A step whose Next was pressed is done for good: the next capture goes
+    // on with the step after it.
+    const int done = std::clamp(UserDefaults::standard().value<int>(stepsDoneKey).value_or(0), 0, 2);
+    const auto step = static_cast<OnboardingState::Step>(done);
+    const OnboardingState state = stepState(step);
+    m_currentCardIsForVideo = step == OnboardingState::Step::capture
+        && m_inputSettings->captureModeType() == CaptureModeType::screencast;
+    if (step == OnboardingState::Step::finish) {
+        return showStep(stepOrigin(screenshot), state, [onboarding = QPointer(this)] {
+            if (onboarding)
+                onboarding->finishOnboarding();
+        });
+    }
+    showStep(stepOrigin(screenshot), state, [onboarding = QPointer(this), screenshot, done] {
+        if (!onboarding)
+            return;
+        UserDefaults::standard().setValue(stepsDoneKey, done + 1);
+        onboarding->showNextStep(screenshot);
+    });
 }
 
 void Onboarding::finishOnboarding()

@@ -42,8 +42,10 @@ public:
 private:
     // Shows the step card and makes it the current one.
     void showStep(const QPoint& origin, const OnboardingState& state, std::function<void()> nextAction);
-    void showFormatStep(const Screenshots::Screenshot& screenshot);
-    void showFinishStep(const Screenshots::Screenshot& screenshot);
+    // The first step card whose Next was never pressed, beside the capture.
+    void showNextStep(const Screenshots::Screenshot& screenshot);
+    // What the step's card shows; the first step's depends on the capture mode.
+    OnboardingState stepState(OnboardingState::Step step) const;
     void finishOnboarding();
     void showPermissionCard(const char* titleKey, const char* descriptionKey, const char* firstStatusKey,
                             bool alreadyRequested, std::function<void()> action);
@@ -52,8 +54,10 @@ private:
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
     LazyInjected<AnalyticsService> m_analytics{QStringLiteral("analyticsService")};
     QPointer<CardWindow> m_currentWindow;
+    // The current card is the one about the microphone and the camera.
+    bool m_currentCardIsForVideo = false;
     // Escape in the capture, and the capture scene's recording or its end:
-    // each closes the step card.
+    // each closes the step card; so does a mode that its card does not speak of.
     std::vector<Cancellable> m_sceneObservers;
 };
 

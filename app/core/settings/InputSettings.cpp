@@ -1,8 +1,10 @@
 #include "app/core/settings/InputSettings.h"
 
+#include "app/core/NotificationNames.h"
 #include "app/core/analytics/AnalyticsService.h"
 
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/notifications/NotificationCenter.h"
 
 #include <algorithm>
 
@@ -58,15 +60,17 @@ void InputSettings::setCaptureMode(CaptureModeType mode)
     refreshAnalytics();
     switch (captureModeType()) {
     case CaptureModeType::screenshot:
-        return;
+        break;
     case CaptureModeType::screencast:
         store(CaptureSettingKey::videoFormat, rawValue(VideoFormat::mp4));
+        refreshAnalytics();
         break;
     case CaptureModeType::gif:
         store(CaptureSettingKey::videoFormat, rawValue(VideoFormat::gif));
+        refreshAnalytics();
         break;
     }
-    refreshAnalytics();
+    NotificationCenter::defaultCenter().post(NotificationNames::captureModeChanged);
 }
 
 std::optional<QString> InputSettings::deviceID(CaptureDeviceType type) const

@@ -9,6 +9,7 @@
 #include "app/testing/RecordingAnalytics.h"
 
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/defaults/UserDefaults.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/XInput.h"
@@ -74,10 +75,12 @@ protected:
         m_inputSettings = container.resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
         m_inputSettings->setCaptureMode(CaptureModeType::gif);
         m_account->tutorialFinished = false;
+        forgetTheStepsDone();
         m_onboarding = std::make_unique<Onboarding>();
     }
     void TearDown() override
     {
+        forgetTheStepsDone();
         for (CardWindow* card : cardsOnScreen())
             card->close();
         m_onboarding.reset();
@@ -86,6 +89,8 @@ protected:
     }
 
     static QRect mainScreen() { return QGuiApplication::primaryScreen()->geometry(); }
+    // The steps a user went through stay done over the test's runs otherwise.
+    static void forgetTheStepsDone() { UserDefaults::standard().removeObject(QStringLiteral("onboardingStepsDone")); }
     // Presses the card's bottom button; the step card that follows, once it
     // alone is on screen.
     CardWindow* pressNext(CardWindow* card) const
@@ -127,12 +132,12 @@ TEST_F(OnboardingCardsTest, AGifCaptureLeadsThroughTheCapturedAreaToTheFinishCar
     CardWindow* format = pressNext(capture);
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(titleOf(format), text("onboarding_main_image_or_video"));
-    EXPECT_EQ(format->frameGeometry().topLeft(), QPoint(400, 300));
+    EXPECT_EQ(format->frameGeometry().topLeft(), QPoint(900, 300));
 
     CardWindow* finish = pressNext(format);
     ASSERT_NE(finish, nullptr);
     EXPECT_EQ(titleOf(finish), text("onboarding_thats_it"));
-    EXPECT_EQ(finish->frameGeometry().topLeft(), QPoint(400, 300));
+    EXPECT_EQ(finish->frameGeometry().topLeft(), QPoint(900, 300));
     EXPECT_FALSE(finish->viewController()->exitButton()->isVisible());
     EXPECT_EQ(finish->viewController()->imageView(), nullptr);
     EXPECT_EQ(finish->viewController()->bottomButton()->size(), QSize(101, 24));
@@ -170,7 +175,9 @@ TEST_F(OnboardingCardsTest, TheFirstCardNamesWhatTheCaptureModeOffers)
     }
 }
 
-TEST_F(OnboardingCardsTest, EveryStepCardLiesOnTheScreen)
+// A step card lies on the screen beside the captured area, never on it while
+// the screen has room for it elsewhere.
+TEST_F(OnboardingCardsTest, EveryStepCardLiesOnTheScreenBesideTheArea)
 {
     const QRect screen = mainScreen();
     struct Row {
@@ -183,8 +190,13 @@ TEST_F(OnboardingCardsTest, EveryStepCardLiesOnTheScreen)
         {"no area", std::nullopt, QPoint(screen.center().x() + 1 - 167, screen.top() + 91)},
         {"area in the middle", QRectF(200, 150, 300, 300), QPoint(500, 150)},
         {"area at the right edge", QRectF(screen.right() - 299, 150, 300, 300),
-         QPoint(screen.right() + 1 - 334, 150)},
+         QPoint(screen.right() - 299 - 334, 150)},
+        {"small area in the bottom-right corner", QRectF(screen.right() - 220, screen.bottom() - 80, 221, 81),
+         QPoint(screen.right() - 220 - 334, screen.bottom() + 1 - 182)},
         {"area at the bottom", QRectF(200, screen.bottom() - 49, 300, 50), QPoint(500, screen.bottom() + 1 - 182)},
+        {"area as wide as the screen", QRectF(screen.left(), 100, screen.width(), 200), QPoint(screen.left(), 300)},
+        // No room anywhere: the card lies on the area's right, on the screen.
+        {"the whole screen", QRectF(screen), QPoint(screen.right() + 1 - 334, screen.top())},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -193,6 +205,64 @@ TEST_F(OnboardingCardsTest, EveryStepCardLiesOnTheScreen)
         ASSERT_NE(card, nullptr);
         EXPECT_EQ(card->frameGeometry().topLeft(), row.origin);
         EXPECT_TRUE(screen.contains(card->frameGeometry()));
+        if (row.area && QRectF(screen) != *row.area)
+            EXPECT_FALSE(QRectF(card->frameGeometry()).intersects(*row.area));
+        m_onboarding->closeCurrentWindow();
+        ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
+    }
+}
+
+// A step whose Next was pressed is done: a later capture, also after a new
+// start, goes on with the step after it.
+TEST_F(OnboardingCardsTest, AStepWhoseNextWasPressedDoesNotComeBack)
+{
+    const QRectF area(100, 100, 200, 100);
+    m_inputSettings->setCaptureMode(CaptureModeType::screencast);
+    m_onboarding->showCaptureModesStep({QUrl(), area});
+    CardWindow* capture = theCardOnScreen();
+    ASSERT_NE(capture, nullptr);
+    EXPECT_EQ(titleOf(capture), text("onboarding_microphone_webcam"));
+    ASSERT_NE(pressNext(capture), nullptr);
+    NotificationCenter::defaultCenter().post(NotificationNames::captureSceneHidden);
+    ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
+
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        m_onboarding = std::make_unique<Onboarding>();
+        m_onboarding->showCaptureModesStep({QUrl(), area});
+        CardWindow* card = theCardOnScreen();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(titleOf(card), text("onboarding_main_image_or_video"));
+        NotificationCenter::defaultCenter().post(NotificationNames::screencastStarted);
+        ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
+    }
+    EXPECT_FALSE(m_account->finishedTutorial());
+}
+
+// The card about the microphone and the camera goes once the capture is no
+// longer a video; the card about the capture modes speaks of every mode.
+TEST_F(OnboardingCardsTest, TheFirstCardGoesWithTheModeItSpeaksOf)
+{
+    struct Row {
+        CaptureModeType shownIn;
+        CaptureModeType switchedTo;
+        bool stays;
+    };
+    const std::vector<Row> rows = {
+        {CaptureModeType::screencast, CaptureModeType::screenshot, false},
+        {CaptureModeType::screencast, CaptureModeType::gif, false},
+        {CaptureModeType::gif, CaptureModeType::screenshot, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int(row.shownIn) * 10 + int(row.switchedTo));
+        m_inputSettings->setCaptureMode(row.shownIn);
+        m_onboarding->showCaptureModesStep({QUrl(), QRectF(100, 100, 200, 100)});
+        const QPointer<CardWindow> card = theCardOnScreen();
+        ASSERT_NE(card, nullptr);
+
+        m_inputSettings->setCaptureMode(row.switchedTo);
+        testing::processEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(card && card->isVisible(), row.stays);
         m_onboarding->closeCurrentWindow();
         ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
     }
