@@ -15,6 +15,7 @@
 #include "app/core/settings/SettingsService.h"
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/core/system/DesktopHideIconsService.h"
+#include "app/core/system/UserNotificationsService.h"
 #include "app/core/utilities/LatencyMarks.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
@@ -172,11 +173,19 @@ void ScreenCaptureScene::didTakeScreenshot(const CapturedScreenshot& capture)
     if (capture.error)
         properties[ActionProperty::error] = capture.error->description;
 
+    // The overlay belongs to a recording on its way: a capture then goes to
+    // the editor, or, when it can't, only tells why nothing opens.
+    const bool recordingUnderway = isRecordingUnderway();
+    const auto leave = [&] {
+        if (recordingUnderway)
+            return sayRecordingIsUnderway();
+        setState(ScreenCaptureState::hidden);
+    };
     const auto dropCapture = [&](ScreenCaptureSceneError error) {
         m_logService->error(ErrorValue(errorDescription(error)));
         properties[ActionProperty::error] = errorDescription(error);
         m_analyticsService->track(ActionType::annotate, properties);
-        setState(ScreenCaptureState::hidden);
+        leave();
     };
     QScreen* screen = screenUnderMouse();
     if (!screen)
@@ -185,17 +194,17 @@ void ScreenCaptureScene::didTakeScreenshot(const CapturedScreenshot& capture)
         return dropCapture(ScreenCaptureSceneError::noMainScreen);
 
     const std::optional<QRectF> rect = imageRect(capture, *screen);
-    if (!rect)
-        return setState(ScreenCaptureState::hidden);
+    if (!rect || (recordingUnderway && !capture.image))
+        return leave();
 
     const bool opensEditor = (m_settings->afterSelectionAction() != AfterSelectionAction::showSelectedArea
                               && m_inputSettings->captureModeType() == CaptureModeType::screenshot)
-        || m_state == ScreenCaptureState::recording;
+        || recordingUnderway;
     if (opensEditor && capture.image) {
         m_imageEditorService->openEditor(ImageEditorInputImageSource::image(*capture.image), rect->toAlignedRect(),
                                          screen, ImageEditorMode::captureScreenshot,
                                          ImageEditorOptions{std::nullopt, std::nullopt, properties});
-        if (m_state != ScreenCaptureState::recording)
+        if (!recordingUnderway)
             setState(ScreenCaptureState::hidden);
         return;
     }
@@ -221,6 +230,8 @@ std::optional<QRectF> ScreenCaptureScene::imageRect(const CapturedScreenshot& ca
 void ScreenCaptureScene::startAreaSelection(const QSizeF& size)
 {
     assertMainThread("ScreenCaptureScene::startAreaSelection");
+    if (isRecordingUnderway())
+        return sayRecordingIsUnderway();
     QScreen* screen = screenUnderMouse();
     if (!screen)
         return;
@@ -267,6 +278,9 @@ void ScreenCaptureScene::grabFrozenScreen(QScreen& screen, const QRectF& rect)
                                        ScreenshotTaker::ScreenshotResult result) {
                                        if (!scene || !screen || !result)
                                            return overlayDidNotCome(scene);
+                                       // A recording may have started from the overlay already on screen.
+                                       if (scene->isRecordingUnderway())
+                                           return scene->sayRecordingIsUnderway();
                                        LatencyMarks::mark(LatencyMarks::frozenPictureReady);
                                        scene->showSelection(screen, result.value().image, InitialImageMode::full,
                                                             rect);
@@ -281,6 +295,8 @@ void ScreenCaptureScene::startSelection(QScreen* screen, const std::optional<QIm
                                         const std::optional<CaptureModeType>& mode, const QRectF& selectionRect)
 {
     assertMainThread("ScreenCaptureScene::startSelection");
+    if (isRecordingUnderway())
+        return sayRecordingIsUnderway();
     if (mode)
         m_inputSettings->setCaptureMode(*mode);
     showSelection(screen, frozenImage, InitialImageMode::part, selectionRect);
@@ -290,6 +306,17 @@ void ScreenCaptureScene::startSelection(QScreen* screen, const std::optional<QIm
 void ScreenCaptureScene::togglePause()
 {
     setState(m_state == ScreenCaptureState::paused ? ScreenCaptureState::recording : ScreenCaptureState::paused);
+}
+
+bool ScreenCaptureScene::isRecordingUnderway() const
+{
+    return isRecordingOrPaused(state()) || m_timerBeforeRecordingManager->isRunning();
+}
+
+void ScreenCaptureScene::sayRecordingIsUnderway() const
+{
+    m_logService->debug(QStringLiteral("A capture was asked for while a recording is underway"), true);
+    m_userNotifications->showNotification(NotificationType::Kind::recordingUnderway);
 }
 
 void ScreenCaptureScene::handleEscapeKey()

@@ -55,6 +55,7 @@ class SelectionFrameChanges;
 class SettingsService;
 class TextRecognitionFlowManager;
 class TimerBeforeRecordingManager;
+class UserNotificationsService;
 
 // The controller every screenshot and every recording passes through: the
 // capture's state and its entry points, the hand-over of a capture of the
@@ -105,6 +106,12 @@ public:
                                 const std::optional<CaptureModeType>& mode, const QRectF& selectionRect);
     // Recording to paused and back; any other state becomes paused.
     void togglePause();
+    // A recording counted down, running or paused: the overlay, the toolbar,
+    // the keys and the stop are its own until it ends, and no capture takes
+    // them over.
+    bool isRecordingUnderway() const;
+    // Tells the user that the capture asked for waits for the recording's end.
+    void sayRecordingIsUnderway() const;
     // Ends text editing when a text is edited, else leaves the capture.
     void handleEscapeKey();
 
@@ -225,6 +232,7 @@ private:
     LazyInjected<AnalyticsService> m_analyticsService{QStringLiteral("analyticsService")};
     LazyInjected<AlertsPresenterService> m_alertsPresenter{QStringLiteral("alertsPresenterService")};
     LazyInjected<DirectoriesService> m_directories{QStringLiteral("directoriesService")};
+    LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
     LazyInjected<ScreenRecordingManagerTimerPresenter> m_recordingTimerPresenter{
         QStringLiteral("recordingTimerPresenter")};
 

@@ -59,6 +59,9 @@ void ScreenCaptureScene::setTimerFactory(CountingTimer::Factory makeTimer)
 
 void ScreenCaptureScene::startScreencast(const QString& source)
 {
+    // A second start would take the recording's overlay and drop its movie.
+    if (isRecordingUnderway())
+        return;
     LatencyMarks::mark(LatencyMarks::recordRequested);
     // Opened while the countdown runs, the microphone gives its sound from
     // the recording's first frame on.

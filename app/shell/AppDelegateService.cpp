@@ -451,7 +451,7 @@ void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot&
 {
     // The tool's file is a full-screen picture that may show anything, so it
     // is removed on every path, the dropped captures included.
-    if (screenshotController().state() == ScreenCaptureState::selection) {
+    if (!sceneTakesCaptures()) {
         deleteTemporaryScreenshot(screenshot.url);
         return finishAreaSelection();
     }
@@ -465,7 +465,7 @@ void AppDelegateService::handleCapturedScreenshot(const Screenshots::Screenshot&
 void AppDelegateService::didReadCapturedScreenshot(const Screenshots::Screenshot& screenshot, QImage image)
 {
     // The scene's own area selection may have opened while the file was read.
-    if (!image.isNull() && screenshotController().state() != ScreenCaptureState::selection) {
+    if (!image.isNull() && sceneTakesCaptures()) {
         // The tool counts the X server's device pixels, the scene Qt's points.
         std::optional<QRectF> rect;
         if (screenshot.rect) {
@@ -483,6 +483,14 @@ void AppDelegateService::didReadCapturedScreenshot(const Screenshots::Screenshot
     finishAreaSelection();
 }
 
+bool AppDelegateService::sceneTakesCaptures()
+{
+    // A countdown shows the selection too; the scene sends captures made
+    // then to the editor.
+    ScreenCaptureScene& scene = screenshotController();
+    return scene.state() != ScreenCaptureState::selection || scene.isRecordingUnderway();
+}
+
 void AppDelegateService::didCaptureScreenshot(const Screenshots::Screenshot& screenshot)
 {
     m_logService->debug(screenshot.rect ? QStringLiteral("QRectF(%1, %2, %3 x %4)")
@@ -491,7 +499,9 @@ void AppDelegateService::didCaptureScreenshot(const Screenshots::Screenshot& scr
                                               .arg(screenshot.rect->width())
                                               .arg(screenshot.rect->height())
                                         : QString());
-    if (m_userStore->finishedTutorial())
+    // A capture made while a recording is underway went to the editor: a
+    // card beside it would be recorded.
+    if (m_userStore->finishedTutorial() || screenshotController().isRecordingUnderway())
         return;
     if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get()) {
         onboarding->closeInitialWindow();
@@ -598,6 +608,8 @@ void AppDelegateService::finishWindowSelection()
 void AppDelegateService::recordWindow(bool viaShortcut)
 {
     WindowPickerManager& picker = *m_parts.windowPickerManager;
+    if (screenshotController().isRecordingUnderway())
+        return screenshotController().sayRecordingIsUnderway();
     if (screenshotController().state() != ScreenCaptureState::hidden
         || picker.listeningState() != WindowPickerManager::ListeningState::notListening)
         return;

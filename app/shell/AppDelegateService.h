@@ -157,6 +157,9 @@ private:
 
     void trackTriggered(ActionType event, bool viaShortcut);
     void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);
+    // A capture of the screenshot tool goes to the scene, unless an area
+    // selection of the scene's own shows.
+    bool sceneTakesCaptures();
     void handleCapturedScreenshot(const Screenshots::Screenshot& screenshot);
     void didReadCapturedScreenshot(const Screenshots::Screenshot& screenshot, QImage image);
     // Either road's capture, its rectangle in points: starts the onboarding's cards.

@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 namespace orvel {
 namespace {
 
@@ -609,6 +611,76 @@ INSTANTIATE_TEST_SUITE_P(
                                 testing::XInput::key(QStringLiteral("Escape"));
                             }}),
     [](const ::testing::TestParamInfo<CountdownCancelCase>& testCase) { return std::string(testCase.param.name); });
+
+// The capture hot keys while the recording is on its way, at each of its
+// stages: the recording keeps its overlay, its state, its mode and its stop;
+// a picture goes to the editor, and for the rest the user hears why nothing
+// opens. The stop still ends the recording with its movie in the library.
+struct UnderwayCase {
+    const char* name;
+    int secondsCounted;
+    bool paused;
+};
+
+class CaptureWhileUnderwayTest : public SceneCountdownTest, public ::testing::WithParamInterface<UnderwayCase> {};
+
+TEST_P(CaptureWhileUnderwayTest, LeavesTheRecordingAloneAndShowsWhatItDid)
+{
+    const UnderwayCase& row = GetParam();
+    constexpr int countdown = 3;
+    timers.advance(row.secondsCounted);
+    if (row.secondsCounted >= countdown)
+        ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
+    if (row.paused)
+        scene->togglePause();
+    const ScreenCaptureState state = scene->state();
+    const SelectionWindowController* overlay = scene->windows().selectionController();
+    ASSERT_NE(overlay, nullptr);
+    posted.clear();
+
+    QCursor::setPos(screen().geometry().center());
+    scene->startAreaSelection(QSizeF(500, 200));
+    scene->startSelection(&screen(), std::nullopt, CaptureModeType::screenshot, QRectF(10, 10, 100, 100));
+    const QRectF elsewhere(20, 30, 200, 80);
+    QImage picture(elsewhere.size().toSize(), QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    scene->didTakeScreenshot(CapturedScreenshot{picture, elsewhere, std::nullopt, 0, ScreenshotTrigger::cli});
+    scene->didTakeScreenshot(CapturedScreenshot{std::nullopt, elsewhere, std::nullopt, 0, ScreenshotTrigger::cli});
+    // Long enough for the area selection's screen grab to have come back.
+    testing::processEventsFor(std::chrono::milliseconds(500));
+
+    EXPECT_EQ(scene->state(), state);
+    EXPECT_TRUE(posted.isEmpty()) << posted.join(u' ').toStdString();
+    EXPECT_EQ(scene->windows().selectionController(), overlay);
+    EXPECT_EQ(scene->framesManager().captureFrame(), selection);
+    EXPECT_EQ(inputSettings->captureModeType(), CaptureModeType::screencast);
+    ASSERT_EQ(editor->openedPictures.size(), 1U);
+    EXPECT_EQ(editor->openedPictures.front().windowFrame, elsewhere.toRect());
+    const auto told = std::count_if(notifications->shown.begin(), notifications->shown.end(), [](const auto& shown) {
+        return shown.first.kind() == NotificationType::Kind::recordingUnderway;
+    });
+    EXPECT_EQ(told, 3);
+
+    timers.advance(countdown - std::min(row.secondsCounted, countdown));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
+    scene->actions().recordButtonPressed();
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] {
+            return scene->state() == ScreenCaptureState::hidden
+                && !tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")).isEmpty();
+        },
+        std::chrono::seconds(20)));
+    EXPECT_EQ(tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")).size(), 1);
+    EXPECT_TRUE(alerts->errors.isEmpty()) << alerts->errors.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneRecording, CaptureWhileUnderwayTest,
+                         ::testing::Values(UnderwayCase{"countingDown", 1, false},
+                                           UnderwayCase{"recording", 3, false},
+                                           UnderwayCase{"paused", 3, true}),
+                         [](const ::testing::TestParamInfo<UnderwayCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 // A pin opens the pinned picture and hides the scene, unless a recording runs:
 // then the recording goes on with its selection on screen.

@@ -173,7 +173,7 @@ struct EditorRoad {
     ScreenCaptureState stateAfter;
 };
 
-TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWhileRecording)
+TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWhileARecordingIsUnderway)
 {
     using S = ScreenCaptureState;
     const AfterSelectionAction show = AfterSelectionAction::showSelectedArea;
@@ -184,8 +184,8 @@ TEST_F(ScreenCaptureSceneTest, ACaptureOfTheToolGoesToTheEditorOnlyWhenAskedOrWh
         {pin, CaptureModeType::gif, S::hidden, false, S::selection},
         {show, CaptureModeType::screenshot, S::hidden, false, S::selection},
         {show, CaptureModeType::screenshot, S::recording, true, S::recording},
-        {show, CaptureModeType::screenshot, S::paused, false, S::selection},
-        {pin, CaptureModeType::screenshot, S::paused, true, S::hidden},
+        {show, CaptureModeType::screencast, S::paused, true, S::paused},
+        {pin, CaptureModeType::screenshot, S::paused, true, S::paused},
     };
     const QRectF rect(screenFrame().topLeft() + QPointF(100, 50), QSizeF(200, 80));
     for (const EditorRoad& row : table) {

@@ -35,6 +35,9 @@ public:
         settingsSetAside,
         // The settings file cannot be written: changes hold until the program quits.
         settingsNotSaved,
+        // A capture was asked for while a recording is on its way, and left
+        // the recording alone.
+        recordingUnderway,
     };
 
     // A kind that carries no values.

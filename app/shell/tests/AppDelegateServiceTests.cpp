@@ -24,6 +24,7 @@
 #include "app/settings/SettingsWindowController.h"
 #include "app/testing/ChildTestExpectations.h"
 #include "app/testing/DefaultShortcuts.h"
+#include "app/testing/RecordingNotifications.h"
 #include "app/testing/RecordingShareService.h"
 #include "app/testing/SettingsAsFound.h"
 
@@ -977,6 +978,24 @@ TEST_F(LaunchServiceTest, RecordingAWindowOpensTheSelectionInAVideoMode)
     m_service->recordWindow(true);
     EXPECT_FALSE(m_picker->completion);
     EXPECT_EQ(scene().selections.size(), selections);
+}
+
+// A recording on its way keeps the scene to itself: the record-window hot
+// key picks no window then, and tells why.
+TEST_F(LaunchServiceTest, RecordingAWindowWhileARecordingIsUnderwayPicksNothingAndSaysSo)
+{
+    const auto notifications = std::make_shared<testing::RecordingNotifications>();
+    ServiceContainer::shared().registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"),
+                                                                          notifications);
+    for (const ScreenCaptureState state : {ScreenCaptureState::recording, ScreenCaptureState::paused}) {
+        scene().currentState = state;
+        m_service->recordWindow(true);
+        EXPECT_EQ(m_picker->state, WindowPickerManager::ListeningState::notListening);
+    }
+    EXPECT_EQ(m_analytics->count(ActionType::recordWindow), 0);
+    ASSERT_EQ(notifications->shown.size(), 2);
+    for (const auto& shown : notifications->shown)
+        EXPECT_EQ(shown.first.kind(), NotificationType::Kind::recordingUnderway);
 }
 
 TEST_F(LaunchServiceTest, TheOwnAreaSelectionStartsAtItsFixedSize)

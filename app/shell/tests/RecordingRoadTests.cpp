@@ -9,6 +9,7 @@
 // screen and the program's log.
 
 #include "app/shell/tests/DesktopReading.h"
+#include "app/shell/tests/FakeNotificationServer.h"
 #include "app/shell/tests/LoopbackCloudService.h"
 #include "app/shell/tests/OrvelProcess.h"
 
@@ -25,6 +26,7 @@
 #include "Platform/testing/PrivateSoundServer.h"
 
 #include <QCryptographicHash>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -32,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -568,6 +571,46 @@ TEST_F(RecordingRoadTest, SignedInASmallAreaIsUploadedWithItsLinkCopiedAndListed
         },
         10s))
         << "no thumbnail of the movie in the popover\n" << qPrintable(output());
+}
+
+// The area hot key while the area records, as a user who forgot the
+// recording presses it: the recording goes on with its toolbar and keys, a
+// notification says why no new area opens, and the stop key ends the
+// recording with its movie in the library and nothing left behind.
+TEST_F(RecordingRoadTest, TheAreaHotKeyDuringARecordingLeavesItAndSaysSo)
+{
+    const QString connection = QStringLiteral("notifications");
+    testing::FakeNotificationServer notifications(
+        QDBusConnection::connectToBus(m_desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")),
+                                      connection),
+        {QStringLiteral("body")});
+    const auto disconnect = qScopeGuard([&] {
+        notifications.stop();
+        QDBusConnection::disconnectFromBus(connection);
+    });
+    ASSERT_TRUE(notifications.start());
+    ASSERT_NO_FATAL_FAILURE(startOrvel());
+    ASSERT_NO_FATAL_FAILURE(openOverlayForAVideo());
+    ASSERT_NO_FATAL_FAILURE(recordUntilTheKey(QString()));
+
+    key(QStringLiteral("ctrl+shift+6"));
+    ASSERT_TRUE(processEventsUntil([&] { return !notifications.bodies().isEmpty(); }, 30s)) << qPrintable(output());
+    EXPECT_TRUE(notifications.bodies().constFirst().contains(QStringLiteral("another capture")))
+        << qPrintable(notifications.bodies().join(u'\n'));
+    key(QStringLiteral("ctrl+period"));
+
+    const QString movie = recordedMovie();
+    ASSERT_FALSE(movie.isEmpty());
+    EXPECT_EQ(postedStates(), (QStringList{QStringLiteral("screencastStopped"), QStringLiteral("screencastStarted"),
+                                           QStringLiteral("screencastStopped")}))
+        << qPrintable(output());
+    std::optional<testing::ProbedMovie> probed;
+    ASSERT_TRUE(processEventsUntil([&] { return (probed = testing::probeMovie(movie)) && probed->videoFrames > 0; }, 30s))
+        << qPrintable(output());
+    EXPECT_EQ(probed->videoSize, selection.size());
+    EXPECT_GE(probed->durationSeconds, 1.5);
+    EXPECT_EQ(screenCasts(libraryFolder()).size(), 1);
+    EXPECT_TRUE(leftInTheInternalFolder().isEmpty()) << qPrintable(leftInTheInternalFolder().join(u' '));
 }
 
 } // namespace
