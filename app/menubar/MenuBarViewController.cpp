@@ -10,6 +10,7 @@
 #include "app/sharing/SharingServicePicker.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "OrvelUI/buttons/ButtonFactory.h"
 #include "OrvelUI/controls/ControlFactory.h"
 #include "OrvelUI/hover/HoverButton.h"
@@ -218,6 +219,14 @@ void MenuBarViewController::setupViews()
     m_activeTutorialView->hide();
     m_tutorialManager->listenTo(m_tutorialView);
     m_tutorialManager->listenTo(m_activeTutorialView);
+    m_noMatchesLabel = new QLabel(m_collectionView->viewport());
+    m_noMatchesLabel->setObjectName(QStringLiteral("noMatchesLabel"));
+    m_noMatchesLabel->setAlignment(Qt::AlignCenter);
+    m_noMatchesLabel->setWordWrap(true);
+    m_noMatchesLabel->setTextFormat(Qt::PlainText);
+    m_noMatchesLabel->setForegroundRole(QPalette::PlaceholderText);
+    m_noMatchesLabel->setContentsMargins(16, 16, 16, 16);
+    m_noMatchesLabel->hide();
     // The list lays out its viewport after this view's own resize: the
     // tutorial views follow the viewport itself.
     m_collectionView->viewport()->installEventFilter(this);
@@ -300,8 +309,12 @@ void MenuBarViewController::setupBindings()
         if (!enabled)
             m_searchField->clear();
     });
-    m_cancellables += model.visibleItems().sink(
-        [this](const QList<QUrl>& items) { m_collectionView->setDisableScroll(items.isEmpty()); });
+    m_cancellables += model.visibleItems().sink([this](const QList<QUrl>& items) {
+        m_collectionView->setDisableScroll(items.isEmpty());
+        updateNoMatches();
+    });
+    // A longer text that still matches nothing gives no new list.
+    m_cancellables += model.searchString().sink([this](const QString&) { updateNoMatches(); });
     m_cancellables += model.selectedItemsUpdate().sink(
         [this](const QList<SelectionItemUpdate>& updates) { applySelectionUpdates(updates); });
     m_cancellables += model.barItems().sink([this](const QList<QUrl>& items) {
@@ -428,6 +441,15 @@ void MenuBarViewController::updateBackgroundView()
     }
     m_tutorialView->setVisible(background == m_tutorialView);
     m_activeTutorialView->setVisible(background == m_activeTutorialView);
+}
+
+void MenuBarViewController::updateNoMatches()
+{
+    const QString search = m_viewModel->searchString().value().trimmed();
+    const bool nothingMatches = !search.isEmpty() && m_viewModel->visibleItems().value().isEmpty();
+    if (nothingMatches)
+        m_noMatchesLabel->setText(Strings::text(QStringLiteral("menubar_search_no_matches")).arg(search));
+    m_noMatchesLabel->setVisible(nothingMatches);
 }
 
 QWidget* MenuBarViewController::backgroundView() const
@@ -656,6 +678,7 @@ bool MenuBarViewController::eventFilter(QObject* watched, QEvent* event)
         const QRect viewport = m_collectionView->viewport()->rect();
         m_tutorialView->setGeometry(viewport);
         m_activeTutorialView->setGeometry(viewport);
+        m_noMatchesLabel->setGeometry(viewport);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -106,6 +106,8 @@ private:
     void applyItemUpdate(const MenuBarItemUpdateViewModel& update);
     void applySelectionUpdates(const QList<SelectionItemUpdate>& updates);
     void updateBackgroundView();
+    // A search that matches nothing says so over the empty list.
+    void updateNoMatches();
     void updateButtonTints();
     void showMoreMenu(const std::shared_ptr<ActionMenu>& menu);
     void clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL);
@@ -144,6 +146,7 @@ private:
     MenuModeSelectionView* m_modeSelectionView = nullptr;
     TutorialView* m_tutorialView = nullptr;
     ActivateTutorialView* m_activeTutorialView = nullptr;
+    QLabel* m_noMatchesLabel = nullptr;
 
     // The modifier keys of the last click on a cell.
     Qt::KeyboardModifiers m_keyboardModifiers;

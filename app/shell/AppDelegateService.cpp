@@ -21,7 +21,6 @@
 #include "Platform/display/ScreenCoordinates.h"
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -408,7 +407,7 @@ void AppDelegateService::screenshotAreaShortcutAction()
         return;
     trackTriggered(ActionType::selectScreenArea, true);
     m_inputSettings->setCaptureMode(CaptureModeType::screenshot);
-    selectScreenArea(std::nullopt);
+    afterPopoverLeftTheScreen([this] { selectScreenArea(std::nullopt); });
     if (const std::shared_ptr<OnboardingService>& onboarding = m_onboarding.get())
         onboarding->closeInitialWindow();
 }
@@ -443,7 +442,11 @@ void AppDelegateService::didSelectScreenArea(const Result<Screenshots::Screensho
 {
     if (result)
         return handleCapturedScreenshot(result.value());
-    printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
+    // A person who changed their mind made no error.
+    if (result.error().kind == ScreenshotError::Kind::userCancelled)
+        m_logService->debug(QStringLiteral("The area selection was cancelled"));
+    else
+        printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
     finishAreaSelection();
 }
 
@@ -637,12 +640,23 @@ void AppDelegateService::capturePreviousSelection(bool viaShortcut)
 {
     trackTriggered(ActionType::capturePreviousSelection, viaShortcut);
     if (const std::optional<QRectF> rect = m_previousSelectionService->previousSelectionRect())
-        selectScreenArea(rect);
+        afterPopoverLeftTheScreen([this, rect] { selectScreenArea(rect); });
 }
 
 void AppDelegateService::selectScreenAreaShortcutAction()
 {
-    screenshotController().startAreaSelection(ownAreaSelectionSize);
+    afterPopoverLeftTheScreen([this] { screenshotController().startAreaSelection(ownAreaSelectionSize); });
+}
+
+void AppDelegateService::afterPopoverLeftTheScreen(const std::function<void()>& capture)
+{
+    if (!m_popover || !m_popover->isShown())
+        return capture();
+    // The popover is no part of what the person captures: it closes as on
+    // the menu's road, and the capture reads the screen once the windows it
+    // covered are drawn again.
+    closePopover();
+    QTimer::singleShot(popoverRemovalDelay, this, capture);
 }
 
 ScreenCaptureScene* AppDelegateService::screenshotControllerIfMade() const
@@ -705,7 +719,7 @@ void AppDelegateService::openLoginPage()
 void AppDelegateService::openPrivacyPage()
 {
     closePopover();
-    QDesktopServices::openUrl(AppConstants::privacyPageURL());
+    m_privacyPage.open(AppConstants::privacyPageURL());
 }
 
 // MARK: - Delegates of the menu-bar window and the sign-in view

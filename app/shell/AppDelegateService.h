@@ -79,6 +79,8 @@ public:
 
     static constexpr std::chrono::milliseconds popoverDelayAfterLaunch{500};
     static constexpr QSizeF ownAreaSelectionSize{500.0, 200.0};
+    // How long the windows under a closed popover take to be drawn again.
+    static constexpr std::chrono::milliseconds popoverRemovalDelay{100};
 
     explicit AppDelegateService(Parts parts = Parts::standard());
     ~AppDelegateService() override;
@@ -155,6 +157,8 @@ private:
     // Takes the account key the browser handed back.
     void signIn(const QString& key);
 
+    // Runs a capture that reads the screen with the popover off it.
+    void afterPopoverLeftTheScreen(const std::function<void()>& capture);
     void trackTriggered(ActionType event, bool viaShortcut);
     void didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result);
     // A capture of the screenshot tool goes to the scene, unless an area
@@ -211,7 +215,8 @@ private:
     std::unique_ptr<ScreenshotCLI> m_screenshotCLI;
     ScreenshotSelectionStatus m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
     PendingSignIn m_pendingSignIn;
-    SignInPage m_signInPage;
+    BrowserPage m_signInPage{PageAddressTexts::signIn()};
+    BrowserPage m_privacyPage{PageAddressTexts::privacy()};
     CancellableSet m_observers;
 };
 

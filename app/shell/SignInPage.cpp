@@ -45,11 +45,24 @@ void BrowserOpening::open(const QUrl& address, std::function<void()> failed)
     process->start(QStringLiteral("xdg-open"), {address.toString(QUrl::FullyEncoded)});
 }
 
-SignInAddressWindow::SignInAddressWindow(const QUrl& address) : m_address(new QLineEdit(address.toString(QUrl::FullyEncoded), this))
+PageAddressTexts PageAddressTexts::signIn()
+{
+    return {Strings::text(QStringLiteral("signin_no_browser_title")),
+            Strings::text(QStringLiteral("signin_no_browser_message"))};
+}
+
+PageAddressTexts PageAddressTexts::privacy()
+{
+    return {Strings::text(QStringLiteral("privacy_no_browser_title")),
+            Strings::text(QStringLiteral("privacy_no_browser_message"))};
+}
+
+PageAddressWindow::PageAddressWindow(const QUrl& address, const PageAddressTexts& texts)
+    : m_address(new QLineEdit(address.toString(QUrl::FullyEncoded), this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Strings::text(QStringLiteral("signin_no_browser_title")));
-    auto* message = new QLabel(Strings::text(QStringLiteral("signin_no_browser_message")), this);
+    setWindowTitle(texts.title);
+    auto* message = new QLabel(texts.message, this);
     message->setWordWrap(true);
     message->setTextFormat(Qt::PlainText);
     m_address->setReadOnly(true);
@@ -75,30 +88,30 @@ SignInAddressWindow::SignInAddressWindow(const QUrl& address) : m_address(new QL
     layout->addLayout(buttons);
 }
 
-QUrl SignInAddressWindow::address() const
+QUrl PageAddressWindow::address() const
 {
     return QUrl(m_address->text());
 }
 
-void SignInPage::open(const QUrl& address)
+void BrowserPage::open(const QUrl& address)
 {
     // xdg-open may end after the page is gone.
-    BrowserOpening::open(address, [weakSelf = QPointer<SignInPage>(this), address] {
+    BrowserOpening::open(address, [weakSelf = QPointer<BrowserPage>(this), address] {
         if (weakSelf)
             weakSelf->showAddress(address);
     });
 }
 
-void SignInPage::close()
+void BrowserPage::close()
 {
     if (m_addressWindow)
         m_addressWindow->close();
 }
 
-void SignInPage::showAddress(const QUrl& address)
+void BrowserPage::showAddress(const QUrl& address)
 {
     if (!m_addressWindow)
-        m_addressWindow = new SignInAddressWindow(address);
+        m_addressWindow = new PageAddressWindow(address, m_texts);
     m_addressWindow->show();
     m_addressWindow->raise();
     m_addressWindow->activateWindow();

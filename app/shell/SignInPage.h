@@ -21,12 +21,22 @@ void open(const QUrl& address, std::function<void()> failed);
 
 } // namespace BrowserOpening
 
-// Shown when no browser could open the sign-in page: says so, and shows the
-// page's address, selectable, with a button that copies it.
-class SignInAddressWindow final : public QWidget {
+// What the window of a page's address says: its title, and that no browser
+// opened the page.
+struct PageAddressTexts {
+    QString title;
+    QString message;
+
+    static PageAddressTexts signIn();
+    static PageAddressTexts privacy();
+};
+
+// Shown when no browser could open one of Orvel's pages: says so, and shows
+// the page's address, selectable, with a button that copies it.
+class PageAddressWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit SignInAddressWindow(const QUrl& address);
+    PageAddressWindow(const QUrl& address, const PageAddressTexts& texts);
 
     QUrl address() const;
 
@@ -34,22 +44,25 @@ private:
     QLineEdit* m_address;
 };
 
-// The sign-in page in the browser, or, without one, the window with its
-// address. Main thread.
-class SignInPage final : public QObject {
+// One of Orvel's pages (the sign-in, the use of data) in the browser, or,
+// without one, the window with its address. Main thread.
+class BrowserPage final : public QObject {
     Q_OBJECT
 public:
+    explicit BrowserPage(PageAddressTexts texts) : m_texts(std::move(texts)) {}
+
     void open(const QUrl& address);
-    // The sign-in it was opened for ended: the address window goes.
+    // What it was opened for ended: the address window goes.
     void close();
 
     // The address window while it is open.
-    SignInAddressWindow* addressWindow() const { return m_addressWindow; }
+    PageAddressWindow* addressWindow() const { return m_addressWindow; }
 
 private:
     void showAddress(const QUrl& address);
 
-    QPointer<SignInAddressWindow> m_addressWindow;
+    const PageAddressTexts m_texts;
+    QPointer<PageAddressWindow> m_addressWindow;
 };
 
 } // namespace orvel

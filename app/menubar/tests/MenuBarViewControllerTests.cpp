@@ -778,12 +778,29 @@ TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBa
         const QPoint belowTheCells = list().geometry().bottomRight() - QPoint(30, 30);
         EXPECT_PRED3(testing::isNear, windowPicture().pixelColor(belowTheCells), background, 2);
 
+        const auto* noMatches = window.findChild<QLabel*>(QStringLiteral("noMatchesLabel"));
+        ASSERT_NE(noMatches, nullptr);
+        EXPECT_FALSE(noMatches->isVisible());
+
+        // A search that finds nothing says so, in words, on the same background.
         window.searchField().setText(QStringLiteral("no such words"));
         ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 0; }));
         processEvents();
+        EXPECT_TRUE(noMatches->isVisible());
+        EXPECT_TRUE(noMatches->text().contains(QStringLiteral("“no such words”"))) << qPrintable(noMatches->text());
+        EXPECT_TRUE(list().viewport()->geometry().contains(noMatches->geometry()));
         const QImage empty = windowPicture();
-        EXPECT_PRED3(testing::isNear, empty.pixelColor(list().geometry().center()), background, 2);
         EXPECT_PRED3(testing::isNear, empty.pixelColor(list().geometry().topLeft() + QPoint(20, 20)), background, 2);
+        EXPECT_PRED3(testing::isNear, empty.pixelColor(list().geometry().bottomLeft() + QPoint(20, -20)), background, 2);
+        const QRect words = QRect(noMatches->mapTo(&window, QPoint(0, 0)), noMatches->size());
+        bool wordsDrawn = false;
+        for (int x = words.left(); x < words.right() && !wordsDrawn; ++x)
+            wordsDrawn = !testing::isNear(empty.pixelColor(x, words.center().y()), background, 24);
+        EXPECT_TRUE(wordsDrawn) << "the words are drawn across the list's middle";
+
+        window.searchField().clear();
+        ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 1; }));
+        EXPECT_FALSE(noMatches->isVisible());
         m_controller.reset();
     }
 }

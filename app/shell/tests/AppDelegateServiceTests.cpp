@@ -1006,6 +1006,22 @@ TEST_F(LaunchServiceTest, TheOwnAreaSelectionStartsAtItsFixedSize)
     EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
 }
 
+// The popover is no part of a capture: the hot key of the own area selection
+// closes it, as the menu's road does, and the scene reads the screen once the
+// windows under it are drawn again.
+TEST_F(LaunchServiceTest, TheAreaSelectionHotKeyClosesThePopoverBeforeTheSceneReadsTheScreen)
+{
+    m_service->showPopover();
+    ASSERT_TRUE(m_service->popover().isShown());
+
+    m_service->selectScreenAreaShortcutAction();
+
+    EXPECT_FALSE(m_service->popover().isShown());
+    EXPECT_TRUE(scene().areaSelections.empty()) << "the screen under the popover is drawn first";
+    ASSERT_TRUE(processEventsUntil([&] { return scene().areaSelections.size() == 1u; }));
+    EXPECT_FALSE(m_service->popover().isShown());
+}
+
 // MARK: - Windows and web pages
 
 TEST_F(LaunchServiceTest, SettingsOpenOnceAtATimeAndEveryOpeningCounts)
@@ -1104,7 +1120,7 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
 
 // Without a browser the sign-in shows its address in a window of its own,
 // which goes once the sign-in it was shown for is complete.
-TEST_F(LaunchServiceTest, TheSignInAddressWindowClosesWhenTheSignInCompletes)
+TEST_F(LaunchServiceTest, ThePageAddressWindowClosesWhenTheSignInCompletes)
 {
     // An xdg-open that finds no browser.
     QTemporaryDir bin;
@@ -1115,10 +1131,10 @@ TEST_F(LaunchServiceTest, TheSignInAddressWindowClosesWhenTheSignInCompletes)
     m_service->launch(true);
     const auto addressWindow = [] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* shown = qobject_cast<SignInAddressWindow*>(window); shown && shown->isVisible())
+            if (auto* shown = qobject_cast<PageAddressWindow*>(window); shown && shown->isVisible())
                 return shown;
         }
-        return static_cast<SignInAddressWindow*>(nullptr);
+        return static_cast<PageAddressWindow*>(nullptr);
     };
 
     m_service->openLoginPage();

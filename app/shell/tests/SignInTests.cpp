@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -198,7 +199,7 @@ protected:
 TEST_F(SignInPageTest, TheBrowserGetsTheAddressAndNoWindowShows)
 {
     installXdgOpen(0);
-    SignInPage page;
+    BrowserPage page(PageAddressTexts::signIn());
     page.open(address);
     ASSERT_TRUE(testing::processEventsUntil([&] { return !opened().isEmpty(); }, std::chrono::seconds(10)));
     EXPECT_EQ(opened(), "http://127.0.0.1:8123/redirect/");
@@ -214,11 +215,11 @@ TEST_F(SignInPageTest, WithoutABrowserTheAddressShowsToCopy)
             installXdgOpen(3);
         else
             QFile::remove(bin.filePath(QStringLiteral("xdg-open")));
-        SignInPage page;
+        BrowserPage page(PageAddressTexts::signIn());
         page.open(address);
         ASSERT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() && page.addressWindow()->isVisible(); },
                                                 std::chrono::seconds(10)));
-        SignInAddressWindow* window = page.addressWindow();
+        PageAddressWindow* window = page.addressWindow();
         EXPECT_EQ(window->address(), address);
         const auto* field = window->findChild<QLineEdit*>();
         ASSERT_NE(field, nullptr);
@@ -237,6 +238,23 @@ TEST_F(SignInPageTest, WithoutABrowserTheAddressShowsToCopy)
         window->close();
         EXPECT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() == nullptr; }, std::chrono::seconds(10)));
     }
+}
+
+// The page on the use of data says what it is, not that a sign-in waits.
+TEST_F(SignInPageTest, WithoutABrowserThePrivacyPageShowsItsAddressUnderItsOwnTitle)
+{
+    installXdgOpen(3);
+    BrowserPage page(PageAddressTexts::privacy());
+    page.open(address);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() && page.addressWindow()->isVisible(); },
+                                            std::chrono::seconds(10)));
+    EXPECT_EQ(page.addressWindow()->windowTitle(), Strings::text(QStringLiteral("privacy_no_browser_title")));
+    EXPECT_NE(page.addressWindow()->windowTitle(), QStringLiteral("privacy_no_browser_title"));
+    const QList<QLabel*> labels = page.addressWindow()->findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first()->text(), Strings::text(QStringLiteral("privacy_no_browser_message")));
+    EXPECT_EQ(page.addressWindow()->address(), address);
+    page.close();
 }
 
 } // namespace orvel
