@@ -170,6 +170,7 @@ PAGE
     # every processor at once.
     runs=$(nproc)
     per_run=$(( (older_captures + runs - 1) / runs ))
+    page_runs=()
     for (( first = 1; first <= older_captures; first += per_run )); do
         count=$(( older_captures - first + 1 < per_run ? older_captures - first + 1 : per_run ))
         sed "s/OFFSET/$(( first - 1 ))/g" "$work/page.txt" >"$work/page-$first.txt"
@@ -177,8 +178,10 @@ PAGE
             -filter_complex "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf:textfile=$work/page-$first.txt:fontsize=13:line_spacing=2:fontcolor=black:x=40:y=10,split[capture][small];[small]scale=256:-1[thumbnail]" \
             -map '[capture]' -frames:v "$count" -start_number "$first" "$library/Older capture %d.png" \
             -map '[thumbnail]' -frames:v "$count" -start_number "$first" "$work/thumbnails/%d.png" &
+        page_runs+=($!)
     done
-    wait
+    # Only these: the desktop's programs run in the background too.
+    for run in "${page_runs[@]}"; do wait "$run"; done
 elif (( older_captures > 0 )); then
     mkdir -p "$work/thumbnails"
     ffmpeg -loglevel error -f lavfi -i testsrc2=size=640x360:rate=1 -frames:v "$older_captures" -start_number 1 \
