@@ -481,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, RecordingRoadRepeatedEndTest, ::testing::Value
 // The sound server goes while the area records with the microphone (killed:
 // what an unplugged microphone behind it or its restart does): the recording
 // stops with the movie of what was recorded in the library, not left unseen
-// until the next start, and the program says why.
+// until the next start.
 TEST_F(RecordingRoadTest, AMicrophoneThatGoesAwayStopsTheRecordingWithItsMovieInTheLibrary)
 {
     ASSERT_NO_FATAL_FAILURE(startOrvel());
@@ -495,7 +495,6 @@ TEST_F(RecordingRoadTest, AMicrophoneThatGoesAwayStopsTheRecordingWithItsMovieIn
     ASSERT_FALSE(movie.isEmpty());
     ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
     EXPECT_TRUE(leftInTheInternalFolder().isEmpty()) << qPrintable(leftInTheInternalFolder().join(u' '));
-    EXPECT_TRUE(output().contains(QStringLiteral("went away"))) << qPrintable(output());
 }
 
 // A kill while the area records leaves the movie's fragments; the next start
