@@ -220,8 +220,10 @@ TEST_F(SceneOverAnOpenAlertTest, TheSceneHoldsTheKeysAndLeavesTheAlertOutOfItsPi
 
         alert.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&alert));
+        // An answered alert is let go.
+        const QPointer<QMessageBox> waiting(&alert);
         XInput::key(QStringLiteral("Return"));
-        EXPECT_TRUE(waitFor([&] { return !alert.isVisible(); })) << "now Return answers the alert";
+        EXPECT_TRUE(waitFor([&] { return !waiting || !waiting->isVisible(); })) << "now Return answers the alert";
     });
 }
 
