@@ -67,15 +67,7 @@ protected:
     // Starts the program and waits until its icon sits in the tray.
     void start(const QStringList& arguments)
     {
-        const QString home = m_home.path();
-        m_orvel = std::make_unique<tests::OrvelProcess>(
-            m_desktop, arguments,
-            QMap<QString, QString>{{QStringLiteral("HOME"), home},
-                                   {QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config")},
-                                   {QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share")},
-                                   {QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache")},
-                                   {QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state")},
-                                   {QStringLiteral("XDG_PICTURES_DIR"), home + QStringLiteral("/Pictures")}});
+        m_orvel = std::make_unique<tests::OrvelProcess>(m_desktop, arguments, m_environment);
         ASSERT_TRUE(m_orvel->waitForOutput(QStringLiteral("The app has been launched"), busyMachineStep))
             << qPrintable(m_orvel->output());
         ASSERT_TRUE(processEventsUntil(
@@ -134,6 +126,14 @@ protected:
 
     testing::PrivateDesktop m_desktop{{.tray = true}};
     QTemporaryDir m_home{QDir::tempPath() + QStringLiteral("/orvel-fresh-home.XXXXXX")};
+    // The fresh home, for every start of the program.
+    const QMap<QString, QString> m_environment{
+        {QStringLiteral("HOME"), m_home.path()},
+        {QStringLiteral("XDG_CONFIG_HOME"), m_home.path() + QStringLiteral("/.config")},
+        {QStringLiteral("XDG_DATA_HOME"), m_home.path() + QStringLiteral("/.local/share")},
+        {QStringLiteral("XDG_CACHE_HOME"), m_home.path() + QStringLiteral("/.cache")},
+        {QStringLiteral("XDG_STATE_HOME"), m_home.path() + QStringLiteral("/.local/state")},
+        {QStringLiteral("XDG_PICTURES_DIR"), m_home.path() + QStringLiteral("/Pictures")}};
     std::unique_ptr<tests::OrvelProcess> m_orvel;
     std::optional<QPoint> m_icon;
     pid_t m_windowManager = 0;
@@ -154,22 +154,28 @@ TEST_F(PopoverClickTest, TheFirstClickOpensThePopoverAndAClickWhileItIsOpenClose
     EXPECT_TRUE(popoverBecomes(false, busyMachineStep)) << qPrintable(m_orvel->output());
 }
 
-// Started by hand the program opens the popover by itself, shortly after its
-// start. The newcomer clicks the icon as soon as it shows; on a busy desktop
-// that opening reaches the screen only after the click was made, and the
-// window manager, which looks at each click first, hands the click on long
-// after it showed the popover. The click asked for the popover, and it stays
-// open; a click while it is open closes it.
+// A plain start opens the popover by itself: the first start's opening comes
+// half a second after the launch, and a plain start while the program runs
+// asks the running program for it. The newcomer clicks the icon as soon as
+// it shows; on a busy desktop that opening reaches the screen only after the
+// click was made, and the window manager, which looks at each click first,
+// hands the click on long after it showed the popover. The click asked for
+// the popover, and it stays open; a click while it is open closes it.
+// The window manager can be held only once the tray has placed the icon (and
+// the window manager sized the tray to it), which on a busy machine comes
+// after the first start's own opening: so the program starts as at login,
+// which opens nothing, and the opening is the plain start's that follows,
+// into a popover the program never made before.
 TEST_F(PopoverClickTest, AClickMadeAsThePlainStartOpensThePopoverLeavesItOpen)
 {
-    // The tray has placed the icon (and the window manager sized the tray to
-    // it) before the window manager is held.
-    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_NO_FATAL_FAILURE(start({QStringLiteral("--autostart")}));
     ASSERT_NO_FATAL_FAILURE(holdTheWindowManager(true));
-    if (popoverShown())
-        GTEST_SKIP() << "the popover was on the screen before the window manager could be held";
+    ASSERT_FALSE(popoverMade());
+    tests::OrvelProcess plainStart(m_desktop, {}, m_environment);
+    ASSERT_EQ(plainStart.waitForExit(busyMachineStep), 0) << qPrintable(plainStart.output());
     // The opening came, and waits for the window manager to show it.
     ASSERT_TRUE(processEventsUntil([&] { return popoverMade(); }, busyMachineStep)) << qPrintable(m_orvel->output());
+    ASSERT_FALSE(popoverShown());
 
     testing::OtherXClient busyWindowManager(displayOf(m_desktop));
     ASSERT_TRUE(busyWindowManager.holdClicks());
