@@ -139,6 +139,10 @@ void AppDelegateService::bindHotKeyActions()
             weakSelf->capturePreviousSelection(true);
     });
     bind(TapEvent::selectScreenArea, &AppDelegateService::selectScreenAreaShortcutAction);
+    m_hotKeyService->setScreenClearing([weakSelf](const GlobalHotKeysService::Action& capture) {
+        if (weakSelf)
+            weakSelf->afterPopoverLeftTheScreen(capture);
+    });
 
     m_observers += NotificationCenter::defaultCenter().addObserver(NotificationNames::hotKeysSettingsWereUpdated,
                                                                    [this](const Notification&) {

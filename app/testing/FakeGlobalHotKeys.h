@@ -18,10 +18,12 @@ public:
     void unregisterHotKeys() override { enabled = false; }
     bool hotKeysEnabled() const override { return enabled; }
     void setTapEvent(TapEvent event, Action action) override { actions[event] = std::move(action); }
+    void setScreenClearing(ScreenClearing clearing) override { screenClearing = std::move(clearing); }
 
     int registrations = 0;
     bool enabled = false;
     std::map<TapEvent, Action> actions;
+    ScreenClearing screenClearing;
 };
 
 } // namespace orvel::testing

@@ -20,6 +20,9 @@ public:
         selectScreenArea,
     };
     using Action = std::function<void()>;
+    // Runs a capture that reads the screen once the owner's own windows have
+    // left it.
+    using ScreenClearing = std::function<void(const Action& capture)>;
 
     virtual ~GlobalHotKeysService() = default;
 
@@ -31,6 +34,9 @@ public:
     virtual bool hotKeysEnabled() const = 0;
 
     virtual void setTapEvent(TapEvent event, Action action) = 0;
+    // What the full-screen capture waits for; without it the capture reads
+    // the screen at once.
+    virtual void setScreenClearing(ScreenClearing clearing) = 0;
 };
 
 } // namespace orvel

@@ -55,6 +55,7 @@ public:
     }
     bool hotKeysEnabled() const override { return enabled; }
     void setTapEvent(TapEvent, Action) override {}
+    void setScreenClearing(ScreenClearing) override {}
 
     bool enabled = false;
     std::map<ShortcutKey, int> presses;

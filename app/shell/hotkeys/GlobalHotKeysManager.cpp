@@ -86,7 +86,21 @@ void GlobalHotKeysManager::selectScreenAreaPressed() const
     runTapEvent(TapEvent::selectScreenArea);
 }
 
+void GlobalHotKeysManager::setScreenClearing(ScreenClearing clearing)
+{
+    m_screenClearing = std::move(clearing);
+}
+
 void GlobalHotKeysManager::captureFullScreen()
+{
+    const Action take = [this] { takeFullScreen(); };
+    if (m_screenClearing)
+        m_screenClearing(take);
+    else
+        take();
+}
+
+void GlobalHotKeysManager::takeFullScreen()
 {
     QScreen* screen = m_screencaptureHelper->screen(QCursor::pos());
     if (!screen)

@@ -38,6 +38,7 @@ public:
     void unregisterHotKeys() override;
     bool hotKeysEnabled() const override { return m_hotKeysEnabled; }
     void setTapEvent(TapEvent event, Action action) override;
+    void setScreenClearing(ScreenClearing clearing) override;
 
     // The registration of a shortcut; none while it is unset.
     const HotKey* hotKey(ShortcutKey key) const;
@@ -53,6 +54,7 @@ private:
     void toggleMenuBarPressed();
     void selectScreenAreaPressed() const;
     void captureFullScreen();
+    void takeFullScreen();
     void didCaptureFullScreen(const ScreenshotData& data);
     // Tells the person why the screenshot was not saved and where it is instead.
     void didFailFullScreen(const ScreenshotTakerError& error);
@@ -70,6 +72,7 @@ private:
 
     std::map<ShortcutKey, std::unique_ptr<HotKey>> m_hotKeys;
     std::map<TapEvent, Action> m_tapEvents;
+    ScreenClearing m_screenClearing;
     QTimer m_toggleMenuBarDebounceTimer;
     bool m_hotKeysEnabled = false;
 };

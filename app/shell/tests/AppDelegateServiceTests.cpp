@@ -357,6 +357,7 @@ public:
     void unregisterHotKeys() override {}
     bool hotKeysEnabled() const override { return true; }
     void setTapEvent(TapEvent, Action) override { m_journal.step(QStringLiteral("hot key actions bound")); }
+    void setScreenClearing(ScreenClearing) override {}
 
 private:
     LaunchJournal m_journal;
@@ -1020,6 +1021,25 @@ TEST_F(LaunchServiceTest, TheAreaSelectionHotKeyClosesThePopoverBeforeTheSceneRe
     EXPECT_TRUE(scene().areaSelections.empty()) << "the screen under the popover is drawn first";
     ASSERT_TRUE(processEventsUntil([&] { return scene().areaSelections.size() == 1u; }));
     EXPECT_FALSE(m_service->popover().isShown());
+}
+
+TEST_F(LaunchServiceTest, TheFullScreenHotKeyReadsTheScreenOnceThePopoverLeftIt)
+{
+    launchToTheEnd(true);
+    ASSERT_TRUE(m_hotKeys->screenClearing);
+    m_service->showPopover();
+    ASSERT_TRUE(m_service->popover().isShown());
+    bool captured = false;
+
+    m_hotKeys->screenClearing([&] { captured = true; });
+
+    EXPECT_FALSE(m_service->popover().isShown());
+    EXPECT_FALSE(captured) << "the screen under the popover is drawn first";
+    ASSERT_TRUE(processEventsUntil([&] { return captured; }));
+
+    captured = false;
+    m_hotKeys->screenClearing([&] { captured = true; });
+    EXPECT_TRUE(captured) << "with no popover shown nothing needs to wait";
 }
 
 // MARK: - Windows and web pages

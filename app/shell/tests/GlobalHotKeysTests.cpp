@@ -182,6 +182,29 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIs
     EXPECT_EQ(m_notifications->shown.size(), 1);
 }
 
+// The owner's windows leave the screen before the full-screen capture reads
+// it: the picture is taken only when the owner lets the capture run.
+TEST_F(GlobalHotKeysTest, FullScreenCaptureReadsTheScreenOnlyOnceTheOwnersWindowsHaveLeftIt)
+{
+    QTemporaryDir folder;
+    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Screen Shot.png")));
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::cyan);
+    m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
+    const auto manager = makeManager(ScreenshotTaker::ScreenshotResult::success(ScreenshotData{image, std::nullopt, file}));
+    GlobalHotKeysService::Action held;
+    manager->setScreenClearing([&held](const GlobalHotKeysService::Action& capture) { held = capture; });
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
+
+    manager->hotKey(ShortcutKey::takeFullScreenScreenshot)->keyDownHandler()();
+    EXPECT_TRUE(m_taker->divisors.empty()) << "the screen is read while the owner's windows may be on it";
+    ASSERT_TRUE(held);
+
+    held();
+    EXPECT_EQ(m_taker->divisors.size(), 1u);
+    EXPECT_EQ(m_notifications->shown.size(), 1);
+}
+
 // The taker keeps a picture the library refused and copies it; the person
 // is told why and where it is, signed in or not, and nothing claims success.
 TEST_F(GlobalHotKeysTest, AFailedFullScreenCaptureIsToldWithWhereThePictureIs)
