@@ -75,9 +75,10 @@ void ImageEditorSharingServiceHandler::performOnDesktop(DesktopSharingService se
         DesktopFiles::show(fileURLs);
         return;
     case DesktopSharingService::email:
-        if (!DesktopFiles::startMail(fileURLs))
+        DesktopFiles::startMail(fileURLs, [] {
             LazyInjected<AlertsPresenterService>{QStringLiteral("alertsPresenterService")}->showError(
                 Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
+        });
         return;
     }
 }

@@ -119,10 +119,10 @@ bool MenuBarSharingServiceManager::perform(DesktopSharingService service, const 
         QList<QUrl> files;
         for (const std::shared_ptr<ScreenCapture>& capture : captures)
             files.append(capture->fileURL());
-        if (m_startMail(files))
-            return true;
-        m_alertsPresenter->showError(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
-        return false;
+        m_startMail(files, [alerts = m_alertsPresenter.get()] {
+            alerts->showError(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
+        });
+        return true;
     }
     }
     return false;

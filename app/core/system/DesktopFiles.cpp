@@ -42,12 +42,29 @@ void DesktopFiles::show(const QList<QUrl>& fileURLs, const QDBusConnection& bus)
     });
 }
 
-bool DesktopFiles::startMail(const QList<QUrl>& fileURLs)
+void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> failed)
 {
     QStringList arguments;
     for (const QUrl& url : fileURLs)
         arguments << QStringLiteral("--attach") << url.toLocalFile();
-    return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
+    // Watched rather than detached: on a desktop without a mail program
+    // xdg-email starts and then ends with an error, which a detached start
+    // never hears of. A mail program that stays open keeps it running; the
+    // process object goes when it ends.
+    auto* mail = new QProcess;
+    mail->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(mail, &QProcess::errorOccurred, mail, [mail, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        mail->deleteLater();
+        failed();
+    });
+    QObject::connect(mail, &QProcess::finished, mail, [mail, failed](int status, QProcess::ExitStatus exit) {
+        mail->deleteLater();
+        if (exit != QProcess::NormalExit || status != 0)
+            failed();
+    });
+    mail->start(QStringLiteral("xdg-email"), arguments);
 }
 
 } // namespace orvel
