@@ -312,7 +312,8 @@ TEST_P(ChosenMicrophoneTest, IsRecordedOrSaidToBeMissing)
     }
     ASSERT_TRUE(testing::processEventsUntil([&] { return scene->state() == ScreenCaptureState::hidden; }, busyMachine));
     ASSERT_EQ(alerts->errors.size(), 1);
-    EXPECT_TRUE(alerts->errors.front().contains(microphone.uniqueID)) << qPrintable(alerts->errors.front());
+    // Named as the microphone menu names it, not by the sound server's name for it.
+    EXPECT_TRUE(alerts->errors.front().contains(microphone.name)) << qPrintable(alerts->errors.front());
     EXPECT_EQ(posted, (QStringList{NotificationNames::screencastStarted, NotificationNames::screencastStopped}));
     EXPECT_EQ(scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey, nullptr);
     EXPECT_TRUE(QDir(directories->internal).entryList(QDir::Files).isEmpty());

@@ -514,7 +514,7 @@ TEST_F(ImageEditorManagerTest, AnOutputOnAFullDiskSaysTheDiskIsFull)
     EXPECT_EQ(editors().front(), &opened);
 }
 
-// The edited image that the library refuses stays where the editor wrote it, and the message says where.
+// The edited image that the library refuses is kept among the unsaved captures, and the message says where.
 TEST_F(ImageEditorManagerTest, AnEditedImageTheLibraryRefusesIsKeptAndTheMessageSaysWhere)
 {
     const testing::SmallFileSystem disk(LibraryServices::libraryFolder(), 64);
@@ -526,9 +526,11 @@ TEST_F(ImageEditorManagerTest, AnEditedImageTheLibraryRefusesIsKeptAndTheMessage
     type(QStringLiteral("Return"));
     ASSERT_TRUE(testing::processEventsUntil([&] { return !services.alerts->errors.isEmpty(); }));
 
-    const QStringList kept = internalFiles().filter(QStringLiteral("_annotated.png"));
+    const QString unsaved = fileIn(LibraryServices::internalFolder(), QStringLiteral("Unsaved Captures"));
+    const QStringList kept = testing::entryNames(unsaved);
     ASSERT_EQ(kept.size(), 1);
-    const QString keptPath = QDir(LibraryServices::internalFolder()).filePath(kept.front());
+    const QString keptPath = fileIn(unsaved, kept.front());
+    EXPECT_TRUE(internalFiles().filter(QStringLiteral("_annotated.png")).isEmpty()) << "no copy under the editor's name";
     EXPECT_TRUE(services.alerts->errors.front().contains(keptPath)) << services.alerts->errors.front().toStdString();
     EXPECT_EQ(QImage(keptPath).size(), QSize(400, 300));
     EXPECT_FALSE(services.log->errors().filter(Strings::text(QStringLiteral("file_error_read_only"))).isEmpty())

@@ -1093,10 +1093,12 @@ TEST_F(LaunchServiceTest, TheSignInViewOpensTheSignInAndPrivacyPages)
     ASSERT_NE(login, nullptr);
     login->signInButton()->click();
     login->privacyButton()->click();
-    ASSERT_TRUE(processEventsUntil([&] { return !pages.browserPages().isEmpty(); }));
-    EXPECT_EQ(pages.browserPages(), QList<QUrl>{AppConstants::signInPageURL()});
+    // Both go to the browser through xdg-open, which says whether one took them.
+    ASSERT_TRUE(processEventsUntil([&] { return pages.browserPages().size() == 2; }));
+    const QList<QUrl> opened = pages.browserPages();
+    EXPECT_EQ(QSet<QUrl>(opened.cbegin(), opened.cend()),
+              (QSet<QUrl>{AppConstants::signInPageURL(), AppConstants::privacyPageURL()}));
     EXPECT_TRUE(AppConstants::signInPageURL().toString().endsWith(QStringLiteral("/redirect/")));
-    EXPECT_EQ(pages.urls, QList<QUrl>{AppConstants::privacyPageURL()});
     EXPECT_FALSE(m_service->popover().isShown());
 }
 

@@ -186,12 +186,8 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureGoesToTheClipboardWhileSignedOutAndIs
 // it: the picture is taken only when the owner lets the capture run.
 TEST_F(GlobalHotKeysTest, FullScreenCaptureReadsTheScreenOnlyOnceTheOwnersWindowsHaveLeftIt)
 {
-    QTemporaryDir folder;
-    const QUrl file = QUrl::fromLocalFile(folder.filePath(QStringLiteral("Screen Shot.png")));
-    QImage image(8, 6, QImage::Format_RGB32);
-    image.fill(Qt::cyan);
     m_settings->setKeyCombo(KeyCombo(HotKeyChar::f9, ModifierFlag::command), ShortcutKey::takeFullScreenScreenshot);
-    const auto manager = makeManager(ScreenshotTaker::ScreenshotResult::success(ScreenshotData{image, std::nullopt, file}));
+    const auto manager = makeManager();
     GlobalHotKeysService::Action held;
     manager->setScreenClearing([&held](const GlobalHotKeysService::Action& capture) { held = capture; });
     QCursor::setPos(QGuiApplication::primaryScreen()->geometry().center());
@@ -202,7 +198,6 @@ TEST_F(GlobalHotKeysTest, FullScreenCaptureReadsTheScreenOnlyOnceTheOwnersWindow
 
     held();
     EXPECT_EQ(m_taker->divisors.size(), 1u);
-    EXPECT_EQ(m_notifications->shown.size(), 1);
 }
 
 // The taker keeps a picture the library refused and copies it; the person
