@@ -29,7 +29,7 @@ std::optional<QString> MicrophoneSource::defaultSourceName()
     auto* find = MediaEncodingModule::module().functionOrWarnOnce<MediaEncodingModule::DefaultSoundSource>(
         MediaEncodingModule::defaultSoundSource);
     if (QString name; find && find(&name))
-        return name;
+        return MediaModuleTexts::owned(name);
     return std::nullopt;
 }
 
