@@ -310,13 +310,20 @@ void ScreenCaptureScene::togglePause()
 
 bool ScreenCaptureScene::isRecordingUnderway() const
 {
+    return isRecordingOnScreen() || m_screencastScene->isUnderway();
+}
+
+bool ScreenCaptureScene::isRecordingOnScreen() const
+{
     return isRecordingOrPaused(state()) || m_timerBeforeRecordingManager->isRunning();
 }
 
 void ScreenCaptureScene::sayRecordingIsUnderway() const
 {
     m_logService->debug(QStringLiteral("A capture was asked for while a recording is underway"), true);
-    m_userNotifications->showNotification(NotificationType::Kind::recordingUnderway);
+    // The stop was pressed already: what is left is the movie's finish.
+    m_userNotifications->showNotification(isRecordingOnScreen() ? NotificationType::Kind::recordingUnderway
+                                                                : NotificationType::Kind::recordingFinishing);
 }
 
 void ScreenCaptureScene::handleEscapeKey()

@@ -108,9 +108,11 @@ public:
     void togglePause();
     // A recording counted down, running or paused: the overlay, the toolbar,
     // the keys and the stop are its own until it ends, and no capture takes
-    // them over.
+    // them over. One stopped and still finishing its movie is underway too:
+    // a recording started then would take the place of its movie.
     bool isRecordingUnderway() const;
-    // Tells the user that the capture asked for waits for the recording's end.
+    // Tells the user that the capture asked for waits for the recording's
+    // end, or for its movie.
     void sayRecordingIsUnderway() const;
     // Ends text editing when a text is edited, else leaves the capture.
     void handleEscapeKey();
@@ -201,6 +203,8 @@ public:
 
 private:
     void stateDidChange(ScreenCaptureState previous);
+    // The recording's overlay is up: it counts down, runs or is paused.
+    bool isRecordingOnScreen() const;
     // The scene closes and the user learns why nothing is recorded.
     void failToStartRecording(const ErrorValue& error);
     // Opens the microphone that the recording asked for records, if any.

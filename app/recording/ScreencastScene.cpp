@@ -20,6 +20,9 @@ void ScreencastScene::start(const RecordingOptions& options, const std::vector<H
     MouseHighligtherView* clickHighlighter)
 {
     assertMainThread("ScreencastScene::start");
+    if (m_underway)
+        return;
+    m_underway = true;
     m_handlers.setDelegates(handlers);
     m_assembler.assemble(options, clickHighlighter,
         [this, alive = std::weak_ptr<bool>(m_alive)](Result<std::unique_ptr<ScreenRecordingManager>, RecordingError> assembled) {
@@ -29,7 +32,6 @@ void ScreencastScene::start(const RecordingOptions& options, const std::vector<H
                 screencastDidFailToStart(assembled.error());
                 return;
             }
-            dropRecordingManager();
             m_recordingManager = std::move(assembled).value();
             m_recordingManager->setEventsHandler(this);
             m_recordingManager->start();
@@ -72,7 +74,7 @@ void ScreencastScene::screencastWillStart(const QRectF& rect)
 
 void ScreencastScene::screencastDidFailToStart(const RecordingError& error)
 {
-    dropRecordingManager();
+    endRecording();
     m_handlers.invoke([&error](ScreencastEventsHandler& handler) { handler.screencastDidFailToStart(error); });
     failToOutput(error);
 }
@@ -90,7 +92,7 @@ void ScreencastScene::screencastWillStop()
 
 void ScreencastScene::screencastDidFinish(QScreen* screen, const RecordingResult& result)
 {
-    dropRecordingManager();
+    endRecording();
     if (result.isFailure()) {
         m_handlers.invoke([&result](ScreencastEventsHandler& handler) { handler.screencastDidFailToFinish(result.error()); });
         failToOutput(result.error());
@@ -122,9 +124,9 @@ void ScreencastScene::screencastDidStop(const RecordingError& error)
         m_recordingManager->abort([scene = QPointer<ScreencastScene>(this), aborted = m_recordingManager.get(), error] {
             if (!scene)
                 return;
-            scene->reportStop(error);
             if (scene->m_recordingManager.get() == aborted)
-                scene->dropRecordingManager();
+                scene->endRecording();
+            scene->reportStop(error);
         });
     });
 }
@@ -135,8 +137,9 @@ void ScreencastScene::reportStop(const RecordingError& error)
     failToOutput(error);
 }
 
-void ScreencastScene::dropRecordingManager()
+void ScreencastScene::endRecording()
 {
+    m_underway = false;
     if (!m_recordingManager)
         return;
     // The recorder may be reporting from inside one of its own calls: the

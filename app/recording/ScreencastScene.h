@@ -31,8 +31,9 @@ public:
         m_output.set(output);
     }
 
-    // The handlers, held weakly, replace those of the previous recording; a
-    // recording that still runs is dropped.
+    // The handlers, held weakly, replace those of the previous recording.
+    // One recording at a time: while one is underway, a start is ignored,
+    // lest the recording still finishing its movie lose it.
     void start(const RecordingOptions& options, const std::vector<Handlers::Listener>& handlers,
         MouseHighligtherView* clickHighlighter);
     // These return at once and act one turn of the event loop later.
@@ -47,6 +48,10 @@ public:
 
     // The recorder's state while a recording exists, else notRecording.
     ScreenRecorderState recordingState() const;
+    // From the start until the recording's end has been told (its failed
+    // start, its finish, or its stop by itself): a recording stopped and
+    // still finishing its movie is underway.
+    bool isUnderway() const { return m_underway; }
 
 private:
     void screencastWillStart(const QRectF& rect) override;
@@ -60,12 +65,14 @@ private:
 
     void failToOutput(const RecordingError& error) const;
     void reportStop(const RecordingError& error);
-    void dropRecordingManager();
+    // The recording is over: the next one may start.
+    void endRecording();
     // Runs the work on the main thread one turn later, unless the scene is gone by then.
     void later(std::function<void()> work);
 
     ScreenRecordingManagerAssembler m_assembler;
     std::unique_ptr<ScreenRecordingManager> m_recordingManager;
+    bool m_underway = false;
     Handlers m_handlers;
     WeakDelegate<ScreencastSceneOutput> m_output;
     // Tells a late assembly that the scene is gone.

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 19> kindTexts{{
+constexpr std::array<KindTexts, 20> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -51,6 +51,8 @@ constexpr std::array<KindTexts, 19> kindTexts{{
     {Kind::settingsNotSaved, "usernotificationtitle_settingsNotSaved", "usernotificationsubtitle_settingsNotSaved_format",
      std::nullopt},
     {Kind::recordingUnderway, "usernotificationtitle_recordingUnderway", "usernotificationsubtitle_recordingUnderway",
+     std::nullopt},
+    {Kind::recordingFinishing, "usernotificationtitle_recordingFinishing", "usernotificationsubtitle_recordingFinishing",
      std::nullopt},
 }};
 

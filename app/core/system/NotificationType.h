@@ -38,6 +38,9 @@ public:
         // A capture was asked for while a recording is on its way, and left
         // the recording alone.
         recordingUnderway,
+        // A capture was asked for while a stopped recording's movie is being
+        // finished.
+        recordingFinishing,
     };
 
     // A kind that carries no values.

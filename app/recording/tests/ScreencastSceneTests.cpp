@@ -197,13 +197,18 @@ protected:
         return made;
     }
 
+    static RecordingOptions options()
+    {
+        RecordingOptions chosen;
+        chosen.destinationPath = QStringLiteral("/tmp/Screen Cast.mp4");
+        chosen.screen = QGuiApplication::primaryScreen();
+        chosen.selectionRectangle = RecordingRect::fromBottomLeft(QRectF(100, 200, 300, 400), 1080);
+        return chosen;
+    }
+
     void start()
     {
-        RecordingOptions options;
-        options.destinationPath = QStringLiteral("/tmp/Screen Cast.mp4");
-        options.screen = QGuiApplication::primaryScreen();
-        options.selectionRectangle = RecordingRect::fromBottomLeft(QRectF(100, 200, 300, 400), 1080);
-        scene->start(options, {&first, second.get()}, nullptr);
+        scene->start(options(), {&first, second.get()}, nullptr);
         settle();
     }
 
@@ -263,6 +268,34 @@ TEST_F(ScreencastSceneTest, ARecordingStoppedAndFinishedHandsTheMovieToTheOutput
         "output movie /tmp/Screen Cast.mp4 on a screen"};
     EXPECT_EQ(journal, expected);
     EXPECT_EQ(scene->recordingState(), ScreenRecorderState::notRecording);
+}
+
+// A start while the stopped recording still finishes its movie is ignored:
+// the movie reaches that recording's handlers and the output, and once it
+// has, the next start records.
+TEST_F(ScreencastSceneTest, AStartWhileTheMovieIsFinishedLeavesThatRecordingItsMovie)
+{
+    start();
+    journal.clear();
+    JournalHandler next {journal, "next"};
+    scene->stop();
+    // Once the stop has reached the recorder, before its finish comes back.
+    MainQueue::async([&] {
+        EXPECT_TRUE(scene->isUnderway());
+        scene->start(options(), {&next}, nullptr);
+    });
+    settle();
+
+    const Journal finished {"first will stop", "second will stop", "recorder stop",
+        "first did finish /tmp/Screen Cast.mp4", "second did finish /tmp/Screen Cast.mp4",
+        "output movie /tmp/Screen Cast.mp4 on a screen"};
+    EXPECT_EQ(journal, finished);
+    EXPECT_FALSE(scene->isUnderway());
+
+    journal.clear();
+    scene->start(options(), {&next}, nullptr);
+    settle();
+    EXPECT_EQ(journal, (Journal {"create stream recorder", "next will start 480 400", "recorder start", "next did start"}));
 }
 
 TEST_F(ScreencastSceneTest, AFinishWithNothingRecordedEndsAsThatErrorNeverAsAMovie)
