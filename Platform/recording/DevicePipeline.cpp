@@ -11,8 +11,10 @@ QString DevicePipelineError::description() const
         return QStringLiteral("The display server could not be recorded: %1").arg(detail);
     case Kind::microphoneFailed:
         return QStringLiteral("The microphone could not be recorded: %1").arg(detail);
-    case Kind::inputLost:
-        return QStringLiteral("The recording's input went away: %1").arg(detail);
+    case Kind::screenLost:
+        return QStringLiteral("The recorded display went away: %1").arg(detail);
+    case Kind::microphoneLost:
+        return QStringLiteral("The recorded microphone went away: %1").arg(detail);
     case Kind::movieFailed:
         return QStringLiteral("The movie could not be written: %1").arg(movie.detail);
     }

@@ -37,7 +37,8 @@ struct DevicePipelineError {
         unsupportedDisplay, // not an X server
         grabFailed,         // the X server would not give the rectangle
         microphoneFailed,   // the sound server would not give the source
-        inputLost,          // the display or the microphone went away
+        screenLost,         // the display went away under the recording
+        microphoneLost,     // the microphone went away under the recording
         movieFailed,        // the movie could not be written: see movie
     };
 

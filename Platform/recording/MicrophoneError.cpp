@@ -13,6 +13,8 @@ QString MicrophoneError::description() const
         return QStringLiteral("The microphone \"%1\" went away: %2").arg(sourceName, detail);
     case Kind::unanswered:
         return QStringLiteral("The microphone \"%1\" could not be opened: %2").arg(sourceName, detail);
+    case Kind::stoppedAnswering:
+        return QStringLiteral("The microphone \"%1\" stopped answering: %2").arg(sourceName, detail);
     }
     return {};
 }

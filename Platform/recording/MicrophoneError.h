@@ -14,10 +14,13 @@ struct MicrophoneError {
         refused,       // the sound server refused the stream, or none answered
         vanished,      // the source or the server went away while recording
         unanswered,    // the sound server took too long to answer (it hangs)
+        stoppedAnswering, // the sound server gave no sound for too long while recording (it hangs)
     };
 
     // How long the opening of a microphone waits for the sound server to
-    // answer before it is unanswered.
+    // answer before it is unanswered, and how long a recording waits for its
+    // next sound before the microphone stopped answering: longer than any
+    // block a source hands its sound over in.
     static constexpr std::chrono::seconds answerBound{5};
 
     Kind kind = Kind::refused;

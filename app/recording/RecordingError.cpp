@@ -132,9 +132,20 @@ RecordingError RecordingError::fromMicrophone(const MicrophoneError& error)
 {
     // An unknown or refused source is named in the description: the alert's
     // short text would not say which microphone.
-    if (error.kind == MicrophoneError::Kind::vanished)
+    switch (error.kind) {
+    case MicrophoneError::Kind::vanished:
         return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
                 RecordingInput::microphone};
+    // The alert says it in the error's own words: the short text would have
+    // the microphone disconnected.
+    case MicrophoneError::Kind::stoppedAnswering:
+        return {RecordingErrorCode::none, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::microphone};
+    case MicrophoneError::Kind::unknownSource:
+    case MicrophoneError::Kind::refused:
+    case MicrophoneError::Kind::unanswered:
+        break;
+    }
     return {RecordingErrorCode::none, error.description()};
 }
 
@@ -146,8 +157,12 @@ RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& err
         break;
     case DevicePipelineError::Kind::grabFailed:
         return {RecordingErrorCode::screenCaptureFailed, error.description()};
-    case DevicePipelineError::Kind::inputLost:
-        return {RecordingErrorCode::deviceDisconnected, error.description()};
+    case DevicePipelineError::Kind::screenLost:
+        return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::screen};
+    case DevicePipelineError::Kind::microphoneLost:
+        return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::microphone};
     case DevicePipelineError::Kind::movieFailed:
         return fromMovieWriter(error.movie);
     }

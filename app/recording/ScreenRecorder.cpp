@@ -48,7 +48,10 @@ void ScreenRecorder::start(StartCompletion completion)
         queue.async([this, opened, before, completion] {
             if (opened->isFailure()) {
                 m_state = before;
+                m_ended = true;
                 completion(RecordingError::fromDevicePipeline(opened->error()));
+                if (const std::function<void()> aborted = std::exchange(m_whenAborted, {}))
+                    aborted();
                 return;
             }
             run(std::move(*opened).value());
@@ -71,10 +74,14 @@ void ScreenRecorder::run(std::unique_ptr<DevicePipeline> pipeline)
                     m_delegate->screenRecorderDidStart(*this);
             });
         },
+        // The scene hears it as the stream recorder's input going away, and
+        // aborts: the movie, finished whole, is the scene's to place.
         [this, queue](DevicePipelineError error) {
             queue.async([this, error] {
                 printLine(QStringLiteral("Stream stopped with error = ") + error.description());
-                m_stoppedByItself = error;
+                m_stoppedByItself = true;
+                if (m_delegate)
+                    m_delegate->screenRecorderDidStop(*this, RecordingError::fromDevicePipeline(error));
             });
         },
         [this, queue](Result<void, DevicePipelineError> result) {
@@ -87,14 +94,17 @@ void ScreenRecorder::run(std::unique_ptr<DevicePipeline> pipeline)
 
 void ScreenRecorder::finished(const Result<void, DevicePipelineError>& result)
 {
-    std::optional<DevicePipelineError> failure = m_stoppedByItself;
-    if (result.isFailure())
-        failure = result.error();
-    m_state = failure ? ScreenRecorderState::error : ScreenRecorderState::notRecording;
+    m_state = result.isFailure() ? ScreenRecorderState::error : ScreenRecorderState::notRecording;
+    m_ended = true;
+    if (m_stoppedByItself || m_whenAborted) {
+        if (const std::function<void()> aborted = std::exchange(m_whenAborted, {}))
+            aborted();
+        return;
+    }
     if (!m_delegate)
         return;
-    m_delegate->screenRecorderDidFinish(*this, failure
-        ? RecordingResult::failure(RecordingError::fromDevicePipeline(*failure))
+    m_delegate->screenRecorderDidFinish(*this, result.isFailure()
+        ? RecordingResult::failure(RecordingError::fromDevicePipeline(result.error()))
         : RecordingResult::success(m_options.destinationPath));
 }
 
@@ -108,7 +118,10 @@ void ScreenRecorder::stop()
 
 void ScreenRecorder::abort(std::function<void()> completion)
 {
-    m_mainQueue.async(std::move(completion));
+    if (m_ended)
+        return m_mainQueue.async(std::move(completion));
+    m_whenAborted = std::move(completion);
+    stop();
 }
 
 void ScreenRecorder::pause()

@@ -29,7 +29,8 @@ public:
     void start(StartCompletion completion) override;
     // Before the pipeline is open, a stop, pause or resume waits for it.
     void stop() override;
-    // The pipeline finishes by itself: nothing to do.
+    // Stops the pipeline as a stop does; the completion runs once the movie
+    // is closed, instead of the finish's report.
     void abort(std::function<void()> completion) override;
     void pause() override;
     void resume() override;
@@ -45,8 +46,13 @@ private:
     // Asked for while the pipeline was being opened.
     bool m_stopAsked = false;
     bool m_pauseAsked = false;
-    // The input that failed under the recording, which the finish reports.
-    std::optional<DevicePipelineError> m_stoppedByItself;
+    // An input failed under the recording: the scene aborts it, and the
+    // abort's completion, not a finish, tells that the movie is closed.
+    bool m_stoppedByItself = false;
+    // The pipeline is done with the movie, or never opened.
+    bool m_ended = false;
+    // Runs once the pipeline has finished after an abort.
+    std::function<void()> m_whenAborted;
     GuardedMainQueue m_mainQueue;
 };
 

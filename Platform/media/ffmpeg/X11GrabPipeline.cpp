@@ -25,6 +25,18 @@ DevicePipelineError inputError(DevicePipelineError::Kind kind, int averror)
     return {kind, ffmpegErrorText(averror), {}};
 }
 
+// The microphone's failure, naming it as its menu does.
+DevicePipelineError microphoneError(DevicePipelineError::Kind kind, int averror, const QString& name)
+{
+    return {kind, QStringLiteral("\"%1\": %2").arg(name, ffmpegErrorText(averror)), {}};
+}
+
+// A packet's time on the clock the pause and resume are stamped with.
+PausedSpans::Time packetTime(const AVPacket& packet)
+{
+    return std::chrono::microseconds(packet.pts);
+}
+
 // The layout of the samples in the microphone's packets.
 AVSampleFormat sampleLayout(AVCodecID codec)
 {
@@ -94,6 +106,7 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
         return Opened::failure(inputError(DevicePipelineError::Kind::grabFailed, status));
 
     if (settings.microphone) {
+        pipeline->m_microphoneName = settings.microphoneName.isEmpty() ? *settings.microphone : settings.microphoneName;
         AVDictionary* soundOptions = nullptr;
         av_dict_set_int(&soundOptions, "sample_rate", kMicrophoneRate, 0);
         av_dict_set_int(&soundOptions, "channels", 1, 0);
@@ -104,10 +117,8 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
         av_dict_set_int(&soundOptions, "fragment_size", kMicrophoneRate / 50 * 2, 0);
         if (const int status = openInput(&pipeline->m_microphone, "pulse", settings.microphone->toUtf8(), &soundOptions);
             status < 0) {
-            DevicePipelineError error = inputError(DevicePipelineError::Kind::microphoneFailed, status);
-            const QString& named = settings.microphoneName.isEmpty() ? *settings.microphone : settings.microphoneName;
-            error.detail = QStringLiteral("\"%1\": %2").arg(named, error.detail);
-            return Opened::failure(std::move(error));
+            return Opened::failure(
+                microphoneError(DevicePipelineError::Kind::microphoneFailed, status, pipeline->m_microphoneName));
         }
     }
 
@@ -169,12 +180,12 @@ void X11GrabPipeline::start(DevicePipelineEvents events)
 
 void X11GrabPipeline::pause()
 {
-    m_paused.pause(av_gettime());
+    m_paused.pause(std::chrono::microseconds(av_gettime()));
 }
 
 void X11GrabPipeline::resume()
 {
-    m_paused.resume(av_gettime());
+    m_paused.resume(std::chrono::microseconds(av_gettime()));
 }
 
 void X11GrabPipeline::stop()
@@ -203,6 +214,8 @@ void X11GrabPipeline::run()
     m_stopping = true;
     if (m_soundThread.joinable())
         m_soundThread.join();
+    // The sound of the last frames' moments, which came after them.
+    encodeSoundTaken();
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
         m_events.finished(std::move(finished));
@@ -213,9 +226,14 @@ std::optional<DevicePipelineError> X11GrabPipeline::readOnce()
     // x11grab waits for the next frame's time itself.
     const int status = av_read_frame(m_screen, m_packet);
     if (status < 0)
-        return inputError(DevicePipelineError::Kind::inputLost, status);
+        return inputError(DevicePipelineError::Kind::screenLost, status);
     encodeFrame(*m_packet);
     av_packet_unref(m_packet);
+    return encodeSoundTaken();
+}
+
+std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
+{
     std::deque<AVPacket*> sound;
     std::optional<DevicePipelineError> soundError = takeSound(sound);
     for (AVPacket* packet : sound) {
@@ -237,7 +255,7 @@ void X11GrabPipeline::readSound()
         std::lock_guard lock(m_soundMutex);
         if (status < 0) {
             av_packet_free(&packet);
-            m_soundError = inputError(DevicePipelineError::Kind::inputLost, status);
+            m_soundError = microphoneError(DevicePipelineError::Kind::microphoneLost, status, m_microphoneName);
             return;
         }
         if (m_sound.size() >= kMostWaiting)
@@ -256,7 +274,7 @@ std::optional<DevicePipelineError> X11GrabPipeline::takeSound(std::deque<AVPacke
 
 void X11GrabPipeline::encodeFrame(AVPacket& packet)
 {
-    const std::optional<std::int64_t> time = m_paused.timeWithoutPauses(packet.pts);
+    const std::optional<PausedSpans::Time> time = m_paused.timeWithoutPauses(packetTime(packet));
     if (!time)
         return;
     if (!m_firstFrameTime)
@@ -269,24 +287,33 @@ void X11GrabPipeline::encodeFrame(AVPacket& packet)
     if (m_drawOverFrame && av_packet_make_writable(&packet) >= 0)
         m_drawOverFrame(packet.data, bytesPerLine, QSize(format.width, format.height));
     m_video->encode(packet.data, bytesPerLine, QSize(format.width, format.height),
-                    static_cast<AVPixelFormat>(format.format), std::chrono::microseconds(m_lastTime));
+                    static_cast<AVPixelFormat>(format.format), m_lastTime);
 }
 
 void X11GrabPipeline::encodeSound(const AVPacket& packet)
 {
-    const std::optional<std::int64_t> time = m_paused.timeWithoutPauses(packet.pts);
-    // Sound from before the first frame has no place on the time line.
-    if (!time || !m_firstFrameTime || *time < *m_firstFrameTime)
+    if (!m_firstFrameTime)
         return;
     const AVCodecParameters& format = *m_microphone->streams[0]->codecpar;
     const int channels = format.ch_layout.nb_channels;
     const AVSampleFormat layout = sampleLayout(format.codec_id);
     const int bytesPerSample = av_get_bytes_per_sample(layout);
-    if (channels <= 0 || bytesPerSample <= 0)
+    const int rate = format.sample_rate;
+    if (channels <= 0 || bytesPerSample <= 0 || rate <= 0)
         return;
-    const std::uint8_t* samples = packet.data;
-    m_audio->append(&samples, packet.size / (channels * bytesPerSample), layout, format.sample_rate, channels,
-                    std::chrono::microseconds(*time - *m_firstFrameTime));
+    const int bytesPerFrame = channels * bytesPerSample;
+    // A packet may hold the sound of seconds, as a source that hands it over
+    // in blocks gives it: each sample is kept or cut by its own time.
+    for (const PausedSpans::Samples& part :
+         m_paused.samplesOutsideThePauses(packetTime(packet), packet.size / bytesPerFrame, rate)) {
+        // Sound from before the first frame has no place on the time line.
+        const std::int64_t early = samplesTakenBefore(part.time, part.count, rate, *m_firstFrameTime);
+        if (early == part.count)
+            continue;
+        const std::uint8_t* samples = packet.data + (part.first + early) * bytesPerFrame;
+        const PausedSpans::Time time = part.time + PausedSpans::Time(early * 1'000'000'000 / rate);
+        m_audio->append(&samples, int(part.count - early), layout, rate, channels, time - *m_firstFrameTime);
+    }
 }
 
 Result<void, DevicePipelineError> X11GrabPipeline::finishMovie()
@@ -295,7 +322,7 @@ Result<void, DevicePipelineError> X11GrabPipeline::finishMovie()
     m_video->flush();
     // The movie ends with the last frame's time.
     if (m_audio)
-        m_audio->finish(std::chrono::microseconds(m_lastTime) + std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond));
+        m_audio->finish(m_lastTime + std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond));
     const std::int64_t frames = m_video->framesWritten();
     Result<void, MovieWriterError> written = m_muxer->finish();
     if (written.isFailure())

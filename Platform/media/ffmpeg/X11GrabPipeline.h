@@ -20,7 +20,8 @@ namespace orvel {
 // screen, encodes and writes; the pulse input, whose reads wait for the next
 // fragment whatever the flags say, is read on a second one that only hands
 // its packets over. The inputs stamp their packets with the wall clock in
-// microseconds; the movie's time line starts at the first frame.
+// microseconds, the microphone's with the time of their first sample; the
+// movie's time line starts at the first frame.
 class X11GrabPipeline final : public DevicePipeline {
 public:
     static Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> open(const DevicePipelineSettings& settings);
@@ -40,6 +41,8 @@ private:
     // Reads the screen's next frame and the sound that came meanwhile; an
     // error when an input failed.
     std::optional<DevicePipelineError> readOnce();
+    // Encodes the sound read since the last call; the error that ended it.
+    std::optional<DevicePipelineError> encodeSoundTaken();
     void encodeFrame(AVPacket& packet);
     void encodeSound(const AVPacket& packet);
     Result<void, DevicePipelineError> finishMovie();
@@ -53,9 +56,13 @@ private:
     AVPacket* m_packet = nullptr;
     DevicePipelineEvents m_events;
     std::function<void(std::uint8_t*, int, QSize)> m_drawOverFrame;
+    // The microphone as its menu names it, for the errors.
+    QString m_microphoneName;
     PausedSpans m_paused;
-    std::optional<std::int64_t> m_firstFrameTime;
-    std::int64_t m_lastTime = 0;
+    // On the time line without the pauses.
+    std::optional<PausedSpans::Time> m_firstFrameTime;
+    // On the movie's time line.
+    PausedSpans::Time m_lastTime{};
     bool m_started = false;
     bool m_finished = false;
     std::atomic<bool> m_stopping = false;

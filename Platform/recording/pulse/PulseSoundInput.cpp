@@ -81,6 +81,8 @@ PulseSoundInput::~PulseSoundInput()
         return;
     // With the loop's thread ended, nothing else touches the stream.
     pa_threaded_mainloop_stop(m_loop);
+    if (m_silenceBound)
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_silenceBound);
     if (m_stream) {
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
@@ -148,6 +150,7 @@ bool PulseSoundInput::connectStream()
         pa_threaded_mainloop_wait(m_loop);
     }
     m_sourceIndex = pa_stream_get_device_index(m_stream);
+    m_lastSoundAt = pa_rtclock_now();
     return true;
 }
 
@@ -191,6 +194,24 @@ void PulseSoundInput::takeReadable(QByteArray& samples)
     }
 }
 
+bool PulseSoundInput::stoppedAnswering()
+{
+    const pa_usec_t bound = m_lastSoundAt + pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC;
+    if (pa_rtclock_now() >= bound)
+        return true;
+    if (m_silenceBound) {
+        pa_context_rttime_restart(m_context, m_silenceBound, bound);
+    } else {
+        m_silenceBound = pa_context_rttime_new(
+            m_context, bound,
+            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
+                wakeReader(static_cast<pa_threaded_mainloop*>(loop));
+            },
+            m_loop);
+    }
+    return false;
+}
+
 Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
 {
     AudioBuffer buffer;
@@ -202,8 +223,17 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             if (hasFailed())
                 return Result<AudioBuffer, MicrophoneError>::failure(error(MicrophoneError::Kind::vanished));
             takeReadable(buffer.samples);
-            if (!buffer.samples.isEmpty())
+            if (!buffer.samples.isEmpty()) {
+                m_lastSoundAt = pa_rtclock_now();
                 break;
+            }
+            // A server that hangs keeps the stream and sends nothing more.
+            if (stoppedAnswering()) {
+                return Result<AudioBuffer, MicrophoneError>::failure(
+                    {MicrophoneError::Kind::stoppedAnswering, m_sourceName,
+                     QStringLiteral("the sound server gave no sound for %1 seconds")
+                         .arg(MicrophoneError::answerBound.count())});
+            }
             pa_threaded_mainloop_wait(m_loop);
         }
     }

@@ -12,6 +12,7 @@
 struct pa_context;
 struct pa_stream;
 struct pa_threaded_mainloop;
+struct pa_time_event;
 
 namespace orvel {
 
@@ -23,7 +24,8 @@ namespace orvel {
 // that waits for the next block at once. A source the server removes ends
 // the reads, as a server that goes away does, although the server would
 // carry the stream on with another source; a server that does not answer
-// the opening in time is given up.
+// the opening in time is given up, and one that gives no sound for as long
+// while recording has stopped answering.
 class PulseSoundInput final : public SoundInput {
 public:
     static Result<std::unique_ptr<SoundInput>, MicrophoneError> open(const QString& sourceName);
@@ -49,6 +51,9 @@ private:
     bool hasFailed() const;
     // With the main loop locked: appends what the stream holds now.
     void takeReadable(QByteArray& samples);
+    // With the main loop locked: whether the last sound came too long ago;
+    // else has the reader woken when it will have.
+    bool stoppedAnswering();
 
     ModuleObject m_counted;
     QString m_sourceName;
@@ -61,6 +66,10 @@ private:
     std::uint32_t m_sourceIndex = PA_INVALID_INDEX;
     bool m_sourceRemoved = false;
     bool m_unanswered = false;
+    // When the stream last gave sound, or became ready; and the timer that
+    // wakes the reader once the server has been silent too long.
+    pa_usec_t m_lastSoundAt = 0;
+    pa_time_event* m_silenceBound = nullptr;
     SampleTimeLine m_timeLine;
 };
 

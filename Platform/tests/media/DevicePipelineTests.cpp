@@ -15,6 +15,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -57,8 +58,43 @@ protected:
         pipeline.stop();
         auto verdict = finished.get_future();
         if (verdict.wait_for(20s) != std::future_status::ready)
-            return Result<void, DevicePipelineError>::failure({DevicePipelineError::Kind::inputLost, QStringLiteral("never finished"), {}});
+            return Result<void, DevicePipelineError>::failure(
+                {DevicePipelineError::Kind::movieFailed, {}, {MovieWriterError::Kind::writeFailed, QStringLiteral("never finished")}});
         return verdict.get();
+    }
+
+    // Records until the input is taken away: why the pipeline then stopped
+    // by itself, none when it went on. Whatever stopped it, the movie of what
+    // was recorded is closed whole.
+    std::optional<DevicePipelineError> recordUntilItStopsByItself(const DevicePipelineSettings& chosen,
+                                                                  const std::function<void()>& takeAway)
+    {
+        // Made before the pipeline, whose thread reports into them until it ends.
+        std::promise<void> started;
+        std::promise<DevicePipelineError> stoppedByItself;
+        std::promise<Result<void, DevicePipelineError>> finished;
+        auto pipeline = PlatformLoader::forApplication().openDevicePipeline(chosen);
+        EXPECT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+        if (pipeline.isFailure())
+            return std::nullopt;
+        pipeline.value()->start({[&] { started.set_value(); },
+                                 [&](DevicePipelineError error) { stoppedByItself.set_value(std::move(error)); },
+                                 [&](Result<void, DevicePipelineError> result) { finished.set_value(std::move(result)); }});
+        EXPECT_EQ(started.get_future().wait_for(10s), std::future_status::ready) << "no frame was taken";
+        takeAway();
+        auto stopped = stoppedByItself.get_future();
+        if (stopped.wait_for(10s) != std::future_status::ready) {
+            pipeline.value()->stop();
+            return std::nullopt;
+        }
+        auto verdict = finished.get_future();
+        if (verdict.wait_for(10s) == std::future_status::ready)
+            EXPECT_TRUE(verdict.get().isSuccess());
+        else
+            ADD_FAILURE() << "the movie was never closed";
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        EXPECT_TRUE(movie && movie->videoFrames > 0);
+        return stopped.get();
     }
 
 private:
@@ -101,6 +137,27 @@ TEST_F(DevicePipelineTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
     ASSERT_TRUE(movie);
     EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
     EXPECT_LE(movie->videoFrames, 2.4 * 30);
+}
+
+// A source that hands its sound over in blocks brings the sound of the
+// moments before a pause while paused, and a block may begin in the pause
+// and end after the resume: the movie keeps all the sound captured before
+// the pause and from the resume on, unbroken, and only that.
+TEST_F(DevicePipelineTest, RealTimeAPauseCutsOnlyTheSoundCapturedInItFromASourceThatGivesItInBlocks)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    auto pipeline
+        = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PrivateSoundServer::blockSourceName()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+    DevicePipeline& recording = *pipeline.value();
+
+    const Result<void, DevicePipelineError> finished = record(
+        recording, {{nullptr, 2500ms}, {[&] { recording.pause(); }, 2s}, {[&] { recording.resume(); }, 2500ms}});
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+    // Sound of the pause would make the movie longer.
+    testing::expectUnbrokenSoundOver(moviePath(), 5.0);
 }
 
 TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
@@ -148,8 +205,8 @@ TEST_F(DevicePipelineTest, OpeningTheDevicesLeavesTheFormatLibrarysListAsItWas)
         EXPECT_EQ(av_find_input_format(device), nullptr) << device;
 }
 
-// The X server goes away under the recording: the pipeline says so, and
-// still closes what it recorded into a whole movie.
+// The X server goes away under the recording: the pipeline says that the
+// screen went away, and still closes what it recorded into a whole movie.
 TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
 {
     testing::PrivateXServer server;
@@ -158,27 +215,34 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
     chosen.displayName = server.name();
     chosen.nativeRect = QRect(0, 0, 64, 48);
     chosen.video.encodedSize = chosen.nativeRect.size();
-    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(chosen);
-    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
 
-    std::promise<void> started;
-    std::promise<DevicePipelineError> stoppedByItself;
-    std::promise<Result<void, DevicePipelineError>> finished;
-    pipeline.value()->start({[&] { started.set_value(); },
-                             [&](DevicePipelineError error) { stoppedByItself.set_value(std::move(error)); },
-                             [&](Result<void, DevicePipelineError> result) { finished.set_value(std::move(result)); }});
-    ASSERT_EQ(started.get_future().wait_for(10s), std::future_status::ready);
-    server.end();
+    std::optional<DevicePipelineError> stopped;
+    ASSERT_NO_FATAL_FAILURE(stopped = recordUntilItStopsByItself(chosen, [&] { server.end(); }));
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::screenLost);
+}
 
-    auto stopped = stoppedByItself.get_future();
-    ASSERT_EQ(stopped.wait_for(10s), std::future_status::ready);
-    EXPECT_EQ(stopped.get().kind, DevicePipelineError::Kind::inputLost);
-    auto verdict = finished.get_future();
-    ASSERT_EQ(verdict.wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(verdict.get().isSuccess());
-    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
-    ASSERT_TRUE(movie);
-    EXPECT_GT(movie->videoFrames, 0);
+// The sound server goes away under the recording (what an unplugged
+// microphone behind it, or its restart, does): the pipeline says that the
+// microphone went away, naming it, and closes what it recorded into a whole
+// movie.
+TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheMicrophoneGoesAway)
+{
+    auto sound = std::make_unique<testing::PrivateSoundServer>(440);
+    ASSERT_TRUE(sound->isRunning());
+    const testing::ColouredScene scene;
+    DevicePipelineSettings chosen = settings(testing::PrivateSoundServer::microphoneName());
+    chosen.microphoneName = QStringLiteral("Test Microphone");
+
+    std::optional<DevicePipelineError> stopped;
+    ASSERT_NO_FATAL_FAILURE(stopped = recordUntilItStopsByItself(chosen, [&] {
+        std::this_thread::sleep_for(1s);
+        sound.reset();
+    }));
+    ASSERT_TRUE(stopped) << "the recording goes on without its microphone";
+    EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::microphoneLost);
+    EXPECT_TRUE(stopped->description().contains(QStringLiteral("Test Microphone")))
+        << stopped->description().toStdString();
 }
 
 TEST(DevicePipelineOffX11, FailsAsNotSupported)

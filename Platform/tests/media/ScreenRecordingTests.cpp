@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
 #include <future>
@@ -98,10 +99,15 @@ TEST_F(ScreenRecordingTest, RealTimeFramesAndMicrophoneRecordTheRectangleAndTheT
     EXPECT_NEAR(*peak, 440, 2);
 }
 
+// At the pace of real sound: a buffer of 20 ms is handed over once its last
+// sample would have been heard, never sooner, however many a busy machine
+// delivers late and at once.
 TEST(MicrophoneSourceTest, RealTimeToneInputDeliversRisingBuffersOnTheMicrophoneQueue)
 {
+    const auto made = std::chrono::steady_clock::now();
     MicrophoneSource tone(std::make_unique<ToneSoundInput>(440));
     std::mutex mutex;
+    std::condition_variable delivered;
     std::vector<HostTime> stamps;
     QString label;
     tone.start(
@@ -109,14 +115,18 @@ TEST(MicrophoneSourceTest, RealTimeToneInputDeliversRisingBuffersOnTheMicrophone
             std::lock_guard lock(mutex);
             stamps.push_back(buffer.presentationTime);
             label = SerialQueue::currentLabel();
+            delivered.notify_all();
         },
         [](MicrophoneError) { ADD_FAILURE() << "the tone never stops by itself"; });
-    std::this_thread::sleep_for(300ms);
+    {
+        std::unique_lock lock(mutex);
+        EXPECT_TRUE(delivered.wait_for(lock, 10s, [&] { return stamps.size() >= 15; }));
+    }
     tone.stop();
+    const auto heardUntil = std::chrono::steady_clock::now() - made;
 
     std::lock_guard lock(mutex);
-    EXPECT_GE(stamps.size(), 10u);
-    EXPECT_LE(stamps.size(), 17u) << "at the pace of real sound: 20 ms a buffer";
+    EXPECT_LE(stamps.size(), std::size_t(heardUntil / 20ms)) << "faster than real sound";
     EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
     EXPECT_EQ(std::adjacent_find(stamps.begin(), stamps.end()), stamps.end());
     EXPECT_EQ(label, QString::fromLatin1(MicrophoneSource::deliveryQueueLabel));
@@ -232,6 +242,39 @@ TEST(MicrophoneSourceTest, RealTimeASoundServerThatHangsIsGivenUpAfterTheBound)
     EXPECT_EQ(microphone.error().kind, MicrophoneError::Kind::unanswered);
     EXPECT_TRUE(microphone.error().description().contains(testing::PrivateSoundServer::microphoneName()))
         << microphone.error().description().toStdString();
+}
+
+// A sound server that hangs while the microphone records keeps the stream
+// and sends nothing more: once no sound has come for the bound, longer than
+// any block, the microphone stops, saying that it stopped answering.
+TEST(MicrophoneSourceTest, RealTimeASoundServerThatHangsWhileRecordingStopsTheMicrophoneAfterTheBound)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    std::promise<void> heard;
+    std::atomic<bool> anySound = false;
+    std::promise<MicrophoneError> stopped;
+    microphone.value()->start(
+        [&](AudioBuffer) {
+            if (!anySound.exchange(true))
+                heard.set_value();
+        },
+        [&](MicrophoneError error) { stopped.set_value(error); });
+    ASSERT_EQ(heard.get_future().wait_for(10s), std::future_status::ready) << "no sound came";
+
+    std::future<MicrophoneError> verdict = stopped.get_future();
+    {
+        const auto held = std::chrono::steady_clock::now();
+        const testing::HeldProcess hungServer(pid_t(sound.processId()), 30s);
+        ASSERT_EQ(verdict.wait_for(30s), std::future_status::ready) << "the microphone waits for the hung server";
+        EXPECT_GE(std::chrono::steady_clock::now() - held, MicrophoneError::answerBound - 100ms);
+    }
+    const MicrophoneError error = verdict.get();
+    EXPECT_EQ(error.kind, MicrophoneError::Kind::stoppedAnswering);
+    EXPECT_TRUE(error.description().contains(QStringLiteral("stopped answering"))) << error.description().toStdString();
+    microphone.value()->stop();
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)

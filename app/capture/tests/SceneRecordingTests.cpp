@@ -11,16 +11,20 @@
 #include "app/library/ScreenCaptureStore.h"
 
 #include "app/recording/ScreenRecorderHotKeys.h"
+#include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerView.h"
 #include "app/recording/WebcamPicture.h"
 #include "app/testing/FakeShareStates.h"
 #include "app/testing/ManualTimers.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 #include "Platform/testing/ServerPaintedWindow.h"
 #include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
@@ -371,6 +375,7 @@ TEST_F(SceneRecordingTest, ADiskThatFillsStopsTheRecordingAndSaysWhereItsMovieIs
 enum class Loss {
     soundServerEnds,   // killed or restarted: an unplugged device behind it, or its restart
     microphoneRemoved, // the server lives on and would record another source
+    soundServerHangs,  // stopped: it keeps the stream and sends nothing
     cameraUnplugged,
 };
 
@@ -378,12 +383,17 @@ struct LostInputCase {
     const char* name;
     Loss loss;
     const char* said;
+    const char* recorder; // as ORVEL_RECORDER names it
+    // What the alert says first.
+    const char* why = "Device was disconnected";
 };
 
 // A selection recorded with the private sound server's microphone, or with
-// the test pattern as its camera.
+// the test pattern as its camera, by either recorder.
 class LostInputTest : public SceneRecordingTest, public ::testing::WithParamInterface<LostInputCase> {
 protected:
+    const testing::ScopedEnvironmentVariable m_recorder{"ORVEL_RECORDER", GetParam().recorder};
+
     void SetUp() override
     {
         SceneRecordingTest::SetUp();
@@ -408,6 +418,9 @@ protected:
                                         {QStringLiteral("unload-module"), QStringLiteral("module-remap-source")}),
                       0);
             break;
+        case Loss::soundServerHangs:
+            m_hungServer = std::make_unique<testing::HeldProcess>(pid_t(m_sound->processId()), std::chrono::seconds(60));
+            break;
         case Loss::cameraUnplugged:
             cameras->unplugged = true;
             break;
@@ -415,6 +428,7 @@ protected:
     }
 
     std::unique_ptr<testing::PrivateSoundServer> m_sound = std::make_unique<testing::PrivateSoundServer>(440);
+    std::unique_ptr<testing::HeldProcess> m_hungServer;
 };
 
 // The recording ends at once, as by its stop, with the movie of what was
@@ -439,7 +453,7 @@ TEST_P(LostInputTest, EndsTheRecordingWithItsMovieInTheLibraryAndSaysWhy)
     ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
         << "the recording goes on without its " << GetParam().name;
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
-    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Device was disconnected\n\n")
+    EXPECT_EQ(alerts->errors, QStringList{QString::fromUtf8(GetParam().why) + QStringLiteral("\n\n")
                                           + Strings::text(QString::fromLatin1(GetParam().said))});
     const QStringList movies = tests::libraryFiles(*directories);
     ASSERT_EQ(movies.size(), 1) << qPrintable(QDir(directories->internal).entryList().join(u' '));
@@ -453,9 +467,17 @@ TEST_P(LostInputTest, EndsTheRecordingWithItsMovieInTheLibraryAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     SceneRecording, LostInputTest,
-    ::testing::Values(LostInputCase{"soundServerEnds", Loss::soundServerEnds, "recording_stopped_microphone_lost"},
-                      LostInputCase{"microphoneRemoved", Loss::microphoneRemoved, "recording_stopped_microphone_lost"},
-                      LostInputCase{"cameraUnplugged", Loss::cameraUnplugged, "recording_stopped_camera_lost"}),
+    ::testing::Values(
+        LostInputCase{"soundServerEnds", Loss::soundServerEnds, "recording_stopped_microphone_lost", "stream"},
+        LostInputCase{"microphoneRemoved", Loss::microphoneRemoved, "recording_stopped_microphone_lost", "stream"},
+        LostInputCase{"cameraUnplugged", Loss::cameraUnplugged, "recording_stopped_camera_lost", "stream"},
+        LostInputCase{"soundServerHangs", Loss::soundServerHangs, "recording_stopped_microphone_lost", "stream",
+                      "The microphone \"Test Microphone\" stopped answering: the sound server gave no sound for 5 "
+                      "seconds"},
+        LostInputCase{"soundServerEndsUnderX11grab", Loss::soundServerEnds, "recording_stopped_microphone_lost",
+                      "x11grab"},
+        LostInputCase{"cameraUnpluggedUnderX11grab", Loss::cameraUnplugged, "recording_stopped_camera_lost",
+                      "x11grab"}),
     [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
 
 // The scene holds the keyboard until the recording is on its way; then the
@@ -682,6 +704,53 @@ INSTANTIATE_TEST_SUITE_P(SceneRecording, CaptureWhileUnderwayTest,
                          [](const ::testing::TestParamInfo<UnderwayCase>& testCase) {
                              return std::string(testCase.param.name);
                          });
+
+// The stop pressed, the scene closes while the recorder finishes the movie:
+// a capture asked for meanwhile leaves that recording alone and says that
+// its movie is on its way, and the movie reaches the library. Then the scene
+// opens again.
+TEST_F(SceneRecordingTest, ACaptureWhileTheStoppedRecordingsMovieIsFinishedLeavesItItsMovie)
+{
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    testing::processEventsFor(std::chrono::milliseconds(500));
+
+    scene->stopScreencast();
+    bool askedWhileFinishing = false;
+    // Once the stop has reached the recorder, which finishes the movie on
+    // threads of its own.
+    MainQueue::async([&] {
+        askedWhileFinishing = scene->state() == ScreenCaptureState::hidden && scene->screencastScene().isUnderway();
+        scene->startSelection(&screen(), std::nullopt, CaptureModeType::screencast, selection);
+        if (scene->state() == ScreenCaptureState::selection)
+            scene->actions().recordButtonPressed();
+        QCursor::setPos(screen().geometry().center());
+        scene->startAreaSelection(selection.size());
+    });
+    const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    EXPECT_TRUE(askedWhileFinishing) << "the movie was finished before the capture was asked for";
+    // Long enough for a second recording, or the area selection's screen grab.
+    testing::processEventsFor(std::chrono::milliseconds(1000));
+
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(movies().size(), 1);
+    EXPECT_TRUE(QDir(directories->internal).entryList({QStringLiteral("Screen Cast *")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(alerts->errors.isEmpty()) << qPrintable(alerts->errors.join(u'\n'));
+    const auto told = std::count_if(notifications->shown.begin(), notifications->shown.end(), [](const auto& shown) {
+        return shown.first.kind() == NotificationType::Kind::recordingFinishing;
+    });
+    EXPECT_EQ(told, 2);
+
+    showSelection(selection);
+    EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+}
 
 // A pin opens the pinned picture and hides the scene, unless a recording runs:
 // then the recording goes on with its selection on screen.

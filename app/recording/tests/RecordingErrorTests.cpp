@@ -56,7 +56,9 @@ TEST(RecordingErrorTest, GivesTheMovieWritersFailuresTheCodesOfTheirCauses)
 
 // The sources' failures as the recording alert shows them: a cause the table
 // knows by its short text, any other (an unsupported display, a microphone
-// the sound server will not give) by its own description, naming it.
+// the sound server will not give) by its own description, naming it. An
+// input that went away under the recording is named, for the alert to say
+// which.
 TEST(RecordingErrorTest, GivesTheSourcesFailuresTheCodesOfTheirCauses)
 {
     const QString notSupported = QStringLiteral("Screen recording is not supported on this display server");
@@ -65,27 +67,30 @@ TEST(RecordingErrorTest, GivesTheSourcesFailuresTheCodesOfTheirCauses)
         RecordingError error;
         int code;
         QString alert;
+        RecordingInput lost = RecordingInput::none;
     } cases[] = {
         {"a display server without recording", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::unsupportedDisplay, {}}),
             RecordingErrorCode::none, notSupported},
         {"a refused grab", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::grabFailed, {}}),
             -11844, QStringLiteral("Screen capture failed")},
         {"a lost display", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::connectionLost, {}}),
-            -11808, QStringLiteral("Device was disconnected")},
+            -11808, QStringLiteral("Device was disconnected"), RecordingInput::screen},
         {"a resized screen", RecordingError::fromScreenRecording({ScreenRecordingError::Kind::geometryChanged, {}}),
-            -11808, QStringLiteral("Device was disconnected")},
+            -11808, QStringLiteral("Device was disconnected"), RecordingInput::screen},
         {"an unknown microphone", RecordingError::fromMicrophone({MicrophoneError::Kind::unknownSource, QStringLiteral("mic-7"), {}}),
             RecordingErrorCode::none, MicrophoneError {MicrophoneError::Kind::unknownSource, QStringLiteral("mic-7"), {}}.description()},
         {"a vanished microphone", RecordingError::fromMicrophone({MicrophoneError::Kind::vanished, QStringLiteral("mic-7"), {}}),
-            -11808, QStringLiteral("Device was disconnected")},
+            -11808, QStringLiteral("Device was disconnected"), RecordingInput::microphone},
         {"a pipeline off X11", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::unsupportedDisplay, {}, {}}),
             RecordingErrorCode::none, notSupported},
         {"a pipeline that cannot grab", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::grabFailed, QStringLiteral("BadMatch"), {}}),
             -11844, QStringLiteral("Screen capture failed")},
         {"a pipeline without its microphone", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::microphoneFailed, QStringLiteral("mic-7"), {}}),
             RecordingErrorCode::none, QStringLiteral("The microphone could not be recorded: mic-7")},
-        {"a pipeline that lost an input", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::inputLost, {}, {}}),
-            -11808, QStringLiteral("Device was disconnected")},
+        {"a pipeline that lost its display", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::screenLost, {}, {}}),
+            -11808, QStringLiteral("Device was disconnected"), RecordingInput::screen},
+        {"a pipeline that lost its microphone", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::microphoneLost, {}, {}}),
+            -11808, QStringLiteral("Device was disconnected"), RecordingInput::microphone},
         {"a pipeline that recorded nothing", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::movieFailed, {},
             {MovieWriterError::Kind::nothingRecorded, {}}}), -11805, QStringLiteral("Nothing has been recorded. Please try again")},
         {"a pipeline on a full disk", RecordingError::fromDevicePipeline({DevicePipelineError::Kind::movieFailed, {},
@@ -95,6 +100,7 @@ TEST(RecordingErrorTest, GivesTheSourcesFailuresTheCodesOfTheirCauses)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.error.code, row.code);
         EXPECT_EQ(recordingErrorDescription(row.error), row.alert);
+        EXPECT_EQ(row.error.lostInput, row.lost);
     }
     EXPECT_TRUE(cases[4].alert.contains(QStringLiteral("mic-7")));
 }
