@@ -54,18 +54,9 @@ Result<void, RecordingError> AudioRecorder::start(StopListener onStop)
     m_running = true;
     m_source->start(
         [this](AudioBuffer buffer) {
-            std::function<void()> delivering;
-            {
-                const std::lock_guard lock(m_listenerMutex);
-                if (m_samplesListener)
-                    m_samplesListener(buffer);
-                if (!m_delivering) {
-                    m_delivering = true;
-                    delivering = std::exchange(m_whenDelivering, {});
-                }
-            }
-            if (delivering)
-                delivering();
+            const std::lock_guard lock(m_listenerMutex);
+            if (m_samplesListener)
+                m_samplesListener(buffer);
         },
         [this](MicrophoneError error) {
             StopListener onStop;
@@ -83,18 +74,6 @@ void AudioRecorder::setStopListener(StopListener onStop)
 {
     const std::lock_guard lock(m_listenerMutex);
     m_stopListener = std::move(onStop);
-}
-
-void AudioRecorder::whenDelivering(std::function<void()> delivering)
-{
-    {
-        const std::lock_guard lock(m_listenerMutex);
-        if (!m_delivering) {
-            m_whenDelivering = std::move(delivering);
-            return;
-        }
-    }
-    delivering();
 }
 
 void AudioRecorder::stop()

@@ -40,10 +40,6 @@ public:
     // microphone that was started before it.
     void setStopListener(StopListener onStop);
     bool isRunning() const { return m_running; }
-    // Runs once the microphone has handed over its first buffer: on the
-    // delivery queue, or at once when it has already. A later call replaces
-    // one still waiting.
-    void whenDelivering(std::function<void()> delivering);
     // When it returns, no buffer is handed over any more.
     void stop();
 
@@ -53,8 +49,6 @@ private:
     std::mutex m_listenerMutex;
     SamplesListener m_samplesListener;
     StopListener m_stopListener;
-    bool m_delivering = false;
-    std::function<void()> m_whenDelivering;
     bool m_running = false;
 };
 

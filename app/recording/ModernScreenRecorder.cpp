@@ -110,39 +110,17 @@ void ModernScreenRecorder::report(std::function<void(ScreenRecorderDelegate&)> e
 
 void ModernScreenRecorder::start(StartCompletion completion)
 {
-    if (m_state == ScreenRecorderState::notRecording) {
-        if (m_input.audioDevice)
-            startWhenTheMicrophoneDelivers();
-        else
-            startFrames();
-    }
+    // The picture begins at once, also with a microphone that has not given
+    // its first sound yet: a source in use elsewhere that hands its sound over
+    // in blocks brings the first one seconds later, and its samples' count
+    // places it back where it was captured.
+    if (m_state == ScreenRecorderState::notRecording && !m_finishing)
+        startFrames();
     completion(std::nullopt);
-}
-
-void ModernScreenRecorder::startWhenTheMicrophoneDelivers()
-{
-    // The sound is there from the first frame on: a sound server can take a
-    // second or two to hand a new stream its first samples, and the movie
-    // would begin silent.
-    m_state = ScreenRecorderState::prepareToRecording;
-    const GuardedMainQueue::Handle queue = m_mainQueue.handle();
-    m_parts.audioRecorder->whenDelivering([this, queue] { queue.async([this] { startFrames(); }); });
-    // A microphone that stays silent does not hold the picture up.
-    MainQueue::asyncAfter(longestWaitForTheMicrophone, [this, queue] {
-        queue.async([this] {
-            if (m_state != ScreenRecorderState::prepareToRecording)
-                return;
-            printLine(QStringLiteral("The microphone gave no sound in time; recording begins without it"));
-            startFrames();
-        });
-    });
 }
 
 void ModernScreenRecorder::startFrames()
 {
-    // Once only, and never after the recording was ended meanwhile.
-    if (m_finishing || m_state == ScreenRecorderState::recording || m_state == ScreenRecorderState::error)
-        return;
     StreamOutput& output = *m_parts.streamOutput;
     const Result<void, ScreenRecordingError> started = m_parts.stream->start(
         [&output, area = m_input.selectionRectangle, scale = m_parts.scale](VideoFrame frame) {
@@ -228,6 +206,7 @@ void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError
 void ModernScreenRecorder::closeMovieAt(HostTime end, const std::function<void(Result<void, RecordingError>)>& completion)
 {
     m_parts.audioRecorder->stop();
+    m_parts.streamOutput->settleSound();
     m_parts.writer->finish(end, [queue = m_mainQueue.handle(), completion](Result<void, MovieWriterError> finished) {
         queue.async([completion, finished] {
             completion(finished.isFailure() ? Result<void, RecordingError>::failure(RecordingError::fromMovieWriter(finished.error()))

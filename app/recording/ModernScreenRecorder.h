@@ -56,15 +56,12 @@ public:
     // Frames the source could not hand over in time.
     int droppedFrames() const { return m_parts.stream->droppedFrames(); }
 
-    // How long the frames wait at most for the microphone's first sound.
-    static constexpr std::chrono::seconds longestWaitForTheMicrophone{5};
     // How long a stop waits at most for the sound of the picture's last
     // moments: longer than the two seconds a sound server may hold a
     // source's sound back for.
     static constexpr std::chrono::milliseconds longestWaitForTheSoundAtTheEnd{3000};
 
 private:
-    void startWhenTheMicrophoneDelivers();
     // Reads the screen from now on, the first frame starting the movie.
     void startFrames();
     // Ends the frames, then, once the microphone's sound has caught up with

@@ -28,6 +28,10 @@ void markFirstFrameInMovie()
 // is on its way through a queue of its own, a few frames' time at most.
 constexpr std::chrono::seconds kSoundKeptBeforeTheFirstFrame{1};
 
+// How far a buffer may begin before the end of the one before it and still
+// count as following it: the nanoseconds each buffer's length rounds away.
+constexpr std::chrono::milliseconds kBufferJoin{1};
+
 // The count of the buffer's samples taken before the time, rounded up: the
 // sample after them was taken at the time or later.
 qsizetype samplesBefore(const AudioBuffer& buffer, HostTime time)
@@ -103,14 +107,43 @@ void StreamOutput::appendAudio(const AudioBuffer& buffer)
     std::function<void()> reached;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_firstVideoSampleTime)
-            appendAudioInSession(buffer);
-        else
-            keepUntilTheSessionStarts(buffer);
+        for (const AudioBuffer& settled : settledBy(buffer))
+            takeSettled(settled);
         reached = takeSoundEndReached();
     }
     if (reached)
         reached();
+}
+
+void StreamOutput::settleSound()
+{
+    const std::lock_guard lock(m_mutex);
+    for (const AudioBuffer& settled : std::exchange(m_unsettledAudio, {}))
+        takeSettled(settled);
+}
+
+std::vector<AudioBuffer> StreamOutput::settledBy(const AudioBuffer& buffer)
+{
+    const bool movesThoseKeptBack = !m_unsettledAudio.empty()
+        && buffer.presentationTime + kBufferJoin < m_unsettledAudio.back().presentationTime + m_unsettledAudio.back().length();
+    if (!movesThoseKeptBack) {
+        return std::exchange(m_unsettledAudio, {buffer});
+    }
+    HostTime end = buffer.presentationTime;
+    for (auto kept = m_unsettledAudio.rbegin(); kept != m_unsettledAudio.rend(); ++kept) {
+        kept->presentationTime = end - kept->length();
+        end = kept->presentationTime;
+    }
+    m_unsettledAudio.push_back(buffer);
+    return {};
+}
+
+void StreamOutput::takeSettled(const AudioBuffer& buffer)
+{
+    if (m_firstVideoSampleTime)
+        appendAudioInSession(buffer);
+    else
+        keepUntilTheSessionStarts(buffer);
 }
 
 void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)

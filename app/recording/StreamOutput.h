@@ -32,7 +32,15 @@ public:
     explicit StreamOutput(MovieWriter& writer);
 
     void appendVideo(const StreamFrame& frame);
+    // A buffer's time is where its samples' count places it, which a burst
+    // can still move: a source that hands a block of seconds over arrives in
+    // pieces, and the first piece looks as if it had just been heard until
+    // the rest shows how much came at once. So the last buffers stay back
+    // until one follows them without moving them, and a piece that lies
+    // before the end of those kept back puts them back to back before it.
     void appendAudio(const AudioBuffer& buffer);
+    // Takes the sound kept back as it lies now: the movie closes.
+    void settleSound();
 
     // Everything captured from the pause to the resume is dropped, sample by
     // sample, whenever it arrives: the sound captured before the pause is
@@ -59,6 +67,11 @@ private:
         std::optional<HostTime> end; // none while paused
     };
 
+    // Under the lock: the buffers kept back that a new one leaves where they
+    // are, taken; none while the new one moves them.
+    std::vector<AudioBuffer> settledBy(const AudioBuffer& buffer);
+    // Under the lock: a buffer whose time stays, before or after the first frame.
+    void takeSettled(const AudioBuffer& buffer);
     // Under the lock: the buffer on the time line from the first frame on.
     void appendAudioInSession(const AudioBuffer& buffer);
     // Under the lock: the parts of the buffer captured outside the pauses.
@@ -85,6 +98,7 @@ private:
     std::optional<HostTime> m_soundEndsAt; // movie time
     std::function<void()> m_soundEndReached;
     std::deque<AudioBuffer> m_audioBeforeTheFirstFrame;
+    std::vector<AudioBuffer> m_unsettledAudio; // back to back, as captured
 };
 
 } // namespace orvel

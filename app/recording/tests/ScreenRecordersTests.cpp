@@ -5,12 +5,14 @@
 
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,31 @@ struct CountingDelegate final : ScreenRecorderDelegate {
     void screenRecorderDidResume(AnyScreenRecorder&) override { ++events; }
 
     int events = 0;
+};
+
+// Another program that reads a source of the test sound server, as a
+// desktop's own use of a microphone does, in fragments of 20 ms.
+class OtherProgramListening {
+public:
+    OtherProgramListening(const testing::PrivateSoundServer& server, const QString& source)
+    {
+        m_reader.setProcessEnvironment(server.environment());
+        m_reader.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + source});
+    }
+    ~OtherProgramListening()
+    {
+        m_reader.kill();
+        m_reader.waitForFinished();
+    }
+
+    // Whether the source has handed the program its sound.
+    bool hears()
+    {
+        return testing::processEventsUntil([&] { return m_reader.bytesAvailable() > 0; }, 10s);
+    }
+
+private:
+    QProcess m_reader;
 };
 
 struct Recorder {
@@ -119,10 +146,14 @@ private:
     QTemporaryDir m_folder;
 };
 
+// A microphone in use hands a new reader its sound at once, which the test
+// server's null sink does only while another program listens.
 TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
 {
     testing::PrivateSoundServer sound(440);
     ASSERT_TRUE(sound.isRunning());
+    OtherProgramListening desktop(sound, testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(desktop.hears());
     const testing::ColouredScene scene;
     for (const Recorder& recorder : kRecorders) {
         SCOPED_TRACE(recorder.variable);
@@ -145,13 +176,13 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
 }
 
 // A sound server can take a second or two to hand a new stream its first
-// samples, and says its latency is that long for a while after (the test
-// server's null sink works that far ahead until asked for less): the frames
-// wait for the sound, and the samples keep their own time, so that the tone
-// sounds from the movie's first moment on and without a break, in the
-// server's first recording and in the next. The stream recorder's, as the
-// program records by default.
-TEST_F(ScreenRecordersTest, RealTimeTheSoundStartsWithTheFirstFrame)
+// samples (the test server's null sink works that far ahead until asked for
+// less, and its monitor has nothing for the stream meanwhile). The picture
+// does not wait for them: the movie runs from the start, and the tone sounds
+// from where its first samples were captured to the end without a break, in
+// the server's first recording and in the next. The stream recorder's, as
+// the program records by default.
+TEST_F(ScreenRecordersTest, RealTimeTheSoundLateToComeKeepsItsTimeAndTheEnd)
 {
     testing::PrivateSoundServer sound(440);
     ASSERT_TRUE(sound.isRunning());
@@ -159,16 +190,24 @@ TEST_F(ScreenRecordersTest, RealTimeTheSoundStartsWithTheFirstFrame)
     for (const char* recording : {"first", "second"}) {
         SCOPED_TRACE(std::string(recording) + " recording");
         events = {};
+        const auto asked = std::chrono::steady_clock::now();
         start(kRecorders[0], options(testing::PrivateSoundServer::microphoneName()));
         ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
-        testing::processEventsFor(1500ms);
+        testing::processEventsFor(3s);
+        const auto stopped = std::chrono::steady_clock::now();
         stopAndFinish();
         ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
 
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_GT(movie->durationSeconds, std::chrono::duration<double>(stopped - asked).count() - 0.4)
+            << "the picture waited for the microphone";
         const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
         ASSERT_TRUE(heard) << "no sound at all";
-        EXPECT_LT(heard->firstSound, 0.05);
+        EXPECT_LT(heard->firstSound, 2.0) << "later than the server holds a stream's first samples";
         EXPECT_LT(heard->longestSilence, 0.05);
+        EXPECT_GE(heard->soundingSeconds, 0.95 * (movie->durationSeconds - heard->firstSound))
+            << "the sound does not reach the end";
         manager.reset();
         QFile::remove(moviePath());
     }
@@ -184,26 +223,73 @@ TEST_F(ScreenRecordersTest, RealTimeASourceThatGivesItsSoundInBlocksIsHeardThrou
     testing::PrivateSoundServer sound(std::nullopt, 440);
     ASSERT_TRUE(sound.isRunning());
     const testing::ColouredScene scene;
-    start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
+    std::chrono::steady_clock::time_point starting;
+    start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()),
+        [&](ScreenRecordingManager&) { starting = std::chrono::steady_clock::now(); });
     ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
     const auto started = std::chrono::steady_clock::now();
     testing::processEventsFor(4500ms);
     const auto asked = std::chrono::steady_clock::now();
-    manager->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "the stop waited for the sound server";
+    {
+        // No next block comes while the server is held: a stop that waited
+        // for one would return only once the bound let the server go.
+        const testing::HeldProcess heldServer(pid_t(sound.processId()), 15s);
+        manager->stop();
+        EXPECT_FALSE(heldServer.releasedByTheBound()) << "the stop waited for the sound server";
+    }
     ASSERT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); },
                                             ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 10s));
     ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
 
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
-    const double recorded = std::chrono::duration<double>(asked - started).count();
-    EXPECT_LT(movie->durationSeconds, recorded + 0.4) << "the picture ran on past the stop";
-    EXPECT_GT(movie->durationSeconds, recorded - 0.6);
+    // The picture began after the start was asked for, and before its news
+    // came, however late a busy machine hands that over.
+    const auto seconds = [](std::chrono::steady_clock::duration span) {
+        return std::chrono::duration<double>(span).count();
+    };
+    EXPECT_LT(movie->durationSeconds, seconds(asked - starting) + 0.4) << "the picture ran on past the stop";
+    EXPECT_GT(movie->durationSeconds, seconds(asked - started) - 0.6);
     const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
     ASSERT_TRUE(heard) << "no sound at all";
     EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds)
         << "longest silence " << heard->longestSilence << " s";
+}
+
+// A source of a fixed latency that another program reads already hands a new
+// reader its first block up to two seconds later. The picture does not wait
+// for it: the movie is as long as the recording was, a stop right after the
+// start is heard, and the first block, placed by its samples' count, sounds
+// from the movie's first moment.
+TEST_F(ScreenRecordersTest, RealTimeASourceInUseElsewhereHoldsNeitherThePictureNorTheStop)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    OtherProgramListening otherProgram(sound, testing::PrivateSoundServer::blockSourceName());
+    ASSERT_TRUE(otherProgram.hears());
+    const testing::ColouredScene scene;
+    for (const auto recordedFor : {3000ms, 300ms}) {
+        SCOPED_TRACE(std::to_string(recordedFor.count()) + " ms");
+        events = {};
+        const auto asked = std::chrono::steady_clock::now();
+        start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(recordedFor);
+        const auto stopped = std::chrono::steady_clock::now();
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        const double recorded = std::chrono::duration<double>(stopped - asked).count();
+        EXPECT_GT(movie->durationSeconds, recorded - 0.4) << "the picture waited for the microphone";
+        const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+        ASSERT_TRUE(heard) << "no sound at all";
+        EXPECT_LT(heard->firstSound, 0.05);
+        EXPECT_LT(heard->longestSilence, 0.05);
+        manager.reset();
+        QFile::remove(moviePath());
+    }
 }
 
 // Four seconds, the middle two paused: two seconds of movie, of pictures and

@@ -1,8 +1,11 @@
 #include "app/recording/AVAssetWriterFactory.h"
 #include "app/recording/StreamOutput.h"
 
+#include "Platform/recording/SampleTimeLine.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -69,17 +72,20 @@ AudioBuffer halfASecondAt(double captured)
 
 // A stop ends the picture at its last frame; the sound of that moment may
 // still be on its way from a source that hands it over in blocks: it is cut
-// where the picture ended, and the recorder hears once it has come that far.
+// where the picture ended, and the recorder hears once it has come that far,
+// the last buffer's time settled by the one after it.
 TEST_F(StreamOutputTest, TheSoundEndsWithThePictureAndTellsWhenItHasComeThatFar)
 {
     output.appendVideo(frameAt(100.0));
     output.appendAudio(halfASecondAt(100.0));
     int reached = 0;
     output.endSoundAt(seconds(100.8), [&] { ++reached; });
-    EXPECT_EQ(reached, 0) << "the sound reaches 100.5 s";
     output.appendAudio(halfASecondAt(100.5));
-    EXPECT_EQ(reached, 1);
+    EXPECT_EQ(reached, 0) << "the sound settled reaches 100.5 s";
     output.appendAudio(halfASecondAt(101.0));
+    EXPECT_EQ(reached, 1);
+    output.appendAudio(halfASecondAt(101.5));
+    output.settleSound();
     EXPECT_EQ(reached, 1);
 
     const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.0)},
@@ -102,9 +108,10 @@ TEST_F(StreamOutputTest, StartsAtTheFirstFrameAndCutsThePauseOutOfEverythingAfte
     output.resume(seconds(115.0));
     output.appendVideo(frameAt(116.0));
     output.appendAudio(soundAt(116.2));
+    output.settleSound();
 
-    const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.2)},
-        {'v', seconds(109.0)}, {'v', seconds(111.0)}, {'a', seconds(111.2)}};
+    const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(109.0)},
+        {'a', seconds(100.2)}, {'v', seconds(111.0)}, {'a', seconds(111.2)}};
     EXPECT_EQ(writer.appends, expected);
     EXPECT_EQ(output.latestVideoSampleTime(), seconds(111.0));
 }
@@ -126,6 +133,7 @@ TEST_F(StreamOutputTest, TheSoundStartsExactlyAtTheFirstFrameWhicheverArrivesFir
     output.appendAudio(twentyMillisecondsAt(frame + 10ms)); // captured after the frame, arrived before it
     output.appendVideo(frameAt(100.0));
     output.appendAudio(twentyMillisecondsAt(frame + 30ms));
+    output.settleSound();
 
     const std::vector<Append> expected {{'s', frame}, {'v', frame}, {'a', frame}, {'a', frame + 10ms},
         {'a', frame + 30ms}};
@@ -141,6 +149,7 @@ TEST_F(StreamOutputTest, DropsWhatWasCapturedInAPauseEvenWhenItArrivesAfterTheRe
     output.appendVideo(frameAt(112.0));
     output.appendAudio(soundAt(114.9));
     output.appendVideo(frameAt(115.0));
+    output.settleSound();
 
     const std::vector<Append> expected {{'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(110.0)}};
     EXPECT_EQ(writer.appends, expected);
@@ -177,6 +186,7 @@ TEST_F(StreamOutputTest, CutsExactlyThePausedSoundWhateverTheBlocksItComesIn)
             const auto samples = qsizetype(block.count() * 48 / 1'000'000);
             blockOutput.appendAudio({QByteArray(samples * qsizetype(sizeof(float)), '\0'), 48000, 1, captured});
         }
+        blockOutput.settleSound();
 
         // The sound written, part after part, each where the one before ended.
         std::int64_t written = 0;
@@ -195,6 +205,47 @@ TEST_F(StreamOutputTest, CutsExactlyThePausedSoundWhateverTheBlocksItComesIn)
     }
 }
 
+// A source that hands its sound over in blocks of two seconds brings a block
+// in pieces a few milliseconds apart. Placed by the samples' count as it is
+// read, its first piece looks as if it had just been heard, and each piece
+// after it shows that the block began earlier: the whole block lies where its
+// count puts it, reaching back to the first frame, without a gap or a piece
+// left out. Also when the movie closes before the next block comes.
+TEST_F(StreamOutputTest, ABlockReadInPiecesLiesWhereItsWholeCountPlacesIt)
+{
+    constexpr qsizetype kPiece = 16384; // samples, as the sound server splits a block
+    constexpr qsizetype kBlock = 96000; // two seconds at 48 kHz
+    for (const bool nextBlockComes : {true, false}) {
+        SCOPED_TRACE(nextBlockComes ? "the next block comes" : "the movie closes first");
+        RecordingMovieWriter blockWriter;
+        StreamOutput blockOutput {blockWriter};
+        SampleTimeLine timeLine(48000);
+        blockOutput.appendVideo(frameAt(100.0));
+        const auto handOver = [&](HostTime arrives) {
+            for (qsizetype read = 0; read < kBlock; read += kPiece) {
+                const qsizetype samples = std::min(kPiece, kBlock - read);
+                const HostTime readAt = arrives + HostTime(read / kPiece * 2ms);
+                blockOutput.appendAudio({QByteArray(samples * qsizetype(sizeof(float)), '\0'), 48000, 1,
+                                         timeLine.place(readAt, samples)});
+            }
+        };
+        // The block captured from 99.5 s on, which the server holds until it is whole.
+        handOver(seconds(101.5));
+        if (nextBlockComes)
+            handOver(seconds(103.5));
+        blockOutput.settleSound();
+
+        ASSERT_FALSE(blockWriter.soundBytes.empty());
+        const auto firstSound = std::ranges::find(blockWriter.appends, 'a', &Append::track);
+        EXPECT_NEAR(double(firstSound->at.count()), double(seconds(100.0).count()), 1'000'000.0);
+        std::int64_t written = 0;
+        for (const qsizetype bytes : blockWriter.soundBytes)
+            written += bytes / std::int64_t(sizeof(float));
+        const std::int64_t expected = (nextBlockComes ? 2 * kBlock : kBlock) - 24000; // less what came before 100 s
+        EXPECT_NEAR(double(written), double(expected), 1000.0) << "samples written";
+    }
+}
+
 TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
 {
     output.appendVideo(frameAt(100.0));
@@ -205,6 +256,7 @@ TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause
     output.resume(seconds(107.0));
     output.appendVideo(frameAt(110.0));
     output.appendAudio(soundAt(110.5));
+    output.settleSound();
 
     EXPECT_EQ(writer.appends.at(2), (Append {'v', seconds(105.0)}));
     EXPECT_EQ(writer.appends.at(3), (Append {'a', seconds(105.5)}));
@@ -217,7 +269,9 @@ TEST_F(StreamOutputTest, KeepsEachTracksTimesStrictlyRising)
     output.appendVideo(frameAt(100.5)); // delivered late
     output.appendVideo(frameAt(101.0)); // delivered twice
     output.appendAudio(soundAt(101.0));
-    output.appendAudio(soundAt(100.8));
+    output.appendAudio(soundAt(101.5)); // settles the one before
+    output.appendAudio(soundAt(100.8)); // moves the one before it, behind what was written
+    output.settleSound();
 
     const std::vector<Append> expected {
         {'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(101.0)}, {'a', seconds(101.0)}};
@@ -256,9 +310,10 @@ TEST_F(StreamOutputTest, HandsEverythingToAWriterThatIsBehindAndPrintsNothing)
         busyOutput.appendVideo(frameAt(100.0));
         busyOutput.appendAudio(soundAt(100.5));
         busyOutput.appendVideo(frameAt(101.0));
+        busyOutput.settleSound();
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         const std::vector<Append> expected {
-            {'s', seconds(100.0)}, {'v', seconds(100.0)}, {'a', seconds(100.5)}, {'v', seconds(101.0)}};
+            {'s', seconds(100.0)}, {'v', seconds(100.0)}, {'v', seconds(101.0)}, {'a', seconds(100.5)}};
         EXPECT_EQ(busyWriter.appends, expected);
     }
 }
