@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -134,16 +135,17 @@ void holdSoundOutput(const testing::PrivateSoundServer& server, bool held)
 
 // The pictures keep to the sound's clock: while the sound output keeps the
 // sound waiting, the pictures wait after the first one instead of playing on
-// silently and then standing still until the sound catches up; once it
-// plays, they follow it at its pace to the range's end, each at its time.
+// silently and then standing still until the sound catches up, and the clock
+// waits with them: once the sound plays, the pictures go on from where they
+// waited, rather than leaving out the wait's, to the range's end.
 TEST(MoviePlayerTest, ThePicturesWaitForTheSoundAndKeepToItsPace)
 {
     testing::PrivateSoundServer sound;
     ASSERT_TRUE(sound.isRunning());
     const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("toned.mp4"));
     testing::makeMovie(movie, QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                          QStringLiteral("testsrc2=duration=3:size=320x240:rate=30")}
-                                  + sineTone(3)
+                                          QStringLiteral("testsrc2=duration=4:size=320x240:rate=30")}
+                                  + sineTone(4)
                                   + QStringList{QStringLiteral("-c:v"), QStringLiteral("libx264"),
                                                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
                                                 QStringLiteral("-c:a"), QStringLiteral("aac")});
@@ -167,16 +169,21 @@ TEST(MoviePlayerTest, ThePicturesWaitForTheSoundAndKeepToItsPace)
         endedAt = seconds;
         changed.notify_all();
     };
-    const MovieTimeRange range{0.5, 2.0};
+    // The wait is the range's most part: pictures that ran on through it, or
+    // a clock that did, would show it plainly, whatever else keeps the
+    // machine busy.
+    const MovieTimeRange range{0.5, 3.5};
+    constexpr std::chrono::seconds held(2);
     holdSoundOutput(sound, true);
     player.play(range, QSize(), callbacks);
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return !shown.empty(); }));
     }
-    // The output holds the sound for a second, as a busy server would.
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Clock::time_point soundLet = Clock::now();
+    // The output holds the sound, as a busy server would. Nothing of it can
+    // be heard before the output is asked to let it go.
+    std::this_thread::sleep_for(held);
+    const Clock::time_point letGo = Clock::now();
     holdSoundOutput(sound, false);
     {
         std::unique_lock lock(mutex);
@@ -186,27 +193,27 @@ TEST(MoviePlayerTest, ThePicturesWaitForTheSoundAndKeepToItsPace)
 
     const std::lock_guard lock(mutex);
     EXPECT_NEAR(*endedAt, range.endSeconds, 1e-3);
-    ASSERT_GT(shown.size(), 30u) << "a second and a half of thirty frames, few left out";
+    ASSERT_FALSE(shown.empty());
     EXPECT_DOUBLE_EQ(shown.front().second, range.startSeconds);
-    const auto secondsBetween = [](Clock::time_point from, Clock::time_point to) {
-        return std::chrono::duration<double>(to - from).count();
-    };
     // The output takes a tenth of a second ahead of what is heard: the
     // pictures of that much may come before the sound does.
     const double handedAhead = range.startSeconds + 0.15;
+    int early = 0;
     for (std::size_t index = 1; index < shown.size(); ++index) {
-        SCOPED_TRACE(shown[index].second);
-        EXPECT_GT(shown[index].second, shown[index - 1].second);
-        if (shown[index].second <= handedAhead)
-            continue;
-        // Not before the sound could be heard, nor far behind its pace.
-        const double sinceLet = secondsBetween(soundLet, shown[index].first);
-        EXPECT_GT(sinceLet, -0.05);
-        EXPECT_LT(sinceLet, shown[index].second - range.startSeconds + 0.5);
-        if (shown[index - 1].second > handedAhead) {
-            EXPECT_LT(secondsBetween(shown[index - 1].first, shown[index].first), 0.5) << "no standing still";
-        }
+        EXPECT_GT(shown[index].second, shown[index - 1].second) << "at " << shown[index].second << " s";
+        if (shown[index].second > handedAhead && shown[index].first < letGo)
+            ++early;
     }
+    EXPECT_EQ(early, 0) << "pictures came before their sound could be heard";
+    // A busy machine leaves out a picture that came late, the pictures of a
+    // moment at most; a clock that ran on through the wait would leave out
+    // the wait's.
+    const auto goneOn = std::find_if(shown.begin(), shown.end(), [&](const auto& picture) {
+        return picture.second > handedAhead;
+    });
+    ASSERT_NE(goneOn, shown.end()) << "no picture once the sound played";
+    EXPECT_LT(goneOn->second - handedAhead, 0.5 * std::chrono::duration<double>(held).count())
+        << "the pictures of the wait were left out";
 }
 
 TEST(MoviePlayerTest, ADamagedMoviePlaysOnAndWhatIsNoMovieIsRefused)

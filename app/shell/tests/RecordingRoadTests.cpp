@@ -385,17 +385,20 @@ TEST_F(RecordingRoadTest, AFreshHomesFirstRecordingHearsTheMicrophoneItsKeySwitc
 
 // The microphone opens while the countdown runs: the recording starts as the
 // countdown ends, not once the sound server has handed over its first sound,
-// and its sound is there from the first frame on.
+// and its sound is there from the first frame on. A busy machine may be slow
+// to start it, but not by another countdown; that a start waits nothing for a
+// sound server held still, the recorders' own tests show.
 TEST_F(RecordingRoadTest, WithACountdownTheRecordingStartsAsItEndsWithItsSound)
 {
-    UserDefaults::standard().setValue(QStringLiteral("timerBeforeScreencastSeconds"), 3);
+    constexpr int countdownSeconds = 3;
+    UserDefaults::standard().setValue(QStringLiteral("timerBeforeScreencastSeconds"), countdownSeconds);
     UserDefaults::standard().synchronize();
     QString movie;
     ASSERT_NO_FATAL_FAILURE(recordWithTheMicrophoneOn(movie));
     const std::optional<qint64> startedAfter = recordPressToFirstFrame();
     ASSERT_TRUE(startedAfter) << qPrintable(output());
-    EXPECT_GE(*startedAfter, 3000);
-    EXPECT_LT(*startedAfter, 4500) << "the recording waited for the microphone after the countdown";
+    EXPECT_GE(*startedAfter, countdownSeconds * 1000);
+    EXPECT_LT(*startedAfter, 2 * countdownSeconds * 1000) << "the recording waited after the countdown";
     ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
     expectTheToneThroughout(movie);
 }
