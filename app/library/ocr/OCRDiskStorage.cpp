@@ -1,5 +1,6 @@
 #include "app/library/ocr/OCRDiskStorage.h"
 
+#include "app/library/ocr/MappedIndexFile.h"
 #include "app/library/ocr/ProcessQueue.h"
 
 #include <QFile>
@@ -69,19 +70,23 @@ void OCRDiskStorage::remove(std::function<void()> completion)
 
 OCRDiskStorage::LoadResult OCRDiskStorage::read()
 {
-    const AtomicFile::Reading reading = m_file.read();
-    if (!reading.exists)
+    // Mapped rather than read: the texts stay in the file, and the program
+    // holds only what each item needs besides.
+    const MappedIndexFile::Opening opening = MappedIndexFile::open(m_file.path());
+    if (std::holds_alternative<MappedIndexFile::Missing>(opening))
         return LoadResult::failure(QStringLiteral("There is no text index %1").arg(m_file.path()));
-    if (reading.failure) {
+    if (const auto* failure = std::get_if<QString>(&opening)) {
         const QString reason = QStringLiteral("The text index %1 cannot be read (%2); it is left unchanged and new texts are kept in memory only")
-                                   .arg(m_file.path(), *reading.failure);
+                                   .arg(m_file.path(), *failure);
         // The texts may well be fine once the file can be read again.
         if (!m_fileLeftAlone)
             m_logService->error(ErrorValue(reason), {}, true, false);
         m_fileLeftAlone = true;
         return LoadResult::failure(reason);
     }
-    std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode(reading.content);
+    const auto& file = std::get<std::shared_ptr<const MappedIndexFile>>(opening);
+    std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode(file->bytes(), file);
+    file->letGoOfPages();
     if (!decoded) {
         const QString reason = QStringLiteral("The text index %1 is no list of recognised texts").arg(m_file.path());
         m_file.setAside(reason, *m_logService);

@@ -15,7 +15,8 @@
 namespace orvel {
 
 // The OCR index as one JSON file, read and written one operation at a time,
-// in order, on the "com.orvel.OCRDiskStorage" queue. Writes replace the file
+// in order, on the "com.orvel.OCRDiskStorage" queue. The items it reads leave
+// their texts in the file, which stays open while they are held. Writes replace the file
 // in one step and leave it readable by the user alone; a failed write is
 // reported. Saves made while a write waits for the queue join it: the one
 // write stores the latest items, so a disk slower than the changes holds one

@@ -41,6 +41,7 @@ using OCRItemSet = QSet<OCRItem>;
 
 namespace OCRItemCoding {
 
+// Reads the texts left in index files and lets go of those files' pages.
 QByteArray encode(const OCRItemSet& items);
 struct Decoded {
     OCRItemSet items;
@@ -49,7 +50,12 @@ struct Decoded {
 };
 
 // Nothing when the data is not one array; the first of two equal items wins.
-std::optional<Decoded> decode(const QByteArray& data);
+// Given the file the data is the whole of, each text is left there rather
+// than copied into memory.
+std::optional<Decoded> decode(QByteArrayView data, const std::shared_ptr<const MappedIndexFile>& file = {});
+
+// Lets go of the pages of the index files the items' texts were read from.
+void letGoOfFilePages(const OCRItemSet& items);
 
 } // namespace OCRItemCoding
 

@@ -24,7 +24,8 @@ public:
     virtual void remove(const std::function<bool(const OCRItem&)>& predicate) = 0;
     // Deletes the file in the background, then calls the completion there.
     // The items stay searchable: those let go of are read in first, and
-    // memory holds their only copy until the next change writes them all
+    // the program holds their only copy (texts read from the file in the
+    // deleted file it keeps open) until the next change writes them all
     // again. Any thread.
     virtual void removeFile(std::function<void()> completion) = 0;
 };

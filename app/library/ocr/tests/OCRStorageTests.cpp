@@ -242,6 +242,10 @@ TEST_F(OCRStorageTest, TheFileIsReadAtTheFirstUseAndAChangeKeepsTheOtherItems)
     EXPECT_EQ(items.constFind(item(QStringLiteral("h1"), QStringLiteral("/pics/a.png"), {}))->recognizedText,
               QStringLiteral("newer"));
     EXPECT_EQ(fileItems(indexPath()).size(), 2) << "the change wrote the file's other item too";
+    // The text read from the file was left there, and written from there again.
+    const OCRItem kept = *items.constFind(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), {}));
+    EXPECT_NE(kept.recognizedText.file(), nullptr);
+    EXPECT_TRUE(fileItems(indexPath()).contains(kept.toJson()));
 }
 
 namespace {

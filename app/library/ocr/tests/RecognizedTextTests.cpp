@@ -1,11 +1,19 @@
 #include "app/library/ocr/OCRItem.h"
 #include "app/library/ocr/RecognizedText.h"
 
+#include "Platform/testing/FileTestSupport.h"
+
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace orvel;
+using namespace orvel::testing;
 
 namespace {
 
@@ -17,18 +25,52 @@ struct Search {
 
 class RecognizedTextSearchTest : public ::testing::TestWithParam<Search> {};
 
+// The texts of an index file as decoded from its mapping, where they are left.
+OCRItemSet readThroughMapping(const QString& path)
+{
+    const MappedIndexFile::Opening opening = MappedIndexFile::open(path);
+    const auto* file = std::get_if<std::shared_ptr<const MappedIndexFile>>(&opening);
+    if (!file)
+        return {};
+    const std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode((*file)->bytes(), *file);
+    return decoded ? decoded->items : OCRItemSet();
+}
+
+// The text of an index file holding one item with it, as decoded from the
+// file's mapping.
+RecognizedText leftInFile(const QTemporaryDir& folder, const QByteArray& textAsJson)
+{
+    const QString path = folder.filePath(QStringLiteral("index.json"));
+    writeFile(path, R"([{"id":"a","url":"file:///a.png","recognizedText":)" + textAsJson + "}]");
+    const OCRItemSet items = readThroughMapping(path);
+    return items.size() == 1 ? items.begin()->recognizedText : RecognizedText();
+}
+
+QByteArray asJson(const QString& text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return array.sliced(1, array.size() - 2);
+}
+
 } // namespace
 
 // The search finds what Qt's case-insensitive search of the same text finds,
-// and the text reads back as it was stored.
+// and the text reads back as it was stored: in memory, and left in an index
+// file as Qt writes it, escapes and all.
 TEST_P(RecognizedTextSearchTest, FindsWhatQtFindsIgnoringCase)
 {
     const Search& search = GetParam();
-    const RecognizedText text(search.text);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const RecognizedText inFile = leftInFile(folder, asJson(search.text));
+    ASSERT_NE(inFile.file(), nullptr);
 
-    EXPECT_EQ(text.toString(), search.text);
-    EXPECT_EQ(RecognizedTextSearch(search.words).isFoundIn(text), search.text.contains(search.words, Qt::CaseInsensitive))
-        << "words \"" << search.words.toStdString() << "\" in \"" << search.text.toStdString() << '"';
+    for (const RecognizedText& text : {RecognizedText(search.text), inFile}) {
+        EXPECT_EQ(text.toString(), search.text);
+        EXPECT_EQ(RecognizedTextSearch(search.words).isFoundIn(text), search.text.contains(search.words, Qt::CaseInsensitive))
+            << "words \"" << search.words.toStdString() << "\" in \"" << search.text.toStdString() << '"'
+            << (text.file() ? " left in the file" : " in memory");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,9 +92,13 @@ INSTANTIATE_TEST_SUITE_P(
         Search{"TwoToThreeBytes", QStringLiteral("\u023A and more"), QStringLiteral("\u2C65 AND")},
         Search{"Cjk", QStringLiteral("会議の議事録 2026"), QStringLiteral("議事録 2026")},
         Search{"Emoji", QStringLiteral("Launch 🚀 today"), QStringLiteral("🚀 TODAY")},
+        Search{"Escapes", QStringLiteral("Say \"Hi\"\tC:\\dir/file\r\n\b\f\x01 end"), QStringLiteral("\"hi\"\tc:\\DIR/FILE\r\n\b\f\x01")},
+        Search{"EscapesMissing", QStringLiteral("tab\there"), QStringLiteral("tab\\there")},
         // Texts are searched a piece at a time: words across the pieces' seams.
-        Search{"AcrossAPiece", QString(509, QLatin1Char('a')) + QStringLiteral("XYZ end"), QStringLiteral("axyz e")},
-        Search{"AcrossAPieceInACharacter", QString(511, QLatin1Char('a')) + QStringLiteral("ÉTÉ"), QStringLiteral("aété")},
+        Search{"AcrossAPiece", QString(61, QLatin1Char('a')) + QStringLiteral("XYZ end"), QStringLiteral("axyz e")},
+        Search{"AcrossAPieceInACharacter", QString(63, QLatin1Char('a')) + QStringLiteral("ÉTÉ"), QStringLiteral("aété")},
+        Search{"AcrossAPieceInAnEscape", QString(63, QLatin1Char('a')) + QStringLiteral("\"Quoted\""), QStringLiteral("a\"quoted\"")},
+        Search{"AcrossALaterPiece", QString(190, QLatin1Char('a')) + QStringLiteral("Seam"), QStringLiteral("aseam")},
         Search{"FarIntoALongText", QStringLiteral("line\n").repeated(900) + QStringLiteral("Total Due"),
                QStringLiteral("line\ntotal due")},
         Search{"NotInALongText", QStringLiteral("line\n").repeated(900), QStringLiteral("line\nline\nlinE\nx")}),
@@ -126,4 +172,73 @@ TEST(OCRItemCoding, WritesWhatQtWritesOfTheWholeArray)
     EXPECT_EQ(decoded->items, items);
     for (const OCRItem& item : items)
         EXPECT_EQ(decoded->items.constFind(item)->recognizedText, item.recognizedText);
+}
+
+// Other writers escape what Qt writes as it is: a text left in such a file
+// reads as Qt reads it and its words are found across the escapes.
+TEST(RecognizedTextInFile, ReadsOtherWritersEscapesAsQtReadsThem)
+{
+    struct Written {
+        QByteArray json;
+        QString words;
+        // A lone surrogate reads as Qt reads it only once converted as Qt
+        // converts it: that text is kept in memory.
+        bool staysInFile = true;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Written& written : {
+             Written{R"("Gr\u00fc\u00dfe aus K\u00f6ln")", QStringLiteral("GRÜßE AUS köln")},
+             Written{R"("Launch \ud83d\ude80 today")", QStringLiteral("🚀 TODAY")},
+             Written{R"("\u4f1a\u8b70 \u0041BC")", QStringLiteral("会議 abc")},
+             Written{R"("file:\/\/\/pics\/a.png")", QStringLiteral("///PICS/a")},
+             Written{R"("Lone \ud83d here")", QStringLiteral("here"), false},
+         }) {
+        const QString qtReads = QJsonDocument::fromJson("[" + written.json + "]").array().at(0).toString();
+        const RecognizedText text = leftInFile(folder, written.json);
+
+        EXPECT_EQ(text.file() != nullptr, written.staysInFile) << written.json.constData();
+        EXPECT_EQ(text.toString().toUtf8(), qtReads.toUtf8()) << written.json.constData();
+        EXPECT_TRUE(RecognizedTextSearch(written.words).isFoundIn(text)) << written.json.constData();
+    }
+}
+
+// The mapping keeps the file it read: texts left there read and are found
+// after the file was replaced or deleted, and one cut short in place reads
+// as no text rather than past its end.
+TEST(RecognizedTextInFile, KeepsTheFileItReadAndReadsNothingOfOneCutShort)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("index.json"));
+    const QString page = QStringLiteral("Quarterly report\n").repeated(400) + QStringLiteral("Total due");
+    OCRItemSet written{OCRItem{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/pics/a.png")), page}};
+
+    for (const bool replaced : {true, false}) {
+        writeFile(path, OCRItemCoding::encode(written));
+        const RecognizedText text = readThroughMapping(path).begin()->recognizedText;
+        ASSERT_NE(text.file(), nullptr);
+        if (replaced) {
+            // As the index's own writes replace it: another file renamed over it.
+            const QString other = folder.filePath(QStringLiteral("other.json"));
+            writeFile(other, "[]");
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(path));
+        }
+
+        EXPECT_EQ(text.toString(), page);
+        EXPECT_TRUE(RecognizedTextSearch(QStringLiteral("TOTAL DUE")).isFoundIn(text));
+        const OCRItemSet readBack{OCRItem{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/pics/a.png")), text}};
+        EXPECT_EQ(OCRItemCoding::encode(readBack), OCRItemCoding::encode(written));
+    }
+
+    writeFile(path, OCRItemCoding::encode(written));
+    const RecognizedText text = readThroughMapping(path).begin()->recognizedText;
+    ASSERT_NE(text.file(), nullptr);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(10));
+
+    EXPECT_EQ(text.toString(), QString());
+    EXPECT_FALSE(RecognizedTextSearch(QStringLiteral("quarterly")).isFoundIn(text));
 }
