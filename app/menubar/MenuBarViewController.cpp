@@ -224,13 +224,12 @@ void MenuBarViewController::setupViews()
     m_noMatchesLabel->setAlignment(Qt::AlignCenter);
     m_noMatchesLabel->setWordWrap(true);
     m_noMatchesLabel->setTextFormat(Qt::PlainText);
-    m_noMatchesLabel->setForegroundRole(QPalette::PlaceholderText);
     m_noMatchesLabel->setContentsMargins(16, 16, 16, 16);
     m_noMatchesLabel->hide();
     // The list lays out its viewport after this view's own resize: the
     // tutorial views follow the viewport itself.
     m_collectionView->viewport()->installEventFilter(this);
-    updateButtonTints();
+    updateColors();
 }
 
 void MenuBarViewController::setupLayout()
@@ -687,14 +686,20 @@ void MenuBarViewController::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        updateButtonTints();
+        updateColors();
 }
 
-void MenuBarViewController::updateButtonTints()
+void MenuBarViewController::updateColors()
 {
-    const std::optional<QColor> color = AppColors::appTextColor(appearanceOf(*this));
+    const Appearance look = appearanceOf(*this);
+    const std::optional<QColor> color = AppColors::appTextColor(look);
     for (HoverButton* button : {m_editButton, m_moreButton, m_shareButton})
         updateImageTintColor(*button, color);
+    // Secondary words in the grey of the look: a dark desktop's palette often
+    // leaves its placeholder colour dark.
+    QPalette words = m_noMatchesLabel->palette();
+    words.setColor(QPalette::WindowText, AppColors::appSecondaryTextColor(look));
+    m_noMatchesLabel->setPalette(words);
 }
 
 void MenuBarViewController::paintEvent(QPaintEvent*)

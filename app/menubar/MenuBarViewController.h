@@ -108,7 +108,9 @@ private:
     void updateBackgroundView();
     // A search that matches nothing says so over the empty list.
     void updateNoMatches();
-    void updateButtonTints();
+    // The buttons' symbols and the words over an empty search take the
+    // colours of the palette's look.
+    void updateColors();
     void showMoreMenu(const std::shared_ptr<ActionMenu>& menu);
     void clickCell(const std::shared_ptr<ScreenCapture>& capture, const QUrl& fileURL);
     bool pressFocusedButton(const QKeyEvent& event);

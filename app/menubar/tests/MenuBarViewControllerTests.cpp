@@ -10,7 +10,9 @@
 #include "app/onboarding/TutorialViews.h"
 #include "app/testing/ChildTestExpectations.h"
 #include "app/testing/DefaultShortcuts.h"
+#include "app/controls/tests/ControlTestSupport.h"
 
+#include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/hover/HoverButton.h"
 #include "OrvelUI/search/EditableSearchField.h"
 #include "Platform/testing/DropReceiverProgram.h"
@@ -805,6 +807,50 @@ TEST_F(MenuBarViewControllerTest, TheListAndAnEmptySearchResultShowThePopoversBa
     }
 }
 
+// The words over an empty search are secondary text, in a grey that stands
+// out from the list in a desktop's light and dark palettes alike (which set
+// the usual roles and leave the placeholder colour as it was), also when the
+// desktop switches while the popover is open.
+TEST_F(MenuBarViewControllerTest, TheWordsOverAnEmptySearchReadInEitherLook)
+{
+    const ScopedApplicationPalette atStart(testing::lightPalette());
+    const QList<QUrl> files = library(1);
+    MenuBarViewController& window = show(files);
+    window.searchField().setText(QStringLiteral("no such words"));
+    ASSERT_TRUE(processEventsUntil([&] { return list().model()->rowCount() == 0; }));
+    const auto* noMatches = window.findChild<QLabel*>(QStringLiteral("noMatchesLabel"));
+    ASSERT_NE(noMatches, nullptr);
+
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QPalette look = dark ? testing::darkPalette() : testing::lightPalette();
+        QApplication::setPalette(look);
+        // The widgets hear of the application's palette through the event loop.
+        ASSERT_TRUE(processEventsUntil([&] { return isDarkAppearance(window) == dark; }));
+        processEvents();
+        ASSERT_TRUE(noMatches->isVisible());
+        const QImage picture = windowPicture();
+        const QRect label(noMatches->mapTo(&window, QPoint(0, 0)), noMatches->size());
+        const QRect words = label.intersected(
+            QRect(label.left(), label.center().y() - noMatches->fontMetrics().height(), label.width(),
+                  2 * noMatches->fontMetrics().height()));
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = words.top(); y <= words.bottom(); ++y) {
+            for (int x = words.left(); x <= words.right(); ++x) {
+                const int lightness = picture.pixelColor(x, y).lightness();
+                darkest = std::min(darkest, lightness);
+                lightest = std::max(lightest, lightness);
+            }
+        }
+        const int background = look.color(QPalette::Window).lightness();
+        if (dark)
+            EXPECT_GT(lightest, background + 60) << "light words on the dark list";
+        else
+            EXPECT_LT(darkest, background - 60) << "dark words on the light list";
+    }
+}
+
 // The keyboard alone, as a Linux user goes through a list: the arrows move a
 // cell through the two columns, and the list's commands (E edits) act on it.
 TEST_F(MenuBarViewControllerTest, ArrowsMoveTheCellThatReturnClicksAndTheCommandsActOn)
@@ -1200,3 +1246,4 @@ TEST_F(MenuBarViewControllerTest, DISABLED_SavePicturesOfThePopover)
 
 } // namespace
 } // namespace orvel
+
