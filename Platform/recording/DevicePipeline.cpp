@@ -15,6 +15,8 @@ QString DevicePipelineError::description() const
         return QStringLiteral("The recorded display went away: %1").arg(detail);
     case Kind::microphoneLost:
         return QStringLiteral("The recorded microphone went away: %1").arg(detail);
+    case Kind::microphoneStoppedAnswering:
+        return QStringLiteral("The recorded microphone stopped answering: %1").arg(detail);
     case Kind::movieFailed:
         return QStringLiteral("The movie could not be written: %1").arg(movie.detail);
     }

@@ -39,6 +39,7 @@ struct DevicePipelineError {
         microphoneFailed,   // the sound server would not give the source
         screenLost,         // the display went away under the recording
         microphoneLost,     // the microphone went away under the recording
+        microphoneStoppedAnswering, // the sound server gave no sound for too long (it hangs)
         movieFailed,        // the movie could not be written: see movie
     };
 

@@ -163,6 +163,10 @@ RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& err
     case DevicePipelineError::Kind::microphoneLost:
         return {RecordingErrorCode::deviceDisconnected, error.description(), RecordingErrorOrigin::recorder,
                 RecordingInput::microphone};
+    // In the error's own words, as for the stream recorder's microphone.
+    case DevicePipelineError::Kind::microphoneStoppedAnswering:
+        return {RecordingErrorCode::none, error.description(), RecordingErrorOrigin::recorder,
+                RecordingInput::microphone};
     case DevicePipelineError::Kind::movieFailed:
         return fromMovieWriter(error.movie);
     }

@@ -1,6 +1,7 @@
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 
 #include "Platform/media/ffmpeg/EncodingErrors.h"
+#include "Platform/recording/MicrophoneError.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -120,6 +121,8 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
             return Opened::failure(
                 microphoneError(DevicePipelineError::Kind::microphoneFailed, status, pipeline->m_microphoneName));
         }
+        const AVCodecParameters& format = *pipeline->m_microphone->streams[0]->codecpar;
+        pipeline->m_soundFormat = {sampleLayout(format.codec_id), format.ch_layout.nb_channels, format.sample_rate};
     }
 
     auto muxer = MovieMuxer::create(settings.moviePath, MovieMuxer::Layout::recoverable);
@@ -152,10 +155,8 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
 X11GrabPipeline::~X11GrabPipeline()
 {
     m_stopping = true;
-    if (m_soundThread.joinable())
-        m_soundThread.join();
-    for (AVPacket* packet : m_sound)
-        av_packet_free(&packet);
+    if (m_soundReader)
+        m_soundReader->stop(MicrophoneError::answerBound);
     if (m_thread.joinable()) {
         if (m_thread.get_id() == std::this_thread::get_id())
             m_thread.detach();
@@ -174,7 +175,8 @@ void X11GrabPipeline::start(DevicePipelineEvents events)
 {
     m_events = std::move(events);
     if (m_microphone)
-        m_soundThread = std::thread(&X11GrabPipeline::readSound, this);
+        m_soundReader = PulseDeviceReader::start(std::exchange(m_microphone, nullptr));
+    m_lastSoundAt = std::chrono::steady_clock::now();
     m_thread = std::thread(&X11GrabPipeline::run, this);
 }
 
@@ -212,9 +214,10 @@ void X11GrabPipeline::run()
         }
     }
     m_stopping = true;
-    if (m_soundThread.joinable())
-        m_soundThread.join();
-    // The sound of the last frames' moments, which came after them.
+    // The sound of the last frames' moments comes after them, unless the
+    // sound server hangs.
+    if (m_soundReader)
+        m_soundReader->stop(MicrophoneError::answerBound);
     encodeSoundTaken();
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
@@ -234,42 +237,27 @@ std::optional<DevicePipelineError> X11GrabPipeline::readOnce()
 
 std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
 {
+    if (!m_soundReader)
+        return std::nullopt;
     std::deque<AVPacket*> sound;
-    std::optional<DevicePipelineError> soundError = takeSound(sound);
+    const std::optional<int> ended = m_soundReader->take(sound);
+    if (!sound.empty())
+        m_lastSoundAt = std::chrono::steady_clock::now();
     for (AVPacket* packet : sound) {
         encodeSound(*packet);
         av_packet_free(&packet);
     }
-    return soundError;
-}
-
-void X11GrabPipeline::readSound()
-{
-    pthread_setname_np(pthread_self(), "PipelineSound");
-    // About a second of fragments: more waiting means the encoding thread
-    // is stuck, and the rest would be too late anyway.
-    constexpr std::size_t kMostWaiting = 50;
-    while (!m_stopping) {
-        AVPacket* packet = av_packet_alloc();
-        const int status = av_read_frame(m_microphone, packet);
-        std::lock_guard lock(m_soundMutex);
-        if (status < 0) {
-            av_packet_free(&packet);
-            m_soundError = microphoneError(DevicePipelineError::Kind::microphoneLost, status, m_microphoneName);
-            return;
-        }
-        if (m_sound.size() >= kMostWaiting)
-            av_packet_free(&packet);
-        else
-            m_sound.push_back(packet);
+    if (ended)
+        return microphoneError(DevicePipelineError::Kind::microphoneLost, *ended, m_microphoneName);
+    // A sound server that hangs keeps the stream and sends nothing more.
+    if (std::chrono::steady_clock::now() - m_lastSoundAt > MicrophoneError::answerBound) {
+        return DevicePipelineError{DevicePipelineError::Kind::microphoneStoppedAnswering,
+                                   QStringLiteral("\"%1\": the sound server gave no sound for %2 seconds")
+                                       .arg(m_microphoneName)
+                                       .arg(MicrophoneError::answerBound.count()),
+                                   {}};
     }
-}
-
-std::optional<DevicePipelineError> X11GrabPipeline::takeSound(std::deque<AVPacket*>& packets)
-{
-    std::lock_guard lock(m_soundMutex);
-    packets.swap(m_sound);
-    return m_soundError;
+    return std::nullopt;
 }
 
 void X11GrabPipeline::encodeFrame(AVPacket& packet)
@@ -294,11 +282,8 @@ void X11GrabPipeline::encodeSound(const AVPacket& packet)
 {
     if (!m_firstFrameTime)
         return;
-    const AVCodecParameters& format = *m_microphone->streams[0]->codecpar;
-    const int channels = format.ch_layout.nb_channels;
-    const AVSampleFormat layout = sampleLayout(format.codec_id);
+    const auto [layout, channels, rate] = m_soundFormat;
     const int bytesPerSample = av_get_bytes_per_sample(layout);
-    const int rate = format.sample_rate;
     if (channels <= 0 || bytesPerSample <= 0 || rate <= 0)
         return;
     const int bytesPerFrame = channels * bytesPerSample;

@@ -2,6 +2,7 @@
 
 #include "Platform/media/ffmpeg/AudioTrackEncoder.h"
 #include "Platform/media/ffmpeg/MovieMuxer.h"
+#include "Platform/media/ffmpeg/PulseDeviceReader.h"
 #include "Platform/media/ffmpeg/VideoTrackEncoder.h"
 #include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/DevicePipeline.h"
@@ -17,9 +18,10 @@ namespace orvel {
 
 // The pipeline on libavdevice: x11grab for the screen, pulse for the
 // microphone, the writer's encoders for the movie. One thread reads the
-// screen, encodes and writes; the pulse input, whose reads wait for the next
-// fragment whatever the flags say, is read on a second one that only hands
-// its packets over. The inputs stamp their packets with the wall clock in
+// screen, encodes and writes; the pulse input is read on a second one that
+// only hands its packets over (see PulseDeviceReader). A microphone that
+// gives no sound for longer than any block stopped answering: the recording
+// stops by itself. The inputs stamp their packets with the wall clock in
 // microseconds, the microphone's with the time of their first sample; the
 // movie's time line starts at the first frame.
 class X11GrabPipeline final : public DevicePipeline {
@@ -35,13 +37,11 @@ public:
 private:
     X11GrabPipeline() = default;
     void run();
-    void readSound();
-    // The sound read since the last call, or the error that ended it.
-    std::optional<DevicePipelineError> takeSound(std::deque<AVPacket*>& packets);
     // Reads the screen's next frame and the sound that came meanwhile; an
     // error when an input failed.
     std::optional<DevicePipelineError> readOnce();
-    // Encodes the sound read since the last call; the error that ended it.
+    // Encodes the sound read since the last call; the error that ended it,
+    // or that it stopped coming.
     std::optional<DevicePipelineError> encodeSoundTaken();
     void encodeFrame(AVPacket& packet);
     void encodeSound(const AVPacket& packet);
@@ -52,7 +52,16 @@ private:
     std::unique_ptr<VideoTrackEncoder> m_video;
     std::unique_ptr<AudioTrackEncoder> m_audio;
     AVFormatContext* m_screen = nullptr;
+    // Until the recording starts; then the reader's.
     AVFormatContext* m_microphone = nullptr;
+    std::shared_ptr<PulseDeviceReader> m_soundReader;
+    // The layout of the samples in the microphone's packets.
+    struct SoundFormat {
+        AVSampleFormat layout = AV_SAMPLE_FMT_NONE;
+        int channels = 0;
+        int rate = 0;
+    } m_soundFormat;
+    std::chrono::steady_clock::time_point m_lastSoundAt;
     AVPacket* m_packet = nullptr;
     DevicePipelineEvents m_events;
     std::function<void(std::uint8_t*, int, QSize)> m_drawOverFrame;
@@ -66,10 +75,6 @@ private:
     bool m_started = false;
     bool m_finished = false;
     std::atomic<bool> m_stopping = false;
-    std::mutex m_soundMutex;
-    std::deque<AVPacket*> m_sound;
-    std::optional<DevicePipelineError> m_soundError;
-    std::thread m_soundThread;
     std::thread m_thread;
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/recording/DevicePipeline.h"
 
+#include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
@@ -243,6 +244,29 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheMicrophoneGoesAway)
     EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::microphoneLost);
     EXPECT_TRUE(stopped->description().contains(QStringLiteral("Test Microphone")))
         << stopped->description().toStdString();
+}
+
+// The sound server hangs under the recording: it keeps the stream and sends
+// nothing more, and the pipeline's reads of it wait for ever. Once no sound
+// has come for longer than any block, the pipeline says that the microphone
+// stopped answering and closes what it recorded, the server still held.
+TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheSoundServerHangs)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    std::unique_ptr<testing::HeldProcess> hungServer;
+
+    std::optional<DevicePipelineError> stopped;
+    ASSERT_NO_FATAL_FAILURE(stopped = recordUntilItStopsByItself(
+                                settings(testing::PrivateSoundServer::microphoneName()), [&] {
+                                    std::this_thread::sleep_for(1s);
+                                    hungServer = std::make_unique<testing::HeldProcess>(pid_t(sound.processId()), 60s);
+                                }));
+    ASSERT_TRUE(stopped) << "the recording waits for the hung server";
+    EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::microphoneStoppedAnswering);
+    ASSERT_TRUE(hungServer);
+    EXPECT_FALSE(hungServer->releasedByTheBound()) << "the movie waited for the server";
 }
 
 TEST(DevicePipelineOffX11, FailsAsNotSupported)

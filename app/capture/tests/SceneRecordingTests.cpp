@@ -476,6 +476,10 @@ INSTANTIATE_TEST_SUITE_P(
                       "seconds"},
         LostInputCase{"soundServerEndsUnderX11grab", Loss::soundServerEnds, "recording_stopped_microphone_lost",
                       "x11grab"},
+        LostInputCase{"soundServerHangsUnderX11grab", Loss::soundServerHangs, "recording_stopped_microphone_lost",
+                      "x11grab",
+                      "The recorded microphone stopped answering: \"Test Microphone\": the sound server gave no sound "
+                      "for 5 seconds"},
         LostInputCase{"cameraUnpluggedUnderX11grab", Loss::cameraUnplugged, "recording_stopped_camera_lost",
                       "x11grab"}),
     [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
