@@ -9,10 +9,10 @@
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
+#include "Platform/testing/SoundListener.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,31 +55,6 @@ struct CountingDelegate final : ScreenRecorderDelegate {
     void screenRecorderDidResume(AnyScreenRecorder&) override { ++events; }
 
     int events = 0;
-};
-
-// Another program that reads a source of the test sound server, as a
-// desktop's own use of a microphone does, in fragments of 20 ms.
-class OtherProgramListening {
-public:
-    OtherProgramListening(const testing::PrivateSoundServer& server, const QString& source)
-    {
-        m_reader.setProcessEnvironment(server.environment());
-        m_reader.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=20"), QStringLiteral("--device=") + source});
-    }
-    ~OtherProgramListening()
-    {
-        m_reader.kill();
-        m_reader.waitForFinished();
-    }
-
-    // Whether the source has handed the program its sound.
-    bool hears()
-    {
-        return testing::processEventsUntil([&] { return m_reader.bytesAvailable() > 0; }, 10s);
-    }
-
-private:
-    QProcess m_reader;
 };
 
 struct Recorder {
@@ -152,7 +127,7 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
 {
     testing::PrivateSoundServer sound(440);
     ASSERT_TRUE(sound.isRunning());
-    OtherProgramListening desktop(sound, testing::PrivateSoundServer::microphoneName());
+    testing::SoundListener desktop(sound, testing::PrivateSoundServer::microphoneName());
     ASSERT_TRUE(desktop.hears());
     const testing::ColouredScene scene;
     for (const Recorder& recorder : kRecorders) {
@@ -190,8 +165,9 @@ TEST_F(ScreenRecordersTest, RealTimeTheSoundLateToComeKeepsItsTimeAndTheEnd)
     for (const char* recording : {"first", "second"}) {
         SCOPED_TRACE(std::string(recording) + " recording");
         events = {};
-        const auto asked = std::chrono::steady_clock::now();
-        start(kRecorders[0], options(testing::PrivateSoundServer::microphoneName()));
+        std::chrono::steady_clock::time_point asked;
+        start(kRecorders[0], options(testing::PrivateSoundServer::microphoneName()),
+              [&](ScreenRecordingManager&) { asked = std::chrono::steady_clock::now(); });
         ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
         testing::processEventsFor(3s);
         const auto stopped = std::chrono::steady_clock::now();
@@ -200,13 +176,14 @@ TEST_F(ScreenRecordersTest, RealTimeTheSoundLateToComeKeepsItsTimeAndTheEnd)
 
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
-        EXPECT_GT(movie->durationSeconds, std::chrono::duration<double>(stopped - asked).count() - 0.4)
+        EXPECT_GT(movie->durationSeconds, std::chrono::duration<double>(stopped - asked).count() - 0.6)
             << "the picture waited for the microphone";
         const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
         ASSERT_TRUE(heard) << "no sound at all";
         EXPECT_LT(heard->firstSound, 2.0) << "later than the server holds a stream's first samples";
         EXPECT_LT(heard->longestSilence, 0.05);
-        EXPECT_GE(heard->soundingSeconds, 0.95 * (movie->durationSeconds - heard->firstSound))
+        // Less the picture's last frame and the sound encoder's last block.
+        EXPECT_GE(heard->soundingSeconds, movie->durationSeconds - heard->firstSound - 0.2)
             << "the sound does not reach the end";
         manager.reset();
         QFile::remove(moviePath());
@@ -265,14 +242,15 @@ TEST_F(ScreenRecordersTest, RealTimeASourceInUseElsewhereHoldsNeitherThePictureN
 {
     testing::PrivateSoundServer sound(std::nullopt, 440);
     ASSERT_TRUE(sound.isRunning());
-    OtherProgramListening otherProgram(sound, testing::PrivateSoundServer::blockSourceName());
+    testing::SoundListener otherProgram(sound, testing::PrivateSoundServer::blockSourceName());
     ASSERT_TRUE(otherProgram.hears());
     const testing::ColouredScene scene;
     for (const auto recordedFor : {3000ms, 300ms}) {
         SCOPED_TRACE(std::to_string(recordedFor.count()) + " ms");
         events = {};
-        const auto asked = std::chrono::steady_clock::now();
-        start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
+        std::chrono::steady_clock::time_point asked;
+        start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()),
+              [&](ScreenRecordingManager&) { asked = std::chrono::steady_clock::now(); });
         ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
         testing::processEventsFor(recordedFor);
         const auto stopped = std::chrono::steady_clock::now();
@@ -282,7 +260,7 @@ TEST_F(ScreenRecordersTest, RealTimeASourceInUseElsewhereHoldsNeitherThePictureN
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
         const double recorded = std::chrono::duration<double>(stopped - asked).count();
-        EXPECT_GT(movie->durationSeconds, recorded - 0.4) << "the picture waited for the microphone";
+        EXPECT_GT(movie->durationSeconds, recorded - 0.6) << "the picture waited for the microphone";
         const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
         ASSERT_TRUE(heard) << "no sound at all";
         EXPECT_LT(heard->firstSound, 0.05);

@@ -24,6 +24,7 @@
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/SoundListener.h"
 
 #include <QCryptographicHash>
 #include <QDBusConnection>
@@ -304,6 +305,12 @@ protected:
         });
     }
 
+    // Another program that listens to the microphone, as a desktop's own use does.
+    testing::SoundListener listeningToTheMicrophone() const
+    {
+        return testing::SoundListener(m_sound, testing::PrivateSoundServer::microphoneName());
+    }
+
     static QString libraryFolder()
     {
         return QDir(qEnvironmentVariable("XDG_PICTURES_DIR")).filePath(QStringLiteral("Orvel"));
@@ -374,9 +381,12 @@ TEST_F(RecordingRoadTest, SignedOutTheAreaWithItsArrowIsRecordedUntilTheStopKey)
 }
 
 // The first recording of a fresh home has the sound of the microphone that
-// the toolbar's key switched on, as the toolbar shows it at the record press.
+// the toolbar's key switched on, as the toolbar shows it at the record press,
+// from its first moment: a microphone in use gives its sound at once.
 TEST_F(RecordingRoadTest, AFreshHomesFirstRecordingHearsTheMicrophoneItsKeySwitchedOn)
 {
+    testing::SoundListener desktop = listeningToTheMicrophone();
+    ASSERT_TRUE(desktop.hears());
     QString movie;
     ASSERT_NO_FATAL_FAILURE(recordWithTheMicrophoneOn(movie));
     ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
