@@ -115,10 +115,12 @@ protected:
     void startManager()
     {
         m_manager = std::make_shared<OCRItemsManager>();
-        m_statusSubscription = m_manager->itemsProcessingStatus().sink([this](const OCRProcessingStatus& status) {
-            std::lock_guard lock(m_mutex);
-            if (m_statuses.isEmpty() || !(m_statuses.last() == status))
-                m_statuses.append(status);
+        // The statuses come on the index's queue, and one may be on its way
+        // while the test ends: what they go into outlives the test.
+        m_statusSubscription = m_manager->itemsProcessingStatus().sink([seen = m_seen](const OCRProcessingStatus& status) {
+            std::lock_guard lock(seen->mutex);
+            if (seen->statuses.isEmpty() || !(seen->statuses.last() == status))
+                seen->statuses.append(status);
         });
     }
 
@@ -155,15 +157,15 @@ protected:
     {
         return processEventsUntil(
             [&] {
-                std::lock_guard lock(m_mutex);
-                return m_statuses.size() > 1 && m_statuses.last() == OCRProcessingStatus{0, 0};
+                std::lock_guard lock(m_seen->mutex);
+                return m_seen->statuses.size() > 1 && m_seen->statuses.last() == OCRProcessingStatus{0, 0};
             },
             std::chrono::seconds(60));
     }
     QList<OCRProcessingStatus> statuses() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_statuses;
+        std::lock_guard lock(m_seen->mutex);
+        return m_seen->statuses;
     }
 
     // Made before the services: no capture or index file an earlier test
@@ -171,8 +173,11 @@ protected:
     const FreshHome m_home;
     LibraryServices m_services;
     std::shared_ptr<OCRItemsManager> m_manager;
-    mutable std::mutex m_mutex;
-    QList<OCRProcessingStatus> m_statuses;
+    struct SeenStatuses {
+        std::mutex mutex;
+        QList<OCRProcessingStatus> statuses;
+    };
+    const std::shared_ptr<SeenStatuses> m_seen = std::make_shared<SeenStatuses>();
     Cancellable m_statusSubscription;
 };
 
