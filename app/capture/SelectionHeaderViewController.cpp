@@ -7,6 +7,7 @@
 #include "OrvelUI/images/PictureFiles.h"
 #include "OrvelUI/images/SharedIcons.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 #include <utility>
@@ -38,11 +39,27 @@ void SelectionHeaderViewController::updatePinButton()
     m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize, 1.0, QColor()}, [&] { return PictureFiles::icon(pinPicture); }));
     m_pinButton->setIconSize(pinButtonSize);
     m_pinButton->setGeometry(pinButtonFrame(size()));
+    updatePinPlate();
+    connect(m_pinButton, &QPushButton::clicked, this, &SelectionHeaderViewController::pinButtonPressed);
+    m_pinButton->show();
+}
+
+void SelectionHeaderViewController::updatePinPlate()
+{
+    if (!m_pinButton)
+        return;
     m_pinButton->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; border-radius: %1px; background: %2; }")
                                    .arg(SatelliteWindow::plateRadius)
                                    .arg(SatelliteWindow::plateColour(isDarkAppearance(*this)).name(QColor::HexArgb)));
-    connect(m_pinButton, &QPushButton::clicked, this, &SelectionHeaderViewController::pinButtonPressed);
-    m_pinButton->show();
+}
+
+void SelectionHeaderViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The header is kept from one capture to the next, while the desktop may
+    // switch between light and dark; its plate goes with the size control's.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updatePinPlate();
 }
 
 QRect SelectionHeaderViewController::pinButtonFrame(const QSize& headerSize)

@@ -54,8 +54,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The pin button's plate in the colour of the palette's look.
+    void updatePinPlate();
     void pinButtonPressed();
 
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};

@@ -10,6 +10,7 @@
 #include "OrvelUI/images/SharedIcons.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -49,14 +50,7 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
     resize(controlSize);
     m_sizeControlButton->setFlat(true);
     addOnePercentColorBackground(*m_sizeControlButton);
-    // The symbol's colour is chosen once, for the look the control is made in.
-    const QColor symbolColour = isDarkAppearance(*this) ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.8f);
-    const QString symbolPath = QStringLiteral(":/capture/aspect-ratio.png");
-    const qreal density = devicePixelRatioF();
-    m_sizeControlButton->setIcon(SharedIcons::icon({symbolPath, buttonSize, density, symbolColour}, [&] {
-        const QPixmap symbol = PictureFiles::icon(symbolPath).pixmap(buttonSize, density);
-        return QIcon(withShadow(tint(symbol, symbolColour)));
-    }));
+    updateSymbol();
     m_sizeControlButton->setIconSize(buttonSize);
     m_sizeControlButton->setGeometry(centred(buttonSize, rect()));
     connect(m_sizeControlButton, &QPushButton::clicked, this, &SizeControlViewController::handleSizeButton);
@@ -83,6 +77,27 @@ void SizeControlViewController::clearForNextCapture()
         m_openMenu->close();
     setSizeControlEnabled(true);
     m_fade.showAtOnce();
+}
+
+void SizeControlViewController::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The control is kept from one capture to the next, while the desktop
+    // may switch between light and dark: the plate is painted in the look of
+    // the moment, and the symbol follows it.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        updateSymbol();
+}
+
+void SizeControlViewController::updateSymbol()
+{
+    const QColor symbolColour = isDarkAppearance(*this) ? QColor(Qt::white) : QColor::fromRgbF(0, 0, 0, 0.8f);
+    const QString symbolPath = QStringLiteral(":/capture/aspect-ratio.png");
+    const qreal density = devicePixelRatioF();
+    m_sizeControlButton->setIcon(SharedIcons::icon({symbolPath, buttonSize, density, symbolColour}, [&] {
+        const QPixmap symbol = PictureFiles::icon(symbolPath).pixmap(buttonSize, density);
+        return QIcon(withShadow(tint(symbol, symbolColour)));
+    }));
 }
 
 void SizeControlViewController::paintEvent(QPaintEvent*)

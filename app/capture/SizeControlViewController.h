@@ -24,7 +24,7 @@ public:
     virtual void sizeControlDidSelectPreset(SelectionPresetType preset) = 0;
 };
 
-// The small button inside the selection's top right corner: it opens the
+// The small button beside the selection's top right corner: it opens the
 // menu of selection presets, with the current one checked, and reports the
 // chosen one.
 class SizeControlViewController final : public QWidget {
@@ -57,8 +57,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The button's symbol in the colour of the palette's look.
+    void updateSymbol();
     void handleSizeButton();
     void presetSelected(SelectionPresetType preset);
 

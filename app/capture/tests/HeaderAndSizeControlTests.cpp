@@ -2,11 +2,15 @@
 #include "app/capture/SizeControlViewController.h"
 #include "app/core/settings/Settings.h"
 #include "app/testing/SettingsAsFound.h"
+#include "app/controls/tests/ControlTestSupport.h"
+
+#include "OrvelUI/appearance/Appearance.h"
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -148,6 +152,49 @@ TEST_F(SatelliteWindowsTest, TheSizeControlOffersThePresetsWithTheCurrentOneChec
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Preset selected = p_9_16\n");
     EXPECT_EQ(m_scene.presets, std::vector{SelectionPresetType::p_9_16});
     menu->close();
+}
+
+// The size control and the header are kept from one capture to the next,
+// while the desktop may switch between light and dark: the control's symbol
+// stands out from its plate in either look, and the pin's plate goes with
+// the control's.
+TEST_F(SatelliteWindowsTest, TheControlsFollowTheDesktopBetweenLightAndDark)
+{
+    struct PaletteAsFound {
+        const QPalette palette = QApplication::palette();
+        ~PaletteAsFound() { QApplication::setPalette(palette); }
+    } paletteAsFound;
+    QApplication::setPalette(testing::lightPalette());
+    m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
+    const auto sizeControl = SizeControlWindowController::make();
+    const auto header = SelectionHeaderWindowController::make();
+    SizeControlViewController* control = sizeControl->contentViewController();
+    ASSERT_NE(header->contentViewController()->pinButton(), nullptr);
+    sizeControl->window()->setGeometry(QRect(467, 105, 28, 28));
+    header->window()->setGeometry(QRect(100, 64, 400, 28));
+    for (QWidget* window : {sizeControl->window(), header->window()}) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        QApplication::setPalette(dark ? testing::darkPalette() : testing::lightPalette());
+        // The widgets hear of the application's palette through the event loop.
+        ASSERT_TRUE(testing::processEventsUntil([&] { return isDarkAppearance(*control) == dark; }));
+        testing::processEventsFor(std::chrono::milliseconds(50));
+
+        const QImage shown = control->grab().toImage();
+        const int symbol = shown.pixelColor(control->sizeControlButton()->geometry().center()).lightness();
+        const int plate = shown.pixelColor(1, SizeControlViewController::controlSize.height() / 2).lightness();
+        if (dark)
+            EXPECT_GT(symbol, plate + 100) << "a light symbol on the dark plate";
+        else
+            EXPECT_LT(symbol, plate - 100) << "a dark symbol on the light plate";
+
+        const QImage pin = header->contentViewController()->pinButton()->grab().toImage();
+        EXPECT_NEAR(pin.pixelColor(2, 13).lightness(), plate, 8) << "the pin's plate is the control's";
+    }
 }
 
 TEST_F(SatelliteWindowsTest, ADisabledSizeControlOpensNoMenu)
