@@ -3,6 +3,7 @@
 #include "app/core/utilities/LatencyMarks.h"
 
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/recording/PausedSpans.h"
 
 #include <QDateTime>
 
@@ -32,16 +33,11 @@ constexpr std::chrono::seconds kSoundKeptBeforeTheFirstFrame{1};
 // count as following it: the nanoseconds each buffer's length rounds away.
 constexpr std::chrono::milliseconds kBufferJoin{1};
 
-// The count of the buffer's samples taken before the time, rounded up: the
-// sample after them was taken at the time or later.
+// The count of the buffer's samples taken before the time.
 qsizetype samplesBefore(const AudioBuffer& buffer, HostTime time)
 {
     const qsizetype samples = buffer.samples.size() / (qsizetype(sizeof(float)) * buffer.channels);
-    const std::int64_t early = (time - buffer.presentationTime).count();
-    if (early <= 0)
-        return 0;
-    const std::int64_t before = (early * buffer.sampleRate + 999'999'999) / 1'000'000'000;
-    return qsizetype(std::min<std::int64_t>(before, samples));
+    return qsizetype(samplesTakenBefore(buffer.presentationTime, samples, buffer.sampleRate, time));
 }
 
 // The part of the buffer captured from the time on; none when the buffer
