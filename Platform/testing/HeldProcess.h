@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,11 +17,19 @@ namespace orvel::testing {
 // latest, the bound has passed: a call that waits for the process then
 // returns once the bound lets it go, and says so, where a wall-clock limit
 // on the call would fail on a slow machine. Any thread.
+// A process id that names no one process (0 is the caller's own process
+// group, a negative one a whole group or every process) is held not at all,
+// as is one that can't be stopped: the test fails there, rather than
+// stopping itself or others.
 class HeldProcess {
 public:
     HeldProcess(pid_t process, std::chrono::milliseconds bound) : m_process(process)
     {
-        ::kill(m_process, SIGSTOP);
+        m_held = m_process > 0 && ::kill(m_process, SIGSTOP) == 0;
+        if (!m_held) {
+            ADD_FAILURE() << "process " << m_process << " can't be held";
+            return;
+        }
         m_bound = std::thread([this, bound] {
             std::unique_lock lock(m_mutex);
             if (!m_ended.wait_for(lock, bound, [this] { return m_releasing; }))
@@ -34,10 +44,14 @@ public:
             m_releasing = true;
         }
         m_ended.notify_all();
-        m_bound.join();
+        if (m_bound.joinable())
+            m_bound.join();
     }
     HeldProcess(const HeldProcess&) = delete;
     HeldProcess& operator=(const HeldProcess&) = delete;
+
+    // Whether the process was stopped.
+    bool isHeld() const { return m_held; }
 
     // Whether the bound passed while the process was held: whatever waited
     // for it waited that long.
@@ -49,6 +63,7 @@ public:
 
 private:
     const pid_t m_process;
+    bool m_held = false;
     mutable std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_releasing = false;

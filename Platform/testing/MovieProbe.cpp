@@ -184,11 +184,11 @@ void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize)
     EXPECT_EQ(movie.audioSampleRate, 16000);
 }
 
-void expectUnbrokenSoundOver(const QString& path, double seconds)
+void expectUnbrokenSoundOver(const QString& path, double recordedSeconds)
 {
     const std::optional<ProbedMovie> movie = probeMovie(path);
     ASSERT_TRUE(movie);
-    EXPECT_NEAR(movie->durationSeconds, seconds, 0.6);
+    EXPECT_NEAR(movie->durationSeconds, recordedSeconds, 0.6);
     const std::optional<MovieSound> heard = movieSound(path);
     ASSERT_TRUE(heard) << "no sound at all";
     EXPECT_LT(heard->longestSilence, 0.1) << "sound left out around the pause";

@@ -49,10 +49,11 @@ std::optional<MovieSound> movieSound(const QString& path);
 // The tracks of every recording: H.264 of the size, and AAC, mono, 16 kHz.
 void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize);
 
-// The movie lasts about the seconds, its longer track deciding, and its sound
-// has no break between its first loud sample and its last: what a pause cut
-// out of a recording leaves.
-void expectUnbrokenSoundOver(const QString& path, double seconds);
+// The movie lasts about the seconds that the test saw it record (measured on
+// its clock, as a busy machine stretches every step), its longer track
+// deciding, and its sound has no break between its first loud sample and its
+// last: what a pause cut out of a recording leaves.
+void expectUnbrokenSoundOver(const QString& path, double recordedSeconds);
 
 // A recording of the coloured scene while the test sound server plays its
 // 440 Hz tone: the scene at one second, the tone loudest from 0.8 to 1.8 s.

@@ -40,27 +40,64 @@ protected:
 
     QString moviePath() const { return m_folder.filePath(QStringLiteral("recording.mp4")); }
 
-    // Runs the pipeline from its start: the actions in turn, each followed by
-    // its wait, then stops it; how it finished.
+    using Clock = std::chrono::steady_clock;
+
+    // When a recording's steps happened, on the test's clock.
+    struct Timeline {
+        Clock::time_point started;
+        std::vector<Clock::time_point> steps;
+        Clock::time_point stopped;
+
+        static double seconds(Clock::time_point from, Clock::time_point to)
+        {
+            return std::chrono::duration<double>(to - from).count();
+        }
+        // The seconds from the first frame to the stop, less those from step
+        // `paused` to step `resumed` when given: what the movie holds,
+        // however late a busy machine ran each step.
+        double recorded(std::optional<std::pair<std::size_t, std::size_t>> pause = std::nullopt) const
+        {
+            const double whole = seconds(started, stopped);
+            return pause ? whole - seconds(steps.at(pause->first), steps.at(pause->second)) : whole;
+        }
+    };
+
+    // Runs the pipeline from its first frame: the actions in turn, each
+    // followed by its wait, then stops it; how it finished, and when each
+    // step came.
     Result<void, DevicePipelineError> record(DevicePipeline& pipeline,
-                                             const std::vector<std::pair<std::function<void()>, std::chrono::milliseconds>>& steps)
+                                             const std::vector<std::pair<std::function<void()>, std::chrono::milliseconds>>& steps,
+                                             Timeline* timeline = nullptr)
     {
-        std::promise<void> started;
+        std::promise<Clock::time_point> started;
         std::promise<Result<void, DevicePipelineError>> finished;
-        pipeline.start({[&] { started.set_value(); },
+        pipeline.start({[&] { started.set_value(Clock::now()); },
                         [](DevicePipelineError error) { ADD_FAILURE() << error.description().toStdString(); },
                         [&](Result<void, DevicePipelineError> result) { finished.set_value(std::move(result)); }});
+        const auto failure = [](const char* why) {
+            return Result<void, DevicePipelineError>::failure(
+                {DevicePipelineError::Kind::movieFailed, {}, {MovieWriterError::Kind::writeFailed, QString::fromLatin1(why)}});
+        };
+        auto firstFrame = started.get_future();
+        if (firstFrame.wait_for(20s) != std::future_status::ready) {
+            pipeline.stop();
+            finished.get_future().wait_for(20s);
+            return failure("no frame was taken into the movie");
+        }
+        Timeline seen{firstFrame.get(), {}, {}};
         for (const auto& [action, wait] : steps) {
+            seen.steps.push_back(Clock::now());
             if (action)
                 action();
             std::this_thread::sleep_for(wait);
         }
-        EXPECT_EQ(started.get_future().wait_for(0s), std::future_status::ready) << "no frame was taken into the movie";
+        seen.stopped = Clock::now();
         pipeline.stop();
+        if (timeline)
+            *timeline = seen;
         auto verdict = finished.get_future();
         if (verdict.wait_for(20s) != std::future_status::ready)
-            return Result<void, DevicePipelineError>::failure(
-                {DevicePipelineError::Kind::movieFailed, {}, {MovieWriterError::Kind::writeFailed, QStringLiteral("never finished")}});
+            return failure("never finished");
         return verdict.get();
     }
 
@@ -111,18 +148,20 @@ TEST_F(DevicePipelineTest, RealTimeRecordsTheRectangleAndTheMicrophone)
         settings(testing::PrivateSoundServer::microphoneName()));
     ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
 
-    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{nullptr, 2s}});
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{nullptr, 2s}}, &timeline);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
 
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
     testing::expectRecordingTracks(*movie, kRecorded.size());
-    EXPECT_GE(movie->durationSeconds, 1.8);
+    EXPECT_GE(movie->durationSeconds, timeline.recorded() - 0.2);
     testing::expectTheSceneAndTheTone(moviePath());
 }
 
 // Four seconds, the middle two of them paused: the movie is two seconds
-// long, and holds the frames of those two only.
+// long, as long as the test saw it record unpaused, and holds the frames of
+// those two only.
 TEST_F(DevicePipelineTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
 {
     const testing::ColouredScene scene;
@@ -130,14 +169,16 @@ TEST_F(DevicePipelineTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
     ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
     DevicePipeline& recording = *pipeline.value();
 
-    const Result<void, DevicePipelineError> finished
-        = record(recording, {{nullptr, 1s}, {[&] { recording.pause(); }, 2s}, {[&] { recording.resume(); }, 1s}});
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(
+        recording, {{nullptr, 1s}, {[&] { recording.pause(); }, 2s}, {[&] { recording.resume(); }, 1s}}, &timeline);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
 
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
-    EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
-    EXPECT_LE(movie->videoFrames, 2.4 * 30);
+    const double unpaused = timeline.recorded(std::pair{1, 2});
+    EXPECT_NEAR(movie->durationSeconds, unpaused, 0.4);
+    EXPECT_LE(movie->videoFrames, (unpaused + 0.4) * 30);
 }
 
 // A source that hands its sound over in blocks brings the sound of the
@@ -154,11 +195,13 @@ TEST_F(DevicePipelineTest, RealTimeAPauseCutsOnlyTheSoundCapturedInItFromASource
     ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
     DevicePipeline& recording = *pipeline.value();
 
+    Timeline timeline;
     const Result<void, DevicePipelineError> finished = record(
-        recording, {{nullptr, 2500ms}, {[&] { recording.pause(); }, 2s}, {[&] { recording.resume(); }, 2500ms}});
+        recording, {{nullptr, 2500ms}, {[&] { recording.pause(); }, 2s}, {[&] { recording.resume(); }, 2500ms}},
+        &timeline);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
     // Sound of the pause would make the movie longer.
-    testing::expectUnbrokenSoundOver(moviePath(), 5.0);
+    testing::expectUnbrokenSoundOver(moviePath(), timeline.recorded(std::pair{1, 2}));
 }
 
 TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
@@ -262,6 +305,7 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheSoundServerHangs)
                                 settings(testing::PrivateSoundServer::microphoneName()), [&] {
                                     std::this_thread::sleep_for(1s);
                                     hungServer = std::make_unique<testing::HeldProcess>(pid_t(sound.processId()), 60s);
+                                    ASSERT_TRUE(hungServer->isHeld());
                                 }));
     ASSERT_TRUE(stopped) << "the recording waits for the hung server";
     EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::microphoneStoppedAnswering);
