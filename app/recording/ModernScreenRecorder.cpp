@@ -174,19 +174,24 @@ void ModernScreenRecorder::abort(std::function<void()> completion)
 
 void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError>)> completion)
 {
-    if (m_finishing) {
-        // The movie is being closed already; its verdict goes to the first caller.
-        m_mainQueue.async([completion = std::move(completion)] { completion(Result<void, RecordingError>::success()); });
+    // An abort while a stop closes the movie (an input went away as the stop
+    // waited for the last sound) takes the verdict over, as the capture
+    // stopped by itself: its completion, not the stop's, runs once the movie
+    // is closed whole, and the scene places it and says why it ended.
+    if (m_closedMovie) {
+        m_mainQueue.async([completion = std::move(completion), closed = *m_closedMovie] { completion(closed); });
         return;
     }
-    m_finishing = true;
+    m_whenMovieClosed = std::move(completion);
+    if (std::exchange(m_finishing, true))
+        return;
     // The picture ends where the stop was asked for. Also a stream that
     // stopped by itself: stopping it again costs nothing, and after it no
     // frame reaches the output while the movie closes.
     m_parts.stream->stop();
     // Without any frame the writer finds nothing recorded, wherever the end.
     const HostTime end = m_parts.streamOutput->latestVideoSampleTime().value_or(hostClockNow());
-    auto closeMovie = [this, end, completion = std::move(completion)] { closeMovieAt(end, completion); };
+    auto closeMovie = [this, end] { closeMovieAt(end); };
     if (!m_parts.audioRecorder->isRunning()) {
         closeMovie();
         return;
@@ -203,14 +208,17 @@ void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError
     MainQueue::asyncAfter(longestWaitForTheSoundAtTheEnd, [queue, closeOnce] { queue.async(closeOnce); });
 }
 
-void ModernScreenRecorder::closeMovieAt(HostTime end, const std::function<void(Result<void, RecordingError>)>& completion)
+void ModernScreenRecorder::closeMovieAt(HostTime end)
 {
     m_parts.audioRecorder->stop();
     m_parts.streamOutput->settleSound();
-    m_parts.writer->finish(end, [queue = m_mainQueue.handle(), completion](Result<void, MovieWriterError> finished) {
-        queue.async([completion, finished] {
-            completion(finished.isFailure() ? Result<void, RecordingError>::failure(RecordingError::fromMovieWriter(finished.error()))
-                                            : Result<void, RecordingError>::success());
+    m_parts.writer->finish(end, [this, queue = m_mainQueue.handle()](Result<void, MovieWriterError> finished) {
+        queue.async([this, finished] {
+            m_closedMovie = finished.isFailure()
+                ? Result<void, RecordingError>::failure(RecordingError::fromMovieWriter(finished.error()))
+                : Result<void, RecordingError>::success();
+            if (const auto closed = std::exchange(m_whenMovieClosed, {}))
+                closed(*m_closedMovie);
         });
     });
 }

@@ -66,9 +66,9 @@ private:
     void startFrames();
     // Ends the frames, then, once the microphone's sound has caught up with
     // them, the microphone and the movie; the movie's verdict comes on the
-    // main thread.
+    // main thread, to the last caller.
     void finish(std::function<void(Result<void, RecordingError>)> completion);
-    void closeMovieAt(HostTime end, const std::function<void(Result<void, RecordingError>)>& completion);
+    void closeMovieAt(HostTime end);
     void report(std::function<void(ScreenRecorderDelegate&)> event);
 
     const ModernScreenRecorderInput m_input;
@@ -76,6 +76,9 @@ private:
     ScreenRecorderDelegate* m_delegate = nullptr;
     ScreenRecorderState m_state = ScreenRecorderState::notRecording;
     bool m_finishing = false;
+    // Who hears the movie's verdict once it is closed, and the verdict then.
+    std::function<void(Result<void, RecordingError>)> m_whenMovieClosed;
+    std::optional<Result<void, RecordingError>> m_closedMovie;
     GuardedMainQueue m_mainQueue;
 };
 

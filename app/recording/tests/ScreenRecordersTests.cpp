@@ -62,6 +62,33 @@ struct Recorder {
 };
 const Recorder kRecorders[] = {{"stream"}, {"x11grab"}};
 
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+// How long a movie may last, measured in the run that made it: from the
+// moment the start was asked for, or at least from the moment its news came,
+// to the stop, less the paused span. A busy machine stretches the run, not
+// the check.
+struct MeasuredSpan {
+    double atMost;
+    double atLeast;
+};
+
+// A frame's time and the sound encoder's last block either side.
+constexpr double kMovieEdges = 0.2;
+
+// Twice the time between the movie's frames: how far from the news of its
+// start and from its stop the picture may begin and end, on a machine busy
+// enough to take its frames that far apart.
+double framesApartTwice(const testing::ProbedMovie& movie)
+{
+    return movie.videoFrames > 1 ? 2 * movie.videoSeconds / (movie.videoFrames - 1) : movie.videoSeconds;
+}
+
 class ScreenRecordersTest : public ::testing::Test {
 protected:
     RecordingOptions options(std::optional<QString> microphone) const
@@ -114,6 +141,33 @@ protected:
             << "the recording never finished";
     }
 
+    // Records from the microphone for a while, paused for a while, then for
+    // a while more, and waits for the movie's verdict; what the movie can
+    // span as this run measured it.
+    MeasuredSpan recordWithAPause(const Recorder& recorder, const QString& microphone,
+        std::chrono::milliseconds before, std::chrono::milliseconds paused, std::chrono::milliseconds after)
+    {
+        const Clock::time_point asked = Clock::now();
+        start(recorder, options(microphone));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return events.started; }, 30s)) << "never started";
+        const Clock::time_point started = Clock::now();
+        testing::processEventsFor(before);
+        const Clock::time_point pausing = Clock::now();
+        manager->pause();
+        const Clock::time_point pausedAt = Clock::now();
+        testing::processEventsFor(paused);
+        const Clock::time_point resuming = Clock::now();
+        manager->resume();
+        const Clock::time_point resumedAt = Clock::now();
+        testing::processEventsFor(after);
+        const Clock::time_point stopping = Clock::now();
+        manager->stop();
+        EXPECT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); },
+            ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 30s)) << "the recording never finished";
+        return {secondsOf(pausedAt - asked) + secondsOf(stopping - resuming),
+            secondsOf(pausing - started) + secondsOf(stopping - resumedAt)};
+    }
+
     HeardEvents events;
     std::unique_ptr<ScreenRecordingManager> manager;
 
@@ -133,9 +187,12 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
     for (const Recorder& recorder : kRecorders) {
         SCOPED_TRACE(recorder.variable);
         events = {};
+        const Clock::time_point asked = Clock::now();
         start(recorder, options(testing::PrivateSoundServer::microphoneName()));
         ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        const Clock::time_point started = Clock::now();
         testing::processEventsFor(2s);
+        const Clock::time_point stopping = Clock::now();
         stopAndFinish();
         ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
         EXPECT_EQ(events.finished->value(), moviePath());
@@ -143,7 +200,8 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
         testing::expectRecordingTracks(*movie, kRecorded.size());
-        EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
+        EXPECT_LE(movie->durationSeconds, secondsOf(stopping - asked) + kMovieEdges);
+        EXPECT_GE(movie->durationSeconds, secondsOf(stopping - started) - framesApartTwice(*movie) - kMovieEdges);
         testing::expectTheSceneAndTheTone(moviePath());
         manager.reset();
         QFile::remove(moviePath());
@@ -195,13 +253,13 @@ TEST_F(ScreenRecordersTest, RealTimeASourceThatGivesItsSoundInBlocksIsHeardThrou
     testing::PrivateSoundServer sound(std::nullopt, 440);
     ASSERT_TRUE(sound.isRunning());
     const testing::ColouredScene scene;
-    std::chrono::steady_clock::time_point starting;
+    Clock::time_point starting;
     start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()),
-        [&](ScreenRecordingManager&) { starting = std::chrono::steady_clock::now(); });
+        [&](ScreenRecordingManager&) { starting = Clock::now(); });
     ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = Clock::now();
     testing::processEventsFor(4500ms);
-    const auto asked = std::chrono::steady_clock::now();
+    const auto asked = Clock::now();
     {
         // No next block comes while the server is held: a stop that waited
         // for one would return only once the bound let the server go.
@@ -216,12 +274,11 @@ TEST_F(ScreenRecordersTest, RealTimeASourceThatGivesItsSoundInBlocksIsHeardThrou
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
     // The picture began after the start was asked for, and before its news
-    // came, however late a busy machine hands that over.
-    const auto seconds = [](std::chrono::steady_clock::duration span) {
-        return std::chrono::duration<double>(span).count();
-    };
-    EXPECT_LT(movie->durationSeconds, seconds(asked - starting) + 0.4) << "the picture ran on past the stop";
-    EXPECT_GT(movie->durationSeconds, seconds(asked - started) - 0.6);
+    // came, however late a busy machine hands that over, and it ends with the
+    // last frame taken before the stop: as far before it as the frames came
+    // apart in this movie.
+    EXPECT_LT(movie->durationSeconds, secondsOf(asked - starting) + kMovieEdges) << "the picture ran on past the stop";
+    EXPECT_GT(movie->durationSeconds, secondsOf(asked - started) - framesApartTwice(*movie) - kMovieEdges);
     const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
     ASSERT_TRUE(heard) << "no sound at all";
     EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds)
@@ -244,10 +301,13 @@ TEST_F(ScreenRecordersTest, RealTimeASourceInUseElsewhereHoldsNeitherThePictureN
     for (const auto recordedFor : {3000ms, 300ms}) {
         SCOPED_TRACE(std::to_string(recordedFor.count()) + " ms");
         events = {};
+        // Held until the news of the start, however long a busy machine
+        // takes: a start that waited for the microphone would come only once
+        // the bound let the server go.
         std::optional<testing::HeldProcess> heldServer;
         start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()),
-              [&](ScreenRecordingManager&) { heldServer.emplace(pid_t(sound.processId()), 4s); });
-        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+              [&](ScreenRecordingManager&) { heldServer.emplace(pid_t(sound.processId()), 60s); });
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 90s)) << "never started";
         ASSERT_TRUE(heldServer);
         EXPECT_FALSE(heldServer->releasedByTheBound()) << "the picture waited for the microphone";
         heldServer.reset();
@@ -274,23 +334,18 @@ TEST_F(ScreenRecordersTest, RealTimePauseCutsThePausedSpanOutOfTheMovie)
     for (const Recorder& recorder : kRecorders) {
         SCOPED_TRACE(recorder.variable);
         events = {};
-        start(recorder, options(testing::PrivateSoundServer::microphoneName()));
-        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
-        testing::processEventsFor(1s);
-        manager->pause();
-        testing::processEventsFor(2s);
-        manager->resume();
-        testing::processEventsFor(1s);
-        stopAndFinish();
+        const MeasuredSpan span = recordWithAPause(recorder, testing::PrivateSoundServer::microphoneName(), 1s, 2s, 1s);
         ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
         EXPECT_EQ(events.pauses, 1);
 
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
         ASSERT_TRUE(movie);
         EXPECT_EQ(movie->audioCodec, QStringLiteral("aac"));
-        // The longer track decides: sound of the pause would make it four.
-        EXPECT_NEAR(movie->durationSeconds, 2.0, 0.4);
-        EXPECT_LE(movie->videoFrames, 2.4 * 30);
+        // The longer track decides: sound of the pause would make it as long
+        // as the whole run.
+        EXPECT_LE(movie->durationSeconds, span.atMost + kMovieEdges);
+        EXPECT_GE(movie->durationSeconds, span.atLeast - framesApartTwice(*movie) - kMovieEdges);
+        EXPECT_LE(movie->videoFrames, (span.atMost + kMovieEdges) * 30);
         manager.reset();
         QFile::remove(moviePath());
     }
@@ -305,25 +360,53 @@ TEST_F(ScreenRecordersTest, RealTimeAPauseCutsOnlyTheSoundCapturedInItFromASourc
     testing::PrivateSoundServer sound(std::nullopt, 440);
     ASSERT_TRUE(sound.isRunning());
     const testing::ColouredScene scene;
-    start(kRecorders[0], options(testing::PrivateSoundServer::blockSourceName()));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
-    testing::processEventsFor(2500ms);
-    manager->pause();
-    testing::processEventsFor(2s);
-    manager->resume();
-    testing::processEventsFor(2500ms);
-    manager->stop();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return events.finished.has_value(); },
-                                            ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 10s));
+    const MeasuredSpan span =
+        recordWithAPause(kRecorders[0], testing::PrivateSoundServer::blockSourceName(), 2500ms, 2s, 2500ms);
     ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
 
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
-    EXPECT_NEAR(movie->durationSeconds, 5.0, 0.6);
+    EXPECT_LE(movie->durationSeconds, span.atMost + kMovieEdges);
+    EXPECT_GE(movie->durationSeconds, span.atLeast - framesApartTwice(*movie) - kMovieEdges);
     const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
     ASSERT_TRUE(heard) << "no sound at all";
     EXPECT_LT(heard->longestSilence, 0.1) << "sound left out around the pause";
     EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds);
+}
+
+// An input that goes away while a stop closes the movie (the sound server
+// stops answering as the stop waits for the last sound) ends the recording as
+// stopped by itself: the abort is done once the movie is closed whole, for
+// the scene to place it, and the stop's finish is not told as well. An abort
+// after the movie closed is done at once.
+TEST_F(ScreenRecordersTest, RealTimeAnAbortWhileTheStopClosesTheMovieIsDoneWithTheWholeMovie)
+{
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(std::nullopt));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 30s)) << "never started";
+        testing::processEventsFor(1s);
+        manager->stop();
+        bool aborted = false;
+        bool movieWhole = false;
+        manager->abort([&] {
+            aborted = true;
+            movieWhole = testing::probeMovie(moviePath()).has_value();
+        });
+        ASSERT_TRUE(testing::processEventsUntil([&] { return aborted; },
+                                                ModernScreenRecorder::longestWaitForTheSoundAtTheEnd + 30s));
+        EXPECT_TRUE(movieWhole) << "done before the movie was closed";
+        // The stop's finish would have come before the abort's end.
+        EXPECT_FALSE(events.finished);
+
+        bool abortedAgain = false;
+        manager->abort([&] { abortedAgain = true; });
+        EXPECT_TRUE(testing::processEventsUntil([&] { return abortedAgain; }, 10s));
+        manager.reset();
+        QFile::remove(moviePath());
+    }
 }
 
 // Paused from before the start, no frame is ever written: no movie, and the
