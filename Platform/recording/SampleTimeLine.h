@@ -32,6 +32,15 @@ public:
         return at;
     }
 
+    // Where the next buffer of samples following those placed begins; none
+    // before the first.
+    std::optional<HostTime> end() const
+    {
+        if (!m_start)
+            return std::nullopt;
+        return *m_start + duration(m_samplesPlaced);
+    }
+
 private:
     HostTime duration(std::int64_t samples) const { return HostTime(samples * 1'000'000'000 / m_sampleRate); }
 

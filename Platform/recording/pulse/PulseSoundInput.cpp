@@ -2,6 +2,8 @@
 
 #include <pulse/context.h>
 #include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/operation.h>
 #include <pulse/rtclock.h>
 #include <pulse/stream.h>
 #include <pulse/subscribe.h>
@@ -17,6 +19,19 @@ constexpr int kBytesPerSample = sizeof(float);
 // What the stream asks the server to hand over at a time; a source of a
 // fixed latency hands over its own blocks instead.
 constexpr int kSamplesPerFragment = kSampleRate / 50;
+// How long the source may give nothing before its server is asked whether it
+// still answers: longer than the fragments, shorter than the bound, and at
+// most one question at a time.
+constexpr pa_usec_t kAskAfter = PA_USEC_PER_SEC;
+// How often a silent source's silence is given.
+constexpr pa_usec_t kSilenceStep = PA_USEC_PER_SEC / 10;
+// A block of seconds comes in pieces a few milliseconds apart; sound that
+// follows within this belongs to the same read, as long as the read has not
+// waited the longest.
+constexpr pa_usec_t kPiecesApart = 15 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kLongestWaitForPieces = 100 * PA_USEC_PER_MSEC;
+
+constexpr pa_usec_t kAnswerBound = pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC;
 
 // Wakes the reader waiting on the main loop for a change of state or for sound.
 void wakeReader(pa_threaded_mainloop* loop)
@@ -81,8 +96,12 @@ PulseSoundInput::~PulseSoundInput()
         return;
     // With the loop's thread ended, nothing else touches the stream.
     pa_threaded_mainloop_stop(m_loop);
-    if (m_silenceBound)
-        pa_threaded_mainloop_get_api(m_loop)->time_free(m_silenceBound);
+    if (m_quietTimer)
+        pa_threaded_mainloop_get_api(m_loop)->time_free(m_quietTimer);
+    if (m_question) {
+        pa_operation_cancel(m_question);
+        pa_operation_unref(m_question);
+    }
     if (m_stream) {
         pa_stream_disconnect(m_stream);
         pa_stream_unref(m_stream);
@@ -103,7 +122,7 @@ bool PulseSoundInput::connect()
     // A server that hangs (stopped, or stuck) accepts the connection and
     // then says nothing: the recording's start would wait for ever.
     pa_time_event* bound = pa_context_rttime_new(
-        m_context, pa_rtclock_now() + pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC,
+        m_context, pa_rtclock_now() + kAnswerBound,
         [](pa_mainloop_api*, pa_time_event*, const timeval*, void* input) {
             auto* self = static_cast<PulseSoundInput*>(input);
             self->m_unanswered = true;
@@ -150,7 +169,8 @@ bool PulseSoundInput::connectStream()
         pa_threaded_mainloop_wait(m_loop);
     }
     m_sourceIndex = pa_stream_get_device_index(m_stream);
-    m_lastSoundAt = pa_rtclock_now();
+    m_lastSoundAt = m_lastAnswerAt = pa_rtclock_now();
+    m_readyAt = hostClockNow();
     return true;
 }
 
@@ -194,22 +214,84 @@ void PulseSoundInput::takeReadable(QByteArray& samples)
     }
 }
 
-bool PulseSoundInput::stoppedAnswering()
+PulseSoundInput::Quiet PulseSoundInput::whileQuiet()
 {
-    const pa_usec_t bound = m_lastSoundAt + pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC;
-    if (pa_rtclock_now() >= bound)
-        return true;
-    if (m_silenceBound) {
-        pa_context_rttime_restart(m_context, m_silenceBound, bound);
-    } else {
-        m_silenceBound = pa_context_rttime_new(
-            m_context, bound,
-            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
-                wakeReader(static_cast<pa_threaded_mainloop*>(loop));
-            },
+    const pa_usec_t now = pa_rtclock_now();
+    if (questionAnswered())
+        m_lastAnswerAt = std::max(m_lastAnswerAt, m_askedAt);
+    // A server that hangs keeps the stream, sends nothing more and answers
+    // nothing.
+    const pa_usec_t lastSign = std::max(m_lastSoundAt, m_lastAnswerAt);
+    if (now >= lastSign + kAnswerBound)
+        return Quiet::stoppedAnswering;
+    // A source that gives nothing while its server answers (a pipe whose
+    // writer says nothing) is silent; the recording goes on with that silence.
+    const bool silent = now >= m_lastSoundAt + kAnswerBound;
+    if (silent && hostClockNow() - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
+        return Quiet::giveSilence;
+    if (!m_question && now >= std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter) {
+        m_question = pa_context_get_server_info(
+            m_context, [](pa_context*, const pa_server_info*, void* loop) { wakeReader(static_cast<pa_threaded_mainloop*>(loop)); },
             m_loop);
+        m_askedAt = now;
     }
-    return false;
+    pa_usec_t next = lastSign + kAnswerBound;
+    if (silent)
+        next = std::min(next, now + kSilenceStep);
+    else
+        next = std::min(next, m_lastSoundAt + kAnswerBound);
+    if (!m_question)
+        next = std::min(next, std::max(now, std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter));
+    wakeReaderAt(next);
+    return Quiet::wait;
+}
+
+bool PulseSoundInput::questionAnswered()
+{
+    if (!m_question || pa_operation_get_state(m_question) == PA_OPERATION_RUNNING)
+        return false;
+    const bool answered = pa_operation_get_state(m_question) == PA_OPERATION_DONE;
+    pa_operation_unref(m_question);
+    m_question = nullptr;
+    return answered;
+}
+
+void PulseSoundInput::wakeReaderAt(pa_usec_t time)
+{
+    if (m_quietTimer) {
+        pa_context_rttime_restart(m_context, m_quietTimer, time);
+        return;
+    }
+    m_quietTimer = pa_context_rttime_new(
+        m_context, time,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* loop) {
+            wakeReader(static_cast<pa_threaded_mainloop*>(loop));
+        },
+        m_loop);
+}
+
+void PulseSoundInput::takeTheBlocksOtherPieces(QByteArray& samples)
+{
+    const pa_usec_t firstPieceAt = pa_rtclock_now();
+    pa_usec_t lastPieceAt = firstPieceAt;
+    while (!m_interrupted && !hasFailed()) {
+        const pa_usec_t until = std::min(lastPieceAt + kPiecesApart, firstPieceAt + kLongestWaitForPieces);
+        if (pa_rtclock_now() >= until)
+            return;
+        wakeReaderAt(until);
+        pa_threaded_mainloop_wait(m_loop);
+        const qsizetype before = samples.size();
+        takeReadable(samples);
+        if (samples.size() > before)
+            lastPieceAt = pa_rtclock_now();
+    }
+}
+
+QByteArray PulseSoundInput::silenceUpToNow() const
+{
+    const HostTime silent = hostClockNow() - m_timeLine.end().value_or(m_readyAt);
+    const qsizetype samples = qsizetype(silent.count() * kSampleRate / 1'000'000'000);
+    return QByteArray(std::max<qsizetype>(samples, 0) * kBytesPerSample, '\0');
 }
 
 Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
@@ -224,15 +306,20 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
                 return Result<AudioBuffer, MicrophoneError>::failure(error(MicrophoneError::Kind::vanished));
             takeReadable(buffer.samples);
             if (!buffer.samples.isEmpty()) {
+                takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();
                 break;
             }
-            // A server that hangs keeps the stream and sends nothing more.
-            if (stoppedAnswering()) {
+            const Quiet quiet = whileQuiet();
+            if (quiet == Quiet::stoppedAnswering) {
                 return Result<AudioBuffer, MicrophoneError>::failure(
                     {MicrophoneError::Kind::stoppedAnswering, m_sourceName,
                      QStringLiteral("the sound server gave no sound for %1 seconds")
                          .arg(MicrophoneError::answerBound.count())});
+            }
+            if (quiet == Quiet::giveSilence) {
+                buffer.samples = silenceUpToNow();
+                break;
             }
             pa_threaded_mainloop_wait(m_loop);
         }

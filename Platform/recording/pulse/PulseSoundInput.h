@@ -10,6 +10,7 @@
 #include <memory>
 
 struct pa_context;
+struct pa_operation;
 struct pa_stream;
 struct pa_threaded_mainloop;
 struct pa_time_event;
@@ -24,8 +25,11 @@ namespace orvel {
 // that waits for the next block at once. A source the server removes ends
 // the reads, as a server that goes away does, although the server would
 // carry the stream on with another source; a server that does not answer
-// the opening in time is given up, and one that gives no sound for as long
-// while recording has stopped answering.
+// the opening in time is given up. While the source gives nothing the
+// server is asked whether it still answers: one that neither gives sound nor
+// answers for as long has stopped answering, and a source that gives
+// nothing that long while its server answers is silent, which the reads
+// then give as silence until its sound comes again.
 class PulseSoundInput final : public SoundInput {
 public:
     static Result<std::unique_ptr<SoundInput>, MicrophoneError> open(const QString& sourceName);
@@ -51,9 +55,26 @@ private:
     bool hasFailed() const;
     // With the main loop locked: appends what the stream holds now.
     void takeReadable(QByteArray& samples);
-    // With the main loop locked: whether the last sound came too long ago;
-    // else has the reader woken when it will have.
-    bool stoppedAnswering();
+    // With the main loop locked: a source that hands a block of seconds over
+    // brings it in pieces a few milliseconds apart, and a piece placed by
+    // itself would look as if it had just been heard, however early its
+    // sound. Appends the pieces that follow the first within a moment, so
+    // that the block is read, and placed, whole.
+    void takeTheBlocksOtherPieces(QByteArray& samples);
+    // What a read that found no sound does, with the main loop locked.
+    enum class Quiet { wait, giveSilence, stoppedAnswering };
+    // With the main loop locked: asks the server whether it answers while
+    // the source gives nothing, and says whether the server gave no sign of
+    // life too long, or the source is silent; else has the reader woken at
+    // the next of those moments.
+    Quiet whileQuiet();
+    // With the main loop locked: whether the server's answer to the last
+    // question has come; forgets the question once it has.
+    bool questionAnswered();
+    // With the main loop locked: has the reader woken at the time.
+    void wakeReaderAt(pa_usec_t time);
+    // Silence from where the sound placed so far ends up to now.
+    QByteArray silenceUpToNow() const;
 
     ModuleObject m_counted;
     QString m_sourceName;
@@ -66,10 +87,16 @@ private:
     std::uint32_t m_sourceIndex = PA_INVALID_INDEX;
     bool m_sourceRemoved = false;
     bool m_unanswered = false;
-    // When the stream last gave sound, or became ready; and the timer that
-    // wakes the reader once the server has been silent too long.
+    // When the stream last gave sound, or became ready; when the server last
+    // answered a question, and the question under way. The timer wakes the
+    // reader for the next question or bound.
     pa_usec_t m_lastSoundAt = 0;
-    pa_time_event* m_silenceBound = nullptr;
+    pa_usec_t m_lastAnswerAt = 0;
+    pa_usec_t m_askedAt = 0;
+    pa_operation* m_question = nullptr;
+    pa_time_event* m_quietTimer = nullptr;
+    // Where the samples begin while none has been placed: the stream's start.
+    HostTime m_readyAt {};
     SampleTimeLine m_timeLine;
 };
 

@@ -14,6 +14,7 @@
 #include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <functional>
@@ -30,6 +32,9 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvel {
 namespace {
@@ -275,6 +280,175 @@ TEST(MicrophoneSourceTest, RealTimeASoundServerThatHangsWhileRecordingStopsTheMi
     EXPECT_EQ(error.kind, MicrophoneError::Kind::stoppedAnswering);
     EXPECT_TRUE(error.description().contains(QStringLiteral("stopped answering"))) << error.description().toStdString();
     microphone.value()->stop();
+}
+
+// A source of the test's sound server fed from a pipe, as a program that
+// makes sound hands it over: 44.1 kHz mono 16-bit samples, whatever is
+// written, when it is written. The writer holds the pipe open from the start.
+class PipeSource {
+public:
+    static QString name() { return QStringLiteral("test-pipe"); }
+
+    PipeSource()
+    {
+        const QString fifo = m_folder.filePath(QStringLiteral("sound"));
+        m_loaded = QProcess::execute(QStringLiteral("pactl"),
+                       {QStringLiteral("load-module"), QStringLiteral("module-pipe-source"),
+                        QStringLiteral("source_name=") + name(), QStringLiteral("file=") + fifo,
+                        QStringLiteral("format=s16le"), QStringLiteral("rate=44100"), QStringLiteral("channels=1")})
+            == 0;
+        if (m_loaded)
+            m_writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_CLOEXEC);
+    }
+    ~PipeSource()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+    }
+    PipeSource(const PipeSource&) = delete;
+    PipeSource& operator=(const PipeSource&) = delete;
+
+    bool isReady() const { return m_loaded && m_writer >= 0; }
+
+    // A tone of that length, written at once, as a block of sound that was
+    // heard up to now.
+    void writeTone(std::chrono::milliseconds length)
+    {
+        constexpr int kRate = 44100;
+        std::vector<std::int16_t> samples(std::size_t(length.count() * kRate / 1000));
+        for (std::size_t index = 0; index < samples.size(); ++index)
+            samples[index] = std::int16_t(8000 * std::sin(2 * M_PI * 440 * double(m_written + index) / kRate));
+        m_written += samples.size();
+        const auto* bytes = reinterpret_cast<const char*>(samples.data());
+        for (std::size_t left = samples.size() * sizeof(std::int16_t); left > 0;) {
+            const ssize_t done = ::write(m_writer, bytes, left);
+            if (done <= 0)
+                return;
+            bytes += done;
+            left -= std::size_t(done);
+        }
+    }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_loaded = false;
+    int m_writer = -1;
+    std::size_t m_written = 0;
+};
+
+// What a microphone handed over, and when each buffer came.
+struct HeardBuffers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<AudioBuffer> buffers;
+    std::vector<HostTime> deliveredAt;
+    std::optional<MicrophoneError> stopped;
+
+    void start(MicrophoneSource& microphone)
+    {
+        microphone.start(
+            [this](AudioBuffer buffer) {
+                const std::lock_guard lock(mutex);
+                buffers.push_back(std::move(buffer));
+                deliveredAt.push_back(hostClockNow());
+                changed.notify_all();
+            },
+            [this](MicrophoneError error) {
+                const std::lock_guard lock(mutex);
+                stopped = error;
+                changed.notify_all();
+            });
+    }
+    // Waits, at most the bound, until the condition holds or the microphone stopped.
+    bool waitUntil(std::chrono::seconds bound, const std::function<bool()>& condition)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, bound, [&] { return stopped || condition(); }) && condition();
+    }
+    std::chrono::nanoseconds heard() const
+    {
+        std::chrono::nanoseconds total {};
+        for (const AudioBuffer& buffer : buffers)
+            total += buffer.length();
+        return total;
+    }
+    // Each buffer begins where the one before ends.
+    void expectBackToBack() const
+    {
+        for (std::size_t index = 1; index < buffers.size(); ++index) {
+            const HostTime expected = buffers[index - 1].presentationTime + buffers[index - 1].length();
+            EXPECT_LE(std::chrono::abs(buffers[index].presentationTime - expected), 20ms) << "buffer " << index;
+        }
+    }
+};
+
+bool isSilent(const AudioBuffer& buffer)
+{
+    const auto* samples = reinterpret_cast<const float*>(buffer.samples.constData());
+    return std::all_of(samples, samples + buffer.samples.size() / qsizetype(sizeof(float)),
+                       [](float sample) { return sample == 0.0f; });
+}
+
+// A program that hands its sound over in blocks writes a block at once, and
+// the sound server brings it in pieces a few milliseconds apart: each block
+// is read whole, where its count places it, right after the one before, its
+// first piece not placed as if just heard.
+TEST(MicrophoneSourceTest, RealTimeABlockThatComesInPiecesIsReadWholeAfterTheOneBefore)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    auto microphone = MicrophoneSource::open(PipeSource::name());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    HeardBuffers heard;
+    heard.start(*microphone.value());
+    for (int block = 0; block < 3; ++block) {
+        std::this_thread::sleep_for(1s);
+        pipe.writeTone(1s);
+        ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.heard() >= (block + 1) * 1s - 10ms; }))
+            << "block " << block << " never came whole";
+    }
+    microphone.value()->stop();
+
+    const std::lock_guard lock(heard.mutex);
+    EXPECT_FALSE(heard.stopped);
+    EXPECT_EQ(heard.buffers.size(), 3u) << "a block read in pieces";
+    heard.expectBackToBack();
+}
+
+// A source that gives nothing while its sound server answers (a pipe whose
+// writer is silent) is silent, not gone: past the bound the microphone gives
+// silence as time passes instead of stopping, and the sound that comes then
+// lies where it was heard, after the silence, not where the silence began.
+TEST(MicrophoneSourceTest, RealTimeASourceThatGivesNothingWhileTheServerAnswersIsSilence)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    const HostTime opening = hostClockNow();
+    auto microphone = MicrophoneSource::open(PipeSource::name());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    HeardBuffers heard;
+    heard.start(*microphone.value());
+    const auto silenceFor = MicrophoneError::answerBound + 2s;
+    ASSERT_TRUE(heard.waitUntil(60s, [&] { return heard.heard() >= silenceFor; }))
+        << (heard.stopped ? heard.stopped->description().toStdString() : std::string("no silence came"));
+    const HostTime toneWritten = hostClockNow();
+    pipe.writeTone(500ms);
+    ASSERT_TRUE(heard.waitUntil(30s, [&] { return !isSilent(heard.buffers.back()); })) << "the tone never came";
+    microphone.value()->stop();
+
+    const std::lock_guard lock(heard.mutex);
+    EXPECT_FALSE(heard.stopped);
+    const auto tone = std::find_if(heard.buffers.begin(), heard.buffers.end(),
+                                   [](const AudioBuffer& buffer) { return !isSilent(buffer); });
+    ASSERT_NE(tone, heard.buffers.end());
+    EXPECT_GE(heard.buffers.front().presentationTime, opening) << "silence from before the opening";
+    // Heard over the half second before it was written, at the latest when it came.
+    EXPECT_GE(tone->presentationTime, toneWritten - 500ms - 100ms);
+    EXPECT_LE(tone->presentationTime, heard.deliveredAt[std::size_t(tone - heard.buffers.begin())]);
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
