@@ -374,8 +374,10 @@ void CaptureWindows::selectionFrameDidChange(const QRectF& rect)
         m_toolbarWindowController->window()->setGeometry(layout.bottomToolbarFrame().toRect());
         m_toolbarWindowController->viewController()->setHidden(embedsToolbar, true);
     }
+    // The header holds the pin button, which the embedded toolbar has not:
+    // it stays, below or inside the selection where there is no room above.
     if (m_selectionHeaderWindowController)
-        m_selectionHeaderWindowController->contentViewController()->fade().setHidden(embedsToolbar);
+        m_selectionHeaderWindowController->contentViewController()->fade().setHidden(false);
     if (m_embeddedToolbarWindowController)
         m_embeddedToolbarWindowController->viewController()->setHidden(!embedsToolbar, true);
     if (m_annotationWindowController)

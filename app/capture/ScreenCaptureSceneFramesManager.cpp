@@ -5,6 +5,8 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace orvel {
@@ -21,10 +23,28 @@ constexpr qreal ocrToolbarInset = 7;
 // Between two controls beside each other.
 constexpr qreal controlsGap = 4;
 
+// How many places a control that fits nowhere planned tries on its way to one that fits.
+constexpr int mostPlacesTried = 256;
+
 bool lies(const QRectF& frame, const QRectF& area)
 {
     return frame.left() >= area.left() && frame.right() <= area.right() && frame.top() >= area.top()
         && frame.bottom() <= area.bottom();
+}
+
+// The frame moved straight out from under the obstacle: above, below, left
+// and right of it, a gap away.
+std::array<QRectF, 4> besideObstacle(const QRectF& frame, const QRectF& obstacle)
+{
+    return {frame.translated(0, obstacle.top() - controlsGap - frame.bottom()),
+            frame.translated(0, obstacle.bottom() + controlsGap - frame.top()),
+            frame.translated(obstacle.left() - controlsGap - frame.right(), 0),
+            frame.translated(obstacle.right() + controlsGap - frame.left(), 0)};
+}
+
+qreal distance(const QRectF& from, const QRectF& to)
+{
+    return (to.topLeft() - from.topLeft()).manhattanLength();
 }
 
 } // namespace
@@ -33,14 +53,19 @@ QRectF SelectionLayout::selectionHeaderFrame() const
 {
     const QSizeF size(qMax(selection.width(), headerMinimumWidth), headerHeight);
     const QRectF above(QPointF(selection.left(), selection.top() - headerGap - headerHeight), size);
-    if (fitsControl(above))
-        return above;
     const QRectF below(QPointF(selection.left(), selection.bottom() + headerGap), size);
-    if (fitsControl(below))
-        return below;
     const qreal besideSizeControl = sizeControlSize.width() + 3 * sizeControlInset;
-    return keptInside(QRectF(selection.left() + sizeControlInset, selection.top() + sizeControlInset,
-                             qMax(selection.width() - besideSizeControl, headerMinimumWidth), headerHeight));
+    const QRectF inside(selection.left() + sizeControlInset, selection.top() + sizeControlInset,
+                        qMax(selection.width() - besideSizeControl, headerMinimumWidth), headerHeight);
+    // Over a selection narrower than the header, its end with the pin may
+    // reach the size control beside it: then it ends where the selection does.
+    const QPointF endingWithSelection(selection.right() - size.width() - selection.left(), 0);
+    std::vector<QRectF> obstacles = toolbarsAndTrayIcon();
+    obstacles.push_back(sizeControlFrame());
+    obstacles.push_back(ocrToolbarFrame());
+    return firstFitting({above, above.translated(endingWithSelection), below, below.translated(endingWithSelection),
+                         inside},
+                        obstacles);
 }
 
 QRectF SelectionLayout::bottomToolbarFrame() const
@@ -70,11 +95,12 @@ QRectF SelectionLayout::undoRedoFrame() const
 QRectF SelectionLayout::sizeControlFrame() const
 {
     const QRectF beside(QPointF(selection.right() + sizeControlInset, selection.top()), sizeControlSize);
-    if (fitsControl(beside))
-        return beside;
-    return keptInside(QRectF(QPointF(selection.right() - sizeControlSize.width() - sizeControlInset,
-                                     selection.top() + sizeControlInset),
-                             sizeControlSize));
+    // Beside a selection lower than the control, level with its bottom, above the bottom toolbar.
+    const QRectF besideLow(QPointF(beside.left(), selection.bottom() - sizeControlSize.height()), sizeControlSize);
+    const QRectF inside(QPointF(selection.right() - sizeControlSize.width() - sizeControlInset,
+                                selection.top() + sizeControlInset),
+                        sizeControlSize);
+    return firstFitting({beside, besideLow, inside}, toolbarsAndTrayIcon());
 }
 
 QRectF SelectionLayout::ocrToolbarFrame() const
@@ -84,14 +110,21 @@ QRectF SelectionLayout::ocrToolbarFrame() const
                   ocrToolbarSize);
     if (beside.left() < sizeControl.right() + controlsGap)
         beside.moveTop(qMax(beside.top(), sizeControl.bottom() + controlsGap));
-    if (fitsControl(beside))
-        return beside;
+    const QRectF aboveSizeControl(
+        QPointF(beside.left(), sizeControl.top() - controlsGap - ocrToolbarSize.height()), ocrToolbarSize);
     QRectF inside(QPointF(selection.right() - ocrToolbarSize.width() - ocrToolbarInset,
                           selection.bottom() - ocrToolbarInset - ocrToolbarSize.height()),
                   ocrToolbarSize);
     if (inside.intersects(sizeControl.adjusted(-controlsGap, -controlsGap, controlsGap, controlsGap)))
         inside.moveRight(sizeControl.left() - controlsGap);
-    return keptInside(inside);
+    std::vector<QRectF> places{beside};
+    // Only over a size control that is itself beside the selection.
+    if (!sizeControl.intersects(selection))
+        places.push_back(aboveSizeControl);
+    places.push_back(inside);
+    std::vector<QRectF> obstacles = toolbarsAndTrayIcon();
+    obstacles.push_back(sizeControl);
+    return firstFitting(places, obstacles);
 }
 
 bool SelectionLayout::shouldEmbedToolbar() const
@@ -101,22 +134,49 @@ bool SelectionLayout::shouldEmbedToolbar() const
     return selection.bottom() + bottomToolbarGap + bottomToolbarSize.height() > area.bottom() || headerTop < area.top();
 }
 
-bool SelectionLayout::fitsControl(const QRectF& frame) const
+std::vector<QRectF> SelectionLayout::toolbarsAndTrayIcon() const
 {
-    return lies(frame, freeArea()) && !frame.intersects(statusItem)
-        && !(shouldEmbedToolbar() && frame.intersects(embeddedToolbarFrame()));
+    std::vector<QRectF> obstacles{shouldEmbedToolbar() ? embeddedToolbarFrame() : bottomToolbarFrame()};
+    if (!statusItem.isEmpty())
+        obstacles.push_back(statusItem);
+    return obstacles;
 }
 
-QRectF SelectionLayout::keptInside(const QRectF& frame) const
+bool SelectionLayout::fits(const QRectF& frame, const std::vector<QRectF>& obstacles) const
 {
-    QRectF kept = SelectionLayout{selection, freeArea()}.movedInsideScreen(frame);
-    if (!kept.intersects(statusItem))
-        return kept;
-    if (statusItem.center().y() < screen.center().y())
-        kept.moveTop(statusItem.bottom() + controlsGap);
-    else
-        kept.moveBottom(statusItem.top() - controlsGap);
-    return kept;
+    return lies(frame, freeArea())
+        && std::ranges::none_of(obstacles, [&](const QRectF& obstacle) { return frame.intersects(obstacle); });
+}
+
+QRectF SelectionLayout::firstFitting(const std::vector<QRectF>& places, const std::vector<QRectF>& obstacles) const
+{
+    for (const QRectF& place : places) {
+        if (fits(place, obstacles))
+            return place;
+    }
+    // The nearest place that fits, reached by stepping off one obstacle after another.
+    const QRectF start = SelectionLayout{selection, freeArea()}.movedInsideScreen(places.back());
+    std::vector<QRectF> open{start};
+    std::vector<QRectF> seen{start};
+    for (int tried = 0; !open.empty() && tried < mostPlacesTried; ++tried) {
+        const auto nearest = std::ranges::min_element(
+            open, [&](const QRectF& a, const QRectF& b) { return distance(start, a) < distance(start, b); });
+        const QRectF place = *nearest;
+        open.erase(nearest);
+        if (fits(place, obstacles))
+            return place;
+        for (const QRectF& obstacle : obstacles) {
+            if (!place.intersects(obstacle))
+                continue;
+            for (const QRectF& moved : besideObstacle(place, obstacle)) {
+                if (lies(moved, freeArea()) && std::ranges::find(seen, moved) == seen.end()) {
+                    seen.push_back(moved);
+                    open.push_back(moved);
+                }
+            }
+        }
+    }
+    return start;
 }
 
 bool SelectionLayout::canShowUndoRedo() const

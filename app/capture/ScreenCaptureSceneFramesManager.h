@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <optional>
+#include <vector>
 
 namespace orvel {
 
@@ -31,8 +32,10 @@ struct SelectionLayout {
     QRectF statusItem{};
 
     // 8 points above the selection, at its left edge, as wide as it (27 at
-    // least); below it where there is no room above, and inside its top,
-    // clear of the size control, where there is none below either.
+    // least; ending where the selection does where the size control is in
+    // the way); below it where there is no room above, and inside its top,
+    // clear of the size control, where there is none below either. Shown
+    // also beside the embedded toolbar: it holds the pin button.
     QRectF selectionHeaderFrame() const;
     // Centred 4 points below the selection, moved sideways onto the screen.
     QRectF bottomToolbarFrame() const;
@@ -44,8 +47,9 @@ struct SelectionLayout {
     // corner, 5 points from both edges, where there is no room beside it.
     QRectF sizeControlFrame() const;
     // Beside the selection's bottom right corner, 7 points out and below the
-    // size control; inside the corner, 7 points from both edges and left of
-    // the size control, where there is no room beside it.
+    // size control; where the toolbar or the screen's edge leaves no room
+    // there, above the size control; inside the corner, 7 points from both
+    // edges and left of the size control, where the selection holds it.
     QRectF ocrToolbarFrame() const;
 
     // Whether the bottom toolbar would hang below the free part of the screen
@@ -65,12 +69,15 @@ struct SelectionLayout {
 
 private:
     QRectF freeArea() const { return available.isEmpty() ? screen : available; }
+    // What a control must keep off: the tray icon and the toolbar shown.
+    std::vector<QRectF> toolbarsAndTrayIcon() const;
     // Whether a control there lies in the free part of the screen, off the
-    // tray icon and off the embedded toolbar.
-    bool fitsControl(const QRectF& frame) const;
-    // A control that has no room outside the selection, moved into the free
-    // part of the screen and off the tray icon, towards the screen's middle.
-    QRectF keptInside(const QRectF& frame) const;
+    // obstacles.
+    bool fits(const QRectF& frame, const std::vector<QRectF>& obstacles) const;
+    // The first of the places that fits; where none does, the last of them
+    // moved onto the free part of the screen and then, the shortest way,
+    // beside whatever it still covers.
+    QRectF firstFitting(const std::vector<QRectF>& places, const std::vector<QRectF>& obstacles) const;
 };
 
 // The capture scene's one frames manager: the selection (captureFrame) and

@@ -6,6 +6,7 @@
 #include "app/capture/ScreenshotActions.h"
 #include "app/capture/ScreenshotTaker.h"
 #include "app/capture/SelectionFrameChanges.h"
+#include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SelectionWindowController.h"
 
 #include "app/capture/tests/CaptureFakes.h"
@@ -257,7 +258,7 @@ struct EmbeddingCase {
     bool embeds;
 };
 
-TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsHeaderAndBottomToolbarForTheVerticalToolbar)
+TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsTheBottomToolbarForTheVerticalToolbarAndKeepsItsHeader)
 {
     const std::vector<EmbeddingCase> table = {
         {"bottom toolbar fits", true, 72, false},
@@ -275,7 +276,10 @@ TEST_F(ScreenCaptureSceneTest, ASelectionNearAnEdgeSwapsHeaderAndBottomToolbarFo
 
         EXPECT_EQ(m_scene->windows().shouldEmbedToolbar(), row.embeds);
         EXPECT_EQ(m_scene->windows().toolbarWindowController()->viewController()->isHidden(), row.embeds);
-        EXPECT_EQ(m_scene->windows().selectionHeaderWindowController()->contentViewController()->fade().isHidden(), row.embeds);
+        // The header, which holds the pin button, stays on the screen.
+        const SelectionHeaderWindowController* header = m_scene->windows().selectionHeaderWindowController();
+        EXPECT_FALSE(header->contentViewController()->fade().isHidden());
+        EXPECT_TRUE(frame.contains(QRectF(header->window()->geometry())));
         EXPECT_EQ(m_scene->windows().embeddedToolbarWindowController()->viewController()->isHidden(), !row.embeds);
         m_scene->setState(ScreenCaptureState::hidden);
         EXPECT_EQ(m_scene->windows().selectionController(), nullptr);

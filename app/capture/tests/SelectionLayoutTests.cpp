@@ -3,6 +3,8 @@
 
 #include <QGuiApplication>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -49,14 +51,16 @@ TEST(SelectionLayout, WindowsAroundTheSelectionOnA1440By900Screen)
 }
 
 // Where the controls go around selections that leave them little room: on
-// the screen's free part, off the tray icon and apart from one another in
-// every case, and off the selection wherever there is room beside it.
+// the screen's free part, off the tray icon, off the toolbar that shows and
+// apart from one another in every case, and off the selection wherever there
+// is room beside it.
 struct CrowdedCase {
     const char* name;
     QRectF selection;
     // What panels leave of the screen; none for all of it.
     QRectF available;
-    bool roomOutside;
+    // Whether the controls stay off the selection; none where either will do.
+    std::optional<bool> roomOutside;
 };
 
 TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThereIsRoom)
@@ -71,11 +75,19 @@ TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThere
         {"small area at the bottom right", {1180, 815, 221, 81}, {}, true},
         {"thin area", {600, 400, 221, 20}, {}, true},
         {"area reaching near the right edge", {0, 100, 1400, 700}, {}, true},
+        {"area in the top left corner", {0, 0, 400, 200}, {}, true},
+        {"area in the bottom left corner", {0, 700, 400, 200}, {}, true},
+        {"tiny area", {600, 400, 20, 12}, {}, true},
+        {"tiny area at the bottom", {600, 888, 20, 12}, {}, true},
+        {"tiny area in the top right corner", {1400, 0, 40, 20}, {}, std::nullopt},
+        {"tiny area in the bottom right corner", {1420, 880, 20, 20}, {}, std::nullopt},
+        {"tiny area beside the tray icon", {1380, 4, 30, 16}, {}, std::nullopt},
     };
     for (const CrowdedCase& c : cases) {
         SCOPED_TRACE(c.name);
         const SelectionLayout layout{c.selection, screen, c.available, trayIcon};
         const QRectF free = c.available.isEmpty() ? screen : c.available;
+        const QRectF toolbar = layout.shouldEmbedToolbar() ? layout.embeddedToolbarFrame() : layout.bottomToolbarFrame();
         const QRectF header = layout.selectionHeaderFrame();
         const QRectF pin = QRectF(SelectionHeaderViewController::pinButtonFrame(header.size().toSize()))
                                .translated(header.topLeft());
@@ -87,7 +99,10 @@ TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThere
             SCOPED_TRACE(control.name);
             EXPECT_TRUE(free.contains(control.frame)) << control.frame.x() << "," << control.frame.y();
             EXPECT_FALSE(control.frame.intersects(trayIcon));
-            EXPECT_NE(control.frame.intersects(c.selection), c.roomOutside);
+            EXPECT_FALSE(control.frame.intersects(toolbar)) << control.frame.x() << "," << control.frame.y();
+            if (c.roomOutside) {
+                EXPECT_NE(control.frame.intersects(c.selection), *c.roomOutside);
+            }
             for (const auto& other : controls)
                 EXPECT_TRUE(&other == &control || !control.frame.intersects(other.frame)) << other.name;
         }
