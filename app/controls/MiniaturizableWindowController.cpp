@@ -24,7 +24,7 @@ void MiniaturizableWindowController::showWindow(WindowLevel level, const std::op
         QScreen* target = screen ? screen : QGuiApplication::screenAt(QCursor::pos());
         if (!target)
             target = QGuiApplication::primaryScreen();
-        QRect geometry(QPoint(), shownWindow->size());
+        QRect geometry(QPoint(), sizeToCentre());
         geometry.moveCenter(target->availableGeometry().center());
         shownWindow->move(geometry.topLeft());
     }
@@ -32,6 +32,12 @@ void MiniaturizableWindowController::showWindow(WindowLevel level, const std::op
     shownWindow->show();
     shownWindow->raise();
     shownWindow->activateWindow();
+}
+
+QSize MiniaturizableWindowController::sizeToCentre()
+{
+    QWidget* shownWindow = window();
+    return shownWindow ? shownWindow->size() : QSize();
 }
 
 } // namespace orvel

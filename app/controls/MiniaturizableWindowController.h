@@ -5,6 +5,7 @@
 #include "Platform/container/ServiceContainer.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <optional>
 
@@ -32,6 +33,9 @@ public:
 
 protected:
     DockService& dockService() { return *m_dockService; }
+    // The size the window is centred by when no frame is given: its own. A
+    // window whose height changes while it is open centres its tallest.
+    virtual QSize sizeToCentre();
 
 private:
     LazyInjected<DockService> m_dockService{QStringLiteral("dockService")};

@@ -23,6 +23,8 @@ namespace orvel {
 SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
     : QWidget(nullptr, Qt::Window), m_tabbedViewController(new SettingsTabbedViewController(pages, this))
 {
+    for (const SettingsTabPage& page : pages)
+        m_tabs.append(page.tab);
     // Titled and closable only: the window keeps the size of its tab.
     FixedSizeWindow::askForCloseButtonOnly(*this);
     WindowCloseKeys::closeOnKeys(*this);
@@ -53,6 +55,14 @@ void SettingsWindowController::fitToTab(SettingsTab tab)
     if (frame.bottom() + 1 > lowestBottom)
         frame.moveBottom(lowestBottom - 1);
     setGeometry(frame);
+}
+
+QSize SettingsWindowController::sizeToCentre()
+{
+    int tallest = height();
+    for (const SettingsTab tab : m_tabs)
+        tallest = std::max(tallest, settingsTabFrameHeight(tab));
+    return QSize(width(), tallest);
 }
 
 void SettingsWindowController::closeEvent(QCloseEvent* event)

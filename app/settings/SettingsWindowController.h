@@ -11,7 +11,9 @@ namespace orvel {
 class SettingsTabbedViewController;
 
 // The settings window: the given tabs, opening on the first of them in tab
-// order. Its width is fixed; its height is the selected tab's.
+// order. Its width is fixed; its height is the selected tab's. It opens with
+// room below for its tallest tab, so that a change of tab keeps its top edge,
+// and its tab bar, where they are.
 class SettingsWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
@@ -32,10 +34,12 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    QSize sizeToCentre() override;
 
 private:
     void fitToTab(SettingsTab tab);
 
+    QList<SettingsTab> m_tabs;
     SettingsTabbedViewController* m_tabbedViewController;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/testing/ChildTestExpectations.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -177,6 +178,50 @@ TEST_F(SettingsWindowTest, ATallerTabKeepsTheTopEdgeUnlessTheBottomWouldNearTheS
     clickTab(SettingsTab::general);
     EXPECT_EQ(m_window->geometry().top(), top);
     EXPECT_EQ(m_window->height(), 430);
+}
+
+class QuietDock final : public DockService {
+public:
+    ActivationPolicy activationPolicy() const override { return ActivationPolicy::accessory; }
+    void showInDock() override {}
+    void hideFromDock() override {}
+};
+
+// Opened as the application opens it, centred on the screen, the window
+// leaves room below for its tallest tab: going through the tabs, the tab
+// bar stays where the pointer found it, so that a click meant for the next
+// tab reaches that tab.
+TEST_F(SettingsWindowTest, OpenedByTheApplicationItKeepsItsTopAndTabBarWhereTheyAreThroughEveryTab)
+{
+    ServiceContainer::shared().registerInstance<DockService>(QStringLiteral("dockService"),
+                                                             std::make_shared<QuietDock>());
+    const QList<SettingsTab> tabs{SettingsTab::general,     SettingsTab::menuBar,   SettingsTab::screenshots,
+                                  SettingsTab::screencasts, SettingsTab::shortcuts, SettingsTab::text,
+                                  SettingsTab::advanced};
+    QList<SettingsTabPage> pages;
+    for (const SettingsTab tab : tabs)
+        pages.append({tab, [this] {
+                          ++m_formsMade;
+                          return new SettingsChildViewController;
+                      }});
+    m_window = std::make_unique<SettingsWindowController>(pages);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    m_window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt, screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    const int top = m_window->geometry().top();
+    ASSERT_GT(top, screen->availableGeometry().top());
+
+    for (const SettingsTab tab : {SettingsTab::shortcuts, SettingsTab::text, SettingsTab::general,
+                                  SettingsTab::shortcuts, SettingsTab::advanced}) {
+        SCOPED_TRACE(settingsTabTitle(tab).toStdString());
+        const QPoint itemOnScreen = item(tab)->mapToGlobal(item(tab)->rect().center());
+        clickTab(tab);
+        EXPECT_EQ(m_window->height(), settingsTabFrameHeight(tab));
+        EXPECT_EQ(m_window->geometry().top(), top);
+        EXPECT_EQ(item(tab)->mapToGlobal(item(tab)->rect().center()), itemOnScreen);
+        EXPECT_LE(m_window->geometry().bottom() + 1,
+                  screen->geometry().bottom() + 1 - SettingsWindowController::minimumBottomDistance);
+    }
 }
 
 // What a window asks of the window manager, as another X client reads it.
