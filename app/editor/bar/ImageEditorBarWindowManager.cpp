@@ -5,7 +5,10 @@
 #include "Platform/display/Compositing.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -13,11 +16,18 @@ namespace {
 
 const QString barWindowName = QStringLiteral("imageEditorBarWindow");
 
+// On the free part of the editor's screen.
+QRectF barFrameOver(const QWidget& editorWindow)
+{
+    const QScreen* screen = editorWindow.screen();
+    return ImageEditorBarWindowManager::barFrame(editorWindow.frameGeometry(),
+                                                 screen ? QRectF(screen->availableGeometry()) : QRectF());
+}
+
 // A clear, frameless window that stands over its editor window, out of the
-// taskbar, and follows the editor's moves. Its place is never fitted to the
-// screen, so it may sit above the screen's top edge. Without a compositing
-// manager its clear parts would come out black: it is cut to what the bar
-// paints, each time the bar is laid out.
+// taskbar, and follows the editor's moves, on the screen the editor is on.
+// Without a compositing manager its clear parts would come out black: it is
+// cut to what the bar paints, each time the bar is laid out.
 class ImageEditorBarWindow final : public QWidget {
 public:
     explicit ImageEditorBarWindow(QWidget& editorWindow)
@@ -40,10 +50,7 @@ public:
 
     ImageEditorBarView* barView() const { return m_barView; }
 
-    void placeOver(const QWidget& editorWindow)
-    {
-        setGeometry(ImageEditorBarWindowManager::barFrame(editorWindow.frameGeometry()).toRect());
-    }
+    void placeOver(const QWidget& editorWindow) { setGeometry(barFrameOver(editorWindow).toRect()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -67,10 +74,20 @@ QList<ImageEditorBarWindow*> barWindows(QWidget& editorWindow)
 
 } // namespace
 
-QRectF ImageEditorBarWindowManager::barFrame(const QRectF& editorFrame)
+QRectF ImageEditorBarWindowManager::barFrame(const QRectF& editorFrame, const QRectF& screenArea)
 {
     const qreal width = std::max(editorFrame.width(), minimumBarWidth);
-    return {editorFrame.center().x() - width / 2, editorFrame.top() - gapAboveEditor - barHeight, width, barHeight};
+    QRectF frame(editorFrame.center().x() - width / 2, editorFrame.top() - gapAboveEditor - barHeight, width,
+                 barHeight);
+    if (screenArea.isEmpty())
+        return frame;
+    if (frame.top() < screenArea.top()) {
+        frame.moveTop(editorFrame.bottom() + gapAboveEditor);
+        if (frame.bottom() > screenArea.bottom())
+            frame.moveTop(std::max(editorFrame.top(), screenArea.top()));
+    }
+    frame.moveLeft(std::clamp(frame.left(), screenArea.left(), std::max(screenArea.left(), screenArea.right() - width)));
+    return frame;
 }
 
 void ImageEditorBarWindowManager::showBar(QWidget& editorWindow, ImageEditorBarDelegate* delegate)
@@ -81,7 +98,7 @@ void ImageEditorBarWindowManager::showBar(QWidget& editorWindow, ImageEditorBarD
     ImageEditorBarWindow* window = shown.isEmpty() ? new ImageEditorBarWindow(editorWindow) : shown.first();
     window->barView()->setDelegate(delegate);
     if (shown.isEmpty())
-        window->setGeometry(barFrame(editorWindow.frameGeometry()).toAlignedRect());
+        window->setGeometry(barFrameOver(editorWindow).toAlignedRect());
     window->show();
     window->raise();
     m_currentBarView = window->barView();

@@ -21,10 +21,12 @@ public:
     static constexpr qreal minimumBarWidth = 190;
     static constexpr qreal gapAboveEditor = 5;
 
-    // Where the bar of an editor window with that frame goes: centred on it,
-    // as wide as it but never narrower than the minimum, a little above its
-    // top edge, even when that is above the screen.
-    static QRectF barFrame(const QRectF& editorFrame);
+    // Where the bar of an editor window with that frame goes on the screen's
+    // free area: centred on it, as wide as it but never narrower than the
+    // minimum, a little above its top edge; below its bottom edge where there
+    // is no room above (a picture pinned at the top of the screen), and over
+    // its top where there is none below either; moved sideways onto the area.
+    static QRectF barFrame(const QRectF& editorFrame, const QRectF& screenArea);
 
     // Adds a bar window above the editor window, reporting to the delegate,
     // and keeps its view as the current one. A window that has a bar keeps

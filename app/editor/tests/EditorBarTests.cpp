@@ -101,8 +101,9 @@ protected:
 
 } // namespace
 
-TEST(ImageEditorBarFrame, CentredOverTheEditorNeverNarrowerThanTheMinimum)
+TEST(ImageEditorBarFrame, CentredOverTheEditorNeverNarrowerThanTheMinimumAndOnTheScreen)
 {
+    const QRectF screen(0, 0, 1440, 900);
     const struct {
         const char* what;
         QRectF editor;
@@ -111,10 +112,18 @@ TEST(ImageEditorBarFrame, CentredOverTheEditorNeverNarrowerThanTheMinimum)
         {"as wide as a wide editor", {100, 200, 400, 300}, {100, 165, 400, 30}},
         {"190 wide over a 120 wide editor, 35 past each side", {100, 200, 120, 300}, {65, 165, 190, 30}},
         {"exactly the minimum", {0, 100, 190, 50}, {0, 65, 190, 30}},
-        {"above the screen's top edge", {10, 0, 300, 200}, {10, -35, 300, 30}},
+        {"exactly room above", {10, 35, 300, 200}, {10, 0, 300, 30}},
+        // A picture pinned at the top of the screen.
+        {"below an editor at the screen's top edge", {10, 0, 300, 200}, {10, 205, 300, 30}},
+        {"over the top of an editor as high as the screen", {10, 0, 300, 900}, {10, 0, 300, 30}},
+        {"moved right off the screen's left edge", {0, 100, 120, 50}, {0, 65, 190, 30}},
+        {"moved left off the screen's right edge", {1340, 100, 100, 50}, {1250, 65, 190, 30}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ImageEditorBarWindowManager::barFrame(c.editor), c.expected) << c.what;
+        EXPECT_EQ(ImageEditorBarWindowManager::barFrame(c.editor, screen), c.expected) << c.what;
+    EXPECT_EQ(ImageEditorBarWindowManager::barFrame({10, 0, 300, 200}, QRectF(0, 24, 1440, 876)),
+              QRectF(10, 205, 300, 30))
+        << "under a panel at the top";
 }
 
 TEST_F(EditorBarTest, TheBarWindowStandsOverItsEditorAndFollowsIt)
