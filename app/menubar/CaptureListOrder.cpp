@@ -44,10 +44,17 @@ QList<QUrl> visibleItems(const QList<QUrl>& library, const QString& searchText, 
 {
     if (searchText.trimmed().isEmpty())
         return library;
-    const RecognizedTextSearch search(searchText);
+    // All texts at once, so that those left in the index file are read from
+    // it in its order.
+    std::vector<const RecognizedText*> texts;
+    texts.reserve(std::size_t(recognizedItems.size()));
+    for (const OCRItem& item : recognizedItems)
+        texts.push_back(&item.recognizedText);
+    const std::vector<bool> holdsTheWords = RecognizedTextSearch(searchText).areFoundIn(texts);
     QSet<QUrl> matching;
+    auto isFound = holdsTheWords.begin();
     for (const OCRItem& item : recognizedItems) {
-        if (search.isFoundIn(item.recognizedText))
+        if (*isFound++)
             matching.insert(item.url);
     }
     QList<QUrl> found;

@@ -121,6 +121,7 @@ public:
     }
     void remove(const std::function<bool(const OCRItem&)>&) override {}
     void removeFile(std::function<void()>) override {}
+    void onItemsReadAgain(std::function<void()>) override {}
 
     CurrentValueSubject<OCRItemSet> stored;
 };

@@ -1,11 +1,22 @@
 #include "app/library/ocr/OCRDiskStorage.h"
 
-#include "app/library/ocr/MappedIndexFile.h"
+#include "app/library/ocr/IndexFile.h"
 #include "app/library/ocr/ProcessQueue.h"
 
 #include <QFile>
 
+#include <thread>
+
 namespace orvel {
+
+namespace {
+
+// How long a read waits for another program writing the file to finish, and
+// how long it pauses between looks.
+constexpr std::chrono::seconds kLongestWaitForWriter{5};
+constexpr std::chrono::milliseconds kWriterPause{100};
+
+} // namespace
 
 OCRDiskStorage::OCRDiskStorage(QUrl storageURL) : m_storageURL(std::move(storageURL)), m_file(m_storageURL.toLocalFile()) {}
 
@@ -70,27 +81,39 @@ void OCRDiskStorage::remove(std::function<void()> completion)
 
 OCRDiskStorage::LoadResult OCRDiskStorage::read()
 {
-    // Mapped rather than read: the texts stay in the file, and the program
-    // holds only what each item needs besides.
-    const MappedIndexFile::Opening opening = MappedIndexFile::open(m_file.path());
-    if (std::holds_alternative<MappedIndexFile::Missing>(opening))
-        return LoadResult::failure(QStringLiteral("There is no text index %1").arg(m_file.path()));
-    if (const auto* failure = std::get_if<QString>(&opening)) {
-        const QString reason = QStringLiteral("The text index %1 cannot be read (%2); it is left unchanged and new texts are kept in memory only")
-                                   .arg(m_file.path(), *failure);
-        // The texts may well be fine once the file can be read again.
-        if (!m_fileLeftAlone)
-            m_logService->error(ErrorValue(reason), {}, true, false);
-        m_fileLeftAlone = true;
-        return LoadResult::failure(reason);
+    using Kind = LoadFailure::Kind;
+    // A sync or restore tool may be writing the file in place: what is read
+    // meanwhile is neither the index nor a broken one, so it is read again
+    // once the writing rests.
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForWriter;
+    while (true) {
+        const IndexFile::Opening opening = IndexFile::open(m_file.path());
+        if (std::holds_alternative<IndexFile::Missing>(opening)) {
+            m_fileLeftAlone = false;
+            return LoadResult::failure({Kind::noIndex, QStringLiteral("There is no text index %1").arg(m_file.path())});
+        }
+        if (const auto* failure = std::get_if<QString>(&opening))
+            return leaveFileAlone(*failure);
+        // Read to its end, its texts left there: the program holds only what
+        // each item needs besides.
+        const auto& file = std::get<std::shared_ptr<const IndexFile>>(opening);
+        OCRItemCoding::FileDecoding decoding = OCRItemCoding::decode(file);
+        // No index only when nobody is still writing it.
+        if (decoding.readWhole && file->isUnchanged() && (decoding.decoded || file->hasRested()))
+            return decoded(std::move(decoding.decoded));
+        if (std::chrono::steady_clock::now() >= deadline)
+            return leaveFileAlone(QStringLiteral("another program keeps writing it"));
+        std::this_thread::sleep_for(kWriterPause);
     }
-    const auto& file = std::get<std::shared_ptr<const MappedIndexFile>>(opening);
-    std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode(file->bytes(), file);
-    file->letGoOfPages();
+}
+
+OCRDiskStorage::LoadResult OCRDiskStorage::decoded(std::optional<OCRItemCoding::Decoded> decoded)
+{
+    m_fileLeftAlone = false;
     if (!decoded) {
         const QString reason = QStringLiteral("The text index %1 is no list of recognised texts").arg(m_file.path());
         m_file.setAside(reason, *m_logService);
-        return LoadResult::failure(reason);
+        return LoadResult::failure({LoadFailure::Kind::noIndex, reason});
     }
     if (decoded->skippedEntries > 0)
         m_logService->error(ErrorValue(QStringLiteral("The text index %1 has %2 entries that are no recognised text; they were skipped")
@@ -100,12 +123,27 @@ OCRDiskStorage::LoadResult OCRDiskStorage::read()
     return LoadResult::success(std::move(decoded->items));
 }
 
+OCRDiskStorage::LoadResult OCRDiskStorage::leaveFileAlone(const QString& why)
+{
+    const QString reason = QStringLiteral("The text index %1 cannot be read (%2); it is left unchanged and new texts are kept in memory only")
+                               .arg(m_file.path(), why);
+    // The texts may well be fine once the file can be read again.
+    if (!m_fileLeftAlone)
+        m_logService->error(ErrorValue(reason), {}, true, false);
+    m_fileLeftAlone = true;
+    return LoadResult::failure({LoadFailure::Kind::unreadable, reason});
+}
+
 OCRDiskStorage::SaveResult OCRDiskStorage::write(const OCRItemSet& items) const
 {
     if (m_fileLeftAlone)
         return SaveResult::failure(QStringLiteral("The text index %1 could not be read and is left unchanged")
                                        .arg(m_storageURL.toLocalFile()));
-    const Result<void, QString> written = m_file.write(OCRItemCoding::encode(items));
+    const std::optional<QByteArray> encoded = OCRItemCoding::encode(items);
+    if (!encoded)
+        return SaveResult::failure(QStringLiteral("The text index %1 was changed by another program before its texts could be written again; it is read again")
+                                       .arg(m_file.path()));
+    const Result<void, QString> written = m_file.write(*encoded);
     if (!written)
         return SaveResult::failure(QStringLiteral("Cannot write the text index %1: %2").arg(m_file.path(), written.error()));
     return SaveResult::success();

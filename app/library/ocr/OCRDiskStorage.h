@@ -22,9 +22,12 @@ namespace orvel {
 // write stores the latest items, so a disk slower than the changes holds one
 // set of items waiting, not one for each change. A file that is no index is set aside beside it, time-stamped, and
 // reported, so that nothing is thrown away unseen; entries that are no
-// recognised text are skipped and reported, the others load. A file that
-// exists but cannot be opened is reported and never written over. Work
-// queued when the storage goes away is dropped and its completion never runs.
+// recognised text are skipped and reported, the others load. A file another
+// program is writing in place is read once it rests. A file that exists but
+// cannot be read (nor one that never rests) is reported and not written over
+// until it reads again. A write whose texts left in the file can no longer
+// be read from it fails rather than write them empty. Work queued when the
+// storage goes away is dropped and its completion never runs.
 class OCRDiskStorage final : public OCRDiskStorageService, public std::enable_shared_from_this<OCRDiskStorage> {
 public:
     explicit OCRDiskStorage(QUrl storageURL);
@@ -50,11 +53,13 @@ private:
     void enqueue(std::function<void(OCRDiskStorage&)> work);
     void writeWaiting(const std::shared_ptr<WaitingWrite>& waiting);
     LoadResult read();
+    LoadResult decoded(std::optional<OCRItemCoding::Decoded> decoded);
+    LoadResult leaveFileAlone(const QString& why);
     SaveResult write(const OCRItemSet& items) const;
 
     const QUrl m_storageURL;
     const AtomicFile m_file;
-    // Set once the file was found but could not be read; used on the queue only.
+    // Set while the file is there but could not be read; used on the queue only.
     bool m_fileLeftAlone = false;
     std::mutex m_waitingWriteMutex;
     // The last work queued when it is a write not begun yet: a save joins it.

@@ -11,7 +11,20 @@ namespace orvel {
 // Reads and writes the OCR index file.
 class OCRDiskStorageService {
 public:
-    using LoadResult = Result<OCRItemSet, QString>;
+    // Why a load found no items.
+    struct LoadFailure {
+        enum class Kind {
+            // No file, or one that was no index and is set aside: the texts
+            // it held are gone.
+            noIndex,
+            // A file that cannot be read now, or that another program kept
+            // writing: its texts may well read later.
+            unreadable,
+        };
+        Kind kind;
+        QString reason;
+    };
+    using LoadResult = Result<OCRItemSet, LoadFailure>;
     using SaveResult = Result<void, QString>;
 
     virtual ~OCRDiskStorageService() = default;

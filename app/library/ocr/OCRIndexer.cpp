@@ -59,6 +59,15 @@ OCRIndexer::~OCRIndexer()
 void OCRIndexer::start(const Publisher<ScreenCaptureURLsGroup>& library)
 {
     const std::weak_ptr<OCRIndexer> weakSelf = weak_from_this();
+    // Items read from the file again may lack texts it held before, which
+    // another program cut short or replaced: their captures are read again.
+    m_storage->onItemsReadAgain([weakSelf] {
+        indexerQueue().async([weakSelf] {
+            const auto self = weakSelf.lock();
+            if (self && self->m_sawLibrary)
+                self->indexWholeLibrary();
+        });
+    });
     m_cancellables += library.sink([weakSelf](const ScreenCaptureURLsGroup& group) {
         indexerQueue().async([weakSelf, group] {
             if (const auto self = weakSelf.lock())
@@ -95,20 +104,26 @@ QList<QUrl> OCRIndexer::candidates(const QSet<QUrl>& listed)
 
 void OCRIndexer::libraryChanged(const ScreenCaptureURLsGroup& group)
 {
+    m_library = group.urls;
     // The first picture the index is given stands for the whole library,
     // whatever change it last told of: a capture saved before the index began
     // following the library must not hide the files listed before it.
-    const bool wholeLibrary = !m_sawLibrary || isFullListing(group);
-    m_sawLibrary = true;
-    // The texts of deleted captures must not stay searchable.
-    if (wholeLibrary)
-        m_storage->remove([](const OCRItem& item) { return !QFileInfo::exists(item.url.toLocalFile()); });
-    const QList<QUrl> files = candidates(wholeLibrary ? group.urls : group.latestUpdate.added);
-    const OCRItemSet indexed = m_storage->items();
-    selectAndEnqueue(wholeLibrary ? withoutIndexedURLs(files, indexed) : files, indexed);
+    if (!m_sawLibrary || isFullListing(group)) {
+        m_sawLibrary = true;
+        return indexWholeLibrary();
+    }
+    selectAndEnqueue(candidates(group.latestUpdate.added), m_storage->items());
 }
 
-QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files, const OCRItemSet& indexedItems)
+void OCRIndexer::indexWholeLibrary()
+{
+    // The texts of deleted captures must not stay searchable.
+    m_storage->remove([](const OCRItem& item) { return !QFileInfo::exists(item.url.toLocalFile()); });
+    const OCRItemSet indexed = m_storage->items();
+    selectAndEnqueue(candidates(withoutIndexedURLs(m_library, indexed)), indexed);
+}
+
+QSet<QUrl> OCRIndexer::withoutIndexedURLs(const QSet<QUrl>& files, const OCRItemSet& indexedItems)
 {
     // A file listed again is the one the index names, so it is not read
     // again. A file that entered the folder since may have replaced one, so
@@ -116,10 +131,10 @@ QList<QUrl> OCRIndexer::withoutIndexedURLs(const QList<QUrl>& files, const OCRIt
     QSet<QUrl> indexed;
     for (const OCRItem& item : indexedItems)
         indexed.insert(item.url);
-    QList<QUrl> unknown;
+    QSet<QUrl> unknown;
     for (const QUrl& url : files) {
         if (!indexed.contains(url))
-            unknown.append(url);
+            unknown.insert(url);
     }
     return unknown;
 }
@@ -152,15 +167,27 @@ void OCRIndexer::enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, Op
 {
     for (const QUrl& url : files) {
         const std::optional<QString> hash = HashGenerator::hashValue(url);
-        if (!hash || indexed.contains(OCRItem{*hash, url, {}}))
+        const OCRItem file{hash.value_or(QString()), url, {}};
+        if (!hash || indexed.contains(file) || isQueued(file))
             continue;
         const std::shared_ptr<OCRRecognitionTask> task = makeTask(url, *hash);
+        {
+            const std::lock_guard lock(m_queuedMutex);
+            m_queued.insert(file);
+            m_queuedTasks.insert(task->taskId(), file);
+        }
         task->setDelegate(weak_from_this());
         // Counted before it is queued: a task that fails at once may be gone
         // before the queue call returns.
         queue.tasks().mutate([&task](OperationQueueTaskSet& tasks) { tasks.insert(OperationQueueTask(task->taskId())); });
         queue.operationQueue().addOperation(task);
     }
+}
+
+bool OCRIndexer::isQueued(const OCRItem& file)
+{
+    const std::lock_guard lock(m_queuedMutex);
+    return m_queued.contains(file);
 }
 
 std::shared_ptr<OCRRecognitionTask> OCRIndexer::makeTask(const QUrl& url, const QString& hash) const
@@ -211,6 +238,10 @@ void OCRIndexer::recognitionTaskDidCancel(const QUrl& url)
 
 void OCRIndexer::recognitionTaskWillDeinit(const QString& taskId)
 {
+    {
+        const std::lock_guard lock(m_queuedMutex);
+        m_queued.remove(m_queuedTasks.take(taskId));
+    }
     const auto removeTask = [&taskId](OperationQueueTaskSet& tasks) { tasks.remove(OperationQueueTask(taskId)); };
     m_videoRecognitionQueue.tasks().mutate(removeTask);
     m_imagesRecognitionQueue.tasks().mutate(removeTask);

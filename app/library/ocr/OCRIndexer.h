@@ -11,6 +11,7 @@
 
 #include "Platform/reactive/Cancellable.h"
 
+#include <QHash>
 #include <QList>
 #include <QUrl>
 
@@ -56,9 +57,13 @@ public:
 
 private:
     void libraryChanged(const ScreenCaptureURLsGroup& group);
-    static QList<QUrl> withoutIndexedURLs(const QList<QUrl>& files, const OCRItemSet& indexedItems);
+    // Drops the items of files gone, and reads the files no item names.
+    void indexWholeLibrary();
+    static QSet<QUrl> withoutIndexedURLs(const QSet<QUrl>& files, const OCRItemSet& indexedItems);
     void selectAndEnqueue(const QList<QUrl>& candidates, const OCRItemSet& indexed);
     void enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, OperationQueueTasks& queue);
+    // Whether the file's reading is queued or under way; only the indexer's queue queues files.
+    bool isQueued(const OCRItem& file);
     std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
     // Holds both queues and the reading under way while the user captures,
     // and movies while images wait.
@@ -70,6 +75,13 @@ private:
     const std::shared_ptr<TextRecognizerService> m_normalPriorityRecognizer;
     const CurrentValueSubject<std::optional<QUrl>> m_latestItemRecognized;
     bool m_sawLibrary = false;
+    // The library's files as last listed; on the indexer's queue.
+    QSet<QUrl> m_library;
+    // The files, by content and place, whose reading is queued or under way,
+    // by the task that reads each: they are not queued again meanwhile.
+    std::mutex m_queuedMutex;
+    QHash<QString, OCRItem> m_queuedTasks;
+    QSet<OCRItem> m_queued;
     OperationQueueTasks m_imagesRecognitionQueue;
     OperationQueueTasks m_videoRecognitionQueue;
     std::mutex m_suspensionMutex;

@@ -3,6 +3,9 @@
 #include <QByteArrayView>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cstring>
+
 namespace orvel {
 
 namespace {
@@ -11,15 +14,21 @@ const QString kId = QStringLiteral("id");
 const QString kUrl = QStringLiteral("url");
 const QString kRecognizedText = QStringLiteral("recognizedText");
 constexpr QByteArrayView kRecognizedTextKey = "recognizedText";
+// The bytes of the index file read at a time: enough that the allocator maps
+// them on their own and gives them back whole once read.
+constexpr qsizetype kWindow = 2 * 1024 * 1024;
 
 } // namespace
 
-QJsonObject OCRItem::toJson() const
+std::optional<QJsonObject> OCRItem::toJson() const
 {
+    const std::optional<QString> text = recognizedText.read();
+    if (!text)
+        return std::nullopt;
     return QJsonObject{
         {kId, id},
         {kUrl, QString::fromUtf8(url.toEncoded())},
-        {kRecognizedText, recognizedText.toString()},
+        {kRecognizedText, *text},
     };
 }
 
@@ -145,70 +154,106 @@ std::optional<std::pair<qsizetype, qsizetype>> textSpan(QByteArrayView object)
 
 // The item's text left in the file at the element's place, when it reads as
 // the text the parser found there.
-void leaveTextInFile(OCRItem& item, const std::shared_ptr<const MappedIndexFile>& file, qsizetype elementOffset,
+void leaveTextInFile(OCRItem& item, const std::shared_ptr<const IndexFile>& file, qsizetype elementOffset,
                      QByteArrayView element)
 {
     const std::optional<std::pair<qsizetype, qsizetype>> span = textSpan(element);
-    if (!span)
+    if (!span || RecognizedText::fromJsonContent(element.sliced(span->first, span->second)) != item.recognizedText)
         return;
-    RecognizedText inFile(file, elementOffset + span->first, span->second);
-    if (inFile == item.recognizedText)
-        item.recognizedText = std::move(inFile);
+    item.recognizedText = RecognizedText(file, elementOffset + span->first, span->second);
 }
 
-} // namespace
+// The bytes to decode: all at hand, or read from a file a window at a time.
+// Offsets are the data's own; the bytes from the last offset asked for on
+// stay at hand.
+class IndexBytes {
+public:
+    explicit IndexBytes(QByteArrayView whole) : m_view(whole) {}
+    explicit IndexBytes(const IndexFile& file) : m_file(&file) {}
 
-// Item by item, in Qt's compact form of the whole array (its elements joined
-// by commas, without spaces): a document of the whole index would hold every
-// text once more, in a form larger than the file.
-QByteArray encode(const OCRItemSet& items)
-{
-    qsizetype estimate = 2;
-    for (const OCRItem& item : items)
-        estimate += item.recognizedText.storedSize() + 256;
-    QByteArray data;
-    data.reserve(estimate);
-    data.append('[');
-    for (const OCRItem& item : items) {
-        if (data.size() > 1)
-            data.append(',');
-        data.append(QJsonDocument(item.toJson()).toJson(QJsonDocument::Compact));
+    // Whether the data holds a byte at the offset.
+    bool holds(qsizetype offset)
+    {
+        while (offset >= end()) {
+            if (!more(std::min(offset, end())))
+                return false;
+        }
+        return true;
     }
-    data.append(']');
-    letGoOfFilePages(items);
-    return data;
-}
+    char at(qsizetype offset) const { return m_view.at(offset - m_start); }
+    QByteArrayView sliced(qsizetype from, qsizetype to) const { return m_view.sliced(from - m_start, to - from); }
 
-void letGoOfFilePages(const OCRItemSet& items)
-{
-    // The items read from one file share it, one after the other.
-    const MappedIndexFile* last = nullptr;
-    for (const OCRItem& item : items) {
-        const MappedIndexFile* file = item.recognizedText.file();
-        if (file && file != last)
-            file->letGoOfPages();
-        last = file ? file : last;
+    qsizetype skipSpace(qsizetype offset)
+    {
+        while (holds(offset) && isSpace(at(offset)))
+            ++offset;
+        return offset;
     }
-}
+    // Where the element that begins at the offset ends; -1 when the data ends first.
+    qsizetype elementEnd(qsizetype offset)
+    {
+        while (true) {
+            const qsizetype end = OCRItemCoding::elementEnd(m_view.sliced(offset - m_start), 0);
+            if (end >= 0)
+                return offset + end;
+            if (!more(offset))
+                return -1;
+        }
+    }
 
-// Element by element, for the same reason: each is parsed alone and only its
-// item kept. Whatever makes the whole data no JSON array fails the decoding,
-// as a parse of the whole would.
-std::optional<Decoded> decode(QByteArrayView data, const std::shared_ptr<const MappedIndexFile>& file)
+    bool readFailed() const { return m_readFailed; }
+
+private:
+    qsizetype end() const { return m_start + m_view.size(); }
+
+    // Reads the next window of the file, keeping the bytes from the offset on.
+    bool more(qsizetype keepFrom)
+    {
+        if (!m_file || end() >= m_file->size() || m_readFailed)
+            return false;
+        const qsizetype kept = end() - keepFrom;
+        // At least as much again as is kept, so that a long element costs few reads.
+        const qsizetype next = std::min(m_file->size() - end(), std::max(kWindow, kept));
+        if (keepFrom > m_start)
+            std::memmove(m_buffer.data(), m_buffer.constData() + (keepFrom - m_start), size_t(kept));
+        m_buffer.resize(kept + next);
+        if (!m_file->read(end(), next, m_buffer.data() + kept)) {
+            m_readFailed = true;
+            m_view = {};
+            m_start = 0;
+            return false;
+        }
+        m_start = keepFrom;
+        m_view = m_buffer;
+        return true;
+    }
+
+    const IndexFile* m_file = nullptr;
+    QByteArray m_buffer;
+    QByteArrayView m_view;
+    qsizetype m_start = 0;
+    bool m_readFailed = false;
+};
+
+// Element by element: each is parsed alone and only its item kept, for a
+// document of the whole index would hold every text once more, in a form
+// larger than the file. Whatever makes the whole data no JSON array fails the
+// decoding, as a parse of the whole would. Given the file, each text is left there.
+std::optional<Decoded> decodeItems(IndexBytes& data, const std::shared_ptr<const IndexFile>& file)
 {
-    qsizetype at = skipSpace(data, 0);
-    if (at >= data.size() || data.at(at) != '[')
+    qsizetype at = data.skipSpace(0);
+    if (!data.holds(at) || data.at(at) != '[')
         return std::nullopt;
-    at = skipSpace(data, at + 1);
+    at = data.skipSpace(at + 1);
     Decoded decoded;
-    bool closed = at < data.size() && data.at(at) == ']';
+    bool closed = data.holds(at) && data.at(at) == ']';
     if (closed)
         ++at;
     while (!closed) {
-        const qsizetype end = elementEnd(data, at);
+        const qsizetype end = data.elementEnd(at);
         if (end < 0)
             return std::nullopt;
-        const QByteArrayView element = data.sliced(at, end - at);
+        const QByteArrayView element = data.sliced(at, end);
         const std::optional<QJsonValue> value = parsedElement(element);
         if (!value)
             return std::nullopt;
@@ -221,11 +266,50 @@ std::optional<Decoded> decode(QByteArrayView data, const std::shared_ptr<const M
             decoded.items.insert(*item);
         }
         closed = data.at(end) == ']';
-        at = skipSpace(data, end + 1);
+        at = data.skipSpace(end + 1);
     }
-    if (skipSpace(data, at) != data.size())
+    if (data.holds(data.skipSpace(at)))
         return std::nullopt;
     return decoded;
+}
+
+} // namespace
+
+// Item by item, in Qt's compact form of the whole array (its elements joined
+// by commas, without spaces): a document of the whole index would hold every
+// text once more, in a form larger than the file.
+std::optional<QByteArray> encode(const OCRItemSet& items)
+{
+    qsizetype estimate = 2;
+    for (const OCRItem& item : items)
+        estimate += item.recognizedText.storedSize() + 256;
+    QByteArray data;
+    data.reserve(estimate);
+    data.append('[');
+    for (const OCRItem& item : items) {
+        const std::optional<QJsonObject> object = item.toJson();
+        if (!object)
+            return std::nullopt;
+        if (data.size() > 1)
+            data.append(',');
+        data.append(QJsonDocument(*object).toJson(QJsonDocument::Compact));
+    }
+    data.append(']');
+    return data;
+}
+
+std::optional<Decoded> decode(QByteArrayView data)
+{
+    IndexBytes bytes(data);
+    return decodeItems(bytes, {});
+}
+
+FileDecoding decode(const std::shared_ptr<const IndexFile>& file)
+{
+    IndexBytes bytes(*file);
+    FileDecoding decoding{decodeItems(bytes, file)};
+    decoding.readWhole = !bytes.readFailed();
+    return decoding;
 }
 
 } // namespace OCRItemCoding

@@ -25,8 +25,9 @@ struct OCRItem {
 
     bool operator==(const OCRItem& other) const { return id == other.id && url == other.url; }
 
-    // {"id", "url", "recognizedText"}, the URL as its percent-encoded text.
-    QJsonObject toJson() const;
+    // {"id", "url", "recognizedText"}, the URL as its percent-encoded text;
+    // nothing when the text can no longer be read.
+    std::optional<QJsonObject> toJson() const;
     // Nothing unless the object has the three members, all strings, and a
     // valid absolute URL.
     static std::optional<OCRItem> fromJson(const QJsonObject& object);
@@ -41,8 +42,10 @@ using OCRItemSet = QSet<OCRItem>;
 
 namespace OCRItemCoding {
 
-// Reads the texts left in index files and lets go of those files' pages.
-QByteArray encode(const OCRItemSet& items);
+// The whole index as one JSON array; nothing when a text left in an index
+// file can no longer be read from it, which must never be written as empty.
+std::optional<QByteArray> encode(const OCRItemSet& items);
+
 struct Decoded {
     OCRItemSet items;
     // Entries that are no valid item; the others still load.
@@ -50,12 +53,17 @@ struct Decoded {
 };
 
 // Nothing when the data is not one array; the first of two equal items wins.
-// Given the file the data is the whole of, each text is left there rather
-// than copied into memory.
-std::optional<Decoded> decode(QByteArrayView data, const std::shared_ptr<const MappedIndexFile>& file = {});
+std::optional<Decoded> decode(QByteArrayView data);
 
-// Lets go of the pages of the index files the items' texts were read from.
-void letGoOfFilePages(const OCRItemSet& items);
+// The same of an index file, read a window at a time, each text left there
+// rather than copied into memory.
+struct FileDecoding {
+    std::optional<Decoded> decoded;
+    // False when the file could not be read to its end (it was cut short
+    // meanwhile): whether it is an index is then unknown.
+    bool readWhole = true;
+};
+FileDecoding decode(const std::shared_ptr<const IndexFile>& file);
 
 } // namespace OCRItemCoding
 

@@ -3,6 +3,7 @@
 #include "app/library/ocr/OCRDiskStorageService.h"
 #include "app/library/ocr/OCRStorageService.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -27,7 +28,11 @@ struct OCRStorageTiming {
 // only while the file holds every one of them (its last write succeeded and
 // it was not deleted since), they are let go of and read again at the next
 // use. Every change writes the whole set back; a failed write keeps the items
-// in memory until a later write succeeds.
+// in memory until a later write succeeds. Items whose texts were left in a
+// file that another program has changed since are read from it again: those
+// it no longer holds are dropped, so that their captures are read again,
+// and never written back without their texts. A file that cannot be read is
+// looked at again after the keep time.
 class OCRStorage final : public OCRStorageService, public std::enable_shared_from_this<OCRStorage> {
 public:
     using Clock = OCRStorageTiming::Clock;
@@ -42,6 +47,7 @@ public:
     void update(const OCRItem& item) override;
     void remove(const std::function<bool(const OCRItem&)>& predicate) override;
     void removeFile(std::function<void()> completion) override;
+    void onItemsReadAgain(std::function<void()> handler) override;
 
     // Whether the items are in memory now.
     bool holdsItems() const;
@@ -50,7 +56,15 @@ private:
     // The items in memory, read from the file first if need be; the caller
     // holds m_mutex.
     OCRItemSet& itemsInUse();
-    OCRItemSet readFile() const;
+    // The file's items, or nothing when it cannot be read now; the caller
+    // holds m_mutex.
+    std::optional<OCRItemSet> readFile();
+    // Whether the file is to be read again into the items in memory: some
+    // of their texts can no longer be read, or the file could not be read.
+    bool needsReadingAgain() const;
+    // Reads the file again into the items in memory; the caller holds m_mutex.
+    void readAgain();
+    void itemsWereReadAgain() const;
     void save(const OCRItemSet& items);
     void scheduleLetGo(std::chrono::milliseconds after);
     void letGoIfUnused();
@@ -62,10 +76,17 @@ private:
     std::optional<OCRItemSet> m_items;
     Clock::time_point m_lastUse;
     bool m_letGoScheduled = false;
+    bool m_readBefore = false;
+    // The last reading found a file that could not be read, at that time.
+    bool m_fileUnread = false;
+    Clock::time_point m_lastReading;
+    std::function<void()> m_itemsReadAgain;
     // Each change of the file (a save, its deletion) counts; the file holds
-    // the items in memory once the last one counted was a write that succeeded.
+    // the items in memory once the last one counted was a write that
+    // succeeded. Writes report on the file's queue without the lock, which a
+    // reading of the file holds while it waits for that queue.
     quint64 m_fileChanges = 0;
-    bool m_fileHoldsItems = true;
+    std::atomic<quint64> m_lastChangeWritten = 0;
 };
 
 } // namespace orvel

@@ -9,8 +9,9 @@ namespace orvel {
 // The recognised texts of the library, kept in step with the index file. The
 // file is the authority: its items come into memory when first needed and
 // go again once nobody has used them for a while, so that the texts of a
-// large library cost nothing between searches and readings. Any thread but
-// the main one, as a call may wait for the file to be read.
+// large library cost nothing between searches and readings. A text is never
+// written back empty because it could not be read. Any thread but the main
+// one, as a call may wait for the file to be read.
 class OCRStorageService {
 public:
     virtual ~OCRStorageService() = default;
@@ -28,6 +29,12 @@ public:
     // deleted file it keeps open) until the next change writes them all
     // again. Any thread.
     virtual void removeFile(std::function<void()> completion) = 0;
+    // Calls the handler, on whichever thread found it, each time the items
+    // were read from the file again after the first time, and so may not be
+    // those of before: another program changed the file, or cut it short
+    // with texts left there, which are then gone. Their captures are to be
+    // compared with the items again.
+    virtual void onItemsReadAgain(std::function<void()> handler) = 0;
 };
 
 } // namespace orvel

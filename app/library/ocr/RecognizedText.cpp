@@ -195,6 +195,11 @@ qsizetype foldedRoom(qsizetype size)
 constexpr qsizetype kFirstPiece = 64;
 constexpr qsizetype kLongestPiece = 4096;
 
+// The bytes of an index file a search reads at a time: many texts each, so
+// that a search costs few reads, and enough that the allocator maps the
+// window on its own and gives it back whole when the search ends.
+constexpr qsizetype kWindow = 2 * 1024 * 1024;
+
 } // namespace
 
 RecognizedText::RecognizedText(const QString& text) : m_utf8(text.toUtf8())
@@ -203,29 +208,33 @@ RecognizedText::RecognizedText(const QString& text) : m_utf8(text.toUtf8())
     m_utf8.squeeze();
 }
 
-RecognizedText::RecognizedText(std::shared_ptr<const MappedIndexFile> file, qsizetype offset, qsizetype size)
+RecognizedText::RecognizedText(std::shared_ptr<const IndexFile> file, qsizetype offset, qsizetype size)
     : m_file(std::move(file)), m_offset(offset), m_size(size)
 {
 }
 
-QByteArrayView RecognizedText::stored() const
-{
-    return m_file ? m_file->bytes().sliced(m_offset, m_size) : QByteArrayView(m_utf8);
-}
-
-QString RecognizedText::toString() const
+std::optional<QString> RecognizedText::read() const
 {
     if (!m_file)
         return QString::fromUtf8(m_utf8);
-    if (!m_file->isWhole())
-        return {};
-    const auto* bytes = reinterpret_cast<const unsigned char*>(stored().data());
+    // With its quotes, which must still be where they were.
+    QByteArray quoted(m_size + 2, Qt::Uninitialized);
+    if (!m_file->read(m_offset - 1, m_size + 2, quoted.data()) || quoted.front() != '"' || quoted.back() != '"'
+        || !m_file->isUnchanged())
+        return std::nullopt;
+    return fromJsonContent(QByteArrayView(quoted).sliced(1, m_size));
+}
+
+QString RecognizedText::fromJsonContent(QByteArrayView content)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
+    const qsizetype size = content.size();
     // No escape is shorter than the UTF-8 it stands for.
-    QByteArray utf8(m_size, Qt::Uninitialized);
+    QByteArray utf8(size, Qt::Uninitialized);
     char* out = utf8.data();
-    for (qsizetype at = 0; at < m_size;) {
+    for (qsizetype at = 0; at < size;) {
         int length = 0;
-        const char32_t codePoint = readCodePoint(bytes, at, m_size, true, length);
+        const char32_t codePoint = readCodePoint(bytes, at, size, true, length);
         if (length == 0)
             break;
         out = writeUtf8(out, codePoint);
@@ -244,33 +253,77 @@ RecognizedTextSearch::RecognizedTextSearch(const QString& words)
     m_words.resize(folded.out - m_words.constData());
 }
 
-RecognizedTextSearch::~RecognizedTextSearch()
-{
-    if (m_file)
-        m_file->letGoOfPages();
-}
-
-bool RecognizedTextSearch::canRead(const RecognizedText& text) const
-{
-    if (!text.m_file)
-        return true;
-    if (text.m_file != m_file) {
-        if (m_file)
-            m_file->letGoOfPages();
-        m_file = text.m_file;
-        m_fileWhole = m_file->isWhole();
-    }
-    return m_fileWhole;
-}
-
 bool RecognizedTextSearch::isFoundIn(const RecognizedText& text) const
 {
-    if (!canRead(text))
-        return m_words.isEmpty();
-    const QByteArrayView stored = text.stored();
+    return areFoundIn({&text}).front();
+}
+
+std::vector<bool> RecognizedTextSearch::areFoundIn(const std::vector<const RecognizedText*>& texts) const
+{
+    std::vector<bool> found(texts.size(), false);
+    std::vector<size_t> inFiles;
+    for (size_t index = 0; index < texts.size(); ++index) {
+        if (texts[index]->m_file)
+            inFiles.push_back(index);
+        else
+            found[index] = isFoundIn(QByteArrayView(texts[index]->m_utf8), false);
+    }
+    // File by file, each from its start to its end.
+    std::sort(inFiles.begin(), inFiles.end(), [&texts](size_t first, size_t second) {
+        const RecognizedText& a = *texts[first];
+        const RecognizedText& b = *texts[second];
+        return a.m_file != b.m_file ? a.m_file.owner_before(b.m_file) : a.m_offset < b.m_offset;
+    });
+    for (auto begin = inFiles.begin(); begin != inFiles.end();) {
+        const auto end = std::find_if(begin, inFiles.end(),
+                                      [&](size_t index) { return texts[index]->m_file != texts[*begin]->m_file; });
+        searchFile(texts, std::vector<size_t>(begin, end), found);
+        begin = end;
+    }
+    // The window is as large as the search's reading needs, and no longer needed.
+    m_window = QByteArray();
+    return found;
+}
+
+void RecognizedTextSearch::searchFile(const std::vector<const RecognizedText*>& texts,
+                                      const std::vector<size_t>& inFileOrder, std::vector<bool>& found) const
+{
+    const IndexFile& file = *texts[inFileOrder.front()]->m_file;
+    const auto unreadable = [&] {
+        for (const size_t index : inFileOrder)
+            found[index] = m_words.isEmpty();
+    };
+    if (!file.isUnchanged())
+        return unreadable();
+    qsizetype windowStart = 0;
+    qsizetype windowEnd = 0;
+    for (const size_t index : inFileOrder) {
+        const RecognizedText& text = *texts[index];
+        // The text with its quotes, which must still be where they were.
+        const qsizetype from = text.m_offset - 1;
+        const qsizetype to = text.m_offset + text.m_size + 1;
+        if (from < windowStart || to > windowEnd) {
+            const qsizetype length = std::max(to - from, std::min(kWindow, file.size() - from));
+            m_window.resize(length);
+            if (!file.read(from, length, m_window.data()))
+                return unreadable();
+            windowStart = from;
+            windowEnd = from + length;
+        }
+        const char* quoted = m_window.constData() + (from - windowStart);
+        if (quoted[0] != '"' || quoted[to - from - 1] != '"')
+            return unreadable();
+        found[index] = isFoundIn(QByteArrayView(quoted + 1, text.m_size), true);
+    }
+    // Bytes read while the file was being changed may be no texts of its.
+    if (!file.isUnchanged())
+        unreadable();
+}
+
+bool RecognizedTextSearch::isFoundIn(QByteArrayView stored, bool escaped) const
+{
     const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
     const qsizetype size = stored.size();
-    const bool escaped = text.m_file != nullptr;
     // Keeps its room from one text to the next.
     m_folded.resize(foldedRoom(size));
     char* const folded = m_folded.data();

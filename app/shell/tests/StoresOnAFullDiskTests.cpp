@@ -64,7 +64,7 @@ int readTextIndex(const QString& path)
     std::promise<OCRDiskStorageService::LoadResult> loaded;
     storage->load([&loaded](const auto& result) { loaded.set_value(result); });
     const OCRDiskStorageService::LoadResult result = loaded.get_future().get();
-    return result && result.value().size() == 1 ? result.value().begin()->recognizedText.toString().toInt() : 0;
+    return result && result.value().size() == 1 ? result.value().begin()->recognizedText.read().value_or(QString()).toInt() : 0;
 }
 
 const QUrl sharedCapture = QUrl::fromLocalFile(QStringLiteral("/pics/a.png"));

@@ -12,6 +12,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
+#include <QThread>
 #include <QScopeGuard>
 
 #include <atomic>
@@ -271,10 +273,11 @@ TEST_F(OCRItemsManagerTest, IndexedFilesAreSkippedFailuresAreStoredEmptyAndDelet
     writeFile(libraryFile(QStringLiteral("broken.png")), "words, not pixels");
     const QUrl known = QUrl::fromLocalFile(libraryFile(QStringLiteral("known.png")));
     const QJsonArray stored{
-        OCRItem{HashGenerator::hashValue(known).value(), known, QStringLiteral("stored before")}.toJson(),
+        OCRItem{HashGenerator::hashValue(known).value(), known, QStringLiteral("stored before")}.toJson().value(),
         OCRItem{QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
                 QUrl::fromLocalFile(libraryFile(QStringLiteral("deleted.png"))), QStringLiteral("secret")}
-            .toJson(),
+            .toJson()
+            .value(),
     };
     writeFile(indexFile(), QJsonDocument(stored).toJson());
     startManager();
@@ -337,6 +340,95 @@ TEST_F(OCRItemsManagerTest, MoviesAndGifsWaitUntilNoImageIsQueued)
     EXPECT_EQ(recognizer->answers().first(), QStringLiteral("#ff0000"));
     ASSERT_TRUE(waitUntilIdle());
 }
+
+namespace {
+
+struct IndexChange {
+    const char* name;
+    // Changes the index file in place, as a sync or restore tool does.
+    std::function<void(const QString& path, const QByteArray& content)> change;
+    // Whether the file still holds the texts afterwards.
+    bool textsKept;
+};
+
+class OCRItemsManagerIndexChange : public OCRItemsManagerTest, public ::testing::WithParamInterface<IndexChange> {};
+
+void writeInPlace(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+} // namespace
+
+// The index read its texts, which stay in its file; then a sync or restore
+// tool changed the file in place, and a new capture came. The texts the file
+// still holds stay, the captures whose texts it lost are read again, and no
+// text is ever written back empty.
+TEST_P(OCRItemsManagerIndexChange, TextsTheFileLostAreReadAgainAndNoneIsWrittenEmpty)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("a.png"), Qt::red, 30);
+    addPicture(QStringLiteral("b.png"), Qt::green, 20);
+    const auto url = [](const QString& name) { return QUrl::fromLocalFile(libraryFile(name)); };
+    QJsonArray stored;
+    for (const QString& name : {QStringLiteral("a.png"), QStringLiteral("b.png")})
+        stored.append(OCRItem{HashGenerator::hashValue(url(name)).value(), url(name), QStringLiteral("stored ") + name}.toJson().value());
+    const QByteArray content = QJsonDocument(stored).toJson(QJsonDocument::Compact);
+    writeFile(indexFile(), content);
+    startManager();
+    ASSERT_TRUE(waitForIndexedCount(2));
+    // Its modification time must move on, which the file system counts in ticks.
+    QThread::msleep(20);
+
+    GetParam().change(indexFile(), content);
+    addPicture(QStringLiteral("c.png"), Qt::blue, 0);
+
+    bool writtenEmpty = false;
+    const auto fileTexts = [&] {
+        QMap<QString, QString> texts;
+        for (const QJsonValue& value : indexItems()) {
+            const QString text = value.toObject().value(QStringLiteral("recognizedText")).toString().trimmed();
+            writtenEmpty = writtenEmpty || text.isEmpty();
+            texts.insert(QUrl(value.toObject().value(QStringLiteral("url")).toString()).fileName(), text);
+        }
+        return texts;
+    };
+    const QMap<QString, QString> expected{
+        {QStringLiteral("a.png"), GetParam().textsKept ? QStringLiteral("stored a.png") : QStringLiteral("#ff0000")},
+        {QStringLiteral("b.png"), GetParam().textsKept ? QStringLiteral("stored b.png") : QStringLiteral("#00ff00")},
+        {QStringLiteral("c.png"), QStringLiteral("#0000ff")}};
+    EXPECT_TRUE(processEventsUntil([&] { return fileTexts() == expected; }, std::chrono::seconds(60)))
+        << qPrintable(QStringList(fileTexts().values()).join(QLatin1Char('|')));
+    EXPECT_FALSE(writtenEmpty);
+    ASSERT_TRUE(waitUntilIdle());
+    QMap<QString, QString> inMemory;
+    for (const OCRItem& item : m_manager->storage()->items())
+        inMemory.insert(item.url.fileName(), item.recognizedText.read().value_or(QString()).trimmed());
+    EXPECT_EQ(inMemory, expected);
+    QStringList answers = recognizer->answers();
+    answers.sort();
+    EXPECT_EQ(answers, GetParam().textsKept ? QStringList{QStringLiteral("#0000ff")}
+                                            : (QStringList{QStringLiteral("#0000ff"), QStringLiteral("#00ff00"), QStringLiteral("#ff0000")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OCRItemsManagerIndexChange,
+    ::testing::Values(IndexChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { writeInPlace(path, {}); }, false},
+                      IndexChange{"CutToHalf",
+                                  [](const QString& path, const QByteArray& content) {
+                                      ASSERT_TRUE(QFile(path).resize(content.size() / 2));
+                                  },
+                                  false},
+                      IndexChange{"CopiedBackInPlace",
+                                  [](const QString& path, const QByteArray& content) {
+                                      ASSERT_TRUE(QFile(path).resize(content.size() / 2));
+                                      writeInPlace(path, content);
+                                  },
+                                  true}),
+    [](const ::testing::TestParamInfo<IndexChange>& sample) { return std::string(sample.param.name); });
 
 TEST_F(OCRItemsManagerTest, FilesCopiedInLaterAreIndexedAndClearingTheCacheDeletesTheFileUntilTheNextResult)
 {
@@ -545,7 +637,7 @@ TEST_P(OCRReadingHoldTest, TheReadingUnderWayHoldsStillWhileTheUserCapturesAndEn
 
     NotificationCenter::defaultCenter().post(GetParam().second);
     ASSERT_TRUE(waitForIndexedCount(1));
-    EXPECT_TRUE(m_manager->storage()->items().begin()->recognizedText.toString().contains(QStringLiteral("Line number 12")));
+    EXPECT_TRUE(m_manager->storage()->items().begin()->recognizedText.read().value_or(QString()).contains(QStringLiteral("Line number 12")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -562,7 +654,7 @@ TEST_F(OCRItemsManagerTest, AFileTheIndexNamesIsNotOpenedAgainWhileNewFilesAreIn
     const QUrl known = QUrl::fromLocalFile(libraryFile(QStringLiteral("known.png")));
     writeFile(indexFile(), QJsonDocument(QJsonArray{
                                              OCRItem{HashGenerator::hashValue(known).value(), known,
-                                                     QStringLiteral("stored before")}.toJson()})
+                                                     QStringLiteral("stored before")}.toJson().value()})
                                .toJson());
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     ASSERT_GE(watch, 0);

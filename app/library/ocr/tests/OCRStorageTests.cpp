@@ -7,6 +7,8 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QJsonArray>
+#include <QMap>
+#include <QThread>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -245,7 +248,123 @@ TEST_F(OCRStorageTest, TheFileIsReadAtTheFirstUseAndAChangeKeepsTheOtherItems)
     // The text read from the file was left there, and written from there again.
     const OCRItem kept = *items.constFind(item(QStringLiteral("h2"), QStringLiteral("/pics/b.png"), {}));
     EXPECT_NE(kept.recognizedText.file(), nullptr);
-    EXPECT_TRUE(fileItems(indexPath()).contains(kept.toJson()));
+    EXPECT_TRUE(fileItems(indexPath()).contains(kept.toJson().value()));
+}
+
+namespace {
+
+struct FileChange {
+    const char* name;
+    // Changes the index file, holding h1 and h2, as another program does.
+    std::function<void(const QString& path)> change;
+    // The items after the next update stored h3, by id and text.
+    QMap<QString, QString> itemsAfter;
+    // What was set aside as no index.
+    QList<QByteArray> setAside;
+    bool readAgain;
+};
+
+class OCRStorageFileChange : public OCRStorageTest, public ::testing::WithParamInterface<FileChange> {};
+
+const QByteArray kTwoItems = R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"},)"
+                             R"({"id":"h2","url":"file:///pics/b.png","recognizedText":"kept"}])";
+
+void writeInPlace(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
+
+QMap<QString, QString> textsById(const QJsonArray& array)
+{
+    QMap<QString, QString> texts;
+    for (const QJsonValue& entry : array)
+        texts.insert(entry.toObject().value(QStringLiteral("id")).toString(), entry.toObject().value(QStringLiteral("recognizedText")).toString());
+    return texts;
+}
+
+QMap<QString, QString> textsById(const OCRItemSet& items)
+{
+    QMap<QString, QString> texts;
+    for (const OCRItem& item : items)
+        texts.insert(item.id, item.recognizedText.read().value_or(QStringLiteral("(unreadable)")));
+    return texts;
+}
+
+} // namespace
+
+// Texts left in the index file are read from it when needed. When a sync or
+// restore tool changed the file in place meanwhile, the file is read again:
+// the texts it still holds come back, those it lost are dropped (for their
+// captures to be read again) and none is ever written back empty. A file
+// replaced by a rename, as the index's own writes do, keeps its texts.
+TEST_P(OCRStorageFileChange, TextsLeftInTheFileAreReadAgainAndNeverWrittenEmpty)
+{
+    writeFile(indexPath(), kTwoItems);
+    const auto disk = makeDiskStorage();
+    const auto storage = std::make_shared<OCRStorage>(disk);
+    std::atomic<int> readAgain = 0;
+    storage->onItemsReadAgain([&readAgain] { ++readAgain; });
+    ASSERT_EQ(storage->items().size(), 2);
+    // Its modification time must move on, which the file system counts in ticks.
+    QThread::msleep(20);
+
+    GetParam().change(indexPath());
+    storage->update(item(QStringLiteral("h3"), QStringLiteral("/pics/c.png"), QStringLiteral("new")));
+    drain(*disk);
+
+    EXPECT_EQ(textsById(storage->items()), GetParam().itemsAfter);
+    EXPECT_EQ(textsById(fileItems(indexPath())), GetParam().itemsAfter);
+    EXPECT_EQ(asideCopies(indexPath()), GetParam().setAside);
+    EXPECT_EQ(readAgain > 0, GetParam().readAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OCRStorageFileChange,
+    ::testing::Values(
+        FileChange{"TruncatedToNothing", [](const QString& path) { writeInPlace(path, {}); },
+                   {{QStringLiteral("h3"), QStringLiteral("new")}}, {QByteArray()}, true},
+        FileChange{"CutToHalf", [](const QString& path) { ASSERT_TRUE(QFile(path).resize(kTwoItems.size() / 2)); },
+                   {{QStringLiteral("h3"), QStringLiteral("new")}}, {kTwoItems.first(kTwoItems.size() / 2)}, true},
+        FileChange{"CopiedBackInPlace", [](const QString& path) { writeInPlace(path, kTwoItems); },
+                   {{QStringLiteral("h1"), QStringLiteral("from the file")}, {QStringLiteral("h2"), QStringLiteral("kept")},
+                    {QStringLiteral("h3"), QStringLiteral("new")}},
+                   {}, true},
+        FileChange{"AnOlderIndexCopiedInPlace",
+                   [](const QString& path) {
+                       writeInPlace(path, R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"older"}])");
+                   },
+                   {{QStringLiteral("h1"), QStringLiteral("older")}, {QStringLiteral("h3"), QStringLiteral("new")}}, {}, true},
+        FileChange{"ReplacedByARename",
+                   [](const QString& path) {
+                       const QString other = path + QStringLiteral(".other");
+                       writeFile(other, "[]");
+                       ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+                   },
+                   {{QStringLiteral("h1"), QStringLiteral("from the file")}, {QStringLiteral("h2"), QStringLiteral("kept")},
+                    {QStringLiteral("h3"), QStringLiteral("new")}},
+                   {}, false}),
+    [](const ::testing::TestParamInfo<FileChange>& sample) { return std::string(sample.param.name); });
+
+// A tool that writes the file in place is read once it has finished, not
+// taken for a broken index and set aside.
+TEST_F(OCRStorageTest, AnIndexStillBeingWrittenInPlaceIsReadOnceWhole)
+{
+    writeFile(indexPath(), kTwoItems.first(kTwoItems.size() / 2));
+    std::thread writer([path = indexPath()] {
+        QThread::msleep(300);
+        writeInPlace(path, kTwoItems);
+    });
+    OCRStorage storage(makeDiskStorage());
+
+    const OCRItemSet items = storage.items();
+    writer.join();
+
+    EXPECT_EQ(textsById(items), (QMap<QString, QString>{{QStringLiteral("h1"), QStringLiteral("from the file")},
+                                                       {QStringLiteral("h2"), QStringLiteral("kept")}}));
+    EXPECT_TRUE(asideCopies(indexPath()).isEmpty());
+    EXPECT_TRUE(m_log->errors().isEmpty());
 }
 
 namespace {

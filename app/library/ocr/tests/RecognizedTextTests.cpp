@@ -1,16 +1,24 @@
+#include "app/library/ocr/IndexFile.h"
 #include "app/library/ocr/OCRItem.h"
 #include "app/library/ocr/RecognizedText.h"
 
 #include "Platform/testing/FileTestSupport.h"
 
 #include <QFile>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -25,24 +33,23 @@ struct Search {
 
 class RecognizedTextSearchTest : public ::testing::TestWithParam<Search> {};
 
-// The texts of an index file as decoded from its mapping, where they are left.
-OCRItemSet readThroughMapping(const QString& path)
+// The items of an index file as decoded from it, their texts left there.
+OCRItemSet readLeavingTexts(const QString& path)
 {
-    const MappedIndexFile::Opening opening = MappedIndexFile::open(path);
-    const auto* file = std::get_if<std::shared_ptr<const MappedIndexFile>>(&opening);
+    const IndexFile::Opening opening = IndexFile::open(path);
+    const auto* file = std::get_if<std::shared_ptr<const IndexFile>>(&opening);
     if (!file)
         return {};
-    const std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode((*file)->bytes(), *file);
-    return decoded ? decoded->items : OCRItemSet();
+    const OCRItemCoding::FileDecoding decoding = OCRItemCoding::decode(*file);
+    return decoding.decoded ? decoding.decoded->items : OCRItemSet();
 }
 
-// The text of an index file holding one item with it, as decoded from the
-// file's mapping.
+// The text of an index file holding one item with it, as decoded from the file.
 RecognizedText leftInFile(const QTemporaryDir& folder, const QByteArray& textAsJson)
 {
     const QString path = folder.filePath(QStringLiteral("index.json"));
     writeFile(path, R"([{"id":"a","url":"file:///a.png","recognizedText":)" + textAsJson + "}]");
-    const OCRItemSet items = readThroughMapping(path);
+    const OCRItemSet items = readLeavingTexts(path);
     return items.size() == 1 ? items.begin()->recognizedText : RecognizedText();
 }
 
@@ -66,7 +73,7 @@ TEST_P(RecognizedTextSearchTest, FindsWhatQtFindsIgnoringCase)
     ASSERT_NE(inFile.file(), nullptr);
 
     for (const RecognizedText& text : {RecognizedText(search.text), inFile}) {
-        EXPECT_EQ(text.toString(), search.text);
+        EXPECT_EQ(text.read(), search.text);
         EXPECT_EQ(RecognizedTextSearch(search.words).isFoundIn(text), search.text.contains(search.words, Qt::CaseInsensitive))
             << "words \"" << search.words.toStdString() << "\" in \"" << search.text.toStdString() << '"'
             << (text.file() ? " left in the file" : " in memory");
@@ -163,11 +170,11 @@ TEST(OCRItemCoding, WritesWhatQtWritesOfTheWholeArray)
 
     QJsonArray array;
     for (const OCRItem& item : items)
-        array.append(item.toJson());
+        array.append(item.toJson().value());
 
     EXPECT_EQ(OCRItemCoding::encode(items), QJsonDocument(array).toJson(QJsonDocument::Compact));
     EXPECT_EQ(OCRItemCoding::encode({}), QByteArray("[]"));
-    const std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode(OCRItemCoding::encode(items));
+    const std::optional<OCRItemCoding::Decoded> decoded = OCRItemCoding::decode(OCRItemCoding::encode(items).value());
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->items, items);
     for (const OCRItem& item : items)
@@ -198,15 +205,14 @@ TEST(RecognizedTextInFile, ReadsOtherWritersEscapesAsQtReadsThem)
         const RecognizedText text = leftInFile(folder, written.json);
 
         EXPECT_EQ(text.file() != nullptr, written.staysInFile) << written.json.constData();
-        EXPECT_EQ(text.toString().toUtf8(), qtReads.toUtf8()) << written.json.constData();
+        EXPECT_EQ(text.read().value_or(QString()).toUtf8(), qtReads.toUtf8()) << written.json.constData();
         EXPECT_TRUE(RecognizedTextSearch(written.words).isFoundIn(text)) << written.json.constData();
     }
 }
 
-// The mapping keeps the file it read: texts left there read and are found
-// after the file was replaced or deleted, and one cut short in place reads
-// as no text rather than past its end.
-TEST(RecognizedTextInFile, KeepsTheFileItReadAndReadsNothingOfOneCutShort)
+// The file read stays open: texts left there read and are found after the
+// file was replaced or deleted, as the index's own writes and its clearing do.
+TEST(RecognizedTextInFile, KeepsTheFileItReadWhenReplacedOrDeleted)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -215,11 +221,10 @@ TEST(RecognizedTextInFile, KeepsTheFileItReadAndReadsNothingOfOneCutShort)
     OCRItemSet written{OCRItem{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/pics/a.png")), page}};
 
     for (const bool replaced : {true, false}) {
-        writeFile(path, OCRItemCoding::encode(written));
-        const RecognizedText text = readThroughMapping(path).begin()->recognizedText;
+        writeFile(path, OCRItemCoding::encode(written).value());
+        const RecognizedText text = readLeavingTexts(path).begin()->recognizedText;
         ASSERT_NE(text.file(), nullptr);
         if (replaced) {
-            // As the index's own writes replace it: another file renamed over it.
             const QString other = folder.filePath(QStringLiteral("other.json"));
             writeFile(other, "[]");
             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
@@ -227,18 +232,127 @@ TEST(RecognizedTextInFile, KeepsTheFileItReadAndReadsNothingOfOneCutShort)
             ASSERT_TRUE(QFile::remove(path));
         }
 
-        EXPECT_EQ(text.toString(), page);
+        EXPECT_EQ(text.read(), page);
         EXPECT_TRUE(RecognizedTextSearch(QStringLiteral("TOTAL DUE")).isFoundIn(text));
         const OCRItemSet readBack{OCRItem{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/pics/a.png")), text}};
         EXPECT_EQ(OCRItemCoding::encode(readBack), OCRItemCoding::encode(written));
     }
+}
 
-    writeFile(path, OCRItemCoding::encode(written));
-    const RecognizedText text = readThroughMapping(path).begin()->recognizedText;
-    ASSERT_NE(text.file(), nullptr);
+namespace {
+
+struct InPlaceChange {
+    const char* name;
+    // Changes the index file at the path in place, as another program does.
+    std::function<void(const QString& path, const QByteArray& content)> change;
+};
+
+class RecognizedTextInChangedFile : public ::testing::TestWithParam<InPlaceChange> {};
+
+void writeInPlace(const QString& path, const QByteArray& content)
+{
     QFile file(path);
-    ASSERT_TRUE(file.resize(10));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    ASSERT_EQ(file.write(content), content.size());
+}
 
-    EXPECT_EQ(text.toString(), QString());
-    EXPECT_FALSE(RecognizedTextSearch(QStringLiteral("quarterly")).isFoundIn(text));
+} // namespace
+
+// A file another program cut short, grew or wrote anew in place no longer
+// holds what was read from it, even with the same bytes: its texts read as
+// none, are found by no search and cannot be written again.
+TEST_P(RecognizedTextInChangedFile, ReadsAsNoTextAndCannotBeWritten)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("index.json"));
+    OCRItemSet written;
+    for (int page = 0; page < 40; ++page) {
+        written.insert(OCRItem{QString::number(page), QUrl::fromLocalFile(QStringLiteral("/pics/%1.png").arg(page)),
+                               QStringLiteral("Page %1 of the quarterly report\n").arg(page).repeated(200)});
+    }
+    const QByteArray content = OCRItemCoding::encode(written).value();
+    writeFile(path, content);
+    const OCRItemSet items = readLeavingTexts(path);
+    ASSERT_EQ(items.size(), written.size());
+    // Its modification time must move on, which the file system counts in ticks.
+    QThread::msleep(20);
+
+    GetParam().change(path, content);
+
+    std::vector<const RecognizedText*> texts;
+    for (const OCRItem& item : items) {
+        EXPECT_EQ(item.recognizedText.read(), std::nullopt);
+        texts.push_back(&item.recognizedText);
+    }
+    const std::vector<bool> found = RecognizedTextSearch(QStringLiteral("quarterly")).areFoundIn(texts);
+    EXPECT_EQ(std::count(found.begin(), found.end(), true), 0);
+    EXPECT_EQ(OCRItemCoding::encode(items), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RecognizedTextInChangedFile,
+    ::testing::Values(
+        InPlaceChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { writeInPlace(path, {}); }},
+        InPlaceChange{"CutToHalf",
+                      [](const QString& path, const QByteArray& content) { ASSERT_TRUE(QFile(path).resize(content.size() / 2)); }},
+        InPlaceChange{"Grown",
+                      [](const QString& path, const QByteArray& content) { writeInPlace(path, content + QByteArray(100, ' ')); }},
+        InPlaceChange{"CopiedBackWithTheSameBytes",
+                      [](const QString& path, const QByteArray& content) { writeInPlace(path, content); }},
+        InPlaceChange{"OtherTextsOfTheSameSize",
+                      [](const QString& path, const QByteArray& content) {
+                          QByteArray other = content;
+                          other.replace("quarterly", "QUARTERLY");
+                          writeInPlace(path, other);
+                      }}),
+    [](const ::testing::TestParamInfo<InPlaceChange>& sample) { return std::string(sample.param.name); });
+
+// A sync tool that cuts the file and copies it back in place while the texts
+// are searched and read, again and again: no reading faults, and each text
+// reads as itself or as none, never as other bytes.
+TEST(RecognizedTextInFile, ReadingWhileAnotherProgramRewritesTheFileInPlaceNeitherFaultsNorReadsOtherBytes)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("index.json"));
+    OCRItemSet written;
+    for (int page = 0; page < 2000; ++page) {
+        written.insert(OCRItem{QString::number(page), QUrl::fromLocalFile(QStringLiteral("/pics/%1.png").arg(page)),
+                               QStringLiteral("Line %1 of page %2\n").arg(page).arg(page).repeated(60)});
+    }
+    const QByteArray content = OCRItemCoding::encode(written).value();
+    writeFile(path, content);
+    const OCRItemSet items = readLeavingTexts(path);
+    ASSERT_EQ(items.size(), written.size());
+    std::vector<const RecognizedText*> texts;
+    for (const OCRItem& item : items)
+        texts.push_back(&item.recognizedText);
+
+    std::atomic<bool> searching = true;
+    std::atomic<int> rewrites = 0;
+    std::thread syncTool([&] {
+        const QByteArray name = QFile::encodeName(path);
+        while (searching) {
+            // Cut to half, then copied back as cp does: the same file, emptied and written again.
+            ::truncate(name.constData(), content.size() / 2);
+            const int descriptor = ::open(name.constData(), O_WRONLY | O_TRUNC);
+            if (descriptor >= 0) {
+                for (qsizetype at = 0; at < content.size();)
+                    at += std::max<ssize_t>(0, ::write(descriptor, content.constData() + at, size_t(content.size() - at)));
+                ::close(descriptor);
+            }
+            ++rewrites;
+        }
+    });
+    int readings = 0;
+    while (readings < 50 || rewrites < 50) {
+        RecognizedTextSearch(QStringLiteral("line 1999 of page")).areFoundIn(texts);
+        const OCRItem& item = *items.constFind(OCRItem{QStringLiteral("7"), QUrl::fromLocalFile(QStringLiteral("/pics/7.png")), {}});
+        const std::optional<QString> text = item.recognizedText.read();
+        EXPECT_TRUE(!text || *text == QStringLiteral("Line 7 of page 7\n").repeated(60));
+        ++readings;
+    }
+    searching = false;
+    syncTool.join();
 }
