@@ -2,12 +2,14 @@
 
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/recording/MicrophoneError.h"
+#include "Platform/recording/pulse/PulseDefaultSource.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
 #include <libavutil/time.h>
 }
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <pthread.h>
@@ -176,7 +178,7 @@ void X11GrabPipeline::start(DevicePipelineEvents events)
     m_events = std::move(events);
     if (m_microphone)
         m_soundReader = PulseDeviceReader::start(std::exchange(m_microphone, nullptr));
-    m_lastSoundAt = std::chrono::steady_clock::now();
+    m_lastSoundAt = m_lastAnswerAt = std::chrono::steady_clock::now();
     m_thread = std::thread(&X11GrabPipeline::run, this);
 }
 
@@ -250,7 +252,7 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     if (ended)
         return microphoneError(DevicePipelineError::Kind::microphoneLost, *ended, m_microphoneName);
     // A sound server that hangs keeps the stream and sends nothing more.
-    if (std::chrono::steady_clock::now() - m_lastSoundAt > MicrophoneError::answerBound) {
+    if (sound.empty() && soundServerStoppedAnswering()) {
         return DevicePipelineError{DevicePipelineError::Kind::microphoneStoppedAnswering,
                                    QStringLiteral("\"%1\": the sound server gave no sound for %2 seconds")
                                        .arg(m_microphoneName)
@@ -258,6 +260,34 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
                                    {}};
     }
     return std::nullopt;
+}
+
+bool X11GrabPipeline::soundServerStoppedAnswering()
+{
+    // How long the microphone may give nothing before the server is asked.
+    constexpr std::chrono::seconds kAskAfter{1};
+    const auto now = std::chrono::steady_clock::now();
+    if (m_serverAsked && m_serverAsked->done) {
+        if (m_serverAsked->answered)
+            m_lastAnswerAt = std::max(m_lastAnswerAt, m_serverAsked->askedAt);
+        m_serverAsked.reset();
+    }
+    // A source that gives nothing while its server answers (a pipe whose
+    // writer is silent) is silent: the recording goes on, and the encoder
+    // fills the time it gave nothing with silence.
+    const auto lastSign = std::max(m_lastSoundAt, m_lastAnswerAt);
+    if (now - lastSign > MicrophoneError::answerBound)
+        return true;
+    if (!m_serverAsked && now - lastSign > kAskAfter) {
+        m_serverAsked = std::make_shared<ServerAsked>();
+        m_serverAsked->askedAt = now;
+        std::thread([asked = m_serverAsked] {
+            pthread_setname_np(pthread_self(), "SoundServerAsked");
+            asked->answered = pulseServerAnswers();
+            asked->done = true;
+        }).detach();
+    }
+    return false;
 }
 
 void X11GrabPipeline::encodeFrame(AVPacket& packet)

@@ -43,6 +43,9 @@ private:
     // Encodes the sound read since the last call; the error that ended it,
     // or that it stopped coming.
     std::optional<DevicePipelineError> encodeSoundTaken();
+    // While the microphone gives nothing: whether the sound server has
+    // neither given sound nor answered for the bound; asks it again meanwhile.
+    bool soundServerStoppedAnswering();
     void encodeFrame(AVPacket& packet);
     void encodeSound(const AVPacket& packet);
     Result<void, DevicePipelineError> finishMovie();
@@ -62,6 +65,17 @@ private:
         int rate = 0;
     } m_soundFormat;
     std::chrono::steady_clock::time_point m_lastSoundAt;
+    // Whether the sound server still answers while the microphone gives
+    // nothing, asked on a thread of its own (the screen is read meanwhile),
+    // which may outlive the pipeline; and when it last answered.
+    struct ServerAsked {
+        ModuleObject counted;
+        std::chrono::steady_clock::time_point askedAt;
+        std::atomic<bool> done = false;
+        std::atomic<bool> answered = false;
+    };
+    std::shared_ptr<ServerAsked> m_serverAsked;
+    std::chrono::steady_clock::time_point m_lastAnswerAt;
     AVPacket* m_packet = nullptr;
     DevicePipelineEvents m_events;
     std::function<void(std::uint8_t*, int, QSize)> m_drawOverFrame;

@@ -40,29 +40,33 @@ public:
     ServerQuestion(const ServerQuestion&) = delete;
     ServerQuestion& operator=(const ServerQuestion&) = delete;
 
-    std::optional<QString> defaultSource()
+    // Whether the server answered in time.
+    bool ask()
     {
         // Asking starts no server of its own.
         if (!m_context || pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-            return std::nullopt;
+            return false;
         const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
         while (!m_answered) {
             const pa_context_state_t state = pa_context_get_state(m_context);
             if (!PA_CONTEXT_IS_GOOD(state))
-                return std::nullopt;
+                return false;
             if (state == PA_CONTEXT_READY && !m_asking) {
                 m_asking = pa_context_get_server_info(m_context, &ServerQuestion::answer, this);
                 if (!m_asking)
-                    return std::nullopt;
+                    return false;
             }
             const auto left = std::chrono::duration_cast<std::chrono::microseconds>(
                 deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || pa_mainloop_prepare(m_loop, int(left.count())) < 0
                 || pa_mainloop_poll(m_loop) < 0 || pa_mainloop_dispatch(m_loop) < 0)
-                return std::nullopt;
+                return false;
         }
-        return m_source;
+        return true;
     }
+
+    // Once answered: the default source the server named.
+    const std::optional<QString>& defaultSource() const { return m_source; }
 
 private:
     static void answer(pa_context*, const pa_server_info* info, void* question)
@@ -85,7 +89,15 @@ private:
 std::optional<QString> pulseDefaultSourceName()
 {
     ServerQuestion question;
+    if (!question.ask())
+        return std::nullopt;
     return question.defaultSource();
+}
+
+bool pulseServerAnswers()
+{
+    ServerQuestion question;
+    return question.ask();
 }
 
 } // namespace orvel

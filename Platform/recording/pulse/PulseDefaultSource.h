@@ -11,4 +11,8 @@ namespace orvel {
 // none is chosen. Waits for the server: not on the main thread.
 std::optional<QString> pulseDefaultSourceName();
 
+// Whether the sound server answers a question in a moment: one that hangs
+// does not. Waits for the server: not on the main thread.
+bool pulseServerAnswers();
+
 } // namespace orvel

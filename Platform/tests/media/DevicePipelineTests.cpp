@@ -1,10 +1,12 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/recording/DevicePipeline.h"
+#include "Platform/recording/MicrophoneError.h"
 
 #include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
+#include "Platform/tests/media/PipeSource.h"
 #include "Platform/tests/media/PrivateXServer.h"
 
 extern "C" {
@@ -287,6 +289,32 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheMicrophoneGoesAway)
     EXPECT_EQ(stopped->kind, DevicePipelineError::Kind::microphoneLost);
     EXPECT_TRUE(stopped->description().contains(QStringLiteral("Test Microphone")))
         << stopped->description().toStdString();
+}
+
+// A source that gives nothing while its sound server answers (a pipe whose
+// writer is silent) is silent, not gone: the recording goes on past the bound
+// that gives a hung server up, and the sound that comes then lies where it
+// was heard, not where the silence began.
+TEST_F(DevicePipelineTest, RealTimeGoesOnWithASourceThatGivesNothingWhileTheServerAnswers)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    testing::PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    const testing::ColouredScene scene;
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(*pipeline.value(),
+        {{{}, MicrophoneError::answerBound + 2s}, {[&] { pipe.writeTone(500ms); }, 1500ms}}, &timeline);
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "the tone is not in the movie";
+    // Heard over the half second before it was written, and before the stop.
+    EXPECT_GE(heard->firstSound, Timeline::seconds(timeline.started, timeline.steps.at(1)) - 0.5 - 0.2);
+    EXPECT_LE(heard->firstSound, timeline.recorded());
 }
 
 // The sound server hangs under the recording: it keeps the stream and sends
