@@ -1,6 +1,7 @@
 #include "Screenshots/ScreenshotCLI.h"
 
 #include "Screenshots/CapturedRectReader.h"
+#include "Screenshots/EscapeWatch.h"
 #include "Screenshots/ScreenshotCommand.h"
 #include "Screenshots/ScreenshotRectHandler.h"
 
@@ -65,10 +66,14 @@ struct AreaCapture {
             ? std::optional<QRectF>(request->area)
             : std::nullopt;
         if (!area) {
-            const ToolRun selection = ScreenshotTools::run(tools.selectArea());
+            // Escape ends the selection, also a tap too quick for the
+            // selector, which would otherwise take the next keys pressed as
+            // its cancel (a hot key among them).
+            EscapeWatch escape;
+            const ToolRun selection = ScreenshotTools::run(tools.selectArea(), [&] { return escape.escapePressed(); });
             if (!selection.started)
                 return finish(AreaResult::failure(ScreenshotError::toolDidNotStart(tools.selector)));
-            if (CapturedRectReader::isCancelled(selection))
+            if (selection.stopped || CapturedRectReader::isCancelled(selection))
                 return finish(AreaResult::failure(ScreenshotError::userCancelled));
             if (selection.exitStatus != 0)
                 return finishWithStatus(selection);

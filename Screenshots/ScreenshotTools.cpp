@@ -2,10 +2,19 @@
 
 #include <QProcess>
 
+#include <chrono>
 #include <csignal>
 #include <sys/prctl.h>
 
 namespace orvel::Screenshots {
+
+namespace {
+
+// How often a running program's caller is asked whether to stop it: soon
+// enough that a stop is seen at once.
+constexpr std::chrono::milliseconds stopQuestionInterval{20};
+
+} // namespace
 
 ToolInvocation ScreenshotTools::selectArea() const
 {
@@ -24,7 +33,7 @@ ToolInvocation ScreenshotTools::grabWindow(quint32 windowId, const QString& file
     return {grabber, {QStringLiteral("-u"), QStringLiteral("-i"), QString::number(windowId), filePath}};
 }
 
-ToolRun ScreenshotTools::run(const ToolInvocation& invocation)
+ToolRun ScreenshotTools::run(const ToolInvocation& invocation, const std::function<bool()>& stopWanted)
 {
     QProcess process;
     // A selector left running would keep the pointer and the keyboard from
@@ -34,8 +43,16 @@ ToolRun ScreenshotTools::run(const ToolInvocation& invocation)
     if (!process.waitForStarted(-1))
         return {};
     // Waiting reads both pipes while the program runs.
-    process.waitForFinished(-1);
     ToolRun result;
+    while (!process.waitForFinished(stopWanted ? int(stopQuestionInterval.count()) : -1)
+           && process.state() != QProcess::NotRunning) {
+        if (stopWanted()) {
+            result.stopped = true;
+            process.terminate();
+            process.waitForFinished(-1);
+            break;
+        }
+    }
     result.started = true;
     result.exitStatus = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.standardOutput = process.readAllStandardOutput();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace orvel::Screenshots {
 
 // One run of a program: what to start.
@@ -21,6 +23,8 @@ struct ToolRun {
     int exitStatus = 0;
     QByteArray standardOutput;
     QByteArray standardError;
+    // Ended by this program, as its caller asked.
+    bool stopped = false;
 };
 
 // The desktop's screenshot tool on X11: a selector (slop) that lets the user
@@ -39,7 +43,9 @@ struct ScreenshotTools {
 
     // Runs the program to its end on the calling thread, taking in its output
     // as it comes so that a talkative program never blocks on a full pipe.
-    static ToolRun run(const ToolInvocation& invocation);
+    // While it runs, the caller is asked now and then whether to stop it;
+    // then it is ended.
+    static ToolRun run(const ToolInvocation& invocation, const std::function<bool()>& stopWanted = {});
 };
 
 } // namespace orvel::Screenshots

@@ -42,6 +42,8 @@ TEST(ScreenshotToolOnTheDesktop, AnAreaDraggedOutIsWrittenAndReported)
     EXPECT_TRUE(isFilledWith(image, Qt::red));
 }
 
+// One quick tap of Escape, which the selector itself often misses, also
+// before it has taken the keyboard.
 TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
 {
     ScreenshotCLI runner;
@@ -49,13 +51,8 @@ TEST(ScreenshotToolOnTheDesktop, ACancelledSelectionWritesNothing)
     runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
 
     ASSERT_TRUE(testing::XInput::waitForPointerGrab());
-    // The selector takes the keyboard a moment after the pointer.
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] {
-            testing::XInput::key(QStringLiteral("Escape"));
-            return result.has_value();
-        },
-        std::chrono::seconds(15)));
+    testing::XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
     ASSERT_TRUE(result->isFailure());
     EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
 }

@@ -3,6 +3,7 @@
 #include "Screenshots/ScreenshotCLI.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/XInput.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -126,6 +127,22 @@ TEST_F(ScreenshotCLITest, FailuresOfEitherProgramBecomeTheirErrors)
         EXPECT_EQ(result.error(), c.error);
         EXPECT_EQ(m_tools.lastArguments(QStringLiteral("maim")).has_value(), c.grabberRuns);
     }
+}
+
+// The selector looks at the keyboard only now and then: a quick tap of
+// Escape, which it misses, still ends the selection, and nothing is grabbed.
+TEST_F(ScreenshotCLITest, AQuickTapOfEscapeEndsTheSelectionAsCancelled)
+{
+    m_tools.setWaitingSelector();
+    std::optional<AreaResult> result;
+    m_runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return m_tools.lastArguments(QStringLiteral("slop")).has_value(); }));
+
+    testing::XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
+    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
 }
 
 TEST_F(ScreenshotCLITest, AMissingProgramIsNamed)

@@ -35,6 +35,11 @@ void StubTools::setSelector(const QString& output, int status, const QString& no
                                             .arg(status));
 }
 
+void StubTools::setWaitingSelector()
+{
+    writeScript(QStringLiteral("slop"), QStringLiteral("exec sleep 600\n"));
+}
+
 void StubTools::setGrabber(bool writesFile, int status, const QString& output)
 {
     const QString write = writesFile

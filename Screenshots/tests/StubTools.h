@@ -22,6 +22,8 @@ public:
     // The selector prints the text to standard output, the notice to
     // standard error, and ends with the status.
     void setSelector(const QString& output, int status = 0, const QString& notice = {});
+    // The selector waits, as for a drag that does not come, until it is ended.
+    void setWaitingSelector();
     // The grabber writes a small PNG to its last argument when asked, prints
     // the text and ends with the status.
     void setGrabber(bool writesFile, int status = 0, const QString& output = {});
