@@ -202,10 +202,11 @@ void MouseInteractionHandler::placeNumber(MouseInteractionHandlerDataSource& dat
 
 void MouseInteractionHandler::placeText(MouseInteractionHandlerDataSource& dataSource, const QPointF& point)
 {
-    const Text text = TextAnnotationsManager::makeNewText(m_textAnnotationsManager->textStyle(),
-                                                          toAnnotationPoint(point),
-                                                          dataSource.createColorSubject().value(),
-                                                          m_positionsHandler->nextZPosition());
+    // A click near the canvas's bottom or right edge starts the text where
+    // its first line still fits.
+    const Text text = m_textAnnotationsManager->keptOnCanvas(TextAnnotationsManager::makeNewText(
+        m_textAnnotationsManager->textStyle(), toAnnotationPoint(point), dataSource.createColorSubject().value(),
+        m_positionsHandler->nextZPosition()));
     // Shown and selected, but stored only once something was typed.
     dataSource.select(text, std::nullopt, false);
     beginEditing(text, true);

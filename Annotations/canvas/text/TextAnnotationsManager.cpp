@@ -3,6 +3,7 @@
 #include "Annotations/model/TextLayoutHelper.h"
 #include "Platform/dispatch/MainQueue.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvel {
@@ -117,7 +118,23 @@ Text TextAnnotationsManager::updatedText(const Text& text, const QString& string
     updated.text = string;
     updated.origin = {box.left(), box.top()};
     updated.to = {box.left() + width, box.top() + height};
-    return updated;
+    return keptOnCanvas(updated);
+}
+
+Text TextAnnotationsManager::keptOnCanvas(const Text& text) const
+{
+    const auto source = m_source.lock();
+    const std::optional<QRectF> bounds = source ? source->canvasBounds() : std::nullopt;
+    if (!bounds || bounds->isEmpty())
+        return text;
+    QRectF box = text.frame();
+    box.moveBottom(std::min(box.bottom(), bounds->bottom()));
+    box.moveRight(std::min(box.right(), bounds->right()));
+    box.moveTop(std::max(box.top(), bounds->top()));
+    box.moveLeft(std::max(box.left(), bounds->left()));
+    Text kept = text;
+    kept.setFrame(box);
+    return kept;
 }
 
 } // namespace orvel

@@ -20,8 +20,9 @@ namespace orvel {
 // held weakly), follows every change of the typed string and grows the text's
 // box with it: to the right at the text's natural width until the box would
 // come within 10 points of the canvas's right edge, then wrapped at its
-// present width, growing downwards. The typed text itself is never logged.
-// Main thread only.
+// present width, growing downwards; a box that would grow past the canvas's
+// bottom moves up instead, so that what is typed stays to be seen. The typed
+// text itself is never logged. Main thread only.
 class TextAnnotationsManager {
 public:
     using UpdatedTextCallback = std::function<void(const Text&)>;
@@ -75,6 +76,10 @@ public:
     // The text with the string, its box rebuilt from its top-left corner by
     // the growth rule above.
     Text updatedText(const Text& text, const QString& string) const;
+    // The text moved, its size kept, so that its box ends on the canvas: up
+    // from the bottom edge and left from the right one, never past the top
+    // or the left edge. As it is without a canvas.
+    Text keptOnCanvas(const Text& text) const;
 
 private:
     EditResult finishEditing(const Text& text);

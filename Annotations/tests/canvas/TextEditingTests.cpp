@@ -252,6 +252,36 @@ TEST_F(TextEditingTest, TextGrowsRightUntilTenPointsFromTheCanvasEdgeThenWrapsAn
     EXPECT_GT(text.to.y - 50, 2 * natural(shortString).height());
 }
 
+// The canvas is 400 x 300 points: a text clicked near its bottom or right
+// edge starts where its first line fits, and one that grows down past the
+// bottom moves up, so that nothing typed is left outside the canvas.
+TEST_F(TextEditingTest, TextNearTheCanvasBottomOrRightEdgeStaysOnTheCanvasAsItGrows)
+{
+    const QSizeF letter = natural(QStringLiteral("a"));
+    const Text low = placeText({100, 295});
+    EXPECT_EQ(low.origin, (AnnotationPoint{100, 300 - letter.height()}));
+    EXPECT_EQ(low.to, (AnnotationPoint{100 + letter.width(), 300}));
+    handler().endTextEditing();
+
+    const Text right = placeText({399, 100});
+    EXPECT_EQ(right.to.x, 400);
+    EXPECT_EQ(right.origin.y, 100);
+    handler().endTextEditing();
+
+    placeText({100, 240});
+    const QString shortString = QStringLiteral("Hello");
+    type(shortString);
+    const QString longString = QStringLiteral("Hello there, a line too long");
+    type(longString);
+    const Text grown = *selected()->as<Text>();
+    const double height = TextLayoutHelper::textHeight(longString, attributes(), natural(shortString).width());
+    ASSERT_GT(240 + height, 300) << "the wrapped text would reach past the bottom";
+    ASSERT_LT(height, 300);
+    EXPECT_DOUBLE_EQ(grown.to.y, 300);
+    EXPECT_DOUBLE_EQ(grown.origin.y, 300 - height);
+    EXPECT_EQ(grown.origin.x, 100);
+}
+
 TEST_F(TextEditingTest, AnEditReportsAChangeOfStringStyleBoxOrOutlineOnly)
 {
     const struct Case {
