@@ -7,6 +7,8 @@
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/SoundInput.h"
 
+#include <atomic>
+
 namespace orvel {
 
 // The module that holds everything calling FFmpeg and PulseAudio for
@@ -30,7 +32,7 @@ using OpenMovieWriter = bool(const QString& path, const VideoTrackSettings& vide
 // Rewrites a recording's unfinished movie as a plain one (MovieRecovery.h),
 // or false with the error filled in.
 inline constexpr const char* recoverUnfinishedMovie = "orvelRecoverUnfinishedMovie";
-using RecoverUnfinishedMovie = bool(const QString& moviePath, MovieWriterError* error);
+using RecoverUnfinishedMovie = bool(const QString& moviePath, const std::atomic<bool>& stop, MovieWriterError* error);
 
 // Gives the sound server's record stream of the source, or false with the
 // error filled in.

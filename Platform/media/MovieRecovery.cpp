@@ -5,7 +5,7 @@
 
 namespace orvel {
 
-Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath)
+Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath, const std::atomic<bool>& stop)
 {
     const LoadableModule::Hold hold = MediaEncodingModule::module().hold();
     const auto recover = MediaEncodingModule::module().function<MediaEncodingModule::RecoverUnfinishedMovie>(
@@ -13,7 +13,7 @@ Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath)
     if (recover.isFailure())
         return Result<void, MovieWriterError>::failure({MovieWriterError::Kind::noEncoder, recover.error()});
     MovieWriterError error;
-    if (!recover.value()(moviePath, &error))
+    if (!recover.value()(moviePath, stop, &error))
         return Result<void, MovieWriterError>::failure(MediaModuleTexts::owned(std::move(error)));
     return Result<void, MovieWriterError>::success();
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 namespace orvel {
@@ -43,11 +44,13 @@ inline std::optional<QString> moviePathOf(const QString& unfinishedPath)
 
 // Rewrites what the movie's unfinished file holds, up to where its writing
 // was cut off, as the plain movie at the path, and removes the unfinished
-// file. With no video frame in it the failure is nothingRecorded and the
-// unfinished file is gone too; after any other failure it stays for a later
-// try. A movie already at the path (its rewrite ended just before the
-// program did) is kept and only the unfinished file goes. Reads and writes
-// the whole movie: never on the main thread.
-Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath);
+// file. Every picture is kept; sound past the last one goes. With no video
+// frame in it the failure is nothingRecorded and the unfinished file is gone
+// too; after any other failure it stays, for a later try or to be set aside
+// (unreadable). A movie already at the path (its rewrite ended just before the
+// program did) is kept and only the unfinished file goes. Once the stop is
+// set the recovery ends soon, as stopped, leaving the unfinished file as it
+// was. Reads and writes the whole movie: never on the main thread.
+Result<void, MovieWriterError> recoverUnfinishedMovie(const QString& moviePath, const std::atomic<bool>& stop);
 
 } // namespace orvel

@@ -25,6 +25,8 @@ struct MovieWriterError {
         unreadable,
         // Only of a recovery: a recording that still runs writes the unfinished file.
         stillWritten,
+        // Only of a recovery: the program ends before it; the unfinished file stays.
+        stopped,
     };
 
     Kind kind = Kind::writeFailed;

@@ -6,6 +6,7 @@
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/media/MovieRecovery.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace orvel {
@@ -15,15 +16,34 @@ namespace {
 // The recording names its movies so (see the recording's destination).
 const QString kRecordingMovies = QStringLiteral("Screen Cast *.mp4");
 
+// Its work reads movies in the media module, which goes with the application.
 SerialQueue& recoveryQueue()
 {
-    static SerialQueue queue(QStringLiteral("com.orvel.leftRecordingsQueue"), SerialQueue::EndingIdleThread{});
+    static SerialQueue& queue = []() -> SerialQueue& {
+        static SerialQueue recovery(QStringLiteral("com.orvel.leftRecordingsQueue"), SerialQueue::EndingIdleThread{});
+        recovery.endWithTheApplication();
+        return recovery;
+    }();
     return queue;
+}
+
+// Set once the application is about to quit: a recovery of gigabytes would
+// otherwise hold the program's end, whose queues wait for their work.
+std::atomic<bool>& programEnds()
+{
+    static std::atomic<bool> ends = false;
+    static const bool watched = [] {
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { ends = true; });
+        return true;
+    }();
+    Q_UNUSED(watched);
+    return ends;
 }
 
 } // namespace
 
-LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString& internalFolder)
+LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString& internalFolder,
+                                                                   const std::atomic<bool>& stop)
 {
     // Listed once, before anything is done: a recording started meanwhile is no left one.
     const QDir folder(internalFolder);
@@ -33,8 +53,10 @@ LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString
     for (QString& movie : outcome.movies)
         movie = folder.filePath(movie);
     for (const QString& name : unfinished) {
+        if (stop)
+            break;
         const QString moviePath = *UnfinishedMovie::moviePathOf(folder.filePath(name));
-        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, stop);
         if (recovered.isSuccess()) {
             if (!outcome.movies.contains(moviePath))
                 outcome.movies.append(moviePath);
@@ -45,6 +67,7 @@ LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString
             outcome.problems.append(QStringLiteral("A recording cut off before its first frame was removed: %1").arg(name));
             break;
         case MovieWriterError::Kind::stillWritten:
+        case MovieWriterError::Kind::stopped:
             break;
         case MovieWriterError::Kind::unreadable:
             setAside(folder.filePath(name), outcome);
@@ -70,9 +93,12 @@ void LeftRecordingsRecovery::setAside(const QString& unreadable, Outcome& outcom
     outcome.setAside.append(kept);
 }
 
-void LeftRecordingsRecovery::moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store)
+void LeftRecordingsRecovery::moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store,
+                                             const std::atomic<bool>& stop)
 {
     for (const QString& movie : std::as_const(outcome.movies)) {
+        if (stop)
+            break;
         const ScreenCaptureStoreService::FileResult moved = store.moveIntoLibrary(QUrl::fromLocalFile(movie));
         if (moved)
             outcome.moved.append(moved.value());
@@ -88,8 +114,10 @@ void LeftRecordingsRecovery::recoverInBackground()
     const DirectoriesService::FolderResult internal = self->m_directories->orvelInternalDirectory();
     if (internal.isFailure())
         return;
+    // Watched from here on, on the main thread.
+    programEnds();
     recoveryQueue().async([self, folder = internal.value().toLocalFile()] {
-        Outcome found = findMovies(folder);
+        Outcome found = findMovies(folder, programEnds());
         MainQueue::async([self, found = std::move(found)]() mutable {
             if (found.movies.isEmpty()) {
                 self->report(found);
@@ -97,7 +125,7 @@ void LeftRecordingsRecovery::recoverInBackground()
             }
             // The library's store is the main thread's to make; its moves need not be.
             recoveryQueue().async([self, found = std::move(found), store = self->m_store.get()]() mutable {
-                moveIntoLibrary(found, *store);
+                moveIntoLibrary(found, *store, programEnds());
                 MainQueue::async([self, found = std::move(found)] { self->report(found); });
             });
         });

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 namespace orvel {
@@ -24,9 +25,10 @@ namespace orvel {
 // that cannot be read at all is set aside under another name, with a
 // notification, and a movie the library still has no room for stays for the
 // next start. An unfinished movie that a running recording still writes (it
-// holds the file's lock) is left alone. Only the one instance of the program
-// sure to be alone runs it: the finished movies of another's recording could
-// be taken for left ones.
+// holds the file's lock) is left alone. The program's end stops the pass
+// soon, leaving what it had not done to the next start. Only the one
+// instance of the program sure to be alone runs it: the finished movies of
+// another's recording could be taken for left ones.
 class LeftRecordingsRecovery {
 public:
     // What a pass found and did.
@@ -38,14 +40,16 @@ public:
     };
 
     // Away from the main thread; the notifications and the log lines come on
-    // it. The pass keeps itself until it is done. Main thread.
+    // it. The pass keeps itself until it is done, or until the application
+    // is about to quit. Main thread.
     static void recoverInBackground();
 
     // The movies the recordings left in the folder, the unfinished ones
-    // rewritten as plain movies first. Blocks.
-    static Outcome findMovies(const QString& internalFolder);
-    // Moves the movies found into the library. Blocks.
-    static void moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store);
+    // rewritten as plain movies first; once the stop is set, the ones found
+    // so far. Blocks.
+    static Outcome findMovies(const QString& internalFolder, const std::atomic<bool>& stop);
+    // Moves the movies found into the library, until the stop is set. Blocks.
+    static void moveIntoLibrary(Outcome& outcome, ScreenCaptureStoreService& store, const std::atomic<bool>& stop);
 
 private:
     static void setAside(const QString& unreadable, Outcome& outcome);

@@ -41,7 +41,8 @@ void ScreenCaptureScene::screencastSceneDidFail(const RecordingError& error)
 
 namespace {
 
-// What the alert adds when an input's going away stopped the recording.
+// What the alert adds when an input's going away stopped the recording: the
+// input, and that the movie is in the library.
 QString lostInputText(RecordingInput input)
 {
     switch (input) {
@@ -54,6 +55,21 @@ QString lostInputText(RecordingInput input)
         break;
     }
     return QStringLiteral("recording_stopped_screen_lost");
+}
+
+// The input alone, for a movie that is not in the library.
+QString goneInputText(RecordingInput input)
+{
+    switch (input) {
+    case RecordingInput::microphone:
+        return QStringLiteral("recording_stopped_microphone_gone");
+    case RecordingInput::camera:
+        return QStringLiteral("recording_stopped_camera_gone");
+    case RecordingInput::screen:
+    case RecordingInput::none:
+        break;
+    }
+    return QStringLiteral("recording_stopped_screen_gone");
 }
 
 } // namespace
@@ -104,11 +120,27 @@ void ScreenCaptureSceneFinishedRecording::recordingDidFail(const RecordingError&
         showRecordingError(error);
         return;
     }
-    // The movie is in the library before the alert says so.
-    handleRecordedMovie(*movie, false);
     m_logService->error(error, {{QStringLiteral("code"), error.code}});
-    m_alertsPresenter->showError(recordingErrorDescription(error) + QStringLiteral("\n\n")
-                                 + Strings::text(lostInputText(error.lostInput)));
+    const QString stopped = recordingErrorDescription(error) + QStringLiteral("\n\n");
+    // The GIF's own notification or alert tells where it went.
+    if (m_inputSettings->videoFormat() == VideoFormat::gif) {
+        handleRecordedMovie(*movie, false);
+        m_alertsPresenter->showError(stopped + Strings::text(goneInputText(error.lostInput)));
+        return;
+    }
+    // The movie is in the library before the alert says so; one that could
+    // not go there is told of in the same alert.
+    const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(*movie);
+    if (!moved) {
+        m_logService->error(moved.error());
+        m_alertsPresenter->showError(
+            stopped + Strings::text(goneInputText(error.lostInput)) + QLatin1Char(' ')
+            + Strings::text(QStringLiteral("recording_stopped_movie_not_moved"))
+                  .arg(moved.error().localizedDescription(), movie->toLocalFile()));
+        return;
+    }
+    runAfterRecordingActions(moved.value());
+    m_alertsPresenter->showError(stopped + Strings::text(lostInputText(error.lostInput)));
 }
 
 void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieURL)
@@ -167,21 +199,26 @@ void ScreenCaptureSceneFinishedRecording::handleRecordedMovie(const QUrl& movieU
         m_screencapturesManager->handleRecordedScreencast(movieURL);
         return;
     }
-    runAfterRecordingActions(movieURL);
+    moveIntoLibraryAndRunActions(movieURL);
 }
 
-void ScreenCaptureSceneFinishedRecording::runAfterRecordingActions(const QUrl& movieURL)
+void ScreenCaptureSceneFinishedRecording::moveIntoLibraryAndRunActions(const QUrl& movieURL)
 {
-    const ScreencastActionsManager actionsManager;
-    const QList<ScreencastAction> enabled = actionsManager.enabledActions(
-        QList<ScreencastAction>(allScreencastActions.begin(), allScreencastActions.end()));
     const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(movieURL);
     if (!moved) {
         showMovieNotMoved(movieURL, moved.error());
         return;
     }
+    runAfterRecordingActions(moved.value());
+}
+
+void ScreenCaptureSceneFinishedRecording::runAfterRecordingActions(const QUrl& movieInLibrary)
+{
+    const ScreencastActionsManager actionsManager;
+    const QList<ScreencastAction> enabled = actionsManager.enabledActions(
+        QList<ScreencastAction>(allScreencastActions.begin(), allScreencastActions.end()));
     for (ScreencastAction action : enabled)
-        m_screencastActionsExecutor->execute(action, moved.value());
+        m_screencastActionsExecutor->execute(action, movieInLibrary);
 }
 
 void ScreenCaptureSceneFinishedRecording::showMovieNotMoved(const QUrl& movieURL, const FileSystemError& error)

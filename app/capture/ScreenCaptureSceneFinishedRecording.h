@@ -61,11 +61,14 @@ public:
     void finishBeforeProgramEnds(std::function<void()> completion);
     // The recording's failure, told to the user unless the program ends. A
     // recording that stopped because an input went away has its movie
-    // finished: it goes the road of a stopped recording's movie first.
+    // finished: it goes the road of a stopped recording's movie first, and
+    // the alert says it is in the library only once it is; one the library
+    // refused is told of in that alert, with where it is kept.
     void recordingDidFail(const RecordingError& error);
 
 private:
-    void runAfterRecordingActions(const QUrl& movieURL);
+    void moveIntoLibraryAndRunActions(const QUrl& movieURL);
+    void runAfterRecordingActions(const QUrl& movieInLibrary);
     // The error alert of a movie that could not be moved, with where it lies.
     void showMovieNotMoved(const QUrl& movieURL, const FileSystemError& error);
     void endProgramEnding();

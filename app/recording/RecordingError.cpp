@@ -85,6 +85,7 @@ int codeOf(MovieWriterError::Kind kind)
     case MovieWriterError::Kind::writeFailed:
     case MovieWriterError::Kind::unreadable:
     case MovieWriterError::Kind::stillWritten:
+    case MovieWriterError::Kind::stopped:
         break;
     }
     return RecordingErrorCode::none;

@@ -41,9 +41,10 @@ extern "C" __attribute__((visibility("default"))) bool orvelOpenMovieWriter(cons
 static_assert(std::is_same_v<decltype(orvelOpenMovieWriter), MediaEncodingModule::OpenMovieWriter>);
 
 extern "C" __attribute__((visibility("default"))) bool orvelRecoverUnfinishedMovie(const QString& moviePath,
+                                                                                  const std::atomic<bool>& stop,
                                                                                   MovieWriterError* error)
 {
-    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovieFile(moviePath);
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovieFile(moviePath, stop);
     if (recovered.isFailure())
         *error = recovered.error();
     return recovered.isSuccess();

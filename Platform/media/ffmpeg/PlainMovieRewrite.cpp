@@ -15,6 +15,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -69,21 +70,50 @@ Result<std::vector<AVStream*>, MovieWriterError> copyStreams(const AVFormatConte
     return Copied::success(std::move(copies));
 }
 
-// Where the movie's sound ends on its time line (in AV_TIME_BASE units), from
-// its packets' times alone; none for a movie without sound.
-std::optional<std::int64_t> endOfSound(const QString& path)
+// Whether the recovery was asked to stop: the program ends. Null never stops.
+bool stopRequested(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
+}
+
+// FFmpeg's reads and writes end early once the recovery is asked to stop.
+int interruptWhenStopped(void* stop)
+{
+    return stopRequested(static_cast<const std::atomic<bool>*>(stop)) ? 1 : 0;
+}
+
+Rewritten stoppedRewrite()
+{
+    return Rewritten::failure({MovieWriterError::Kind::stopped, QStringLiteral("the program ends")});
+}
+
+// Opens the movie for reading, its reads ended when the recovery is asked to stop.
+int openMovie(AVFormatContext** opened, const QString& path, const std::atomic<bool>* stop)
+{
+    *opened = avformat_alloc_context();
+    if (!*opened)
+        return AVERROR(ENOMEM);
+    if (stop)
+        (*opened)->interrupt_callback = {&interruptWhenStopped, const_cast<std::atomic<bool>*>(stop)};
+    return openLocalMovie(opened, QFile::encodeName(path).constData());
+}
+
+// Where the movie's pictures end on its time line (in AV_TIME_BASE units),
+// from its packets' times alone; none for a movie without a picture.
+std::optional<std::int64_t> endOfPictures(const QString& path, const std::atomic<bool>* stop)
 {
     AVFormatContext* opened = nullptr;
-    if (openLocalMovie(&opened, QFile::encodeName(path).constData()) < 0)
+    if (openMovie(&opened, path, stop) < 0)
         return std::nullopt;
     const FFmpegInput input(opened);
     const FFmpegPacket packet(av_packet_alloc());
     std::optional<std::int64_t> end;
     while (packet && av_read_frame(input.get(), packet.get()) >= 0) {
         const AVStream& stream = *input->streams[packet->stream_index];
-        if (stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO && packet->pts != AV_NOPTS_VALUE
+        if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && packet->pts != AV_NOPTS_VALUE
             && (packet->flags & AV_PKT_FLAG_CORRUPT) == 0) {
-            const std::int64_t packetEnd = av_rescale_q(packet->pts + packet->duration, stream.time_base, AV_TIME_BASE_Q);
+            const std::int64_t packetEnd
+                = av_rescale_q(packet->pts + std::max<std::int64_t>(packet->duration, 0), stream.time_base, AV_TIME_BASE_Q);
             end = std::max(end.value_or(packetEnd), packetEnd);
         }
         av_packet_unref(packet.get());
@@ -91,7 +121,39 @@ std::optional<std::int64_t> endOfSound(const QString& path)
     return end;
 }
 
-Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, std::optional<std::int64_t> pictureEnd)
+// Keeps a stream's decoding times rising, as the MP4 muxer requires: the
+// fragments of a recording cut off can repeat a time or step back where a
+// fragment's start does not meet the end of the one before. The packets from
+// there on move later by as much as needed, keeping their spacing.
+class RisingTimes {
+public:
+    void place(AVPacket& packet)
+    {
+        if (packet.dts == AV_NOPTS_VALUE)
+            return;
+        shift(packet, m_shift);
+        if (m_last && packet.dts <= *m_last) {
+            const std::int64_t step = *m_last + 1 - packet.dts;
+            m_shift += step;
+            shift(packet, step);
+        }
+        m_last = packet.dts;
+    }
+
+private:
+    static void shift(AVPacket& packet, std::int64_t by)
+    {
+        packet.dts += by;
+        if (packet.pts != AV_NOPTS_VALUE)
+            packet.pts += by;
+    }
+
+    std::optional<std::int64_t> m_last;
+    std::int64_t m_shift = 0;
+};
+
+Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, std::optional<std::int64_t> soundEnd,
+                      const std::atomic<bool>* stop)
 {
     PlainOutput output;
     const QByteArray fileName = QFile::encodeName(destinationPath);
@@ -101,7 +163,10 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, st
     auto copies = copyStreams(input, *output.context);
     if (copies.isFailure())
         return Rewritten::failure(copies.error());
-    status = avio_open(&output.context->pb, fileName.constData(), AVIO_FLAG_WRITE);
+    if (stop)
+        output.context->interrupt_callback = {&interruptWhenStopped, const_cast<std::atomic<bool>*>(stop)};
+    status = avio_open2(&output.context->pb, fileName.constData(), AVIO_FLAG_WRITE, &output.context->interrupt_callback,
+                        nullptr);
     if (status < 0)
         return rewriteFailed(status, "opening the movie file");
     AVDictionary* options = nullptr;
@@ -114,30 +179,40 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, st
     const FFmpegPacket packet(av_packet_alloc());
     if (!packet)
         return rewriteFailed(AVERROR(ENOMEM), "copying the movie");
+    std::vector<RisingTimes> times(copies.value().size());
     std::int64_t videoPackets = 0;
-    bool pictureEnded = false;
     // The reading ends at the end of the file, or where its writing was cut
     // off: what follows a damaged fragment cannot be found.
     while (av_read_frame(&input, packet.get()) >= 0) {
         const auto index = static_cast<std::size_t>(packet->stream_index);
         AVStream* copy = index < copies.value().size() ? copies.value()[index] : nullptr;
         const bool isVideo = copy && copy->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-        // Cut in decoding order, so that no frame kept refers to one left out.
-        if (isVideo && pictureEnd && packet->pts != AV_NOPTS_VALUE
-            && av_rescale_q(packet->pts, input.streams[index]->time_base, AV_TIME_BASE_Q) >= *pictureEnd)
-            pictureEnded = true;
-        if (!copy || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0 || (isVideo && pictureEnded)) {
+        const bool pastTheSoundsEnd
+            = copy && !isVideo && soundEnd && packet->pts != AV_NOPTS_VALUE
+              && av_rescale_q(packet->pts + std::max<std::int64_t>(packet->duration, 0), input.streams[index]->time_base,
+                              AV_TIME_BASE_Q)
+                     > *soundEnd;
+        if (!copy || (packet->flags & AV_PKT_FLAG_CORRUPT) != 0 || pastTheSoundsEnd) {
             av_packet_unref(packet.get());
             continue;
         }
         av_packet_rescale_ts(packet.get(), input.streams[index]->time_base, copy->time_base);
+        times[index].place(*packet);
         packet->stream_index = copy->index;
         packet->pos = -1;
         status = av_interleaved_write_frame(output.context, packet.get());
-        if (status < 0)
-            return rewriteFailed(status, "writing the movie");
+        if (status < 0 && !stopRequested(stop)) {
+            // The disk refused the movie, or the muxer what the left-over holds.
+            if (output.context->pb->error < 0)
+                return rewriteFailed(output.context->pb->error, "writing the movie");
+            return Rewritten::failure({MovieWriterError::Kind::unreadable,
+                                       QStringLiteral("writing the movie: %1").arg(ffmpegErrorText(status))});
+        }
         videoPackets += isVideo ? 1 : 0;
     }
+    // A read ended by the stop looks like the end of the file.
+    if (stopRequested(stop))
+        return stoppedRewrite();
     if (videoPackets == 0)
         return Rewritten::failure({MovieWriterError::Kind::nothingRecorded, QString::fromLatin1("no video frame to copy")});
     status = av_write_trailer(output.context);
@@ -148,7 +223,7 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, st
     status = avio_closep(&output.context->pb);
     if (status < 0)
         return rewriteFailed(status, "closing the movie file");
-    return Rewritten::success();
+    return stopRequested(stop) ? stoppedRewrite() : Rewritten::success();
 }
 
 // The movie's bytes on the disk before its name: a machine that goes down
@@ -166,17 +241,22 @@ Rewritten syncToDisk(const QString& path)
 } // namespace
 
 Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, const QString& destinationPath,
-                                                   PictureEnd pictureEnd)
+                                                   SoundEnd soundEnd, const std::atomic<bool>* stop)
 {
-    const std::optional<std::int64_t> soundEnd
-        = pictureEnd == PictureEnd::withTheSound ? endOfSound(sourcePath) : std::nullopt;
+    const std::optional<std::int64_t> picturesEnd
+        = soundEnd == SoundEnd::withThePictures ? endOfPictures(sourcePath, stop) : std::nullopt;
+    if (stopRequested(stop))
+        return stoppedRewrite();
     AVFormatContext* opened = nullptr;
-    if (const int status = openLocalMovie(&opened, QFile::encodeName(sourcePath).constData()); status < 0)
+    if (const int status = openMovie(&opened, sourcePath, stop); status < 0) {
+        if (stopRequested(stop))
+            return stoppedRewrite();
         return status == AVERROR_INVALIDDATA || status == AVERROR_EOF
                    ? Rewritten::failure({MovieWriterError::Kind::nothingRecorded, ffmpegErrorText(status)})
                    : rewriteFailed(status, "opening the unfinished movie");
+    }
     const FFmpegInput input(opened);
-    Rewritten rewritten = copyPackets(*input, destinationPath, soundEnd);
+    Rewritten rewritten = copyPackets(*input, destinationPath, picturesEnd, stop);
     if (rewritten.isSuccess())
         rewritten = syncToDisk(destinationPath);
     if (rewritten.isFailure())
@@ -187,10 +267,11 @@ Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, co
 namespace {
 
 // Rewrites the source as the plain movie at the path, through its staging file.
-Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath, PictureEnd pictureEnd)
+Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath, SoundEnd soundEnd,
+                         const std::atomic<bool>* stop = nullptr)
 {
     const QString staging = UnfinishedMovie::stagingPathOf(moviePath);
-    if (Rewritten rewritten = rewriteAsPlainMovie(sourcePath, staging, pictureEnd); rewritten.isFailure())
+    if (Rewritten rewritten = rewriteAsPlainMovie(sourcePath, staging, soundEnd, stop); rewritten.isFailure())
         return rewritten;
     if (std::rename(QFile::encodeName(staging).constData(), QFile::encodeName(moviePath).constData()) != 0) {
         const int error = errno;
@@ -200,29 +281,32 @@ Rewritten placeRewriteOf(const QString& sourcePath, const QString& moviePath, Pi
     return Rewritten::success();
 }
 
-Rewritten rewriteFragmentsOf(QFile& unfinished, const UnfinishedMovieBoxes& boxes, const QString& moviePath)
+Rewritten rewriteFragmentsOf(QFile& unfinished, const UnfinishedMovieBoxes& boxes, const QString& moviePath,
+                             const std::atomic<bool>& stop)
 {
     // A recording cut off, by a full disk or a kill, was cut within its last
     // fragment, whose sound lies behind its pictures; the sound also reaches
-    // the file later than the pictures of its time. The movie ends where
-    // both have come to.
-    constexpr PictureEnd pictureEnd = PictureEnd::withTheSound;
+    // the file later than the pictures of its time. Every picture is kept,
+    // and the sound past the last one goes.
+    constexpr SoundEnd soundEnd = SoundEnd::withThePictures;
     if (!boxes.skipsDamage)
-        return placeRewriteOf(unfinished.fileName(), moviePath, pictureEnd);
+        return placeRewriteOf(unfinished.fileName(), moviePath, soundEnd, &stop);
     // FFmpeg stops reading at damaged boxes: it reads a copy without them.
     const QString readable = UnfinishedMovie::stagingPathOf(moviePath) + QStringLiteral(".fragments");
-    if (const Result<void, QString> copied = boxes.writeReadable(unfinished, readable); copied.isFailure())
-        return Rewritten::failure({MovieWriterError::Kind::writeFailed, copied.error()});
-    Rewritten rewritten = placeRewriteOf(readable, moviePath, pictureEnd);
+    if (const Result<void, QString> copied = boxes.writeReadable(unfinished, readable, &stop); copied.isFailure())
+        return stopRequested(&stop) ? stoppedRewrite() : Rewritten::failure({MovieWriterError::Kind::writeFailed, copied.error()});
+    Rewritten rewritten = placeRewriteOf(readable, moviePath, soundEnd, &stop);
     QFile::remove(readable);
     return rewritten;
 }
 
 // Rewrites what can be read of an unfinished file left by a recording that
 // was cut off as the plain movie at the path.
-Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
+Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath, const std::atomic<bool>& stop)
 {
-    const UnfinishedMovieBoxes boxes = UnfinishedMovieBoxes::read(unfinished);
+    const UnfinishedMovieBoxes boxes = UnfinishedMovieBoxes::read(unfinished, &stop);
+    if (stopRequested(&stop))
+        return stoppedRewrite();
     switch (boxes.content) {
     case UnfinishedMovieBoxes::Content::nothing:
     case UnfinishedMovieBoxes::Content::headerAlone:
@@ -232,7 +316,7 @@ Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
     case UnfinishedMovieBoxes::Content::fragments:
         break;
     }
-    Rewritten rewritten = rewriteFragmentsOf(unfinished, boxes, moviePath);
+    Rewritten rewritten = rewriteFragmentsOf(unfinished, boxes, moviePath, stop);
     // The recording writes no fragment before its first frame: FFmpeg that
     // finds no frame in fragments refuses a damaged header, and the file
     // may still hold the movie.
@@ -245,14 +329,14 @@ Rewritten rewriteLeftMovie(QFile& unfinished, const QString& moviePath)
 
 Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath)
 {
-    if (Rewritten placed = placeRewriteOf(UnfinishedMovie::pathOf(moviePath), moviePath, PictureEnd::asWritten);
+    if (Rewritten placed = placeRewriteOf(UnfinishedMovie::pathOf(moviePath), moviePath, SoundEnd::asWritten);
         placed.isFailure())
         return placed;
     QFile::remove(UnfinishedMovie::pathOf(moviePath));
     return Rewritten::success();
 }
 
-Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath)
+Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath, const std::atomic<bool>& stop)
 {
     QFile unfinished(UnfinishedMovie::pathOf(moviePath));
     // A recording that still runs holds it, in this program or another.
@@ -268,7 +352,7 @@ Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePa
     }
     if (!unfinished.open(QIODevice::ReadOnly))
         return Rewritten::failure({MovieWriterError::Kind::writeFailed, unfinished.errorString()});
-    const Rewritten recovered = rewriteLeftMovie(unfinished, moviePath);
+    const Rewritten recovered = rewriteLeftMovie(unfinished, moviePath, stop);
     unfinished.close();
     if (recovered.isSuccess() || recovered.error().kind == MovieWriterError::Kind::nothingRecorded)
         unfinished.remove();

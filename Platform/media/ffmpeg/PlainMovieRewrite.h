@@ -3,24 +3,29 @@
 #include "Platform/core/Result.h"
 #include "Platform/media/MovieWriter.h"
 
+#include <atomic>
+
 namespace orvel {
 
-// Where the rewrite ends the movie's pictures: as they were written, or, for
-// a movie with sound, at the first picture shown after its sound ended.
-enum class PictureEnd { asWritten, withTheSound };
+// Where the rewrite ends the movie's sound: as it was written, or, for a
+// movie cut off, no later than its last picture.
+enum class SoundEnd { asWritten, withThePictures };
 
-// Copies the packets of a movie's video and audio streams, unchanged, into a
-// plain MP4 with its index ahead of the frames. A movie whose writing was cut
-// off gives what it holds up to the cut. The failure nothingRecorded when no
-// video packet could be read; no destination is left after a failure.
+// Copies the packets of a movie's video and audio streams into a plain MP4
+// with its index ahead of the frames, unchanged but for decoding times that
+// repeat or step back, which move on just enough to rise. A movie whose
+// writing was cut off gives what it holds up to the cut. The failure
+// nothingRecorded when no video packet could be read, unreadable when the
+// muxer refuses what the source holds, stopped once the stop (null: none)
+// is set; no destination is left after a failure.
 Result<void, MovieWriterError> rewriteAsPlainMovie(const QString& sourcePath, const QString& destinationPath,
-                                                   PictureEnd pictureEnd);
+                                                   SoundEnd soundEnd, const std::atomic<bool>* stop = nullptr);
 
 // Rewrites the movie's unfinished file (MovieRecovery.h) through its staging
 // file as the plain movie at its path, then removes the unfinished file.
 Result<void, MovieWriterError> completeUnfinishedMovie(const QString& moviePath);
 
 // recoverUnfinishedMovie() of MovieRecovery.h, in the module.
-Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath);
+Result<void, MovieWriterError> recoverUnfinishedMovieFile(const QString& moviePath, const std::atomic<bool>& stop);
 
 } // namespace orvel

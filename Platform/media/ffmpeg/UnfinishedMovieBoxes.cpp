@@ -4,7 +4,10 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace orvel {
 
@@ -30,11 +33,51 @@ bool isBoxType(QByteArrayView type)
            });
 }
 
+// Where the file holds written bytes, for a file of the disk: a file made
+// longer than what was written to it (truncate) has holes that read as
+// zeros, and can be gigabytes long.
+class WrittenBytes {
+public:
+    explicit WrittenBytes(QIODevice& file)
+    {
+        // A descriptor of its own, whose position the file's reads never see.
+        if (const auto* onDisk = qobject_cast<const QFile*>(&file))
+            m_descriptor = ::open(QFile::encodeName(onDisk->fileName()).constData(), O_RDONLY | O_CLOEXEC);
+    }
+    ~WrittenBytes()
+    {
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+    }
+    WrittenBytes(const WrittenBytes&) = delete;
+    WrittenBytes& operator=(const WrittenBytes&) = delete;
+
+    // The first written byte at or after the offset; none when only a hole
+    // follows. The offset itself where the system cannot tell.
+    std::optional<qint64> firstFrom(qint64 offset) const
+    {
+        if (m_descriptor < 0)
+            return offset;
+        const off_t found = ::lseek(m_descriptor, offset, SEEK_DATA);
+        if (found < 0)
+            return errno == ENXIO ? std::nullopt : std::optional<qint64>(offset);
+        return qint64(found);
+    }
+
+private:
+    int m_descriptor = -1;
+};
+
 // Reads the movie's top-level boxes from their headers, and finds the next
 // fragment past damaged bytes.
 class BoxReader {
 public:
-    explicit BoxReader(QIODevice& file) : m_file(file), m_fileSize(file.size()) {}
+    BoxReader(QIODevice& file, const std::atomic<bool>* stop)
+        : m_file(file), m_fileSize(file.size()), m_written(file), m_stop(stop)
+    {
+    }
+
+    bool stopped() const { return m_stop && m_stop->load(); }
 
     qint64 fileSize() const { return m_fileSize; }
 
@@ -81,10 +124,16 @@ public:
         return box && (box->type == "mfra" || (box->type == "moof" && box->end() >= m_fileSize));
     }
 
-    // The first fragment that starts after the offset.
+    // The first fragment that starts after the offset. Holes hold none, and
+    // are passed over unread.
     std::optional<Box> nextFragmentAfter(qint64 offset)
     {
-        for (qint64 block = offset + 1; block + kBoxHeaderSize <= m_fileSize; block += kSearchBlockSize) {
+        for (qint64 block = offset + 1; block + kBoxHeaderSize <= m_fileSize && !stopped(); block += kSearchBlockSize) {
+            const std::optional<qint64> written = m_written.firstFrom(block);
+            if (!written)
+                return std::nullopt;
+            // A box's size lies before its type.
+            block = std::max(block, *written - kBoxHeaderSize);
             // Overlapping the next block by a box header, so that no mark is cut in two.
             const QByteArray bytes = bytesAt(block, kSearchBlockSize + 2 * kBoxHeaderSize);
             for (qsizetype found = bytes.indexOf("moof"); found >= 0 && found < kSearchBlockSize;
@@ -109,14 +158,16 @@ private:
 
     QIODevice& m_file;
     const qint64 m_fileSize;
+    const WrittenBytes m_written;
+    const std::atomic<bool>* const m_stop;
 };
 
 } // namespace
 
-UnfinishedMovieBoxes UnfinishedMovieBoxes::read(QIODevice& file)
+UnfinishedMovieBoxes UnfinishedMovieBoxes::read(QIODevice& file, const std::atomic<bool>* stop)
 {
     UnfinishedMovieBoxes boxes;
-    BoxReader reader(file);
+    BoxReader reader(file, stop);
     if (reader.fileSize() == 0)
         return boxes;
     boxes.content = Content::notAMovie;
@@ -147,21 +198,37 @@ UnfinishedMovieBoxes UnfinishedMovieBoxes::read(QIODevice& file)
         return boxes;
     }
 
-    // The fragments: a `moof` and its `mdat` each, the last one perhaps cut off.
-    while (offset < reader.fileSize()) {
+    // The fragments: a `moof` and its `mdat` each, the last one perhaps cut
+    // off. Past what looks like the writer's end, whole fragments are still
+    // looked for: a damaged size can make a box seem to run to the end.
+    bool damagedEnd = false;
+    while (offset < reader.fileSize() && !reader.stopped()) {
         std::optional<Box> fragment = reader.fragmentAt(offset);
         if (!fragment) {
-            if (reader.endsAt(offset))
-                break;
-            boxes.skipsDamage = true;
+            const bool writersEnd = reader.endsAt(offset);
             fragment = reader.nextFragmentAfter(offset);
-            if (!fragment)
+            // FFmpeg's reader ends at damage it meets after the last fragment
+            // as at the end of the file: no copy is needed for it.
+            if (!fragment) {
+                damagedEnd = !writersEnd;
                 break;
+            }
+            boxes.skipsDamage = true;
         }
         const std::optional<Box> data = reader.boxAt(fragment->end());
         if (!data || data->type != "mdat") {
-            // Cut off before its data, or its data is gone: on to the next one.
+            // Cut off before its data, or its data is gone: on to the next
+            // one. A fragment that runs past the end of the file was cut off
+            // as it was written, unless its size was damaged and whole
+            // fragments follow.
             offset = fragment->end();
+            if (offset >= reader.fileSize()) {
+                const std::optional<Box> next = reader.nextFragmentAfter(fragment->offset);
+                if (!next)
+                    break;
+                boxes.skipsDamage = true;
+                offset = next->offset;
+            }
             continue;
         }
         const qint64 end = std::min(data->end(), reader.fileSize());
@@ -170,12 +237,13 @@ UnfinishedMovieBoxes UnfinishedMovieBoxes::read(QIODevice& file)
     }
     if (boxes.readable.size() > 1)
         boxes.content = Content::fragments;
-    else if (!boxes.skipsDamage)
+    else if (!damagedEnd)
         boxes.content = Content::headerAlone;
     return boxes;
 }
 
-Result<void, QString> UnfinishedMovieBoxes::writeReadable(QIODevice& file, const QString& path) const
+Result<void, QString> UnfinishedMovieBoxes::writeReadable(QIODevice& file, const QString& path,
+                                                          const std::atomic<bool>* stop) const
 {
     using Written = Result<void, QString>;
     QFile copy(path);
@@ -187,6 +255,10 @@ Result<void, QString> UnfinishedMovieBoxes::writeReadable(QIODevice& file, const
             return Written::failure(file.errorString());
         }
         for (qint64 left = span.size; left > 0;) {
+            if (stop && stop->load()) {
+                copy.remove();
+                return Written::failure(QStringLiteral("stopped"));
+            }
             const QByteArray block = file.read(std::min(left, kSearchBlockSize));
             if (block.isEmpty() || copy.write(block) != block.size()) {
                 const QString error = block.isEmpty() ? file.errorString() : copy.errorString();

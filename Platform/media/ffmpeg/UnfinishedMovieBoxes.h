@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 namespace orvel {
@@ -38,12 +39,17 @@ struct UnfinishedMovieBoxes {
     // Whether damaged bytes lie between the readable spans.
     bool skipsDamage = false;
 
-    static UnfinishedMovieBoxes read(QIODevice& file);
+    // Holes of a sparse file (a file made longer than what was written to
+    // it) are passed over without reading them. Once the stop (null: none)
+    // is set the reading ends soon with what it found so far.
+    static UnfinishedMovieBoxes read(QIODevice& file, const std::atomic<bool>* stop = nullptr);
 
     // Writes the readable spans of the file, in their order, to a new file at
     // the path: the movie without its damaged fragments. The failure names
-    // what went wrong; nothing is left at the path then.
-    Result<void, QString> writeReadable(QIODevice& file, const QString& path) const;
+    // what went wrong, or that the stop was set; nothing is left at the path
+    // then.
+    Result<void, QString> writeReadable(QIODevice& file, const QString& path,
+                                        const std::atomic<bool>* stop = nullptr) const;
 };
 
 } // namespace orvel

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -189,7 +191,8 @@ std::vector<HandedText> failureTextsOfEveryKind(const QTemporaryDir& folder)
         std::optional<FileLock> recording;
         if (leftOver.stillWritten)
             recording.emplace(UnfinishedMovie::pathOf(moviePath), FileLock::Opening::existingFile);
-        const Result<void, MovieWriterError> recovery = recoverUnfinishedMovie(moviePath);
+        const std::atomic<bool> neverStopped = false;
+        const Result<void, MovieWriterError> recovery = recoverUnfinishedMovie(moviePath, neverStopped);
         texts.push_back({std::string("recovering ") + leftOver.name, recovery.isFailure() ? recovery.error().detail : QString()});
     }
     const auto opened = openMovieWriter(folder.filePath(QStringLiteral("no folder/movie.mp4")),

@@ -31,6 +31,8 @@ using namespace std::chrono_literals;
 constexpr HostTime kRecordingStart = 500s;
 constexpr auto kRecordingFrameInterval = std::chrono::nanoseconds(1s) / 30;
 constexpr QSize kRecordingSize(320, 240);
+// A recovery the program's end never stops.
+const std::atomic<bool> kNeverStopped = false;
 // How long the killed writer records before it waits for its end.
 constexpr int kSecondsBeforeTheKill = 8;
 
@@ -95,31 +97,41 @@ Result<void, MovieWriterError> finishRecording(MovieWriter& writer, HostTime end
     return done.get_future().get();
 }
 
-// Run by the test below in a process of its own, which it kills. Without a
+// How the killed recording's sound reaches its writer.
+enum class KilledSound {
+    none,
+    // With the pictures of its time.
+    withThePictures,
+    // Two seconds behind them, as a microphone that hands its sound over in
+    // blocks gives it.
+    twoSecondsBehind,
+};
+
+// Run by the tests below in a process of its own, which they kill. Without a
 // microphone the sound track stays empty, and must not hold the frames back.
 TEST(MovieRecovery, DISABLED_RecordsUntilKilled)
 {
     const std::unique_ptr<MovieWriter> writer = openRecording(qEnvironmentVariable("ORVEL_TEST_MOVIE"));
     ASSERT_TRUE(writer);
     writer->startSession(kRecordingStart);
-    const bool withSound = qEnvironmentVariable("ORVEL_TEST_SOUND") == QLatin1String("1");
-    for (int second = 0; second < kSecondsBeforeTheKill; ++second)
-        recordSecond(*writer, second, withSound);
+    const auto sound = static_cast<KilledSound>(qEnvironmentVariableIntValue("ORVEL_TEST_SOUND"));
+    for (int second = 0; second < kSecondsBeforeTheKill; ++second) {
+        recordSecond(*writer, second, sound == KilledSound::withThePictures);
+        if (sound == KilledSound::twoSecondsBehind && second >= 2)
+            recordSecondOfSound(*writer, second - 2);
+    }
     std::printf("recorded\n");
     std::fflush(stdout);
     std::this_thread::sleep_for(1h);
 }
 
-class KilledWriterTest : public ::testing::TestWithParam<bool> {};
-
-TEST_P(KilledWriterTest, LeavesWhatItRecordedUpToASecondOrTwo)
+// What the real writer leaves of a recording killed after its seconds: the
+// movie's unfinished file, which a recovery running meanwhile leaves alone.
+void recordUntilKilled(const QString& moviePath, KilledSound sound)
 {
-    const bool withSound = GetParam();
-    QTemporaryDir folder;
-    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("ORVEL_TEST_MOVIE"), moviePath);
-    environment.insert(QStringLiteral("ORVEL_TEST_SOUND"), withSound ? QStringLiteral("1") : QStringLiteral("0"));
+    environment.insert(QStringLiteral("ORVEL_TEST_SOUND"), QString::number(int(sound)));
     QProcess child;
     testing::ChildTest::start(child, QStringLiteral("MovieRecovery.DISABLED_RecordsUntilKilled"), environment);
     QByteArray output;
@@ -130,35 +142,71 @@ TEST_P(KilledWriterTest, LeavesWhatItRecordedUpToASecondOrTwo)
     // leaves its unfinished movie alone.
     const QString unfinished = UnfinishedMovie::pathOf(moviePath);
     const QByteArray writtenBefore = testing::readFile(unfinished);
-    const Result<void, MovieWriterError> whileWritten = recoverUnfinishedMovie(moviePath);
+    const Result<void, MovieWriterError> whileWritten = recoverUnfinishedMovie(moviePath, kNeverStopped);
     ASSERT_TRUE(whileWritten.isFailure());
     EXPECT_EQ(whileWritten.error().kind, MovieWriterError::Kind::stillWritten) << whileWritten.error().detail.toStdString();
     EXPECT_TRUE(testing::readFile(unfinished).startsWith(writtenBefore));
-    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{unfinished.section(u'/', -1)});
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_FALSE(QFileInfo::exists(moviePath));
-    ASSERT_TRUE(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath)));
+    ASSERT_TRUE(QFileInfo::exists(unfinished));
+}
 
-    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+// An AAC frame holds 1024 samples; the encoder's delay and the last frame's
+// padding add one each to the sound's length.
+const double kSoundFrameSeconds = 1024.0 / AudioTrackSettings{}.sampleRate;
+
+class KilledWriterTest : public ::testing::TestWithParam<KilledSound> {};
+
+// Every picture that reached the file is in the movie; the sound, which
+// reaches the file later than the pictures of its time, ends no later than
+// they do.
+TEST_P(KilledWriterTest, LeavesEveryPictureItWroteAndSoundThatEndsFirst)
+{
+    const KilledSound sound = GetParam();
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    ASSERT_NO_FATAL_FAILURE(recordUntilKilled(moviePath, sound));
+    const std::optional<testing::ProbedMovie> written = testing::probeMovie(UnfinishedMovie::pathOf(moviePath));
+    ASSERT_TRUE(written);
+
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
     ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
     EXPECT_FALSE(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath)));
     EXPECT_FALSE(QFileInfo::exists(UnfinishedMovie::stagingPathOf(moviePath)));
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
     ASSERT_TRUE(movie);
-    if (withSound)
-        testing::expectRecordingTracks(*movie, kRecordingSize);
-    else
+    if (sound == KilledSound::none)
         EXPECT_EQ(movie->videoSize, kRecordingSize);
-    EXPECT_GE(movie->durationSeconds, kSecondsBeforeTheKill - 3.0);
-    EXPECT_LE(movie->durationSeconds, kSecondsBeforeTheKill + 0.1);
+    else
+        testing::expectRecordingTracks(*movie, kRecordingSize);
+    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    // What the encoder had not yet written when the kill came is lost, more
+    // of it on a busy machine.
+    EXPECT_GE(movie->videoSeconds, 2.0);
+    EXPECT_LE(movie->videoSeconds, kSecondsBeforeTheKill + 0.1);
+    if (sound != KilledSound::none) {
+        EXPECT_LE(movie->audioSeconds, movie->videoSeconds + 2 * kSoundFrameSeconds)
+            << "picture " << movie->videoSeconds << " s, sound " << movie->audioSeconds << " s";
+        EXPECT_GE(movie->audioSeconds, movie->videoSeconds - (sound == KilledSound::twoSecondsBehind ? 4.0 : 2.0));
+    }
     EXPECT_EQ(topLevelBoxes(moviePath).filter(QStringLiteral("moof")), QStringList());
     EXPECT_TRUE(testing::isCloseTo(testing::movieFrameAt(moviePath, 1.5).pixelColor(160, 120), Qt::blue));
 }
 
-INSTANTIATE_TEST_SUITE_P(MovieRecovery, KilledWriterTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& testCase) {
-                             return std::string(testCase.param ? "withSound" : "withoutSound");
+INSTANTIATE_TEST_SUITE_P(MovieRecovery, KilledWriterTest,
+                         ::testing::Values(KilledSound::none, KilledSound::withThePictures,
+                                           KilledSound::twoSecondsBehind),
+                         [](const ::testing::TestParamInfo<KilledSound>& testCase) {
+                             switch (testCase.param) {
+                             case KilledSound::none:
+                                 return std::string("withoutSound");
+                             case KilledSound::withThePictures:
+                                 return std::string("withSound");
+                             case KilledSound::twoSecondsBehind:
+                                 return std::string("withSoundTwoSecondsBehind");
+                             }
+                             return std::string();
                          });
 
 TEST(MovieRecovery, AFinishedRecordingIsAPlainMovieWithItsIndexAheadOfTheFrames)
@@ -214,7 +262,8 @@ void makeUnfinishedMovie(const QString& path)
                               QStringLiteral("mp4")});
 }
 
-// Damaged boxes cost their own fragment only: the whole fragments after it
+// Damaged boxes cost their own fragment only, also a size that says a box
+// runs past the end of the file: the whole fragments after it
 // are recovered, which FFmpeg's reader alone would not reach.
 TEST(MovieRecovery, TheWholeFragmentsAfterADamagedOneAreRecovered)
 {
@@ -223,10 +272,14 @@ TEST(MovieRecovery, TheWholeFragmentsAfterADamagedOneAreRecovered)
         const char* box;
         int fragment;
         double shortestSeconds;
+        // The damage: the box's size alone, made to run past the end of the
+        // file, or its header and what follows.
+        bool sizeAlone = false;
     };
     for (const Case& damage : {Case{"the first fragment's header", "moof", 0, 7.5},
                                Case{"the first fragment's data box", "mdat", 0, 7.5},
                                Case{"a header amid the movie", "moof", 4, 7.5},
+                               Case{"the first fragment's size, past the end of the file", "moof", 0, 7.5, true},
                                Case{"nothing", nullptr, 0, 8.9}}) {
         SCOPED_TRACE(damage.name);
         QTemporaryDir folder;
@@ -239,10 +292,10 @@ TEST(MovieRecovery, TheWholeFragmentsAfterADamagedOneAreRecovered)
             QFile file(unfinished);
             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
             ASSERT_TRUE(file.seek(boxes.at(damage.fragment)));
-            file.write(QByteArray(24, '\xa5'));
+            file.write(damage.sizeAlone ? QByteArray::fromHex("7ffffff0") : QByteArray(24, '\xa5'));
         }
 
-        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
         ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
         EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
         const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
@@ -296,7 +349,7 @@ TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
         SCOPED_TRACE(name);
         ASSERT_FALSE(bytes.isEmpty());
         testing::writeFile(unfinished, bytes);
-        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
         ASSERT_TRUE(recovered.isFailure());
         EXPECT_EQ(recovered.error().kind, MovieWriterError::Kind::unreadable) << recovered.error().detail.toStdString();
         EXPECT_EQ(testing::readFile(unfinished), bytes);
@@ -305,9 +358,9 @@ TEST(MovieRecovery, AnUnfinishedFileThatHoldsNoMovieIsLeftAsItIs)
 }
 
 // A disk that fills cuts the recording where its sound lies behind its
-// pictures: the movie recovered once there is room again ends its pictures
-// with its sound, within the sound's frames and a picture.
-TEST(MovieRecovery, ARecordingCutOffByAFullDiskEndsItsPicturesWithItsSound)
+// pictures: the movie recovered once there is room again keeps every picture
+// the file holds, and its sound ends within its sound's frames of them.
+TEST(MovieRecovery, ARecordingCutOffByAFullDiskKeepsEveryPictureAndItsSoundEndsFirst)
 {
     QTemporaryDir folder;
     const QString diskFolder = folder.filePath(QStringLiteral("disk"));
@@ -340,16 +393,118 @@ TEST(MovieRecovery, ARecordingCutOffByAFullDiskEndsItsPicturesWithItsSound)
 
     const QString recoveredPath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
     ASSERT_TRUE(QFile::copy(UnfinishedMovie::pathOf(moviePath), UnfinishedMovie::pathOf(recoveredPath)));
-    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(recoveredPath);
+    const std::optional<testing::ProbedMovie> written = testing::probeMovie(UnfinishedMovie::pathOf(recoveredPath));
+    ASSERT_TRUE(written);
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(recoveredPath, kNeverStopped);
     ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(recoveredPath);
     ASSERT_TRUE(movie);
     EXPECT_GE(movie->videoSeconds, 1.0);
-    // An AAC frame holds 1024 samples; the encoder's delay and the last
-    // frame's padding add one each to the sound's length.
-    const double soundFrame = 1024.0 / AudioTrackSettings{}.sampleRate;
-    EXPECT_NEAR(movie->videoSeconds, movie->audioSeconds, 2 * soundFrame + 1.0 / 30)
+    // The full disk cut the last picture's bytes short.
+    EXPECT_GE(movie->videoFrames, written->videoFrames - 1);
+    EXPECT_LE(movie->audioSeconds, movie->videoSeconds + 2 * kSoundFrameSeconds)
         << "picture " << movie->videoSeconds << " s, sound " << movie->audioSeconds << " s";
+}
+
+// The fragments of a recording whose times repeat or step back, as where a
+// fragment's start does not meet the end of the one before, are all
+// recovered: the times from there on move later, which the MP4 muxer takes.
+TEST(MovieRecovery, AFragmentWhoseTimesRepeatThoseBeforeItIsRecoveredWithEveryPicture)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    ASSERT_NO_FATAL_FAILURE(recordUntilKilled(moviePath, KilledSound::withThePictures));
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    const std::optional<testing::ProbedMovie> written = testing::probeMovie(unfinished);
+    ASSERT_TRUE(written);
+    // Each fragment's first track start time: a version byte, three of flags,
+    // then the time in 64 or 32 bits.
+    QByteArray bytes = testing::readFile(unfinished);
+    QList<qsizetype> starts;
+    for (const qsizetype fragment : boxOffsets(unfinished, QStringLiteral("moof")))
+        starts.append(bytes.indexOf("tfdt", fragment));
+    ASSERT_GE(starts.size(), 4);
+    const auto startTime = [&](qsizetype at) {
+        return bytes.at(at + 4) == 1 ? qFromBigEndian<std::uint64_t>(bytes.constData() + at + 8)
+                                     : qFromBigEndian<std::uint32_t>(bytes.constData() + at + 8);
+    };
+    const auto setStartTime = [&](qsizetype at, std::uint64_t time) {
+        if (bytes.at(at + 4) == 1)
+            qToBigEndian<std::uint64_t>(time, bytes.data() + at + 8);
+        else
+            qToBigEndian<std::uint32_t>(std::uint32_t(time), bytes.data() + at + 8);
+    };
+    setStartTime(starts.at(2), startTime(starts.at(1)));
+    testing::writeFile(unfinished, bytes);
+
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
+    ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
+    ASSERT_TRUE(movie);
+    testing::expectRecordingTracks(*movie, kRecordingSize);
+    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
+}
+
+// The bytes this process has read through the system so far, holes included.
+qint64 bytesReadByThisProcess()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    }
+    return -1;
+}
+
+// A left-over made gigabytes longer than what was written to it (truncate
+// leaves a hole) is recovered without reading the hole, and another left
+// beside it does not wait behind it.
+TEST(MovieRecovery, ALeftOverWithAHoleOfGigabytesIsRecoveredWithoutReadingTheHole)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    ASSERT_NO_FATAL_FAILURE(recordUntilKilled(moviePath, KilledSound::withThePictures));
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    const std::optional<testing::ProbedMovie> written = testing::probeMovie(unfinished);
+    ASSERT_TRUE(written);
+    const qint64 writtenSize = QFileInfo(unfinished).size();
+    constexpr qint64 kHoledSize = 4LL << 30;
+    ASSERT_TRUE(QFile(unfinished).resize(kHoledSize));
+
+    const qint64 readBefore = bytesReadByThisProcess();
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
+    const qint64 read = bytesReadByThisProcess() - readBefore;
+
+    ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    EXPECT_GE(readBefore, 0);
+    EXPECT_LT(read, kHoledSize / 256) << read << " bytes read for " << writtenSize << " written";
+    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
+}
+
+// The program's end stops a recovery at once: the left-over stays as it was
+// for the next start, and nothing else is left beside it.
+TEST(MovieRecovery, ARecoveryStoppedByTheProgramsEndLeavesTheLeftOverAsItWas)
+{
+    QTemporaryDir folder;
+    const QString moviePath = folder.filePath(QStringLiteral("Screen Cast.mp4"));
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    makeUnfinishedMovie(unfinished);
+    const QByteArray bytes = testing::readFile(unfinished);
+    const std::atomic<bool> stopped = true;
+
+    const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, stopped);
+
+    ASSERT_TRUE(recovered.isFailure());
+    EXPECT_EQ(recovered.error().kind, MovieWriterError::Kind::stopped) << recovered.error().detail.toStdString();
+    EXPECT_EQ(testing::readFile(unfinished), bytes);
+    EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4.part")});
+    EXPECT_TRUE(recoverUnfinishedMovie(moviePath, kNeverStopped).isSuccess()) << "the next start recovers it";
 }
 
 // What a later start finds beside a movie's path.
@@ -373,7 +528,7 @@ TEST(MovieRecovery, LeftoversWithoutAFrameGoAndAPlacedMovieIsKept)
         testing::writeFile(unfinished, leftover.unfinishedBytes);
         if (leftover.placedMovie)
             testing::writeFile(moviePath, *leftover.placedMovie);
-        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath);
+        const Result<void, MovieWriterError> recovered = recoverUnfinishedMovie(moviePath, kNeverStopped);
         EXPECT_EQ(recovered.isSuccess(), leftover.recovered);
         if (!leftover.recovered) {
             EXPECT_EQ(recovered.error().kind, MovieWriterError::Kind::nothingRecorded) << recovered.error().detail.toStdString();

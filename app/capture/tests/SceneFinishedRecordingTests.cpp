@@ -383,7 +383,8 @@ TEST_F(SceneFinishedRecordingTest, ALeftOverThatHoldsNoMovieIsSetAsideOnceWithAN
     EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
 
     // The next start finds nothing left to try.
-    const LeftRecordingsRecovery::Outcome next = LeftRecordingsRecovery::findMovies(internalFolder);
+    const std::atomic<bool> neverStopped = false;
+    const LeftRecordingsRecovery::Outcome next = LeftRecordingsRecovery::findMovies(internalFolder, neverStopped);
     EXPECT_TRUE(next.movies.isEmpty());
     EXPECT_TRUE(next.problems.isEmpty()) << next.problems.join(u'\n').toStdString();
     EXPECT_TRUE(next.setAside.isEmpty());
@@ -449,6 +450,42 @@ TEST_P(LostInputMovieTest, NotFinishedIsLeftToTheNextStart)
     EXPECT_TRUE(tests::libraryFiles(*directories).isEmpty());
     EXPECT_TRUE(QFile::exists(unfinished));
     EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Device was disconnected")});
+}
+
+// A library that refuses the movie of a recording whose microphone went
+// away: one alert says why the recording stopped, that the movie is kept and
+// where, and nowhere that it is in the library.
+TEST_F(SceneFinishedRecordingTest, ALostInputsMovieTheLibraryRefusesIsToldAsKeptInOneAlert)
+{
+    account->setSignedIn(false);
+    const RecordingError lost = RecordingError::fromMicrophone(
+        {MicrophoneError::Kind::vanished, QStringLiteral("mic2"), QStringLiteral("Connection terminated")});
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly ? "a read-only library" : "a full library");
+        alerts->errors.clear();
+        const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+        scene->finishedRecording().recordingWillWrite(movie.toLocalFile());
+        const testing::SmallFileSystem libraryDisk(directories->library, 64);
+        if (!libraryDisk.isMounted())
+            GTEST_SKIP() << libraryDisk.refusal().toStdString();
+        if (readOnly)
+            libraryDisk.makeReadOnly();
+        else
+            libraryDisk.fill();
+
+        scene->screencastSceneDidFail(lost);
+
+        ASSERT_EQ(alerts->errors.size(), 1) << alerts->errors.join(u'\n').toStdString();
+        const QString alert = alerts->errors.front();
+        EXPECT_TRUE(alert.startsWith(QStringLiteral("Device was disconnected\n\n")
+                                     + Strings::text(QStringLiteral("recording_stopped_microphone_gone"))))
+            << alert.toStdString();
+        EXPECT_TRUE(alert.contains(movie.toLocalFile())) << alert.toStdString();
+        EXPECT_FALSE(alert.contains(QStringLiteral("is in the library"))) << alert.toStdString();
+        EXPECT_TRUE(QFile::exists(movie.toLocalFile()));
+        EXPECT_FALSE(testing::folderEntries(directories->library).contains(movie.fileName()));
+        QFile::remove(movie.toLocalFile());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
