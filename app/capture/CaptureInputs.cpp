@@ -90,8 +90,15 @@ void CaptureInputs::toggleInputDevice(CaptureDeviceType type)
     assertMainThread("CaptureInputs::toggleInputDevice");
     if (m_inputSettings->device(type))
         return selectInputDevice(std::nullopt, type);
-    m_captureDevicesService->defaultDevice(type, [inputs = QPointer(this), type](const std::optional<CaptureDevice>& device) {
-        if (!inputs)
+    // The microphone is on at once, as the sound server's default source: a
+    // recording started before the server names it records it by that name,
+    // as the toolbar shows.
+    if (type == CaptureDeviceType::audio)
+        selectInputDevice(CaptureDevice::soundServerDefaultMicrophone(), type);
+    m_captureDevicesService->defaultDevice(type, [inputs = QPointer(this), type, asked = m_inputSettings->deviceID(type)](
+                                                     const std::optional<CaptureDevice>& device) {
+        // A choice made while the answer was on its way stands.
+        if (!inputs || inputs->m_inputSettings->deviceID(type) != asked)
             return;
         inputs->selectInputDevice(device, type);
         if (!device)

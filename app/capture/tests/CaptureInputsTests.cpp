@@ -5,6 +5,7 @@
 #include "app/capture/OCRToolbarWindowController.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/RecorderQueues.h"
+#include "app/recording/RecordingOptions.h"
 #include "app/testing/ChildTestExpectations.h"
 #include "app/testing/ShownAlerts.h"
 
@@ -314,9 +315,31 @@ INSTANTIATE_TEST_SUITE_P(
         // A camera chosen once but unplugged reads as none: the toggle looks for a default.
         ToggleCase{"unpluggedCamera", CaptureDeviceType::video, {}, camera.uniqueID, camera.uniqueID, false,
                    "Video input device is not found"},
-        ToggleCase{"noMicrophone", CaptureDeviceType::audio, {}, std::nullopt, std::nullopt, false,
+        // The default microphone, on until the answer, is switched off.
+        ToggleCase{"noMicrophone", CaptureDeviceType::audio, {}, std::nullopt, std::nullopt, true,
                    "Audio input device is not found"}),
     [](const ::testing::TestParamInfo<ToggleCase>& testCase) { return std::string(testCase.param.name); });
+
+// The devices are listed on a thread of their own, which a sound server slow
+// to answer holds up: the microphone key switches the server's default
+// microphone on at once, so that a recording started before the answer
+// records it, as the toolbar shows. The answer then names the microphone the
+// desktop chose, unless the key was pressed again meanwhile.
+TEST_F(CaptureInputsTest, TheMicrophoneKeySwitchesTheDefaultMicrophoneOnBeforeTheDevicesAreListed)
+{
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(std::to_string(presses) + " presses");
+        inputSettings->setDeviceID(std::nullopt, CaptureDeviceType::audio);
+        scene->inputs().toggleInputDevice(CaptureDeviceType::audio);
+        EXPECT_EQ(recordedMicrophone(*inputSettings), CaptureDevice::soundServerDefaultMicrophone());
+        if (presses == 2)
+            scene->inputs().toggleInputDevice(CaptureDeviceType::audio);
+        testing::processEventsFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(storedString(QStringLiteral("audioInput")),
+                  presses == 1 ? std::optional(microphone.uniqueID) : std::nullopt);
+    }
+}
 
 TEST_F(CaptureInputsTest, SettingsMenuActionsStoreTheirChoice)
 {

@@ -53,7 +53,8 @@
 namespace orvel::tests {
 
 // The real input settings over the standard user defaults, except that a
-// stored device is attached when the test's devices list has it.
+// stored device is attached when the test's devices list has it (the sound
+// server's default microphone always is).
 class AttachedDevicesInputSettings final : public InputSettingsService {
 public:
     explicit AttachedDevicesInputSettings(std::shared_ptr<testing::FakeCaptureDevices> devices) : m_devices(std::move(devices)) {}
@@ -69,6 +70,8 @@ public:
     std::optional<CaptureDevice> device(CaptureDeviceType type) const override
     {
         const std::optional<QString> id = deviceID(type);
+        if (type == CaptureDeviceType::audio && id == CaptureDevice::soundServerDefaultMicrophone().uniqueID)
+            return CaptureDevice::soundServerDefaultMicrophone();
         for (const CaptureDevice& device : m_devices->attached[type]) {
             if (id == device.uniqueID)
                 return device;

@@ -2,6 +2,7 @@
 
 #include "app/core/settings/CaptureDeviceListing.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/modules/LoadableModule.h"
 #include "Platform/recording/MicrophoneSource.h"
@@ -61,6 +62,8 @@ LatestListing& latestListing()
 
 std::optional<CaptureDevice> CaptureDevice::attached(CaptureDeviceType type, const QString& uniqueID)
 {
+    if (type == CaptureDeviceType::audio && uniqueID == soundServerDefaultMicrophone().uniqueID)
+        return soundServerDefaultMicrophone();
     const std::optional<std::vector<CaptureDevice>> devices = latestListing().devices(type);
     if (!devices) {
         startListing();
@@ -123,6 +126,11 @@ std::optional<CaptureDevice> CaptureDevice::systemDefault(CaptureDeviceType type
     if (devices.empty())
         return std::nullopt;
     return devices.front();
+}
+
+CaptureDevice CaptureDevice::soundServerDefaultMicrophone()
+{
+    return {QStringLiteral("@DEFAULT_SOURCE@"), Strings::text(QStringLiteral("inputselection_default_microphone"))};
 }
 
 } // namespace orvel

@@ -36,6 +36,11 @@ struct CaptureDevice {
     // server's default source), else the first attached one; the devices of
     // the kind are listed anew on the way.
     static std::optional<CaptureDevice> systemDefault(CaptureDeviceType type);
+    // The sound server's default source by the name the server resolves
+    // itself as a stream opens it: the microphone is there at once, before a
+    // sound server that is slow to answer has listed its sources or named
+    // its default. Always attached.
+    static CaptureDevice soundServerDefaultMicrophone();
 
     bool operator==(const CaptureDevice&) const = default;
 };
