@@ -78,6 +78,11 @@ public:
     // The open file the lock is held on; -1 when it is not held.
     int descriptor() const { return m_descriptor; }
 
+    // Leaves a held lock to the system, which lets it go only when the
+    // process has ended, however long its end takes: the file stays open and
+    // this object forgets it.
+    void keepUntilTheProcessEnds() { m_descriptor = -1; }
+
 private:
     void release()
     {

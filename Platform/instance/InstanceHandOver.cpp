@@ -100,7 +100,11 @@ InstanceHandOver::Outcome InstanceHandOver::handOver(const QString& socketPath, 
         return Outcome::failed;
     if (const std::optional<Outcome> refused = connectUntil(socket, socketPath, deadline))
         return *refused;
-    if (!sendUntil(socket, InstanceChannel::frame(arguments), deadline))
+    const QByteArray frame = InstanceChannel::frame(arguments);
+    // The instance would hang up on it unanswered.
+    if (frame.size() - InstanceChannel::frameHeaderSize > qsizetype(InstanceChannel::maximumFrameSize))
+        return Outcome::tooLarge;
+    if (!sendUntil(socket, frame, deadline))
         return Outcome::unanswered;
     return acceptedUntil(socket, deadline) ? Outcome::taken : Outcome::unanswered;
 }

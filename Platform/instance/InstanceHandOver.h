@@ -23,6 +23,9 @@ enum class Outcome {
     unanswered,
     // The socket could not be tried at all.
     failed,
+    // An instance listens, but the arguments make a larger frame than any
+    // instance takes (InstanceChannel::maximumFrameSize): they were not sent.
+    tooLarge,
 };
 
 using Deadline = std::chrono::steady_clock::time_point;

@@ -59,6 +59,18 @@ public:
         m_deadline.start(listener.m_limits.frameTime);
     }
 
+    // Hangs up, unanswered unless it answered already.
+    void end()
+    {
+        if (!m_socket.isValid())
+            return;
+        m_notifier.setEnabled(false);
+        m_deadline.stop();
+        m_socket = UniqueSocket();
+        deleteLater();
+        m_listener.connectionEnded();
+    }
+
 private:
     void readAvailable()
     {
@@ -104,17 +116,6 @@ private:
         return true;
     }
 
-    void end()
-    {
-        if (!m_socket.isValid())
-            return;
-        m_notifier.setEnabled(false);
-        m_deadline.stop();
-        m_socket = UniqueSocket();
-        deleteLater();
-        m_listener.connectionEnded();
-    }
-
     InstanceListener& m_listener;
     UniqueSocket m_socket;
     QSocketNotifier m_notifier;
@@ -133,6 +134,13 @@ void InstanceListener::close()
 {
     m_socketFileWatcher.reset();
     m_notifier.reset();
+    // A start whose request is still arriving hears no answer: it finds the
+    // instance gone, or on its way out, and does not take its request for
+    // taken.
+    for (QObject* child : children()) {
+        if (auto* connection = dynamic_cast<Connection*>(child))
+            connection->end();
+    }
     if (!m_socket.isValid())
         return;
     // Only the file this listener made: another may stand in its place.

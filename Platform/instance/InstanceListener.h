@@ -47,7 +47,8 @@ public:
     // Listens on a new socket file at the path, in place of whatever file is
     // there: the caller has made sure no instance listens on it.
     Result<void, QString> listen(const QString& socketPath);
-    // Stops listening and removes the socket file: later starts find nobody.
+    // Stops listening, hangs up on the connections still sending, and
+    // removes the socket file: later starts find nobody.
     void close();
 
 signals:

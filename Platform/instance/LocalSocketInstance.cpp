@@ -1,5 +1,6 @@
 #include "Platform/instance/LocalSocketInstance.h"
 
+#include "Platform/instance/InstanceChannel.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/InstanceHandOver.h"
 
@@ -49,7 +50,16 @@ LocalSocketInstance::LocalSocketInstance(QString name, QString runtimeFolder, QS
     connect(&m_listener, &InstanceListener::argumentsReceived, this, &SingleInstance::argumentsReceived);
 }
 
-LocalSocketInstance::~LocalSocketInstance() = default;
+LocalSocketInstance::~LocalSocketInstance()
+{
+    if (m_lockOutlivesInstance)
+        m_lock.keepUntilTheProcessEnds();
+}
+
+void LocalSocketInstance::keepLockUntilTheProcessEnds()
+{
+    m_lockOutlivesInstance = true;
+}
 
 QString LocalSocketInstance::socketPath() const
 {
@@ -104,6 +114,12 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
             case HandOverOutcome::failed:
                 handedOver = runningInstanceUnreachable(QStringLiteral("the running instance's socket can't be reached"));
                 break;
+            case HandOverOutcome::tooLarge:
+                // Waiting would not make it smaller.
+                return runningInstanceUnreachable(
+                    QStringLiteral("the request is too large to hand over (%1 KiB, at most %2 KiB); share fewer files at a time")
+                        .arg((InstanceChannel::frame(arguments).size() + 1023) / 1024)
+                        .arg(InstanceChannel::maximumFrameSize / 1024));
             case HandOverOutcome::nobodyListens:
                 continue;
             }

@@ -27,8 +27,11 @@ namespace orvel {
 // could not hand over by then fails, naming why, instead of ending as if its
 // arguments were taken. An instance on its way out says so in its lock and
 // stops listening: a start that finds it so waits for its end, up to a
-// bound, and then runs itself. The channel is plain system sockets, so that no
-// networking library is loaded at every start for it.
+// bound, and then runs itself. The program's instance keeps its lock until
+// the process has ended, past its own destruction, so that a start never runs
+// beside what is left of it (threads ending their work, its files still
+// open). The channel is plain system sockets, so that no networking library
+// is loaded at every start for it.
 class LocalSocketInstance final : public SingleInstance {
     Q_OBJECT
 
@@ -46,8 +49,12 @@ public:
 
     Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
     // The primary instance is on its way out: later starts no longer hand
-    // over to it but wait for its end.
+    // over to it but wait for its end. Starts whose requests are still
+    // arriving are hung up on unanswered, and wait as well.
     void leave();
+    // The lock, once held, outlives this object: the system lets it go when
+    // the process ends.
+    void keepLockUntilTheProcessEnds();
 
     QString socketPath() const;
     QString lockPath() const;
@@ -67,6 +74,7 @@ private:
     const QString m_runtimeFolder;
     const QString m_lockFolder;
     FileLock m_lock;
+    bool m_lockOutlivesInstance = false;
     InstanceListener m_listener;
 };
 

@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ApplicationServices.h"
+#include "app/shell/FirstQuitRequest.h"
 #include "app/shell/HandOverFailure.h"
 #include "app/shell/LaunchArguments.h"
 #include "app/shell/OrvelApplication.h"
@@ -60,6 +61,10 @@ int main(int argc, char** argv)
             HandOverFailure::tellSignInLost(role.error().detail);
         return 1;
     }
+    // A start waits for the end of this whole process, not only of its
+    // instance object: threads still finishing their work and the files
+    // they hold go with the process.
+    instance.keepLockUntilTheProcessEnds();
     const qint64 singleInstanceCheckedAt = QDateTime::currentMSecsSinceEpoch();
 
     registerSharedServices();
@@ -86,6 +91,9 @@ int main(int argc, char** argv)
     {
         const QuitOnSignals quitOnSignals;
         AppDelegate delegate;
+        // From the first request to end on, a start waits for this one's end
+        // and runs itself, also while the last work holds the request back.
+        const FirstQuitRequest leaveAtQuit([&instance] { instance.leave(); });
         QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate,
                          [&delegate](const QStringList& forwarded) {
                              delegate.handleArguments(LaunchArguments::parse(forwarded, QDir::rootPath()));
@@ -97,7 +105,7 @@ int main(int argc, char** argv)
         MainQueue::async([] { QApplication::setWindowIcon(applicationIcon()); });
         delegate.applicationDidFinishLaunching(arguments);
         exitCode = QApplication::exec();
-        // A start from now on waits for this one's end and runs itself.
+        // Also when the loop ended without a request to quit.
         instance.leave();
         delegate.applicationWillTerminate();
     }

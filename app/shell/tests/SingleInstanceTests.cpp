@@ -1,3 +1,5 @@
+#include "app/shell/FirstQuitRequest.h"
+
 #include "Platform/instance/InstanceChannel.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/InstanceMessage.h"
@@ -18,6 +20,9 @@
 
 #include <atomic>
 #include <future>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
@@ -518,6 +523,161 @@ TEST_F(SingleInstanceTest, AStartThatFindsTheInstanceOnItsWayOutWaitsForItsEndAn
     const Outcome laterRole = later.get();
     ASSERT_TRUE(laterRole) << qPrintable(laterRole.error().description());
     EXPECT_EQ(laterRole.value(), Role::primary);
+}
+
+// Counts the openings of a file, by anyone: each look of a start at the
+// instance's lock opens it.
+class FileOpenings {
+public:
+    explicit FileOpenings(const QString& path) : m_watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(m_watch, QFile::encodeName(path).constData(), IN_OPEN);
+    }
+    ~FileOpenings() { ::close(m_watch); }
+
+    int count()
+    {
+        alignas(inotify_event) char events[4096];
+        ssize_t read = 0;
+        while ((read = ::read(m_watch, events, sizeof events)) > 0) {
+            for (ssize_t at = 0; at < read;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                m_count += (event->mask & IN_OPEN) != 0;
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    int m_watch;
+    int m_count = 0;
+};
+
+// Holds every request to end the program back, as the finish of a recording
+// does.
+class HeldQuit final : public QObject {
+public:
+    HeldQuit() { QCoreApplication::instance()->installEventFilter(this); }
+    int held() const { return m_held; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Quit || watched != QCoreApplication::instance())
+            return false;
+        ++m_held;
+        return true;
+    }
+
+private:
+    int m_held = 0;
+};
+
+// Asked to end while its last work holds the request back (a recording
+// finished first), the instance takes no more requests from then on: a start
+// meanwhile neither hands its request to it, which would go with the
+// instance, nor fails, but waits for its end and then runs itself.
+TEST_F(SingleInstanceTest, AStartWhileTheQuitIsHeldBackWaitsForTheEndInsteadOfHandingOver)
+{
+    auto first = std::make_unique<LocalSocketInstance>(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(first.get(), &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first->start({}));
+    HeldQuit hold;
+    const FirstQuitRequest leaveAtQuit([&first] { first->leave(); });
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    ASSERT_EQ(hold.held(), 1) << "the request went on to the hold";
+
+    FileOpenings looks(first->lockPath());
+    std::future<Outcome> later = std::async(std::launch::async, [this] {
+        return LocalSocketInstance(QStringLiteral("orvel"), runtimeFolder()).start({QStringLiteral("orvel://setup?key=abc")});
+    });
+    // A start that hands over looks at the lock three times at most; one that
+    // waits looks again and again.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return looks.count() >= 6; }, std::chrono::seconds(60)))
+        << "the start looked " << looks.count() << " times";
+    EXPECT_EQ(later.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "it waits for the end";
+
+    first.reset();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return later.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                                            std::chrono::seconds(20)));
+    const Outcome laterRole = later.get();
+    ASSERT_TRUE(laterRole) << qPrintable(laterRole.error().description());
+    EXPECT_EQ(laterRole.value(), Role::primary);
+    EXPECT_EQ(received.count(), 0);
+}
+
+// The open files of this process that are the file at the path.
+QList<int> descriptorsOf(const QString& path)
+{
+    QList<int> found;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString& name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == QFileInfo(path).absoluteFilePath())
+            found.append(name.toInt());
+    }
+    return found;
+}
+
+// The program's instance keeps its lock past the instance object, which goes
+// while the process still ends its work: a start waits until the system lets
+// the lock go with the process.
+TEST_F(SingleInstanceTest, AKeptLockOutlivesTheInstanceUntilTheProcessLetsItGo)
+{
+    QString lockPath;
+    {
+        LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+        ASSERT_TRUE(first.start({}));
+        first.keepLockUntilTheProcessEnds();
+        first.leave();
+        lockPath = first.lockPath();
+    }
+    const FileLock whileEnding(lockPath, FileLock::Opening::creatingFile);
+    EXPECT_EQ(whileEnding.state(), FileLock::State::heldElsewhere);
+
+    // As the process's end does.
+    const QList<int> kept = descriptorsOf(lockPath);
+    ASSERT_EQ(kept.size(), 1);
+    ::close(kept.front());
+    const Outcome next = LocalSocketInstance(QStringLiteral("orvel"), runtimeFolder()).start({});
+    ASSERT_TRUE(next) << qPrintable(next.error().description());
+    EXPECT_EQ(next.value(), Role::primary);
+}
+
+// A request larger than any instance takes is not sent, and the start says
+// why at once instead of waiting for an answer that cannot come.
+TEST_F(SingleInstanceTest, ARequestTooLargeToHandOverFailsSayingSo)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+    ASSERT_TRUE(first.start({}));
+
+    // Each file's path takes four bytes of length and two a character.
+    QStringList manyFiles{QStringLiteral("--share")};
+    qsizetype messageSize = 0;
+    for (int file = 0; messageSize <= qsizetype(InstanceChannel::maximumFrameSize); ++file) {
+        manyFiles.append(QStringLiteral("/home/ana/Pictures/A long folder name of holiday pictures/IMG_%1.png").arg(file));
+        messageSize += 4 + 2 * manyFiles.constLast().size();
+    }
+    ASSERT_GT(InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize, qsizetype(InstanceChannel::maximumFrameSize));
+    const Outcome later = startLaterInstance(manyFiles);
+    ASSERT_FALSE(later);
+    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
+    EXPECT_TRUE(later.error().description().contains(QStringLiteral("too large"))) << qPrintable(later.error().description());
+    EXPECT_FALSE(later.error().description().contains(QStringLiteral("within"))) << qPrintable(later.error().description());
+
+    // One just within the bound still goes.
+    const qsizetype overBy = InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize
+        - qsizetype(InstanceChannel::maximumFrameSize);
+    for (qsizetype removed = 0; removed < overBy; removed += 4 + 2 * manyFiles.constLast().size())
+        manyFiles.removeLast();
+    ASSERT_LE(InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize, qsizetype(InstanceChannel::maximumFrameSize));
+    const Outcome fits = startLaterInstance(manyFiles);
+    ASSERT_TRUE(fits) << qPrintable(fits.error().description());
+    EXPECT_EQ(fits.value(), Role::secondary);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+    EXPECT_EQ(received.at(0).at(0).toStringList(), manyFiles);
 }
 
 // As an instance that was stopped (SIGSTOP) or hangs: connections are taken
