@@ -42,6 +42,13 @@ void DesktopFiles::show(const QList<QUrl>& fileURLs, const QDBusConnection& bus)
     });
 }
 
+namespace {
+
+// xdg-email's status when it found no way to open a message.
+constexpr int xdgEmailFoundNoMailProgram = 3;
+
+} // namespace
+
 void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> failed)
 {
     QStringList arguments;
@@ -61,8 +68,15 @@ void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> 
     });
     QObject::connect(mail, &QProcess::finished, mail, [mail, failed](int status, QProcess::ExitStatus exit) {
         mail->deleteLater();
-        if (exit != QProcess::NormalExit || status != 0)
+        if (exit == QProcess::NormalExit && status == xdgEmailFoundNoMailProgram) {
             failed();
+            return;
+        }
+        // Any other failure is the mail program's own, which it ran and which
+        // the user met (xdg-email waits for one it runs itself, and passes on
+        // its failure): no program was missing.
+        if (exit != QProcess::NormalExit || status != 0)
+            qWarning("xdg-email ended with %s %d", exit == QProcess::NormalExit ? "status" : "signal", status);
     });
     mail->start(QStringLiteral("xdg-email"), arguments);
 }

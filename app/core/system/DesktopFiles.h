@@ -16,7 +16,8 @@ void open(const QList<QUrl>& urls);
 void show(const QList<QUrl>& fileURLs, const QDBusConnection& bus = QDBusConnection::sessionBus());
 // "xdg-email --attach <file> …", the desktop's way to a new message. Calls
 // failed on the main thread when it could not be started or ended saying it
-// found no mail program (it exits with a status other than 0 then).
+// found no mail program (its status 3). A mail program that ran and failed
+// later is no such failure.
 void startMail(const QList<QUrl>& fileURLs, std::function<void()> failed);
 
 } // namespace orvel::DesktopFiles
