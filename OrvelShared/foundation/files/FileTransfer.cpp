@@ -67,7 +67,9 @@ VoidResult publish(const QString& finished, const QString& destination)
     return VoidResult::success();
 }
 
-VoidResult copyContents(QFile& source, QFileDevice& target)
+// Copies the source's contents into the target; a failure names the target
+// as `targetName`, the name people know it by.
+VoidResult copyContents(QFile& source, QFileDevice& target, const QString& targetName)
 {
     for (;;) {
         const QByteArray chunk = source.read(chunkSize);
@@ -77,39 +79,48 @@ VoidResult copyContents(QFile& source, QFileDevice& target)
             return VoidResult::success();
         }
         if (target.write(chunk) != chunk.size())
-            return failure(QStringLiteral("Can't write %1").arg(quoted(target.fileName())), target);
+            return failure(QStringLiteral("Can't write %1").arg(quoted(targetName)), target);
     }
 }
 
-// Writes a copy of the source file at the path, which must be free.
-VoidResult writeCopy(const QString& source, const QString& path)
+// Writes a copy of the source file at the path, which must be free; a failure
+// names the path as `shownPath`.
+VoidResult writeCopy(const QString& source, const QString& path, const QString& shownPath)
 {
     QFile input(source);
     if (!input.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("Can't open %1").arg(quoted(source)), input);
     QFile output(path);
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failure(QStringLiteral("Can't create %1").arg(quoted(path)), output);
+        return failure(QStringLiteral("Can't create %1").arg(quoted(shownPath)), output);
     output.setPermissions(input.permissions());
-    return copyContents(input, output);
+    if (const VoidResult copied = copyContents(input, output, shownPath); !copied)
+        return copied;
+    if (!output.flush())
+        return failure(QStringLiteral("Can't write %1").arg(quoted(shownPath)), output);
+    return VoidResult::success();
 }
 
-// Copies everything inside the source folder into the existing target folder.
-VoidResult copyFolderContents(const QString& source, const QString& target)
+// Copies everything inside the source folder into the existing target folder,
+// which becomes the destination once complete: failures name the items at the
+// destination, not in the hidden folder they are written to first.
+VoidResult copyFolderContents(const QString& source, const QString& target, const QString& destination)
 {
     const QDir sourceFolder(source);
     QDirIterator items(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     while (items.hasNext()) {
         const QFileInfo item(items.next());
-        const QString path = target + QLatin1Char('/') + sourceFolder.relativeFilePath(item.filePath());
+        const QString relativePath = QLatin1Char('/') + sourceFolder.relativeFilePath(item.filePath());
+        const QString path = target + relativePath;
+        const QString shownPath = destination + relativePath;
         if (item.isSymLink()) {
             if (!QFile::link(item.symLinkTarget(), path))
-                return failure(errno, QStringLiteral("Can't create the link %1").arg(quoted(path)));
+                return failure(errno, QStringLiteral("Can't create the link %1").arg(quoted(shownPath)));
         } else if (item.isDir()) {
             if (!QDir().mkdir(path))
-                return failure(errno, QStringLiteral("Can't create %1").arg(quoted(path)));
-        } else if (const VoidResult copied = writeCopy(item.filePath(), path); !copied) {
+                return failure(errno, QStringLiteral("Can't create %1").arg(quoted(shownPath)));
+        } else if (const VoidResult copied = writeCopy(item.filePath(), path, shownPath); !copied) {
             return copied;
         }
     }
@@ -128,7 +139,7 @@ VoidResult copyFolder(const QString& source, const QString& destination)
     QTemporaryDir staging(stagingTemplate(destination));
     if (!staging.isValid())
         return VoidResult::failure(FileSystemError{QStringLiteral("Can't write in %1: %2").arg(quoted(QFileInfo(destination).absolutePath()), staging.errorString())});
-    if (const VoidResult copied = copyFolderContents(source, staging.path()); !copied)
+    if (const VoidResult copied = copyFolderContents(source, staging.path(), destination); !copied)
         return copied;
     const VoidResult published = publish(staging.path(), destination);
     if (published)
@@ -165,13 +176,16 @@ Result<void, FileSystemError> copyFile(const QString& source, const QString& des
     QTemporaryFile staging(stagingTemplate(destination));
     if (!staging.open())
         return failure(QStringLiteral("Can't write in %1").arg(quoted(QFileInfo(destination).absolutePath())), staging);
-    if (const VoidResult copied = copyContents(input, staging); !copied)
+    // The hidden file is the destination until it is complete: a failure
+    // names the destination, the file people asked for.
+    const QString writing = QStringLiteral("Can't write %1").arg(quoted(destination));
+    if (const VoidResult copied = copyContents(input, staging, destination); !copied)
         return copied;
     staging.setPermissions(input.permissions());
     if (!staging.flush())
-        return failure(QStringLiteral("Can't write %1").arg(quoted(staging.fileName())), staging);
+        return failure(writing, staging);
     if (::fdatasync(staging.handle()) != 0)
-        return failure(errno, QStringLiteral("Can't write %1").arg(quoted(staging.fileName())));
+        return failure(errno, writing);
     const VoidResult published = publish(staging.fileName(), destination);
     if (published)
         staging.setAutoRemove(false);

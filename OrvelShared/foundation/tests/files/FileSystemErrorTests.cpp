@@ -107,5 +107,41 @@ TEST_F(FileSystemErrorOnARealDisk, AReadOnlyDiskReadsAsReadOnly)
     EXPECT_TRUE(QFile::exists(m_source));
 }
 
+// A move onto a full disk of another file system copies under a hidden name
+// first; what the user reads names the capture they know, never that hidden
+// file, whether the disk refuses a write on the way or the last flush.
+TEST_F(FileSystemErrorOnARealDisk, AMoveOntoAFullDiskNamesTheCaptureNotItsHiddenCopy)
+{
+    m_disk.fill();
+    const QString folder = testing::homePath() + QStringLiteral("/Recording");
+    testing::writeFile(folder + QStringLiteral("/clip.mp4"), QByteArray(100, 'c'));
+    const struct {
+        const char* what;
+        QString source;
+        QByteArray contents;
+        QString destination;
+        QString named;
+    } cases[] = {
+        {"a small picture, refused by the last flush", testing::homePath() + QStringLiteral("/Screen Shot 1.png"),
+         QByteArray(100, 's'), m_folder + QStringLiteral("/Screen Shot 1.png"), m_folder + QStringLiteral("/Screen Shot 1.png")},
+        {"a large picture, refused on the way", testing::homePath() + QStringLiteral("/Screen Shot 2.png"),
+         QByteArray(64 * 1024, 'l'), m_folder + QStringLiteral("/Screen Shot 2.png"), m_folder + QStringLiteral("/Screen Shot 2.png")},
+        {"a folder", folder, {}, m_folder + QStringLiteral("/Recording"), m_folder + QStringLiteral("/Recording/clip.mp4")},
+    };
+    for (const auto& move : cases) {
+        SCOPED_TRACE(move.what);
+        if (!move.contents.isEmpty())
+            testing::writeFile(move.source, move.contents);
+
+        const Result<void, FileSystemError> moved = FileTransfer::moveItem(move.source, move.destination);
+
+        ASSERT_TRUE(moved.isFailure());
+        const QString shown = moved.error().localizedDescription();
+        EXPECT_EQ(shown, QStringLiteral("Can't write \"%1\": The disk is full").arg(move.named)) << shown.toStdString();
+        EXPECT_EQ(testing::folderEntries(m_folder), QStringList{QStringLiteral("filler")});
+        EXPECT_TRUE(QFile::exists(move.source));
+    }
+}
+
 } // namespace
 } // namespace orvel
