@@ -38,13 +38,14 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
         const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const QWindow* window = windowOf(watched);
         // A modal dialog or an open menu answers its own keys, even the ones
         // its owner's shortcuts use: Escape closes the alert or the menu, not
         // the scene behind it, which would destroy the menu in the middle of
-        // its own key press.
-        if (keyEvent->isAutoRepeat() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        // its own key press. A dialog modal to one window (an editor's
+        // question) leaves the keys of the others alone.
+        if (keyEvent->isAutoRepeat() || QApplication::activePopupWidget() || isInModalDialog(window))
             return false;
-        const QWindow* window = windowOf(watched);
         const auto pressed = QKeyCombination(keyEvent->modifiers() & relevantModifiers,
                                              Qt::Key(keyEvent->key()));
         const auto match = std::find_if(m_shortcuts.rbegin(), m_shortcuts.rend(), [&](const WindowShortcut* shortcut) {
@@ -72,6 +73,16 @@ private:
         if (const auto* widget = qobject_cast<const QWidget*>(receiver))
             return widget->window()->windowHandle();
         return nullptr;
+    }
+
+    // The window is a modal dialog, or belongs to one (a window opened from it).
+    static bool isInModalDialog(const QWindow* window)
+    {
+        for (; window; window = window->parent(QWindow::IncludeTransients)) {
+            if (window->modality() != Qt::NonModal)
+                return true;
+        }
+        return false;
     }
 
     static constexpr Qt::KeyboardModifiers relevantModifiers =

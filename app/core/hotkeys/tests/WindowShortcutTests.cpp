@@ -191,7 +191,14 @@ protected:
     QStringList m_fired;
 };
 
-enum class Target { owner, transientForOwner, transientForTransient, otherWindowWithTextField, modalAlertOverOwner };
+enum class Target {
+    owner,
+    transientForOwner,
+    transientForTransient,
+    otherWindowWithTextField,
+    modalAlertOverOwner,
+    ownerBesideAnotherWindowsSheet,
+};
 
 struct TargetCase {
     const char* name;
@@ -212,6 +219,8 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
         {"a window transient for that one", Target::transientForTransient, true},
         {"another window with a text field", Target::otherWindowWithTextField, false},
         {"a modal alert over the owner", Target::modalAlertOverOwner, false},
+        // An editor's question holds that editor only.
+        {"the owner while another window's sheet waits", Target::ownerBesideAnotherWindowsSheet, true},
     };
     for (const TargetCase& each : cases) {
         SCOPED_TRACE(each.name);
@@ -251,6 +260,17 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
             alert->show();
             target = alert.get();
             break;
+        case Target::ownerBesideAnotherWindowsSheet:
+            other = std::make_unique<QWidget>();
+            other->setGeometry(550, 400, 300, 200);
+            other->show();
+            alert = std::make_unique<QMessageBox>(QMessageBox::Question, QStringLiteral("Apply the filter?"),
+                                                  QStringLiteral("The annotations will be cleared."),
+                                                  QMessageBox::Ok | QMessageBox::Cancel, other.get());
+            alert->setWindowModality(Qt::WindowModal);
+            alert->show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(alert.get()));
+            break;
         }
 
         const int reached = typeInto(*target, keys);
@@ -260,8 +280,11 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
         if (textField) {
             EXPECT_EQ(textField->text(), QStringLiteral("s1"));
         }
-        if (alert) {
+        if (alert && each.target == Target::modalAlertOverOwner) {
             EXPECT_FALSE(alert->isVisible()) << "Escape closed the alert and left the owner's windows alone";
+        }
+        if (alert && each.target == Target::ownerBesideAnotherWindowsSheet) {
+            EXPECT_TRUE(alert->isVisible()) << "the owner's Escape is the owner's";
         }
     }
 }
