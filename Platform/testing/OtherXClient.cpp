@@ -226,6 +226,38 @@ bool OtherXClient::letTheHeldClickThrough(std::chrono::milliseconds timeout)
     return held;
 }
 
+void OtherXClient::frame(quint32 window)
+{
+    xcb_connection_t* connection = m_x->connection;
+    auto geometry = own(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry)
+        return;
+    m_framed = window;
+    m_frame = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_frame, m_x->root, geometry->x, geometry->y,
+                      geometry->width, geometry->height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0,
+                      nullptr);
+    xcb_map_window(connection, m_frame);
+    xcb_reparent_window(connection, window, m_frame, 0, 0);
+    // Reparenting unmaps a mapped window; the window manager maps it again.
+    xcb_map_window(connection, window);
+    sync();
+}
+
+void OtherXClient::takeFrameOff()
+{
+    xcb_unmap_window(m_x->connection, m_frame);
+    xcb_reparent_window(m_x->connection, m_framed, m_x->root, 0, 0);
+    sync();
+}
+
+bool OtherXClient::isMapped(quint32 window)
+{
+    auto attributes = own(
+        xcb_get_window_attributes_reply(m_x->connection, xcb_get_window_attributes(m_x->connection, window), nullptr));
+    return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
 void OtherXClient::sync()
 {
     own(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));

@@ -78,6 +78,17 @@ public:
     // time.
     bool letTheHeldClickThrough(std::chrono::milliseconds timeout);
 
+    // Puts the window (another client's, on screen) into a frame window of
+    // this client's, as a reparenting window manager does, and shows the
+    // frame. The frame stays on screen when the window inside is hidden,
+    // until takeFrameOff(), as with a window manager that is slow to notice;
+    // that hands the window back to the root window.
+    void frame(quint32 window);
+    void takeFrameOff();
+    bool frameShown() { return isMapped(m_frame); }
+    // Whether the window is mapped (not whether its parents are).
+    bool isMapped(quint32 window);
+
     // Waits until the server has handled every request sent so far.
     void sync();
 
@@ -89,6 +100,8 @@ private:
     void fakeKey(std::uint8_t type, Keycode keycode);
 
     std::unique_ptr<Connection> m_x;
+    quint32 m_frame = 0;
+    quint32 m_framed = 0;
 };
 
 } // namespace orvel::testing

@@ -657,10 +657,9 @@ void AppDelegateService::afterPopoverLeftTheScreen(const std::function<void()>& 
     if (!m_popover || !m_popover->isShown())
         return capture();
     // The popover is no part of what the person captures: it closes as on
-    // the menu's road, and the capture reads the screen once the windows it
-    // covered are drawn again.
-    closePopover();
-    QTimer::singleShot(popoverRemovalDelay, this, capture);
+    // the menu's road, and the capture reads the screen once the screen
+    // shows it no more, which a busy machine can take long to do.
+    m_popover->closeThen(capture);
 }
 
 ScreenCaptureScene* AppDelegateService::screenshotControllerIfMade() const

@@ -79,8 +79,6 @@ public:
 
     static constexpr std::chrono::milliseconds popoverDelayAfterLaunch{500};
     static constexpr QSizeF ownAreaSelectionSize{500.0, 200.0};
-    // How long the windows under a closed popover take to be drawn again.
-    static constexpr std::chrono::milliseconds popoverRemovalDelay{100};
 
     explicit AppDelegateService(Parts parts = Parts::standard());
     ~AppDelegateService() override;

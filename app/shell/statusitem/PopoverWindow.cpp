@@ -1,5 +1,7 @@
 #include "app/shell/statusitem/PopoverWindow.h"
 
+#include "Platform/PlatformLoader.h"
+
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -88,6 +90,17 @@ bool PopoverWindow::hasBeenSeenBy(std::optional<InputTime> moment) const
 void PopoverWindow::closePopover()
 {
     hide();
+}
+
+void PopoverWindow::closeThen(std::function<void()> closed)
+{
+    std::vector<WId> shown;
+    if (isVisible() && internalWinId())
+        shown.push_back(internalWinId());
+    hide();
+    if (!m_settling)
+        m_settling = PlatformLoader::forApplication().createScreenSettling();
+    m_settling->whenWindowsLeft(shown, std::move(closed));
 }
 
 QPoint PopoverWindow::position(const QSize& size, const QRect& anchor, const QRect& screenGeometry,

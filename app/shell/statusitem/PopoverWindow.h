@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/grab/ScreenSettling.h"
 #include "Platform/input/InputClock.h"
 #include "Platform/memory/UnusedMemoryRelease.h"
 
@@ -56,6 +57,11 @@ public:
     // empty rectangle), fading in when animated.
     void showRelativeTo(const QRect& anchor, bool animated);
     void closePopover();
+    // Closes the popover and calls back on the main thread, never inside the
+    // call, once the screen shows no part of it: the display server has
+    // unmapped its window and the window manager the frame around it. A
+    // capture taken then does not show it, however busy the machine.
+    void closeThen(std::function<void()> closed);
 
     void setShouldCloseHandler(std::function<bool()> handler) { m_shouldClose = std::move(handler); }
     void setDropHandler(std::function<void(const QList<QUrl>&)> handler) { m_dropHandler = std::move(handler); }
@@ -91,6 +97,7 @@ private:
     std::function<bool()> m_shouldClose;
     std::function<void(const QList<QUrl>&)> m_dropHandler;
     UnusedMemoryRelease m_nativeWindowRelease;
+    std::unique_ptr<ScreenSettling> m_settling;
     std::shared_ptr<const InputClock> m_clock;
     bool m_onScreen = false;
     // When the popover reached the screen, by the clock.

@@ -557,6 +557,33 @@ TEST_F(LaunchServiceTest, SignedInThePopoverShowsTheListAndSigningOutShowsTheSig
     EXPECT_TRUE(m_service->popover().isShown());
 }
 
+// The area hot key closes the open popover and starts the capture, which
+// reads the screen, once the screen shows no part of the popover: also not
+// the frame a window manager put around it, which a busy window manager
+// takes off late.
+TEST_F(LaunchServiceTest, TheAreaHotKeyCapturesOnlyOnceThePopoverAndItsFrameLeftTheScreen)
+{
+    m_service->showPopover();
+    PopoverWindow& popover = m_service->popover();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popover));
+    testing::OtherXClient windowManager;
+    const WId window = popover.winId();
+    windowManager.frame(window);
+    ASSERT_TRUE(windowManager.frameShown());
+    std::optional<bool> frameShownAtCapture;
+    scene().areaSelectionStarted = [&] { frameShownAtCapture = windowManager.frameShown(); };
+
+    m_service->selectScreenAreaShortcutAction();
+    ASSERT_FALSE(popover.isShown());
+    ASSERT_TRUE(processEventsUntil([&] { return !windowManager.isMapped(window); }));
+    // Longer than a capture after a fixed wait would have waited.
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    windowManager.takeFrameOff();
+    ASSERT_TRUE(processEventsUntil([&] { return frameShownAtCapture.has_value(); }));
+    EXPECT_FALSE(*frameShownAtCapture) << "the capture read the screen with the popover's frame on it";
+    EXPECT_EQ(scene().areaSelections, std::vector<QSizeF>{AppDelegateService::ownAreaSelectionSize});
+}
+
 // A popover closed for the keep time lets go of its native window, the
 // backing store it drew into and the pictures drawn for it; the next opening
 // makes them again and shows the same popover, not an empty window.

@@ -77,7 +77,12 @@ public:
 
     ScreenCaptureState state() const override { return currentState; }
     void didTakeScreenshot(const ScreenshotData& data) override { screenshots.push_back(data); }
-    void startAreaSelection(const QSizeF& size) override { areaSelections.push_back(size); }
+    void startAreaSelection(const QSizeF& size) override
+    {
+        areaSelections.push_back(size);
+        if (areaSelectionStarted)
+            areaSelectionStarted();
+    }
     void startSelection(QScreen*, const std::optional<QImage>&, const std::optional<CaptureModeType>& mode,
                         const QRectF& rect) override
     {
@@ -86,6 +91,8 @@ public:
     void stopScreencast() override { ++stoppedScreencasts; }
 
     ScreenCaptureState currentState = ScreenCaptureState::hidden;
+    // Called at each area selection, as it starts.
+    std::function<void()> areaSelectionStarted;
     std::vector<ScreenshotData> screenshots;
     std::vector<QSizeF> areaSelections;
     std::vector<Selection> selections;
