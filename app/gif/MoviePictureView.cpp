@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace orvel {
 
 MoviePictureView::MoviePictureView(QWidget* parent) : QWidget(parent)
@@ -33,6 +35,12 @@ QRectF MoviePictureView::pictureRect() const
                              : natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
     QRectF area(QPointF(), shown);
     area.moveCenter(QRectF(rect()).center());
+    // Decoded at the size it is shown, a picture is copied to the screen as
+    // it is, on whole pixels, rather than blended anew at every paint.
+    if (shown == natural) {
+        const qreal ratio = devicePixelRatioF();
+        area.moveTopLeft(QPointF(std::round(area.left() * ratio), std::round(area.top() * ratio)) / ratio);
+    }
     return area;
 }
 

@@ -1,7 +1,7 @@
 #include "Platform/media/playback/MoviePlaybackRun.h"
 
-#include "Platform/media/ffmpeg/FramePictures.h"
 #include "Platform/media/playback/PulseSoundOutput.h"
+#include "Platform/media/playback/ShownPictures.h"
 
 extern "C" {
 #include <libswresample/swresample.h>
@@ -226,12 +226,13 @@ void MoviePlaybackRun::playPictures()
     DecodedStream& video = m_movie.video;
     const double start = m_range.startSeconds;
     const double end = m_range.endSeconds;
+    ShownPictures pictures(m_fitting, m_movie.quarterTurns);
     bool shownAny = false;
     const auto isLate = [&](double at) { return shownAny && now() > at + kLateFrames * m_movie.frameSeconds; };
     const auto show = [&](const AVFrame& decoded, double at) {
         if (isLate(at))
             return true;
-        const std::optional<QImage> picture = FramePictures::picture(decoded, m_fitting, m_movie.quarterTurns);
+        const std::optional<QImage> picture = pictures.picture(decoded);
         if (!shownAny)
             startClock(at);
         if (!waitUntil(at))

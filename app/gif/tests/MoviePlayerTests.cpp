@@ -1,5 +1,7 @@
 #include "Platform/media/MoviePlayer.h"
 
+#include "app/gif/tests/NumberedMovie.h"
+
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
@@ -10,6 +12,7 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -205,15 +208,61 @@ TEST(MoviePlayerTest, ThePicturesWaitForTheSoundAndKeepToItsPace)
             ++early;
     }
     EXPECT_EQ(early, 0) << "pictures came before their sound could be heard";
-    // A busy machine leaves out a picture that came late, the pictures of a
-    // moment at most; a clock that ran on through the wait would leave out
-    // the wait's.
+    // A busy machine leaves out the pictures that came late, those of the
+    // time it took to show the next after the sound was let go at most; a
+    // clock that ran on through the wait would leave out the wait's on top.
     const auto goneOn = std::find_if(shown.begin(), shown.end(), [&](const auto& picture) {
         return picture.second > handedAhead;
     });
     ASSERT_NE(goneOn, shown.end()) << "no picture once the sound played";
-    EXPECT_LT(goneOn->second - handedAhead, 0.5 * std::chrono::duration<double>(held).count())
+    const double tookToShow = std::chrono::duration<double>(goneOn->first - letGo).count();
+    EXPECT_LT(goneOn->second - handedAhead, tookToShow + 0.5 * std::chrono::duration<double>(held).count())
         << "the pictures of the wait were left out";
+}
+
+// The player uses a picture's memory again for a later one only once nobody
+// holds it: every picture handed over, all of them kept here while the run
+// plays on, still shows the frame of its time when the run has ended.
+TEST(MoviePlayerTest, APictureKeptByWhoeverWasShownItKeepsItsFrame)
+{
+    const testing::ScopedEnvironmentVariable noServer(
+        "PULSE_SERVER", (QStringLiteral("unix:") + QDir(testing::homePath()).filePath(QStringLiteral("none"))).toUtf8());
+    const QString movie = QDir(testing::homePath()).filePath(QStringLiteral("numbered.mp4"));
+    testing::makeNumberedMovie(movie, 2, QStringLiteral("320x240"), testing::Sound::none);
+    auto opened = openMoviePlayer(movie);
+    ASSERT_TRUE(opened.isSuccess()) << opened.error().toStdString();
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<double, QImage>> kept;
+    std::vector<int> shownAsHanded;
+    bool ended = false;
+    MoviePlaybackCallbacks callbacks;
+    callbacks.frame = [&](const QImage& picture, double seconds) {
+        const std::lock_guard lock(mutex);
+        kept.emplace_back(seconds, picture);
+        shownAsHanded.push_back(testing::frameNumber(picture));
+    };
+    callbacks.ended = [&](double) {
+        const std::lock_guard lock(mutex);
+        ended = true;
+        changed.notify_all();
+    };
+    opened.value()->play({0.0, 1.5}, QSize(160, 120), callbacks);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return ended; }));
+    }
+    opened.value()->pause();
+
+    ASSERT_GE(kept.size(), 2u);
+    for (std::size_t index = 0; index < kept.size(); ++index) {
+        const auto& [seconds, picture] = kept[index];
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(picture.size(), QSize(160, 120));
+        EXPECT_EQ(testing::frameNumber(picture), shownAsHanded[index]) << "overwritten by a later picture";
+        EXPECT_EQ(testing::frameNumber(picture), static_cast<int>(std::lround(seconds * 30)));
+    }
 }
 
 TEST(MoviePlayerTest, ADamagedMoviePlaysOnAndWhatIsNoMovieIsRefused)

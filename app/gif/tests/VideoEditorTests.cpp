@@ -5,6 +5,7 @@
 #include "app/gif/VideoEditorViewController.h"
 #include "app/gif/VideoEditorWindowController.h"
 #include "app/gif/VideoRangeSlider.h"
+#include "app/gif/tests/NumberedMovie.h"
 #include "app/testing/MenuBarFakes.h"
 
 #include "Platform/testing/EventLoop.h"
@@ -33,30 +34,13 @@ namespace orvel {
 namespace {
 
 namespace XInput = testing::XInput;
+using testing::Sound;
+using testing::frameNumber;
+using testing::makeNumberedMovie;
 
 QString internalFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orvel");
-}
-
-// A 30 fps movie whose frames tell their number by their colour: red counts
-// the units in steps of 25, green the tens; with a sine tone unless silent.
-enum class Sound { tone, none };
-void makeNumberedMovie(const QString& path, double seconds, const QString& size = QStringLiteral("320x240"),
-                       Sound sound = Sound::tone)
-{
-    QStringList arguments{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                          QStringLiteral("color=c=black:s=%1:r=30:d=%2,format=rgb24,"
-                                         "geq=r='mod(N\\,10)*25':g='floor(N/10)*25':b=128")
-                              .arg(size)
-                              .arg(seconds)};
-    if (sound == Sound::tone)
-        arguments << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
-                  << QStringLiteral("sine=frequency=440:duration=%1").arg(seconds) << QStringLiteral("-c:a")
-                  << QStringLiteral("aac") << QStringLiteral("-shortest");
-    arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-pix_fmt")
-              << QStringLiteral("yuv420p");
-    testing::makeMovie(path, arguments);
 }
 
 QString runProgram(const QString& program, const QStringList& arguments)
@@ -84,13 +68,6 @@ QStringList streamTypes(const QString& path)
                       {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
                        QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path})
         .split(QLatin1Char('\n'));
-}
-
-// The number a frame of the numbered movie shows.
-int frameNumber(const QImage& picture)
-{
-    const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
-    return qRound(centre.green() / 25.0) * 10 + qRound(centre.red() / 25.0);
 }
 
 // The number the first frame of the movie shows, decoded by ffmpeg.
