@@ -17,7 +17,6 @@
 #include "app/core/system/AlertsPresenterService.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/CaptureDevicesService.h"
-#include "app/recording/ScreencastScene.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -172,14 +171,10 @@ void CaptureInputs::webcamViewDidClose()
 
 void CaptureInputs::showError(const ErrorValue& error)
 {
-    // The camera of a recording went away: the recording ends with it, its
-    // movie kept, rather than going on without the face the user expects.
-    ScreencastScene& recording = m_scene.screencastScene();
-    if (const ScreenRecorderState state = recording.recordingState();
-        state == ScreenRecorderState::recording || state == ScreenRecorderState::prepareToRecording) {
-        recording.inputDidGoAway(RecordingError::cameraLost(error.description));
-        return;
-    }
+    // The webcam scene has taken its overlay away already. A recording goes
+    // on without it: the camera's picture is part of the recorded screen, so
+    // its movie loses nothing that it had, and the camera's failure is told
+    // in its own words.
     m_scene.windows().runBelowAlert([&] { m_alertsPresenter->showError(error); });
 }
 

@@ -41,11 +41,6 @@ public:
     void pause();
     void resume();
 
-    // An input that the recorder does not read itself (the camera drawn into
-    // the frames) went away: the recording ends as when one of the
-    // recorder's own inputs stops by itself. Acts one turn later.
-    void inputDidGoAway(const RecordingError& error) { screencastDidStop(error); }
-
     // The recorder's state while a recording exists, else notRecording.
     ScreenRecorderState recordingState() const;
     // From the start until the recording's end has been told (its failed

@@ -2,6 +2,7 @@
 
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/capture/ScreenCaptureSceneFinishedRecording.h"
+#include "app/capture/ScreenshotTaker.h"
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SizeControlViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
@@ -57,6 +58,17 @@ protected:
         for (const QString& name : {NotificationNames::screencastStarted, NotificationNames::screencastStopped})
             m_observers.push_back(NotificationCenter::defaultCenter().addObserver(
                 name, [this, name](const Notification&) { posted.append(name); }));
+    }
+
+    // Takes a grab of the screen through the scene's screenshot taker and
+    // waits for it: a grab asked for before it, as an area selection asks
+    // for one, has come back by then.
+    bool waitForAScreenGrab()
+    {
+        const auto grabbed = std::make_shared<bool>(false);
+        scene->screenshotTaker().captureRect(&screen(), 1, std::nullopt, std::nullopt, QRectF(0, 0, 8, 8),
+                                             [grabbed](const ScreenshotTaker::ScreenshotResult&) { *grabbed = true; });
+        return waitFor([grabbed] { return *grabbed; });
     }
 
     // A recording that runs: paused and resumed, so that no start of the
@@ -376,7 +388,6 @@ enum class Loss {
     soundServerEnds,   // killed or restarted: an unplugged device behind it, or its restart
     microphoneRemoved, // the server lives on and would record another source
     soundServerHangs,  // stopped: it keeps the stream and sends nothing
-    cameraUnplugged,
 };
 
 struct LostInputCase {
@@ -388,8 +399,8 @@ struct LostInputCase {
     const char* why = "Device was disconnected";
 };
 
-// A selection recorded with the private sound server's microphone, or with
-// the test pattern as its camera, by either recorder.
+// A selection recorded with the private sound server's microphone, by
+// either recorder.
 class LostInputTest : public SceneRecordingTest, public ::testing::WithParamInterface<LostInputCase> {
 protected:
     const testing::ScopedEnvironmentVariable m_recorder{"ORVEL_RECORDER", GetParam().recorder};
@@ -398,13 +409,9 @@ protected:
     {
         SceneRecordingTest::SetUp();
         inputSettings->setCaptureMode(CaptureModeType::screencast);
-        const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
         const CaptureDevice microphone{testing::PrivateSoundServer::microphoneName(), QStringLiteral("Test Microphone")};
-        const CaptureDevice& lost = GetParam().loss == Loss::cameraUnplugged ? camera : microphone;
-        const CaptureDeviceType type
-            = GetParam().loss == Loss::cameraUnplugged ? CaptureDeviceType::video : CaptureDeviceType::audio;
-        devices->attached[type] = {lost};
-        inputSettings->setDeviceID(lost.uniqueID, type);
+        devices->attached[CaptureDeviceType::audio] = {microphone};
+        inputSettings->setDeviceID(microphone.uniqueID, CaptureDeviceType::audio);
     }
 
     void takeTheInputAway()
@@ -420,9 +427,7 @@ protected:
             break;
         case Loss::soundServerHangs:
             m_hungServer = std::make_unique<testing::HeldProcess>(pid_t(m_sound->processId()), std::chrono::seconds(60));
-            break;
-        case Loss::cameraUnplugged:
-            cameras->unplugged = true;
+            ASSERT_TRUE(m_hungServer->isHeld());
             break;
         }
     }
@@ -439,8 +444,6 @@ TEST_P(LostInputTest, EndsTheRecordingWithItsMovieInTheLibraryAndSaysWhy)
 {
     ASSERT_TRUE(m_sound->isRunning());
     showSelection(selection);
-    if (GetParam().loss == Loss::cameraUnplugged)
-        ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
     ASSERT_TRUE(testing::processEventsUntil(
@@ -470,7 +473,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LostInputCase{"soundServerEnds", Loss::soundServerEnds, "recording_stopped_microphone_lost", "stream"},
         LostInputCase{"microphoneRemoved", Loss::microphoneRemoved, "recording_stopped_microphone_lost", "stream"},
-        LostInputCase{"cameraUnplugged", Loss::cameraUnplugged, "recording_stopped_camera_lost", "stream"},
         LostInputCase{"soundServerHangs", Loss::soundServerHangs, "recording_stopped_microphone_lost", "stream",
                       "The microphone \"Test Microphone\" stopped answering: the sound server gave no sound for 5 "
                       "seconds"},
@@ -479,10 +481,68 @@ INSTANTIATE_TEST_SUITE_P(
         LostInputCase{"soundServerHangsUnderX11grab", Loss::soundServerHangs, "recording_stopped_microphone_lost",
                       "x11grab",
                       "The recorded microphone stopped answering: \"Test Microphone\": the sound server gave no sound "
-                      "for 5 seconds"},
-        LostInputCase{"cameraUnpluggedUnderX11grab", Loss::cameraUnplugged, "recording_stopped_camera_lost",
-                      "x11grab"}),
+                      "for 5 seconds"}),
     [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
+
+// The camera shown in the recording fails while it runs (here it is pulled
+// out): the alert says so in the camera's own words, the overlay goes, and
+// the recording goes on without it, by either recorder, until the user stops
+// it: its picture was part of the recorded screen, so the movie loses
+// nothing that it had.
+class CameraFailureWhileRecordingTest : public SceneRecordingTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const testing::ScopedEnvironmentVariable m_recorder{"ORVEL_RECORDER", GetParam()};
+
+    void SetUp() override
+    {
+        SceneRecordingTest::SetUp();
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
+        devices->attached[CaptureDeviceType::video] = {camera};
+        inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
+    }
+};
+
+TEST_P(CameraFailureWhileRecordingTest, IsToldInItsOwnWordsAndTheRecordingGoesOnWithoutTheCamera)
+{
+    using Clock = std::chrono::steady_clock;
+    showSelection(selection);
+    ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+
+    cameras->unplugged = true;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
+        << "the camera's failure is not told";
+    const Clock::time_point told = Clock::now();
+    EXPECT_EQ(alerts->errors, QStringList{QString::fromLatin1(testing::TestPatternFrameSource::unpluggedDescription)});
+    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+    ASSERT_NE(scene->windows().webcamScene(), nullptr);
+    EXPECT_EQ(scene->windows().webcamScene()->webcamView(), nullptr);
+    EXPECT_FALSE(WebcamPicture::shared().placement().has_value()) << "the recorder still draws the camera";
+
+    // The recording runs on until the stop, which ends it as ever: its
+    // movie goes on past the failure to the stop.
+    testing::processEventsFor(std::chrono::milliseconds(1500));
+    const double recordedAfterTheFailure = std::chrono::duration<double>(Clock::now() - told).count();
+    scene->stopScreencast();
+    const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(alerts->errors.size(), 1) << qPrintable(alerts->errors.join(u'\n'));
+    const std::optional<testing::ProbedMovie> probed
+        = testing::probeMovie(QDir(directories->library).filePath(movies().front()));
+    ASSERT_TRUE(probed);
+    // From its first frame, before the failure, to the stop.
+    EXPECT_GT(probed->durationSeconds, recordedAfterTheFailure - 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneRecording, CameraFailureWhileRecordingTest, ::testing::Values("stream", "x11grab"),
+                         [](const ::testing::TestParamInfo<const char*>& recorder) { return std::string(recorder.param); });
 
 // The scene holds the keyboard until the recording is on its way; then the
 // recorded programs hear their keys again.
@@ -673,8 +733,8 @@ TEST_P(CaptureWhileUnderwayTest, LeavesTheRecordingAloneAndShowsWhatItDid)
     picture.fill(Qt::green);
     scene->didTakeScreenshot(CapturedScreenshot{picture, elsewhere, std::nullopt, 0, ScreenshotTrigger::cli});
     scene->didTakeScreenshot(CapturedScreenshot{std::nullopt, elsewhere, std::nullopt, 0, ScreenshotTrigger::cli});
-    // Long enough for the area selection's screen grab to have come back.
-    testing::processEventsFor(std::chrono::milliseconds(500));
+    // The area selection's screen grab, had it asked for one, has come back.
+    ASSERT_TRUE(waitForAScreenGrab());
 
     EXPECT_EQ(scene->state(), state);
     EXPECT_TRUE(posted.isEmpty()) << posted.join(u' ').toStdString();
@@ -726,6 +786,7 @@ TEST_F(SceneRecordingTest, ACaptureWhileTheStoppedRecordingsMovieIsFinishedLeave
 
     scene->stopScreencast();
     bool askedWhileFinishing = false;
+    std::optional<ScreenCaptureState> stateWhenAsked;
     // Once the stop has reached the recorder, which finishes the movie on
     // threads of its own.
     MainQueue::async([&] {
@@ -733,6 +794,8 @@ TEST_F(SceneRecordingTest, ACaptureWhileTheStoppedRecordingsMovieIsFinishedLeave
         scene->startSelection(&screen(), std::nullopt, CaptureModeType::screencast, selection);
         if (scene->state() == ScreenCaptureState::selection)
             scene->actions().recordButtonPressed();
+        // A second recording would have set it as it began.
+        stateWhenAsked = scene->state();
         QCursor::setPos(screen().geometry().center());
         scene->startAreaSelection(selection.size());
     });
@@ -740,8 +803,9 @@ TEST_F(SceneRecordingTest, ACaptureWhileTheStoppedRecordingsMovieIsFinishedLeave
     ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, busyMachine))
         << qPrintable(alerts->errors.join(u'\n'));
     EXPECT_TRUE(askedWhileFinishing) << "the movie was finished before the capture was asked for";
-    // Long enough for a second recording, or the area selection's screen grab.
-    testing::processEventsFor(std::chrono::milliseconds(1000));
+    EXPECT_EQ(stateWhenAsked, ScreenCaptureState::hidden);
+    // The area selection's screen grab, had it asked for one, has come back.
+    ASSERT_TRUE(waitForAScreenGrab());
 
     EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
     EXPECT_EQ(movies().size(), 1);
