@@ -260,8 +260,15 @@ TEST_F(OnboardingCardsTest, TheFirstCardGoesWithTheModeItSpeaksOf)
         const QPointer<CardWindow> card = theCardOnScreen();
         ASSERT_NE(card, nullptr);
 
+        // Told to every observer in the order they came, so the tutorial
+        // has heard of the change once an observer made after it has.
+        bool heard = false;
+        const Cancellable observer = NotificationCenter::defaultCenter().addObserver(
+            NotificationNames::captureModeChanged, [&heard](const Notification&) { heard = true; });
         m_inputSettings->setCaptureMode(row.switchedTo);
-        testing::processEventsFor(std::chrono::milliseconds(100));
+        ASSERT_TRUE(processEventsUntil([&] { return heard; }));
+        if (!row.stays)
+            EXPECT_TRUE(processEventsUntil([&] { return !card || !card->isVisible(); }));
         EXPECT_EQ(card && card->isVisible(), row.stays);
         m_onboarding->closeCurrentWindow();
         ASSERT_TRUE(processEventsUntil([] { return cardsOnScreen().isEmpty(); }));
