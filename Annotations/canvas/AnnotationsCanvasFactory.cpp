@@ -56,13 +56,14 @@ AnnotationsCanvasFactory::Canvas AnnotationsCanvasFactory::instantiate(std::shar
     auto settings = std::make_shared<annotations::Settings>();
     auto analytics = std::make_shared<annotations::Analytics>(modelsManager);
 
-    bindCanvasView(*canvasView, modelsManager);
+    bindCanvasView(*canvasView, modelsManager, history);
     bindSettings(settings, *canvasView, modelsManager);
     return {std::move(canvasView), {modelsManager, std::move(history), std::move(settings), std::move(analytics)}};
 }
 
 void AnnotationsCanvasFactory::bindCanvasView(DrawableCanvasView& canvasView,
-                                              const std::shared_ptr<ModelsManager>& modelsManager)
+                                              const std::shared_ptr<ModelsManager>& modelsManager,
+                                              const std::shared_ptr<SharedHistory>& history)
 {
     modelsManager->commonCancellables() += canvasView.viewLayoutUpdated().sink(
         sendTo(modelsManager, [](ModelsManager& manager) -> auto& { return manager.viewSizeUpdated(); }));
@@ -93,6 +94,16 @@ void AnnotationsCanvasFactory::bindCanvasView(DrawableCanvasView& canvasView,
         }));
     keep += canvasView.textEditingEndRequestedSubject().sink(
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString&) { handler.endTextEditing(); }));
+    // Undo goes on from the typing into the history: the text ends as a
+    // click beside it would end it (one left blank goes), then the step
+    // before it is undone.
+    keep += canvasView.undoBeyondTypingRequestedSubject().sink(
+        toMouseHandler(modelsManager, [weakHistory = std::weak_ptr(history)](MouseInteractionHandler& handler,
+                                                                             const QString&) {
+            handler.endTextEditing();
+            if (const std::shared_ptr<SharedHistory> target = weakHistory.lock())
+                target->performUndo();
+        }));
     keep += canvasView.emojiButtonPressedSubject().sink(
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString& controlId) {
             handler.emojiButtonPressed(controlId);

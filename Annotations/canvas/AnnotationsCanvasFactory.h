@@ -42,7 +42,8 @@ public:
     AnnotationsCanvasFactory() = delete;
 
 private:
-    static void bindCanvasView(DrawableCanvasView& canvasView, const std::shared_ptr<ModelsManager>& modelsManager);
+    static void bindCanvasView(DrawableCanvasView& canvasView, const std::shared_ptr<ModelsManager>& modelsManager,
+                               const std::shared_ptr<SharedHistory>& history);
     static void bindSettings(const std::shared_ptr<annotations::Settings>& settings, DrawableCanvasView& canvasView,
                              const std::shared_ptr<ModelsManager>& modelsManager);
 };

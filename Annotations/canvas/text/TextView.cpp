@@ -81,6 +81,10 @@ void TextView::setLineWidth(std::optional<qreal> lineWidth)
 
 void TextView::setEditable(bool editable)
 {
+    // Undo in the view takes back this edit's typing only: what came before
+    // (the text it was given, its layout's margins) is the canvas's history.
+    if (editable && !isEditable())
+        document()->clearUndoRedoStacks();
     setReadOnly(!editable);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
     setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
@@ -118,6 +122,8 @@ void TextView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Escape)
         emit endEditingRequested();
+    else if (event->matches(QKeySequence::Undo) && !document()->isUndoAvailable())
+        emit undoBeyondTypingRequested();
     else
         QTextEdit::keyPressEvent(event);
     // Keys the text has no use for still end here, not in the window's key table.

@@ -113,6 +113,8 @@ std::optional<Publisher<QString>> DrawableCanvasView::beginTextEditing(const QSt
         editor->configure(*layer);
         connect(editor->textView(), &TextView::endEditingRequested, this,
                 [this, id] { m_textEditingEndRequested.send(id); });
+        connect(editor->textView(), &TextView::undoBeyondTypingRequested, this,
+                [this, id] { m_undoBeyondTypingRequested.send(id); });
         m_textEditors.insert(id, editor);
         editor->show();
     }

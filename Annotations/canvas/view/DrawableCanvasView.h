@@ -46,6 +46,9 @@ public:
     Publisher<bool> textViewEditingPublisher() const { return m_textViewEditing.publisher(); }
     // The id of the text whose typist asked to stop (Escape).
     const PassthroughSubject<QString>& textEditingEndRequestedSubject() const { return m_textEditingEndRequested; }
+    // The id of the text whose typist undid all the typing and asked to undo
+    // on, through the canvas's history.
+    const PassthroughSubject<QString>& undoBeyondTypingRequestedSubject() const { return m_undoBeyondTypingRequested; }
     // Subscriptions that live as long as the canvas.
     CancellableSet& commonCancellables() { return m_commonCancellables; }
 
@@ -107,6 +110,7 @@ private:
     CurrentValueSubject<bool> m_emojiPickerIsPresented{false};
     PassthroughSubject<bool> m_textViewEditing;
     PassthroughSubject<QString> m_textEditingEndRequested;
+    PassthroughSubject<QString> m_undoBeyondTypingRequested;
     bool m_isUserInteractionEnabled = true;
     // The control button a press began on; its release presses it.
     QString m_pressedButton;

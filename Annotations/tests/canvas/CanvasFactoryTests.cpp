@@ -275,6 +275,33 @@ TEST_F(CanvasFactoryTest, TypedTextIsStoredByTheNextClickAndABlankOneVanishes)
     EXPECT_TRUE(canvas->allDrawables().empty());
 }
 
+// Undo in a text being typed takes the typing back first; with none left, it
+// goes on through the canvas's history: the text ends as a click beside it
+// would end it, and the step before it is undone.
+TEST_F(CanvasFactoryTest, UndoInATextTakesBackTheTypingThenGoesOnThroughTheHistory)
+{
+    useTool(CanvasItemType::rect);
+    drag({200, 150}, {300, 250});
+    ASSERT_EQ(stored().size(), 1U);
+    const QString id = typeNewText({40, 60}, {"i"});
+    ASSERT_FALSE(id.isEmpty());
+    const MouseInteractionHandler& handler = parts.modelsManager->mouseInteractionHandler();
+    ASSERT_TRUE(handler.isTextEditing());
+
+    XInput::key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return canvas->textEditor(id)->text().isEmpty(); }));
+    EXPECT_TRUE(handler.isTextEditing()) << "the typing was taken back first";
+    EXPECT_EQ(stored().size(), 1U);
+
+    XInput::key(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.isTextEditing(); })) << "the text ended";
+    EXPECT_TRUE(stored().empty()) << "the rectangle is undone";
+    EXPECT_TRUE(canvas->allDrawables().empty()) << "the blank text went";
+
+    parts.history->performRedo();
+    EXPECT_EQ(stored().size(), 1U);
+}
+
 TEST_F(CanvasFactoryTest, WithInteractionSwitchedOffClicksFallThroughTheCanvas)
 {
     std::vector<QPointF> downs;
