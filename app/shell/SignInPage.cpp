@@ -95,15 +95,19 @@ QUrl PageAddressWindow::address() const
 
 void BrowserPage::open(const QUrl& address)
 {
-    // xdg-open may end after the page is gone.
-    BrowserOpening::open(address, [weakSelf = QPointer<BrowserPage>(this), address] {
-        if (weakSelf)
+    const quint64 opening = ++m_openings;
+    // xdg-open may end after the page is gone, or after what the page was
+    // opened for is done (a browser that failed only once the sign-in in it
+    // had gone through): then no window tells that it could not open.
+    BrowserOpening::open(address, [weakSelf = QPointer<BrowserPage>(this), address, opening] {
+        if (weakSelf && weakSelf->m_openings == opening)
             weakSelf->showAddress(address);
     });
 }
 
 void BrowserPage::close()
 {
+    ++m_openings;
     if (m_addressWindow)
         m_addressWindow->close();
 }

@@ -52,7 +52,8 @@ public:
     explicit BrowserPage(PageAddressTexts texts) : m_texts(std::move(texts)) {}
 
     void open(const QUrl& address);
-    // What it was opened for ended: the address window goes.
+    // What it was opened for ended: the address window goes, and a browser
+    // that fails only now shows none.
     void close();
 
     // The address window while it is open.
@@ -63,6 +64,9 @@ private:
 
     const PageAddressTexts m_texts;
     QPointer<PageAddressWindow> m_addressWindow;
+    // Counts the openings and closes: a failure shows the window only for
+    // the latest opening, not closed since.
+    quint64 m_openings = 0;
 };
 
 } // namespace orvel

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -238,6 +240,41 @@ TEST_F(SignInPageTest, WithoutABrowserTheAddressShowsToCopy)
         window->close();
         EXPECT_TRUE(testing::processEventsUntil([&] { return page.addressWindow() == nullptr; }, std::chrono::seconds(10)));
     }
+}
+
+// A browser that fails only after the sign-in in it went through (xdg-open
+// ends once the browser does) shows no window: the sign-in no longer waits.
+TEST_F(SignInPageTest, ABrowserThatFailsAfterTheSignInWasCompletedShowsNoWindow)
+{
+    // The first run waits at the gate (a pipe) and fails; later runs fail at
+    // once. Only shell builtins: PATH holds nothing else.
+    const QByteArray gate = QFile::encodeName(bin.filePath(QStringLiteral("gate")));
+    ASSERT_EQ(::mkfifo(gate.constData(), 0600), 0);
+    QFile script(bin.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ndir=${0%/*}\n[ -e \"$dir/started\" ] && exit 3\n: > \"$dir/started\"\n"
+                 "read line < \"$dir/gate\"\n: > \"$dir/ended\"\nexit 3\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const auto exists = [&](const char* name) { return QFile::exists(bin.filePath(QString::fromLatin1(name))); };
+
+    BrowserPage signIn(PageAddressTexts::signIn());
+    signIn.open(address);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return exists("started"); }, std::chrono::seconds(10)));
+    signIn.close();
+    QFile opening(bin.filePath(QStringLiteral("gate")));
+    ASSERT_TRUE(opening.open(QIODevice::WriteOnly));
+    opening.write("go\n");
+    opening.close();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return exists("ended"); }, std::chrono::seconds(10)));
+
+    // Another page's browser, started once the first had ended, fails after
+    // it: once its window shows, the first failure had arrived too.
+    BrowserPage other(PageAddressTexts::privacy());
+    other.open(address);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return other.addressWindow() && other.addressWindow()->isVisible(); },
+                                            std::chrono::seconds(10)));
+    EXPECT_EQ(signIn.addressWindow(), nullptr);
 }
 
 // The page on the use of data says what it is, not that a sign-in waits.
