@@ -21,6 +21,13 @@ void RecordingAlerts::showAlert(const QString& title, const std::optional<QStrin
     answered(answer);
 }
 
+void RecordingAlerts::showSheet(QWidget* window, const QString& title, const std::optional<QString>& message,
+                                const QString& firstButton, const QString& secondButton, AlertAnswered answered)
+{
+    sheetWindows.append(window);
+    showAlert(title, message, firstButton, secondButton, std::move(answered));
+}
+
 void RecordingAlerts::showAlert(const DetailedAlert& alert, AlertAnswered answered)
 {
     detailedAlerts.append(alert.title + QLatin1Char('\n') + alert.details);

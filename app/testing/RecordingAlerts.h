@@ -3,7 +3,9 @@
 #include "app/core/system/AlertsPresenterService.h"
 
 #include <QList>
+#include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 namespace orvel::testing {
 
@@ -19,10 +21,16 @@ public:
                    const QString& secondButton, AlertAnswered answered) override;
     // Answers at once with the first of detailedAnswers, taking it, else with answer.
     void showAlert(const DetailedAlert& alert, AlertAnswered answered) override;
+    // Recorded with the questions, its window in sheetWindows; answers at once
+    // with the set answer.
+    void showSheet(QWidget* window, const QString& title, const std::optional<QString>& message,
+                   const QString& firstButton, const QString& secondButton, AlertAnswered answered) override;
 
     QStringList errors;
     // Each question's title and message, one line each.
     QStringList questions;
+    // The window of each sheet, in the order asked.
+    QList<QPointer<QWidget>> sheetWindows;
     AlertResponse answer = AlertResponse::secondButton;
     // Each alert with details as its title and details, one line each.
     QStringList detailedAlerts;

@@ -57,7 +57,28 @@ void AlertsPresenter::showAlert(const QString& title, const std::optional<QStrin
                                const QString& firstButton, const QString& secondButton, AlertAnswered answered)
 {
     assertMainThread("AlertsPresenter::showAlert");
-    auto* alert = new QMessageBox;
+    const auto [alert, first] = makeQuestion(nullptr, title, message, firstButton, secondButton);
+    openQuestion(alert, first, std::move(answered));
+}
+
+void AlertsPresenter::showSheet(QWidget* window, const QString& title, const std::optional<QString>& message,
+                               const QString& firstButton, const QString& secondButton, AlertAnswered answered)
+{
+    assertMainThread("AlertsPresenter::showSheet");
+    if (!window)
+        return showAlert(title, message, firstButton, secondButton, std::move(answered));
+    // A child of the window: the window manager keeps it in front of the
+    // window (it is transient for it), and it goes with the window.
+    const auto [alert, first] = makeQuestion(window->window(), title, message, firstButton, secondButton);
+    openQuestion(alert, first, std::move(answered));
+}
+
+std::pair<QMessageBox*, QPushButton*> AlertsPresenter::makeQuestion(QWidget* parent, const QString& title,
+                                                                    const std::optional<QString>& message,
+                                                                    const QString& firstButton,
+                                                                    const QString& secondButton)
+{
+    auto* alert = new QMessageBox(parent);
     alert->setText(title);
     if (message)
         alert->setInformativeText(*message);
@@ -66,7 +87,7 @@ void AlertsPresenter::showAlert(const QString& title, const std::optional<QStrin
     alert->setDefaultButton(first);
     // Closing the window or pressing Escape answers with the second button.
     alert->setEscapeButton(second);
-    openQuestion(alert, first, std::move(answered));
+    return {alert, first};
 }
 
 void AlertsPresenter::showAlert(const DetailedAlert& detailedAlert, AlertAnswered answered)
@@ -93,9 +114,14 @@ void AlertsPresenter::showAlert(const DetailedAlert& detailedAlert, AlertAnswere
 void AlertsPresenter::openQuestion(QMessageBox* alert, const QPushButton* first, AlertAnswered answered)
 {
     showAsPlainText(*alert);
-    OpenAlerts::open(alert, [alert, first, answered = std::move(answered)] {
+    auto answer = [alert, first, answered = std::move(answered)] {
         answered(alert->clickedButton() == first ? AlertResponse::firstButton : AlertResponse::secondButton);
-    });
+    };
+    // A question made for a window is that window's sheet.
+    if (alert->parentWidget())
+        OpenAlerts::openSheet(alert, std::move(answer));
+    else
+        OpenAlerts::open(alert, std::move(answer));
 }
 
 void AlertsPresenter::openDetailsAlert(const QString& title, const QString& details, QWidget* parent)

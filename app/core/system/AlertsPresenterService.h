@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 namespace orvel {
 
 // The answer to a two-button question.
@@ -31,7 +33,8 @@ struct DetailedAlert {
 
 // The application's error messages and two-button questions. Each call
 // returns at once: an alert waits for its answer by itself, blocking no other
-// window of the application.
+// window of the application; a sheet, a question about the work in one
+// window, holds that window alone.
 class AlertsPresenterService : public CropSceneErrorHandler, public ResizeSceneErrorHandler {
 public:
     ~AlertsPresenterService() override = default;
@@ -47,6 +50,13 @@ public:
     // Asks the question; `answered` gets one of its two answers, closing the
     // alert answering with the second. Main thread.
     virtual void showAlert(const DetailedAlert& alert, AlertAnswered answered) = 0;
+    // Asks a question about the work in the window: in front of the window,
+    // which takes no clicks or keys until the answer, while every other window
+    // of the application stays free; `answered` gets the answer, closing the
+    // sheet answering with the second button. Without a window, as the
+    // question above. Main thread.
+    virtual void showSheet(QWidget* window, const QString& title, const std::optional<QString>& message,
+                           const QString& firstButton, const QString& secondButton, AlertAnswered answered) = 0;
 };
 
 } // namespace orvel

@@ -15,6 +15,26 @@ QList<QPointer<QDialog>>& openAlerts()
     return alerts;
 }
 
+// Lists the alert, shows it, and once it is answered calls `answered` and lets
+// it go.
+void showOpen(QDialog* alert, std::function<void()> answered)
+{
+    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
+    openAlerts().append(alert);
+    // Hiding an alert to put it aside answers nothing; only a button, Escape
+    // or the window's close button do.
+    QObject::connect(
+        alert, &QDialog::finished, alert,
+        [alert, answered = std::move(answered)] {
+            openAlerts().removeAll(alert);
+            if (answered)
+                answered();
+            alert->deleteLater();
+        },
+        Qt::SingleShotConnection);
+    alert->show();
+}
+
 } // namespace
 
 OpenAlerts::Aside::~Aside()
@@ -30,20 +50,15 @@ void OpenAlerts::open(QDialog* alert, std::function<void()> answered)
 {
     assertMainThread("OpenAlerts::open");
     alert->setWindowModality(Qt::NonModal);
-    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
-    openAlerts().append(alert);
-    // Hiding an alert to put it aside answers nothing; only a button, Escape
-    // or the window's close button do.
-    QObject::connect(
-        alert, &QDialog::finished, alert,
-        [alert, answered = std::move(answered)] {
-            openAlerts().removeAll(alert);
-            if (answered)
-                answered();
-            alert->deleteLater();
-        },
-        Qt::SingleShotConnection);
-    alert->show();
+    showOpen(alert, std::move(answered));
+}
+
+void OpenAlerts::openSheet(QDialog* sheet, std::function<void()> answered)
+{
+    assertMainThread("OpenAlerts::openSheet");
+    Q_ASSERT(sheet->parentWidget());
+    sheet->setWindowModality(Qt::WindowModal);
+    showOpen(sheet, std::move(answered));
 }
 
 void OpenAlerts::afterAnswers(const std::function<void()>& opening, const QObject* context,

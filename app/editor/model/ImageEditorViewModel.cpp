@@ -220,7 +220,9 @@ void ImageEditorViewModel::filterChanged(const SelectorFilterValue& value)
         return;
     if (!m_canvas || !m_canvas->containsAnnotations())
         return applyFilter(value);
-    m_alerts->showAlert(Strings::text(QStringLiteral("filter_alert_annotation_cleared_message")),
+    // The editor waits for the answer: annotations drawn or another filter
+    // chosen meanwhile would be lost or contradict the question.
+    m_alerts->showSheet(m_canvas->canvasWindow(), Strings::text(QStringLiteral("filter_alert_annotation_cleared_message")),
                         Strings::text(QStringLiteral("filter_alert_annotation_cleared_informative_text")),
                         Strings::text(QStringLiteral("filter_alert_annotation_cleared_confirm_btn")),
                         Strings::text(QStringLiteral("filter_alert_annotation_cleared_cancel_btn")),
@@ -447,7 +449,10 @@ void ImageEditorViewModel::confirmRotation(const std::function<void()>& confirme
     const QString what = annotations && redactions ? QStringLiteral("rotation_annotations_emails_title")
                          : annotations             ? QStringLiteral("rotation_annotation_title")
                                                    : QStringLiteral("rotation_obfuscated_emails_title");
-    m_alerts->showAlert(Strings::text(QStringLiteral("rotation_message_text_title")).arg(Strings::text(what)),
+    // The editor waits for the answer: what is drawn meanwhile would become
+    // pixels unasked.
+    m_alerts->showSheet(m_canvas->canvasWindow(),
+                        Strings::text(QStringLiteral("rotation_message_text_title")).arg(Strings::text(what)),
                         Strings::text(QStringLiteral("rotation_message_informative_text")),
                         Strings::text(QStringLiteral("rotation_message_first_button_title")),
                         Strings::text(QStringLiteral("rotation_message_second_button_title")),

@@ -14,9 +14,11 @@
 #include "app/core/NotificationNames.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/Settings.h"
+#include "app/core/system/AlertsPresenter.h"
 #include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingLog.h"
+#include "app/testing/ShownAlerts.h"
 
 #include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Annotations/model/Number.h"
@@ -25,10 +27,12 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -938,6 +942,82 @@ TEST_F(ImageEditorShareTest, WhileAddressesAreStillSoughtShareSaysSoAndOffersNoM
     EXPECT_TRUE(testing::processEventsUntil([&] { return picker() && picker()->isVisible(); }));
     EXPECT_EQ(library->alerts->errors.size(), 1);
 }
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+struct QuestionCase {
+    const char* name;
+    // Asks the question about the picture.
+    std::function<void(ImageEditorViewController&)> ask;
+    // Whether the picture has changed as the answer asked.
+    std::function<bool(const ImageEditorViewModel&)> changed;
+};
+
+// A question about the picture (a filter that clears the annotations, a
+// rotation that makes them pixels) is the editor's sheet: in front of the
+// editor, which takes no drawing until it is answered, so that the answer
+// does what it said to what was there when it was asked. The program's other
+// windows keep their clicks meanwhile.
+class ImageEditorQuestionTest : public ImageEditorViewControllerWithModelTest,
+                                public ::testing::WithParamInterface<QuestionCase> {};
+
+TEST_P(ImageEditorQuestionTest, AQuestionAboutThePictureHoldsTheEditorUntilItIsAnswered)
+{
+    openEditorWithModel();
+    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+        QStringLiteral("alertsPresenterService"));
+    QPushButton other(QStringLiteral("Pin"));
+    int otherClicks = 0;
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    other.setWindowFlag(Qt::FramelessWindowHint);
+    other.setGeometry(QRect(frame.topRight() + QPoint(40, 0), QSize(120, 50)));
+    other.show();
+    ASSERT_TRUE(testing::waitUntilPlaced(*other.windowHandle()));
+    drawRectangle();
+
+    GetParam().ask(*controller_);
+    QPointer<QMessageBox> sheet;
+    ASSERT_TRUE(testing::processEventsUntil([&] {
+        sheet = testing::shownAlert();
+        return sheet && sheet->windowHandle()->isExposed();
+    }));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), editor->window()->windowHandle());
+
+    // A rectangle drawn beside the sheet, then a click on the other window:
+    // once that has arrived, so had the drawing.
+    const QRect drawing(onImage(20, 20), onImage(120, 90));
+    ASSERT_FALSE(sheet->frameGeometry().intersects(drawing));
+    XInput::drag(drawing.topLeft(), drawing.bottomRight());
+    XInput::click(other.mapToGlobal(other.rect().center()));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return otherClicks == 1; }));
+    EXPECT_EQ(models().size(), 1u) << "nothing is drawn while the question waits";
+    EXPECT_FALSE(GetParam().changed(*controller_->viewModel()));
+
+    sheet->buttons().at(0)->click();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return GetParam().changed(*controller_->viewModel()); }));
+    EXPECT_TRUE(models().empty());
+    EXPECT_TRUE(!sheet || !sheet->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, ImageEditorQuestionTest,
+    ::testing::Values(
+        QuestionCase{"filter",
+                     [](ImageEditorViewController& controller) {
+                         controller.filterSelected(controller.viewModel()->filtersManager().selectorValues().at(1).id());
+                     },
+                     [](const ImageEditorViewModel& model) { return model.imagesStorage().imageWithFilters.has_value(); }},
+        QuestionCase{"rotation",
+                     [](ImageEditorViewController& controller) {
+                         controller.viewModel()->imageEditorBarDidPressRotateRight();
+                     },
+                     [](const ImageEditorViewModel& model) { return model.imagesStorage().updatedImage.has_value(); }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 } // namespace orvel

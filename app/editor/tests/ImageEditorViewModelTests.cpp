@@ -252,6 +252,8 @@ TEST_F(ImageEditorViewModelTest, RefusingToClearTheAnnotationsPutsTheFilterBack)
     testing::finishMainTurn();
 
     EXPECT_EQ(services.alerts->questions.size(), 1);
+    ASSERT_EQ(services.alerts->sheetWindows.size(), 1) << "the editor's own question";
+    EXPECT_EQ(services.alerts->sheetWindows.first().data(), canvas.canvasWindow());
     EXPECT_EQ(model->filtersManager().selectorValue().value(), SelectorFilterValue::originalImage());
     EXPECT_TRUE(canvas.containsAnnotations());
     EXPECT_FALSE(model->imagesStorage().imageWithFilters);
@@ -354,6 +356,8 @@ TEST_F(ImageEditorViewModelTest, RotatingMakesTheAnnotationsPartOfTheImageOnlyWh
 
     model->imageEditorBarDidPressRotateRight();
     EXPECT_EQ(services.alerts->questions.size(), 1);
+    ASSERT_EQ(services.alerts->sheetWindows.size(), 1) << "the editor's own question";
+    EXPECT_EQ(services.alerts->sheetWindows.first().data(), canvas.canvasWindow());
     EXPECT_FALSE(model->imagesStorage().updatedImage) << "refused";
 
     services.alerts->answer = AlertResponse::firstButton;

@@ -10,6 +10,8 @@
 #include "app/testing/RecordingAnalytics.h"
 #include "app/testing/RecordingNotifications.h"
 
+#include "OrvelShared/cloud/APIManager.h"
+#include "OrvelShared/cloud/UnwithdrawnUploads.h"
 #include "OrvelShared/cloud/tests/CloudTestSupport.h"
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
@@ -17,6 +19,7 @@
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FileTestSupport.h"
+#include "Platform/testing/FreshHome.h"
 
 #include "Platform/dispatch/MainQueue.h"
 
@@ -142,6 +145,12 @@ public:
         answered(AlertResponse::secondButton);
     }
     void showAlert(const DetailedAlert&, AlertAnswered answered) override
+    {
+        m_offMain.note();
+        answered(AlertResponse::secondButton);
+    }
+    void showSheet(QWidget*, const QString&, const std::optional<QString>&, const QString&, const QString&,
+                   AlertAnswered answered) override
     {
         m_offMain.note();
         answered(AlertResponse::secondButton);
@@ -353,6 +362,79 @@ TEST_F(ShareManagerTest, ACancelledUploadLeavesNoLinkBehind)
     EXPECT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text().isEmpty(); }));
     EXPECT_TRUE(waitFor([&] { return protocol().contains(QStringLiteral("POST delete ") + md5(bytes) + QStringLiteral(".png")); }));
     EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::errorUploading)) << "a cancel is no failure";
+}
+
+// A withdrawal that does not take the file back, the service refusing it
+// with its own error list or leaving it unanswered, leaves a link that may
+// still work: the user, told that the link will not work, hears that it may.
+TEST_F(ShareManagerTest, AWithdrawalThatDidNotTakeTheFileBackIsTold)
+{
+    const testing::FreshHome home;
+    struct Case {
+        const char* name;
+        Answer deleteAnswer;
+    };
+    const Case cases[] = {
+        {"refused", Answer{400, R"({"errors":["The upload cannot be deleted now"]})"}},
+        {"unanswered", Answer{503, {}}},
+    };
+    const QString mayStillWork = Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotWithdrawn"));
+    // The files of the notifications that say so.
+    const auto toldMayStillWork = [&] {
+        QList<QUrl> files;
+        for (const auto& [type, file] : notifications->shown) {
+            if (type.subtitle() == mayStillWork)
+                files.append(file);
+        }
+        return files;
+    };
+    int round = 0;
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.name);
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.path == "/api/v1/upload/complete")
+                return Answer{500, R"({"errors":["Storage failed"]})"};
+            if (request.path == "/api/v1/upload/delete")
+                return example.deleteAnswer;
+            return std::nullopt;
+        });
+        const QByteArray bytes = testing::pngBytes(QSize(4, 4 + round++), Qt::green);
+        const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+        const qsizetype toldBefore = toldMayStillWork().size();
+        manager->share(screenshot);
+        ASSERT_TRUE(waitFor([&] { return toldMayStillWork().size() == toldBefore + 1; }));
+        EXPECT_TRUE(protocol().contains(QStringLiteral("POST delete ") + md5(bytes) + QStringLiteral(".png")));
+        EXPECT_EQ(toldMayStillWork().constLast(), screenshot->fileURL());
+        EXPECT_EQ(states->state(*screenshot), ShareState::error);
+    }
+}
+
+// A name an earlier run could not withdraw is the name of any later upload
+// of the same content: at a signed-in start it is withdrawn unless a
+// capture's link leads to it now, and then it is dropped from the list.
+TEST_F(ShareManagerTest, AStartWithdrawsWhatAnEarlierRunLeftButNoFileALinkLeadsTo)
+{
+    const testing::FreshHome home;
+    serveUploads();
+    const QByteArray bytes = testing::pngBytes(QSize(6, 6), Qt::red);
+    const QString linked = md5(bytes) + QStringLiteral(".png");
+    const std::optional<QString> listPath = UnwithdrawnUploads::internalFilePath();
+    ASSERT_TRUE(listPath);
+    {
+        QFile list(*listPath);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        const QString account = APIManager::accountFingerprint(QStringLiteral("K"));
+        list.write(UnwithdrawnUploads::encode({{linked, account}, {QStringLiteral("left.png"), account}}));
+    }
+    const auto shared = std::make_shared<Screenshot>(writeFile(QStringLiteral("shared.png"), bytes));
+    states->setState(ShareState::uploaded, shared);
+
+    manager->withdrawLeftUploads();
+    ASSERT_TRUE(waitFor([&] {
+        QFile list(*listPath);
+        return protocol().contains(QStringLiteral("POST delete left.png")) && list.open(QIODevice::ReadOnly) && list.readAll() == "[]";
+    }));
+    EXPECT_FALSE(protocol().contains(QStringLiteral("POST delete ") + linked)) << "the link of " << qPrintable(shared->fileURL().toString());
 }
 
 // Signing out while a file goes up: the upload stops and is withdrawn with

@@ -6,6 +6,7 @@
 
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
@@ -230,6 +231,68 @@ TEST(AlertsPresenterTest, AnOpenAlertLeavesTheProgramsOtherWindowsTheirClicksAnd
     EXPECT_EQ(*given.response, AlertResponse::firstButton);
     shownAlert(errorTitle())->reject();
     EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
+}
+
+// A sheet asks about the work in one window: it stands in front of that
+// window (transient for it) and holds it still until answered, while every
+// other window of the program keeps its clicks. Without a window it is a
+// question modal to nothing.
+TEST(AlertsPresenterTest, ASheetHoldsItsWindowAloneUntilItIsAnswered)
+{
+    AlertsPresenter presenter;
+    const QPoint screenCorner = QGuiApplication::primaryScreen()->geometry().topLeft();
+    // The window the sheet is about, and another of the program's windows.
+    QPushButton owner(QStringLiteral("Editor"));
+    QPushButton other(QStringLiteral("Pin"));
+    int ownerClicks = 0;
+    int otherClicks = 0;
+    QObject::connect(&owner, &QPushButton::clicked, [&] { ++ownerClicks; });
+    QObject::connect(&other, &QPushButton::clicked, [&] { ++otherClicks; });
+    owner.setWindowFlag(Qt::FramelessWindowHint);
+    other.setWindowFlag(Qt::FramelessWindowHint);
+    owner.setGeometry(QRect(screenCorner + QPoint(10, 10), QSize(600, 400)));
+    other.setGeometry(QRect(screenCorner + QPoint(700, 10), QSize(200, 60)));
+    owner.show();
+    other.show();
+    ASSERT_TRUE(waitUntilPlaced(*owner.windowHandle()));
+    ASSERT_TRUE(waitUntilPlaced(*other.windowHandle()));
+
+    GivenAnswer given;
+    presenter.showSheet(&owner, QStringLiteral("Apply the filter?"), QStringLiteral("The annotations will be cleared."),
+                        QStringLiteral("Apply"), QStringLiteral("Cancel"), given.handler());
+    EXPECT_FALSE(given.response) << "the sheet returns before it is answered";
+    QPointer<QMessageBox> sheet;
+    ASSERT_TRUE(processEventsUntil([&] {
+        sheet = shownAlert(QStringLiteral("Apply the filter?"));
+        return sheet && sheet->windowHandle()->isExposed();
+    }));
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->windowHandle()->transientParent(), owner.windowHandle());
+    EXPECT_EQ(sheet->informativeText(), QStringLiteral("The annotations will be cleared."));
+
+    // A click where the sheet leaves the window uncovered, then one on the
+    // other window: once the second has arrived, so had the first.
+    const QPoint uncovered = owner.mapToGlobal(QPoint(20, 20));
+    ASSERT_FALSE(sheet->frameGeometry().contains(uncovered));
+    XInput::click(uncovered);
+    XInput::click(other.mapToGlobal(other.rect().center()));
+    ASSERT_TRUE(processEventsUntil([&] { return otherClicks == 1; })) << "the other window takes its clicks";
+    EXPECT_EQ(ownerClicks, 0) << "the sheet's window waits for the answer";
+    EXPECT_FALSE(given.response);
+
+    sheet->buttons().at(0)->click();
+    ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value() && (!sheet || !sheet->isVisible()); }));
+    EXPECT_EQ(*given.response, AlertResponse::firstButton);
+    XInput::click(uncovered);
+    EXPECT_TRUE(processEventsUntil([&] { return ownerClicks == 1; })) << "answered, the window is free again";
+
+    AlertAnswerer withoutWindow(-1);
+    GivenAnswer unowned;
+    presenter.showSheet(nullptr, QStringLiteral("Rotate?"), std::nullopt, QStringLiteral("Rotate"),
+                        QStringLiteral("Cancel"), unowned.handler());
+    ASSERT_TRUE(processEventsUntil([&] { return unowned.response.has_value(); }));
+    EXPECT_EQ(withoutWindow.seen().modality, Qt::NonModal);
+    EXPECT_EQ(*unowned.response, AlertResponse::secondButton);
 }
 
 // A full-screen capture puts the open alerts aside: hidden, the question
