@@ -3,6 +3,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/reactive/Subject.h"
+#include "Platform/testing/OrdinaryUser.h"
 #include "Platform/testing/SmallFileSystem.h"
 
 #include <QDirIterator>
@@ -419,9 +420,8 @@ TEST_F(ScreenCaptureStoreTest, ALibraryFolderThatCantBeMadeIsReportedAndKeepsThe
 
 TEST_F(ScreenCaptureStoreTest, AnUnwritableLibraryOffersToChooseAnotherFolder)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser may write everywhere";
     QTemporaryDir locked;
+    const testing::OrdinaryUser user({QDir::homePath(), locked.path()});
     ASSERT_TRUE(QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     const QString library = fileIn(locked.path(), QStringLiteral("Captures"));
     m_services.settings->orvelUserFilesDirectory().set(library);
@@ -473,12 +473,15 @@ public:
     {
         writeCapturesBeforeTheStart(library);
         // The superuser writes in any folder whatever its permissions.
-        return ::geteuid() != 0 && setMode(library, 0555);
+        m_user = std::make_unique<testing::OrdinaryUser>(QStringList{QDir::homePath()});
+        return setMode(library, 0555);
     }
     void unlock(const QString& library) override { setMode(library, 0700); }
 
 private:
     static bool setMode(const QString& folder, mode_t mode) { return ::chmod(QFile::encodeName(folder).constData(), mode) == 0; }
+
+    std::unique_ptr<testing::OrdinaryUser> m_user;
 };
 
 struct ReadOnlyLibraryCase {
