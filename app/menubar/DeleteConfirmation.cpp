@@ -1,5 +1,7 @@
 #include "app/menubar/DeleteConfirmation.h"
 
+#include "app/core/system/OpenAlerts.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -14,7 +16,6 @@ QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::func
     assertMainThread("askToDelete");
     auto* alert = new QMessageBox(window);
     alert->setObjectName(QStringLiteral("deleteConfirmation"));
-    alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setIcon(QMessageBox::Warning);
     alert->setText(Strings::text(QStringLiteral("menubar_r_delete_selected")));
     alert->setInformativeText(Strings::text(moveToTrash ? QStringLiteral("menubar_r_move_to_trash_selected_confirmation")
@@ -24,10 +25,17 @@ QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::func
     QPushButton* confirm = alert->addButton(Strings::text(QStringLiteral("menubar_r_confirm_btn")),
                                             QMessageBox::DestructiveRole);
     alert->setDefaultButton(confirm);
-    QObject::connect(alert, &QMessageBox::finished, alert, [alert, confirm, completion = std::move(completion)] {
+    auto answered = [alert, confirm, completion = std::move(completion)] {
         completion(alert->clickedButton() == confirm);
-    });
-    alert->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    };
+    if (!window) {
+        // Asked from outside a window (a notification's button), it is an
+        // alert like the others, holding no window of the program while it waits.
+        OpenAlerts::open(alert, std::move(answered));
+        return alert;
+    }
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(alert, &QMessageBox::finished, alert, std::move(answered));
     alert->open();
     return alert;
 }

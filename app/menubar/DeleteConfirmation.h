@@ -10,8 +10,9 @@ namespace orvel {
 
 // The question asked before captures are deleted: how many, and whether they
 // go to the Trash or for good. With a window it is a sheet of that window,
-// which keeps running; without one it is modal for the application. The
-// completion hears whether the user confirmed. Main thread.
+// which waits for the answer while the program's other windows keep running;
+// without one it is modal to nothing. The completion hears whether the user
+// confirmed. Main thread.
 QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::function<void(bool confirmed)> completion);
 
 } // namespace orvel

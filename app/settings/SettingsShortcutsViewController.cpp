@@ -415,7 +415,9 @@ void SettingsShortcutsViewController::shortcutsReplaced()
 void SettingsShortcutsViewController::confirm(const QString& prefix, const std::function<void()>& confirmed)
 {
     const auto text = [&prefix](const char* suffix) { return Strings::text(prefix + QLatin1String(suffix)); };
-    m_alertsPresenterService->showAlert(text("_alert_title"), text("_alert_text"), text("_confirm_btn"),
+    // The settings window waits for the answer: the shortcuts it is about
+    // stay as they were asked about.
+    m_alertsPresenterService->showSheet(window(), text("_alert_title"), text("_alert_text"), text("_confirm_btn"),
                                         text("_cancel_btn"),
                                         [controller = QPointer(this), confirmed](AlertResponse answer) {
                                             if (controller && answer == AlertResponse::firstButton)

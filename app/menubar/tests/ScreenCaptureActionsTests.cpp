@@ -110,6 +110,10 @@ TEST_F(ScreenCaptureActionsTest, OpenOpensEachFileAndDeleteGoesThroughTheLibrary
         }));
         EXPECT_EQ(question->informativeText(),
                   Strings::text(QStringLiteral("menubar_r_move_to_trash_selected_confirmation")).arg(2));
+        // Like every alert, it holds up no window of the program (the tray,
+        // a capture scene) while it waits.
+        EXPECT_EQ(question->windowModality(), Qt::NonModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (QAbstractButton* button : question->buttons()) {
             if (button->text() == Strings::text(QLatin1String(answer)))
                 button->click();

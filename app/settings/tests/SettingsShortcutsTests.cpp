@@ -374,6 +374,8 @@ TEST_F(ShortcutsTabTest, DeleteAllAsksAndThenShowsTheNotSetTextOnEveryRow)
     m_alerts->answer = AlertResponse::secondButton;
     clickWithPointer(tab()->deleteAllButton());
     ASSERT_TRUE(processEventsUntil([&] { return m_alerts->questions.size() == 1; }));
+    ASSERT_EQ(m_alerts->sheetWindows.size(), 1) << "the settings window's own question";
+    EXPECT_EQ(m_alerts->sheetWindows.first().data(), tab()->window());
     EXPECT_EQ(button(ShortcutKey::selectShortcut)->text(), QStringLiteral("Ctrl+Shift+1")) << "cancelled";
 
     m_alerts->answer = AlertResponse::firstButton;
