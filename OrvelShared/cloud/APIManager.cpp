@@ -2,6 +2,7 @@
 
 #include "OrvelShared/cloud/UploadModels.h"
 
+#include <QCryptographicHash>
 #include <QUrl>
 
 namespace orvel {
@@ -32,6 +33,22 @@ RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, s
             noteUnfollowedRedirect(outcome, path);
             completion(jsonOutcome(std::move(outcome)));
         });
+}
+
+std::optional<QString> APIManager::account() const
+{
+    const std::optional<QString> key = m_userStore->authToken();
+    if (!key)
+        return std::nullopt;
+    return accountFingerprint(*key);
+}
+
+QString APIManager::accountFingerprint(const QString& key)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(QByteArrayView("orvel account\n"));
+    digest.addData(key.toUtf8());
+    return QString::fromLatin1(digest.result().left(16).toHex());
 }
 
 void APIManager::noteUnfollowedRedirect(const Result<HTTPResponse, CloudError>& outcome, const QString& path) const

@@ -21,6 +21,9 @@ public:
 
     RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
                           JsonCompletion completion) override;
+    std::optional<QString> account() const override;
+    // A digest of the key, short of the whole of it.
+    static QString accountFingerprint(const QString& key);
 
     const QString& baseURL() const { return m_baseURL; }
     // "<base>/api/v1/<path>" as written; none when it is no web address. Qt

@@ -33,6 +33,10 @@ public:
 
     virtual RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
                                   JsonCompletion completion) = 0;
+    // The account the requests go as now, told apart from others by a
+    // fingerprint of its key that cannot give the key back; none signed out.
+    // Any thread.
+    virtual std::optional<QString> account() const = 0;
 
     // Response needs static decode(const QJsonValue&) -> Result<Response, QString>.
     template<class Response>

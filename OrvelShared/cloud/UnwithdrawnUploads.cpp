@@ -12,6 +12,24 @@ namespace orvel {
 namespace {
 
 const QString keyMember = QStringLiteral("key");
+const QString accountMember = QStringLiteral("account");
+
+// The text as a JSON string, quotes included.
+void appendJsonString(QByteArray& json, const QString& text)
+{
+    json += '"';
+    for (const char character : text.toUtf8()) {
+        if (character == '"' || character == '\\') {
+            json += '\\';
+            json += character;
+        } else if (static_cast<unsigned char>(character) < 0x20) {
+            json += QByteArray("\\u00") + QByteArray::number(static_cast<unsigned char>(character), 16).rightJustified(2, '0');
+        } else {
+            json += character;
+        }
+    }
+    json += '"';
+}
 
 } // namespace
 
@@ -29,52 +47,100 @@ std::optional<QString> UnwithdrawnUploads::internalFilePath()
     return QDir(folder.value().toLocalFile()).filePath(QStringLiteral("unwithdrawn_uploads.json"));
 }
 
-void UnwithdrawnUploads::remember(const QString& remoteName)
+void UnwithdrawnUploads::remember(const QStringList& remoteNames, const QString& account)
 {
-    const std::lock_guard lock(m_mutex);
-    load();
-    if (m_remoteNames.contains(remoteName))
-        return;
-    m_remoteNames.append(remoteName);
+    {
+        const std::lock_guard lock(m_mutex);
+        load();
+        bool added = false;
+        for (const QString& remoteName : remoteNames) {
+            const Entry entry{remoteName, account};
+            if (m_entries.contains(entry))
+                continue;
+            m_entries.append(entry);
+            added = true;
+        }
+        if (!added)
+            return;
+    }
+    // Before the withdrawal goes: a run that ends before its answer leaves it
+    // for the next.
     save();
 }
 
-void UnwithdrawnUploads::forget(const QString& remoteName)
+void UnwithdrawnUploads::forget(const QString& remoteName, const QString& account)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        load();
+        const qsizetype removed = m_entries.removeIf(
+            [&](const Entry& entry) { return entry.remoteName == remoteName && belongsTo(entry, account); });
+        if (removed == 0)
+            return;
+    }
+    saveLater();
+}
+
+QStringList UnwithdrawnUploads::remoteNames(const QString& account)
 {
     const std::lock_guard lock(m_mutex);
     load();
-    if (m_remoteNames.removeAll(remoteName) > 0)
-        save();
+    QStringList remoteNames;
+    for (const Entry& entry : std::as_const(m_entries)) {
+        if (belongsTo(entry, account) && !remoteNames.contains(entry.remoteName))
+            remoteNames.append(entry.remoteName);
+    }
+    return remoteNames;
 }
 
-QStringList UnwithdrawnUploads::remoteNames()
+QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries()
 {
     const std::lock_guard lock(m_mutex);
     load();
-    return m_remoteNames;
+    return m_entries;
 }
 
-QByteArray UnwithdrawnUploads::encode(const QStringList& remoteNames)
+void UnwithdrawnUploads::flush()
 {
-    QJsonArray records;
-    for (const QString& remoteName : remoteNames)
-        records.append(QJsonObject{{keyMember, remoteName}});
-    return QJsonDocument(records).toJson(QJsonDocument::Compact);
+    m_queue.sync([] {});
 }
 
-std::optional<QStringList> UnwithdrawnUploads::decode(const QByteArray& content)
+QByteArray UnwithdrawnUploads::encode(const QList<Entry>& entries)
+{
+    // Written out directly: a long list costs its text and no document of it.
+    QByteArray json;
+    json.reserve(entries.size() * 90 + 2);
+    json += '[';
+    for (const Entry& entry : entries) {
+        if (json.size() > 1)
+            json += ',';
+        json += "{\"key\":";
+        appendJsonString(json, entry.remoteName);
+        if (!entry.account.isEmpty()) {
+            json += ",\"account\":";
+            appendJsonString(json, entry.account);
+        }
+        json += '}';
+    }
+    json += ']';
+    return json;
+}
+
+std::optional<QList<UnwithdrawnUploads::Entry>> UnwithdrawnUploads::decode(const QByteArray& content)
 {
     const QJsonDocument document = QJsonDocument::fromJson(content);
     if (!document.isArray())
         return std::nullopt;
-    QStringList remoteNames;
+    QList<Entry> entries;
     for (const QJsonValue& record : document.array()) {
-        const QJsonValue remoteName = record.toObject().value(keyMember);
-        if (!remoteName.isString() || remoteName.toString().isEmpty())
+        const QJsonObject object = record.toObject();
+        const QJsonValue remoteName = object.value(keyMember);
+        const QJsonValue account = object.value(accountMember);
+        if (!remoteName.isString() || remoteName.toString().isEmpty() || !(account.isUndefined() || account.isString()))
             return std::nullopt;
-        remoteNames.append(remoteName.toString());
+        entries.append({remoteName.toString(), account.toString()});
     }
-    return remoteNames;
+    return entries;
 }
 
 void UnwithdrawnUploads::load()
@@ -96,8 +162,8 @@ void UnwithdrawnUploads::load()
         m_file.reset();
         return;
     }
-    if (std::optional<QStringList> remoteNames = decode(reading.content)) {
-        m_remoteNames = std::move(*remoteNames);
+    if (std::optional<QList<Entry>> entries = decode(reading.content)) {
+        m_entries = std::move(*entries);
         return;
     }
     // Never replaced unread: what it held stays beside it.
@@ -107,11 +173,30 @@ void UnwithdrawnUploads::load()
 
 void UnwithdrawnUploads::save()
 {
-    if (!m_file)
-        return;
-    if (const Result<void, QString> written = m_file->write(encode(m_remoteNames)); !written && m_log)
+    // One write at a time, each with the content of its moment: the last
+    // write holds the last change.
+    const std::lock_guard writing(m_writeMutex);
+    QByteArray content;
+    const AtomicFile* file;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_writeWaiting = false;
+        if (!m_file)
+            return;
+        file = &*m_file;
+        content = encode(m_entries);
+    }
+    if (const Result<void, QString> written = file->write(content); !written && m_log)
         m_log->error(ErrorValue(written.error()),
                      {{QStringLiteral("message"), QStringLiteral("The list of unwithdrawn uploads could not be written")}}, true, false);
+}
+
+void UnwithdrawnUploads::saveLater()
+{
+    // Answers that come while a write waits are in it: one write waits at a time.
+    if (m_writeWaiting.exchange(true))
+        return;
+    m_queue.async([this] { save(); });
 }
 
 } // namespace orvel

@@ -3,8 +3,12 @@
 #include "OrvelShared/foundation/files/AtomicFile.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 
+#include "Platform/dispatch/SerialQueue.h"
+
+#include <QList>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,15 +17,28 @@
 namespace orvel {
 
 // The files on the cloud service, by their names there, whose withdrawal was
-// asked for but not seen answered: a compact JSON array of {"key": <name>}
-// in a file of its own, so that a later run can ask again. It holds nothing
-// else, the account key least of all. Without a file it remembers for this
-// run only. The file is read at the first use and rewritten whole at each
-// change; any thread, so the caller keeps it off the main thread.
+// asked for but not seen answered, each with the account whose upload left
+// it: a compact JSON array of {"key": <name>, "account": <fingerprint>} in a
+// file of its own, so that a later run can ask again. The account is told by
+// a fingerprint of its key (APIService::account()), never the key itself.
+// Without a file it remembers for this run only. The file is read at the
+// first use. What is remembered is written at once, before the withdrawal
+// goes; what is forgotten, as answers come, is written later on a queue of
+// its own, all the answers that came meanwhile in one write. Any thread, so
+// the caller keeps it off the main thread.
 class UnwithdrawnUploads {
 public:
     // The file's path, or none when there is no place for it.
     using FilePath = std::function<std::optional<QString>()>;
+
+    struct Entry {
+        QString remoteName;
+        // Empty for a name an earlier version listed without its account:
+        // any account may ask for it.
+        QString account;
+
+        bool operator==(const Entry&) const = default;
+    };
 
     explicit UnwithdrawnUploads(FilePath filePath = {}, std::shared_ptr<LogService> log = {});
 
@@ -29,25 +46,43 @@ public:
     // folder cannot be had.
     static std::optional<QString> internalFilePath();
 
-    void remember(const QString& remoteName);
-    void forget(const QString& remoteName);
-    QStringList remoteNames();
+    void remember(const QStringList& remoteNames, const QString& account);
+    // Strikes the name off for the account, and off the entries of no account.
+    void forget(const QString& remoteName, const QString& account);
+    // The names the account may ask for: its own and those of no account.
+    QStringList remoteNames(const QString& account);
+    QList<Entry> entries();
+    // Returns once every change so far is in the file.
+    void flush();
 
-    static QByteArray encode(const QStringList& remoteNames);
+    static QByteArray encode(const QList<Entry>& entries);
     // None when the content is no such list.
-    static std::optional<QStringList> decode(const QByteArray& content);
+    static std::optional<QList<Entry>> decode(const QByteArray& content);
 
 private:
+    static bool belongsTo(const Entry& entry, const QString& account)
+    {
+        return entry.account.isEmpty() || entry.account == account;
+    }
     // With the lock held.
     void load();
+    // Takes the content under the lock and writes it.
     void save();
+    void saveLater();
 
     FilePath m_filePath;
     const std::shared_ptr<LogService> m_log;
     std::mutex m_mutex;
     bool m_loaded = false;
     std::optional<AtomicFile> m_file;
-    QStringList m_remoteNames;
+    QList<Entry> m_entries;
+    // A write is queued that has not taken its content yet.
+    std::atomic<bool> m_writeWaiting = false;
+    // Writes one at a time, in order; a remembering write and a queued one
+    // never interleave.
+    std::mutex m_writeMutex;
+    // Last: its work uses the members above and runs out before they go.
+    SerialQueue m_queue{QStringLiteral("com.orvel.UnwithdrawnUploadsQueue"), SerialQueue::EndingIdleThread{}};
 };
 
 } // namespace orvel

@@ -45,29 +45,35 @@ UploadQueue::~UploadQueue()
 
 bool UploadQueue::endUploads(std::chrono::milliseconds bound)
 {
+    m_withdrawals->stopRetries();
     m_queue.cancelAllOperations();
     const bool ended = m_withdrawals->workInFlight()->waitUntilIdle(bound);
+    // The answers that came are in the list's file before the program goes.
+    m_withdrawals->flush();
     m_uploadsEnded = true;
     return ended;
 }
 
 void UploadQueue::endUploads(std::function<void(bool ended)> whenEnded, std::chrono::milliseconds bound)
 {
+    m_withdrawals->stopRetries();
     m_queue.cancelAllOperations();
     // The application waits for the pool's work as it ends.
-    QThreadPool::globalInstance()->start([workInFlight = m_withdrawals->workInFlight(), whenEnded = std::move(whenEnded), bound] {
-        whenEnded(workInFlight->waitUntilIdle(bound));
+    QThreadPool::globalInstance()->start([withdrawals = m_withdrawals, whenEnded = std::move(whenEnded), bound] {
+        const bool ended = withdrawals->workInFlight()->waitUntilIdle(bound);
+        withdrawals->flush();
+        whenEnded(ended);
     });
 }
 
-void UploadQueue::withdrawLeftUploads()
+void UploadQueue::withdrawLeftUploads(Withdrawals::LinkedNames linked)
 {
     // Resolved here, where the services stand, not on a worker that may run
     // as they go.
     ServiceContainer& container = ServiceContainer::shared();
     m_queue.addOperation([withdrawals = m_withdrawals, apiService = container.resolve<APIService>(QStringLiteral("apiService")),
-                          log = container.resolve<LogService>(QStringLiteral("logService"))] {
-        withdrawals->withdrawLeftOnes(apiService, log);
+                          log = container.resolve<LogService>(QStringLiteral("logService")), linked = std::move(linked)] {
+        withdrawals->withdrawLeftOnes(apiService, log, linked);
     });
 }
 

@@ -28,8 +28,10 @@ public:
 // bound, until they ended and the service answered the requests that take
 // back what they had begun, so that no link announced as ready is left
 // leading to half an upload. What was not answered by then is written down
-// for withdrawLeftUploads() at a later signed-in start. An ending queue ends
-// its uploads so too, unless they were ended and waited for already.
+// for withdrawLeftUploads() at a later signed-in start. Ending the uploads
+// also stops a running retry of an earlier run's withdrawals. An ending
+// queue ends its uploads so too, unless they were ended and waited for
+// already.
 class UploadQueue {
 public:
     // Short of the time the desktop gives a quitting program.
@@ -52,8 +54,9 @@ public:
     // bound passed, with whether all of it ended.
     void endUploads(std::function<void(bool ended)> whenEnded, std::chrono::milliseconds bound = withdrawalBound);
     // Asks again, on the queue, for the withdrawals an earlier run wrote
-    // down and did not see answered.
-    void withdrawLeftUploads();
+    // down for the account signed in now and did not see done, but not for
+    // the names a live link leads to.
+    void withdrawLeftUploads(Withdrawals::LinkedNames linked = {});
 
 private:
     struct Count;

@@ -7,10 +7,12 @@
 #include "Platform/network/LoopbackHost.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <condition_variable>
 #include <thread>
+#include <vector>
 
 namespace orvel {
 
@@ -56,6 +58,14 @@ Result<HTTPResponse, CloudError> putOutcome(const FilePutOutcome& outcome, bool 
         break;
     }
     return Outcome::failure(URLError{-1, outcome.errorMessage});
+}
+
+// A PUT stopped before a byte of it was sent.
+FilePutOutcome stoppedUnsent()
+{
+    FilePutOutcome outcome;
+    outcome.ending = FilePutOutcome::Ending::stopped;
+    return outcome;
 }
 
 // What of a PUT's progress goes to the main thread: a thousandth more than
@@ -119,12 +129,42 @@ public:
         return std::move(m_request);
     }
 
+    // On the thread, once it sends nothing more and the service is done with
+    // what it sent: runs the work waiting for that.
+    void markEnded()
+    {
+        std::vector<std::function<void()>> waiting;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_ended = true;
+            waiting.swap(m_whenEnded);
+        }
+        for (const std::function<void()>& work : waiting)
+            work();
+    }
+
+    // Runs the work once the PUT has ended, at once when it has; on the
+    // thread that ends it.
+    void whenEnded(std::function<void()> work)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_ended) {
+                m_whenEnded.push_back(std::move(work));
+                return;
+            }
+        }
+        work();
+    }
+
 private:
     const std::shared_ptr<FilePutStopper> m_stopper = std::make_shared<FilePutStopper>();
     std::mutex m_mutex;
     std::condition_variable m_condition;
     bool m_released = false;
     std::optional<FilePutRequest> m_request;
+    bool m_ended = false;
+    std::vector<std::function<void()>> m_whenEnded;
 };
 
 UploadTask::~UploadTask()
@@ -202,14 +242,28 @@ void UploadTask::cancelled()
 {
     bool uploadStarted;
     RequestHandle request;
+    bool putRuns;
+    quint64 file;
     {
         const std::lock_guard lock(m_mutex);
         uploadStarted = m_uploadStarted;
         request = m_request;
+        putRuns = m_fileRunning && m_requestStep == Step::put;
+        file = m_file;
     }
     // A running request ends with the cancellation, and so does the file.
     if (uploadStarted) {
         request.cancel();
+        // A PUT whose whole body has left runs on to the service's answer
+        // instead: the file ends now, and its withdrawal waits for that
+        // answer. Off this thread, which may be the main one: the end reads
+        // files to spare another capture's upload.
+        if (putRuns) {
+            QThreadPool::globalInstance()->start([weak = weakAs<UploadTask>(), file] {
+                if (const auto self = weak.lock())
+                    self->endFile({HTTPError::cancelledTask(), true, false}, file);
+            });
+        }
         return;
     }
     // Nothing is running yet: the task ends here. A queued task is finished
@@ -238,6 +292,8 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
         m_progressHandler = std::move(progressHandler);
         m_completion = std::move(completion);
         m_startTime = std::chrono::steady_clock::now();
+        if (m_account.isEmpty())
+            m_account = m_apiService->account().value_or(QString());
         if (m_put)
             m_put->release(std::nullopt);
         m_put = std::make_shared<PutRequest>();
@@ -293,7 +349,7 @@ void UploadTask::keepRunningRequest(RequestHandle request, quint64 file, Step st
 void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response, quint64 file)
 {
     if (response.isFailure()) {
-        endFile({response.error(), isCancelledTask(response.error()), false});
+        endFile({response.error(), isCancelledTask(response.error()), false}, file);
         return;
     }
     {
@@ -304,7 +360,7 @@ void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, Clo
     }
     const std::optional<QUrl> signedPut = response.value().uploadUrl();
     if (!signedPut || !isSafeUploadAddress(*signedPut)) {
-        endFile({UploadTaskError{UploadTaskError::Kind::unsafeUploadAddress, response.value().signedPut}, false, false});
+        endFile({UploadTaskError{UploadTaskError::Kind::unsafeUploadAddress, response.value().signedPut}, false, false}, file);
         return;
     }
     sendFile(*signedPut, file);
@@ -314,7 +370,7 @@ void UploadTask::sendFile(const QUrl& signedPut, quint64 file)
 {
     const QString path = m_components.localURL.toLocalFile();
     if (!QFileInfo(path).isReadable()) {
-        endFile({UploadTaskError{UploadTaskError::Kind::unreadableFile, m_components.originalName()}, false, false});
+        endFile({UploadTaskError{UploadTaskError::Kind::unreadableFile, m_components.originalName()}, false, false}, file);
         return;
     }
     FilePutRequest request{signedPut,
@@ -338,11 +394,15 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, std::sha
     std::thread([put, ready = std::move(ready), file, weak = weakAs<UploadTask>()] {
         const std::optional<FilePutRequest> request = put->waitForRequest();
         if (!request)
-            return;
-        if (ready.valid())
-            ready.wait();
+            return put->markEnded();
+        // Nothing was sent yet: a cancel ends the wait, which may be for a
+        // main thread that waits on the cancelled uploads itself.
+        if (ready.valid()) {
+            while (ready.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready && !put->isCancelled()) {
+            }
+        }
         ProgressPacer pacer;
-        const FilePutOutcome outcome = putFile(*request, [&pacer, weak](qint64 delivered, qint64 total) {
+        const FilePutOutcome outcome = put->isCancelled() ? stoppedUnsent() : putFile(*request, [&pacer, weak](qint64 delivered, qint64 total) {
             // Told from this thread: the listeners take progress on any
             // thread, and the main thread stays free of parallel uploads.
             if (const std::optional<double> progress = pacer.next(delivered, total, std::chrono::steady_clock::now())) {
@@ -351,6 +411,7 @@ void UploadTask::startPutThread(const std::shared_ptr<PutRequest>& put, std::sha
             }
         });
         const Result<HTTPResponse, CloudError> result = putOutcome(outcome, put->isCancelled());
+        put->markEnded();
         if (const auto self = weak.lock()) {
             // The service took the whole file.
             if (result.isSuccess())
@@ -378,7 +439,7 @@ void UploadTask::handlePutOutcome(const Result<HTTPResponse, CloudError>& outcom
         const bool cancelled = isCancelledTask(outcome.error());
         if (!cancelled)
             printLine(QStringLiteral("Error multipart upload = ") + localizedDescription(outcome.error()));
-        endFile({outcome.error(), cancelled, false});
+        endFile({outcome.error(), cancelled, false}, file);
         return;
     }
     completeUpload(file);
@@ -388,16 +449,33 @@ void UploadTask::completeUpload(quint64 file)
 {
     keepRunningRequest(m_apiService->post<CompleteUploadResponse>(
                            CompleteUploadRequest{m_components.remoteName()}, Endpoint::complete(),
-                           [weak = weakAs<UploadTask>()](const Result<CompleteUploadResponse, CloudError>& answer) {
+                           [weak = weakAs<UploadTask>(), file](const Result<CompleteUploadResponse, CloudError>& answer) {
                                const auto self = weak.lock();
                                if (!self)
                                    return;
                                if (answer.isSuccess())
-                                   self->endFile({std::nullopt, false, true});
+                                   self->endFile({std::nullopt, false, true}, file);
                                else
-                                   self->endFile({answer.error(), isCancelledTask(answer.error()), false});
+                                   self->endFile({answer.error(), isCancelledTask(answer.error()), false}, file);
                            }),
                        file, Step::complete);
+}
+
+void UploadTask::uploadCompleted()
+{
+    QString remoteName;
+    QString account;
+    std::shared_ptr<Withdrawals> withdrawals;
+    {
+        const std::lock_guard lock(m_mutex);
+        remoteName = m_components.remoteName();
+        account = m_account;
+        withdrawals = m_withdrawals;
+    }
+    // A withdrawal of the same content that an earlier upload left for a
+    // later run would take this one back.
+    if (withdrawals)
+        withdrawals->uploadCompleted(remoteName, account, m_apiService.get(), m_logService.get());
 }
 
 void UploadTask::withdrawUploads()
@@ -405,29 +483,52 @@ void UploadTask::withdrawUploads()
     QStringList remoteNames;
     SharedUploadCheck isHeldElsewhere;
     std::shared_ptr<Withdrawals> withdrawals;
+    QString account;
+    std::shared_ptr<PutRequest> put;
+    QString putName;
     {
         const std::lock_guard lock(m_mutex);
         remoteNames = std::exchange(m_answeredStarts, {});
         isHeldElsewhere = m_isHeldElsewhere;
         withdrawals = m_withdrawals ? m_withdrawals : std::make_shared<Withdrawals>();
+        account = m_account;
+        put = m_put;
+        putName = m_components.remoteName();
     }
-    for (const QString& remoteName : std::as_const(remoteNames)) {
-        // The service keeps one file per content: the same content uploaded
-        // for another capture is that capture's file, whose link is out.
-        if (isHeldElsewhere && isHeldElsewhere(remoteName)) {
+    // The service keeps one file per content: the same content uploaded for
+    // another capture is that capture's file, whose link is out.
+    remoteNames.removeIf([&](const QString& remoteName) {
+        const bool kept = isHeldElsewhere && isHeldElsewhere(remoteName);
+        if (kept)
             m_logService->debug(QStringLiteral("The unfinished upload %1 is kept: another capture's link leads to it").arg(remoteName));
-            continue;
-        }
-        withdrawals->withdraw(remoteName, m_apiService.get(), m_logService.get());
-    }
+        return kept;
+    });
+    if (remoteNames.isEmpty())
+        return;
+    // The task has reported and left its queue by the time the answer comes:
+    // the answer keeps it for its listener.
+    const Withdrawals::Failed failed = [self = std::static_pointer_cast<UploadTask>(shared_from_this()),
+                                        listener = std::weak_ptr(delegate())](const QString& remoteName, const CloudError& error) {
+        if (const auto heard = listener.lock())
+            heard->uploadTaskDidNotWithdraw(*self, remoteName, error);
+    };
+    // The earlier files' PUTs have ended; the current file's may still run,
+    // and the service may store the file after any answer that comes first.
+    const bool putMayRun = put && remoteNames.removeAll(putName) > 0;
+    withdrawals->withdraw(remoteNames, account, m_apiService.get(), m_logService.get(), failed);
+    if (putMayRun)
+        withdrawals->withdraw({putName}, account, m_apiService.get(), m_logService.get(), failed,
+                              [put](std::function<void()> send) { put->whenEnded(std::move(send)); });
 }
 
-void UploadTask::endFile(UploadTaskResult result)
+void UploadTask::endFile(UploadTaskResult result, quint64 file)
 {
     Completion completion;
     qint64 duration;
     {
         const std::lock_guard lock(m_mutex);
+        if (file != m_file || !m_fileRunning)
+            return;
         // A file that ended before its PUT lets the waiting thread go.
         if (m_put)
             m_put->release(std::nullopt);
@@ -436,6 +537,8 @@ void UploadTask::endFile(UploadTaskResult result)
         m_progressHandler = {};
         duration = milliseconds(std::chrono::steady_clock::now() - m_startTime);
     }
+    if (result.isCompleted)
+        uploadCompleted();
     if (completion)
         completion(result, duration);
 }

@@ -35,6 +35,13 @@ public:
     virtual void uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds) = 0;
     virtual void uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds) = 0;
     virtual void uploadTaskDidCancel(UploadTask& task) = 0;
+    // After the outcome: the service was asked to take back a file of the
+    // task's and did not, so a link to it may still work; a later signed-in
+    // start asks again. The thread of the answer.
+    virtual void uploadTaskDidNotWithdraw(UploadTask& task, const QString& remoteName, const CloudError& error)
+    {
+        Q_UNUSED(task) Q_UNUSED(remoteName) Q_UNUSED(error)
+    }
 };
 
 // How the upload of one file ended.
@@ -99,8 +106,9 @@ protected:
     // upload that did not end well is withdrawn first: the service is asked
     // to delete every file whose upload it started for this task, so that
     // nothing is left behind that a link could serve, but no file another
-    // capture's link leads to. The answers are not waited for here; the
-    // withdrawals' work in flight counts them.
+    // capture's link leads to. A file whose PUT still runs is asked for once
+    // the PUT ended. The answers are not waited for here; the withdrawals'
+    // work in flight counts them.
     bool claimFinalReport(bool withdraw);
 
 private:
@@ -115,7 +123,10 @@ private:
     void reportProgress(double progress);
     void handlePutOutcome(const Result<HTTPResponse, CloudError>& outcome, quint64 file);
     void completeUpload(quint64 file);
-    void endFile(UploadTaskResult result);
+    // The service has the current file: no withdrawal left for later takes it.
+    void uploadCompleted();
+    // Ends the file, unless it ended already.
+    void endFile(UploadTaskResult result, quint64 file);
     // A file's requests, in the order they run.
     enum class Step { start, put, complete };
     // Keeps the request for a cancel while its file runs. A request whose
@@ -145,6 +156,8 @@ private:
     std::chrono::steady_clock::time_point m_startTime;
     // The files whose start the service answered, by their names there.
     QStringList m_answeredStarts;
+    // The account the upload goes as (APIService::account()), taken as it starts.
+    QString m_account;
     std::atomic<bool> m_finalReportClaimed = false;
 };
 

@@ -5,44 +5,72 @@
 #include "OrvelShared/cloud/WorkInFlight.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 
+#include <QSet>
+
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
 namespace orvel {
 
 // Takes back files the service holds of uploads that did not end well: asks
-// it to delete each one. A withdrawal is written down before it goes and
-// struck off once the service answered it, so that one the program did not
-// see answered (the program ended first, the network failed, nobody was
-// signed in) is asked for again by withdrawLeftOnes() at a later signed-in
-// start. The service's refusal (its error document) is its last word and
-// struck off as well. The work in flight counts each withdrawal until it
-// was answered or its answer can no longer come. The cloud API client is
-// held from the first withdrawal on, so that it outlives them: whatever
-// releases the services, the withdrawals' owner decides when it goes. Any
-// thread.
-class Withdrawals {
+// it to delete each one. A withdrawal is written down, with the account that
+// made the upload, before it goes and struck off once the service did it, so
+// that one the program did not see done (the program ended first, the
+// network failed, the service refused it, nobody or another account was
+// signed in) is asked for again by withdrawLeftOnes() at a later start
+// signed in to that account. A name whose upload completes later is struck
+// off: the file is wanted again. The work in flight counts each withdrawal
+// until it was answered or its answer can no longer come. The cloud API
+// client is held from the first withdrawal on, so that it outlives them:
+// whatever releases the services, the withdrawals' owner decides when it
+// goes. Owned by shared pointers. Any thread.
+class Withdrawals : public std::enable_shared_from_this<Withdrawals> {
 public:
+    // Told, on the thread of the answer, of a withdrawal that did not take the
+    // file back: the link may still work.
+    using Failed = std::function<void(const QString& remoteName, const CloudError& error)>;
+    // Holds the sending back until it calls what it is given: a file whose
+    // PUT still runs is asked for once the PUT ended, since the service may
+    // store it after any earlier answer.
+    using Deferral = std::function<void(std::function<void()> send)>;
+    // Of the names given, those that a live link leads to.
+    using LinkedNames = std::function<QSet<QString>(const QStringList& remoteNames)>;
+
+    // The most retries of an earlier run's withdrawals in flight at once.
+    static constexpr int retriesInFlight = 8;
+
     explicit Withdrawals(std::shared_ptr<WorkInFlight> workInFlight = std::make_shared<WorkInFlight>(),
                          UnwithdrawnUploads::FilePath storePath = {});
 
     const std::shared_ptr<WorkInFlight>& workInFlight() const { return m_workInFlight; }
 
-    // Through the client and the log of the upload that began the file.
-    void withdraw(const QString& remoteName, const std::shared_ptr<APIService>& apiService,
-                  const std::shared_ptr<LogService>& log);
-    // Asks again for those an earlier run wrote down. Reads their file: off
-    // the main thread.
-    void withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log);
-
-    // Whether a withdrawal that failed so may succeed later: the service did
-    // not answer it, or nobody was signed in to send it.
-    static bool isWorthRetrying(const CloudError& error);
+    // Through the client and the log of the upload that began the files,
+    // for the account that made it.
+    void withdraw(const QStringList& remoteNames, const QString& account, const std::shared_ptr<APIService>& apiService,
+                  const std::shared_ptr<LogService>& log, Failed failed = {}, Deferral deferral = {});
+    // The account's upload of the name completed.
+    void uploadCompleted(const QString& remoteName, const QString& account, const std::shared_ptr<APIService>& apiService,
+                         const std::shared_ptr<LogService>& log);
+    // Asks again, for the account signed in now, for those an earlier run
+    // wrote down, a few at a time, but not for those a live link leads to:
+    // they are struck off. Reads their file and blocks until the last is
+    // sent: on a worker thread.
+    void withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log,
+                          const LinkedNames& linked = {});
+    // A running retry sends no more: the uploads end.
+    void stopRetries();
+    // Returns once every change of the list so far is in its file.
+    void flush();
 
 private:
     // Keeps the first client and log it is given, and makes the store.
     void keep(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log);
-    void send(const QString& remoteName);
+    // The retry slot, when given, is let go with the answer.
+    void send(const QString& remoteName, const QString& account, const Failed& failed, std::shared_ptr<void> retrySlot = {});
+    // Waits for room among the retries in flight; none once retries stop.
+    // The slot is held until the last copy of it goes.
+    std::optional<std::shared_ptr<void>> takeRetrySlot(quint64 generation);
 
     const std::shared_ptr<WorkInFlight> m_workInFlight;
     const UnwithdrawnUploads::FilePath m_storePath;
@@ -50,6 +78,15 @@ private:
     std::shared_ptr<APIService> m_apiService;
     std::shared_ptr<LogService> m_log;
     std::shared_ptr<UnwithdrawnUploads> m_store;
+
+    // Shared with the retries' answers, which may outlive the withdrawals.
+    struct Retries {
+        std::mutex mutex;
+        std::condition_variable room;
+        int inFlight = 0;
+        quint64 generation = 0;
+    };
+    const std::shared_ptr<Retries> m_retries = std::make_shared<Retries>();
 };
 
 } // namespace orvel

@@ -14,10 +14,15 @@
 
 namespace orvel {
 
-// Stops a PUT from any thread. The transfer ends at once and its connection
-// is reset rather than closed, so the bytes the kernel still holds for it are
-// dropped instead of delivered. Header-only: the sending module links nothing
-// of this library.
+// Stops a PUT from any thread. While part of the body has not reached the
+// server's machine, the transfer ends at once and its connection is reset
+// rather than closed, so the bytes the kernel still holds for it are dropped
+// instead of delivered and the server never has the whole file. Once that
+// machine has acknowledged the whole body, the server may store it whatever
+// becomes of the connection: the transfer then runs on to the server's answer
+// (or its failure), so that the caller learns when the server is done with
+// the file.
+// Header-only: the sending module links nothing of this library.
 class FilePutStopper {
 public:
     void stop()
@@ -54,8 +59,9 @@ struct FilePutRequest {
     std::shared_ptr<FilePutStopper> stopper;
 };
 
-// How a PUT ended: the server answered (with any status), its stopper
-// stopped it, or it failed before an answer.
+// How a PUT ended: the server answered (with any status, also after a stop
+// that came once the body was delivered), its stopper stopped it, or it
+// failed before an answer.
 struct FilePutOutcome {
     enum class Ending { answered, stopped, failed };
     Ending ending = Ending::failed;

@@ -233,6 +233,32 @@ QHash<QUrl, QSet<QString>> ShareManager::linkedElsewhere(const ScreenCapture& sc
     return names;
 }
 
+QSet<QString> ShareManager::namesLinkedAmong(const QStringList& names) const
+{
+    std::shared_ptr<ShareStatesService> shareStates;
+    {
+        std::lock_guard lock(m_mutex);
+        shareStates = m_shareStates.lock();
+    }
+    if (!shareStates || names.isEmpty())
+        return {};
+    // A name ends in its file's extension, save a recording's preview, a
+    // PNG named after the movie: only files that can give one are read.
+    QSet<QString> extensions;
+    for (const QString& name : names)
+        extensions.insert(name.mid(name.lastIndexOf(QLatin1Char('.')) + 1));
+    const QSet<QString> wanted(names.begin(), names.end());
+    QSet<QString> linked;
+    for (const QUrl& file : shareStates->filesWithLiveLinks()) {
+        const bool recording = m_screenCaptureHelper->captureType(file) == CaptureModeType::screencast;
+        if (!extensions.contains(pathExtension(file)) && !(recording && extensions.contains(QStringLiteral("png"))))
+            continue;
+        QSet<QString> theirs = recording ? remoteNames(std::make_shared<Screencast>(file)) : remoteNames(std::make_shared<OtherItem>(file));
+        linked.unite(theirs.intersect(wanted));
+    }
+    return linked;
+}
+
 QSet<QString> ShareManager::remoteNames(const std::shared_ptr<ScreenCapture>& screenCapture) const
 {
     QList<std::optional<QUrl>> links{m_shareURLHelper->generateShareURL(*screenCapture)};
@@ -401,6 +427,33 @@ void ShareManager::uploadTaskDidCancel(UploadTask& task)
     });
 }
 
+void ShareManager::uploadTaskDidNotWithdraw(UploadTask& task, const QString& remoteName, const CloudError& error)
+{
+    const auto* captureTask = dynamic_cast<const ScreenCaptureTask*>(&task);
+    if (!captureTask)
+        return;
+    m_logService->debug(QStringLiteral("The upload %1 was not withdrawn: %2").arg(remoteName, localizedDescription(error)), true);
+    // The user heard that the link will not work: it may, until a later
+    // start withdraws the file.
+    const ScreenCapture& capture = captureTask->screenCapture();
+    std::shared_ptr<ScreenCapture> screenCapture;
+    if (dynamic_cast<const Screencast*>(&capture))
+        screenCapture = std::make_shared<Screencast>(capture.fileURL());
+    else if (dynamic_cast<const Screenshot*>(&capture))
+        screenCapture = std::make_shared<Screenshot>(capture.fileURL());
+    else if (dynamic_cast<const GIF*>(&capture))
+        screenCapture = std::make_shared<GIF>(capture.fileURL());
+    else
+        screenCapture = std::make_shared<OtherItem>(capture.fileURL());
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->m_userNotifications->showNotification(
+                NotificationType::errorUploading(self->m_screenCaptureHelper->localizedTitle(*screenCapture),
+                                                 Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotWithdrawn"))),
+                screenCapture);
+    });
+}
+
 ShareManager::QueuedTask ShareManager::removeTask(UploadTask& task, bool finished)
 {
     std::lock_guard lock(m_mutex);
@@ -506,7 +559,12 @@ void ShareManager::endUploadsBeforeSignOut(std::function<void()> signOut)
 
 void ShareManager::withdrawLeftUploads()
 {
-    m_uploadQueue.withdrawLeftUploads();
+    // A name an earlier run could not withdraw may be a live link's file
+    // since: uploaded again, or found on the service and shared.
+    m_uploadQueue.withdrawLeftUploads([weakSelf = weak_from_this()](const QStringList& names) {
+        const std::shared_ptr<ShareManager> self = weakSelf.lock();
+        return self ? self->namesLinkedAmong(names) : QSet<QString>();
+    });
 }
 
 // MARK: - Deletes

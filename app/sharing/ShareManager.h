@@ -70,6 +70,7 @@ public:
     void uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds) override;
     void uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds) override;
     void uploadTaskDidCancel(UploadTask& task) override;
+    void uploadTaskDidNotWithdraw(UploadTask& task, const QString& remoteName, const CloudError& error) override;
 
     void deleteTaskDidStart(DeleteTask& task) override;
     void deleteTaskDidFinish(DeleteTask& task) override;
@@ -132,6 +133,9 @@ private:
     QHash<QUrl, QSet<QString>> linkedElsewhere(const ScreenCapture& screenCapture) const;
     // Every name on the service of the capture's upload.
     QSet<QString> remoteNames(const std::shared_ptr<ScreenCapture>& screenCapture) const;
+    // Of the names given, those a capture's live link leads to. Reads the
+    // files whose kind can give such a name: off the main thread.
+    QSet<QString> namesLinkedAmong(const QStringList& names) const;
 
     // The task leaves the queue and the progress (finished, or dropped);
     // what was kept for it, with no capture when it was not there.

@@ -114,9 +114,11 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
     for (const Case& example : {Case{"BeforeQueued", 0, 0}, Case{"DuringTheMoviePut", 8, 3}, Case{"BetweenPageAndPreview", 3, 1}}) {
         const int before = server.requests().size();
         const QString name = QString::fromLatin1(example.name);
+        // The movie's PUT is answered once the cancel was heard: the service
+        // has the whole movie by then, so its withdrawal waits for that answer.
         serveUploads([&](const Request& request) -> std::optional<Answer> {
-            if (name == QLatin1String("DuringTheMoviePut") && request.method == "PUT" && request.path.endsWith(movieKey.toUtf8()))
-                return Answer{200, "", 5s};
+            if (name == QLatin1String("DuringTheMoviePut") && request.method == "PUT" && request.path.endsWith('/' + movieKey.toUtf8()))
+                server.holdAnswers();
             return std::nullopt;
         });
         events = std::make_shared<orvel::testing::UploadEvents>();
@@ -134,6 +136,16 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
             task->cancel();
         }
         ASSERT_TRUE(waitForEnd()) << example.name;
+        if (name == QLatin1String("DuringTheMoviePut")) {
+            const auto deletes = [&] { return protocol().mid(before).filter(QStringLiteral("POST delete ")); };
+            ASSERT_TRUE(waitFor([&] { return deletes().size() == 2; }));
+            const QStringList first = deletes();
+            EXPECT_EQ(QSet<QString>(first.cbegin(), first.cend()),
+                      (QSet<QString>{"POST delete " + pageKey, "POST delete " + previewKey}));
+            server.releaseAnswers();
+            ASSERT_TRUE(waitFor([&] { return deletes().size() == 3; }));
+            EXPECT_EQ(deletes().constLast(), "POST delete " + movieKey);
+        }
         orvel::testing::processEventsFor(200ms);
         log->setObserver({});
         EXPECT_EQ(events->outcomes().filter(QStringLiteral("cancelled")), QStringList{QStringLiteral("cancelled")}) << example.name;

@@ -192,12 +192,20 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
     };
     // The steps before the held one are answered at once, so a step's answer
     // can start the next step before the request that asked for it is kept;
-    // enough rounds meet that moment.
+    // enough rounds meet that moment. The held request's answer waits until
+    // the cancel was heard: a PUT whose whole body the service has runs on to
+    // that answer, and only then is its file withdrawn.
     constexpr int rounds = 20;
     for (const Case& example : cases) {
+        bool holding = false;
+        int deletesWhileHeld = 0;
         serveUploads([&](const Request& request) -> std::optional<Answer> {
-            if (!example.heldPath.isEmpty() && request.path.startsWith(example.heldPath))
-                return Answer{200, "{}", 5s};
+            if (!example.heldPath.isEmpty() && request.path.startsWith(example.heldPath)) {
+                holding = true;
+                server.holdAnswers();
+            }
+            if (request.path.endsWith("/upload/delete") && holding)
+                ++deletesWhileHeld;
             return std::nullopt;
         });
         const int caseStart = server.requests().size();
@@ -215,6 +223,8 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
                 task->cancel();
             }
             ASSERT_TRUE(waitForEnd()) << example.name << " round " << round;
+            holding = false;
+            server.releaseAnswers();
             QStringList expectedEvents{QStringLiteral("cancelled")};
             if (!example.heldPath.isEmpty())
                 expectedEvents.prepend(QStringLiteral("started"));
@@ -229,6 +239,8 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
         const QStringList sent = protocol().mid(caseStart);
         const auto deletes = std::count_if(sent.begin(), sent.end(), [](const QString& line) { return line.startsWith("POST delete "); });
         EXPECT_EQ(deletes, example.withdrawn ? rounds : 0) << example.name;
+        if (example.heldPath == "/put/")
+            EXPECT_EQ(deletesWhileHeld, 0) << "a file the service has whole is withdrawn only after its PUT's answer";
         EXPECT_EQ(sent.size() - deletes, rounds * example.requestCount) << example.name << ": no step follows a cancel";
     }
 }

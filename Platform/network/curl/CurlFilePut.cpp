@@ -88,8 +88,29 @@ void resetConnection(const Transfer& transfer)
         ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
 }
 
+// Whether the request's head and every byte of the body have left libcurl
+// and the receiving machine has acknowledged them all. The receiver then has
+// the whole file and may store it even after a reset, which leaves what it
+// acknowledged readable to it: only its answer, or its end of the
+// connection, tells what it made of the file. While a byte is still
+// unacknowledged here, a reset drops it and the receiver can never have the
+// whole body.
+bool bodyDelivered(CURL* handle, const Transfer& transfer)
+{
+    long headBytes = 0;
+    curl_off_t bodyBytes = 0;
+    int unacknowledged = 0;
+    const curl_socket_t socket = transfer.connection();
+    return curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &headBytes) == CURLE_OK && headBytes > 0
+        && curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &bodyBytes) == CURLE_OK && bodyBytes >= transfer.file.size()
+        && socket != CURL_SOCKET_BAD && ::ioctl(socket, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+}
+
 // Runs the transfer until it ends or the stopper stops it; the transfer's
-// result, or none when it was stopped.
+// result, or none when it was stopped. A stop that comes once the whole body
+// was delivered lets the transfer run to its end instead: the server may
+// store the file whatever the connection becomes, and the caller must learn
+// when it is done with it.
 std::optional<CURLcode> perform(CURL* handle, const Transfer& transfer, FilePutStopper* stopper)
 {
     const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
@@ -99,7 +120,7 @@ std::optional<CURLcode> perform(CURL* handle, const Transfer& transfer, FilePutS
         stopper->setWake([waking = multi.get()] { curl_multi_wakeup(waking); });
     std::optional<CURLcode> result;
     int running = 1;
-    while (!(stopper && stopper->isStopped())) {
+    while (!(stopper && stopper->isStopped() && !bodyDelivered(handle, transfer))) {
         if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
             result = CURLE_FAILED_INIT;
             break;
