@@ -112,8 +112,10 @@ void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QStrin
             });
             if (!scene)
                 return;
-            if (result == TimerBeforeRecordingResult::expired)
+            if (result == TimerBeforeRecordingResult::expired) {
+                LatencyMarks::mark(LatencyMarks::countdownEnded);
                 return scene->beginRecording(source);
+            }
             scene->m_microphoneBeforeRecording.reset();
             if (scene->state() != ScreenCaptureState::hidden)
                 scene->setState(ScreenCaptureState::hidden);

@@ -28,9 +28,10 @@ inline constexpr auto selectionConfirmed = "selectionConfirmed";
 inline constexpr auto imageOnClipboard = "imageOnClipboard";
 
 // The steps from the record button (or its key) to the movie's first frame,
-// in their order: the press, the recorder running, the first screen frame
-// handed to the movie writer.
+// in their order: the press, the countdown's end where one runs, the
+// recorder running, the first screen frame handed to the movie writer.
 inline constexpr auto recordRequested = "recordRequested";
+inline constexpr auto countdownEnded = "countdownEnded";
 inline constexpr auto recordingStarted = "recordingStarted";
 inline constexpr auto firstFrameInMovie = "firstFrameInMovie";
 

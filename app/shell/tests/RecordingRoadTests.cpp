@@ -194,19 +194,20 @@ protected:
         ASSERT_FALSE(movie.isEmpty());
     }
 
-    // The milliseconds from the record press to the movie's first frame.
-    std::optional<qint64> recordPressToFirstFrame() const
+    // The milliseconds from one of the recording's milestones to a later one,
+    // as the program's log marks them.
+    std::optional<qint64> millisecondsBetween(const char* from, const char* to) const
     {
         const auto markAt = [log = output()](const char* milestone) -> std::optional<qint64> {
             const QRegularExpressionMatch found
                 = QRegularExpression(QStringLiteral(R"(latency %1 (\d+))").arg(QLatin1String(milestone))).match(log);
             return found.hasMatch() ? std::optional(found.captured(1).toLongLong()) : std::nullopt;
         };
-        const std::optional<qint64> pressed = markAt(LatencyMarks::recordRequested);
-        const std::optional<qint64> firstFrame = markAt(LatencyMarks::firstFrameInMovie);
-        if (!pressed || !firstFrame)
+        const std::optional<qint64> earlier = markAt(from);
+        const std::optional<qint64> later = markAt(to);
+        if (!earlier || !later)
             return std::nullopt;
-        return *firstFrame - *pressed;
+        return *later - *earlier;
     }
 
     // The tone is heard from the movie's first moment to its end.
@@ -396,8 +397,9 @@ TEST_F(RecordingRoadTest, AFreshHomesFirstRecordingHearsTheMicrophoneItsKeySwitc
 // The microphone opens while the countdown runs: the recording starts as the
 // countdown ends, not once the sound server has handed over its first sound,
 // and its sound is there from the first frame on. A busy machine may be slow
-// to start it, but not by another countdown; that a start waits nothing for a
-// sound server held still, the recorders' own tests show.
+// to start it, but not by another countdown as long as the one it ran (a
+// busy machine stretches both); that a start waits nothing for a sound
+// server held still, the recorders' own tests show.
 TEST_F(RecordingRoadTest, WithACountdownTheRecordingStartsAsItEndsWithItsSound)
 {
     constexpr int countdownSeconds = 3;
@@ -405,10 +407,13 @@ TEST_F(RecordingRoadTest, WithACountdownTheRecordingStartsAsItEndsWithItsSound)
     UserDefaults::standard().synchronize();
     QString movie;
     ASSERT_NO_FATAL_FAILURE(recordWithTheMicrophoneOn(movie));
-    const std::optional<qint64> startedAfter = recordPressToFirstFrame();
-    ASSERT_TRUE(startedAfter) << qPrintable(output());
-    EXPECT_GE(*startedAfter, countdownSeconds * 1000);
-    EXPECT_LT(*startedAfter, 2 * countdownSeconds * 1000) << "the recording waited after the countdown";
+    const std::optional<qint64> countdown
+        = millisecondsBetween(LatencyMarks::recordRequested, LatencyMarks::countdownEnded);
+    const std::optional<qint64> startedAfter
+        = millisecondsBetween(LatencyMarks::countdownEnded, LatencyMarks::firstFrameInMovie);
+    ASSERT_TRUE(countdown && startedAfter) << qPrintable(output());
+    EXPECT_GE(*countdown, countdownSeconds * 1000);
+    EXPECT_LT(*startedAfter, *countdown) << "the recording waited after the countdown";
     ASSERT_NO_FATAL_FAILURE(expectTwoSecondsOfMovie(movie, selection.size()));
     expectTheToneThroughout(movie);
 }
