@@ -1,5 +1,7 @@
 #include "app/library/LibraryFolderAccessAlert.h"
 
+#include "app/core/system/OpenAlerts.h"
+
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include "Platform/dispatch/MainQueue.h"
@@ -33,9 +35,20 @@ void LibraryFolderAccessAlert::present(const QString& folder, const QString& pro
 void LibraryFolderAccessAlert::answered(AlertResponse response, const QString& folder,
                                         const std::function<void()>& onFolderChosen)
 {
-    std::optional<QString> chosen;
-    if (response == AlertResponse::firstButton)
-        chosen = m_chooser(QFileInfo(folder).absolutePath());
+    if (response != AlertResponse::firstButton) {
+        m_presenting = false;
+        return;
+    }
+    m_chooser(QFileInfo(folder).absolutePath(),
+              [this, alive = std::weak_ptr<bool>(m_alive), onFolderChosen](const std::optional<QString>& chosen) {
+                  if (alive.lock())
+                      folderChosen(chosen, onFolderChosen);
+              });
+}
+
+void LibraryFolderAccessAlert::folderChosen(const std::optional<QString>& chosen,
+                                            const std::function<void()>& onFolderChosen)
+{
     m_presenting = false;
     if (!chosen || chosen->isEmpty())
         return;
@@ -43,13 +56,21 @@ void LibraryFolderAccessAlert::answered(AlertResponse response, const QString& f
     onFolderChosen();
 }
 
-std::optional<QString> LibraryFolderAccessAlert::chooseFolderInDialog(const QString& startFolder)
+void LibraryFolderAccessAlert::chooseFolderInDialog(const QString& startFolder, FolderChosen chosen)
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        nullptr, Strings::text(QStringLiteral("library_folder_chooser_title")), startFolder);
-    if (folder.isEmpty())
-        return std::nullopt;
-    return folder;
+    assertMainThread("LibraryFolderAccessAlert::chooseFolderInDialog");
+    auto* chooser = new QFileDialog(nullptr, Strings::text(QStringLiteral("library_folder_chooser_title")), startFolder);
+    chooser->setObjectName(QStringLiteral("libraryFolderChooser"));
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    // Like an alert, the chooser holds no other window while it waits: the
+    // tray, the hot keys and a capture scene keep working.
+    OpenAlerts::open(chooser, [chooser, chosen = std::move(chosen)] {
+        const QStringList folders = chooser->selectedFiles();
+        if (chooser->result() != QDialog::Accepted || folders.isEmpty())
+            return chosen(std::nullopt);
+        chosen(folders.constFirst());
+    });
 }
 
 } // namespace orvel
