@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <vector>
+
 namespace orvel {
 
 namespace {
@@ -25,17 +27,69 @@ QRect centred(const QSize& size, const QRect& bounds)
                  size);
 }
 
-// The symbol over a faint black shadow around it. (A graphics effect would
+// The symbol's outline filled in: its own pixels and the cut-out parts they
+// enclose (the corners inside "aspect ratio"), everything but what lies
+// outside the symbol.
+QImage filledOutline(const QImage& symbol)
+{
+    QImage outline = symbol.convertToFormat(QImage::Format_ARGB32);
+    const int width = outline.width();
+    const int height = outline.height();
+    const auto isClear = [&](int x, int y) { return qAlpha(outline.pixel(x, y)) < 128; };
+    // What is clear and reachable from the edge through clear pixels lies outside.
+    std::vector<bool> outside(std::size_t(width) * std::size_t(height), false);
+    std::vector<QPoint> reached;
+    const auto reach = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= width || y >= height || outside[std::size_t(y * width + x)] || !isClear(x, y))
+            return;
+        outside[std::size_t(y * width + x)] = true;
+        reached.emplace_back(x, y);
+    };
+    for (int x = 0; x < width; ++x) {
+        reach(x, 0);
+        reach(x, height - 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        reach(0, y);
+        reach(width - 1, y);
+    }
+    while (!reached.empty()) {
+        const QPoint point = reached.back();
+        reached.pop_back();
+        reach(point.x() - 1, point.y());
+        reach(point.x() + 1, point.y());
+        reach(point.x(), point.y() - 1);
+        reach(point.x(), point.y() + 1);
+    }
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!outside[std::size_t(y * width + x)])
+                outline.setPixel(x, y, qRgba(0, 0, 0, 255));
+        }
+    }
+    return outline;
+}
+
+// The symbol over a faint black shadow around it. The shadow lies around the
+// symbol's outline only: inside, it would fill the thin cut-out corners and
+// leave a dark blot where the symbol should read. (A graphics effect would
 // not draw inside a view that fades through an effect of its own.)
 QPixmap withShadow(const QPixmap& symbol)
 {
-    const QPixmap shadow = tint(symbol, QColor::fromRgbF(0, 0, 0, 0.2f));
+    QPixmap outline = QPixmap::fromImage(filledOutline(symbol.toImage()));
+    outline.setDevicePixelRatio(symbol.devicePixelRatio());
+    const QPixmap shadow = tint(outline, QColor::fromRgbF(0, 0, 0, 0.2f));
     QPixmap result(symbol.size());
     result.setDevicePixelRatio(symbol.devicePixelRatio());
     result.fill(Qt::transparent);
     QPainter painter(&result);
     for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
         painter.drawPixmap(offset, shadow);
+    // The outline itself stays clear of the shadow, so its cut-out parts
+    // show the plate behind.
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.drawPixmap(0, 0, outline);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.drawPixmap(0, 0, symbol);
     return result;
 }

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace orvel {
 namespace {
 
@@ -191,6 +193,11 @@ TEST_F(SatelliteWindowsTest, TheControlsFollowTheDesktopBetweenLightAndDark)
             EXPECT_GT(symbol, plate + 100) << "a light symbol on the dark plate";
         else
             EXPECT_LT(symbol, plate - 100) << "a dark symbol on the light plate";
+        // The corners cut out of the symbol (one pixel wide, 6 and 11 from
+        // its top left) show the plate, apart from the symbol around them:
+        // the symbol reads, not a blot.
+        const QPoint cutOut = control->sizeControlButton()->geometry().topLeft() + QPoint(6, 11);
+        EXPECT_GT(std::abs(shown.pixelColor(cutOut).lightness() - symbol), 100) << "the cut-out corners stand out";
 
         const QImage pin = header->contentViewController()->pinButton()->grab().toImage();
         EXPECT_NEAR(pin.pixelColor(2, 13).lightness(), plate, 8) << "the pin's plate is the control's";
