@@ -2,6 +2,10 @@
 
 #include <pthread.h>
 
+extern "C" {
+#include <libavutil/time.h>
+}
+
 namespace orvel {
 
 std::shared_ptr<PulseDeviceReader> PulseDeviceReader::start(AVFormatContext* device)
@@ -33,6 +37,9 @@ void PulseDeviceReader::read()
             m_error = status;
             break;
         }
+        // When it was read: where its sound lies is the reader's to place,
+        // by its count of samples, whatever the device stamped.
+        packet->pts = av_gettime();
         if (m_packets.size() >= kMostWaiting)
             av_packet_free(&packet);
         else

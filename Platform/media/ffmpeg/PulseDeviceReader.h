@@ -31,8 +31,9 @@ public:
     PulseDeviceReader(const PulseDeviceReader&) = delete;
     PulseDeviceReader& operator=(const PulseDeviceReader&) = delete;
 
-    // The packets read since the last call, which the caller then owns; the
-    // FFmpeg error that ended the reads, if one did.
+    // The packets read since the last call, which the caller then owns, each
+    // stamped with the time it was read (av_gettime()); the FFmpeg error that
+    // ended the reads, if one did.
     std::optional<int> take(std::deque<AVPacket*>& packets);
     // Ends the reads, waiting for the one under way at most the bound.
     void stop(std::chrono::milliseconds bound);

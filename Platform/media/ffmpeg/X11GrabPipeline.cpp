@@ -2,6 +2,7 @@
 
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/recording/MicrophoneError.h"
+#include "Platform/recording/SampleTimeLine.h"
 #include "Platform/recording/pulse/PulseDefaultSource.h"
 
 extern "C" {
@@ -168,6 +169,8 @@ X11GrabPipeline::~X11GrabPipeline()
     // A movie never finished is left to its recovery.
     if (m_muxer && !m_finished)
         m_muxer->abandon();
+    for (AVPacket* packet : m_soundKeptBack)
+        av_packet_free(&packet);
     av_packet_free(&m_packet);
     avformat_close_input(&m_screen);
     avformat_close_input(&m_microphone);
@@ -221,6 +224,7 @@ void X11GrabPipeline::run()
     if (m_soundReader)
         m_soundReader->stop(MicrophoneError::answerBound);
     encodeSoundTaken();
+    encodeSoundKeptBack(true);
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
         m_events.finished(std::move(finished));
@@ -245,10 +249,8 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     const std::optional<int> ended = m_soundReader->take(sound);
     if (!sound.empty())
         m_lastSoundAt = std::chrono::steady_clock::now();
-    for (AVPacket* packet : sound) {
-        encodeSound(*packet);
-        av_packet_free(&packet);
-    }
+    m_soundKeptBack.insert(m_soundKeptBack.end(), sound.begin(), sound.end());
+    encodeSoundKeptBack(false);
     if (ended)
         return microphoneError(DevicePipelineError::Kind::microphoneLost, *ended, m_microphoneName);
     // A sound server that hangs keeps the stream and sends nothing more.
@@ -308,7 +310,36 @@ void X11GrabPipeline::encodeFrame(AVPacket& packet)
                     static_cast<AVPixelFormat>(format.format), m_lastTime);
 }
 
-void X11GrabPipeline::encodeSound(const AVPacket& packet)
+void X11GrabPipeline::encodeSoundKeptBack(bool whatMayFollow)
+{
+    // Pieces of one block come a few milliseconds apart; more may follow
+    // within this, as long as the first has not waited the longest.
+    constexpr std::int64_t kPiecesApartMicroseconds = 15'000;
+    constexpr std::int64_t kLongestWaitMicroseconds = 100'000;
+    const int bytesPerFrame = m_soundFormat.channels * av_get_bytes_per_sample(m_soundFormat.layout);
+    if (m_soundKeptBack.empty() || bytesPerFrame <= 0 || m_soundFormat.rate <= 0)
+        return;
+    const std::int64_t now = av_gettime();
+    if (!whatMayFollow && now - m_soundKeptBack.back()->pts < kPiecesApartMicroseconds
+        && now - m_soundKeptBack.front()->pts < kLongestWaitMicroseconds)
+        return;
+    std::int64_t samples = 0;
+    for (const AVPacket* packet : m_soundKeptBack)
+        samples += packet->size / bytesPerFrame;
+    if (!m_soundTimeLine)
+        m_soundTimeLine.emplace(m_soundFormat.rate);
+    // The pieces lie back to back where their whole count places them, read
+    // whole at the time the last came.
+    PausedSpans::Time time = m_soundTimeLine->place(std::chrono::microseconds(m_soundKeptBack.back()->pts), samples);
+    for (AVPacket* packet : m_soundKeptBack) {
+        encodeSound(*packet, time);
+        time += PausedSpans::Time(std::int64_t(packet->size / bytesPerFrame) * 1'000'000'000 / m_soundFormat.rate);
+        av_packet_free(&packet);
+    }
+    m_soundKeptBack.clear();
+}
+
+void X11GrabPipeline::encodeSound(const AVPacket& packet, PausedSpans::Time captured)
 {
     if (!m_firstFrameTime)
         return;
@@ -320,7 +351,7 @@ void X11GrabPipeline::encodeSound(const AVPacket& packet)
     // A packet may hold the sound of seconds, as a source that hands it over
     // in blocks gives it: each sample is kept or cut by its own time.
     for (const PausedSpans::Samples& part :
-         m_paused.samplesOutsideThePauses(packetTime(packet), packet.size / bytesPerFrame, rate)) {
+         m_paused.samplesOutsideThePauses(captured, packet.size / bytesPerFrame, rate)) {
         // Sound from before the first frame has no place on the time line.
         const std::int64_t early = samplesTakenBefore(part.time, part.count, rate, *m_firstFrameTime);
         if (early == part.count)

@@ -7,11 +7,13 @@
 #include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/PausedSpans.h"
+#include "Platform/recording/SampleTimeLine.h"
 
 #include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace orvel {
@@ -47,7 +49,10 @@ private:
     // neither given sound nor answered for the bound; asks it again meanwhile.
     bool soundServerStoppedAnswering();
     void encodeFrame(AVPacket& packet);
-    void encodeSound(const AVPacket& packet);
+    // Encodes the sound kept back, once no piece of its block may follow
+    // any more, or at once when asked.
+    void encodeSoundKeptBack(bool whatMayFollow);
+    void encodeSound(const AVPacket& packet, PausedSpans::Time captured);
     Result<void, DevicePipelineError> finishMovie();
 
     ModuleObject m_counted;
@@ -65,6 +70,11 @@ private:
         int rate = 0;
     } m_soundFormat;
     std::chrono::steady_clock::time_point m_lastSoundAt;
+    // The microphone's packets whose block may still bring pieces, each
+    // stamped with the time it was read; and where the count of the samples
+    // places them.
+    std::deque<AVPacket*> m_soundKeptBack;
+    std::optional<SampleTimeLine> m_soundTimeLine;
     // Whether the sound server still answers while the microphone gives
     // nothing, asked on a thread of its own (the screen is read meanwhile),
     // which may outlive the pipeline; and when it last answered.

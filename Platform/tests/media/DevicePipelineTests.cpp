@@ -291,6 +291,30 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheMicrophoneGoesAway)
         << stopped->description().toStdString();
 }
 
+// A program that hands its sound over in blocks writes each at once, and the
+// sound server brings it in pieces a few milliseconds apart: the blocks lie
+// back to back in the movie, without a gap where a piece was placed as if
+// just heard.
+TEST_F(DevicePipelineTest, RealTimeBlocksThatComeInPiecesLieBackToBack)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    testing::PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    const testing::ColouredScene scene;
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    const auto block = [&] { pipe.writeTone(1s); };
+    const Result<void, DevicePipelineError> finished =
+        record(*pipeline.value(), {{block, 1s}, {block, 1s}, {block, 1s}, {block, 1s}});
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    EXPECT_LT(heard->longestSilence, 0.05);
+}
+
 // A source that gives nothing while its sound server answers (a pipe whose
 // writer is silent) is silent, not gone: the recording goes on past the bound
 // that gives a hung server up, and the sound that comes then lies where it
