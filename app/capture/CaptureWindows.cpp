@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 
 namespace orvel {
@@ -431,6 +432,15 @@ void CaptureWindows::applyWindowLevels()
         keepAboveOthers(window, overlayWindow(), m_isFloating);
         if (m_isFloating)
             window->raise();
+    }
+    // A window shown beside the capture that is not the scene's own (the
+    // tutorial's card) comes back above the overlay too: raised past it, the
+    // card would be seen only through the selection's opening.
+    if (!m_isFloating)
+        return;
+    for (QWidget* companion : SceneOverlay::belongingWindows()) {
+        if (companion->isVisible() && std::find(levels.begin(), levels.end(), companion) == levels.end())
+            companion->raise();
     }
 }
 

@@ -14,10 +14,18 @@ QPointer<QWidget>& shownOverlay()
     return overlay;
 }
 
+QList<QPointer<QWidget>>& belonging()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
 } // namespace
 
 void setCurrent(QWidget* overlay)
 {
+    if (shownOverlay() != overlay)
+        belonging().clear();
     shownOverlay() = overlay;
 }
 
@@ -34,6 +42,19 @@ void belongTo(QWidget* window, QWidget* overlay)
     window->winId();
     overlay->winId();
     window->windowHandle()->setTransientParent(overlay->windowHandle());
+    belonging().removeIf([window](const QPointer<QWidget>& kept) { return kept.isNull() || kept == window; });
+    if (overlay == shownOverlay())
+        belonging().append(window);
+}
+
+QList<QWidget*> belongingWindows()
+{
+    QList<QWidget*> windows;
+    for (const QPointer<QWidget>& window : std::as_const(belonging())) {
+        if (window)
+            windows.append(window);
+    }
+    return windows;
 }
 
 } // namespace orvel::SceneOverlay

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 namespace orvel {
@@ -19,6 +21,11 @@ QWidget* current();
 // Makes the window belong to the overlay; nothing when there is none. Before
 // the window maps, which is when the window manager reads it.
 void belongTo(QWidget* window, QWidget* overlay);
+
+// The windows made to belong to the current overlay that still live, in the
+// order they were made to: what the scene raises again above its overlay
+// when it raises the overlay itself, which no window manager orders.
+QList<QWidget*> belongingWindows();
 
 } // namespace SceneOverlay
 

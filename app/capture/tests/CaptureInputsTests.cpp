@@ -3,6 +3,7 @@
 #include "app/capture/toolbars/BottomToolbarViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/capture/OCRToolbarWindowController.h"
+#include "app/controls/SceneOverlay.h"
 #include "app/onboarding/DeviceAccessDeniedAlert.h"
 #include "app/recording/RecorderQueues.h"
 #include "app/recording/RecordingOptions.h"
@@ -10,6 +11,7 @@
 #include "app/testing/ShownAlerts.h"
 
 #include "Platform/media/MediaEncodingModule.h"
+#include "Platform/testing/WindowStack.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -319,6 +321,34 @@ INSTANTIATE_TEST_SUITE_P(
         ToggleCase{"noMicrophone", CaptureDeviceType::audio, {}, std::nullopt, std::nullopt, true,
                    "Audio input device is not found"}),
     [](const ::testing::TestParamInfo<ToggleCase>& testCase) { return std::string(testCase.param.name); });
+
+// A window shown beside the capture that belongs to its overlay (the
+// tutorial's card) stays above the overlay when the scene's windows come
+// back over other programs' after an alert: below it, the card would show
+// only through the selection's opening, as a strip along the selection.
+TEST_F(CaptureInputsTest, AWindowBesideTheCaptureStaysAboveTheOverlayAfterAnAlert)
+{
+    const QRectF area(200, 150, 300, 200);
+    showSelection(area);
+    QWidget* overlay = scene->windows().overlayWindow();
+    ASSERT_NE(overlay, nullptr);
+    QWidget card(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    card.setGeometry(int(area.right()) - 2, int(area.top()), 120, 80);
+    SceneOverlay::belongTo(&card, overlay);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    const auto above = [&] {
+        const QList<quint32> stack = testing::stackingOrder();
+        return stack.indexOf(quint32(card.winId())) > stack.indexOf(quint32(overlay->winId()));
+    };
+    ASSERT_TRUE(above());
+
+    scene->inputs().toggleInputDevice(CaptureDeviceType::video);
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }));
+    EXPECT_EQ(alerts->errors, QStringList{QStringLiteral("Video input device is not found")});
+    EXPECT_TRUE(scene->windows().isFloating());
+    EXPECT_TRUE(above()) << "the card went under the overlay";
+}
 
 // The devices are listed on a thread of their own, which a sound server slow
 // to answer holds up: the microphone key switches the server's default
