@@ -586,7 +586,8 @@ void ShareManager::deleteCapture(const std::shared_ptr<ScreenCapture>& screenCap
         setState(ShareState::notUploaded, screenCapture);
         m_mainBatch.add([weakSelf = weak_from_this(), twin] {
             if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
-                self->m_alertsPresenter->showError(
+                self->m_alertsPresenter->showInformation(
+                    Strings::text(QStringLiteral("sharing_upload_kept_for_twin_title")),
                     Strings::text(QStringLiteral("sharing_upload_kept_for_twin_format")).arg(twin.fileName()));
         });
         return;

@@ -14,6 +14,11 @@ void RecordingAlerts::showError(const QString& message)
     MainQueue::runOnMain([this, message] { errors.append(message); });
 }
 
+void RecordingAlerts::showInformation(const QString& title, const QString& message)
+{
+    MainQueue::runOnMain([this, text = title + QLatin1Char('\n') + message] { information.append(text); });
+}
+
 void RecordingAlerts::showAlert(const QString& title, const std::optional<QString>& message, const QString&,
                                 const QString&, AlertAnswered answered)
 {

@@ -16,6 +16,8 @@ class RecordingAlerts final : public AlertsPresenterService {
 public:
     void showError(const ErrorValue& error) override;
     void showError(const QString& message) override;
+    // Recorded as the errors are, title and text on one line each.
+    void showInformation(const QString& title, const QString& message) override;
     // Answers at once with the set answer.
     void showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
                    const QString& secondButton, AlertAnswered answered) override;
@@ -27,6 +29,7 @@ public:
                    const QString& firstButton, const QString& secondButton, AlertAnswered answered) override;
 
     QStringList errors;
+    QStringList information;
     // Each question's title and message, one line each.
     QStringList questions;
     // The window of each sheet, in the order asked.

@@ -124,6 +124,22 @@ void AlertsPresenter::openQuestion(QMessageBox* alert, const QPushButton* first,
         OpenAlerts::open(alert, std::move(answer));
 }
 
+void AlertsPresenter::showInformation(const QString& title, const QString& message)
+{
+    if (MainQueue::isMainThread())
+        openInformationAlert(title, message);
+    else
+        MainQueue::async([title, message] { openInformationAlert(title, message); });
+}
+
+void AlertsPresenter::openInformationAlert(const QString& title, const QString& message)
+{
+    auto* alert = new QMessageBox;
+    alert->setObjectName(QStringLiteral("informationAlert"));
+    alert->setIcon(QMessageBox::Information);
+    openCloseAlert(alert, title, message);
+}
+
 void AlertsPresenter::openDetailsAlert(const QString& title, const QString& details, QWidget* parent)
 {
     auto* alert = new QMessageBox(parent);

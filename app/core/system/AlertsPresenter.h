@@ -16,6 +16,7 @@ class AlertsPresenter : public AlertsPresenterService, public WebcamSceneErrorsP
 public:
     void showError(const ErrorValue& error) override;
     void showError(const QString& message) override;
+    void showInformation(const QString& title, const QString& message) override;
     void showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
                    const QString& secondButton, AlertAnswered answered) override;
     void showAlert(const DetailedAlert& alert, AlertAnswered answered) override;
@@ -29,6 +30,7 @@ private:
                                                               const std::optional<QString>& message,
                                                               const QString& firstButton, const QString& secondButton);
     static void openErrorAlert(const QString& message);
+    static void openInformationAlert(const QString& title, const QString& message);
     static void openDetailsAlert(const QString& title, const QString& details, QWidget* parent);
     // Shows the question, as its window's sheet when it has a parent; the first
     // button answers firstButton, any other way of closing it secondButton.

@@ -44,6 +44,10 @@ public:
     // Shows the text in an error alert. Any thread: off the main thread the
     // alert is queued there.
     virtual void showError(const QString& message) = 0;
+    // Tells the user something that went as it should and that they may not
+    // expect, in an alert of information with the title over the text. Any
+    // thread, as showError.
+    virtual void showInformation(const QString& title, const QString& message) = 0;
     // Asks a question with two answers; `answered` gets the answer. Main thread.
     virtual void showAlert(const QString& title, const std::optional<QString>& message, const QString& firstButton,
                            const QString& secondButton, AlertAnswered answered) = 0;

@@ -138,6 +138,11 @@ public:
         m_offMain.note();
         errors.append(message);
     }
+    void showInformation(const QString&, const QString& message) override
+    {
+        m_offMain.note();
+        errors.append(message);
+    }
     void showAlert(const QString&, const std::optional<QString>&, const QString&, const QString&,
                    AlertAnswered answered) override
     {
@@ -494,19 +499,23 @@ TEST_F(ShareManagerTest, AnUploadGivenUpKeepsTheFileAnotherCapturesLinkLeadsTo)
     EXPECT_FALSE(protocol().contains(deleteRequest)) << "the first capture's link still answers";
 
     // Deleting the second capture's copy from the cloud lets it go alone,
-    // and the user hears that the link still works and which capture keeps it.
+    // and the user hears, as information and no error, that the link still
+    // works and which capture keeps it.
     manager->deleteCapture(second);
     EXPECT_EQ(states->state(*second), ShareState::notUploaded);
-    ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
-    EXPECT_EQ(alerts->errors,
-              QStringList{Strings::text(QStringLiteral("sharing_upload_kept_for_twin_format")).arg(QStringLiteral("first.png"))});
+    ASSERT_TRUE(waitFor([&] { return !alerts->information.isEmpty(); }));
+    EXPECT_EQ(alerts->information,
+              QStringList{Strings::text(QStringLiteral("sharing_upload_kept_for_twin_title")) + QLatin1Char('\n')
+                          + Strings::text(QStringLiteral("sharing_upload_kept_for_twin_format")).arg(QStringLiteral("first.png"))});
+    EXPECT_TRUE(alerts->errors.isEmpty());
     EXPECT_FALSE(protocol().contains(deleteRequest));
 
     // Once the first link leads nowhere either, the file goes.
     states->setState(ShareState::notUploaded, first);
     manager->deleteCapture(second);
     EXPECT_TRUE(waitFor([&] { return protocol().contains(deleteRequest); }));
-    EXPECT_EQ(alerts->errors.size(), 1) << "a withdrawal that is done is not explained";
+    EXPECT_EQ(alerts->information.size(), 1) << "a withdrawal that is done is not explained";
+    EXPECT_TRUE(alerts->errors.isEmpty());
 }
 
 // Copy Link on several captures puts their links on the clipboard, one a

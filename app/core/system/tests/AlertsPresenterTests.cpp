@@ -41,6 +41,7 @@ struct SeenAlert {
     bool onMainThread = false;
     // Every label with a text shows it as plain text.
     bool plainText = false;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
 
 // Answers the next alert that comes on the screen: records what it shows,
@@ -65,6 +66,7 @@ private:
         m_poll.stop();
         SeenAlert seen{box->text(), box->informativeText(), {}, box->windowModality(),
                        box->thread() == QCoreApplication::instance()->thread() && MainQueue::isMainThread()};
+        seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             seen.buttons.append(button->text());
         const QList<QLabel*> labels = box->findChildren<QLabel*>();
@@ -122,6 +124,26 @@ TEST(AlertsPresenterTest, ErrorMessageFromAWorkerThreadReturnsAtOnceAndShowsOnTh
     EXPECT_EQ(seen.text, errorTitle());
     EXPECT_NE(seen.text, QStringLiteral("alertspresenter_error_title"));
     EXPECT_EQ(seen.informativeText, QStringLiteral("Upload failed: disk full"));
+    EXPECT_EQ(seen.buttons, QStringList{closeTitle()});
+    EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
+}
+
+// What went as it should is told as information, under its own title,
+// never as an error: the user has nothing to mend.
+TEST(AlertsPresenterTest, InformationFromAWorkerThreadShowsOnTheMainThreadAsNoError)
+{
+    AlertsPresenter presenter;
+    AlertAnswerer answerer(0);
+    std::thread worker([&] { presenter.showInformation(QStringLiteral("The upload stays"), QStringLiteral("<i>first.png</i> keeps it")); });
+    worker.join();
+
+    ASSERT_TRUE(processEventsUntil([&] { return answerer.answered(); }));
+    const SeenAlert& seen = answerer.seen();
+    EXPECT_TRUE(seen.onMainThread);
+    EXPECT_EQ(seen.icon, QMessageBox::Information);
+    EXPECT_EQ(seen.text, QStringLiteral("The upload stays"));
+    EXPECT_EQ(seen.informativeText, QStringLiteral("<i>first.png</i> keeps it"));
+    EXPECT_TRUE(seen.plainText);
     EXPECT_EQ(seen.buttons, QStringList{closeTitle()});
     EXPECT_TRUE(processEventsUntil([] { return shownAlert() == nullptr; }));
 }
