@@ -11,6 +11,7 @@ SharedFilesHandler::~SharedFilesHandler()
 {
     // No report may reach the queue once it is being drained.
     m_directoryWatcher.reset();
+    m_ending = true;
 }
 
 void SharedFilesHandler::importPendingFiles()
@@ -22,6 +23,8 @@ void SharedFilesHandler::importFiles()
 {
     const QList<QUrl> files = m_fileStorageService->sharedStorageFilesURLs();
     for (const QUrl& file : files) {
+        if (m_ending)
+            return;
         if (m_screenCapturesManager.handleSharedFile(file))
             QFile::remove(file.toLocalFile());
     }

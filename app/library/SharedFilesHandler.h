@@ -7,6 +7,7 @@
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/SerialQueue.h"
 
+#include <atomic>
 #include <memory>
 
 namespace orvel {
@@ -14,7 +15,9 @@ namespace orvel {
 // Takes files that other programs shared with Orvel (they wait in the exchange
 // folder) into the capture library: those already waiting, then each one as it
 // arrives. A file leaves the exchange folder only once its copy is in the
-// library; one that could not be taken in waits there for the next intake.
+// library; one that could not be taken in waits there for the next intake, and
+// so do those still waiting when the handler goes (the program ends): it
+// finishes the file it is on and takes in no more.
 class SharedFilesHandler {
 public:
     SharedFilesHandler() = default;
@@ -36,6 +39,8 @@ private:
     Injected<FileStorageService> m_fileStorageService{QStringLiteral("fileStorageService")};
     ScreenCapturesManager m_screenCapturesManager;
     std::unique_ptr<DirectoryWatcher> m_directoryWatcher;
+    // Set as the handler goes: the intake stops after the file it is on.
+    std::atomic<bool> m_ending = false;
     // Last, so that it finishes its work before the members above go.
     SerialQueue m_queue{QStringLiteral("com.fernwoodworks.SharedFilesHandler")};
 };

@@ -76,6 +76,10 @@ void AppDelegate::handleLauncherHelper()
 void AppDelegate::applicationWillTerminate()
 {
     appDelegateService().applicationWillTerminate();
+    // The files handed over for sharing reach the inbox before Qt goes (up to
+    // a bound, past which those left out are named in the log), from where
+    // the next start takes in what this one no longer does.
+    ShareIntake::finishBeforeQuit();
 }
 
 void AppDelegate::handleArguments(const LaunchArguments& arguments)

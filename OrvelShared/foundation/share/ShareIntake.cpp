@@ -8,8 +8,12 @@ void ShareIntake::share(const QStringList& fileReferences, std::function<void(co
 {
     const std::shared_ptr<ShareRequest> request = ShareRequest::withFileReferences(fileReferences);
     request->setFinishedHandler(std::move(finished));
-    const std::shared_ptr<ShareViewModel> model = ShareViewModel::create();
-    model->handleBeginRequest(request, [model, request] { model->handleSharePressed(request); });
+    ShareViewModel::create()->takeIn(request);
+}
+
+void ShareIntake::finishBeforeQuit(std::chrono::milliseconds bound)
+{
+    ShareViewModel::finishQueuedWork(bound);
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace orvel {
@@ -15,7 +16,17 @@ class ShareIntake {
 public:
     ShareIntake() = delete;
 
+    // As long as the program's end waits for shares to reach the exchange
+    // folder: a recording's finish is given as long.
+    static constexpr std::chrono::seconds quitBound{15};
+
     static void share(const QStringList& fileReferences, std::function<void(const ShareRequest::Outcome&)> finished);
+    // Waits until every share made so far has reached the exchange folder,
+    // from where the library takes it in, at the next start if not before.
+    // Past the bound the intake stops after the file it is on and names in
+    // the log the files it did not take in. Main thread, once no more shares
+    // come, while the application object stands.
+    static void finishBeforeQuit(std::chrono::milliseconds bound = quitBound);
 };
 
 } // namespace orvel

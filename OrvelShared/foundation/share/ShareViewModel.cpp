@@ -11,6 +11,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 
 namespace orvel {
 
@@ -21,8 +23,24 @@ const QString linePrefix = QStringLiteral("Share extension: ");
 SerialQueue& shareQueue()
 {
     static SerialQueue queue(QStringLiteral("com.orvel.ShareExtension"));
+    // Its work reads files' types through Qt: none of it may outlive Qt.
+    [[maybe_unused]] static const bool endsWithTheApplication = (queue.endWithTheApplication(), true);
     return queue;
 }
+
+// Set while the program's end cuts the queue's work short.
+std::atomic<bool>& intakeEnding()
+{
+    static std::atomic<bool> ending = false;
+    return ending;
+}
+
+// Where the queue's work has come, heard by the thread that waits for it.
+struct QueueBarrier {
+    std::mutex mutex;
+    std::condition_variable condition;
+    bool reached = false;
+};
 
 bool isSupported(const ShareItemProvider& provider)
 {
@@ -58,20 +76,28 @@ void ShareViewModel::setView(std::weak_ptr<ShareView> view)
     m_view = std::move(view);
 }
 
-void ShareViewModel::handleBeginRequest(const std::shared_ptr<ShareRequest>& request, std::function<void()> completion)
+std::optional<QList<ShareItemProvider>> ShareViewModel::attachmentsToLoad(const std::shared_ptr<ShareRequest>& request)
 {
     if (request->inputItems().isEmpty()) {
         printLine(linePrefix + QStringLiteral("Input items are not found"));
         request->completeRequest();
-        return;
+        return std::nullopt;
     }
     const QList<ShareItemProvider> providers = request->inputItems().constFirst().attachments;
     if (providers.isEmpty()) {
         printLine(linePrefix + QStringLiteral("Item providers are not found"));
         request->completeRequest();
-        return;
+        return std::nullopt;
     }
-    shareQueue().async([self = shared_from_this(), providers, completion = std::move(completion)] {
+    return providers;
+}
+
+void ShareViewModel::handleBeginRequest(const std::shared_ptr<ShareRequest>& request, std::function<void()> completion)
+{
+    const std::optional<QList<ShareItemProvider>> providers = attachmentsToLoad(request);
+    if (!providers)
+        return;
+    shareQueue().async([self = shared_from_this(), providers = *providers, completion = std::move(completion)] {
         self->load(providers);
         MainQueue::async([weakSelf = std::weak_ptr<ShareViewModel>(self), completion] {
             if (const std::shared_ptr<ShareViewModel> model = weakSelf.lock()) {
@@ -100,20 +126,74 @@ void ShareViewModel::handleSharePressed(const std::shared_ptr<ShareRequest>& req
 {
     if (!request)
         return;
-    shareQueue().async([self = shared_from_this(), request] {
-        const std::optional<ShareFailure> failure = self->copyToExchangeFolder();
-        QDir(self->stagingFolder()).removeRecursively();
-        if (failure)
-            request->cancelRequest(*failure);
-        else
-            request->completeRequest();
+    shareQueue().async([self = shared_from_this(), request] { self->confirm(request); });
+}
+
+void ShareViewModel::takeIn(const std::shared_ptr<ShareRequest>& request)
+{
+    const std::optional<QList<ShareItemProvider>> providers = attachmentsToLoad(request);
+    if (!providers)
+        return;
+    shareQueue().async([self = shared_from_this(), providers = *providers, request] {
+        self->load(providers);
+        self->confirm(request);
     });
+}
+
+void ShareViewModel::finishQueuedWork(std::chrono::milliseconds bound)
+{
+    const auto barrier = std::make_shared<QueueBarrier>();
+    shareQueue().async([barrier] {
+        const std::lock_guard lock(barrier->mutex);
+        barrier->reached = true;
+        barrier->condition.notify_all();
+    });
+    std::unique_lock lock(barrier->mutex);
+    if (barrier->condition.wait_for(lock, bound, [&] { return barrier->reached; }))
+        return;
+    // The work before the barrier stops after the file it is on.
+    intakeEnding() = true;
+    barrier->condition.wait(lock, [&] { return barrier->reached; });
+    intakeEnding() = false;
+}
+
+void ShareViewModel::confirm(const std::shared_ptr<ShareRequest>& request)
+{
+    const std::optional<ShareFailure> failure = copyToExchangeFolder();
+    QDir(stagingFolder()).removeRecursively();
+    if (failure)
+        request->cancelRequest(*failure);
+    else
+        request->completeRequest();
 }
 
 void ShareViewModel::load(const QList<ShareItemProvider>& providers)
 {
-    for (int position = 0; position < providers.size(); ++position)
+    for (int position = 0; position < providers.size(); ++position) {
+        if (intakeEnding()) {
+            QStringList leftOut;
+            for (const ShareItemProvider& provider : providers.sliced(position)) {
+                if (const std::optional<QUrl> file = provider.loadFileURL())
+                    leftOut.append(file->toLocalFile());
+            }
+            noteLeftOut(leftOut);
+            return;
+        }
         loadItem(providers.at(position), position);
+    }
+}
+
+void ShareViewModel::noteLeftOut(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    QStringList quoted;
+    for (const QString& file : files)
+        quoted.append(QLatin1Char('"') + file + QLatin1Char('"'));
+    const QString reason = QStringLiteral("Orvel ended before it took in %1").arg(quoted.join(QStringLiteral(", ")));
+    printLine(linePrefix + reason);
+    std::lock_guard lock(m_itemsMutex);
+    m_refusals.append(reason);
 }
 
 void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
@@ -152,7 +232,7 @@ Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& sou
     return Staged::success(ShareItemURL{QUrl::fromLocalFile(destination)});
 }
 
-std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
+std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder()
 {
     const QList<ShareItem> loaded = items();
     if (loaded.isEmpty())
@@ -164,10 +244,20 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
     // Inside the internal folder, and as private: the share may come first.
     PrivateFolder::make(exchangeFolder);
     // A refused or failed file does not stop the others; the request ends
-    // naming the refused files, or else with the first failed copy.
-    std::optional<ShareFailure> firstFailure = refusal();
-    for (const ShareItem& item : loaded) {
-        const auto* file = std::get_if<ShareItemURL>(&item);
+    // naming the refused files and those the program's end left out, or else
+    // with the first failed copy.
+    std::optional<ShareFailure> firstFailure;
+    for (qsizetype at = 0; at < loaded.size(); ++at) {
+        if (intakeEnding()) {
+            QStringList leftOut;
+            for (const ShareItem& item : loaded.sliced(at)) {
+                if (const auto* file = std::get_if<ShareItemURL>(&item))
+                    leftOut.append(file->url.fileName());
+            }
+            noteLeftOut(leftOut);
+            break;
+        }
+        const auto* file = std::get_if<ShareItemURL>(&loaded.at(at));
         if (!file)
             continue;
         const QUrl destination = QUrl::fromLocalFile(exchangeFolder + QLatin1Char('/')
@@ -180,6 +270,8 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder() const
                 firstFailure = copied.error();
         }
     }
+    if (std::optional<ShareFailure> refused = refusal())
+        return refused;
     return firstFailure;
 }
 

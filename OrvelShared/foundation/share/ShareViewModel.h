@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -49,17 +50,39 @@ public:
     // still copied); completed otherwise. Without a request nothing happens.
     void handleSharePressed(const std::shared_ptr<ShareRequest>& request);
 
+    // Both steps at once, for a request that nobody confirms by hand: stages
+    // the files and copies them into the exchange folder in one piece of the
+    // background queue's work, which the program's end waits for (see
+    // finishQueuedWork). A request without input items or attachments is
+    // completed at once.
+    void takeIn(const std::shared_ptr<ShareRequest>& request);
+
+    // Waits until the work given to the background queue so far has run, so
+    // that the shares the program took reach the exchange folder before it
+    // ends; for the bound at most: then that work stops after the file it is
+    // on, and each request it cuts short names the files it did not take in,
+    // on a line of its own too, and is cancelled. While the application
+    // object stands: once it has gone, work not begun is dropped.
+    static void finishQueuedWork(std::chrono::milliseconds bound);
+
 private:
     ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage, UniqueNamesGenerator uniqueNamesGenerator);
 
+    // The attachments of the request's first input item; none, with the
+    // request completed, when it has nothing to load.
+    static std::optional<QList<ShareItemProvider>> attachmentsToLoad(const std::shared_ptr<ShareRequest>& request);
     void load(const QList<ShareItemProvider>& providers);
+    // On the queue: the staged files into the exchange folder, and the request's end.
+    void confirm(const std::shared_ptr<ShareRequest>& request);
     void loadItem(const ShareItemProvider& provider, int position);
     Result<ShareItemURL, ShareFailure> copyToStaging(const QUrl& source, int position) const;
     // The staged files into the exchange folder; the first failure, if any.
-    std::optional<ShareFailure> copyToExchangeFolder() const;
-    // The files that could not be staged, each with its reason; absent when
-    // every file was.
+    std::optional<ShareFailure> copyToExchangeFolder();
+    // The files that could not be staged, each with its reason, and those the
+    // program's end left out; absent when every file was staged.
     std::optional<ShareFailure> refusal() const;
+    // Notes the files of the request that the program's end leaves out.
+    void noteLeftOut(const QStringList& files);
     QList<ShareItem> items() const;
     QString stagingFolder() const;
 

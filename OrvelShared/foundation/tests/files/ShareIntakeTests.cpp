@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/stat.h>
@@ -324,6 +326,60 @@ TEST_F(ShareIntakeTest, CommandLineIntakeSharesOnlyRegularFilesAndNamesTheOthers
         contents.append(readFile(url.toLocalFile()));
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, (QByteArrayList{"movie bytes", "picture bytes"}));
+}
+
+// The program ends (no turn of the main thread comes any more): the files
+// of the shares it took all reach the inbox first, and nothing stays staged.
+TEST_F(ShareIntakeTest, TheEndOfTheProgramWaitsUntilEveryShareReachedTheInbox)
+{
+    QStringList files;
+    for (int number = 0; number < 50; ++number) {
+        files.append(source("beach %1.png").arg(number));
+        writeFile(files.constLast(), QByteArray("picture ") + QByteArray::number(number));
+    }
+
+    ShareIntake::share(files.mid(0, 25), {});
+    ShareIntake::share(files.mid(25), {});
+    ShareIntake::finishBeforeQuit();
+
+    EXPECT_EQ(FileStorage().sharedStorageFilesURLs().size(), files.size());
+    EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
+}
+
+// The program's end waits no longer than its bound: the intake stops after
+// the file it is on, nothing stays staged, and each shared file either reached
+// the inbox or is named as left out, in the log and in the request's end.
+TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsTheIntakeAndNamesWhatItLeftOut)
+{
+    QStringList files;
+    for (int number = 0; number < 200; ++number) {
+        files.append(source("beach %1.png").arg(number));
+        writeFile(files.constLast(), QByteArray("picture ") + QByteArray::number(number));
+    }
+    std::optional<ShareRequest::Outcome> outcome;
+    StandardOutputCapture output;
+
+    ShareIntake::share(files, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+    ShareIntake::finishBeforeQuit(std::chrono::milliseconds(0));
+
+    EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
+    QSet<QByteArray> inInbox;
+    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
+        inInbox.insert(readFile(url.toLocalFile()));
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    const QString reason = outcome->failure ? localizedDescription(*outcome->failure) : QString();
+    int leftOut = 0;
+    for (int number = 0; number < files.size(); ++number) {
+        const QString& file = files.at(number);
+        const QStringList namings{QLatin1Char('"') + file + QLatin1Char('"'),
+                                  QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"')};
+        const bool named = std::any_of(namings.begin(), namings.end(), [&](const QString& naming) {
+            return output.text().contains(naming) && reason.contains(naming);
+        });
+        leftOut += named;
+        EXPECT_NE(inInbox.contains(QByteArray("picture ") + QByteArray::number(number)), named) << file.toStdString();
+    }
+    EXPECT_EQ(outcome->failure.has_value(), leftOut > 0);
 }
 
 TEST_F(ShareIntakeTest, CommandLineIntakeReportsAFailure)
