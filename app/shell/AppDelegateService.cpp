@@ -245,6 +245,12 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
     }
     if (!m_pendingSignIn.isPending()) {
         m_logService->info(QStringLiteral("A sign-in callback was ignored: no sign-in was started from Orvel"), true, {});
+        // Signed in, the user who signed in in the browser again sees why
+        // nothing changed, and the account's list that a sign-in would show.
+        if (m_userStore->isLoggedIn()) {
+            m_userNotifications->showNotification(NotificationType::Kind::alreadySignedIn);
+            showPopover();
+        }
         return;
     }
     if (m_userStore->isLoggedIn() && m_userStore->authToken() != key) {

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 20> kindTexts{{
+constexpr std::array<KindTexts, 21> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -53,6 +53,8 @@ constexpr std::array<KindTexts, 20> kindTexts{{
     {Kind::recordingUnderway, "usernotificationtitle_recordingUnderway", "usernotificationsubtitle_recordingUnderway",
      std::nullopt},
     {Kind::recordingFinishing, "usernotificationtitle_recordingFinishing", "usernotificationsubtitle_recordingFinishing",
+     std::nullopt},
+    {Kind::alreadySignedIn, "usernotificationtitle_alreadySignedIn", "usernotificationsubtitle_alreadySignedIn",
      std::nullopt},
 }};
 

@@ -41,6 +41,8 @@ public:
         // A capture was asked for while a stopped recording's movie is being
         // finished.
         recordingFinishing,
+        // A sign-in link came while signed in, and was not used.
+        alreadySignedIn,
     };
 
     // A kind that carries no values.

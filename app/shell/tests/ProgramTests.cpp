@@ -29,9 +29,12 @@
 #include "Platform/testing/FreshHome.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -62,6 +65,19 @@ QStringList mappedFiles(qint64 processId)
     }
     paths.removeDuplicates();
     return paths;
+}
+
+// Whether the process still runs; one that ended and waits to be reaped
+// does not.
+bool processRuns(qint64 processId)
+{
+    QFile status(QStringLiteral("/proc/%1/stat").arg(processId));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    // "pid (name) state …": the state follows the name's closing parenthesis.
+    const QByteArray line = status.readAll();
+    const qsizetype nameEnd = line.lastIndexOf(')');
+    return nameEnd >= 0 && line.size() > nameEnd + 2 && line.at(nameEnd + 2) != 'Z';
 }
 
 std::optional<bool> storedAutoLogin()
@@ -388,9 +404,14 @@ TEST(Program, EndingDuringAnUploadWithdrawsItAndAStartMeanwhileRunsOnceItEnded)
                                    std::chrono::seconds(60)))
         << qPrintable(orvel.output());
 
+    const qint64 endingProcess = orvel.processId();
     orvel.terminate();
     ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The program ends: cancelling 1 uploads"))) << qPrintable(orvel.output());
     OrvelProcess next(desktop, {QStringLiteral("--autostart")}, toTheService);
+    // Not beside what is left of the ending program: its threads still at
+    // work and its files go with its process.
+    ASSERT_TRUE(next.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(next.output());
+    EXPECT_FALSE(processRuns(endingProcess)) << "the start ran beside the ending program";
     ASSERT_TRUE(processEventsUntil([&] { return orvel.hasEnded(std::chrono::milliseconds(0)); }, std::chrono::seconds(60)));
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
     const std::optional<testing::LoopbackHttpServer::Request> withdrawal = request("/api/v1/upload/delete");
@@ -400,8 +421,73 @@ TEST(Program, EndingDuringAnUploadWithdrawsItAndAStartMeanwhileRunsOnceItEnded)
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 
     // The start made while it ended runs now, as the one instance.
-    EXPECT_TRUE(next.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(next.output());
     EXPECT_FALSE(next.hasEnded(std::chrono::milliseconds(0))) << qPrintable(next.output());
+    next.terminate();
+    EXPECT_EQ(next.waitForExit(), 0) << qPrintable(next.output());
+    EXPECT_TRUE(sanitizerClean(next.output())) << qPrintable(next.output());
+}
+
+// The files under a folder, its subfolders' included.
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    for (QDirIterator found(folder, QDir::Files, QDirIterator::Subdirectories); found.hasNext();)
+        files.append(found.next());
+    return files;
+}
+
+// The files that the log names as left out of a share by the program's end.
+qsizetype filesLeftOutOfAShare(const QString& output)
+{
+    qsizetype named = 0;
+    for (const QString& line : output.split(u'\n')) {
+        if (line.contains(QStringLiteral("Share extension: Orvel ended before it took in")))
+            named += line.count(QStringLiteral(".png\""));
+    }
+    return named;
+}
+
+// The program is asked to end (SIGTERM, as the session does; Quit takes the
+// same road) while files handed over for sharing are still being taken in:
+// it ends cleanly once they have reached its inbox (or, past its bound, names
+// those it did not take in), and the next start takes into the library what
+// this one no longer did. None is lost without a word, and no staged copy is
+// left behind.
+TEST(Program, EndingWhileSharedFilesAreTakenInLosesNoneOfThem)
+{
+    const testing::FreshHome home;
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    const QDir pictures(QDir::home().filePath(QStringLiteral("holiday")));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    QStringList shared;
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int number = 0; number < 300; ++number) {
+        picture.fill(QColor::fromHsv(number % 360, 200, 200));
+        shared.append(pictures.filePath(QStringLiteral("beach %1.png").arg(number)));
+        ASSERT_TRUE(picture.save(shared.constLast()));
+    }
+    const QString staging = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(QStringLiteral("orvel/share"));
+    const QString inbox = FileStorage().sharedStorageLibrary()->toLocalFile();
+    const QString library = DirectoriesManager().orvelUserFilesDirectory().value().toLocalFile();
+
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(orvel.output());
+    const LaterStart sharing = startLater(desktop, QStringList{QStringLiteral("--share")} + shared);
+    ASSERT_EQ(sharing.exitCode, 0) << qPrintable(sharing.errors);
+    ASSERT_TRUE(processEventsUntil([&] { return !filesUnder(staging).isEmpty(); }, std::chrono::seconds(60))) << qPrintable(orvel.output());
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(std::chrono::seconds(120)), 0) << qPrintable(orvel.output());
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+    EXPECT_TRUE(filesUnder(staging).isEmpty()) << qPrintable(filesUnder(staging).join(u'\n'));
+    const qsizetype leftOut = filesLeftOutOfAShare(orvel.output());
+    EXPECT_EQ(filesUnder(inbox).size() + filesUnder(library).size() + leftOut, shared.size()) << qPrintable(orvel.output());
+
+    OrvelProcess next(desktop, {QStringLiteral("--autostart")});
+    EXPECT_TRUE(processEventsUntil([&] { return filesUnder(library).size() + leftOut == shared.size() && filesUnder(inbox).isEmpty(); },
+                                   std::chrono::seconds(180)))
+        << filesUnder(library).size() << " in the library, " << filesUnder(inbox).size() << " in the inbox\n"
+        << qPrintable(next.output());
     next.terminate();
     EXPECT_EQ(next.waitForExit(), 0) << qPrintable(next.output());
     EXPECT_TRUE(sanitizerClean(next.output())) << qPrintable(next.output());
@@ -639,6 +725,35 @@ TEST_F(RunningInstanceTest, TheSignInKeyShowsInNoOutputLogLineOrNotification)
     EXPECT_FALSE(told.contains(key)) << told.toStdString();
     for (const testing::NotifyCall& call : notifications.calls())
         EXPECT_FALSE((call.summary + call.body + QStringList(call.hints.values()).join(' ')).contains(key));
+}
+
+// Signed in, a sign-in link (the user signed in in the browser again) changes
+// nothing, but the user hears why, and sees the account's list as a sign-in
+// shows it.
+TEST_F(RunningInstanceTest, ASignInLinkWhileSignedInChangesNothingAndSaysSo)
+{
+    const testing::NotificationBusMonitor notifications(m_bus.address());
+    ASSERT_TRUE(notifications.isReady());
+    m_delegate->appDelegateService().openLoginPage();
+    callBack(QStringLiteral("abc"));
+    ASSERT_EQ(userStore().authToken(), QStringLiteral("abc"));
+    PopoverWindow& popover = m_delegate->appDelegateService().popover();
+    m_delegate->appDelegateService().closePopover();
+    ASSERT_TRUE(processEventsUntil([&] { return !popover.isShown(); }));
+    const auto toldAlreadySignedIn = [&] {
+        const QList<testing::NotifyCall> calls = notifications.calls();
+        return std::any_of(calls.begin(), calls.end(), [](const testing::NotifyCall& call) {
+            return call.summary == QStringLiteral("Orvel is already signed in");
+        });
+    };
+    EXPECT_FALSE(toldAlreadySignedIn());
+
+    callBack(QStringLiteral("xyz"));
+    EXPECT_EQ(userStore().authToken(), QStringLiteral("abc"));
+    EXPECT_TRUE(processEventsUntil(toldAlreadySignedIn)) << "told calls: " << notifications.calls().size();
+    EXPECT_TRUE(popover.isShown());
+    EXPECT_NE(qobject_cast<MenuBarViewController*>(popover.content()), nullptr);
+    EXPECT_TRUE(m_alerts->errors.isEmpty());
 }
 
 TEST_F(RunningInstanceTest, FilesSharedFromALaterStartReachTheLibrarysInbox)
