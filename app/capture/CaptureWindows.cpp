@@ -30,8 +30,12 @@
 #include "Platform/display/Compositing.h"
 #include "Platform/input/KeyboardGrabber.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -70,6 +74,43 @@ void keepAboveOthers(QWidget* window, QWidget* overlay, bool floating)
     SceneOverlay::belongTo(window, overlay);
     if (wasVisible)
         window->show();
+}
+
+// The application's dialogs on the screen now.
+QList<QDialog*> shownDialogs()
+{
+    QList<QDialog*> dialogs;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialogs.append(dialog);
+    }
+    return dialogs;
+}
+
+// Puts the alert where it covers none of the scene's controls: above them,
+// else below them, centred on them and on their screen. Where neither fits
+// (a selection of the whole screen), it stays where it opened. Its window
+// manager's title bar is allowed for while it has none yet.
+void placeClearOf(QDialog& alert, const QRect& controls)
+{
+    QScreen* screen = QGuiApplication::screenAt(controls.center());
+    if (!screen)
+        return;
+    constexpr int gap = 12;
+    const QRect available = screen->availableGeometry();
+    const int titleBar = alert.frameGeometry() == alert.geometry()
+                             ? alert.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &alert)
+                             : 0;
+    const QSize size = alert.frameGeometry().size() + QSize(0, titleBar);
+    const int x = std::clamp(controls.center().x() - size.width() / 2, available.left(),
+                             std::max(available.left(), available.right() + 1 - size.width()));
+    for (const int y : {controls.top() - gap - size.height(), controls.bottom() + 1 + gap}) {
+        const QRect place(QPoint(x, y), size);
+        if (available.contains(place)) {
+            alert.move(place.topLeft());
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -444,6 +485,25 @@ void CaptureWindows::applyWindowLevels()
     }
 }
 
+QRect CaptureWindows::controlsFrame() const
+{
+    QRect frame;
+    if (m_selectionController)
+        frame = m_scene.framesManager().captureFrame().toAlignedRect();
+    const std::initializer_list<QWidget*> controls = {
+        m_toolbarWindowController ? m_toolbarWindowController->window() : nullptr,
+        m_selectionHeaderWindowController ? m_selectionHeaderWindowController->window() : nullptr,
+        m_sizeControlWindowController ? m_sizeControlWindowController->window() : nullptr,
+        m_ocrToolbarWindowController ? m_ocrToolbarWindowController->window() : nullptr,
+        m_embeddedToolbarWindowController ? m_embeddedToolbarWindowController->window() : nullptr,
+    };
+    for (QWidget* window : controls) {
+        if (window && window->isVisible())
+            frame |= window->frameGeometry();
+    }
+    return frame;
+}
+
 void CaptureWindows::setFloating(bool floating)
 {
     // While an alert is up the windows stay under it, whatever else asks.
@@ -458,7 +518,18 @@ void CaptureWindows::runBelowAlert(const std::function<void()>& opening)
     releaseKeyboard();
     ++m_alertsShown;
     setFloating(false);
-    OpenAlerts::afterAnswers(opening, this, [this, wantedKeyboard] {
+    // The alert comes beside the selection and its controls rather than
+    // over them, where the window manager would centre it.
+    const auto openingClearOfTheControls = [this, &opening] {
+        const QList<QDialog*> before = shownDialogs();
+        opening();
+        const QRect controls = controlsFrame();
+        for (QDialog* alert : shownDialogs()) {
+            if (!before.contains(alert) && !controls.isEmpty())
+                placeClearOf(*alert, controls);
+        }
+    };
+    OpenAlerts::afterAnswers(openingClearOfTheControls, this, [this, wantedKeyboard] {
         --m_alertsShown;
         setFloating(true);
         if (wantedKeyboard && m_selectionController)

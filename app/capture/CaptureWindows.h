@@ -100,6 +100,9 @@ public:
     // Runs `opening`, which opens alerts, with the scene's windows below
     // them, and puts the windows back on top once those alerts are answered.
     void runBelowAlert(const std::function<void()>& opening);
+    // Where the selection and the controls around it lie on the screen
+    // (global coordinates); empty without a selection.
+    QRect controlsFrame() const;
 
     // Passes annotating on or off to the overlay and the annotation layer.
     void applyAnnotationMode(bool enabled, AnnotationMode mode);

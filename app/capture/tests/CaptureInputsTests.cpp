@@ -432,6 +432,38 @@ INSTANTIATE_TEST_SUITE_P(CaptureInputs, DeniedDeviceTest,
                              return std::string(testCase.param == CaptureDeviceType::video ? "camera" : "microphone");
                          });
 
+// An alert the scene opens over its windows comes beside the selection and
+// its controls, where it covers neither, rather than at the screen's centre
+// over a selection in the middle of the screen and its toolbar.
+TEST_F(CaptureInputsTest, AnAlertOfTheSceneCoversNeitherTheSelectionNorItsToolbar)
+{
+    const QRect screenArea = screen().geometry();
+    const QRectF area(QRectF(screenArea).center() - QPointF(200, 100), QSizeF(400, 200));
+    showSelection(area);
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    QWidget* toolbar = scene->windows().toolbarWindowController()->window();
+    ASSERT_TRUE(testing::waitUntilPlaced(*toolbar->windowHandle()));
+    const QRect controls = scene->windows().controlsFrame();
+    ASSERT_TRUE(controls.contains(toolbar->frameGeometry()));
+
+    std::optional<QRect> placed;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        QMessageBox* alert = testing::shownAlert();
+        if (!alert || !testing::waitUntilPlaced(*alert->windowHandle()))
+            return;
+        placed = alert->frameGeometry();
+        alert->buttons().front()->click();
+    });
+    closer.start(20);
+    scene->inputs().handleDevicePermission(CaptureDeviceType::video, false);
+    ASSERT_TRUE(waitFor([&] { return placed.has_value() && scene->windows().isFloating(); }));
+
+    EXPECT_FALSE(placed->intersects(controls)) << "the alert covers the selection or its controls";
+    EXPECT_FALSE(placed->intersects(toolbar->frameGeometry()));
+    EXPECT_TRUE(screenArea.contains(*placed));
+}
+
 TEST_F(CaptureInputsTest, PermissionPromptsLowerTheWindowsUntilTheAnswer)
 {
     scene->inputs().devicePermissionRequestDidStart();
