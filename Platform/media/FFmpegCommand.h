@@ -28,6 +28,8 @@ struct FFmpegExecutionResult {
     FFmpegReturnCode returnCode;
     // The error lines of a failed run, one a line; empty otherwise.
     QString failStackTrace;
+    // Whether the run failed because its output's disk had no room left.
+    bool diskFull = false;
 };
 
 // A run in progress. Cancelling stops it soon after; it then ends with the

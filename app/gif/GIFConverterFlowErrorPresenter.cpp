@@ -6,8 +6,10 @@ namespace orvel {
 
 void GIFConverterFlowErrorPresenter::presentConversionError(const GIFGeneratorError& error, AlertAnswered answered)
 {
+    // Trying again as it is would fail again on a full disk: the user makes room first.
     const DetailedAlert alert{
-        Strings::text(QStringLiteral("gif_conversion_failed_title")),
+        Strings::text(error.kind() == GIFGeneratorError::Kind::diskFull ? QStringLiteral("gif_conversion_disk_full_title")
+                                                                         : QStringLiteral("gif_conversion_failed_title")),
         Strings::text(QStringLiteral("gif_conversion_try_again_btn")),
         Strings::text(QStringLiteral("gif_conversion_cancel_btn")),
         Strings::text(QStringLiteral("gif_conversion_show_more_btn")),

@@ -81,7 +81,8 @@ void GIFGenerator::execute(const QStringList& arguments)
                     delegate->gifGeneratorDidFinish(url);
             });
         } else if (result.returnCode.isValueError()) {
-            generator->report(GIFGeneratorError::ffmpegError(result.failStackTrace));
+            generator->report(result.diskFull ? GIFGeneratorError::diskFull(result.failStackTrace)
+                                              : GIFGeneratorError::ffmpegError(result.failStackTrace));
         } else {
             generator->report(GIFGeneratorError::cancelled());
         }

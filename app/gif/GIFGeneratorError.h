@@ -17,9 +17,12 @@ public:
         undefinedResult,
         // The conversion was cancelled before it ended.
         cancelled,
+        // FFmpeg found no room left for the GIF on its disk; carries its lines too.
+        diskFull,
     };
 
     static GIFGeneratorError ffmpegError(std::optional<QString> descriptionText);
+    static GIFGeneratorError diskFull(QString descriptionText);
     static GIFGeneratorError videoFileIsAbsent() { return GIFGeneratorError(Kind::videoFileIsAbsent); }
     static GIFGeneratorError cantLoadVideoFileTracks() { return GIFGeneratorError(Kind::cantLoadVideoFileTracks); }
     static GIFGeneratorError undefinedResult() { return GIFGeneratorError(Kind::undefinedResult); }

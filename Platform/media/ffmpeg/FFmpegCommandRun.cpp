@@ -126,7 +126,8 @@ void FFmpegCommandRun::run()
         code = execute(route);
     }
     if (m_callbacks.completion)
-        m_callbacks.completion(FFmpegExecutionResult{code, code.isValueError() ? m_failStackTrace : QString()});
+        m_callbacks.completion(FFmpegExecutionResult{code, code.isValueError() ? m_failStackTrace : QString(),
+                                                     code.isValueError() && m_diskFull});
     // What the callbacks hold may hold this run in turn.
     m_callbacks = {};
     RunningRuns::shared().remove(shared_from_this());
@@ -166,15 +167,18 @@ FFmpegReturnCode FFmpegCommandRun::execute(FFmpegLogRoute& route)
         file.cancelWriting();
         return FFmpegReturnCode{FFmpegReturnCode::cancelValue};
     }
+    // The file tells a full disk as a want of resources.
     if (!converted) {
         if (file.error() != QFileDevice::NoError)
             fail(QStringLiteral("Error writing %1: %2").arg(command->output, file.errorString()));
+        m_diskFull = transcoder.ranOutOfSpace() || file.error() == QFileDevice::ResourceError;
         file.cancelWriting();
         return FFmpegReturnCode{kFailure};
     }
     progress.print();
     if (!file.commit()) {
         fail(QStringLiteral("Error writing %1: %2").arg(command->output, file.errorString()));
+        m_diskFull = file.error() == QFileDevice::ResourceError;
         return FFmpegReturnCode{kFailure};
     }
     return FFmpegReturnCode{FFmpegReturnCode::successValue};

@@ -38,6 +38,7 @@ private:
     std::atomic<bool> m_cancelled = false;
     std::mutex m_tellMutex;
     QString m_failStackTrace;
+    bool m_diskFull = false;
 };
 
 } // namespace orvel

@@ -117,6 +117,7 @@ bool GIFTranscoder::failed(int status, const char* doing)
 {
     if (status >= 0)
         return false;
+    m_ranOutOfSpace = m_ranOutOfSpace || status == AVERROR(ENOSPC) || status == AVERROR(EDQUOT);
     if (!m_cancelled)
         m_fail(QStringLiteral("Error %1: %2").arg(QLatin1String(doing), ffmpegErrorText(status)));
     return true;

@@ -63,6 +63,8 @@ public:
     bool openOutput(QSaveFile& file);
     bool transcode();
     bool finishOutput();
+    // Whether a step failed because the disk had no room left.
+    bool ranOutOfSpace() const { return m_ranOutOfSpace; }
 
 private:
     struct OutputFreer {
@@ -84,6 +86,7 @@ private:
     FFmpegLogRoute& m_log;
     FFmpegProgressLines& m_progress;
     std::function<void(const QString&)> m_fail;
+    bool m_ranOutOfSpace = false;
     FFmpegInput m_input;
     AVStream* m_stream = nullptr;
     FFmpegCodec m_decoder;

@@ -171,6 +171,7 @@ TEST_F(FFmpegCommand, AnyOtherCommandFailsWithItsReasonAndWritesNothing)
         const FFmpegExecutionResult result = run.waitForResult();
 
         EXPECT_TRUE(result.returnCode.isValueError()) << testCase.reason;
+        EXPECT_FALSE(result.diskFull) << testCase.reason;
         EXPECT_TRUE(result.failStackTrace.contains(QLatin1String(testCase.reason)))
             << testCase.reason << ": " << result.failStackTrace.toStdString();
         EXPECT_EQ(orvel::testing::folderEntries(m_outputs), QStringList()) << testCase.reason;
@@ -193,6 +194,7 @@ TEST_F(FFmpegCommand, OnAFullDiskTheRunSaysSoAndLeavesNothing)
     const FFmpegExecutionResult result = run.waitForResult();
 
     EXPECT_TRUE(result.returnCode.isValueError());
+    EXPECT_TRUE(result.diskFull);
     EXPECT_TRUE(result.failStackTrace.contains(QLatin1String("No space left on device"))) << result.failStackTrace.toStdString();
     EXPECT_FALSE(result.failStackTrace.contains(QLatin1String("Input/output error"))) << result.failStackTrace.toStdString();
     EXPECT_EQ(orvel::testing::folderEntries(folder), before);
