@@ -22,8 +22,9 @@ class ScreenCaptureScene;
 class RecordingBeforeQuit final : public QObject {
 public:
     // Long enough to rewrite and move a long recording, short of the time a
-    // session's end gives a program before it kills it.
-    static constexpr std::chrono::seconds kFinishBound{15};
+    // session's end gives a program before it kills it, and leaving the
+    // program's last steps their time within its end's deadline (EndDeadline.h).
+    static constexpr std::chrono::seconds kFinishBound{12};
 
     // The scene, or null while none was made.
     using SceneLookup = std::function<ScreenCaptureScene*()>;

@@ -1,5 +1,6 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/ApplicationServices.h"
+#include "app/shell/EndDeadline.h"
 #include "app/shell/FirstQuitRequest.h"
 #include "app/shell/HandOverFailure.h"
 #include "app/shell/LaunchArguments.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv)
         // From the first request to end on, a start waits for this one's end
         // and runs itself, also while the last work holds the request back.
         const FirstQuitRequest leaveAtQuit([&instance] { instance.leave(); });
+        // The end is bounded from the first request on.
+        const FirstQuitRequest endInTime([] { EndDeadline::arm(); });
         QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate,
                          [&delegate](const QStringList& forwarded) {
                              delegate.handleArguments(LaunchArguments::parse(forwarded, QDir::rootPath()));
