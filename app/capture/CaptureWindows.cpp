@@ -495,7 +495,9 @@ QRect CaptureWindows::controlsFrame() const
         m_selectionHeaderWindowController ? m_selectionHeaderWindowController->window() : nullptr,
         m_sizeControlWindowController ? m_sizeControlWindowController->window() : nullptr,
         m_ocrToolbarWindowController ? m_ocrToolbarWindowController->window() : nullptr,
-        m_embeddedToolbarWindowController ? m_embeddedToolbarWindowController->window() : nullptr,
+        // Its window stays mapped, faded out, while the bottom toolbar serves.
+        m_embeddedToolbarWindowController && shouldEmbedToolbar() ? m_embeddedToolbarWindowController->window()
+                                                                  : nullptr,
     };
     for (QWidget* window : controls) {
         if (window && window->isVisible())
