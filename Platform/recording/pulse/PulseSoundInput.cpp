@@ -23,8 +23,11 @@ constexpr int kSamplesPerFragment = kSampleRate / 50;
 // still answers: longer than the fragments, shorter than the bound, and at
 // most one question at a time.
 constexpr pa_usec_t kAskAfter = PA_USEC_PER_SEC;
-// How often a silent source's silence is given.
+// How often a silent source's silence is given, and how far behind the
+// moment: a block of the longest a source hands over (two seconds) that
+// comes when the source speaks again then lies after that silence, not over it.
 constexpr pa_usec_t kSilenceStep = PA_USEC_PER_SEC / 10;
+constexpr HostTime kSilenceBehind = std::chrono::seconds(2);
 // A block of seconds comes in pieces a few milliseconds apart; sound that
 // follows within this belongs to the same read, as long as the read has not
 // waited the longest.
@@ -227,7 +230,7 @@ PulseSoundInput::Quiet PulseSoundInput::whileQuiet()
     // A source that gives nothing while its server answers (a pipe whose
     // writer says nothing) is silent; the recording goes on with that silence.
     const bool silent = now >= m_lastSoundAt + kAnswerBound;
-    if (silent && hostClockNow() - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
+    if (silent && hostClockNow() - kSilenceBehind - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
         return Quiet::giveSilence;
     if (!m_question && now >= std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter) {
         m_question = pa_context_get_server_info(
@@ -287,9 +290,20 @@ void PulseSoundInput::takeTheBlocksOtherPieces(QByteArray& samples)
     }
 }
 
-QByteArray PulseSoundInput::silenceUpToNow() const
+QByteArray PulseSoundInput::silenceSoFar() const
 {
-    const HostTime silent = hostClockNow() - m_timeLine.end().value_or(m_readyAt);
+    return silenceUpTo(hostClockNow() - kSilenceBehind);
+}
+
+QByteArray PulseSoundInput::silenceBefore(const QByteArray& sound) const
+{
+    const qsizetype samples = sound.size() / kBytesPerSample;
+    return silenceUpTo(hostClockNow() - HostTime(std::int64_t(samples) * 1'000'000'000 / kSampleRate));
+}
+
+QByteArray PulseSoundInput::silenceUpTo(HostTime end) const
+{
+    const HostTime silent = end - m_timeLine.end().value_or(m_readyAt);
     const qsizetype samples = qsizetype(silent.count() * kSampleRate / 1'000'000'000);
     return QByteArray(std::max<qsizetype>(samples, 0) * kBytesPerSample, '\0');
 }
@@ -308,6 +322,9 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             if (!buffer.samples.isEmpty()) {
                 takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();
+                // The silence given runs on up to the sound the source gives again.
+                if (std::exchange(m_givingSilence, false))
+                    buffer.samples = silenceBefore(buffer.samples) + buffer.samples;
                 break;
             }
             const Quiet quiet = whileQuiet();
@@ -318,7 +335,8 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
                          .arg(MicrophoneError::answerBound.count())});
             }
             if (quiet == Quiet::giveSilence) {
-                buffer.samples = silenceUpToNow();
+                buffer.samples = silenceSoFar();
+                m_givingSilence = true;
                 break;
             }
             pa_threaded_mainloop_wait(m_loop);

@@ -73,8 +73,11 @@ private:
     bool questionAnswered();
     // With the main loop locked: has the reader woken at the time.
     void wakeReaderAt(pa_usec_t time);
-    // Silence from where the sound placed so far ends up to now.
-    QByteArray silenceUpToNow() const;
+    // Silence from where the sound placed so far ends up to a moment ago;
+    // up to where sound just read began; up to the time.
+    QByteArray silenceSoFar() const;
+    QByteArray silenceBefore(const QByteArray& sound) const;
+    QByteArray silenceUpTo(HostTime end) const;
 
     ModuleObject m_counted;
     QString m_sourceName;
@@ -97,6 +100,8 @@ private:
     pa_time_event* m_quietTimer = nullptr;
     // Where the samples begin while none has been placed: the stream's start.
     HostTime m_readyAt {};
+    // Whether the reads give a silent source's silence.
+    bool m_givingSilence = false;
     SampleTimeLine m_timeLine;
 };
 

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -324,11 +325,22 @@ struct HeardBuffers {
     }
 };
 
+// The first sample that sounds; the count of samples when none does.
+qsizetype firstSoundingSample(const AudioBuffer& buffer)
+{
+    const qsizetype count = buffer.samples.size() / qsizetype(sizeof(float));
+    for (qsizetype index = 0; index < count; ++index) {
+        float sample = 0;
+        std::memcpy(&sample, buffer.samples.constData() + index * qsizetype(sizeof(float)), sizeof(float));
+        if (sample != 0.0f)
+            return index;
+    }
+    return count;
+}
+
 bool isSilent(const AudioBuffer& buffer)
 {
-    const auto* samples = reinterpret_cast<const float*>(buffer.samples.constData());
-    return std::all_of(samples, samples + buffer.samples.size() / qsizetype(sizeof(float)),
-                       [](float sample) { return sample == 0.0f; });
+    return firstSoundingSample(buffer) * qsizetype(sizeof(float)) == buffer.samples.size();
 }
 
 // A program that hands its sound over in blocks writes a block at once, and
@@ -362,7 +374,8 @@ TEST(MicrophoneSourceTest, RealTimeABlockThatComesInPiecesIsReadWholeAfterTheOne
 // A source that gives nothing while its sound server answers (a pipe whose
 // writer is silent) is silent, not gone: past the bound the microphone gives
 // silence as time passes instead of stopping, and the sound that comes then
-// lies where it was heard, after the silence, not where the silence began.
+// lies where it was heard, after the silence and not over it, not where the
+// silence began.
 TEST(MicrophoneSourceTest, RealTimeASourceThatGivesNothingWhileTheServerAnswersIsSilence)
 {
     testing::PrivateSoundServer sound;
@@ -387,10 +400,16 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesNothingWhileTheServerAnswersI
     const auto tone = std::find_if(heard.buffers.begin(), heard.buffers.end(),
                                    [](const AudioBuffer& buffer) { return !isSilent(buffer); });
     ASSERT_NE(tone, heard.buffers.end());
+    ASSERT_NE(tone, heard.buffers.begin());
     EXPECT_GE(heard.buffers.front().presentationTime, opening) << "silence from before the opening";
-    // Heard over the half second before it was written, at the latest when it came.
-    EXPECT_GE(tone->presentationTime, toneWritten - 500ms - 100ms);
-    EXPECT_LE(tone->presentationTime, heard.deliveredAt[std::size_t(tone - heard.buffers.begin())]);
+    // The silence runs on up to the tone, which was heard over the half
+    // second before it was written, at the latest when it came.
+    const AudioBuffer& silence = *std::prev(tone);
+    EXPECT_LE(std::chrono::abs(tone->presentationTime - (silence.presentationTime + silence.length())), 20ms);
+    const HostTime toneBegins =
+        tone->presentationTime + HostTime(std::int64_t(firstSoundingSample(*tone)) * 1'000'000'000 / tone->sampleRate);
+    EXPECT_GE(toneBegins, toneWritten - 500ms - 100ms);
+    EXPECT_LE(toneBegins, heard.deliveredAt[std::size_t(tone - heard.buffers.begin())]);
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
