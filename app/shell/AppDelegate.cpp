@@ -1,4 +1,5 @@
 #include "app/shell/AppDelegate.h"
+#include "app/shell/FirstQuitRequest.h"
 #include "app/shell/RecordingBeforeQuit.h"
 #include "app/shell/SettingsNotSaved.h"
 
@@ -27,6 +28,9 @@ AppDelegate::AppDelegate()
     new RecordingBeforeQuit(
         [this] { return m_appDelegateService ? m_appDelegateService->screenshotControllerIfMade() : nullptr; },
         RecordingBeforeQuit::kFinishBound, this);
+    // After the recording's watch, so that the request is seen as it comes,
+    // before that watch holds it back.
+    new FirstQuitRequest([this] { m_askedToEndAt = std::chrono::steady_clock::now(); }, this);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -77,9 +81,10 @@ void AppDelegate::applicationWillTerminate()
 {
     appDelegateService().applicationWillTerminate();
     // The files handed over for sharing reach the inbox before Qt goes (up to
-    // a bound, past which those left out are named in the log), from where
-    // the next start takes in what this one no longer does.
-    ShareIntake::finishBeforeQuit();
+    // a bound from the request to end, past which those left out are named
+    // in the log), from where the next start takes in what this one no
+    // longer does.
+    ShareIntake::finishBeforeQuit(m_askedToEndAt.value_or(std::chrono::steady_clock::now()) + ShareIntake::quitBound);
 }
 
 void AppDelegate::handleArguments(const LaunchArguments& arguments)

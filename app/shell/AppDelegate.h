@@ -13,7 +13,9 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 
 namespace orvel {
 
@@ -54,6 +56,8 @@ private:
     LazyInjected<UserNotificationsService> m_userNotifications{QStringLiteral("userNotificationsService")};
     std::unique_ptr<SharedFilesHandler> m_sharedFilesHandler;
     std::unique_ptr<AppDelegateService> m_appDelegateService;
+    // When the program was first asked to end; none before.
+    std::optional<std::chrono::steady_clock::time_point> m_askedToEndAt;
 };
 
 } // namespace orvel

@@ -11,9 +11,9 @@ void ShareIntake::share(const QStringList& fileReferences, std::function<void(co
     ShareViewModel::create()->takeIn(request);
 }
 
-void ShareIntake::finishBeforeQuit(std::chrono::milliseconds bound)
+void ShareIntake::finishBeforeQuit(std::chrono::steady_clock::time_point deadline)
 {
-    ShareViewModel::finishQueuedWork(bound);
+    ShareViewModel::finishQueuedWork(deadline);
 }
 
 } // namespace orvel

@@ -16,17 +16,18 @@ class ShareIntake {
 public:
     ShareIntake() = delete;
 
-    // As long as the program's end waits for shares to reach the exchange
-    // folder: a recording's finish is given as long.
-    static constexpr std::chrono::seconds quitBound{15};
+    // How long after the request to end the program its end waits for
+    // shares to reach the exchange folder, as long as a recording's finish,
+    // leaving the rest of the end its time.
+    static constexpr std::chrono::seconds quitBound{12};
 
     static void share(const QStringList& fileReferences, std::function<void(const ShareRequest::Outcome&)> finished);
     // Waits until every share made so far has reached the exchange folder,
     // from where the library takes it in, at the next start if not before.
-    // Past the bound the intake stops after the file it is on and names in
-    // the log the files it did not take in. Main thread, once no more shares
-    // come, while the application object stands.
-    static void finishBeforeQuit(std::chrono::milliseconds bound = quitBound);
+    // Past the deadline the intake stops after the file it is on and names
+    // in the log the files it did not take in. Main thread, once no more
+    // shares come, while the application object stands.
+    static void finishBeforeQuit(std::chrono::steady_clock::time_point deadline);
 };
 
 } // namespace orvel

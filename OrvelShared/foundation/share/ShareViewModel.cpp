@@ -140,7 +140,7 @@ void ShareViewModel::takeIn(const std::shared_ptr<ShareRequest>& request)
     });
 }
 
-void ShareViewModel::finishQueuedWork(std::chrono::milliseconds bound)
+void ShareViewModel::finishQueuedWork(std::chrono::steady_clock::time_point deadline)
 {
     const auto barrier = std::make_shared<QueueBarrier>();
     shareQueue().async([barrier] {
@@ -149,7 +149,7 @@ void ShareViewModel::finishQueuedWork(std::chrono::milliseconds bound)
         barrier->condition.notify_all();
     });
     std::unique_lock lock(barrier->mutex);
-    if (barrier->condition.wait_for(lock, bound, [&] { return barrier->reached; }))
+    if (barrier->condition.wait_until(lock, deadline, [&] { return barrier->reached; }))
         return;
     // The work before the barrier stops after the file it is on.
     intakeEnding() = true;

@@ -59,11 +59,11 @@ public:
 
     // Waits until the work given to the background queue so far has run, so
     // that the shares the program took reach the exchange folder before it
-    // ends; for the bound at most: then that work stops after the file it is
-    // on, and each request it cuts short names the files it did not take in,
-    // on a line of its own too, and is cancelled. While the application
-    // object stands: once it has gone, work not begun is dropped.
-    static void finishQueuedWork(std::chrono::milliseconds bound);
+    // ends; until the deadline at most: then that work stops after the file
+    // it is on, and each request it cuts short names the files it did not
+    // take in, on a line of its own too, and is cancelled. While the
+    // application object stands: once it has gone, work not begun is dropped.
+    static void finishQueuedWork(std::chrono::steady_clock::time_point deadline);
 
 private:
     ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage, UniqueNamesGenerator uniqueNamesGenerator);

@@ -484,6 +484,7 @@ TEST(Program, EndingWhileSharedFilesAreTakenInLosesNoneOfThem)
     EXPECT_EQ(filesUnder(inbox).size() + filesUnder(library).size() + leftOut, shared.size()) << qPrintable(orvel.output());
 
     OrvelProcess next(desktop, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(next.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(next.output());
     EXPECT_TRUE(processEventsUntil([&] { return filesUnder(library).size() + leftOut == shared.size() && filesUnder(inbox).isEmpty(); },
                                    std::chrono::seconds(180)))
         << filesUnder(library).size() << " in the library, " << filesUnder(inbox).size() << " in the inbox\n"

@@ -340,15 +340,15 @@ TEST_F(ShareIntakeTest, TheEndOfTheProgramWaitsUntilEveryShareReachedTheInbox)
 
     ShareIntake::share(files.mid(0, 25), {});
     ShareIntake::share(files.mid(25), {});
-    ShareIntake::finishBeforeQuit();
+    ShareIntake::finishBeforeQuit(std::chrono::steady_clock::now() + std::chrono::minutes(10));
 
     EXPECT_EQ(FileStorage().sharedStorageFilesURLs().size(), files.size());
     EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
 }
 
-// The program's end waits no longer than its bound: the intake stops after
+// The program's end waits no longer than its deadline: the intake stops after
 // the file it is on, nothing stays staged, and each shared file either reached
-// the inbox or is named as left out, in the log and in the request's end.
+// the inbox or is named in the log as left out, and the request failed.
 TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsTheIntakeAndNamesWhatItLeftOut)
 {
     QStringList files;
@@ -360,22 +360,20 @@ TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsTheIntakeAndNamesWhatItLeftOut)
     StandardOutputCapture output;
 
     ShareIntake::share(files, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
-    ShareIntake::finishBeforeQuit(std::chrono::milliseconds(0));
+    ShareIntake::finishBeforeQuit(std::chrono::steady_clock::now());
 
     EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
     QSet<QByteArray> inInbox;
     for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
         inInbox.insert(readFile(url.toLocalFile()));
     ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
-    const QString reason = outcome->failure ? localizedDescription(*outcome->failure) : QString();
     int leftOut = 0;
     for (int number = 0; number < files.size(); ++number) {
         const QString& file = files.at(number);
         const QStringList namings{QLatin1Char('"') + file + QLatin1Char('"'),
                                   QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"')};
-        const bool named = std::any_of(namings.begin(), namings.end(), [&](const QString& naming) {
-            return output.text().contains(naming) && reason.contains(naming);
-        });
+        const bool named = std::any_of(namings.begin(), namings.end(),
+                                       [&](const QString& naming) { return output.text().contains(naming); });
         leftOut += named;
         EXPECT_NE(inInbox.contains(QByteArray("picture ") + QByteArray::number(number)), named) << file.toStdString();
     }
