@@ -383,6 +383,67 @@ TEST_F(SceneRecordingTest, ADiskThatFillsStopsTheRecordingAndSaysWhereItsMovieIs
     EXPECT_EQ(alerts->errors.size(), 1);
 }
 
+// The camera shown in the recording fails while it runs (here it is pulled
+// out): the alert says so in the camera's own words, the overlay goes, and
+// the recording goes on without it, by either recorder, until the user stops
+// it: its picture was part of the recorded screen, so the movie loses
+// nothing that it had. (Made before the tests that hold the sound server
+// still, whose recorder may still be waiting for it when the next one goes.)
+class CameraFailureWhileRecordingTest : public SceneRecordingTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    const testing::ScopedEnvironmentVariable m_recorder{"ORVEL_RECORDER", GetParam()};
+
+    void SetUp() override
+    {
+        SceneRecordingTest::SetUp();
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
+        devices->attached[CaptureDeviceType::video] = {camera};
+        inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
+    }
+};
+
+TEST_P(CameraFailureWhileRecordingTest, IsToldInItsOwnWordsAndTheRecordingGoesOnWithoutTheCamera)
+{
+    using Clock = std::chrono::steady_clock;
+    showSelection(selection);
+    ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
+    scene->actions().recordButtonPressed();
+    const std::chrono::seconds busyMachine(20);
+    ASSERT_TRUE(testing::processEventsUntil(
+        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+
+    cameras->unplugged = true;
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
+        << "the camera's failure is not told";
+    const Clock::time_point told = Clock::now();
+    EXPECT_EQ(alerts->errors, QStringList{QString::fromLatin1(testing::TestPatternFrameSource::unpluggedDescription)});
+    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+    ASSERT_NE(scene->windows().webcamScene(), nullptr);
+    EXPECT_EQ(scene->windows().webcamScene()->webcamView(), nullptr);
+    EXPECT_FALSE(WebcamPicture::shared().placement().has_value()) << "the recorder still draws the camera";
+
+    // The recording runs on until the stop, which ends it as ever: its
+    // movie goes on past the failure to the stop.
+    testing::processEventsFor(std::chrono::milliseconds(1500));
+    const double recordedAfterTheFailure = std::chrono::duration<double>(Clock::now() - told).count();
+    scene->stopScreencast();
+    const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, busyMachine))
+        << qPrintable(alerts->errors.join(u'\n'));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
+    EXPECT_EQ(alerts->errors.size(), 1) << qPrintable(alerts->errors.join(u'\n'));
+    const std::optional<testing::ProbedMovie> probed
+        = testing::probeMovie(QDir(directories->library).filePath(movies().front()));
+    ASSERT_TRUE(probed);
+    // From its first frame, before the failure, to the stop.
+    EXPECT_GT(probed->durationSeconds, recordedAfterTheFailure - 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneRecording, CameraFailureWhileRecordingTest, ::testing::Values("stream", "x11grab"),
+                         [](const ::testing::TestParamInfo<const char*>& recorder) { return std::string(recorder.param); });
+
 // How an input of the running recording goes away.
 enum class Loss {
     soundServerEnds,   // killed or restarted: an unplugged device behind it, or its restart
@@ -483,66 +544,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "The recorded microphone stopped answering: \"Test Microphone\": the sound server gave no sound "
                       "for 5 seconds"}),
     [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
-
-// The camera shown in the recording fails while it runs (here it is pulled
-// out): the alert says so in the camera's own words, the overlay goes, and
-// the recording goes on without it, by either recorder, until the user stops
-// it: its picture was part of the recorded screen, so the movie loses
-// nothing that it had.
-class CameraFailureWhileRecordingTest : public SceneRecordingTest, public ::testing::WithParamInterface<const char*> {
-protected:
-    const testing::ScopedEnvironmentVariable m_recorder{"ORVEL_RECORDER", GetParam()};
-
-    void SetUp() override
-    {
-        SceneRecordingTest::SetUp();
-        inputSettings->setCaptureMode(CaptureModeType::screencast);
-        const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
-        devices->attached[CaptureDeviceType::video] = {camera};
-        inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
-    }
-};
-
-TEST_P(CameraFailureWhileRecordingTest, IsToldInItsOwnWordsAndTheRecordingGoesOnWithoutTheCamera)
-{
-    using Clock = std::chrono::steady_clock;
-    showSelection(selection);
-    ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
-    scene->actions().recordButtonPressed();
-    const std::chrono::seconds busyMachine(20);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
-        << qPrintable(alerts->errors.join(u'\n'));
-
-    cameras->unplugged = true;
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !alerts->errors.isEmpty(); }, busyMachine))
-        << "the camera's failure is not told";
-    const Clock::time_point told = Clock::now();
-    EXPECT_EQ(alerts->errors, QStringList{QString::fromLatin1(testing::TestPatternFrameSource::unpluggedDescription)});
-    EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
-    ASSERT_NE(scene->windows().webcamScene(), nullptr);
-    EXPECT_EQ(scene->windows().webcamScene()->webcamView(), nullptr);
-    EXPECT_FALSE(WebcamPicture::shared().placement().has_value()) << "the recorder still draws the camera";
-
-    // The recording runs on until the stop, which ends it as ever: its
-    // movie goes on past the failure to the stop.
-    testing::processEventsFor(std::chrono::milliseconds(1500));
-    const double recordedAfterTheFailure = std::chrono::duration<double>(Clock::now() - told).count();
-    scene->stopScreencast();
-    const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, busyMachine))
-        << qPrintable(alerts->errors.join(u'\n'));
-    EXPECT_EQ(scene->state(), ScreenCaptureState::hidden);
-    EXPECT_EQ(alerts->errors.size(), 1) << qPrintable(alerts->errors.join(u'\n'));
-    const std::optional<testing::ProbedMovie> probed
-        = testing::probeMovie(QDir(directories->library).filePath(movies().front()));
-    ASSERT_TRUE(probed);
-    // From its first frame, before the failure, to the stop.
-    EXPECT_GT(probed->durationSeconds, recordedAfterTheFailure - 0.1);
-}
-
-INSTANTIATE_TEST_SUITE_P(SceneRecording, CameraFailureWhileRecordingTest, ::testing::Values("stream", "x11grab"),
-                         [](const ::testing::TestParamInfo<const char*>& recorder) { return std::string(recorder.param); });
 
 // The scene holds the keyboard until the recording is on its way; then the
 // recorded programs hear their keys again.
