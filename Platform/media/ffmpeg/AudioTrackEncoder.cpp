@@ -105,7 +105,9 @@ void AudioTrackEncoder::append(const std::uint8_t* const* samples, int sampleCou
         place(converted, count, samplePosition(sinceStart, m_encoder->sample_rate));
     av_freep(&converted[0]);
     av_freep(&converted);
-    encodeUpTo(m_placedEnd, false);
+    // Whole frames are encoded at once: a finish could no longer leave out
+    // what they hold past the end.
+    encodeUpTo(std::min(m_placedEnd, m_end.value_or(m_placedEnd)), false);
 }
 
 void AudioTrackEncoder::place(std::uint8_t** converted, int count, std::int64_t position)
@@ -136,6 +138,11 @@ void AudioTrackEncoder::place(std::uint8_t** converted, int count, std::int64_t 
         planes[channel] = converted[channel] + static_cast<std::ptrdiff_t>(skipped) * bytesPerSample;
     av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(planes), count - skipped);
     m_placedEnd += count - skipped;
+}
+
+void AudioTrackEncoder::endAt(std::chrono::nanoseconds end)
+{
+    m_end = samplePosition(end, m_encoder->sample_rate);
 }
 
 void AudioTrackEncoder::finish(std::chrono::nanoseconds end)

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 struct SwrContext;
 
@@ -34,6 +35,9 @@ public:
     // time line.
     void append(const std::uint8_t* const* samples, int sampleCount, AVSampleFormat format, int sampleRate,
                 int channels, std::chrono::nanoseconds sinceStart);
+    // From now on nothing from the time on is encoded: the end of the movie,
+    // known before the last samples are appended, which may reach past it.
+    void endAt(std::chrono::nanoseconds end);
     // Encodes the samples held, up to the end of the movie; nothing can follow.
     void finish(std::chrono::nanoseconds end);
 
@@ -60,6 +64,8 @@ private:
     // The position after the last sample placed, and of the next one to encode.
     std::int64_t m_placedEnd = 0;
     std::int64_t m_encodedEnd = 0;
+    // The position of the movie's end, once known.
+    std::optional<std::int64_t> m_end;
 };
 
 } // namespace orvel

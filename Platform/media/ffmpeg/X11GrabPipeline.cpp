@@ -220,7 +220,9 @@ void X11GrabPipeline::run()
     }
     m_stopping = true;
     // The sound of the last frames' moments comes after them, unless the
-    // sound server hangs.
+    // sound server hangs; a block read then may reach past the last frame.
+    if (m_audio)
+        m_audio->endAt(movieEnd());
     if (m_soundReader)
         m_soundReader->stop(MicrophoneError::answerBound);
     encodeSoundTaken();
@@ -362,13 +364,17 @@ void X11GrabPipeline::encodeSound(const AVPacket& packet, PausedSpans::Time capt
     }
 }
 
+PausedSpans::Time X11GrabPipeline::movieEnd() const
+{
+    return m_lastTime + std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond);
+}
+
 Result<void, DevicePipelineError> X11GrabPipeline::finishMovie()
 {
     m_finished = true;
     m_video->flush();
-    // The movie ends with the last frame's time.
     if (m_audio)
-        m_audio->finish(m_lastTime + std::chrono::nanoseconds(1'000'000'000 / kFramesPerSecond));
+        m_audio->finish(movieEnd());
     const std::int64_t frames = m_video->framesWritten();
     Result<void, MovieWriterError> written = m_muxer->finish();
     if (written.isFailure())

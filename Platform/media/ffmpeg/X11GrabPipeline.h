@@ -53,6 +53,8 @@ private:
     // any more, or at once when asked.
     void encodeSoundKeptBack(bool whatMayFollow);
     void encodeSound(const AVPacket& packet, PausedSpans::Time captured);
+    // The end of the last frame's time, on the movie's time line.
+    PausedSpans::Time movieEnd() const;
     Result<void, DevicePipelineError> finishMovie();
 
     ModuleObject m_counted;

@@ -206,6 +206,27 @@ TEST_F(DevicePipelineTest, RealTimeAPauseCutsOnlyTheSoundCapturedInItFromASource
     testing::expectUnbrokenSoundOver(moviePath(), timeline.recorded(std::pair{1, 2}));
 }
 
+// A source that hands its sound over in blocks, recorded for seconds: the
+// sound ends with the last picture, not with the block read last.
+TEST_F(DevicePipelineTest, RealTimeTheSoundEndsWithTheLastPicture)
+{
+    testing::PrivateSoundServer sound(std::nullopt, 440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    auto pipeline
+        = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PrivateSoundServer::blockSourceName()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{nullptr, 5s}});
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    ASSERT_GT(movie->audioSeconds, 0);
+    // Within an AAC frame and a picture's time.
+    EXPECT_NEAR(movie->audioSeconds, movie->videoSeconds, 0.1);
+}
+
 TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
 {
     testing::PrivateSoundServer sound;
