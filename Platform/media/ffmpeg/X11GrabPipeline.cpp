@@ -23,6 +23,20 @@ using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
 
 constexpr int kFramesPerSecond = 30;
 constexpr int kMicrophoneRate = 48000;
+// The longest a source hands its sound over in (a source of a fixed latency
+// gives two seconds at once) and a margin: a silent source's silence is given
+// that far behind the moment, so that such a block, when the source speaks
+// again, lies after it, not over it; and a stop waits that long after the
+// last sound for the block under way.
+constexpr std::chrono::milliseconds kLongestBlock{2500};
+// How often a silent source's silence is given.
+constexpr std::chrono::milliseconds kSilenceStep{100};
+
+// The time on the clock the inputs stamp their packets with.
+PausedSpans::Time stampNow()
+{
+    return std::chrono::microseconds(av_gettime());
+}
 
 DevicePipelineError inputError(DevicePipelineError::Kind kind, int averror)
 {
@@ -182,6 +196,7 @@ void X11GrabPipeline::start(DevicePipelineEvents events)
     if (m_microphone)
         m_soundReader = PulseDeviceReader::start(std::exchange(m_microphone, nullptr));
     m_lastSoundAt = m_lastAnswerAt = std::chrono::steady_clock::now();
+    m_startedAt = stampNow();
     m_thread = std::thread(&X11GrabPipeline::run, this);
 }
 
@@ -203,8 +218,10 @@ void X11GrabPipeline::stop()
 void X11GrabPipeline::run()
 {
     pthread_setname_np(pthread_self(), "DevicePipeline");
+    bool serverStoppedAnswering = false;
     while (!m_stopping) {
         if (std::optional<DevicePipelineError> error = readOnce()) {
+            serverStoppedAnswering = error->kind == DevicePipelineError::Kind::microphoneStoppedAnswering;
             if (m_events.stoppedByItself)
                 m_events.stoppedByItself(*error);
             break;
@@ -219,14 +236,23 @@ void X11GrabPipeline::run()
         }
     }
     m_stopping = true;
-    // The sound of the last frames' moments comes after them, unless the
-    // sound server hangs; a block read then may reach past the last frame.
+    // The sound of the last frames' moments comes after them, in the block
+    // under way; a block read then may reach past the last frame.
     if (m_audio)
         m_audio->endAt(movieEnd());
-    if (m_soundReader)
-        m_soundReader->stop(MicrophoneError::answerBound);
+    if (m_soundReader) {
+        // A source silent for longer than any block (a pipe whose writer says
+        // nothing) has no block under way: its read may wait for ever.
+        const auto blockDue = m_lastSoundAt + kLongestBlock - std::chrono::steady_clock::now();
+        m_soundReader->stop(std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(blockDue),
+                                       std::chrono::milliseconds(0),
+                                       std::chrono::milliseconds(MicrophoneError::answerBound)));
+    }
     encodeSoundTaken();
     encodeSoundKeptBack(true);
+    // Silence the server vouched for runs on to the end.
+    if (m_soundReader && !serverStoppedAnswering && m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt)
+        giveSilence(stampNow(), std::chrono::milliseconds(0));
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
         m_events.finished(std::move(finished));
@@ -255,14 +281,20 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     encodeSoundKeptBack(false);
     if (ended)
         return microphoneError(DevicePipelineError::Kind::microphoneLost, *ended, m_microphoneName);
+    if (!sound.empty())
+        return std::nullopt;
     // A sound server that hangs keeps the stream and sends nothing more.
-    if (sound.empty() && soundServerStoppedAnswering()) {
+    if (soundServerStoppedAnswering()) {
         return DevicePipelineError{DevicePipelineError::Kind::microphoneStoppedAnswering,
                                    QStringLiteral("\"%1\": the sound server gave no sound for %2 seconds")
                                        .arg(m_microphoneName)
                                        .arg(MicrophoneError::answerBound.count()),
                                    {}};
     }
+    // A server that answered since the last sound vouches for the source's
+    // silence.
+    if (m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt)
+        giveSilence(stampNow() - kLongestBlock, kSilenceStep);
     return std::nullopt;
 }
 
@@ -328,17 +360,44 @@ void X11GrabPipeline::encodeSoundKeptBack(bool whatMayFollow)
     std::int64_t samples = 0;
     for (const AVPacket* packet : m_soundKeptBack)
         samples += packet->size / bytesPerFrame;
+    const PausedSpans::Time readAt = std::chrono::microseconds(m_soundKeptBack.back()->pts);
+    // The silence given runs on up to the sound the source gives again.
+    if (std::exchange(m_givingSilence, false))
+        giveSilence(readAt - PausedSpans::Time(samples * 1'000'000'000 / m_soundFormat.rate), std::chrono::milliseconds(0));
     if (!m_soundTimeLine)
         m_soundTimeLine.emplace(m_soundFormat.rate);
     // The pieces lie back to back where their whole count places them, read
     // whole at the time the last came.
-    PausedSpans::Time time = m_soundTimeLine->place(std::chrono::microseconds(m_soundKeptBack.back()->pts), samples);
+    PausedSpans::Time time = m_soundTimeLine->place(readAt, samples);
     for (AVPacket* packet : m_soundKeptBack) {
         encodeSound(*packet, time);
         time += PausedSpans::Time(std::int64_t(packet->size / bytesPerFrame) * 1'000'000'000 / m_soundFormat.rate);
         av_packet_free(&packet);
     }
     m_soundKeptBack.clear();
+}
+
+void X11GrabPipeline::giveSilence(PausedSpans::Time upTo, std::chrono::milliseconds atLeast)
+{
+    const int bytesPerFrame = m_soundFormat.channels * av_get_bytes_per_sample(m_soundFormat.layout);
+    if (bytesPerFrame <= 0 || m_soundFormat.rate <= 0)
+        return;
+    const PausedSpans::Time from = m_soundTimeLine ? *m_soundTimeLine->end() : m_startedAt;
+    if (upTo - from <= std::max<PausedSpans::Time>(atLeast, PausedSpans::Time(0)))
+        return;
+    const std::int64_t samples = (upTo - from).count() * m_soundFormat.rate / 1'000'000'000;
+    AVPacket* silence = av_packet_alloc();
+    if (samples <= 0 || !silence || av_new_packet(silence, int(samples * bytesPerFrame)) < 0) {
+        av_packet_free(&silence);
+        return;
+    }
+    // Zero is silence in each of the microphone's sample layouts.
+    std::memset(silence->data, 0, std::size_t(silence->size));
+    if (!m_soundTimeLine)
+        m_soundTimeLine.emplace(m_soundFormat.rate);
+    encodeSound(*silence, m_soundTimeLine->place(upTo, samples));
+    av_packet_free(&silence);
+    m_givingSilence = true;
 }
 
 void X11GrabPipeline::encodeSound(const AVPacket& packet, PausedSpans::Time captured)

@@ -52,6 +52,9 @@ private:
     // Encodes the sound kept back, once no piece of its block may follow
     // any more, or at once when asked.
     void encodeSoundKeptBack(bool whatMayFollow);
+    // Silence from where the sound placed so far ends up to the time, on the
+    // inputs' clock, when it is more than atLeast.
+    void giveSilence(PausedSpans::Time upTo, std::chrono::milliseconds atLeast);
     void encodeSound(const AVPacket& packet, PausedSpans::Time captured);
     // The end of the last frame's time, on the movie's time line.
     PausedSpans::Time movieEnd() const;
@@ -77,6 +80,10 @@ private:
     // places them.
     std::deque<AVPacket*> m_soundKeptBack;
     std::optional<SampleTimeLine> m_soundTimeLine;
+    // Where the sound begins while none has been placed, on the inputs' clock.
+    PausedSpans::Time m_startedAt{};
+    // Whether the source's silence is being given.
+    bool m_givingSilence = false;
     // Whether the sound server still answers while the microphone gives
     // nothing, asked on a thread of its own (the screen is read meanwhile),
     // which may outlive the pipeline; and when it last answered.

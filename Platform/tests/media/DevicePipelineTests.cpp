@@ -49,6 +49,8 @@ protected:
         Clock::time_point started;
         std::vector<Clock::time_point> steps;
         Clock::time_point stopped;
+        // When the movie was finished.
+        Clock::time_point finished;
 
         static double seconds(Clock::time_point from, Clock::time_point to)
         {
@@ -73,9 +75,13 @@ protected:
     {
         std::promise<Clock::time_point> started;
         std::promise<Result<void, DevicePipelineError>> finished;
+        Clock::time_point finishedAt;
         pipeline.start({[&] { started.set_value(Clock::now()); },
                         [](DevicePipelineError error) { ADD_FAILURE() << error.description().toStdString(); },
-                        [&](Result<void, DevicePipelineError> result) { finished.set_value(std::move(result)); }});
+                        [&](Result<void, DevicePipelineError> result) {
+                            finishedAt = Clock::now();
+                            finished.set_value(std::move(result));
+                        }});
         const auto failure = [](const char* why) {
             return Result<void, DevicePipelineError>::failure(
                 {DevicePipelineError::Kind::movieFailed, {}, {MovieWriterError::Kind::writeFailed, QString::fromLatin1(why)}});
@@ -95,11 +101,12 @@ protected:
         }
         seen.stopped = Clock::now();
         pipeline.stop();
-        if (timeline)
-            *timeline = seen;
         auto verdict = finished.get_future();
         if (verdict.wait_for(20s) != std::future_status::ready)
             return failure("never finished");
+        seen.finished = finishedAt;
+        if (timeline)
+            *timeline = seen;
         return verdict.get();
     }
 
@@ -360,6 +367,33 @@ TEST_F(DevicePipelineTest, RealTimeGoesOnWithASourceThatGivesNothingWhileTheServ
     // Heard over the half second before it was written, and before the stop.
     EXPECT_GE(heard->firstSound, Timeline::seconds(timeline.started, timeline.steps.at(1)) - 0.5 - 0.2);
     EXPECT_LE(heard->firstSound, timeline.recorded());
+}
+
+// A source that gives nothing from the start while its server answers: the
+// movie's sound is silence as long as its pictures, and the stop does not
+// wait for the read that the silent source holds.
+TEST_F(DevicePipelineTest, RealTimeASourceThatGivesNothingIsSilenceAndDoesNotHoldTheStop)
+{
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    testing::PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    const testing::ColouredScene scene;
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{{}, 4s}}, &timeline);
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+    // Held by the read, the stop would take the whole bound of a hung server.
+    EXPECT_LT(Timeline::seconds(timeline.stopped, timeline.finished),
+              std::chrono::duration<double>(MicrophoneError::answerBound).count() / 2);
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->audioCodec, QStringLiteral("aac")) << "no sound track";
+    EXPECT_NEAR(movie->audioSeconds, movie->videoSeconds, 0.1);
+    EXPECT_FALSE(testing::movieSound(moviePath())) << "the silence sounds";
 }
 
 // The sound server hangs under the recording: it keeps the stream and sends
