@@ -48,8 +48,6 @@ QString lostInputText(RecordingInput input)
     switch (input) {
     case RecordingInput::microphone:
         return QStringLiteral("recording_stopped_microphone_lost");
-    case RecordingInput::camera:
-        return QStringLiteral("recording_stopped_camera_lost");
     case RecordingInput::screen:
     case RecordingInput::none:
         break;
@@ -63,8 +61,6 @@ QString goneInputText(RecordingInput input)
     switch (input) {
     case RecordingInput::microphone:
         return QStringLiteral("recording_stopped_microphone_gone");
-    case RecordingInput::camera:
-        return QStringLiteral("recording_stopped_camera_gone");
     case RecordingInput::screen:
     case RecordingInput::none:
         break;

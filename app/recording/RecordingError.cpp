@@ -174,12 +174,6 @@ RecordingError RecordingError::fromDevicePipeline(const DevicePipelineError& err
     return {RecordingErrorCode::none, error.description()};
 }
 
-RecordingError RecordingError::cameraLost(QString description)
-{
-    return {RecordingErrorCode::deviceDisconnected, std::move(description), RecordingErrorOrigin::recorder,
-            RecordingInput::camera};
-}
-
 RecordingError RecordingError::system(int code, QString description)
 {
     return {code, std::move(description), RecordingErrorOrigin::system};

@@ -31,7 +31,7 @@ inline constexpr int notAuthorized = -11852;
 enum class RecordingErrorOrigin { recorder, system };
 
 // The input whose going away stopped a recording, when one did.
-enum class RecordingInput { none, screen, microphone, camera };
+enum class RecordingInput { none, screen, microphone };
 
 // A recording that could not start, stopped by itself or could not be
 // finished: its own description and, for a known cause, its code.
@@ -54,8 +54,6 @@ struct RecordingError {
     // The sound server would not give the microphone, or lost it.
     static RecordingError fromMicrophone(const MicrophoneError& error);
     static RecordingError fromDevicePipeline(const DevicePipelineError& error);
-    // The camera shown in the recording failed while it ran.
-    static RecordingError cameraLost(QString description);
     // A failure of the system with its own code (an errno value).
     static RecordingError system(int code, QString description);
 };

@@ -495,8 +495,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordingError::fromMicrophone({MicrophoneError::Kind::vanished, QStringLiteral("mic2"),
                                                       QStringLiteral("Connection terminated")}),
                       "recording_stopped_microphone_lost"},
-        LostInputCase{"camera", RecordingError::cameraLost(QStringLiteral("The camera was disconnected")),
-                      "recording_stopped_camera_lost"},
         LostInputCase{"screen",
                       RecordingError::fromScreenRecording({ScreenRecordingError::Kind::geometryChanged}),
                       "recording_stopped_screen_lost"}),
