@@ -10,7 +10,8 @@ namespace orvel::testing {
 // The test process's own home folder.
 QString homePath();
 
-// Writes the bytes to the path, making its folders first.
+// Writes the bytes to the path, making its folders first. An existing file
+// is cut and written in place, as a copy over it does, keeping its inode.
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);
 void setModificationTime(const QString& path, const QDateTime& time);

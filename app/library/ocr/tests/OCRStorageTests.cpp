@@ -5,6 +5,7 @@
 
 #include "Platform/testing/DamagedFiles.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/FileTestSupport.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -269,13 +270,6 @@ class OCRStorageFileChange : public OCRStorageTest, public ::testing::WithParamI
 const QByteArray kTwoItems = R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"},)"
                              R"({"id":"h2","url":"file:///pics/b.png","recognizedText":"kept"}])";
 
-void writeInPlace(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 QMap<QString, QString> textsById(const QJsonArray& array)
 {
     QMap<QString, QString> texts;
@@ -323,17 +317,17 @@ TEST_P(OCRStorageFileChange, TextsLeftInTheFileAreReadAgainAndNeverWrittenEmpty)
 INSTANTIATE_TEST_SUITE_P(
     Changes, OCRStorageFileChange,
     ::testing::Values(
-        FileChange{"TruncatedToNothing", [](const QString& path) { writeInPlace(path, {}); },
+        FileChange{"TruncatedToNothing", [](const QString& path) { orvel::testing::writeFile(path, {}); },
                    {{QStringLiteral("h3"), QStringLiteral("new")}}, {QByteArray()}, true},
         FileChange{"CutToHalf", [](const QString& path) { ASSERT_TRUE(QFile(path).resize(kTwoItems.size() / 2)); },
                    {{QStringLiteral("h3"), QStringLiteral("new")}}, {kTwoItems.first(kTwoItems.size() / 2)}, true},
-        FileChange{"CopiedBackInPlace", [](const QString& path) { writeInPlace(path, kTwoItems); },
+        FileChange{"CopiedBackInPlace", [](const QString& path) { orvel::testing::writeFile(path, kTwoItems); },
                    {{QStringLiteral("h1"), QStringLiteral("from the file")}, {QStringLiteral("h2"), QStringLiteral("kept")},
                     {QStringLiteral("h3"), QStringLiteral("new")}},
                    {}, true},
         FileChange{"AnOlderIndexCopiedInPlace",
                    [](const QString& path) {
-                       writeInPlace(path, R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"older"}])");
+                       orvel::testing::writeFile(path, R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"older"}])");
                    },
                    {{QStringLiteral("h1"), QStringLiteral("older")}, {QStringLiteral("h3"), QStringLiteral("new")}}, {}, true},
         FileChange{"ReplacedByARename",
@@ -354,7 +348,7 @@ TEST_F(OCRStorageTest, AnIndexStillBeingWrittenInPlaceIsReadOnceWhole)
     writeFile(indexPath(), kTwoItems.first(kTwoItems.size() / 2));
     std::thread writer([path = indexPath()] {
         QThread::msleep(300);
-        writeInPlace(path, kTwoItems);
+        orvel::testing::writeFile(path, kTwoItems);
     });
     OCRStorage storage(makeDiskStorage());
 

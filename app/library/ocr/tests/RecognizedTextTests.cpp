@@ -249,13 +249,6 @@ struct InPlaceChange {
 
 class RecognizedTextInChangedFile : public ::testing::TestWithParam<InPlaceChange> {};
 
-void writeInPlace(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 } // namespace
 
 // A file another program cut short, grew or wrote anew in place no longer
@@ -293,18 +286,18 @@ TEST_P(RecognizedTextInChangedFile, ReadsAsNoTextAndCannotBeWritten)
 INSTANTIATE_TEST_SUITE_P(
     Changes, RecognizedTextInChangedFile,
     ::testing::Values(
-        InPlaceChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { writeInPlace(path, {}); }},
+        InPlaceChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { orvel::testing::writeFile(path, {}); }},
         InPlaceChange{"CutToHalf",
                       [](const QString& path, const QByteArray& content) { ASSERT_TRUE(QFile(path).resize(content.size() / 2)); }},
         InPlaceChange{"Grown",
-                      [](const QString& path, const QByteArray& content) { writeInPlace(path, content + QByteArray(100, ' ')); }},
+                      [](const QString& path, const QByteArray& content) { orvel::testing::writeFile(path, content + QByteArray(100, ' ')); }},
         InPlaceChange{"CopiedBackWithTheSameBytes",
-                      [](const QString& path, const QByteArray& content) { writeInPlace(path, content); }},
+                      [](const QString& path, const QByteArray& content) { orvel::testing::writeFile(path, content); }},
         InPlaceChange{"OtherTextsOfTheSameSize",
                       [](const QString& path, const QByteArray& content) {
                           QByteArray other = content;
                           other.replace("quarterly", "QUARTERLY");
-                          writeInPlace(path, other);
+                          orvel::testing::writeFile(path, other);
                       }}),
     [](const ::testing::TestParamInfo<InPlaceChange>& sample) { return std::string(sample.param.name); });
 
