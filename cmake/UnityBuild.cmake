@@ -31,6 +31,7 @@ set(ORVEL_COMPILED_APART
     OrvelShared/foundation/tests/services/ProfileRefreshTests.cpp
     Platform/hotkeys/KeySymbols.cpp
     Platform/instance/LocalSocketInstance.cpp
+    Platform/recording/pulse/PulseSoundInput.cpp
     Platform/tests/ResidentCodeTests.cpp
     Platform/windows/X11DesktopLayer.cpp
     Platform/windows/X11WindowInputShape.cpp
@@ -60,6 +61,7 @@ set(ORVEL_COMPILED_APART
     app/editor/output/ImageCanvasRenderer.cpp
     app/gif/GIFSettingsView.cpp
     app/library/LibraryFolderWriter.cpp
+    app/library/ocr/RecognizedText.cpp
     app/library/tests/FreeFileNameTests.cpp
     app/onboarding/PermissionsViewController.cpp
     app/onboarding/tests/TutorialTests.cpp
