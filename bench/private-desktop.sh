@@ -67,6 +67,25 @@ tray_icon_centre() {
 }
 tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 
+# private_sound_server_start: a sound server of the script's alone (-n), in
+# the foreground, its socket in the work folder, with a null sink "bench" that
+# a 440 Hz tone plays into, and PULSE_SERVER set to it; as root it warns and
+# runs as the user's.
+private_sound_server_start() {
+    mkdir -p "$work/pulse"
+    cat >"$work/pulse/script.pa" <<EOF_PA
+load-module module-null-sink sink_name=bench
+load-module module-sine sink=bench frequency=440
+load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
+EOF_PA
+    PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse" PULSE_CONFIG=/dev/null \
+        pulseaudio -n -F "$work/pulse/script.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+        --realtime=no --high-priority=no >/dev/null 2>&1 &
+    bench_helpers+=($!)
+    export PULSE_SERVER="unix:$work/pulse/native"
+    until pactl info >/dev/null 2>&1; do sleep 0.05; done
+}
+
 now_ms() { date +%s%3N; }
 # wait_until WHAT COMMAND...: polls the command until it succeeds and prints
 # the time it first did; gives up after $wait_limit_ms (15 s unless set).

@@ -88,20 +88,8 @@ report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
 echo "load average: $(cut -d ' ' -f 1 /proc/loadavg)"
 [ "${ORVEL_BENCH_SOUND:-1}" = 0 ] && exit 0
 
-# The sound server: the script's alone (-n), in the foreground, its socket in
-# the work folder; as root it warns and runs as the user's.
-mkdir -p "$work/pulse"
-cat >"$work/pulse/script.pa" <<EOF_PA
-load-module module-null-sink sink_name=bench
-load-module module-sine sink=bench frequency=440
-load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
-EOF_PA
-PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse" PULSE_CONFIG=/dev/null \
-    pulseaudio -n -F "$work/pulse/script.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --realtime=no --high-priority=no >/dev/null 2>&1 &
-bench_helpers+=($!)
-export PULSE_SERVER="unix:$work/pulse/native"
-until pactl info >/dev/null 2>&1; do sleep 0.05; done
+# The sound server's tone, through its null sink's monitor, is the microphone.
+private_sound_server_start
 microphone=bench.monitor
 
 # Each input with a queue of 1,024 packets, as ffmpeg asks for in its warning:

@@ -29,20 +29,8 @@ require_peer ffplay ffmpeg
 private_desktop_enter "$0" "$build" "$runs"
 private_desktop_start 1920x1080
 
-# The sound server: the script's alone (-n), in the foreground, its socket in
-# the work folder; its null sink plays what both players give it.
-mkdir -p "$work/pulse"
-cat >"$work/pulse/script.pa" <<EOF_PA
-load-module module-null-sink sink_name=bench
-load-module module-sine sink=bench frequency=440
-load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
-EOF_PA
-PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse" PULSE_CONFIG=/dev/null \
-    pulseaudio -n -F "$work/pulse/script.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-    --realtime=no --high-priority=no >/dev/null 2>&1 &
-bench_helpers+=($!)
-export PULSE_SERVER="unix:$work/pulse/native"
-until pactl info >/dev/null 2>&1; do sleep 0.05; done
+# The sound server's null sink plays what both players give it.
+private_sound_server_start
 
 "$ticker" >"$work/ticker.out" &
 ticker_pid=$!
