@@ -42,6 +42,23 @@ protected:
 
     QString moviePath() const { return m_folder.filePath(QStringLiteral("recording.mp4")); }
 
+    // A private sound server with a pipe source on it that the test writes
+    // into, a scene to record, and a pipeline recording that pipe.
+    struct PipeRecording {
+        testing::PrivateSoundServer sound;
+        testing::PipeSource pipe;
+        const testing::ColouredScene scene;
+        std::unique_ptr<DevicePipeline> pipeline;
+    };
+    void open(PipeRecording& rig) const
+    {
+        ASSERT_TRUE(rig.sound.isRunning());
+        ASSERT_TRUE(rig.pipe.isReady());
+        auto opened = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
+        ASSERT_TRUE(opened.isSuccess()) << opened.error().description().toStdString();
+        rig.pipeline = std::move(opened).value();
+    }
+
     using Clock = std::chrono::steady_clock;
 
     // When a recording's steps happened, on the test's clock.
@@ -92,7 +109,7 @@ protected:
             finished.get_future().wait_for(20s);
             return failure("no frame was taken into the movie");
         }
-        Timeline seen{firstFrame.get(), {}, {}};
+        Timeline seen{firstFrame.get(), {}, {}, {}};
         for (const auto& [action, wait] : steps) {
             seen.steps.push_back(Clock::now());
             if (action)
@@ -325,17 +342,12 @@ TEST_F(DevicePipelineTest, RealTimeStopsByItselfWhenTheMicrophoneGoesAway)
 // just heard.
 TEST_F(DevicePipelineTest, RealTimeBlocksThatComeInPiecesLieBackToBack)
 {
-    testing::PrivateSoundServer sound;
-    ASSERT_TRUE(sound.isRunning());
-    testing::PipeSource pipe;
-    ASSERT_TRUE(pipe.isReady());
-    const testing::ColouredScene scene;
-    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
-    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+    PipeRecording rig;
+    ASSERT_NO_FATAL_FAILURE(open(rig));
 
-    const auto block = [&] { pipe.writeTone(1s); };
+    const auto block = [&] { rig.pipe.writeTone(1s); };
     const Result<void, DevicePipelineError> finished =
-        record(*pipeline.value(), {{block, 1s}, {block, 1s}, {block, 1s}, {block, 1s}});
+        record(*rig.pipeline, {{block, 1s}, {block, 1s}, {block, 1s}, {block, 1s}});
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
 
     const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
@@ -349,17 +361,12 @@ TEST_F(DevicePipelineTest, RealTimeBlocksThatComeInPiecesLieBackToBack)
 // was heard, not where the silence began.
 TEST_F(DevicePipelineTest, RealTimeGoesOnWithASourceThatGivesNothingWhileTheServerAnswers)
 {
-    testing::PrivateSoundServer sound;
-    ASSERT_TRUE(sound.isRunning());
-    testing::PipeSource pipe;
-    ASSERT_TRUE(pipe.isReady());
-    const testing::ColouredScene scene;
-    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
-    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+    PipeRecording rig;
+    ASSERT_NO_FATAL_FAILURE(open(rig));
 
     Timeline timeline;
-    const Result<void, DevicePipelineError> finished = record(*pipeline.value(),
-        {{{}, MicrophoneError::answerBound + 2s}, {[&] { pipe.writeTone(500ms); }, 1500ms}}, &timeline);
+    const Result<void, DevicePipelineError> finished = record(*rig.pipeline,
+        {{{}, MicrophoneError::answerBound + 2s}, {[&] { rig.pipe.writeTone(500ms); }, 1500ms}}, &timeline);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
 
     const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
@@ -374,16 +381,11 @@ TEST_F(DevicePipelineTest, RealTimeGoesOnWithASourceThatGivesNothingWhileTheServ
 // wait for the read that the silent source holds.
 TEST_F(DevicePipelineTest, RealTimeASourceThatGivesNothingIsSilenceAndDoesNotHoldTheStop)
 {
-    testing::PrivateSoundServer sound;
-    ASSERT_TRUE(sound.isRunning());
-    testing::PipeSource pipe;
-    ASSERT_TRUE(pipe.isReady());
-    const testing::ColouredScene scene;
-    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
-    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+    PipeRecording rig;
+    ASSERT_NO_FATAL_FAILURE(open(rig));
 
     Timeline timeline;
-    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{{}, 4s}}, &timeline);
+    const Result<void, DevicePipelineError> finished = record(*rig.pipeline, {{{}, 4s}}, &timeline);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
     // Held by the read, the stop would take the whole bound of a hung server.
     EXPECT_LT(Timeline::seconds(timeline.stopped, timeline.finished),
