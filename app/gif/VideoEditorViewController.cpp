@@ -320,6 +320,9 @@ void VideoEditorViewController::showError(const QString& message)
     alert->setObjectName(QStringLiteral("videoEditorError"));
     alert->addButton(Strings::text(QStringLiteral("video_editor_vc_ok_btnTitle")), QMessageBox::AcceptRole);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    // Answered, the alert hands the keys back to the window it held, so that
+    // Escape then cancels, also where no window manager gives the focus back.
+    connect(alert, &QDialog::finished, this, [this] { window()->activateWindow(); });
     alert->open();
 }
 

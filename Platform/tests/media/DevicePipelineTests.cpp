@@ -4,6 +4,7 @@
 
 #include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/SoundListener.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PipeSource.h"
@@ -169,6 +170,11 @@ TEST_F(DevicePipelineTest, RealTimeRecordsTheRectangleAndTheMicrophone)
 {
     testing::PrivateSoundServer sound(440);
     ASSERT_TRUE(sound.isRunning());
+    // A microphone in use hands a new reader its sound at once, which the
+    // test server's null sink does only while another program listens;
+    // alone, the moments it gives nothing are silence at the movie's start.
+    testing::SoundListener desktop(sound, testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(desktop.hears());
     const testing::ColouredScene scene;
     auto pipeline = PlatformLoader::forApplication().openDevicePipeline(
         settings(testing::PrivateSoundServer::microphoneName()));
