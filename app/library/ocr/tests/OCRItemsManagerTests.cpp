@@ -7,6 +7,7 @@
 #include "OrvelShared/foundation/captures/HashGenerator.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/DamagedFiles.h"
+#include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/FreshHome.h"
 #include "Platform/testing/ThreadPriorities.h"
 
@@ -353,13 +354,6 @@ struct IndexChange {
 
 class OCRItemsManagerIndexChange : public OCRItemsManagerTest, public ::testing::WithParamInterface<IndexChange> {};
 
-void writeInPlace(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-    ASSERT_EQ(file.write(content), content.size());
-}
-
 } // namespace
 
 // The index read its texts, which stay in its file; then a sync or restore
@@ -416,7 +410,7 @@ TEST_P(OCRItemsManagerIndexChange, TextsTheFileLostAreReadAgainAndNoneIsWrittenE
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, OCRItemsManagerIndexChange,
-    ::testing::Values(IndexChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { writeInPlace(path, {}); }, false},
+    ::testing::Values(IndexChange{"TruncatedToNothing", [](const QString& path, const QByteArray&) { orvel::testing::writeFile(path, {}); }, false},
                       IndexChange{"CutToHalf",
                                   [](const QString& path, const QByteArray& content) {
                                       ASSERT_TRUE(QFile(path).resize(content.size() / 2));
@@ -425,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IndexChange{"CopiedBackInPlace",
                                   [](const QString& path, const QByteArray& content) {
                                       ASSERT_TRUE(QFile(path).resize(content.size() / 2));
-                                      writeInPlace(path, content);
+                                      orvel::testing::writeFile(path, content);
                                   },
                                   true}),
     [](const ::testing::TestParamInfo<IndexChange>& sample) { return std::string(sample.param.name); });
