@@ -2,9 +2,9 @@
 
 #include "Platform/core/AsideFile.h"
 #include "Platform/core/FileReplacement.h"
+#include "Platform/core/StoreFile.h"
 #include "Platform/dispatch/SerialQueue.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +20,8 @@ namespace orvel {
 namespace {
 
 const QString dateTag = QStringLiteral("$date");
+// Far more than any settings hold: a larger file is something else.
+constexpr qint64 kLargestSettingsFile = 16 * 1024 * 1024;
 const QString dataTag = QStringLiteral("$data");
 
 // The date in UTC as ISO 8601 with milliseconds ("2024-03-05T14:07:09.250Z"),
@@ -233,20 +235,19 @@ void UserDefaults::synchronize()
 
 void UserDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const StoreFileReading file = readStoreFile(m_filePath, kLargestSettingsFile);
+    if (!file.exists)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (file.failure) {
         // Writing now would replace settings that may well be fine once the
         // file can be read again.
         m_fileLeftAlone = true;
         qWarning("Cannot read the settings file %s (%s); it is left unchanged and changes are kept in memory only",
-                 qPrintable(m_filePath), qPrintable(file.errorString()));
+                 qPrintable(m_filePath), qPrintable(*file.failure));
         return;
     }
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument document = QJsonDocument::fromJson(file.content, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         // Keep the unreadable file for the user instead of overwriting it.
         const QString asidePath = moveFileAside(m_filePath);

@@ -23,9 +23,10 @@ class SerialQueue;
 // file. Writes reach the disk shortly after, off the calling thread; a failed
 // write (a full disk) leaves the old file whole, is logged and signalled once,
 // and the next change, or the program's exit, tries again with every value
-// held. A file that exists but cannot be opened, or is no
-// settings and cannot be set aside, is never written over: the changes then
-// live in memory alone.
+// held. A file that exists but cannot be read (a pipe, a device or a folder
+// in its place, one far larger than settings are, one that cannot be
+// opened), or is no settings and cannot be set aside, is never written over:
+// the changes then live in memory alone.
 class UserDefaults : public QObject {
     Q_OBJECT
 public:

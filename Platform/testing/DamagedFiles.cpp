@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,6 +32,24 @@ void makeUnopenableFile(const QString& path)
     const int bindError = errno;
     ::close(socket);
     ASSERT_EQ(bound, 0) << std::strerror(bindError);
+}
+
+QList<NotAFile> notAFileKinds()
+{
+    return {
+        {"pipe",
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << std::strerror(errno);
+         }},
+        {"link to /dev/zero",
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path));
+         }},
+        {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"socket", &makeUnopenableFile},
+    };
 }
 
 QList<QByteArray> asideCopies(const QString& path)

@@ -85,18 +85,29 @@ TEST_F(UserDefaultsTest, EachCorruptFileIsKeptAside)
     EXPECT_EQ(asideCopies(path()), (QList<QByteArray>{QByteArray("first damage"), QByteArray("second damage")}));
 }
 
-TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsLeftAloneAndChangesStayInMemory)
+// What cannot be opened, or is no file (a pipe would hold the start for
+// ever, a link to /dev/zero would be read without end), is left as it is.
+TEST_F(UserDefaultsTest, AFileThatCannotBeReadIsLeftAloneAndChangesStayInMemory)
 {
-    makeUnopenableFile(path());
-    {
-        UserDefaults defaults(path());
-        defaults.setValue(QStringLiteral("flag"), true);
-        defaults.synchronize();
-        EXPECT_EQ(defaults.value<bool>(QStringLiteral("flag")), true);
+    for (const NotAFile& kind : notAFileKinds()) {
+        SCOPED_TRACE(kind.name);
+        QFile::remove(path());
+        QDir(path()).removeRecursively();
+        kind.make(path());
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &before), 0);
+        {
+            UserDefaults defaults(path());
+            defaults.setValue(QStringLiteral("flag"), true);
+            defaults.synchronize();
+            EXPECT_EQ(defaults.value<bool>(QStringLiteral("flag")), true);
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path()).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_TRUE(asideCopies(path()).isEmpty());
     }
-    EXPECT_FALSE(QFileInfo(path()).isFile());
-    EXPECT_EQ(::access(QFile::encodeName(path()).constData(), F_OK), 0);
-    EXPECT_TRUE(asideCopies(path()).isEmpty());
 }
 
 TEST_F(UserDefaultsTest, AChangeAfterAFailedWriteReachesTheDiskWithoutWaitingForExit)
