@@ -3,14 +3,21 @@
 #include "Annotations/model/JSONModelsConverter.h"
 #include "Annotations/model/JSONSortedModel.h"
 
+#include "Platform/core/StoreFile.h"
 #include "Platform/dispatch/MainQueue.h"
 
-#include <QFile>
 #include <QThreadPool>
 
 #include <memory>
 
 namespace orvel {
+
+namespace {
+
+// Far more than any document of annotations: a larger file is something else.
+constexpr qint64 kLargestDocument = 256 * 1024 * 1024;
+
+} // namespace
 
 Result<QByteArray, SerializerError> JSONSerializer::serializeToSortedData(const std::vector<AnnotationModel>& models)
 {
@@ -34,13 +41,12 @@ JSONSerializer::DeserializationResult JSONSerializer::deserializeFromFile(const 
         return DeserializationResult::failure(
             {SerializerError::Kind::fileRead, QStringLiteral("%1 is not a local file").arg(url.toString())});
     }
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return DeserializationResult::failure({SerializerError::Kind::fileRead, file.errorString()});
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return DeserializationResult::failure({SerializerError::Kind::fileRead, file.errorString()});
-    return deserializeFromSortedData(data);
+    const StoreFileReading file = readStoreFile(url.toLocalFile(), kLargestDocument);
+    if (!file.exists)
+        return DeserializationResult::failure({SerializerError::Kind::fileRead, QStringLiteral("There is no file %1").arg(url.toLocalFile())});
+    if (file.failure)
+        return DeserializationResult::failure({SerializerError::Kind::fileRead, *file.failure});
+    return deserializeFromSortedData(file.content);
 }
 
 void JSONSerializer::deserializeFromFile(const QUrl& url, std::function<void(DeserializationResult)> completion)

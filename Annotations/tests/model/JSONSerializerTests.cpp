@@ -5,10 +5,12 @@
 #include "Annotations/tests/model/TestPrinters.h"
 
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/testing/DamagedFiles.h"
 #include "Platform/testing/EventLoop.h"
 
 #include <QDir>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -199,6 +201,23 @@ TEST_F(JSONSerializerTest, FileFailuresKeepTheirKindAndReason)
         const JSONSerializer::DeserializationResult background = readInBackground(testCase.url);
         ASSERT_TRUE(background.isFailure());
         EXPECT_EQ(background.error(), direct.error());
+    }
+}
+
+// A pipe would be waited on for ever and /dev/zero read without end.
+TEST_F(JSONSerializerTest, WhatIsNoFileIsAReadFailureAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const testing::NotAFile& kind : testing::notAFileKinds()) {
+        SCOPED_TRACE(kind.name);
+        const QString path = folder.filePath(QString::fromLatin1(kind.name).replace(QLatin1Char('/'), QLatin1Char('-')));
+        kind.make(path);
+
+        const JSONSerializer::DeserializationResult read = JSONSerializer::deserializeFromFile(QUrl::fromLocalFile(path));
+
+        ASSERT_TRUE(read.isFailure());
+        EXPECT_EQ(read.error().kind, SerializerError::Kind::fileRead);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "OrvelShared/foundation/account/AccountKey.h"
 #include "OrvelShared/foundation/account/SecretServiceModule.h"
 #include "Platform/core/PrivateFolder.h"
+#include "Platform/core/StoreFile.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/modules/LoadableModule.h"
 
@@ -16,6 +17,9 @@ namespace {
 
 const QString keychainService = QStringLiteral("orvel");
 const QString keychainKey = QStringLiteral("access_token");
+// Far more than any key: a larger file holds none. A key too long to send,
+// which fits, is dropped as such.
+constexpr qint64 kLargestKeyFile = 16 * 1024 * 1024;
 
 // The Secret Service client keeps per-thread state, so every request goes
 // through this one queue for the whole run.
@@ -116,10 +120,15 @@ void AccountKeyVault::removeOnQueue()
 
 std::optional<QString> AccountKeyVault::readFallbackFile() const
 {
-    QFile file(m_fallbackFilePath);
-    if (!file.open(QIODevice::ReadOnly))
+    const StoreFileReading file = readStoreFile(m_fallbackFilePath, kLargestKeyFile);
+    if (file.failure) {
+        // Left as it is: it may be the user's own doing, and no key is read from it.
+        m_log->error(ErrorValue(QStringLiteral("The account key file %1 cannot be read (%2); it is left unchanged")
+                                    .arg(m_fallbackFilePath, *file.failure)),
+                     {}, true, false);
         return std::nullopt;
-    const QString key = QString::fromUtf8(file.readAll());
+    }
+    const QString key = QString::fromUtf8(file.content);
     return key.isEmpty() ? std::nullopt : std::optional(key);
 }
 

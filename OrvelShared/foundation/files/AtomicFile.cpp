@@ -3,21 +3,11 @@
 #include "Platform/core/AsideFile.h"
 #include "Platform/core/FileReplacement.h"
 
-#include <QFile>
-
 namespace orvel {
 
 AtomicFile::Reading AtomicFile::read() const
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return {};
-    Reading reading{true, {}, std::nullopt};
-    if (file.open(QIODevice::ReadOnly))
-        reading.content = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError)
-        reading.failure = file.errorString();
-    return reading;
+    return readStoreFile(m_path, m_largestSize);
 }
 
 Result<void, QString> AtomicFile::write(const QByteArray& content) const

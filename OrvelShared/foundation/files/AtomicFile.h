@@ -3,6 +3,7 @@
 #include "OrvelShared/foundation/logging/LogService.h"
 
 #include "Platform/core/Result.h"
+#include "Platform/core/StoreFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,17 +18,21 @@ namespace orvel {
 // unreadable is set aside, never deleted.
 class AtomicFile {
 public:
-    explicit AtomicFile(QString path) : m_path(std::move(path)) {}
+    // Far more than a store's list holds: a larger file is something else.
+    static constexpr qint64 defaultLargestSize = 64 * 1024 * 1024;
+
+    explicit AtomicFile(QString path, qint64 largestSize = defaultLargestSize)
+        : m_path(std::move(path)), m_largestSize(largestSize)
+    {
+    }
 
     const QString& path() const { return m_path; }
 
-    // What reading the file found: nothing there, its content, or the file
-    // system's reason why it cannot be read.
-    struct Reading {
-        bool exists = false;
-        QByteArray content;
-        std::optional<QString> failure;
-    };
+    // What reading the file found: nothing there, its content, or why it
+    // cannot be read: the file system's reason, something other than a
+    // regular file in its place, or a file larger than the largest size.
+    using Reading = StoreFileReading;
+    // Never waits on another program or a device, as readStoreFile().
     Reading read() const;
     // Replaces the content, or leaves the old one whole when the new one
     // cannot be written whole (a full disk); the failure names the file and
@@ -39,6 +44,7 @@ public:
 
 private:
     const QString m_path;
+    const qint64 m_largestSize;
 };
 
 } // namespace orvel

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -152,6 +153,33 @@ TEST_F(ShareStatesTest, ABrokenFileIsSetAsideAndANewEmptyOneStarted)
         EXPECT_EQ(testing::asideCopies(statesFile()), QList<QByteArray>{content}) << content.constData();
         EXPECT_TRUE(m_log->lines().contains(QStringLiteral("States file is incorrect. Trying delete it and save a new one...")));
         EXPECT_TRUE(fileHolds({})) << content.constData();
+    }
+}
+
+// A pipe in the file's place would hold the start for ever, a link to
+// /dev/zero would fill the memory: neither is read or written over, and the
+// states live in memory.
+TEST_F(ShareStatesTest, AFileThatIsNoFileIsLeftAloneAndSaidOnce)
+{
+    for (const testing::NotAFile& kind : testing::notAFileKinds()) {
+        SCOPED_TRACE(kind.name);
+        QFile::remove(statesFile());
+        QDir(statesFile()).removeRecursively();
+        kind.make(statesFile());
+        const QFileInfo before(statesFile());
+        m_log = std::make_shared<testing::RecordingLog>();
+        ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"), m_log);
+        {
+            ShareStatesManager states(statesFile());
+            states.setState(ShareState::uploaded, capture(QStringLiteral("a.png")));
+            EXPECT_EQ(states.state(*capture(QStringLiteral("a.png"))), ShareState::uploaded);
+        }
+        EXPECT_EQ(m_log->errors().filter(QStringLiteral("cannot be read")).size(), 1) << qPrintable(m_log->errors().join('\n'));
+        const QFileInfo after(statesFile());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        EXPECT_FALSE(after.isFile());
+        EXPECT_TRUE(testing::asideCopies(statesFile()).isEmpty());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/notifications/NotificationCenter.h"
+#include "Platform/testing/DamagedFiles.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FreshHome.h"
 
@@ -507,6 +508,31 @@ TEST_F(AccountStoreTest, AKeyThatCannotBeSentIsRefusedAtSignInAndDroppedFromTheF
     store->login(longest);
     store = restart(std::move(store));
     EXPECT_EQ(store->authToken(), longest);
+}
+
+// A pipe in the key file's place would hold the key's queue for ever, a link
+// to /dev/zero would fill the memory: neither is read, both are left alone.
+TEST_F(AccountStoreTest, AKeyFileThatIsNoFileIsLeftAloneAndSaidOnce)
+{
+    const QString keyFile = UserAccountStore::defaultFallbackKeyFilePath();
+    for (const orvel::testing::NotAFile& kind : orvel::testing::notAFileKinds()) {
+        SCOPED_TRACE(kind.name);
+        QFile::remove(keyFile);
+        QDir(keyFile).removeRecursively();
+        QFile::remove(logFilePath());
+        kind.make(keyFile);
+        const QFileInfo before(keyFile);
+
+        const UserAccountStore store;
+
+        EXPECT_FALSE(store.isLoggedIn());
+        const QByteArray log = fileContents(logFilePath());
+        EXPECT_EQ(log.count("The account key file " + QFile::encodeName(keyFile) + " cannot be read"), 1) << log.constData();
+        const QFileInfo after(keyFile);
+        EXPECT_TRUE(after.exists() || after.isSymLink());
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+    }
 }
 
 TEST_F(SecretServiceAccountStoreTest, AKeyInTheKeyringThatCannotBeSentIsDropped)
