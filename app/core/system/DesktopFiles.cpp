@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -46,10 +47,18 @@ namespace {
 
 // xdg-email's status when it found no way to open a message.
 constexpr int xdgEmailFoundNoMailProgram = 3;
+// xdg-email's status when the way it chose failed: its opener, or the mail
+// program it ran and waited for.
+constexpr int xdgEmailOpenerFailed = 4;
 
 } // namespace
 
 void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> failed)
+{
+    startMailWithin(fileURLs, std::move(failed), mailHandOverTime);
+}
+
+void DesktopFiles::startMailWithin(const QList<QUrl>& fileURLs, std::function<void()> failed, std::chrono::milliseconds handOverTime)
 {
     QStringList arguments;
     for (const QUrl& url : fileURLs)
@@ -66,14 +75,24 @@ void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> 
         mail->deleteLater();
         failed();
     });
-    QObject::connect(mail, &QProcess::finished, mail, [mail, failed](int status, QProcess::ExitStatus exit) {
+    QElapsedTimer running;
+    running.start();
+    QObject::connect(mail, &QProcess::finished, mail, [mail, failed, running, handOverTime](int status, QProcess::ExitStatus exit) {
         mail->deleteLater();
-        if (exit == QProcess::NormalExit && status == xdgEmailFoundNoMailProgram) {
+        // The openers xdg-email uses on the desktops (gio, exo-open, xdg-open)
+        // hand the message on and end, and a MAILER that cannot run ends at
+        // once: a failure that soon is the hand-over's, and no mail program
+        // came up.
+        const bool handOverFailed = exit == QProcess::NormalExit
+            && (status == xdgEmailFoundNoMailProgram
+                || (status == xdgEmailOpenerFailed && running.elapsed() < handOverTime.count()));
+        if (handOverFailed) {
+            qWarning("xdg-email could not hand the message to a mail program (status %d)", status);
             failed();
             return;
         }
-        // Any other failure is the mail program's own, which it ran and which
-        // the user met (xdg-email waits for one it runs itself, and passes on
+        // A later failure is the mail program's own, which it ran and which
+        // the user met (xdg-email waits for a MAILER it runs, and passes on
         // its failure): no program was missing.
         if (exit != QProcess::NormalExit || status != 0)
             qWarning("xdg-email ended with %s %d", exit == QProcess::NormalExit ? "status" : "signal", status);
