@@ -1,48 +1,54 @@
 #include "app/library/ocr/IndexFile.h"
 
+#include "Platform/core/StoreFile.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace orvel {
 
 namespace {
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool operator==(const timespec& first, const timespec& second)
 {
     return first.tv_sec == second.tv_sec && first.tv_nsec == second.tv_nsec;
 }
 
-// A writer that pauses longer than this in the middle of the file is taken
-// for one that has finished.
-constexpr qint64 kRestNanoseconds = 500'000'000;
-
 } // namespace
 
 IndexFile::Opening IndexFile::open(const QString& path)
 {
-    // Non-blocking, so that a pipe in the file's place cannot hold the reading.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        return errno == ENOENT ? Opening(Missing{}) : Opening(systemError(errno));
+    std::variant<OpenStoreFile, NoStoreFile, QString> opening = openStoreFile(path);
+    if (std::holds_alternative<NoStoreFile>(opening))
+        return Missing{};
+    if (const QString* failure = std::get_if<QString>(&opening))
+        return *failure;
+    OpenStoreFile& file = std::get<OpenStoreFile>(opening);
+    const struct stat status = file.status();
+    return std::shared_ptr<const IndexFile>(new IndexFile(file.release(), status));
+}
+
+bool IndexFile::Version::operator==(const Version& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size && modified == other.modified
+        && changed == other.changed;
+}
+
+std::optional<IndexFile::Version> IndexFile::versionAt(const QString& path)
+{
     struct stat status {};
-    const bool known = ::fstat(descriptor, &status) == 0;
-    if (!known || !S_ISREG(status.st_mode)) {
-        const int error = !known ? errno : S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-        ::close(descriptor);
-        return systemError(error);
-    }
-    return std::shared_ptr<const IndexFile>(new IndexFile(descriptor, status));
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return versionOf(status);
+}
+
+IndexFile::Version IndexFile::versionOf(const struct stat& status)
+{
+    return {status.st_dev, status.st_ino, status.st_size, status.st_mtim, status.st_ctim};
 }
 
 IndexFile::IndexFile(int descriptor, const struct stat& opened) : m_descriptor(descriptor), m_opened(opened) {}
@@ -83,14 +89,14 @@ bool IndexFile::isUnchanged() const
         && (now.st_ctim == m_opened.st_ctim || now.st_nlink == 0);
 }
 
-bool IndexFile::hasRested() const
+bool IndexFile::hasRested(std::chrono::nanoseconds restTime) const
 {
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     const qint64 since = (qint64(now.tv_sec) - m_opened.st_mtim.tv_sec) * 1'000'000'000
         + (now.tv_nsec - m_opened.st_mtim.tv_nsec);
     // A time ahead of the clock says nothing of a writer.
-    return since < 0 || since >= kRestNanoseconds;
+    return since < 0 || since >= restTime.count();
 }
 
 } // namespace orvel

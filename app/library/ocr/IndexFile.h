@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <variant>
 
 #include <sys/stat.h>
@@ -25,6 +27,24 @@ public:
     static Opening open(const QString& path);
     ~IndexFile();
 
+    // Which file a path names, and as what: another file put in its place
+    // (a rename over it) or a change of it (a write, a cut, a new
+    // modification time) makes another version.
+    struct Version {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified {};
+        timespec changed {};
+
+        bool operator==(const Version& other) const;
+    };
+    // The version of the file at the path now; nothing when no regular file
+    // is there (what is no file is no index) or it cannot be looked at.
+    static std::optional<Version> versionAt(const QString& path);
+    // Its version when it was opened.
+    Version version() const { return versionOf(m_opened); }
+
     IndexFile(const IndexFile&) = delete;
     IndexFile& operator=(const IndexFile&) = delete;
 
@@ -37,13 +57,14 @@ public:
     // cut it short or grew it since. Its deletion or a rename over it, as the
     // index's own writes do, leaves its content as it was.
     bool isUnchanged() const;
-    // Whether it was last written long enough ago that no program is likely
-    // still writing it: a file read while another writes it in place is no
-    // index, and not to be set aside as broken.
-    bool hasRested() const;
+    // Whether it was last written at least the rest time ago, so that no
+    // program is likely still writing it: a file read while another writes
+    // it in place is no index, and not to be set aside as broken.
+    bool hasRested(std::chrono::nanoseconds restTime) const;
 
 private:
     IndexFile(int descriptor, const struct stat& opened);
+    static Version versionOf(const struct stat& status);
 
     const int m_descriptor;
     const struct stat m_opened;

@@ -11,14 +11,15 @@ namespace orvel {
 
 namespace {
 
-// How long a read waits for another program writing the file to finish, and
-// how long it pauses between looks.
-constexpr std::chrono::seconds kLongestWaitForWriter{5};
+// How long a read pauses between looks at a file another program writes.
 constexpr std::chrono::milliseconds kWriterPause{100};
 
 } // namespace
 
-OCRDiskStorage::OCRDiskStorage(QUrl storageURL) : m_storageURL(std::move(storageURL)), m_file(m_storageURL.toLocalFile()) {}
+OCRDiskStorage::OCRDiskStorage(QUrl storageURL, WriterPatience patience)
+    : m_storageURL(std::move(storageURL)), m_file(m_storageURL.toLocalFile()), m_patience(patience)
+{
+}
 
 void OCRDiskStorage::async(std::function<void(OCRDiskStorage&)> work)
 {
@@ -75,8 +76,24 @@ void OCRDiskStorage::remove(std::function<void()> completion)
 {
     async([completion = std::move(completion)](OCRDiskStorage& storage) {
         QFile::remove(storage.m_storageURL.toLocalFile());
+        storage.sawVersion(IndexFile::versionAt(storage.m_file.path()));
         completion();
     });
+}
+
+bool OCRDiskStorage::isChangedElsewhere() const
+{
+    const std::optional<IndexFile::Version> now = IndexFile::versionAt(m_file.path());
+    const std::lock_guard lock(m_versionMutex);
+    // A deleted file leaves the items read from it the only ones; a file
+    // that a write of the index puts there is the index's own.
+    return now && !m_writing && now != m_versionSeen;
+}
+
+void OCRDiskStorage::sawVersion(std::optional<IndexFile::Version> version)
+{
+    const std::lock_guard lock(m_versionMutex);
+    m_versionSeen = version;
 }
 
 OCRDiskStorage::LoadResult OCRDiskStorage::read()
@@ -85,11 +102,12 @@ OCRDiskStorage::LoadResult OCRDiskStorage::read()
     // A sync or restore tool may be writing the file in place: what is read
     // meanwhile is neither the index nor a broken one, so it is read again
     // once the writing rests.
-    const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForWriter;
+    const auto deadline = std::chrono::steady_clock::now() + m_patience.longestWait;
     while (true) {
         const IndexFile::Opening opening = IndexFile::open(m_file.path());
         if (std::holds_alternative<IndexFile::Missing>(opening)) {
             m_fileLeftAlone = false;
+            sawVersion(std::nullopt);
             return LoadResult::failure({Kind::noIndex, QStringLiteral("There is no text index %1").arg(m_file.path())});
         }
         if (const auto* failure = std::get_if<QString>(&opening))
@@ -99,8 +117,14 @@ OCRDiskStorage::LoadResult OCRDiskStorage::read()
         const auto& file = std::get<std::shared_ptr<const IndexFile>>(opening);
         OCRItemCoding::FileDecoding decoding = OCRItemCoding::decode(file);
         // No index only when nobody is still writing it.
-        if (decoding.readWhole && file->isUnchanged() && (decoding.decoded || file->hasRested()))
-            return decoded(std::move(decoding.decoded));
+        if (decoding.readWhole && file->isUnchanged() && (decoding.decoded || file->hasRested(m_patience.restTime))) {
+            const bool isIndex = decoding.decoded.has_value();
+            LoadResult result = decoded(std::move(decoding.decoded));
+            // The file read; when it was no index, what its setting aside
+            // left: nothing, or itself when it could not be moved.
+            sawVersion(isIndex ? std::optional(file->version()) : IndexFile::versionAt(m_file.path()));
+            return result;
+        }
         if (std::chrono::steady_clock::now() >= deadline)
             return leaveFileAlone(QStringLiteral("another program keeps writing it"));
         std::this_thread::sleep_for(kWriterPause);
@@ -134,16 +158,29 @@ OCRDiskStorage::LoadResult OCRDiskStorage::leaveFileAlone(const QString& why)
     return LoadResult::failure({LoadFailure::Kind::unreadable, reason});
 }
 
-OCRDiskStorage::SaveResult OCRDiskStorage::write(const OCRItemSet& items) const
+OCRDiskStorage::SaveResult OCRDiskStorage::write(const OCRItemSet& items)
 {
     if (m_fileLeftAlone)
         return SaveResult::failure(QStringLiteral("The text index %1 could not be read and is left unchanged")
                                        .arg(m_storageURL.toLocalFile()));
-    const std::optional<QByteArray> encoded = OCRItemCoding::encode(items);
+    // A sync or restore tool's new index, renamed over the file or written in
+    // place, is read before anything is written over it.
+    const std::optional<QByteArray> encoded = isChangedElsewhere() ? std::nullopt : OCRItemCoding::encode(items);
     if (!encoded)
         return SaveResult::failure(QStringLiteral("The text index %1 was changed by another program before its texts could be written again; it is read again")
                                        .arg(m_file.path()));
+    {
+        const std::lock_guard lock(m_versionMutex);
+        m_writing = true;
+    }
     const Result<void, QString> written = m_file.write(*encoded);
+    const std::optional<IndexFile::Version> version = IndexFile::versionAt(m_file.path());
+    {
+        const std::lock_guard lock(m_versionMutex);
+        m_writing = false;
+        if (written)
+            m_versionSeen = version;
+    }
     if (!written)
         return SaveResult::failure(QStringLiteral("Cannot write the text index %1: %2").arg(m_file.path(), written.error()));
     return SaveResult::success();

@@ -35,6 +35,11 @@ public:
     virtual void save(const OCRItemSet& items, std::function<void(const SaveResult&)> completion) = 0;
     // Deletes the file; a missing file is no error.
     virtual void remove(std::function<void()> completion) = 0;
+    // Whether another program has put another file in the file's place, or
+    // changed it, since it was last read or written here: what was read from
+    // it then is no longer what it holds. Its deletion is no such change.
+    // Any thread.
+    virtual bool isChangedElsewhere() const = 0;
 };
 
 } // namespace orvel

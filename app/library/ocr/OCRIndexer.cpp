@@ -187,7 +187,7 @@ void OCRIndexer::enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, Op
 bool OCRIndexer::isQueued(const OCRItem& file)
 {
     const std::lock_guard lock(m_queuedMutex);
-    return m_queued.contains(file);
+    return m_queued.contains(file) || m_storing.contains(file);
 }
 
 std::shared_ptr<OCRRecognitionTask> OCRIndexer::makeTask(const QUrl& url, const QString& hash) const
@@ -222,11 +222,22 @@ void OCRIndexer::recognitionTaskDidFinish(const RecognitionOutcome& outcome, con
 {
     // A file that fails keeps an empty text, which marks it as done.
     const QString text = outcome.isSuccess() ? outcome.value() : QString();
-    indexerQueue().async([weakSelf = weak_from_this(), item = OCRItem{urlHashValue, url, text}] {
+    const OCRItem item{urlHashValue, url, text};
+    {
+        // Counted as queued until its text is stored: its task may go before
+        // that, and a look at the library meanwhile must not read it again.
+        const std::lock_guard lock(m_queuedMutex);
+        m_storing.insert(item);
+    }
+    indexerQueue().async([weakSelf = weak_from_this(), item] {
         const auto self = weakSelf.lock();
         if (!self)
             return;
         self->m_storage->update(item);
+        {
+            const std::lock_guard lock(self->m_queuedMutex);
+            self->m_storing.remove(item);
+        }
         MainQueue::async([latest = self->m_latestItemRecognized, url = item.url] { latest.send(url); });
     });
 }

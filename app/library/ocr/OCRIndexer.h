@@ -62,7 +62,8 @@ private:
     static QSet<QUrl> withoutIndexedURLs(const QSet<QUrl>& files, const OCRItemSet& indexedItems);
     void selectAndEnqueue(const QList<QUrl>& candidates, const OCRItemSet& indexed);
     void enqueue(const QList<QUrl>& files, const OCRItemSet& indexed, OperationQueueTasks& queue);
-    // Whether the file's reading is queued or under way; only the indexer's queue queues files.
+    // Whether the file's reading is queued, under way, or its text waits to
+    // be stored; only the indexer's queue queues files.
     bool isQueued(const OCRItem& file);
     std::shared_ptr<OCRRecognitionTask> makeTask(const QUrl& url, const QString& hash) const;
     // Holds both queues and the reading under way while the user captures,
@@ -82,6 +83,8 @@ private:
     std::mutex m_queuedMutex;
     QHash<QString, OCRItem> m_queuedTasks;
     QSet<OCRItem> m_queued;
+    // The files whose reading ended and whose text waits to be stored.
+    QSet<OCRItem> m_storing;
     OperationQueueTasks m_imagesRecognitionQueue;
     OperationQueueTasks m_videoRecognitionQueue;
     std::mutex m_suspensionMutex;

@@ -143,7 +143,15 @@ bool OCRStorage::needsReadingAgain() const
     // time another program takes to stop writing it.
     if (m_fileUnread)
         return m_timing.now() - m_lastReading >= m_keepTime;
-    return !textsReadable(*m_items);
+    return isFileChangedElsewhere();
+}
+
+bool OCRStorage::isFileChangedElsewhere() const
+{
+    // Changed in place, texts left there may be gone; replaced by a rename,
+    // the texts left in the file of before read as they were, but are no
+    // longer the index's.
+    return !textsReadable(*m_items) || m_diskStorageService->isChangedElsewhere();
 }
 
 void OCRStorage::readAgain()
@@ -151,13 +159,12 @@ void OCRStorage::readAgain()
     const std::optional<OCRItemSet> read = readFile();
     if (!read)
         return;
-    // The texts still at hand win, those recognised since the file was read
-    // first of all; the others are the file's now, and those it no longer
-    // holds are gone.
+    // The texts held in memory win, those recognised since the file was
+    // read; the others are the file's now, and those it no longer holds
+    // are gone.
     OCRItemSet items = *read;
-    const auto isReadable = readableTexts();
     for (const OCRItem& item : *m_items) {
-        if (isReadable(item.recognizedText)) {
+        if (!item.recognizedText.file()) {
             items.remove(item);
             items.insert(item);
         }
@@ -186,14 +193,15 @@ void OCRStorage::save(const OCRItemSet& items)
             self->m_lastChangeWritten = change;
             return;
         }
-        // A write fails when texts left in the file can no longer be read:
-        // the file is read again at once, not at the items' next use.
+        // A write fails when texts left in the file can no longer be read,
+        // or another program put a new index in its place: the file is read
+        // again at once, not at the items' next use.
         letGoQueue().async([weakSelf] {
             const auto self = weakSelf.lock();
             if (!self)
                 return;
             std::lock_guard lock(self->m_mutex);
-            if (self->m_items && !self->m_fileUnread && !textsReadable(*self->m_items))
+            if (self->m_items && !self->m_fileUnread && self->isFileChangedElsewhere())
                 self->readAgain();
         });
     });

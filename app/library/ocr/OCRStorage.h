@@ -28,11 +28,13 @@ struct OCRStorageTiming {
 // only while the file holds every one of them (its last write succeeded and
 // it was not deleted since), they are let go of and read again at the next
 // use. Every change writes the whole set back; a failed write keeps the items
-// in memory until a later write succeeds. Items whose texts were left in a
-// file that another program has changed since are read from it again: those
-// it no longer holds are dropped, so that their captures are read again,
-// and never written back without their texts. A file that cannot be read is
-// looked at again after the keep time.
+// in memory until a later write succeeds. When another program has changed
+// the file since, in place or by renaming another over it, its items are
+// read again before the next use or write: those it no longer holds are
+// dropped, so that their captures are read again, only the texts recognised
+// since the file was read are kept over its own, and no text is written back
+// without its content. A file that cannot be read is looked at again after
+// the keep time.
 class OCRStorage final : public OCRStorageService, public std::enable_shared_from_this<OCRStorage> {
 public:
     using Clock = OCRStorageTiming::Clock;
@@ -62,6 +64,9 @@ private:
     // Whether the file is to be read again into the items in memory: some
     // of their texts can no longer be read, or the file could not be read.
     bool needsReadingAgain() const;
+    // Whether another program changed the file or put another in its place
+    // since the items were read or written.
+    bool isFileChangedElsewhere() const;
     // Reads the file again into the items in memory; the caller holds m_mutex.
     void readAgain();
     void itemsWereReadAgain() const;

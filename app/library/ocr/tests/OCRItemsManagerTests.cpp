@@ -1,5 +1,6 @@
 #include "app/core/NotificationNames.h"
 #include "app/library/ocr/OCRItemsManager.h"
+#include "app/library/ocr/ProcessQueue.h"
 #include "app/library/ocr/TesseractEngine.h"
 #include "app/library/ocr/TextRecognizer.h"
 #include "app/library/ocr/tests/OcrTestSupport.h"
@@ -14,10 +15,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QThread>
 #include <QScopeGuard>
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -150,6 +151,24 @@ protected:
     }
 
     static QJsonArray indexItems() { return QJsonDocument::fromJson(readFile(indexFile())).array(); }
+    // An index of the library files named, with their texts.
+    static QByteArray indexOf(const QMap<QString, QString>& textsByName)
+    {
+        QJsonArray items;
+        for (auto text = textsByName.begin(); text != textsByName.end(); ++text) {
+            const QUrl url = QUrl::fromLocalFile(libraryFile(text.key()));
+            items.append(OCRItem{HashGenerator::hashValue(url).value(), url, text.value()}.toJson().value());
+        }
+        return QJsonDocument(items).toJson(QJsonDocument::Compact);
+    }
+    // The texts in memory, by file name.
+    QMap<QString, QString> textsInMemory() const
+    {
+        QMap<QString, QString> texts;
+        for (const OCRItem& item : m_manager->storage()->items())
+            texts.insert(item.url.fileName(), item.recognizedText.read().value_or(QString()).trimmed());
+        return texts;
+    }
 
     bool waitForIndexedCount(qsizetype count) const
     {
@@ -366,16 +385,14 @@ TEST_P(OCRItemsManagerIndexChange, TextsTheFileLostAreReadAgainAndNoneIsWrittenE
     useRecognizer(recognizer);
     addPicture(QStringLiteral("a.png"), Qt::red, 30);
     addPicture(QStringLiteral("b.png"), Qt::green, 20);
-    const auto url = [](const QString& name) { return QUrl::fromLocalFile(libraryFile(name)); };
-    QJsonArray stored;
-    for (const QString& name : {QStringLiteral("a.png"), QStringLiteral("b.png")})
-        stored.append(OCRItem{HashGenerator::hashValue(url(name)).value(), url(name), QStringLiteral("stored ") + name}.toJson().value());
-    const QByteArray content = QJsonDocument(stored).toJson(QJsonDocument::Compact);
+    const QByteArray content = indexOf({{QStringLiteral("a.png"), QStringLiteral("stored a.png")},
+                                        {QStringLiteral("b.png"), QStringLiteral("stored b.png")}});
     writeFile(indexFile(), content);
+    // Written a while ago: any write in place gives it a time of its own,
+    // however coarse the file system's clock.
+    setModificationTime(indexFile(), QDateTime::currentDateTime().addSecs(-60));
     startManager();
     ASSERT_TRUE(waitForIndexedCount(2));
-    // Its modification time must move on, which the file system counts in ticks.
-    QThread::msleep(20);
 
     GetParam().change(indexFile(), content);
     addPicture(QStringLiteral("c.png"), Qt::blue, 0);
@@ -398,10 +415,7 @@ TEST_P(OCRItemsManagerIndexChange, TextsTheFileLostAreReadAgainAndNoneIsWrittenE
         << qPrintable(QStringList(fileTexts().values()).join(QLatin1Char('|')));
     EXPECT_FALSE(writtenEmpty);
     ASSERT_TRUE(waitUntilIdle());
-    QMap<QString, QString> inMemory;
-    for (const OCRItem& item : m_manager->storage()->items())
-        inMemory.insert(item.url.fileName(), item.recognizedText.read().value_or(QString()).trimmed());
-    EXPECT_EQ(inMemory, expected);
+    EXPECT_EQ(textsInMemory(), expected);
     QStringList answers = recognizer->answers();
     answers.sort();
     EXPECT_EQ(answers, GetParam().textsKept ? QStringList{QStringLiteral("#0000ff")}
@@ -423,6 +437,82 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   true}),
     [](const ::testing::TestParamInfo<IndexChange>& sample) { return std::string(sample.param.name); });
+
+// A backup restore or sync tool writes a new index beside the file and
+// renames it over the file while the popover searches: the next search
+// reads the new texts, and the next capture's text is written beside them,
+// not over them with the texts of before.
+TEST_F(OCRItemsManagerTest, AnIndexRenamedOverTheFileIsSearchedAtOnceAndKept)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("a.png"), Qt::red, 30);
+    addPicture(QStringLiteral("b.png"), Qt::green, 20);
+    writeFile(indexFile(), indexOf({{QStringLiteral("a.png"), QStringLiteral("stored a.png")},
+                                    {QStringLiteral("b.png"), QStringLiteral("stored b.png")}}));
+    startManager();
+    ASSERT_TRUE(waitForIndexedCount(2));
+
+    const QMap<QString, QString> restored{{QStringLiteral("a.png"), QStringLiteral("restored a.png")},
+                                          {QStringLiteral("b.png"), QStringLiteral("restored b.png")}};
+    const QString beside = indexFile() + QStringLiteral(".restored");
+    writeFile(beside, indexOf(restored));
+    ASSERT_EQ(::rename(QFile::encodeName(beside).constData(), QFile::encodeName(indexFile()).constData()), 0);
+
+    EXPECT_EQ(textsInMemory(), restored);
+    addPicture(QStringLiteral("c.png"), Qt::blue, 0);
+    QMap<QString, QString> expected = restored;
+    expected.insert(QStringLiteral("c.png"), QStringLiteral("#0000ff"));
+    const auto fileTexts = [] {
+        QMap<QString, QString> texts;
+        for (const QJsonValue& value : indexItems())
+            texts.insert(QUrl(value.toObject().value(QStringLiteral("url")).toString()).fileName(),
+                         value.toObject().value(QStringLiteral("recognizedText")).toString().trimmed());
+        return texts;
+    };
+    EXPECT_TRUE(processEventsUntil([&] { return fileTexts() == expected; }, std::chrono::seconds(60)))
+        << qPrintable(QStringList(fileTexts().values()).join(QLatin1Char('|')));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(textsInMemory(), expected);
+    EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#0000ff")});
+}
+
+// A reading that ended has its task gone before its text is stored on the
+// index's queue; a look at the whole library queued before that storing
+// (the index was read again) must not read the capture a second time.
+TEST_F(OCRItemsManagerTest, ACaptureWhoseTextWaitsToBeStoredIsNotReadAgain)
+{
+    const auto recognizer = std::make_shared<ScriptedRecognizer>();
+    useRecognizer(recognizer);
+    addPicture(QStringLiteral("a.png"), Qt::red, 30);
+    addPicture(QStringLiteral("b.png"), Qt::green, 20);
+    const QByteArray content = indexOf({{QStringLiteral("b.png"), QStringLiteral("stored b.png")}});
+    writeFile(indexFile(), content);
+    setModificationTime(indexFile(), QDateTime::currentDateTime().addSecs(-60));
+    recognizer->hold();
+    const auto releaseOnFailure = qScopeGuard([&] { recognizer->release(); });
+    startManager();
+    ASSERT_TRUE(recognizer->waitForStarted(1));
+
+    std::promise<void> letGo;
+    processQueue(QStringLiteral("com.orvel.OCRItemsManagerQueue"), QueuePriority::background)
+        .async([held = letGo.get_future().share()] { held.wait(); });
+    auto letGoOnFailure = qScopeGuard([&] { letGo.set_value(); });
+    // Written again in place: the index reads it again and queues a look at
+    // the whole library.
+    writeFile(indexFile(), content);
+    ASSERT_EQ(textsInMemory().value(QStringLiteral("b.png")), QStringLiteral("stored b.png"));
+    recognizer->release();
+    ASSERT_TRUE(processEventsUntil([&] {
+        return m_manager->imagesProcessingStatus().value() == OCRItemsProcessingStatus::completed();
+    })) << "the reading's task is gone";
+    letGoOnFailure.dismiss();
+    letGo.set_value();
+
+    ASSERT_TRUE(waitForIndexedCount(2));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_EQ(recognizer->answers(), QStringList{QStringLiteral("#ff0000")});
+}
 
 TEST_F(OCRItemsManagerTest, FilesCopiedInLaterAreIndexedAndClearingTheCacheDeletesTheFileUntilTheNextResult)
 {

@@ -9,7 +9,7 @@
 
 #include <QJsonArray>
 #include <QMap>
-#include <QThread>
+#include <QScopeGuard>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 using namespace orvel;
@@ -270,6 +271,15 @@ class OCRStorageFileChange : public OCRStorageTest, public ::testing::WithParamI
 const QByteArray kTwoItems = R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"from the file"},)"
                              R"({"id":"h2","url":"file:///pics/b.png","recognizedText":"kept"}])";
 
+// Writes the content beside the file and renames it over the file, as
+// backup restores and sync tools do.
+void renameOver(const QString& path, const QByteArray& content)
+{
+    const QString other = path + QStringLiteral(".other");
+    writeFile(other, content);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+}
+
 QMap<QString, QString> textsById(const QJsonArray& array)
 {
     QMap<QString, QString> texts;
@@ -289,20 +299,21 @@ QMap<QString, QString> textsById(const OCRItemSet& items)
 } // namespace
 
 // Texts left in the index file are read from it when needed. When a sync or
-// restore tool changed the file in place meanwhile, the file is read again:
-// the texts it still holds come back, those it lost are dropped (for their
-// captures to be read again) and none is ever written back empty. A file
-// replaced by a rename, as the index's own writes do, keeps its texts.
+// restore tool changed the file in place or renamed another over it
+// meanwhile, the file is read again: the texts it holds now come back, those
+// it lost are dropped (for their captures to be read again) and none is ever
+// written back empty.
 TEST_P(OCRStorageFileChange, TextsLeftInTheFileAreReadAgainAndNeverWrittenEmpty)
 {
     writeFile(indexPath(), kTwoItems);
+    // Written a while ago: any write in place gives it a time of its own,
+    // however coarse the file system's clock.
+    setModificationTime(indexPath(), QDateTime::currentDateTime().addSecs(-60));
     const auto disk = makeDiskStorage();
     const auto storage = std::make_shared<OCRStorage>(disk);
     std::atomic<int> readAgain = 0;
     storage->onItemsReadAgain([&readAgain] { ++readAgain; });
     ASSERT_EQ(storage->items().size(), 2);
-    // Its modification time must move on, which the file system counts in ticks.
-    QThread::msleep(20);
 
     GetParam().change(indexPath());
     storage->update(item(QStringLiteral("h3"), QStringLiteral("/pics/c.png"), QStringLiteral("new")));
@@ -330,15 +341,13 @@ INSTANTIATE_TEST_SUITE_P(
                        orvel::testing::writeFile(path, R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"older"}])");
                    },
                    {{QStringLiteral("h1"), QStringLiteral("older")}, {QStringLiteral("h3"), QStringLiteral("new")}}, {}, true},
-        FileChange{"ReplacedByARename",
-                   [](const QString& path) {
-                       const QString other = path + QStringLiteral(".other");
-                       writeFile(other, "[]");
-                       ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
-                   },
+        FileChange{"AnOlderIndexRenamedOver",
+                   [](const QString& path) { renameOver(path, R"([{"id":"h1","url":"file:///pics/a.png","recognizedText":"restored"}])"); },
+                   {{QStringLiteral("h1"), QStringLiteral("restored")}, {QStringLiteral("h3"), QStringLiteral("new")}}, {}, true},
+        FileChange{"TheSameIndexRenamedOver", [](const QString& path) { renameOver(path, kTwoItems); },
                    {{QStringLiteral("h1"), QStringLiteral("from the file")}, {QStringLiteral("h2"), QStringLiteral("kept")},
                     {QStringLiteral("h3"), QStringLiteral("new")}},
-                   {}, false}),
+                   {}, true}),
     [](const ::testing::TestParamInfo<FileChange>& sample) { return std::string(sample.param.name); });
 
 // A tool that writes the file in place is read once it has finished, not
@@ -346,19 +355,55 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OCRStorageTest, AnIndexStillBeingWrittenInPlaceIsReadOnceWhole)
 {
     writeFile(indexPath(), kTwoItems.first(kTwoItems.size() / 2));
-    std::thread writer([path = indexPath()] {
-        QThread::msleep(300);
-        orvel::testing::writeFile(path, kTwoItems);
-    });
-    OCRStorage storage(makeDiskStorage());
+    // Each look of the reading at the file ends with its closing.
+    const int looks = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(looks, 0);
+    const auto closeLooks = qScopeGuard([looks] { ::close(looks); });
+    ASSERT_GE(::inotify_add_watch(looks, QFile::encodeName(indexPath()).constData(), IN_CLOSE_NOWRITE), 0);
+    // A writer that never seems to pause: the reading waits until it has
+    // finished the file, however long the test's threads wait for a processor.
+    OCRStorage storage(std::make_shared<OCRDiskStorage>(
+        QUrl::fromLocalFile(indexPath()), OCRDiskStorage::WriterPatience{std::chrono::hours(1), std::chrono::minutes(5)}));
 
-    const OCRItemSet items = storage.items();
-    writer.join();
+    std::future<OCRItemSet> items = std::async(std::launch::async, [&storage] { return storage.items(); });
+    // The reading found half an index, and waits for its writer.
+    inotify_event seen {};
+    ASSERT_GE(::read(looks, &seen, sizeof seen), ssize_t(sizeof seen));
+    orvel::testing::writeFile(indexPath(), kTwoItems);
 
-    EXPECT_EQ(textsById(items), (QMap<QString, QString>{{QStringLiteral("h1"), QStringLiteral("from the file")},
-                                                       {QStringLiteral("h2"), QStringLiteral("kept")}}));
+    EXPECT_EQ(textsById(items.get()), (QMap<QString, QString>{{QStringLiteral("h1"), QStringLiteral("from the file")},
+                                                             {QStringLiteral("h2"), QStringLiteral("kept")}}));
     EXPECT_TRUE(asideCopies(indexPath()).isEmpty());
     EXPECT_TRUE(m_log->errors().isEmpty());
+}
+
+// A backup restore or sync tool renamed a new index over the file while its
+// items were in use: the next use reads the new texts at once, and a write of
+// the items of before, asked for before the new file could be seen, fails
+// and leaves it whole until it is read.
+TEST_F(OCRStorageTest, AnIndexRenamedOverTheFileIsWhatTheNextUseReadsAndNoWriteGoesOverIt)
+{
+    const QByteArray restored = R"([{"id":"h1","url":"file:\/\/\/pics\/a.png","recognizedText":"restored"}])";
+    writeFile(indexPath(), kTwoItems);
+    OCRStorage storage(makeDiskStorage());
+    ASSERT_EQ(storage.items().size(), 2);
+
+    renameOver(indexPath(), restored);
+
+    EXPECT_EQ(textsById(storage.items()), (QMap<QString, QString>{{QStringLiteral("h1"), QStringLiteral("restored")}}));
+
+    const auto disk = makeDiskStorage();
+    ASSERT_TRUE(load(*disk).isSuccess());
+    renameOver(indexPath(), restored);
+    EXPECT_TRUE(disk->isChangedElsewhere());
+    std::promise<OCRDiskStorageService::SaveResult> written;
+    disk->save({item(QStringLiteral("h9"), QStringLiteral("/pics/i.png"), QStringLiteral("of before"))},
+               [&written](const auto& result) { written.set_value(result); });
+    EXPECT_FALSE(written.get_future().get().isSuccess());
+    EXPECT_EQ(readFile(indexPath()), restored);
+
+    ASSERT_TRUE(load(*disk).isSuccess());
+    EXPECT_FALSE(disk->isChangedElsewhere());
 }
 
 namespace {
@@ -389,6 +434,7 @@ public:
         m_disk->save(items, std::move(completion));
     }
     void remove(std::function<void()> completion) override { m_disk->remove(std::move(completion)); }
+    bool isChangedElsewhere() const override { return m_disk->isChangedElsewhere(); }
 
     std::atomic<bool> failing = true;
 

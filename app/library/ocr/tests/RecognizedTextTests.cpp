@@ -5,7 +5,7 @@
 #include "Platform/testing/FileTestSupport.h"
 
 #include <QFile>
-#include <QThread>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -266,10 +266,11 @@ TEST_P(RecognizedTextInChangedFile, ReadsAsNoTextAndCannotBeWritten)
     }
     const QByteArray content = OCRItemCoding::encode(written).value();
     writeFile(path, content);
+    // Written a while ago: any write in place gives it a time of its own,
+    // however coarse the file system's clock.
+    setModificationTime(path, QDateTime::currentDateTime().addSecs(-60));
     const OCRItemSet items = readLeavingTexts(path);
     ASSERT_EQ(items.size(), written.size());
-    // Its modification time must move on, which the file system counts in ticks.
-    QThread::msleep(20);
 
     GetParam().change(path, content);
 
