@@ -2,15 +2,33 @@
 
 #include <pthread.h>
 
+#include <cstring>
+
 extern "C" {
 #include <libavutil/time.h>
 }
 
 namespace orvel {
 
-std::shared_ptr<PulseDeviceReader> PulseDeviceReader::start(AVFormatContext* device)
+namespace {
+
+// A packet holding the samples, or none when none could be made.
+AVPacket* packetOf(const QByteArray& samples)
 {
-    std::shared_ptr<PulseDeviceReader> reader(new PulseDeviceReader(device));
+    AVPacket* packet = av_packet_alloc();
+    if (!packet || av_new_packet(packet, int(samples.size())) < 0) {
+        av_packet_free(&packet);
+        return nullptr;
+    }
+    std::memcpy(packet->data, samples.constData(), std::size_t(samples.size()));
+    return packet;
+}
+
+} // namespace
+
+std::shared_ptr<PulseDeviceReader> PulseDeviceReader::start(std::unique_ptr<SoundInput> microphone)
+{
+    std::shared_ptr<PulseDeviceReader> reader(new PulseDeviceReader(std::move(microphone)));
     reader->m_thread = std::thread([self = reader->shared_from_this()] { self->read(); });
     return reader;
 }
@@ -19,7 +37,6 @@ PulseDeviceReader::~PulseDeviceReader()
 {
     for (AVPacket* packet : m_packets)
         av_packet_free(&packet);
-    avformat_close_input(&m_device);
 }
 
 void PulseDeviceReader::read()
@@ -29,16 +46,19 @@ void PulseDeviceReader::read()
     // is stuck, and the rest would be too late anyway.
     constexpr std::size_t kMostWaiting = 50;
     while (!m_stopping) {
-        AVPacket* packet = av_packet_alloc();
-        const int status = av_read_frame(m_device, packet);
+        Result<AudioBuffer, MicrophoneError> sound = m_microphone->read();
         std::lock_guard lock(m_mutex);
-        if (status < 0) {
-            av_packet_free(&packet);
-            m_error = status;
+        if (sound.isFailure()) {
+            m_error = sound.error();
             break;
         }
+        if (sound.value().samples.isEmpty())
+            continue;
+        AVPacket* packet = packetOf(sound.value().samples);
+        if (!packet)
+            continue;
         // When it was read: where its sound lies is the reader's to place,
-        // by its count of samples, whatever the device stamped.
+        // by its count of samples.
         packet->pts = av_gettime();
         if (m_packets.size() >= kMostWaiting)
             av_packet_free(&packet);
@@ -50,7 +70,7 @@ void PulseDeviceReader::read()
     m_ended.notify_all();
 }
 
-std::optional<int> PulseDeviceReader::take(std::deque<AVPacket*>& packets)
+std::optional<MicrophoneError> PulseDeviceReader::take(std::deque<AVPacket*>& packets)
 {
     std::lock_guard lock(m_mutex);
     packets.swap(m_packets);
@@ -62,15 +82,13 @@ void PulseDeviceReader::stop(std::chrono::milliseconds bound)
     m_stopping = true;
     if (!m_thread.joinable())
         return;
-    bool done = false;
     {
         std::unique_lock lock(m_mutex);
-        done = m_ended.wait_for(lock, bound, [this] { return m_done; });
+        m_ended.wait_for(lock, bound, [this] { return m_done; });
     }
-    if (done)
-        m_thread.join();
-    else
-        m_thread.detach();
+    // A read still under way waits for sound that is not coming in time.
+    m_microphone->interrupt();
+    m_thread.join();
 }
 
 } // namespace orvel

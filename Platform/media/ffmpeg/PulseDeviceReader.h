@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Platform/modules/ModuleObject.h"
+#include "Platform/recording/MicrophoneError.h"
+#include "Platform/recording/SoundInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -17,40 +19,39 @@ extern "C" {
 
 namespace orvel {
 
-// Reads libavdevice's pulse input on a thread of its own and hands its
-// packets over. Its reads wait for the next fragment whatever the flags say,
-// and for ever on a sound server that hangs: a stop waits for the read under
-// way only so long, then leaves the thread to end by itself, closing the
-// device, once the read returns.
+// Reads the microphone's stream on a thread of its own and hands its sound
+// over as packets of its samples, as the sound server handed it over. A
+// read waits for the next sound, for ever on a sound server that hangs: a
+// stop waits for the read under way only so long, then interrupts it.
 class PulseDeviceReader final : public std::enable_shared_from_this<PulseDeviceReader> {
 public:
-    // Takes the opened device over and starts reading.
-    static std::shared_ptr<PulseDeviceReader> start(AVFormatContext* device);
+    // Takes the opened microphone over and starts reading.
+    static std::shared_ptr<PulseDeviceReader> start(std::unique_ptr<SoundInput> microphone);
     ~PulseDeviceReader();
 
     PulseDeviceReader(const PulseDeviceReader&) = delete;
     PulseDeviceReader& operator=(const PulseDeviceReader&) = delete;
 
     // The packets read since the last call, which the caller then owns, each
-    // stamped with the time it was read (av_gettime()); the FFmpeg error that
-    // ended the reads, if one did.
-    std::optional<int> take(std::deque<AVPacket*>& packets);
+    // stamped with the time it was read (av_gettime()); the error that ended
+    // the reads, if one did.
+    std::optional<MicrophoneError> take(std::deque<AVPacket*>& packets);
     // Ends the reads, waiting for the one under way at most the bound.
     void stop(std::chrono::milliseconds bound);
 
 private:
-    explicit PulseDeviceReader(AVFormatContext* device) : m_device(device) {}
+    explicit PulseDeviceReader(std::unique_ptr<SoundInput> microphone) : m_microphone(std::move(microphone)) {}
     void read();
 
     // The thread may outlive the pipeline that started it.
     ModuleObject m_counted;
-    AVFormatContext* m_device;
+    std::unique_ptr<SoundInput> m_microphone;
     std::atomic<bool> m_stopping = false;
     std::mutex m_mutex;
     std::condition_variable m_ended;
     bool m_done = false;
     std::deque<AVPacket*> m_packets;
-    std::optional<int> m_error;
+    std::optional<MicrophoneError> m_error;
     std::thread m_thread;
 };
 

@@ -4,6 +4,7 @@
 #include "Platform/recording/MicrophoneError.h"
 #include "Platform/recording/SampleTimeLine.h"
 #include "Platform/recording/pulse/PulseDefaultSource.h"
+#include "Platform/recording/pulse/PulseSoundInput.h"
 
 extern "C" {
 #include <libavdevice/avdevice.h>
@@ -22,7 +23,6 @@ namespace {
 using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
 
 constexpr int kFramesPerSecond = 30;
-constexpr int kMicrophoneRate = 48000;
 // The longest a source hands its sound over in (a source of a fixed latency
 // gives two seconds at once) and a margin: a silent source's silence is given
 // that far behind the moment, so that such a block, when the source speaks
@@ -44,30 +44,15 @@ DevicePipelineError inputError(DevicePipelineError::Kind kind, int averror)
 }
 
 // The microphone's failure, naming it as its menu does.
-DevicePipelineError microphoneError(DevicePipelineError::Kind kind, int averror, const QString& name)
+DevicePipelineError microphoneError(DevicePipelineError::Kind kind, const MicrophoneError& error, const QString& name)
 {
-    return {kind, QStringLiteral("\"%1\": %2").arg(name, ffmpegErrorText(averror)), {}};
+    return {kind, QStringLiteral("\"%1\": %2").arg(name, error.detail), {}};
 }
 
 // A packet's time on the clock the pause and resume are stamped with.
 PausedSpans::Time packetTime(const AVPacket& packet)
 {
     return std::chrono::microseconds(packet.pts);
-}
-
-// The layout of the samples in the microphone's packets.
-AVSampleFormat sampleLayout(AVCodecID codec)
-{
-    switch (codec) {
-    case AV_CODEC_ID_PCM_S16LE:
-        return AV_SAMPLE_FMT_S16;
-    case AV_CODEC_ID_PCM_S32LE:
-        return AV_SAMPLE_FMT_S32;
-    case AV_CODEC_ID_PCM_F32LE:
-        return AV_SAMPLE_FMT_FLT;
-    default:
-        return AV_SAMPLE_FMT_NONE;
-    }
 }
 
 DevicePipelineError movieError(MovieWriterError error)
@@ -125,21 +110,16 @@ Result<std::unique_ptr<DevicePipeline>, DevicePipelineError> X11GrabPipeline::op
 
     if (settings.microphone) {
         pipeline->m_microphoneName = settings.microphoneName.isEmpty() ? *settings.microphone : settings.microphoneName;
-        AVDictionary* soundOptions = nullptr;
-        av_dict_set_int(&soundOptions, "sample_rate", kMicrophoneRate, 0);
-        av_dict_set_int(&soundOptions, "channels", 1, 0);
-        av_dict_set(&soundOptions, "name", "Orvel", 0);
-        av_dict_set(&soundOptions, "stream_name", "Screen recording", 0);
-        // Fragments of 20 ms: a read returns at that pace, also on a server
-        // that would otherwise gather seconds.
-        av_dict_set_int(&soundOptions, "fragment_size", kMicrophoneRate / 50 * 2, 0);
-        if (const int status = openInput(&pipeline->m_microphone, "pulse", settings.microphone->toUtf8(), &soundOptions);
-            status < 0) {
-            return Opened::failure(
-                microphoneError(DevicePipelineError::Kind::microphoneFailed, status, pipeline->m_microphoneName));
+        // Orvel's own stream rather than libavdevice's pulse input, whose
+        // stream the server moves to whichever source the desktop makes its
+        // default: the recording keeps the source it opened on.
+        auto microphone = PulseSoundInput::open(*settings.microphone, PulseSoundInput::Reading::asHandedOver);
+        if (microphone.isFailure()) {
+            return Opened::failure(microphoneError(DevicePipelineError::Kind::microphoneFailed, microphone.error(),
+                                                   pipeline->m_microphoneName));
         }
-        const AVCodecParameters& format = *pipeline->m_microphone->streams[0]->codecpar;
-        pipeline->m_soundFormat = {sampleLayout(format.codec_id), format.ch_layout.nb_channels, format.sample_rate};
+        pipeline->m_microphone = std::move(microphone).value();
+        pipeline->m_soundFormat = {AV_SAMPLE_FMT_FLT, PulseSoundInput::channels, PulseSoundInput::sampleRate};
     }
 
     auto muxer = MovieMuxer::create(settings.moviePath, MovieMuxer::Layout::recoverable);
@@ -187,14 +167,13 @@ X11GrabPipeline::~X11GrabPipeline()
         av_packet_free(&packet);
     av_packet_free(&m_packet);
     avformat_close_input(&m_screen);
-    avformat_close_input(&m_microphone);
 }
 
 void X11GrabPipeline::start(DevicePipelineEvents events)
 {
     m_events = std::move(events);
     if (m_microphone)
-        m_soundReader = PulseDeviceReader::start(std::exchange(m_microphone, nullptr));
+        m_soundReader = PulseDeviceReader::start(std::move(m_microphone));
     m_lastSoundAt = m_lastAnswerAt = std::chrono::steady_clock::now();
     m_startedAt = stampNow();
     m_thread = std::thread(&X11GrabPipeline::run, this);
@@ -274,7 +253,7 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     if (!m_soundReader)
         return std::nullopt;
     std::deque<AVPacket*> sound;
-    const std::optional<int> ended = m_soundReader->take(sound);
+    const std::optional<MicrophoneError> ended = m_soundReader->take(sound);
     if (!sound.empty())
         m_lastSoundAt = std::chrono::steady_clock::now();
     m_soundKeptBack.insert(m_soundKeptBack.end(), sound.begin(), sound.end());

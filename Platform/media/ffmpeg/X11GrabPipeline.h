@@ -8,6 +8,7 @@
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/PausedSpans.h"
 #include "Platform/recording/SampleTimeLine.h"
+#include "Platform/recording/SoundInput.h"
 
 #include <atomic>
 #include <deque>
@@ -18,13 +19,14 @@
 
 namespace orvel {
 
-// The pipeline on libavdevice: x11grab for the screen, pulse for the
-// microphone, the writer's encoders for the movie. One thread reads the
-// screen, encodes and writes; the pulse input is read on a second one that
-// only hands its packets over (see PulseDeviceReader). A microphone that
-// gives no sound for longer than any block stopped answering: the recording
-// stops by itself. The inputs stamp their packets with the wall clock in
-// microseconds, the microphone's with the time of their first sample; the
+// The pipeline on libavdevice's x11grab for the screen, a record stream of
+// the sound server for the microphone, and the writer's encoders for the
+// movie. One thread reads the screen, encodes and writes; the microphone is
+// read on a second one that only hands its sound over (see
+// PulseDeviceReader). A microphone that gives no sound for longer than any
+// block stopped answering: the recording stops by itself. The inputs stamp
+// their packets with the wall clock in microseconds, the screen's with the
+// time of the frame, the microphone's with the time they were read; the
 // movie's time line starts at the first frame.
 class X11GrabPipeline final : public DevicePipeline {
 public:
@@ -66,7 +68,7 @@ private:
     std::unique_ptr<AudioTrackEncoder> m_audio;
     AVFormatContext* m_screen = nullptr;
     // Until the recording starts; then the reader's.
-    AVFormatContext* m_microphone = nullptr;
+    std::unique_ptr<SoundInput> m_microphone;
     std::shared_ptr<PulseDeviceReader> m_soundReader;
     // The layout of the samples in the microphone's packets.
     struct SoundFormat {

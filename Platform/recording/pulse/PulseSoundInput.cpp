@@ -14,7 +14,7 @@ namespace orvel {
 
 namespace {
 
-constexpr int kSampleRate = 48000;
+constexpr int kSampleRate = PulseSoundInput::sampleRate;
 constexpr int kBytesPerSample = sizeof(float);
 // What the stream asks the server to hand over at a time; a source of a
 // fixed latency hands over its own blocks instead.
@@ -71,10 +71,10 @@ private:
 
 } // namespace
 
-Result<std::unique_ptr<SoundInput>, MicrophoneError> PulseSoundInput::open(const QString& sourceName)
+Result<std::unique_ptr<SoundInput>, MicrophoneError> PulseSoundInput::open(const QString& sourceName, Reading reading)
 {
     using Opened = Result<std::unique_ptr<SoundInput>, MicrophoneError>;
-    std::unique_ptr<PulseSoundInput> input(new PulseSoundInput(sourceName));
+    std::unique_ptr<PulseSoundInput> input(new PulseSoundInput(sourceName, reading));
     input->m_loop = pa_threaded_mainloop_new();
     if (!input->m_loop || pa_threaded_mainloop_start(input->m_loop) < 0)
         return Opened::failure({MicrophoneError::Kind::refused, sourceName, QString::fromLatin1("no PulseAudio main loop")});
@@ -91,7 +91,10 @@ Result<std::unique_ptr<SoundInput>, MicrophoneError> PulseSoundInput::open(const
     return Opened::success(std::move(input));
 }
 
-PulseSoundInput::PulseSoundInput(QString sourceName) : m_sourceName(std::move(sourceName)), m_timeLine(kSampleRate) {}
+PulseSoundInput::PulseSoundInput(QString sourceName, Reading reading)
+    : m_sourceName(std::move(sourceName)), m_reading(reading), m_timeLine(kSampleRate)
+{
+}
 
 PulseSoundInput::~PulseSoundInput()
 {
@@ -147,13 +150,13 @@ bool PulseSoundInput::connectStream()
             return false;
         pa_threaded_mainloop_wait(m_loop);
     }
-    // The server moves a stream whose source it removes to another source
-    // rather than end it: the removal is watched for instead.
+    // The removal of the stream's source is watched for, so that the reads
+    // end saying the source went rather than that the stream was killed.
     pa_context_set_subscribe_callback(m_context, sourceChanged, this);
     if (pa_operation* watching = pa_context_subscribe(m_context, PA_SUBSCRIPTION_MASK_SOURCE, nullptr, nullptr))
         pa_operation_unref(watching);
 
-    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kSampleRate, 1};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32LE, kSampleRate, PulseSoundInput::channels};
     m_stream = pa_stream_new(m_context, "Screen recording", &format, nullptr);
     if (!m_stream)
         return false;
@@ -162,8 +165,11 @@ bool PulseSoundInput::connectStream()
     const auto fragment = static_cast<std::uint32_t>(kSamplesPerFragment * kBytesPerSample);
     const pa_buffer_attr buffering{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), fragment};
     const QByteArray device = m_sourceName.toUtf8();
+    // The server moves a stream to the new default source when the desktop
+    // chooses another one, whatever source the stream named: the recording
+    // keeps the source resolved as it opened, the one the toolbar showed.
     if (pa_stream_connect_record(m_stream, device.isEmpty() ? nullptr : device.constData(), &buffering,
-                                 PA_STREAM_ADJUST_LATENCY)
+                                 pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_DONT_MOVE))
         < 0)
         return false;
     for (pa_stream_state_t state; (state = pa_stream_get_state(m_stream)) != PA_STREAM_READY;) {
@@ -312,13 +318,20 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
 {
     AudioBuffer buffer;
     buffer.sampleRate = kSampleRate;
-    buffer.channels = 1;
+    buffer.channels = channels;
     {
         const LoopLock lock(m_loop);
         while (!m_interrupted) {
             if (hasFailed())
                 return Result<AudioBuffer, MicrophoneError>::failure(error(MicrophoneError::Kind::vanished));
             takeReadable(buffer.samples);
+            // A reader that places the sound itself takes it as it came.
+            if (m_reading == Reading::asHandedOver) {
+                if (!buffer.samples.isEmpty())
+                    break;
+                pa_threaded_mainloop_wait(m_loop);
+                continue;
+            }
             if (!buffer.samples.isEmpty()) {
                 takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();

@@ -22,9 +22,11 @@ namespace orvel {
 // by then, however it came: in fragments of 20 ms, as the stream asks for,
 // or in the blocks of seconds of a source that keeps a fixed latency. The
 // samples' count places it on the host clock, and an interrupt ends a read
-// that waits for the next block at once. A source the server removes ends
-// the reads, as a server that goes away does, although the server would
-// carry the stream on with another source; a server that does not answer
+// that waits for the next block at once. The stream stays on the source it
+// opened on (the server's default source is resolved then), also when the
+// desktop chooses another default. A source the server removes ends the
+// reads, as a server that goes away does, although the server would carry
+// the stream on with another source; a server that does not answer
 // the opening in time is given up. While the source gives nothing the
 // server is asked whether it still answers: one that neither gives sound nor
 // answers for as long has stopped answering, and a source that gives
@@ -32,14 +34,30 @@ namespace orvel {
 // then give as silence until its sound comes again.
 class PulseSoundInput final : public SoundInput {
 public:
-    static Result<std::unique_ptr<SoundInput>, MicrophoneError> open(const QString& sourceName);
+    // What the reads give.
+    enum class Reading {
+        // The sound placed on the host clock, a silent source's silence, and
+        // the end of the reads once the server stopped answering, as above.
+        placed,
+        // Only the sound as the server hands it over, each read waiting for
+        // the next or for the source's end: for a reader that places the
+        // sound and watches the server itself.
+        asHandedOver,
+    };
+
+    // The samples' layout: mono floats at this rate.
+    static constexpr int sampleRate = 48000;
+    static constexpr int channels = 1;
+
+    static Result<std::unique_ptr<SoundInput>, MicrophoneError> open(const QString& sourceName,
+                                                                    Reading reading = Reading::placed);
     ~PulseSoundInput() override;
 
     Result<AudioBuffer, MicrophoneError> read() override;
     void interrupt() override;
 
 private:
-    explicit PulseSoundInput(QString sourceName);
+    PulseSoundInput(QString sourceName, Reading reading);
     // With the main loop locked: waits until the stream is ready or failed,
     // or the bound is up.
     bool connect();
@@ -81,6 +99,7 @@ private:
 
     ModuleObject m_counted;
     QString m_sourceName;
+    Reading m_reading;
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
     pa_stream* m_stream = nullptr;

@@ -12,6 +12,7 @@
 #include "Platform/testing/SoundListener.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -203,6 +204,45 @@ TEST_F(ScreenRecordersTest, RealTimeRecordTheRectangleAndTheMicrophone)
         EXPECT_LE(movie->durationSeconds, secondsOf(stopping - asked) + kMovieEdges);
         EXPECT_GE(movie->durationSeconds, secondsOf(stopping - started) - framesApartTwice(*movie) - kMovieEdges);
         testing::expectTheSceneAndTheTone(moviePath());
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
+// The desktop chooses another default microphone while the server's default
+// is recorded: the recording keeps the source the default was as it
+// started, the one the toolbar showed, whichever the recorder.
+TEST_F(ScreenRecordersTest, RealTimeARecordingKeepsItsMicrophoneWhenTheDesktopChoosesAnotherDefault)
+{
+    constexpr int kMicrophoneHertz = 440;
+    constexpr int kOtherSourceHertz = 1000;
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        // A server of its own for each: the program listening to the
+        // microphone follows the default too.
+        testing::PrivateSoundServer sound(kMicrophoneHertz, kOtherSourceHertz);
+        ASSERT_TRUE(sound.isRunning());
+        testing::SoundListener desktop(sound, testing::PrivateSoundServer::microphoneName());
+        ASSERT_TRUE(desktop.hears());
+        events = {};
+        start(recorder, options(CaptureDevice::soundServerDefaultMicrophone().uniqueID));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(2s);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("pactl"),
+                                    {QStringLiteral("set-default-source"), testing::PrivateSoundServer::blockSourceName()}),
+                  0);
+        // Longer than the other source's blocks of two seconds take to come.
+        testing::processEventsFor(4s);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(testing::loudestFrequency(moviePath(), 0.8, 1.8), kMicrophoneHertz);
+        EXPECT_EQ(testing::loudestFrequency(moviePath(), movie->durationSeconds - 3, movie->durationSeconds - 0.2),
+                  kMicrophoneHertz)
+            << "the recording went over to the new default";
         manager.reset();
         QFile::remove(moviePath());
     }
