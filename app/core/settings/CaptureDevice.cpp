@@ -62,17 +62,28 @@ LatestListing& latestListing()
 
 std::optional<CaptureDevice> CaptureDevice::attached(CaptureDeviceType type, const QString& uniqueID)
 {
-    if (type == CaptureDeviceType::audio && uniqueID == soundServerDefaultMicrophone().uniqueID)
-        return soundServerDefaultMicrophone();
     const std::optional<std::vector<CaptureDevice>> devices = latestListing().devices(type);
-    if (!devices) {
+    if (!devices)
         startListing();
-        return std::nullopt;
+    // The server's default microphone is there as long as the server has a
+    // microphone at all; before the first listing it is taken to be there,
+    // as the microphone key switches it on before a slow server answers.
+    if (type == CaptureDeviceType::audio && uniqueID == soundServerDefaultMicrophone().uniqueID) {
+        if (devices && devices->empty())
+            return std::nullopt;
+        return soundServerDefaultMicrophone();
     }
+    if (!devices)
+        return std::nullopt;
     const auto device = std::ranges::find(*devices, uniqueID, &CaptureDevice::uniqueID);
     if (device == devices->end())
         return std::nullopt;
     return *device;
+}
+
+std::vector<CaptureDevice> CaptureDevice::lastListed(CaptureDeviceType type)
+{
+    return latestListing().devices(type).value_or(std::vector<CaptureDevice>{});
 }
 
 void CaptureDevice::startListing()

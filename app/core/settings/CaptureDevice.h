@@ -21,8 +21,13 @@ struct CaptureDevice {
     // kept for the main thread.
 
     // The attached device with the identifier in the latest listing, or none
-    // (also before the first listing has ended, which this starts).
+    // (also before the first listing has ended, which this starts). The
+    // sound server's default microphone is attached unless the latest
+    // listing found no microphone.
     static std::optional<CaptureDevice> attached(CaptureDeviceType type, const QString& uniqueID);
+    // The devices of the kind in the latest listing, without waiting; none
+    // before the first listing has ended.
+    static std::vector<CaptureDevice> lastListed(CaptureDeviceType type);
     // Lists the devices anew on the listing thread.
     static void startListing();
     // Runs the work on the listing thread, the only one that may call the two
@@ -39,7 +44,8 @@ struct CaptureDevice {
     // The sound server's default source by the name the server resolves
     // itself as a stream opens it: the microphone is there at once, before a
     // sound server that is slow to answer has listed its sources or named
-    // its default. Always attached.
+    // its default. A recording records the source it resolved to as the
+    // recording opened it.
     static CaptureDevice soundServerDefaultMicrophone();
 
     bool operator==(const CaptureDevice&) const = default;

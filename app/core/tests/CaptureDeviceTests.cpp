@@ -5,6 +5,7 @@
 #include "Platform/testing/PrivateSoundServer.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <future>
 
@@ -87,6 +88,47 @@ TEST(CaptureDeviceTest, TheDefaultDeviceTakenOnAFreshStartIsAttachedAtOnce)
     orvel::testing::expectChildTestPasses(
         QStringLiteral("CaptureDeviceTest.DISABLED_TheDefaultDeviceTakenOnAFreshStartIsAttachedAtOnce"),
         QProcessEnvironment::systemEnvironment());
+}
+
+// The sound server's default microphone stands for whichever microphone the
+// server has. Before any listing it reads as attached, as the microphone key
+// switches it on before a slow server answers; once a listing has ended, only
+// while the server has a microphone: a choice kept from an earlier run reads
+// as no microphone when no sound server runs. In a process of its own for
+// each, as above.
+TEST(CaptureDeviceTest, DISABLED_TheServersDefaultMicrophoneIsAttachedWhileTheServerHasAMicrophone)
+{
+    std::optional<orvel::testing::PrivateSoundServer> server;
+    if (qEnvironmentVariableIsSet("ORVEL_TEST_SOUND_SERVER_RUNS")) {
+        server.emplace();
+        ASSERT_TRUE(server->isRunning());
+    }
+    const CaptureDevice serverDefault = CaptureDevice::soundServerDefaultMicrophone();
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, serverDefault.uniqueID), serverDefault)
+        << "before the first listing";
+    waitForListingThread();
+    EXPECT_EQ(CaptureDevice::attached(CaptureDeviceType::audio, serverDefault.uniqueID),
+              server ? std::optional(serverDefault) : std::nullopt);
+}
+
+TEST(CaptureDeviceTest, TheServersDefaultMicrophoneIsAttachedWhileTheServerHasAMicrophone)
+{
+    // A server named where none listens, so that nothing looks for another
+    // server or starts one.
+    const QTemporaryDir nowhere;
+    for (const bool serverRuns : {true, false}) {
+        SCOPED_TRACE(serverRuns ? "a sound server" : "no sound server");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (serverRuns) {
+            environment.insert(QStringLiteral("ORVEL_TEST_SOUND_SERVER_RUNS"), QStringLiteral("1"));
+        } else {
+            environment.insert(QStringLiteral("PULSE_SERVER"),
+                               QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("native")));
+        }
+        orvel::testing::expectChildTestPasses(
+            QStringLiteral("CaptureDeviceTest.DISABLED_TheServersDefaultMicrophoneIsAttachedWhileTheServerHasAMicrophone"),
+            environment);
+    }
 }
 
 } // namespace
