@@ -9,6 +9,10 @@ namespace orvel {
 class CaptureDevicesManager final : public CaptureDevicesService {
 public:
     void devices(CaptureDeviceType type, DevicesCompletion completion) override;
+    std::vector<CaptureDevice> lastListed(CaptureDeviceType type) const override
+    {
+        return CaptureDevice::lastListed(type);
+    }
     void defaultDevice(CaptureDeviceType type, DeviceCompletion completion) override;
 };
 

@@ -20,6 +20,9 @@ public:
 
     // The attached devices of the kind, in the order the system lists them.
     virtual void devices(CaptureDeviceType type, DevicesCompletion completion) = 0;
+    // The devices of the kind as last listed, at once: a listing may wait
+    // for a sound server slow to answer. None before a first listing.
+    virtual std::vector<CaptureDevice> lastListed(CaptureDeviceType type) const = 0;
     // The system's default device of the kind, else the first attached one,
     // else none.
     virtual void defaultDevice(CaptureDeviceType type, DeviceCompletion completion) = 0;

@@ -6,14 +6,35 @@ namespace orvel::testing {
 
 void FakeCaptureDevices::devices(CaptureDeviceType type, DevicesCompletion completion)
 {
-    MainQueue::async([list = attached[type], completion = std::move(completion)] { completion(list); });
+    answer(type, std::move(completion));
+}
+
+std::vector<CaptureDevice> FakeCaptureDevices::lastListed(CaptureDeviceType type) const
+{
+    const auto listed = attached.find(type);
+    return listed == attached.end() ? std::vector<CaptureDevice>{} : listed->second;
 }
 
 void FakeCaptureDevices::defaultDevice(CaptureDeviceType type, DeviceCompletion completion)
 {
-    const std::vector<CaptureDevice>& list = attached[type];
-    MainQueue::async([device = list.empty() ? std::nullopt : std::optional(list.front()),
-                      completion = std::move(completion)] { completion(device); });
+    answer(type, [completion = std::move(completion)](const std::vector<CaptureDevice>& list) {
+        completion(list.empty() ? std::nullopt : std::optional(list.front()));
+    });
+}
+
+void FakeCaptureDevices::letAnswersGo()
+{
+    m_holding = false;
+    for (auto& [type, held] : std::exchange(m_held, {}))
+        answer(type, std::move(held));
+}
+
+void FakeCaptureDevices::answer(CaptureDeviceType type, Answer answer)
+{
+    if (m_holding)
+        m_held.emplace_back(type, std::move(answer));
+    else
+        MainQueue::async([list = attached[type], answer = std::move(answer)] { answer(list); });
 }
 
 } // namespace orvel::testing

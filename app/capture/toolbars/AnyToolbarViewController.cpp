@@ -226,31 +226,58 @@ void AnyToolbarViewController::updateInputEnabled(CaptureDeviceType type, bool i
 void AnyToolbarViewController::showDevicesMenu(CaptureDeviceType type)
 {
     assertMainThread("AnyToolbarViewController::showDevicesMenu");
-    captureDevicesService().devices(type, [toolbar = QPointer(this), type](const std::vector<CaptureDevice>& devices) {
-        // A toolbar gone, or put away for a later capture, by the answer opens no menu.
-        if (!toolbar || !toolbar->isVisible())
-            return;
-        const QString title = Strings::text(type == CaptureDeviceType::video ? QStringLiteral("selectionmode_vc_video_input")
-                                                                             : QStringLiteral("selectionmode_vc_audio_input"));
-        auto* menu = new InputItemsMenu(title, type, toolbar);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        QList<QAction*> items{menu->makeItem(CaptureSettingsAction::selectInput(std::nullopt, type))};
-        for (const CaptureDevice& device : devices)
-            items.append(menu->makeItem(CaptureSettingsAction::selectInput(device, type)));
-        menu->setDeviceItems(items);
-        menu->reloadItems();
-        menu->setSettingsDelegate(toolbar->m_settingsMenuDelegate);
-        // The stored choice as the list names it; a device no longer attached
-        // leaves "no device" checked.
-        const std::optional<QString> storedID = toolbar->inputSettings().deviceID(type);
-        const auto stored = std::find_if(devices.begin(), devices.end(),
-                                         [&](const CaptureDevice& device) { return device.uniqueID == storedID; });
-        menu->setSelectedDevice(stored == devices.end() ? std::nullopt : std::optional(*stored));
-        menu->updateCheckmarks();
-        QWidget* anchor = toolbar->inputSelectionView().dropdownButton(control(type));
-        menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
-        toolbar->m_devicesMenu = menu;
+    // A toolbar put away for a later capture opens no menu.
+    if (!isVisible())
+        return;
+    const QString title = Strings::text(type == CaptureDeviceType::video ? QStringLiteral("selectionmode_vc_video_input")
+                                                                         : QStringLiteral("selectionmode_vc_audio_input"));
+    auto* menu = new InputItemsMenu(title, type, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setSettingsDelegate(m_settingsMenuDelegate);
+    // The menu opens at once with the devices as last listed: a listing
+    // waits for a sound server that is slow to answer. The devices listed now
+    // fill it in while it is open; they never open a menu of their own.
+    showDevices(*menu, captureDevicesService().lastListed(type));
+    QWidget* anchor = inputSelectionView().dropdownButton(control(type));
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_devicesMenu = menu;
+    captureDevicesService().devices(type, [toolbar = QPointer(this), menu = QPointer(menu)](
+                                              const std::vector<CaptureDevice>& devices) {
+        if (toolbar && menu && menu->isVisible())
+            toolbar->showDevices(*menu, devices);
     });
+}
+
+void AnyToolbarViewController::showDevices(InputItemsMenu& menu, const std::vector<CaptureDevice>& listed)
+{
+    const CaptureDeviceType type = menu.captureDeviceType();
+    const std::optional<QString> storedID = inputSettings().deviceID(type);
+    std::vector<CaptureDevice> devices = listed;
+    // The sound server's default microphone, chosen before the server named
+    // it, is offered as chosen.
+    const CaptureDevice serverDefault = CaptureDevice::soundServerDefaultMicrophone();
+    if (type == CaptureDeviceType::audio && storedID == serverDefault.uniqueID)
+        devices.insert(devices.begin(), serverDefault);
+    std::vector<CaptureDevice> shown;
+    for (const QAction* item : menu.deviceItems()) {
+        const std::optional<CaptureSettingsAction> action = InputItemsMenu::representedAction(*item);
+        const auto* input = action ? action->as<CaptureSettingsAction::SelectInput>() : nullptr;
+        if (input && input->device)
+            shown.push_back(*input->device);
+    }
+    if (!menu.deviceItems().isEmpty() && shown == devices)
+        return;
+    QList<QAction*> items{menu.makeItem(CaptureSettingsAction::selectInput(std::nullopt, type))};
+    for (const CaptureDevice& device : devices)
+        items.append(menu.makeItem(CaptureSettingsAction::selectInput(device, type)));
+    menu.setDeviceItems(items);
+    menu.reloadItems();
+    // The stored choice as the list names it; a device no longer attached
+    // leaves "no device" checked.
+    const auto stored = std::find_if(devices.begin(), devices.end(),
+                                     [&](const CaptureDevice& device) { return device.uniqueID == storedID; });
+    menu.setSelectedDevice(stored == devices.end() ? std::nullopt : std::optional(*stored));
+    menu.updateCheckmarks();
 }
 
 void AnyToolbarViewController::modeSelectionView(AnyModeSelectionView&, CaptureModeType mode)

@@ -29,6 +29,7 @@ class QPushButton;
 namespace orvel {
 
 class AnnotationsFloatingColorPickerView;
+class InputItemsMenu;
 class InputSelectionView;
 class LoadingButton;
 class ModeSelectionView;
@@ -181,6 +182,10 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Puts the devices in the menu, with "no device" and the stored choice
+    // checked, unless it shows them already.
+    void showDevices(InputItemsMenu& menu, const std::vector<CaptureDevice>& listed);
+
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
     LazyInjected<CaptureDevicesService> m_captureDevicesService{QStringLiteral("captureDevicesService")};
     WeakDelegate<ToolbarDelegate> m_modesDelegate;

@@ -328,6 +328,50 @@ TEST_F(DeviceMenuTest, ChecksTheStoredDeviceAndStillOffersNoneWithoutCameras)
     menu->close();
 }
 
+// A sound server that hangs holds the listing: the menu opens at once with
+// the devices as last listed and the server's default microphone, chosen
+// before the server named it, checked. The listing that comes while the menu
+// is open fills it in; one that comes after it closed opens no menu.
+TEST_F(DeviceMenuTest, OpensAtOnceWithWhatIsKnownWhileTheListingWaitsAndNeverByItselfLater)
+{
+    const CaptureDevice desk{"mic-1", "Desk Microphone"};
+    const CaptureDevice headset{"mic-2", "Headset"};
+    devices->attached[CaptureDeviceType::audio] = {desk};
+    inputSettings()->setCaptureMode(CaptureModeType::screencast);
+    inputSettings()->setDeviceID(CaptureDevice::soundServerDefaultMicrophone().uniqueID, CaptureDeviceType::audio);
+    makeWindows();
+    const auto answered = [&] {
+        bool done = false;
+        devices->devices(CaptureDeviceType::audio, [&](const std::vector<CaptureDevice>&) { done = true; });
+        return processEventsUntil([&] { return done; });
+    };
+    const QStringList known{"Audio Input", "No Microphone", "Default microphone ✓", "Desk Microphone"};
+
+    devices->holdAnswers();
+    InputItemsMenu* menu = openMenu(CaptureDeviceType::audio);
+    ASSERT_NE(menu, nullptr) << "no menu while the listing waits";
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(titles(*menu), known);
+    devices->attached[CaptureDeviceType::audio].push_back(headset);
+    devices->letAnswersGo();
+    ASSERT_TRUE(answered());
+    ASSERT_EQ(bottomToolbar().devicesMenu(), menu);
+    EXPECT_EQ(titles(*menu), known + QStringList{"Headset"});
+    menu->close();
+
+    devices->holdAnswers();
+    menu = openMenu(CaptureDeviceType::audio);
+    ASSERT_NE(menu, nullptr);
+    menu->close();
+    ASSERT_TRUE(processEventsUntil([&] { return bottomToolbar().devicesMenu() == nullptr; }));
+    devices->letAnswersGo();
+    ASSERT_TRUE(answered());
+    const QWidgetList widgets = QApplication::allWidgets();
+    EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        return qobject_cast<InputItemsMenu*>(widget) && widget->isVisible();
+    })) << "the listing opened a menu by itself";
+}
+
 // Whether the toolbar is deleted, or hidden and cleared to be kept for a
 // later capture, before the devices come.
 class DeviceMenuOfAToolbarGoneTest : public DeviceMenuTest, public ::testing::WithParamInterface<bool> {};
@@ -349,8 +393,9 @@ TEST_P(DeviceMenuOfAToolbarGoneTest, ShowsNoMenu)
     // Answers come in order: once the later query has its answer, the toolbar's has come too.
     ASSERT_TRUE(processEventsUntil([&] { return laterQueryAnswered; }));
     const QWidgetList widgets = QApplication::allWidgets();
-    EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(),
-                             [](QWidget* widget) { return qobject_cast<InputItemsMenu*>(widget) != nullptr; }));
+    EXPECT_TRUE(std::none_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        return qobject_cast<InputItemsMenu*>(widget) && widget->isVisible();
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(DeletedOrKept, DeviceMenuOfAToolbarGoneTest, ::testing::Values(true, false),
