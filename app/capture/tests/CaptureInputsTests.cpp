@@ -289,6 +289,15 @@ struct ToggleCase {
 
 class ToggleInputTest : public CaptureInputsTest, public ::testing::WithParamInterface<ToggleCase> {};
 
+// Waits until the devices service has answered every question asked before:
+// it answers in order.
+void waitForTheDevicesAnswers(testing::FakeCaptureDevices& devices)
+{
+    bool answered = false;
+    devices.defaultDevice(CaptureDeviceType::audio, [&](const std::optional<CaptureDevice>&) { answered = true; });
+    ASSERT_TRUE(testing::processEventsUntil([&] { return answered; }));
+}
+
 TEST_P(ToggleInputTest, TurnsTheChosenDeviceOffOrTheDefaultOneOn)
 {
     const ToggleCase& toggle = GetParam();
@@ -298,7 +307,7 @@ TEST_P(ToggleInputTest, TurnsTheChosenDeviceOffOrTheDefaultOneOn)
     const QString key = toggle.type == CaptureDeviceType::video ? QStringLiteral("videoInput") : QStringLiteral("audioInput");
 
     scene->inputs().toggleInputDevice(toggle.type);
-    testing::processEventsFor(std::chrono::milliseconds(100));
+    ASSERT_NO_FATAL_FAILURE(waitForTheDevicesAnswers(*devices));
 
     EXPECT_EQ(storedString(key), toggle.storedAfter);
     EXPECT_EQ(storedFlag(QStringLiteral("cleared_") + key).value_or(false), toggle.cleared);
@@ -361,11 +370,13 @@ TEST_F(CaptureInputsTest, TheMicrophoneKeySwitchesTheDefaultMicrophoneOnBeforeTh
     for (const int presses : {1, 2}) {
         SCOPED_TRACE(std::to_string(presses) + " presses");
         inputSettings->setDeviceID(std::nullopt, CaptureDeviceType::audio);
+        devices->holdAnswers();
         scene->inputs().toggleInputDevice(CaptureDeviceType::audio);
         EXPECT_EQ(recordedMicrophone(*inputSettings), CaptureDevice::soundServerDefaultMicrophone());
         if (presses == 2)
             scene->inputs().toggleInputDevice(CaptureDeviceType::audio);
-        testing::processEventsFor(std::chrono::milliseconds(100));
+        devices->letAnswersGo();
+        ASSERT_NO_FATAL_FAILURE(waitForTheDevicesAnswers(*devices));
         EXPECT_EQ(storedString(QStringLiteral("audioInput")),
                   presses == 1 ? std::optional(microphone.uniqueID) : std::nullopt);
     }
