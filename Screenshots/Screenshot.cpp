@@ -28,6 +28,8 @@ QString localizedDescription(const ScreenshotError& error)
         return QStringLiteral("The selection was cancelled");
     case ScreenshotError::Kind::toolDidNotStart:
         return QStringLiteral("The screenshot tool \"%1\" could not be started; is it installed?").arg(error.program);
+    case ScreenshotError::Kind::keyboardHeldByAnotherProgram:
+        return QStringLiteral("Another program held the keyboard, which the area selection needs");
     }
     return {};
 }

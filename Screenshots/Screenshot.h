@@ -36,6 +36,9 @@ struct ScreenshotError {
         userCancelled,
         // The tool is not installed, or may not be run.
         toolDidNotStart,
+        // Another program held the keyboard, which the selector needs, for
+        // as long as the selection waited for it.
+        keyboardHeldByAnotherProgram,
     };
 
     explicit ScreenshotError(Kind errorKind) : kind(errorKind) {}
@@ -44,6 +47,7 @@ struct ScreenshotError {
     static ScreenshotError toolDidNotStart(QString program);
     static const ScreenshotError screenshotDirectoryIsInvalid;
     static const ScreenshotError userCancelled;
+    static const ScreenshotError keyboardHeldByAnotherProgram;
 
     Kind kind;
     // terminationStatusNotZero: the tool's exit status and what it printed.
@@ -57,6 +61,7 @@ struct ScreenshotError {
 
 inline const ScreenshotError ScreenshotError::screenshotDirectoryIsInvalid{Kind::screenshotDirectoryIsInvalid};
 inline const ScreenshotError ScreenshotError::userCancelled{Kind::userCancelled};
+inline const ScreenshotError ScreenshotError::keyboardHeldByAnotherProgram{Kind::keyboardHeldByAnotherProgram};
 
 QString localizedDescription(const ScreenshotError& error);
 

@@ -2,6 +2,7 @@
 
 #include "Screenshots/CapturedRectReader.h"
 #include "Screenshots/EscapeWatch.h"
+#include "Screenshots/FreeKeyboardWait.h"
 #include "Screenshots/ScreenshotCommand.h"
 #include "Screenshots/ScreenshotRectHandler.h"
 
@@ -55,6 +56,9 @@ struct AreaCapture {
     QString optionWord;
     QUrl fileURL;
     std::optional<QRectF> givenRect;
+    std::chrono::milliseconds keyboardWaitLimit;
+    std::shared_ptr<const std::atomic<std::uint64_t>> cancellations;
+    std::uint64_t cancellationsAtStart = 0;
     // Lives on the main thread and is destroyed there (see makeTracker()).
     std::shared_ptr<ScreenshotRectHandler> tracker;
     ScreenshotCLI::ScreenshotCompletion completion;
@@ -70,7 +74,16 @@ struct AreaCapture {
             // selector, which would otherwise take the next keys pressed as
             // its cancel (a hot key among them).
             EscapeWatch escape;
-            const ToolRun selection = ScreenshotTools::run(tools.selectArea(), [&] { return escape.escapePressed(); });
+            const auto stopWanted = [&] { return escape.escapePressed() || *cancellations != cancellationsAtStart; };
+            switch (FreeKeyboardWait().wait(keyboardWaitLimit, stopWanted)) {
+            case FreeKeyboardWait::Outcome::free:
+                break;
+            case FreeKeyboardWait::Outcome::held:
+                return finish(AreaResult::failure(ScreenshotError::keyboardHeldByAnotherProgram));
+            case FreeKeyboardWait::Outcome::stopped:
+                return finish(AreaResult::failure(ScreenshotError::userCancelled));
+            }
+            const ToolRun selection = ScreenshotTools::run(tools.selectArea(), stopWanted);
             if (!selection.started)
                 return finish(AreaResult::failure(ScreenshotError::toolDidNotStart(tools.selector)));
             if (selection.stopped || CapturedRectReader::isCancelled(selection))
@@ -187,7 +200,14 @@ void ScreenshotCLI::createScreenshot(const std::optional<ScreenshotParams>& para
     std::shared_ptr<ScreenshotRectHandler> tracker = makeTracker();
     MainQueue::async([tracker] { tracker->startHandlingEvents(); });
     runDetached(m_lifetime, AreaCapture{m_tools, ScreenshotCommand::areaOptionWord(m_soundEnabled, givenRect),
-                                        *fileURL, givenRect, std::move(tracker), std::move(completion)});
+                                        *fileURL, givenRect, m_keyboardWaitLimit, m_cancellations,
+                                        m_cancellations->load(), std::move(tracker), std::move(completion)});
+}
+
+void ScreenshotCLI::cancelAreaSelections()
+{
+    assertMainThread("ScreenshotCLI::cancelAreaSelections");
+    ++*m_cancellations;
 }
 
 void ScreenshotCLI::captureWindow(quint32 windowId, WindowCompletion completion)

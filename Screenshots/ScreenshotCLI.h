@@ -7,6 +7,9 @@
 
 #include <QUrl>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -44,8 +47,16 @@ public:
     void setWindowShadowEnabled(bool enabled) { m_windowShadowEnabled = enabled; }
 
     // Without a rectangle the user drags out the area. The result names the
-    // file and the captured rectangle.
+    // file and the captured rectangle. The selector needs the keyboard: while
+    // another program holds it, the selection waits for it, up to the
+    // keyboard wait limit, and then fails with keyboardHeldByAnotherProgram.
+    // Escape ends the wait as it ends the selection.
     virtual void createScreenshot(const std::optional<ScreenshotParams>& params, ScreenshotCompletion completion);
+    // Ends the area selections under way, waiting for the keyboard or
+    // running, as if the user had cancelled them.
+    virtual void cancelAreaSelections();
+    static constexpr std::chrono::milliseconds defaultKeyboardWaitLimit{10000};
+    void setKeyboardWaitLimit(std::chrono::milliseconds limit) { m_keyboardWaitLimit = limit; }
     // The window as the X server names it, without the pointer. Gives the
     // URL of the file, or none when the tool failed (a window gone meanwhile
     // included).
@@ -64,6 +75,9 @@ private:
     std::optional<std::optional<QUrl>> m_screenshotDirectory;
     bool m_soundEnabled = true;
     bool m_windowShadowEnabled = true;
+    std::chrono::milliseconds m_keyboardWaitLimit = defaultKeyboardWaitLimit;
+    // Counts the cancellations; a capture ends when it changes.
+    std::shared_ptr<std::atomic<std::uint64_t>> m_cancellations = std::make_shared<std::atomic<std::uint64_t>>(0);
     // Watched by the capture threads: gone means the runner is gone.
     std::shared_ptr<bool> m_lifetime = std::make_shared<bool>(true);
 };

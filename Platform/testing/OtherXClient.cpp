@@ -198,6 +198,21 @@ void OtherXClient::takeFocus()
     sync();
 }
 
+bool OtherXClient::holdKeyboard()
+{
+    const auto reply = own(xcb_grab_keyboard_reply(
+        m_x->connection,
+        xcb_grab_keyboard(m_x->connection, 0, m_x->root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr));
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+void OtherXClient::releaseKeyboard()
+{
+    xcb_ungrab_keyboard(m_x->connection, XCB_CURRENT_TIME);
+    sync();
+}
+
 bool OtherXClient::holdClicks()
 {
     // A synchronous grab on the root comes before any grab or window below it.
@@ -256,6 +271,13 @@ bool OtherXClient::isMapped(quint32 window)
     auto attributes = own(
         xcb_get_window_attributes_reply(m_x->connection, xcb_get_window_attributes(m_x->connection, window), nullptr));
     return attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED;
+}
+
+bool OtherXClient::frameWatchedByOthers()
+{
+    auto attributes = own(
+        xcb_get_window_attributes_reply(m_x->connection, xcb_get_window_attributes(m_x->connection, m_frame), nullptr));
+    return attributes && (attributes->all_event_masks & ~attributes->your_event_mask & XCB_EVENT_MASK_STRUCTURE_NOTIFY);
 }
 
 void OtherXClient::sync()

@@ -68,6 +68,13 @@ public:
     // again; the window goes with the client.
     void takeFocus();
 
+    // Takes the whole keyboard, as a virtual machine's or a remote desktop's
+    // window does while it has the focus: every key comes to this client and
+    // no other program may take the keyboard until releaseKeyboard() or the
+    // client's end. Answers whether the server granted the grab.
+    bool holdKeyboard();
+    void releaseKeyboard();
+
     // Takes every press of the left button first, as a window manager does
     // that looks at a click before the window under the pointer gets it, and
     // holds it: the pointer stands still until the click is let through.
@@ -86,6 +93,9 @@ public:
     void frame(quint32 window);
     void takeFrameOff();
     bool frameShown() { return isMapped(m_frame); }
+    // Whether another client listens for the frame's leaving the screen (it
+    // asked for the frame's structure events), as a program waiting for it does.
+    bool frameWatchedByOthers();
     // Whether the window is mapped (not whether its parents are).
     bool isMapped(quint32 window);
 

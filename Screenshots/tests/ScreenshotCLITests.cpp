@@ -3,6 +3,7 @@
 #include "Screenshots/ScreenshotCLI.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/XInput.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace orvel {
 namespace {
@@ -143,6 +146,83 @@ TEST_F(ScreenshotCLITest, AQuickTapOfEscapeEndsTheSelectionAsCancelled)
     ASSERT_TRUE(result->isFailure());
     EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
     EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
+}
+
+// A virtual machine's window holds the keyboard: the selector, which needs
+// it, starts once the keyboard is free, and not before.
+TEST_F(ScreenshotCLITest, AnAreaSelectionWaitsForTheKeyboardAnotherProgramHolds)
+{
+    testing::OtherXClient virtualMachine;
+    ASSERT_TRUE(virtualMachine.holdKeyboard());
+    m_tools.setSelector(QStringLiteral("0 110 120 300 200"));
+    std::optional<AreaResult> result;
+    m_runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+
+    testing::processEventsFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
+    EXPECT_FALSE(result.has_value());
+
+    virtualMachine.releaseKeyboard();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->isSuccess()) << localizedDescription(result->error()).toStdString();
+    EXPECT_EQ(result->value().rect, QRectF(110, 120, 300, 200));
+}
+
+TEST_F(ScreenshotCLITest, AKeyboardHeldPastTheWaitLimitGivesTheSelectionUp)
+{
+    testing::OtherXClient virtualMachine;
+    ASSERT_TRUE(virtualMachine.holdKeyboard());
+    m_runner.setKeyboardWaitLimit(std::chrono::milliseconds(300));
+
+    const AreaResult result = captureArea();
+
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.error(), ScreenshotError::keyboardHeldByAnotherProgram);
+    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
+    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
+    // A given rectangle needs no selector, and so no keyboard.
+    EXPECT_TRUE(captureArea(QRectF(0, 0, 5, 5)).isSuccess());
+}
+
+struct StopCase {
+    const char* name;
+    bool keyboardHeld;
+    std::function<void(ScreenshotCLI&)> stop;
+};
+
+// Escape, or the program turning to something else, ends the selection, also
+// while it waits for the keyboard; nothing is grabbed.
+TEST_F(ScreenshotCLITest, EscapeOrACancellationEndsTheSelectionAlsoWhileItWaitsForTheKeyboard)
+{
+    const auto escape = [](ScreenshotCLI&) { testing::XInput::key(QStringLiteral("Escape")); };
+    const auto cancel = [](ScreenshotCLI& runner) { runner.cancelAreaSelections(); };
+    const StopCase cases[] = {
+        {"Escape while held", true, escape},
+        {"cancelled while held", true, cancel},
+        {"cancelled while the selector runs", false, cancel},
+    };
+    m_tools.setWaitingSelector();
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_tools.folder().filePath(QStringLiteral("slop.args")));
+        testing::OtherXClient virtualMachine;
+        if (c.keyboardHeld)
+            ASSERT_TRUE(virtualMachine.holdKeyboard());
+        std::optional<AreaResult> result;
+        m_runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+        if (c.keyboardHeld)
+            testing::processEventsFor(std::chrono::milliseconds(200));
+        else
+            ASSERT_TRUE(testing::processEventsUntil(
+                [&] { return m_tools.lastArguments(QStringLiteral("slop")).has_value(); }));
+
+        c.stop(m_runner);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+        ASSERT_TRUE(result->isFailure());
+        EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
+        EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")).has_value(), !c.keyboardHeld);
+        EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
+    }
 }
 
 TEST_F(ScreenshotCLITest, AMissingProgramIsNamed)
