@@ -105,6 +105,13 @@ void UnwithdrawnUploads::flush()
     m_queue.sync([] {});
 }
 
+bool UnwithdrawnUploads::keptForLater()
+{
+    const std::lock_guard lock(m_mutex);
+    load();
+    return m_file && !m_lastWriteFailed;
+}
+
 QByteArray UnwithdrawnUploads::encode(const QList<Entry>& entries)
 {
     // Written out directly: a long list costs its text and no document of it.
@@ -186,7 +193,12 @@ void UnwithdrawnUploads::save()
         file = &*m_file;
         content = encode(m_entries);
     }
-    if (const Result<void, QString> written = file->write(content); !written && m_log)
+    const Result<void, QString> written = file->write(content);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_lastWriteFailed = !written;
+    }
+    if (!written && m_log)
         m_log->error(ErrorValue(written.error()),
                      {{QStringLiteral("message"), QStringLiteral("The list of unwithdrawn uploads could not be written")}}, true, false);
 }

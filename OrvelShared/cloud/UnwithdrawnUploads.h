@@ -54,6 +54,9 @@ public:
     QList<Entry> entries();
     // Returns once every change so far is in the file.
     void flush();
+    // Whether the file holds the list for a later run: there is one, and its
+    // last write did not fail (a full disk, say).
+    bool keptForLater();
 
     static QByteArray encode(const QList<Entry>& entries);
     // None when the content is no such list.
@@ -76,6 +79,7 @@ private:
     bool m_loaded = false;
     std::optional<AtomicFile> m_file;
     QList<Entry> m_entries;
+    bool m_lastWriteFailed = false;
     // A write is queued that has not taken its content yet.
     std::atomic<bool> m_writeWaiting = false;
     // Writes one at a time, in order; a remembering write and a queued one

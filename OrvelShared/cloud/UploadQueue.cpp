@@ -66,14 +66,15 @@ void UploadQueue::endUploads(std::function<void(bool ended)> whenEnded, std::chr
     });
 }
 
-void UploadQueue::withdrawLeftUploads(Withdrawals::LinkedNames linked)
+void UploadQueue::withdrawLeftUploads(Withdrawals::LinkedNames linked, Withdrawals::LeftOnService leftOnService)
 {
     // Resolved here, where the services stand, not on a worker that may run
     // as they go.
     ServiceContainer& container = ServiceContainer::shared();
     m_queue.addOperation([withdrawals = m_withdrawals, apiService = container.resolve<APIService>(QStringLiteral("apiService")),
-                          log = container.resolve<LogService>(QStringLiteral("logService")), linked = std::move(linked)] {
-        withdrawals->withdrawLeftOnes(apiService, log, linked);
+                          log = container.resolve<LogService>(QStringLiteral("logService")), linked = std::move(linked),
+                          leftOnService = std::move(leftOnService)] {
+        withdrawals->withdrawLeftOnes(apiService, log, linked, leftOnService);
     });
 }
 

@@ -55,8 +55,14 @@ public:
     void endUploads(std::function<void(bool ended)> whenEnded, std::chrono::milliseconds bound = withdrawalBound);
     // Asks again, on the queue, for the withdrawals an earlier run wrote
     // down for the account signed in now and did not see done, but not for
-    // the names a live link leads to.
-    void withdrawLeftUploads(Withdrawals::LinkedNames linked = {});
+    // the names a live link leads to; leftOnService hears how many it could
+    // not take back, once all were answered.
+    void withdrawLeftUploads(Withdrawals::LinkedNames linked = {}, Withdrawals::LeftOnService leftOnService = {});
+    // Where uploads and looks at the service wait for the deletes of their names.
+    const std::shared_ptr<RemoteNameTraffic>& traffic() const { return m_withdrawals->traffic(); }
+    // Whether what could not be withdrawn is kept for a later start: the
+    // list's file could be written.
+    bool keptForLater() const { return m_withdrawals->keptForLater(); }
 
 private:
     struct Count;

@@ -281,13 +281,14 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
     std::shared_ptr<PutRequest> put;
     std::shared_future<void> ready;
     quint64 file;
+    std::shared_ptr<RemoteNameTraffic::Use> use;
     {
         const std::lock_guard lock(m_mutex);
         if (isCancelled())
             return false;
         m_uploadStarted = true;
         m_request = {};
-        m_requestStep = Step::start;
+        m_requestStep = Step::admission;
         m_components = components;
         m_progressHandler = std::move(progressHandler);
         m_completion = std::move(completion);
@@ -301,8 +302,28 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
         ready = m_sendFilesAfter;
         file = ++m_file;
         m_fileRunning = true;
+        const std::shared_ptr<RemoteNameTraffic> traffic = m_withdrawals ? m_withdrawals->traffic() : std::make_shared<RemoteNameTraffic>();
+        m_use = use = traffic->use(components.remoteName());
     }
     startPutThread(put, std::move(ready), file);
+    // A delete of the same name under way would take back the file this
+    // upload stores: the start waits for its answer. A cancel meanwhile ends
+    // the file as a cancelled start would.
+    use->admit([weak = weakAs<UploadTask>(), components, file](bool admitted) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        if (admitted)
+            self->sendStartRequest(components, file);
+        else
+            self->endFile({HTTPError::cancelledTask(), true, false}, file);
+    });
+    keepRunningRequest(RequestHandle(use), file, Step::admission);
+    return true;
+}
+
+void UploadTask::sendStartRequest(const UploadTaskComponents& components, quint64 file)
+{
     keepRunningRequest(m_apiService->post<StartUploadResponse>(
                            StartUploadRequest{components.contentType, components.fileSize, components.remoteName()},
                            Endpoint::start(),
@@ -311,7 +332,6 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
                                    self->handleStartUploadResponse(response, file);
                            }),
                        file, Step::start);
-    return true;
 }
 
 void UploadTask::sendFilesAfter(std::shared_future<void> ready)
@@ -495,16 +515,12 @@ void UploadTask::withdrawUploads()
         put = m_put;
         putName = m_components.remoteName();
     }
-    // The service keeps one file per content: the same content uploaded for
-    // another capture is that capture's file, whose link is out.
-    remoteNames.removeIf([&](const QString& remoteName) {
-        const bool kept = isHeldElsewhere && isHeldElsewhere(remoteName);
-        if (kept)
-            m_logService->debug(QStringLiteral("The unfinished upload %1 is kept: another capture's link leads to it").arg(remoteName));
-        return kept;
-    });
     if (remoteNames.isEmpty())
         return;
+    // The service keeps one file per content: the same content uploaded for
+    // another capture is that capture's file, whose link is out. Asked as
+    // each delete goes, which may be long after this decision.
+    const Withdrawals::Linked linked = isHeldElsewhere;
     // The task has reported and left its queue by the time the answer comes:
     // the answer keeps it for its listener.
     const Withdrawals::Failed failed = [self = std::static_pointer_cast<UploadTask>(shared_from_this()),
@@ -515,16 +531,17 @@ void UploadTask::withdrawUploads()
     // The earlier files' PUTs have ended; the current file's may still run,
     // and the service may store the file after any answer that comes first.
     const bool putMayRun = put && remoteNames.removeAll(putName) > 0;
-    withdrawals->withdraw(remoteNames, account, m_apiService.get(), m_logService.get(), failed);
+    withdrawals->withdraw(remoteNames, account, m_apiService.get(), m_logService.get(), failed, {}, linked);
     if (putMayRun)
         withdrawals->withdraw({putName}, account, m_apiService.get(), m_logService.get(), failed,
-                              [put](std::function<void()> send) { put->whenEnded(std::move(send)); });
+                              [put](std::function<void()> send) { put->whenEnded(std::move(send)); }, linked);
 }
 
 void UploadTask::endFile(UploadTaskResult result, quint64 file)
 {
     Completion completion;
     qint64 duration;
+    std::shared_ptr<RemoteNameTraffic::Use> use;
     {
         const std::lock_guard lock(m_mutex);
         if (file != m_file || !m_fileRunning)
@@ -533,10 +550,14 @@ void UploadTask::endFile(UploadTaskResult result, quint64 file)
         if (m_put)
             m_put->release(std::nullopt);
         m_fileRunning = false;
+        use = std::exchange(m_use, {});
         completion = std::exchange(m_completion, {});
         m_progressHandler = {};
         duration = milliseconds(std::chrono::steady_clock::now() - m_startTime);
     }
+    // Before the withdrawal the completion may decide, which would wait for it.
+    if (use)
+        use->end(result.isCompleted);
     if (result.isCompleted)
         uploadCompleted();
     if (completion)

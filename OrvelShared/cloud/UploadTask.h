@@ -72,13 +72,14 @@ public:
     // before them go on meanwhile. Set before the task is queued.
     void sendFilesAfter(std::shared_future<void> ready);
     // What takes back its unfinished uploads; its work in flight counts the
-    // task from now until it has reported its end. Without it the task's
-    // withdrawals go unrecorded.
+    // task from now until it has reported its end, and each file's upload
+    // waits in its traffic while a delete of the file's name is under way.
+    // Without it the task's withdrawals go unrecorded.
     void setWithdrawals(std::shared_ptr<Withdrawals> withdrawals);
     // Tells, by its name on the service, whether a file this task uploads is
     // also the file another capture's link leads to: same content, same
     // name. Such a file is never withdrawn. Set before the task is queued;
-    // called on the thread where the upload ended.
+    // asked as the withdrawal is sent, on a worker thread.
     using SharedUploadCheck = std::function<bool(const QString& remoteName)>;
     void setSharedUploadCheck(SharedUploadCheck isHeldElsewhere);
 
@@ -118,6 +119,8 @@ private:
     // complete's on the cloud API's network thread, the PUT's end on the
     // thread that sent the file. A file's steps follow one another, and the
     // next file starts only after its completion, so they never overlap.
+    // Once no delete of the file's name is under way.
+    void sendStartRequest(const UploadTaskComponents& components, quint64 file);
     void handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response, quint64 file);
     void sendFile(const QUrl& signedPut, quint64 file);
     void reportProgress(double progress);
@@ -127,8 +130,9 @@ private:
     void uploadCompleted();
     // Ends the file, unless it ended already.
     void endFile(UploadTaskResult result, quint64 file);
-    // A file's requests, in the order they run.
-    enum class Step { start, put, complete };
+    // A file's requests, in the order they run: the admission is the wait
+    // for a delete of the file's name under way.
+    enum class Step { admission, start, put, complete };
     // Keeps the request for a cancel while its file runs. A request whose
     // answer already ended the file is not kept over a later file's, nor one
     // whose answer already started the file's next step over that step's:
@@ -140,7 +144,9 @@ private:
     mutable std::mutex m_mutex;
     std::weak_ptr<UploadTaskDelegate> m_delegate;
     RequestHandle m_request;
-    Step m_requestStep = Step::start;
+    Step m_requestStep = Step::admission;
+    // The current file's hold on its name, from its admission to its end.
+    std::shared_ptr<RemoteNameTraffic::Use> m_use;
     // The current file's PUT, waiting on its thread until the file is sent or ends.
     std::shared_ptr<PutRequest> m_put;
     std::shared_future<void> m_sendFilesAfter;

@@ -2,6 +2,8 @@
 
 #include "OrvelShared/cloud/DeleteTask.h"
 
+#include <atomic>
+
 namespace orvel {
 
 Withdrawals::Withdrawals(std::shared_ptr<WorkInFlight> workInFlight, UnwithdrawnUploads::FilePath storePath)
@@ -10,7 +12,7 @@ Withdrawals::Withdrawals(std::shared_ptr<WorkInFlight> workInFlight, Unwithdrawn
 }
 
 void Withdrawals::withdraw(const QStringList& remoteNames, const QString& account, const std::shared_ptr<APIService>& apiService,
-                           const std::shared_ptr<LogService>& log, Failed failed, Deferral deferral)
+                           const std::shared_ptr<LogService>& log, Failed failed, Deferral deferral, Linked linked)
 {
     if (remoteNames.isEmpty())
         return;
@@ -18,9 +20,10 @@ void Withdrawals::withdraw(const QStringList& remoteNames, const QString& accoun
     log->debug(QStringLiteral("Withdrawing the unfinished upload ") + remoteNames.join(QStringLiteral(", ")));
     // Written down first: a run that ends before the answer leaves it for the next.
     m_store->remember(remoteNames, account);
-    const auto sendAll = [self = shared_from_this(), remoteNames, account, failed = std::move(failed)] {
+    const Sending sending{account, m_traffic->decide(), std::move(failed), std::move(linked)};
+    const auto sendAll = [self = shared_from_this(), remoteNames, sending] {
         for (const QString& remoteName : remoteNames)
-            self->send(remoteName, account, failed);
+            self->send(remoteName, sending);
     };
     if (!deferral)
         return sendAll();
@@ -36,8 +39,25 @@ void Withdrawals::uploadCompleted(const QString& remoteName, const QString& acco
     m_store->forget(remoteName, account);
 }
 
+namespace {
+
+// Counts the retries that did not take their file back, and tells the sum
+// once the last of them was answered.
+struct RetryTally {
+    ~RetryTally()
+    {
+        if (notWithdrawn > 0 && leftOnService)
+            leftOnService(notWithdrawn);
+    }
+
+    std::atomic<int> notWithdrawn = 0;
+    Withdrawals::LeftOnService leftOnService;
+};
+
+} // namespace
+
 void Withdrawals::withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log,
-                                   const LinkedNames& linked)
+                                   const LinkedNames& linked, LeftOnService leftOnService)
 {
     keep(apiService, log);
     quint64 generation;
@@ -48,25 +68,21 @@ void Withdrawals::withdrawLeftOnes(const std::shared_ptr<APIService>& apiService
     const std::optional<QString> account = m_apiService->account();
     if (!account)
         return;
-    QStringList remoteNames = m_store->remoteNames(*account);
-    if (remoteNames.isEmpty())
-        return;
-    // Uploaded again since, or found on the service and shared: the file is
-    // wanted now, and its link would die with it.
-    const QSet<QString> inUse = linked ? linked(remoteNames) : QSet<QString>();
-    for (const QString& remoteName : inUse) {
-        m_log->info(QStringLiteral("An earlier run's withdrawal of %1 is dropped: a capture's link leads to it").arg(remoteName), true, {});
-        m_store->forget(remoteName, *account);
-    }
-    remoteNames.removeIf([&](const QString& remoteName) { return inUse.contains(remoteName); });
+    const QStringList remoteNames = m_store->remoteNames(*account);
     if (remoteNames.isEmpty())
         return;
     m_log->info(QStringLiteral("Withdrawing %1 uploads an earlier run left unfinished").arg(remoteNames.size()), true, {});
-    for (const QString& remoteName : std::as_const(remoteNames)) {
+    const auto tally = std::make_shared<RetryTally>();
+    tally->leftOnService = std::move(leftOnService);
+    // Uploaded again since, or found on the service and shared: the file is
+    // wanted now, and its link would die with it.
+    const Sending sending{*account, m_traffic->decide(), [tally](const QString&, const CloudError&) { ++tally->notWithdrawn; },
+                          [linked](const QString& remoteName) { return linked && linked({remoteName}).contains(remoteName); }};
+    for (const QString& remoteName : remoteNames) {
         std::optional<std::shared_ptr<void>> slot = takeRetrySlot(generation);
         if (!slot)
             return;
-        send(remoteName, *account, {}, std::move(*slot));
+        send(remoteName, sending, std::move(*slot));
     }
 }
 
@@ -116,35 +132,67 @@ void Withdrawals::keep(const std::shared_ptr<APIService>& apiService, const std:
     m_store = std::make_shared<UnwithdrawnUploads>(m_storePath, log);
 }
 
-void Withdrawals::send(const QString& remoteName, const QString& account, const Failed& failed, std::shared_ptr<void> retrySlot)
+void Withdrawals::send(const QString& remoteName, const Sending& sending, std::shared_ptr<void> retrySlot)
 {
     // Let go when the answer came, or when the request goes unanswered with
     // the client that sent it.
-    const std::shared_ptr<void> counted = WorkInFlight::hold(m_workInFlight);
+    std::shared_ptr<void> counted = WorkInFlight::hold(m_workInFlight);
+    const auto dropped = [log = m_log, store = m_store, remoteName, account = sending.account, counted, retrySlot] {
+        log->info(QStringLiteral("The withdrawal of %1 is dropped: an upload of the same content completed since").arg(remoteName), true, {});
+        store->forget(remoteName, account);
+    };
+    m_traffic->sendDelete(
+        remoteName, sending.decided,
+        [self = shared_from_this(), remoteName, sending, counted, retrySlot](RemoteNameTraffic::UnderWay underWay) {
+            self->sendNow(remoteName, sending, Held{counted, retrySlot, std::move(underWay)});
+        },
+        dropped);
+}
+
+void Withdrawals::sendNow(const QString& remoteName, const Sending& sending, Held held)
+{
     // Nobody, or another account, is signed in now: the service would take
     // the request as theirs. It waits for the account that made the upload.
-    if (!account.isEmpty() && m_apiService->account() != account) {
+    if (!sending.account.isEmpty() && m_apiService->account() != sending.account) {
         m_log->info(QStringLiteral("The withdrawal of %1 waits for the account that uploaded it to sign in").arg(remoteName), true, {});
-        if (failed)
-            failed(remoteName, UserAccountStoreError::missingAuthToken);
+        if (sending.failed)
+            sending.failed(remoteName, UserAccountStoreError::missingAuthToken);
+        return;
+    }
+    // A capture's link leads to the file now: its content is that capture's.
+    if (sending.linked && sending.linked(remoteName)) {
+        m_log->info(QStringLiteral("The withdrawal of %1 is dropped: a capture's link leads to it").arg(remoteName), true, {});
+        m_store->forget(remoteName, sending.account);
         return;
     }
     requestUploadDelete(*m_apiService, remoteName,
-                        [log = m_log, store = m_store, remoteName, account, counted, failed,
-                         retrySlot = std::move(retrySlot)](const Result<DeleteUploadResponse, CloudError>& result) {
+                        [log = m_log, store = m_store, remoteName, sending, held](const Result<DeleteUploadResponse, CloudError>& result) {
                             if (result.isSuccess()) {
-                                store->forget(remoteName, account);
+                                store->forget(remoteName, sending.account);
                                 return;
                             }
                             // Unanswered or refused alike: the file may still be there.
+                            const QString later = store->keptForLater()
+                                ? QStringLiteral("a later signed-in start asks again")
+                                : QStringLiteral("it could not be kept for a later start to ask again, since the list of "
+                                                 "unwithdrawn uploads cannot be written");
                             log->error(ErrorValue(localizedDescription(result.error())),
-                                       {{QStringLiteral("message"),
-                                         QStringLiteral("An unfinished upload could not be withdrawn; a later signed-in start asks again")},
-                                        {QStringLiteral("key"), remoteName}},
-                                       true, false);
-                            if (failed)
-                                failed(remoteName, result.error());
+                                               {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn; ") + later},
+                                                {QStringLiteral("key"), remoteName}},
+                                               true, false);
+                            if (sending.failed)
+                                sending.failed(remoteName, result.error());
                         });
+}
+
+bool Withdrawals::keptForLater()
+{
+    std::shared_ptr<UnwithdrawnUploads> store;
+    {
+        const std::lock_guard lock(m_mutex);
+        store = m_store;
+    }
+    return !store || store->keptForLater();
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvelShared/cloud/APIService.h"
+#include "OrvelShared/cloud/RemoteNameTraffic.h"
 #include "OrvelShared/cloud/UnwithdrawnUploads.h"
 #include "OrvelShared/cloud/WorkInFlight.h"
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -20,7 +21,9 @@ namespace orvel {
 // network failed, the service refused it, nobody or another account was
 // signed in) is asked for again by withdrawLeftOnes() at a later start
 // signed in to that account. A name whose upload completes later is struck
-// off: the file is wanted again. The work in flight counts each withdrawal
+// off: the file is wanted again. Its traffic keeps the deletes from crossing
+// an upload of the same name, and whether a live link leads to the name is
+// asked as the delete is sent. The work in flight counts each withdrawal
 // until it was answered or its answer can no longer come. The cloud API
 // client is held from the first withdrawal on, so that it outlives them:
 // whatever releases the services, the withdrawals' owner decides when it
@@ -36,6 +39,12 @@ public:
     using Deferral = std::function<void(std::function<void()> send)>;
     // Of the names given, those that a live link leads to.
     using LinkedNames = std::function<QSet<QString>(const QStringList& remoteNames)>;
+    // Whether a live link leads to the name; asked as its delete is sent,
+    // on a worker thread.
+    using Linked = std::function<bool(const QString& remoteName)>;
+    // Told, once a start's retry was answered, how many of an earlier run's
+    // names it could not take back: their links may still work.
+    using LeftOnService = std::function<void(int count)>;
 
     // The most retries of an earlier run's withdrawals in flight at once.
     static constexpr int retriesInFlight = 8;
@@ -44,35 +53,58 @@ public:
                          UnwithdrawnUploads::FilePath storePath = {});
 
     const std::shared_ptr<WorkInFlight>& workInFlight() const { return m_workInFlight; }
+    // Where the uploads of the names wait for their deletes.
+    const std::shared_ptr<RemoteNameTraffic>& traffic() const { return m_traffic; }
 
     // Through the client and the log of the upload that began the files,
-    // for the account that made it.
+    // for the account that made it; decided now, but no name is sent that a
+    // live link leads to then.
     void withdraw(const QStringList& remoteNames, const QString& account, const std::shared_ptr<APIService>& apiService,
-                  const std::shared_ptr<LogService>& log, Failed failed = {}, Deferral deferral = {});
+                  const std::shared_ptr<LogService>& log, Failed failed = {}, Deferral deferral = {}, Linked linked = {});
     // The account's upload of the name completed.
     void uploadCompleted(const QString& remoteName, const QString& account, const std::shared_ptr<APIService>& apiService,
                          const std::shared_ptr<LogService>& log);
     // Asks again, for the account signed in now, for those an earlier run
-    // wrote down, a few at a time, but not for those a live link leads to:
-    // they are struck off. Reads their file and blocks until the last is
-    // sent: on a worker thread.
+    // wrote down, a few at a time, but not for those a live link leads to
+    // as each is sent: they are struck off. Reads their file and blocks
+    // until the last is sent: on a worker thread. Those it could not take
+    // back are counted to leftOnService once all were answered.
     void withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log,
-                          const LinkedNames& linked = {});
+                          const LinkedNames& linked = {}, LeftOnService leftOnService = {});
     // A running retry sends no more: the uploads end.
     void stopRetries();
     // Returns once every change of the list so far is in its file.
     void flush();
+    // Whether the list's file holds what is listed, for a later start.
+    bool keptForLater();
 
 private:
     // Keeps the first client and log it is given, and makes the store.
     void keep(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log);
-    // The retry slot, when given, is let go with the answer.
-    void send(const QString& remoteName, const QString& account, const Failed& failed, std::shared_ptr<void> retrySlot = {});
+    // How the delete of a name goes: for the account, as decided then.
+    struct Sending {
+        QString account;
+        RemoteNameTraffic::Decision decided = 0;
+        Failed failed;
+        Linked linked;
+    };
+    // Once its traffic lets it go. The retry slot, when given, is let go
+    // with the answer.
+    void send(const QString& remoteName, const Sending& sending, std::shared_ptr<void> retrySlot = {});
+    // What a delete sent holds until its answer, or until it goes unanswered.
+    struct Held {
+        std::shared_ptr<void> counted;
+        std::shared_ptr<void> retrySlot;
+        RemoteNameTraffic::UnderWay underWay;
+    };
+    // Sends the delete now, unless it is no longer wanted.
+    void sendNow(const QString& remoteName, const Sending& sending, Held held);
     // Waits for room among the retries in flight; none once retries stop.
     // The slot is held until the last copy of it goes.
     std::optional<std::shared_ptr<void>> takeRetrySlot(quint64 generation);
 
     const std::shared_ptr<WorkInFlight> m_workInFlight;
+    const std::shared_ptr<RemoteNameTraffic> m_traffic = std::make_shared<RemoteNameTraffic>();
     const UnwithdrawnUploads::FilePath m_storePath;
     std::mutex m_mutex;
     std::shared_ptr<APIService> m_apiService;

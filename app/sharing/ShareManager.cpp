@@ -253,7 +253,10 @@ QSet<QString> ShareManager::namesLinkedAmong(const QStringList& names) const
         const bool recording = m_screenCaptureHelper->captureType(file) == CaptureModeType::screencast;
         if (!extensions.contains(pathExtension(file)) && !(recording && extensions.contains(QStringLiteral("png"))))
             continue;
-        QSet<QString> theirs = recording ? remoteNames(std::make_shared<Screencast>(file)) : remoteNames(std::make_shared<OtherItem>(file));
+        // Asked as each of a retry's deletes goes: a file is read once while it stays as it is.
+        QSet<QString> theirs = m_linkedNames.names(file, [&](const QUrl& read) {
+            return recording ? remoteNames(std::make_shared<Screencast>(read)) : remoteNames(std::make_shared<OtherItem>(read));
+        });
         linked.unite(theirs.intersect(wanted));
     }
     return linked;
@@ -445,11 +448,13 @@ void ShareManager::uploadTaskDidNotWithdraw(UploadTask& task, const QString& rem
         screenCapture = std::make_shared<GIF>(capture.fileURL());
     else
         screenCapture = std::make_shared<OtherItem>(capture.fileURL());
-    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture] {
+    // Without the list's file no later start can ask again.
+    const QString subtitle = m_uploadQueue.keptForLater() ? QStringLiteral("usernotificationsubtitle_uploadNotWithdrawn")
+                                                           : QStringLiteral("usernotificationsubtitle_uploadNotWithdrawnNorKept");
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, subtitle] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
             self->m_userNotifications->showNotification(
-                NotificationType::errorUploading(self->m_screenCaptureHelper->localizedTitle(*screenCapture),
-                                                 Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotWithdrawn"))),
+                NotificationType::errorUploading(self->m_screenCaptureHelper->localizedTitle(*screenCapture), Strings::text(subtitle)),
                 screenCapture);
     });
 }
@@ -537,8 +542,11 @@ void ShareManager::endUploadsBeforeQuit()
     for (const QUrl& link : std::as_const(links))
         m_pasteboardHelper->clearIfHolding({link});
     if (!m_uploadQueue.endUploads())
-        m_logService->error(ErrorValue(QStringLiteral("Not every cancelled upload was withdrawn before the program ended; "
-                                                      "the next signed-in start asks again")),
+        m_logService->error(ErrorValue(m_uploadQueue.keptForLater()
+                                           ? QStringLiteral("Not every cancelled upload was withdrawn before the program ended; "
+                                                            "the next signed-in start asks again")
+                                           : QStringLiteral("Not every cancelled upload was withdrawn before the program ended, and "
+                                                            "the list of unwithdrawn uploads could not be written to keep them for a later start")),
                             {}, true, false);
 }
 
@@ -561,10 +569,21 @@ void ShareManager::withdrawLeftUploads()
 {
     // A name an earlier run could not withdraw may be a live link's file
     // since: uploaded again, or found on the service and shared.
-    m_uploadQueue.withdrawLeftUploads([weakSelf = weak_from_this()](const QStringList& names) {
-        const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        return self ? self->namesLinkedAmong(names) : QSet<QString>();
-    });
+    m_uploadQueue.withdrawLeftUploads(
+        [weakSelf = weak_from_this()](const QStringList& names) {
+            const std::shared_ptr<ShareManager> self = weakSelf.lock();
+            return self ? self->namesLinkedAmong(names) : QSet<QString>();
+        },
+        // No notification could show as the earlier run ended: this start tells.
+        [weakSelf = weak_from_this()](int count) {
+            const std::shared_ptr<ShareManager> self = weakSelf.lock();
+            if (!self)
+                return;
+            self->m_mainBatch.add([weakSelf, count] {
+                if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+                    self->m_userNotifications->showNotification(NotificationType::uploadsLeftOnService(count));
+            });
+        });
 }
 
 // MARK: - Deletes
@@ -665,15 +684,24 @@ void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCaptur
             return;
         if (!link)
             return answer(std::nullopt);
-        self->remoteCheckRequester().request(*link, HTTPMethod::head, {}, std::nullopt,
-                                             [answer](const Result<HTTPResponse, CloudError>& result) {
-            const auto* refused = result ? nullptr : std::get_if<HTTPError>(&result.error());
-            if (result)
-                answer(ShareState::uploaded);
-            else if (refused && refused->kind == HTTPError::Kind::badResponse && refused->statusCode == forbidden)
-                answer(ShareState::notUploaded);
-            else
-                answer(std::nullopt);
+        // The service still has a file whose delete is under way: the look
+        // waits for that delete's answer, and a delete waits for the look.
+        const std::shared_ptr<RemoteNameTraffic::Use> use = self->m_uploadQueue.traffic()->use(link->fileName());
+        use->admit([weakSelf, link = *link, answer, use](bool) {
+            const std::shared_ptr<ShareManager> self = weakSelf.lock();
+            if (!self)
+                return use->end(false);
+            self->remoteCheckRequester().request(link, HTTPMethod::head, {}, std::nullopt,
+                                                 [answer, use](const Result<HTTPResponse, CloudError>& result) {
+                use->end(false);
+                const auto* refused = result ? nullptr : std::get_if<HTTPError>(&result.error());
+                if (result)
+                    answer(ShareState::uploaded);
+                else if (refused && refused->kind == HTTPError::Kind::badResponse && refused->statusCode == forbidden)
+                    answer(ShareState::notUploaded);
+                else
+                    answer(std::nullopt);
+            });
         });
     });
 }

@@ -7,6 +7,7 @@
 #include "app/sharing/MainQueueBatch.h"
 #include "app/sharing/PasteboardHelperService.h"
 #include "app/sharing/ProgressDisplay.h"
+#include "app/sharing/RemoteNamesMemo.h"
 #include "app/sharing/ShareService.h"
 #include "app/sharing/UploadProgress.h"
 
@@ -165,6 +166,8 @@ private:
     // The recording's preview and page files in the internal folder.
     ScreenCaptureHelper m_captureFiles;
     UploadQueue m_uploadQueue{&UnwithdrawnUploads::internalFilePath};
+    // The names of the files with live links, for the checks of a retry's deletes.
+    mutable RemoteNamesMemo m_linkedNames;
     MainQueueBatch m_mainBatch;
 
     mutable std::mutex m_mutex;

@@ -12,11 +12,13 @@
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
 
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using namespace orvel;
@@ -61,6 +63,23 @@ protected:
         const auto components = UploadTaskComponents::components(*shot, ShareResourceType::screenshot(), ShareURLHelper(), LocalFilesManager());
         EXPECT_TRUE(components.isSuccess());
         return std::make_shared<UploadSingleCaptureTask>(shot, components.value());
+    }
+
+    // Adds an upload of the content to the queue; what its delegate hears.
+    std::shared_ptr<orvel::testing::UploadEvents> addUpload(UploadQueue& queue, const QByteArray& content,
+                                                            std::shared_ptr<UploadSingleCaptureTask>* added = nullptr)
+    {
+        const auto events = std::make_shared<orvel::testing::UploadEvents>();
+        const auto task = uploadTask(content);
+        task->setDelegate(events);
+        queue.addUploadTask(task);
+        if (added)
+            *added = task;
+        return events;
+    }
+    static QStringList finished(const QByteArray& content)
+    {
+        return {QStringLiteral("started"), QStringLiteral("finished %1").arg(content.size())};
     }
 
     // The list's file as an earlier run left it.
@@ -218,12 +237,9 @@ TEST_F(WithdrawalTest, ALaterGoodUploadOfTheSameContentIsNeverWithdrawn)
                  {QStringLiteral("shared.png"), account(accountKey)}, {QStringLiteral("left.png"), account(accountKey)}});
     {
         const std::unique_ptr<UploadQueue> queue = makeQueue();
-        const auto events = std::make_shared<orvel::testing::UploadEvents>();
-        const auto task = uploadTask(content);
-        task->setDelegate(events);
-        queue->addUploadTask(task);
+        const auto events = addUpload(*queue, content);
         ASSERT_TRUE(waitFor([&] { return events->ended(); }));
-        EXPECT_EQ(events->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("finished %1").arg(content.size())}));
+        EXPECT_EQ(events->outcomes(), finished(content));
         ASSERT_TRUE(waitFor([&] { return storedEntries().size() == 3; }));
         EXPECT_EQ(storedEntries(), (QList<UnwithdrawnUploads::Entry>{{uploaded, otherAccount},
                                                                      {QStringLiteral("shared.png"), account(accountKey)},
@@ -231,13 +247,19 @@ TEST_F(WithdrawalTest, ALaterGoodUploadOfTheSameContentIsNeverWithdrawn)
     }
 
     const std::unique_ptr<UploadQueue> later = makeQueue();
-    QStringList asked;
-    later->withdrawLeftUploads([&asked](const QStringList& names) {
-        asked = names;
+    // Asked as each delete goes, on the threads that send them.
+    std::mutex askedMutex;
+    QSet<QString> asked;
+    later->withdrawLeftUploads([&](const QStringList& names) {
+        const std::lock_guard lock(askedMutex);
+        asked.unite(QSet<QString>(names.begin(), names.end()));
         return QSet<QString>{QStringLiteral("shared.png")};
     });
     ASSERT_TRUE(waitFor([&] { return deletes().size() == 1 && storedEntries().size() == 1; }));
-    EXPECT_EQ(asked, (QStringList{QStringLiteral("shared.png"), QStringLiteral("left.png")}));
+    {
+        const std::lock_guard lock(askedMutex);
+        EXPECT_EQ(asked, (QSet<QString>{QStringLiteral("shared.png"), QStringLiteral("left.png")}));
+    }
     EXPECT_EQ(deletes(), QStringList{QStringLiteral("POST delete left.png")});
     EXPECT_EQ(storedEntries(), (QList<UnwithdrawnUploads::Entry>{{uploaded, otherAccount}}));
 }
@@ -263,10 +285,8 @@ TEST_F(WithdrawalTest, ACancelledFileThatReachedTheServiceWholeIsWithdrawnAfterT
     const QByteArray picture(217 * 1024, 'p');
     const QString name = md5(picture) + QStringLiteral(".png");
     const std::unique_ptr<UploadQueue> queue = makeQueue();
-    const auto events = std::make_shared<orvel::testing::UploadEvents>();
-    const auto task = uploadTask(picture);
-    task->setDelegate(events);
-    queue->addUploadTask(task);
+    std::shared_ptr<UploadSingleCaptureTask> task;
+    const auto events = addUpload(*queue, picture, &task);
     // The service has the whole body and has not answered.
     ASSERT_TRUE(waitFor([&] { return protocol().contains(QStringLiteral("PUT ") + name); }));
     task->cancel();
@@ -279,6 +299,148 @@ TEST_F(WithdrawalTest, ACancelledFileThatReachedTheServiceWholeIsWithdrawnAfterT
     ASSERT_TRUE(waitFor([&] { return deletes().size() == 1 && stored().isEmpty(); }));
     EXPECT_EQ(deletesWhileHeld, 0) << "the delete went before the service answered the PUT";
     EXPECT_EQ(protocol(), (QStringList{"POST start " + name, "PUT " + name, "POST delete " + name}));
+}
+
+// The same content has the same name on the service, so an upload and a
+// delete of one name must never cross. A start's retry whose delete the
+// service answers late holds back an upload of that content until the
+// answer, and the file stays; a retry decided while such an upload runs
+// waits for it and, once it completed, is not sent at all.
+TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
+{
+    const QByteArray content(11 * 1024, 'n');
+    const QString name = md5(content) + QStringLiteral(".png");
+    constexpr std::chrono::milliseconds lateAnswer = 1500ms;
+    std::optional<std::chrono::steady_clock::time_point> deleteArrived;
+    std::optional<std::chrono::steady_clock::time_point> startArrived;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete")) {
+            deleteArrived = std::chrono::steady_clock::now();
+            return Answer{200, "{}", lateAnswer, {}};
+        }
+        if (request.path.endsWith("/upload/start"))
+            startArrived = std::chrono::steady_clock::now();
+        return std::nullopt;
+    });
+
+    {
+        SCOPED_TRACE("the delete goes first");
+        leaveInList({{name, account(accountKey)}});
+        const std::unique_ptr<UploadQueue> queue = makeQueue();
+        queue->withdrawLeftUploads();
+        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+        const auto events = addUpload(*queue, content);
+        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        EXPECT_EQ(events->outcomes(), finished(content));
+        ASSERT_TRUE(startArrived);
+        EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
+        EXPECT_EQ(protocol(), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+        ASSERT_TRUE(waitFor([&] { return stored().isEmpty(); }));
+    }
+
+    {
+        SCOPED_TRACE("the upload goes first");
+        const qsizetype before = protocol().size();
+        leaveInList({{name, account(accountKey)}});
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.method == "PUT")
+                return Answer{200, {}, lateAnswer, {}};
+            return std::nullopt;
+        });
+        const std::unique_ptr<UploadQueue> queue = makeQueue();
+        const auto events = addUpload(*queue, content);
+        ASSERT_TRUE(waitFor([&] { return protocol().contains(QStringLiteral("PUT ") + name) && protocol().size() > before; }));
+        queue->withdrawLeftUploads();
+        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        EXPECT_EQ(events->outcomes(), finished(content));
+        ASSERT_TRUE(waitFor([&] {
+            return log->lines().contains(
+                QStringLiteral("The withdrawal of %1 is dropped: an upload of the same content completed since").arg(name));
+        }));
+        EXPECT_EQ(protocol().mid(before), (QStringList{"POST start " + name, "PUT " + name, "POST complete " + name}));
+        ASSERT_TRUE(waitFor([&] { return stored().isEmpty(); }));
+    }
+}
+
+// A cancel once the service has the whole body lets the PUT run to its
+// answer, and the withdrawal waits for it; an upload of the same content
+// that completes meanwhile wants the file, so the withdrawal is not sent.
+TEST_F(WithdrawalTest, ACancelledPutsWithdrawalIsNotSentOnceTheSameContentWasUploadedSince)
+{
+    const QByteArray content(11 * 1024, 'b');
+    const QString name = md5(content) + QStringLiteral(".png");
+    int puts = 0;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        // The first PUT is answered late, the second at once.
+        if (request.method == "PUT" && ++puts == 1)
+            return Answer{200, {}, 3000ms, {}};
+        return std::nullopt;
+    });
+    const std::unique_ptr<UploadQueue> queue = makeQueue();
+    std::shared_ptr<UploadSingleCaptureTask> first;
+    const auto cancelled = addUpload(*queue, content, &first);
+    ASSERT_TRUE(waitFor([&] { return puts == 1; }));
+    first->cancel();
+    ASSERT_TRUE(waitFor([&] { return cancelled->ended(); }));
+    EXPECT_EQ(cancelled->outcomes(), (QStringList{QStringLiteral("started"), QStringLiteral("cancelled")}));
+
+    const auto uploaded = addUpload(*queue, content);
+    ASSERT_TRUE(waitFor([&] { return uploaded->ended(); }));
+    EXPECT_EQ(uploaded->outcomes(), finished(content));
+
+    // The first PUT's answer lets its withdrawal go, which finds the file wanted.
+    ASSERT_TRUE(waitFor([&] {
+        return log->lines().contains(QStringLiteral("The withdrawal of %1 is dropped: an upload of the same content completed since").arg(name));
+    }));
+    EXPECT_EQ(protocol(), (QStringList{"POST start " + name, "PUT " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+    ASSERT_TRUE(waitFor([&] { return stored().isEmpty(); }));
+}
+
+// What a start's retry could not take back is counted once every retry was
+// answered: the user hears that those links may still work.
+TEST_F(WithdrawalTest, AStartsRetryCountsWhatItCouldNotTakeBack)
+{
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete") && keyOf(request) != QStringLiteral("gone.png"))
+            return Answer{400, R"({"errors":["Try later"]})", 200ms, {}};
+        return std::nullopt;
+    });
+    leaveInList({{QStringLiteral("kept.png"), account(accountKey)},
+                 {QStringLiteral("gone.png"), account(accountKey)},
+                 {QStringLiteral("also-kept.png"), account(accountKey)}});
+    std::atomic<int> tellings = 0;
+    std::atomic<int> told = 0;
+    const std::unique_ptr<UploadQueue> queue = makeQueue();
+    queue->withdrawLeftUploads({}, [&](int count) {
+        told = count;
+        ++tellings;
+    });
+    ASSERT_TRUE(waitFor([&] { return tellings > 0; }));
+    EXPECT_EQ(told, 2);
+    EXPECT_EQ(deletes().size(), 3);
+    EXPECT_EQ(stored(), (QStringList{QStringLiteral("kept.png"), QStringLiteral("also-kept.png")}));
+    EXPECT_EQ(tellings, 1);
+}
+
+// On a full disk the list cannot be written: the log says that the name is
+// not kept for a later start, instead of promising that one asks again.
+TEST_F(WithdrawalTest, OnAFullDiskTheLogSaysTheNameIsNotKeptForALaterStart)
+{
+    const orvel::testing::SmallFileSystem disk(folder.filePath(QStringLiteral("disk")), 256);
+    if (!disk.isMounted())
+        GTEST_SKIP() << qPrintable(disk.refusal());
+    disk.fill();
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete"))
+            return Answer{400, R"({"errors":["Try later"]})", 0ms, {}};
+        return std::nullopt;
+    });
+    UploadQueue queue([path = folder.filePath(QStringLiteral("disk/unwithdrawn_uploads.json"))] { return std::optional(path); });
+    startUpload(queue);
+    EXPECT_TRUE(endUploads(queue, backgroundWorkLimit));
+    const QStringList lines = log->lines();
+    EXPECT_TRUE(lines.filter(QStringLiteral("could not be kept for a later start")).size() == 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("a later signed-in start asks again")).isEmpty());
 }
 
 // A file that holds no such list is set aside, never overwritten unread.

@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 21> kindTexts{{
+constexpr std::array<KindTexts, 22> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -45,6 +45,8 @@ constexpr std::array<KindTexts, 21> kindTexts{{
     {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
      std::nullopt},
     {Kind::textNotRecognized, "usernotificationtitle_notRecognized", "usernotificationsubtitle_textNotRecognized",
+     std::nullopt},
+    {Kind::uploadsLeftOnService, "usernotificationtitle_uploadsLeftOnService", "usernotificationsubtitle_uploadsLeftOnService_format",
      std::nullopt},
     {Kind::settingsSetAside, "usernotificationtitle_settingsSetAside", "usernotificationsubtitle_settingsSetAside_format",
      std::nullopt},
@@ -82,6 +84,11 @@ NotificationType NotificationType::paste(QString text)
 NotificationType NotificationType::errorUploading(QString text, std::optional<QString> message)
 {
     return NotificationType(Kind::errorUploading, std::move(text), std::move(message));
+}
+
+NotificationType NotificationType::uploadsLeftOnService(int count)
+{
+    return NotificationType(Kind::uploadsLeftOnService, QString::number(count), std::nullopt);
 }
 
 NotificationType NotificationType::settingsSetAside(QString keptPath)
@@ -125,7 +132,8 @@ std::optional<QString> NotificationType::subtitle() const
     const std::optional<QString> key = subtitleKey();
     if (!key)
         return std::nullopt;
-    if (m_kind == Kind::settingsSetAside || m_kind == Kind::settingsNotSaved || m_kind == Kind::recordingSetAside)
+    if (m_kind == Kind::settingsSetAside || m_kind == Kind::settingsNotSaved || m_kind == Kind::recordingSetAside
+        || m_kind == Kind::uploadsLeftOnService)
         return Strings::text(*key).arg(m_text);
     return Strings::text(*key);
 }

@@ -31,6 +31,9 @@ public:
         savedGIF,
         textRecognized,
         textNotRecognized,
+        // Uploads an earlier run could not take back from the service are
+        // still there after this start asked again: their links may work.
+        uploadsLeftOnService,
         // The settings file could not be read at the start and was set aside.
         settingsSetAside,
         // The settings file cannot be written: changes hold until the program quits.
@@ -53,6 +56,8 @@ public:
     // An upload failed; the title names the text, the message (when present)
     // replaces the generic subtitle.
     static NotificationType errorUploading(QString text, std::optional<QString> message = std::nullopt);
+    // The subtitle says how many uploads of an earlier run are still on the service.
+    static NotificationType uploadsLeftOnService(int count);
     // The settings were set aside; the subtitle names where they are kept.
     static NotificationType settingsSetAside(QString keptPath);
     // A recording's unreadable left-over was set aside; the subtitle names where it is kept.

@@ -442,6 +442,56 @@ TEST_F(ShareManagerTest, AStartWithdrawsWhatAnEarlierRunLeftButNoFileALinkLeadsT
     EXPECT_FALSE(protocol().contains(QStringLiteral("POST delete ") + linked)) << "the link of " << qPrintable(shared->fileURL().toString());
 }
 
+// A start's retry whose delete the service carries out late holds back an
+// upload of the same capture until the delete was answered, so the new file
+// stays; what the retry could not take back is told, since no notification
+// could show as the earlier run ended.
+TEST_F(ShareManagerTest, AStartsRetryHoldsBackAnUploadOfTheSameCaptureAndTellsWhatItCouldNotTakeBack)
+{
+    const testing::FreshHome home;
+    const QByteArray bytes = testing::pngBytes(QSize(7, 7), Qt::blue);
+    const QString name = md5(bytes) + QStringLiteral(".png");
+    constexpr std::chrono::milliseconds lateAnswer(1500);
+    std::optional<std::chrono::steady_clock::time_point> deleteArrived;
+    std::optional<std::chrono::steady_clock::time_point> startArrived;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path == "/api/v1/upload/delete" && keyOf(request) == name) {
+            deleteArrived = std::chrono::steady_clock::now();
+            return Answer{200, "{}", lateAnswer, {}};
+        }
+        if (request.path == "/api/v1/upload/delete")
+            return Answer{400, R"({"errors":["Try later"]})", {}, {}};
+        if (request.path == "/api/v1/upload/start")
+            startArrived = std::chrono::steady_clock::now();
+        return std::nullopt;
+    });
+    const std::optional<QString> listPath = UnwithdrawnUploads::internalFilePath();
+    ASSERT_TRUE(listPath);
+    {
+        QFile list(*listPath);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        const QString account = APIManager::accountFingerprint(QStringLiteral("K"));
+        list.write(UnwithdrawnUploads::encode({{name, account}, {QStringLiteral("refused.png"), account}}));
+    }
+
+    manager->withdrawLeftUploads();
+    ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+    const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(bytes);
+    manager->share(screenshot);
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; }));
+    ASSERT_TRUE(startArrived);
+    EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
+    EXPECT_EQ(protocol().filter(name), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+
+    ASSERT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::uploadsLeftOnService); }));
+    EXPECT_EQ(notificationKinds().count(NotificationType::Kind::uploadsLeftOnService), 1);
+    for (const auto& [type, file] : notifications->shown) {
+        if (type.kind() == NotificationType::Kind::uploadsLeftOnService)
+            EXPECT_EQ(type.subtitle(), Strings::text(QStringLiteral("usernotificationsubtitle_uploadsLeftOnService_format")).arg(1))
+                << "only refused.png is left";
+    }
+}
+
 // Signing out while a file goes up: the upload stops and is withdrawn with
 // the account key, and only once the service answered is the key dropped.
 // With no upload running the sign-out goes on at once.
@@ -495,7 +545,10 @@ TEST_F(ShareManagerTest, AnUploadGivenUpKeepsTheFileAnotherCapturesLinkLeadsTo)
     ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == 5 && states->state(*second) == ShareState::uploading; }));
     manager->cancelUpload(second->fileURL());
     ASSERT_TRUE(waitFor([&] { return states->state(*second) == ShareState::cancelled; }));
-    EXPECT_TRUE(log->lines().contains(QStringLiteral("The unfinished upload %1.png is kept: another capture's link leads to it").arg(md5(bytes))));
+    // Asked as the withdrawal goes, once the PUT ended.
+    EXPECT_TRUE(waitFor([&] {
+        return log->lines().contains(QStringLiteral("The withdrawal of %1.png is dropped: a capture's link leads to it").arg(md5(bytes)));
+    }));
     EXPECT_FALSE(protocol().contains(deleteRequest)) << "the first capture's link still answers";
 
     // Deleting the second capture's copy from the cloud lets it go alone,
