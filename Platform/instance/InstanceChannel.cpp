@@ -32,6 +32,14 @@ int withAddress(const QString& path, Call call)
 
 } // namespace
 
+qsizetype InstanceChannel::argumentsSize(const QStringList& arguments)
+{
+    qsizetype size = 0;
+    for (const QString& argument : arguments)
+        size += QFile::encodeName(argument).size() + 1;
+    return size;
+}
+
 QByteArray InstanceChannel::frame(const QStringList& arguments)
 {
     const QByteArray message = InstanceMessage::write(arguments);

@@ -18,9 +18,17 @@ namespace orvel {
 namespace InstanceChannel {
 
 inline constexpr char acceptedReply = '\x01';
-// The arguments of one start never come near this; a larger frame is refused.
-inline constexpr quint32 maximumFrameSize = 1 << 20;
+// The most a start's arguments may take as the system counts them (each
+// one's bytes and its closing zero); a larger request is not handed over.
+inline constexpr qsizetype maximumArgumentsSize = 1 << 20;
+// Such arguments as a frame's message: the count's four bytes, and for each
+// one four bytes of length and two a UTF-16 unit, never more than four for
+// each byte counted above. A larger frame is refused.
+inline constexpr quint32 maximumFrameSize = 4 * maximumArgumentsSize + sizeof(quint32);
 inline constexpr qsizetype frameHeaderSize = sizeof(quint32);
+
+// What the arguments take as the system counts them.
+qsizetype argumentsSize(const QStringList& arguments);
 
 QByteArray frame(const QStringList& arguments);
 

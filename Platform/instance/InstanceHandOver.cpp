@@ -100,10 +100,9 @@ InstanceHandOver::Outcome InstanceHandOver::handOver(const QString& socketPath, 
         return Outcome::failed;
     if (const std::optional<Outcome> refused = connectUntil(socket, socketPath, deadline))
         return *refused;
-    const QByteArray frame = InstanceChannel::frame(arguments);
-    // The instance would hang up on it unanswered.
-    if (frame.size() - InstanceChannel::frameHeaderSize > qsizetype(InstanceChannel::maximumFrameSize))
+    if (InstanceChannel::argumentsSize(arguments) > InstanceChannel::maximumArgumentsSize)
         return Outcome::tooLarge;
+    const QByteArray frame = InstanceChannel::frame(arguments);
     if (!sendUntil(socket, frame, deadline))
         return Outcome::unanswered;
     return acceptedUntil(socket, deadline) ? Outcome::taken : Outcome::unanswered;

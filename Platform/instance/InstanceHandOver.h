@@ -23,8 +23,8 @@ enum class Outcome {
     unanswered,
     // The socket could not be tried at all.
     failed,
-    // An instance listens, but the arguments make a larger frame than any
-    // instance takes (InstanceChannel::maximumFrameSize): they were not sent.
+    // An instance listens, but the arguments are larger than any instance
+    // takes (InstanceChannel::maximumArgumentsSize): they were not sent.
     tooLarge,
 };
 

@@ -39,13 +39,20 @@ StartOutcome runningInstanceUnreachable(const QString& detail)
     return StartOutcome::failure({SingleInstanceError::Kind::instanceUnreachable, detail});
 }
 
+StartOutcome runningInstanceStillEnding(const QString& detail)
+{
+    return StartOutcome::failure({SingleInstanceError::Kind::instanceEnding, detail});
+}
+
 } // namespace
 
-LocalSocketInstance::LocalSocketInstance(QString name, QString runtimeFolder, QString lockFolder, QObject* parent)
+LocalSocketInstance::LocalSocketInstance(QString name, QString runtimeFolder, QString lockFolder, QObject* parent,
+                                         std::chrono::milliseconds endingInstanceWait)
     : SingleInstance(parent),
       m_name(std::move(name)),
       m_runtimeFolder(std::move(runtimeFolder)),
-      m_lockFolder(lockFolder.isEmpty() ? m_runtimeFolder : std::move(lockFolder))
+      m_lockFolder(lockFolder.isEmpty() ? m_runtimeFolder : std::move(lockFolder)),
+      m_endingInstanceTime(endingInstanceWait)
 {
     connect(&m_listener, &InstanceListener::argumentsReceived, this, &SingleInstance::argumentsReceived);
 }
@@ -79,7 +86,7 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
         return StartOutcome::failure(checked.error());
 
     const InstanceHandOver::Deadline deadline = std::chrono::steady_clock::now() + handOverTime;
-    const InstanceHandOver::Deadline endingDeadline = std::chrono::steady_clock::now() + endingInstanceTime;
+    const InstanceHandOver::Deadline endingDeadline = std::chrono::steady_clock::now() + m_endingInstanceTime;
     for (;;) {
         FileLock lock(lockPath(), FileLock::Opening::creatingFile);
         if (lock.state() == FileLock::State::failed)
@@ -88,8 +95,8 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
         // ended, this start is the one instance.
         if (runningInstanceEnds(lock)) {
             if (std::chrono::steady_clock::now() + listenerRetry >= endingDeadline)
-                return runningInstanceUnreachable(QStringLiteral("the running instance is ending but did not end within %1 s")
-                                                      .arg(endingInstanceTime.count() / 1000));
+                return runningInstanceStillEnding(QStringLiteral("the running Orvel was asked to quit %1 s ago or more and has not ended")
+                                                      .arg(m_endingInstanceTime.count() / 1000));
             std::this_thread::sleep_for(listenerRetry);
             continue;
         }
@@ -118,8 +125,8 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
                 // Waiting would not make it smaller.
                 return runningInstanceUnreachable(
                     QStringLiteral("the request is too large to hand over (%1 KiB, at most %2 KiB); share fewer files at a time")
-                        .arg((InstanceChannel::frame(arguments).size() + 1023) / 1024)
-                        .arg(InstanceChannel::maximumFrameSize / 1024));
+                        .arg((InstanceChannel::argumentsSize(arguments) + 1023) / 1024)
+                        .arg(InstanceChannel::maximumArgumentsSize / 1024));
             case HandOverOutcome::nobodyListens:
                 continue;
             }

@@ -44,7 +44,8 @@ public:
 
     // Without a lock folder the lock lives beside the socket.
     explicit LocalSocketInstance(QString name, QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR"),
-                                 QString lockFolder = {}, QObject* parent = nullptr);
+                                 QString lockFolder = {}, QObject* parent = nullptr,
+                                 std::chrono::milliseconds endingInstanceWait = endingInstanceTime);
     ~LocalSocketInstance() override;
 
     Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
@@ -73,6 +74,7 @@ private:
     const QString m_name;
     const QString m_runtimeFolder;
     const QString m_lockFolder;
+    const std::chrono::milliseconds m_endingInstanceTime;
     FileLock m_lock;
     bool m_lockOutlivesInstance = false;
     InstanceListener m_listener;

@@ -21,7 +21,14 @@ struct SingleInstanceError {
         // is busy or stopped) or cannot be reached. It stays the one
         // instance: this start ends without doing what it was asked.
         instanceUnreachable,
+        // Another instance was asked to end but has not ended within the
+        // time a start waits for it (it hangs or was stopped). It keeps its
+        // place: this start ends without doing what it was asked.
+        instanceEnding,
     };
+
+    // Whether another instance keeps its place, so that this start must not run.
+    bool anotherInstanceRuns() const { return kind == Kind::instanceUnreachable || kind == Kind::instanceEnding; }
 
     Kind kind = Kind::channelFailed;
     QString detail;

@@ -1,7 +1,9 @@
 #include "app/shell/AppDelegate.h"
+#include "app/shell/EndDeadline.h"
 #include "app/shell/FirstQuitRequest.h"
 #include "app/shell/RecordingBeforeQuit.h"
 #include "app/shell/SettingsNotSaved.h"
+#include "app/shell/SharesNotTakenIn.h"
 
 #include "app/core/system/AutoLogin.h"
 #include "app/core/NotificationNames.h"
@@ -30,7 +32,8 @@ AppDelegate::AppDelegate()
         RecordingBeforeQuit::kFinishBound, this);
     // After the recording's watch, so that the request is seen as it comes,
     // before that watch holds it back.
-    new FirstQuitRequest([this] { m_askedToEndAt = std::chrono::steady_clock::now(); }, this);
+    new FirstQuitRequest(
+        [this] { m_askedToEndAt = EndDeadline::requestedAt().value_or(std::chrono::steady_clock::now()); }, this);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -59,6 +62,13 @@ void AppDelegate::applicationDidFinishLaunching(const LaunchArguments& arguments
 void AppDelegate::finishLaunching(const LaunchArguments& arguments)
 {
     handleLauncherHelper();
+    // What an earlier run staged goes on to the exchange folder that the
+    // library's intake watches from now on.
+    const QPointer<AppDelegate> weakSelf(this);
+    ShareIntake::takeInLeftovers([weakSelf](const QStringList& notTakenIn) {
+        if (weakSelf)
+            tellOfSharesNotTakenIn(notTakenIn, *weakSelf->m_logService, *weakSelf->m_userNotifications);
+    });
     sharedFilesHandler().startWatching();
     if (arguments.url())
         handleURL(*arguments.url());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 namespace orvel {
 
@@ -11,15 +12,25 @@ namespace orvel {
 // cuts off is work a busy machine can stretch to tens of seconds: a thumbnail
 // made at the lowest priority, which is made again when the popover needs it,
 // or the rewrite of a recording that its own bound gave up on, which the next
-// start recovers.
+// start recovers. The bound counts from the request as it arrives (a signal
+// as it is delivered), not from when a busy main thread gets to it.
 namespace EndDeadline {
 
 // From the request to the end.
 inline constexpr std::chrono::seconds kBound{15};
 
-// Ends the process after the bound unless it has ended by then. Once only;
-// later calls keep the first deadline. Any thread.
-void arm(std::chrono::milliseconds bound = kBound);
+// Starts the watch that ends the process the bound after the first request.
+// Once, before a request can come; later calls change nothing. The line that
+// says so goes to the log while one stands.
+void prepare(std::chrono::milliseconds bound = kBound);
+
+// A request to end arrived now: the first one fixes the deadline, later ones
+// change nothing. Any thread, and a signal handler: it only reads the clock,
+// stores the time and wakes the watch.
+void requestArrived() noexcept;
+
+// When the first request arrived; none before.
+std::optional<std::chrono::steady_clock::time_point> requestedAt();
 
 } // namespace EndDeadline
 

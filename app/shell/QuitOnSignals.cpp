@@ -1,4 +1,5 @@
 #include "app/shell/QuitOnSignals.h"
+#include "app/shell/EndDeadline.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -53,6 +54,8 @@ QuitOnSignals::~QuitOnSignals()
 
 void QuitOnSignals::handle(int signal)
 {
+    // The end's deadline counts from here, however long the main thread takes to come.
+    EndDeadline::requestArrived();
     const char signalByte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t written = write(signalSockets[0], &signalByte, 1);
 }

@@ -1,4 +1,5 @@
 #include "app/shell/RecordingBeforeQuit.h"
+#include "app/shell/EndDeadline.h"
 
 #include "app/capture/ScreenCaptureScene.h"
 #include "app/capture/ScreenCaptureSceneFinishedRecording.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -30,7 +32,10 @@ bool RecordingBeforeQuit::eventFilter(QObject* watched, QEvent* event)
         return false;
     m_ending = true;
     scene->finishedRecording().finishBeforeProgramEnds([this] { quitNow(); });
-    QTimer::singleShot(m_bound, this, [this] { quitNow(); });
+    // Counted from the request's arrival, as the program's deadline is.
+    const auto now = std::chrono::steady_clock::now();
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - EndDeadline::requestedAt().value_or(now));
+    QTimer::singleShot(std::max(m_bound - waited, std::chrono::milliseconds(0)), this, [this] { quitNow(); });
     scene->stopScreencast();
     // Held back: quitting now would close the recording's windows under it.
     return true;

@@ -57,9 +57,13 @@ int main(int argc, char** argv)
     if (!role)
         std::fprintf(stderr, "%s\n", qPrintable(role.error().description()));
     // Never a second instance beside the running one, which keeps its place.
-    if (!role && role.error().kind == SingleInstanceError::Kind::instanceUnreachable) {
+    // A start from a menu, a file manager or the browser has nobody reading
+    // what it writes: a notification says it too.
+    if (!role && role.error().anotherInstanceRuns()) {
         if (arguments.url())
             HandOverFailure::tellSignInLost(role.error().detail);
+        else
+            HandOverFailure::tellStartFailed(role.error());
         return 1;
     }
     // A start waits for the end of this whole process, not only of its
@@ -88,6 +92,7 @@ int main(int argc, char** argv)
         LatencyMarks::mark(LatencyMarks::servicesRegistered);
     }
 
+    EndDeadline::prepare();
     int exitCode = 0;
     {
         const QuitOnSignals quitOnSignals;
@@ -95,8 +100,8 @@ int main(int argc, char** argv)
         // From the first request to end on, a start waits for this one's end
         // and runs itself, also while the last work holds the request back.
         const FirstQuitRequest leaveAtQuit([&instance] { instance.leave(); });
-        // The end is bounded from the first request on.
-        const FirstQuitRequest endInTime([] { EndDeadline::arm(); });
+        // The end is bounded from the first request on (a signal's own arrival counts first).
+        const FirstQuitRequest endInTime([] { EndDeadline::requestArrived(); });
         QObject::connect(&instance, &SingleInstance::argumentsReceived, &delegate,
                          [&delegate](const QStringList& forwarded) {
                              delegate.handleArguments(LaunchArguments::parse(forwarded, QDir::rootPath()));

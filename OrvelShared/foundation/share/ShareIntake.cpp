@@ -16,4 +16,9 @@ void ShareIntake::finishBeforeQuit(std::chrono::steady_clock::time_point deadlin
     ShareViewModel::finishQueuedWork(deadline);
 }
 
+void ShareIntake::takeInLeftovers(std::function<void(const QStringList& notTakenIn)> told)
+{
+    ShareViewModel::takeInLeftovers(FileStorage(), std::move(told));
+}
+
 } // namespace orvel

@@ -25,9 +25,14 @@ public:
     // Waits until every share made so far has reached the exchange folder,
     // from where the library takes it in, at the next start if not before.
     // Past the deadline the intake stops after the file it is on and names
-    // in the log the files it did not take in. Main thread, once no more
-    // shares come, while the application object stands.
+    // in the log the files it did not take in, keeping what it staged for the
+    // next start. Main thread, once no more shares come, while the
+    // application object stands.
     static void finishBeforeQuit(std::chrono::steady_clock::time_point deadline);
+    // Takes in, in the background, what earlier runs staged but did not take
+    // in before they ended, and reports on the main thread the files of
+    // theirs that never reached the exchange folder (not called when none).
+    static void takeInLeftovers(std::function<void(const QStringList& notTakenIn)> told);
 };
 
 } // namespace orvel

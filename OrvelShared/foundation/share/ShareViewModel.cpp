@@ -2,13 +2,12 @@
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
+#include "OrvelShared/foundation/share/ShareLeftovers.h"
 #include "Platform/core/PrivateFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 
 #include <QDir>
-#include <QStandardPaths>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -62,8 +61,15 @@ ShareViewModel::ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileSt
     : m_view(std::move(view))
     , m_fileStorage(std::move(fileStorage))
     , m_uniqueNamesGenerator(std::move(uniqueNamesGenerator))
-    , m_stagingName(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
+}
+
+ShareViewModel::~ShareViewModel()
+{
+    // Staged copies nobody confirmed go; those a cut-short intake staged
+    // wait for the next start.
+    if (!m_cutShort)
+        m_staging.remove();
 }
 
 std::weak_ptr<ShareView> ShareViewModel::view() const
@@ -152,15 +158,29 @@ void ShareViewModel::finishQueuedWork(std::chrono::steady_clock::time_point dead
     if (barrier->condition.wait_until(lock, deadline, [&] { return barrier->reached; }))
         return;
     // The work before the barrier stops after the file it is on.
+    printLine(linePrefix + QStringLiteral("Orvel ends before the shared files are all taken in: the intake stops after the file it is on"));
     intakeEnding() = true;
     barrier->condition.wait(lock, [&] { return barrier->reached; });
     intakeEnding() = false;
 }
 
+void ShareViewModel::takeInLeftovers(FileStorage fileStorage, std::function<void(const QStringList& notTakenIn)> told)
+{
+    shareQueue().async([fileStorage = std::move(fileStorage), told = std::move(told)] {
+        const std::optional<QUrl> exchangeFolder = fileStorage.sharedStorageLibrary();
+        if (!exchangeFolder)
+            return;
+        const QStringList notTakenIn = ShareLeftovers::takeIn(exchangeFolder->toLocalFile());
+        if (!notTakenIn.isEmpty() && told)
+            MainQueue::async([told, notTakenIn] { told(notTakenIn); });
+    });
+}
+
 void ShareViewModel::confirm(const std::shared_ptr<ShareRequest>& request)
 {
-    const std::optional<ShareFailure> failure = copyToExchangeFolder();
-    QDir(stagingFolder()).removeRecursively();
+    const std::optional<ShareFailure> failure = moveToExchangeFolder();
+    if (!m_cutShort)
+        m_staging.remove();
     if (failure)
         request->cancelRequest(*failure);
     else
@@ -169,6 +189,12 @@ void ShareViewModel::confirm(const std::shared_ptr<ShareRequest>& request)
 
 void ShareViewModel::load(const QList<ShareItemProvider>& providers)
 {
+    QStringList requestFiles;
+    for (const ShareItemProvider& provider : providers) {
+        const std::optional<QUrl> file = provider.loadFileURL();
+        requestFiles.append(file && file->isLocalFile() ? file->toLocalFile() : QString());
+    }
+    m_staging.begin(requestFiles);
     for (int position = 0; position < providers.size(); ++position) {
         if (intakeEnding()) {
             QStringList leftOut;
@@ -190,7 +216,12 @@ void ShareViewModel::noteLeftOut(const QStringList& files)
     QStringList quoted;
     for (const QString& file : files)
         quoted.append(QLatin1Char('"') + file + QLatin1Char('"'));
-    const QString reason = QStringLiteral("Orvel ended before it took in %1").arg(quoted.join(QStringLiteral(", ")));
+    noteCutShort(QStringLiteral("Orvel ended before it took in %1").arg(quoted.join(QStringLiteral(", "))));
+}
+
+void ShareViewModel::noteCutShort(const QString& reason)
+{
+    m_cutShort = true;
     printLine(linePrefix + reason);
     std::lock_guard lock(m_itemsMutex);
     m_refusals.append(reason);
@@ -214,15 +245,15 @@ void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
         return;
     }
     m_shareItems.append(staged.value());
+    m_positions.append(position);
 }
 
 Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& source, int position) const
 {
     using Staged = Result<ShareItemURL, ShareFailure>;
-    const QString folder = stagingFolder();
-    if (folder.isEmpty())
+    if (!m_staging.isBegun())
         return Staged::failure(ShareExtensionError::cantGetLocalCachesDirectoryURLs);
-    const QString itemFolder = folder + QLatin1Char('/') + QString::number(position);
+    const QString itemFolder = m_staging.itemFolder(position);
     // Copies of the user's files wait there: the user's alone.
     if (const Result<void, QString> made = PrivateFolder::make(itemFolder); !made)
         return Staged::failure(FileSystemError{made.error()});
@@ -232,9 +263,13 @@ Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& sou
     return Staged::success(ShareItemURL{QUrl::fromLocalFile(destination)});
 }
 
-std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder()
+std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
 {
     const QList<ShareItem> loaded = items();
+    const QList<int> positions = [this] {
+        std::lock_guard lock(m_itemsMutex);
+        return m_positions;
+    }();
     if (loaded.isEmpty())
         return ShareExtensionError::urlToShareIsAbsent;
     const std::optional<QUrl> library = m_fileStorage.sharedStorageLibrary();
@@ -245,29 +280,26 @@ std::optional<ShareFailure> ShareViewModel::copyToExchangeFolder()
     PrivateFolder::make(exchangeFolder);
     // A refused or failed file does not stop the others; the request ends
     // naming the refused files and those the program's end left out, or else
-    // with the first failed copy.
+    // with the first failed move.
     std::optional<ShareFailure> firstFailure;
     for (qsizetype at = 0; at < loaded.size(); ++at) {
         if (intakeEnding()) {
-            QStringList leftOut;
-            for (const ShareItem& item : loaded.sliced(at)) {
-                if (const auto* file = std::get_if<ShareItemURL>(&item))
-                    leftOut.append(file->url.fileName());
-            }
-            noteLeftOut(leftOut);
+            // Staged whole, they reach the library from the next start.
+            noteCutShort(QStringLiteral("Orvel ended before it took in %1 staged files; they wait in %2 for the next start")
+                             .arg(loaded.size() - at)
+                             .arg(m_staging.folder()));
             break;
         }
         const auto* file = std::get_if<ShareItemURL>(&loaded.at(at));
         if (!file)
             continue;
-        const QUrl destination = QUrl::fromLocalFile(exchangeFolder + QLatin1Char('/')
-                                                     + m_uniqueNamesGenerator.uniqueLastPathComponentName(file->url));
-        printDebugLine(QStringLiteral("Try to copy to ") + destination.toString(QUrl::FullyEncoded));
-        const Result<void, FileSystemError> copied = FileTransfer::copyFile(file->url.toLocalFile(), destination.toLocalFile());
-        if (!copied) {
-            printLine(QStringLiteral("Error = ") + copied.error().localizedDescription());
+        printDebugLine(QStringLiteral("Try to move to ") + QUrl::fromLocalFile(exchangeFolder).toString(QUrl::FullyEncoded));
+        const Result<void, FileSystemError> moved = m_staging.moveToExchangeFolder(
+            positions.at(at), file->url.toLocalFile(), exchangeFolder, m_uniqueNamesGenerator);
+        if (!moved) {
+            printLine(QStringLiteral("Error = ") + moved.error().localizedDescription());
             if (!firstFailure)
-                firstFailure = copied.error();
+                firstFailure = moved.error();
         }
     }
     if (std::optional<ShareFailure> refused = refusal())
@@ -287,14 +319,6 @@ QList<ShareItem> ShareViewModel::items() const
 {
     std::lock_guard lock(m_itemsMutex);
     return m_shareItems;
-}
-
-QString ShareViewModel::stagingFolder() const
-{
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty())
-        return {};
-    return cache + QStringLiteral("/orvel/share/") + m_stagingName;
 }
 
 } // namespace orvel

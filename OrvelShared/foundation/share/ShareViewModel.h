@@ -4,6 +4,7 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "OrvelShared/foundation/share/ShareItem.h"
 #include "OrvelShared/foundation/share/ShareRequest.h"
+#include "OrvelShared/foundation/share/ShareStaging.h"
 #include "OrvelShared/foundation/share/ShareView.h"
 #include "Platform/core/Result.h"
 
@@ -19,15 +20,19 @@ namespace orvel {
 
 // Takes shared files into the exchange folder in two steps. Beginning a
 // request stages a copy of every shared file in a folder of this model's own
-// (each file in its own subfolder, so files of the same name never meet);
-// confirming copies the staged files into the exchange folder under unique
-// names, which the application collects from there, and removes the staged
-// copies. Both steps run on a background queue; the view and the request hear
-// back on the main thread.
+// (ShareStaging: each file in its own subfolder, so files of the same name
+// never meet); confirming moves the staged files into the exchange folder
+// under unique names, which the application collects from there, and removes
+// the staging folder. Both steps run on a background queue; the view and the
+// request hear back on the main thread. A request the program's end cuts short
+// keeps its staging folder, whose copies the next start takes in (see
+// ShareLeftovers); a request never confirmed has its folder removed with the
+// model.
 class ShareViewModel : public std::enable_shared_from_this<ShareViewModel> {
 public:
     static std::shared_ptr<ShareViewModel> create(std::weak_ptr<ShareView> view = {}, FileStorage fileStorage = {},
                                                   UniqueNamesGenerator uniqueNamesGenerator = UniqueNamesGenerator());
+    ~ShareViewModel();
 
     // The view is held weakly and used on the main thread only.
     std::weak_ptr<ShareView> view() const;
@@ -43,15 +48,15 @@ public:
     int shareItemsCount() const;
     ShareItem shareItem(int index) const;
 
-    // Copies the staged files into the exchange folder and ends the request:
+    // Moves the staged files into the exchange folder and ends the request:
     // cancelled when nothing was loaded, when there is no exchange folder,
     // naming the files that could not be staged (folders, pipes, devices,
-    // missing files), or with the error of a failed copy (the other files are
-    // still copied); completed otherwise. Without a request nothing happens.
+    // missing files), or with the error of a failed move (the other files are
+    // still moved); completed otherwise. Without a request nothing happens.
     void handleSharePressed(const std::shared_ptr<ShareRequest>& request);
 
     // Both steps at once, for a request that nobody confirms by hand: stages
-    // the files and copies them into the exchange folder in one piece of the
+    // the files and moves them into the exchange folder in one piece of the
     // background queue's work, which the program's end waits for (see
     // finishQueuedWork). A request without input items or attachments is
     // completed at once.
@@ -60,10 +65,16 @@ public:
     // Waits until the work given to the background queue so far has run, so
     // that the shares the program took reach the exchange folder before it
     // ends; until the deadline at most: then that work stops after the file
-    // it is on, and each request it cuts short names the files it did not
-    // take in, on a line of its own too, and is cancelled. While the
+    // it is on (a line says so at once), and each request it cuts short
+    // names the files it did not take in, on a line of its own too, keeps
+    // what it staged for the next start, and is cancelled. While the
     // application object stands: once it has gone, work not begun is dropped.
     static void finishQueuedWork(std::chrono::steady_clock::time_point deadline);
+
+    // On the background queue: takes in what earlier runs left staged (see
+    // ShareLeftovers), then reports on the main thread the files of theirs
+    // that never reached the exchange folder (none: not called).
+    static void takeInLeftovers(FileStorage fileStorage, std::function<void(const QStringList& notTakenIn)> told);
 
 private:
     ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage, UniqueNamesGenerator uniqueNamesGenerator);
@@ -77,21 +88,27 @@ private:
     void loadItem(const ShareItemProvider& provider, int position);
     Result<ShareItemURL, ShareFailure> copyToStaging(const QUrl& source, int position) const;
     // The staged files into the exchange folder; the first failure, if any.
-    std::optional<ShareFailure> copyToExchangeFolder();
+    std::optional<ShareFailure> moveToExchangeFolder();
     // The files that could not be staged, each with its reason, and those the
     // program's end left out; absent when every file was staged.
     std::optional<ShareFailure> refusal() const;
     // Notes the files of the request that the program's end leaves out.
     void noteLeftOut(const QStringList& files);
+    // Notes why the program's end cut the request short; its staging folder stays.
+    void noteCutShort(const QString& reason);
     QList<ShareItem> items() const;
-    QString stagingFolder() const;
 
     std::weak_ptr<ShareView> m_view;
     const FileStorage m_fileStorage;
     const UniqueNamesGenerator m_uniqueNamesGenerator;
-    const QString m_stagingName;
+    // Used on the queue, and by the destructor.
+    ShareStaging m_staging;
+    // The program's end cut the request short: the staging folder stays.
+    bool m_cutShort = false;
     mutable std::mutex m_itemsMutex;
     QList<ShareItem> m_shareItems;
+    // The request's position of each item.
+    QList<int> m_positions;
     QStringList m_refusals;
 };
 

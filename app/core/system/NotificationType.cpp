@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 22> kindTexts{{
+constexpr std::array<KindTexts, 23> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -57,6 +57,8 @@ constexpr std::array<KindTexts, 22> kindTexts{{
     {Kind::recordingFinishing, "usernotificationtitle_recordingFinishing", "usernotificationsubtitle_recordingFinishing",
      std::nullopt},
     {Kind::alreadySignedIn, "usernotificationtitle_alreadySignedIn", "usernotificationsubtitle_alreadySignedIn",
+     std::nullopt},
+    {Kind::sharesNotTakenIn, "usernotificationtitle_sharesNotTakenIn", "usernotificationsubtitle_sharesNotTakenIn_format",
      std::nullopt},
 }};
 
@@ -106,6 +108,11 @@ NotificationType NotificationType::settingsNotSaved(QString failure)
     return NotificationType(Kind::settingsNotSaved, std::move(failure), std::nullopt);
 }
 
+NotificationType NotificationType::sharesNotTakenIn(QString files)
+{
+    return NotificationType(Kind::sharesNotTakenIn, std::move(files), std::nullopt);
+}
+
 QString NotificationType::titleKey() const
 {
     return QString::fromLatin1(textsOf(m_kind).titleKey);
@@ -133,7 +140,8 @@ std::optional<QString> NotificationType::subtitle() const
     if (!key)
         return std::nullopt;
     if (m_kind == Kind::settingsSetAside || m_kind == Kind::settingsNotSaved || m_kind == Kind::recordingSetAside
-        || m_kind == Kind::uploadsLeftOnService)
+        || m_kind == Kind::uploadsLeftOnService
+        || m_kind == Kind::sharesNotTakenIn)
         return Strings::text(*key).arg(m_text);
     return Strings::text(*key);
 }

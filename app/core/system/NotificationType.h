@@ -46,6 +46,8 @@ public:
         recordingFinishing,
         // A sign-in link came while signed in, and was not used.
         alreadySignedIn,
+        // Files handed over to an earlier run never reached the library.
+        sharesNotTakenIn,
     };
 
     // A kind that carries no values.
@@ -64,6 +66,8 @@ public:
     static NotificationType recordingSetAside(QString keptPath);
     // The settings could not be written; the subtitle names the failure.
     static NotificationType settingsNotSaved(QString failure);
+    // Shared files an earlier run ended before taking in; the subtitle names them.
+    static NotificationType sharesNotTakenIn(QString files);
 
     Kind kind() const { return m_kind; }
 

@@ -576,8 +576,11 @@ TEST_F(LaunchServiceTest, TheAreaHotKeyCapturesOnlyOnceThePopoverAndItsFrameLeft
     m_service->selectScreenAreaShortcutAction();
     ASSERT_FALSE(popover.isShown());
     ASSERT_TRUE(processEventsUntil([&] { return !windowManager.isMapped(window); }));
-    // Longer than a capture after a fixed wait would have waited.
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    // The capture waits on the frame itself: once it watches it, only the
+    // frame's leaving lets it on, where a capture after a fixed wait never
+    // watches it at all.
+    ASSERT_TRUE(processEventsUntil([&] { return windowManager.frameWatchedByOthers(); }));
+    EXPECT_FALSE(frameShownAtCapture.has_value()) << "the capture came while the frame was on screen";
     windowManager.takeFrameOff();
     ASSERT_TRUE(processEventsUntil([&] { return frameShownAtCapture.has_value(); }));
     EXPECT_FALSE(*frameShownAtCapture) << "the capture read the screen with the popover's frame on it";

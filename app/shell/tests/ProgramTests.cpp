@@ -2,6 +2,7 @@
 #include "app/shell/ApplicationServices.h"
 #include "app/core/system/AutoLogin.h"
 #include "app/shell/LaunchArguments.h"
+#include "app/shell/UserNotificationsManager.h"
 #include "app/shell/statusitem/PopoverWindow.h"
 #include "app/shell/tests/LaunchFakes.h"
 #include "app/shell/tests/LoopbackCloudService.h"
@@ -436,23 +437,24 @@ QStringList filesUnder(const QString& folder)
     return files;
 }
 
-// The files that the log names as left out of a share by the program's end.
-qsizetype filesLeftOutOfAShare(const QString& output)
+// The files named on the output's lines that hold the mark, each name ending as given.
+qsizetype filesNamedOnLines(const QString& output, const QString& mark, const QString& nameEnd)
 {
     qsizetype named = 0;
     for (const QString& line : output.split(u'\n')) {
-        if (line.contains(QStringLiteral("Share extension: Orvel ended before it took in")))
-            named += line.count(QStringLiteral(".png\""));
+        if (line.contains(mark))
+            named += line.count(nameEnd);
     }
     return named;
 }
 
 // The program is asked to end (SIGTERM, as the session does; Quit takes the
 // same road) while files handed over for sharing are still being taken in:
-// it ends cleanly once they have reached its inbox (or, past its bound, names
-// those it did not take in), and the next start takes into the library what
-// this one no longer did. None is lost without a word, and no staged copy is
-// left behind.
+// it ends cleanly once they have reached its inbox (or, past its bound, stops
+// after the file it is on, keeping what it copied, and names those it did not
+// take in), and the next start takes into the library what this one no longer
+// did and names the rest again. None is lost without a word, and no staged
+// copy is left behind.
 TEST(Program, EndingWhileSharedFilesAreTakenInLosesNoneOfThem)
 {
     const testing::FreshHome home;
@@ -479,15 +481,23 @@ TEST(Program, EndingWhileSharedFilesAreTakenInLosesNoneOfThem)
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(std::chrono::seconds(120)), 0) << qPrintable(orvel.output());
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
-    EXPECT_TRUE(filesUnder(staging).isEmpty()) << qPrintable(filesUnder(staging).join(u'\n'));
-    const qsizetype leftOut = filesLeftOutOfAShare(orvel.output());
-    EXPECT_EQ(filesUnder(inbox).size() + filesUnder(library).size() + leftOut, shared.size()) << qPrintable(orvel.output());
+    const qsizetype stagedWhole = filesUnder(staging).filter(QRegularExpression(QStringLiteral("/[^./][^/]*\\.png$"))).size();
+    // Named by the log as left out of the share by the program's end.
+    const qsizetype leftOut = filesNamedOnLines(orvel.output(), QStringLiteral("Share extension: Orvel ended before it took in"),
+                                                QStringLiteral(".png\""));
+    EXPECT_EQ(filesUnder(inbox).size() + filesUnder(library).size() + stagedWhole + leftOut, shared.size())
+        << qPrintable(orvel.output());
 
     OrvelProcess next(desktop, {QStringLiteral("--autostart")});
     ASSERT_TRUE(next.waitForOutput(QStringLiteral("The app has been launched"), std::chrono::seconds(180))) << qPrintable(next.output());
     EXPECT_TRUE(processEventsUntil([&] { return filesUnder(library).size() + leftOut == shared.size() && filesUnder(inbox).isEmpty(); },
                                    std::chrono::seconds(180)))
         << filesUnder(library).size() << " in the library, " << filesUnder(inbox).size() << " in the inbox\n"
+        << qPrintable(next.output());
+    EXPECT_TRUE(filesUnder(staging).isEmpty()) << qPrintable(filesUnder(staging).join(u'\n'));
+    EXPECT_EQ(filesNamedOnLines(next.output(), QStringLiteral("Orvel ended before it took in these shared files"),
+                                QStringLiteral(".png”")),
+              leftOut)
         << qPrintable(next.output());
     next.terminate();
     EXPECT_EQ(next.waitForExit(), 0) << qPrintable(next.output());
@@ -604,6 +614,11 @@ protected:
         // An alert would wait for its answer with the test inside it.
         ServiceContainer::shared().registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"),
                                                                             m_alerts);
+        // Notifications go to the bus the tests watch, whichever bus an
+        // earlier test of the process made its session bus first.
+        ServiceContainer::shared().registerInstance<UserNotificationsService>(
+            QStringLiteral("userNotificationsService"),
+            std::make_shared<UserNotificationsManager>(m_bus.connect(QStringLiteral("running-instance-notifications"))));
 
         m_delegate = std::make_unique<AppDelegate>();
         ASSERT_TRUE(m_instance.start({}));

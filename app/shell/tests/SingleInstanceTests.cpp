@@ -608,6 +608,25 @@ TEST_F(SingleInstanceTest, AStartWhileTheQuitIsHeldBackWaitsForTheEndInsteadOfHa
     EXPECT_EQ(received.count(), 0);
 }
 
+// An instance on its way out that never ends (it hangs, or was stopped):
+// the start waits its time, then says the running one is still ending, not
+// that it did not take the request, and does not run beside it.
+TEST_F(SingleInstanceTest, AStartBehindAnEndingInstanceThatNeverEndsSaysItIsStillEnding)
+{
+    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+    ASSERT_TRUE(first.start({}));
+    first.leave();
+
+    LocalSocketInstance later(QStringLiteral("orvel"), runtimeFolder(), {}, nullptr, std::chrono::milliseconds(300));
+    const Outcome outcome = later.start({});
+
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error().kind, SingleInstanceError::Kind::instanceEnding);
+    EXPECT_TRUE(outcome.error().anotherInstanceRuns());
+    EXPECT_TRUE(outcome.error().description().startsWith(QStringLiteral("Orvel is still ending"))) << qPrintable(outcome.error().description());
+    EXPECT_FALSE(outcome.error().description().contains(QStringLiteral("did not take"))) << qPrintable(outcome.error().description());
+}
+
 // The open files of this process that are the file at the path.
 QList<int> descriptorsOf(const QString& path)
 {
@@ -653,26 +672,23 @@ TEST_F(SingleInstanceTest, ARequestTooLargeToHandOverFailsSayingSo)
     QSignalSpy received(&first, &SingleInstance::argumentsReceived);
     ASSERT_TRUE(first.start({}));
 
-    // Each file's path takes four bytes of length and two a character.
+    // Past a mebibyte of arguments as the system counts them (each path's
+    // bytes and its closing zero), whatever their frame takes.
     QStringList manyFiles{QStringLiteral("--share")};
-    qsizetype messageSize = 0;
-    for (int file = 0; messageSize <= qsizetype(InstanceChannel::maximumFrameSize); ++file) {
-        manyFiles.append(QStringLiteral("/home/ana/Pictures/A long folder name of holiday pictures/IMG_%1.png").arg(file));
-        messageSize += 4 + 2 * manyFiles.constLast().size();
+    for (qsizetype size = InstanceChannel::argumentsSize(manyFiles); size <= InstanceChannel::maximumArgumentsSize;) {
+        manyFiles.append(QStringLiteral("/home/ana/Pictures/A long folder name of holiday pictures/IMG_%1.png").arg(manyFiles.size()));
+        size += InstanceChannel::argumentsSize({manyFiles.constLast()});
     }
-    ASSERT_GT(InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize, qsizetype(InstanceChannel::maximumFrameSize));
     const Outcome later = startLaterInstance(manyFiles);
     ASSERT_FALSE(later);
     EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
     EXPECT_TRUE(later.error().description().contains(QStringLiteral("too large"))) << qPrintable(later.error().description());
     EXPECT_FALSE(later.error().description().contains(QStringLiteral("within"))) << qPrintable(later.error().description());
 
-    // One just within the bound still goes.
-    const qsizetype overBy = InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize
-        - qsizetype(InstanceChannel::maximumFrameSize);
-    for (qsizetype removed = 0; removed < overBy; removed += 4 + 2 * manyFiles.constLast().size())
-        manyFiles.removeLast();
-    ASSERT_LE(InstanceChannel::frame(manyFiles).size() - InstanceChannel::frameHeaderSize, qsizetype(InstanceChannel::maximumFrameSize));
+    // One just within the bound still goes, though its frame is about twice as large.
+    manyFiles.removeLast();
+    ASSERT_LE(InstanceChannel::argumentsSize(manyFiles), InstanceChannel::maximumArgumentsSize);
+    ASSERT_GT(InstanceChannel::frame(manyFiles).size(), 2 * InstanceChannel::maximumArgumentsSize - 64 * 1024);
     const Outcome fits = startLaterInstance(manyFiles);
     ASSERT_TRUE(fits) << qPrintable(fits.error().description());
     EXPECT_EQ(fits.value(), Role::secondary);

@@ -1,5 +1,8 @@
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "OrvelShared/foundation/share/ShareIntake.h"
+#include "OrvelShared/foundation/share/ShareLeftovers.h"
+#include "OrvelShared/foundation/share/ShareStaging.h"
+#include "OrvelShared/foundation/tests/services/OutputCapture.h"
 #include "OrvelShared/foundation/share/ShareViewModel.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/FreshHome.h"
@@ -9,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
@@ -16,7 +21,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <functional>
+#include <thread>
+
+#include <fcntl.h>
 
 #include <sys/stat.h>
 
@@ -24,6 +34,7 @@ namespace orvel {
 namespace {
 
 using testing::folderEntries;
+using testing::OutputCapture;
 using testing::readFile;
 using testing::StandardOutputCapture;
 using testing::writeFile;
@@ -206,7 +217,7 @@ TEST_F(ShareIntakeTest, ConfirmingCopiesIntoTheExchangeFolderUnderUniqueNames)
     }
     std::sort(movies.begin(), movies.end());
     EXPECT_EQ(movies, (QByteArrayList{"another movie", "movie bytes"}));
-    EXPECT_EQ(output.text().count(QStringLiteral("Try to copy to file://") + QUrl::fromLocalFile(inbox()).path()), 3)
+    EXPECT_EQ(output.text().count(QStringLiteral("Try to move to file://") + QUrl::fromLocalFile(inbox()).path()), 3)
         << output.text().toStdString();
     EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty());
     EXPECT_EQ(FileStorage().sharedStorageFilesURLs().size(), 3);
@@ -346,38 +357,119 @@ TEST_F(ShareIntakeTest, TheEndOfTheProgramWaitsUntilEveryShareReachedTheInbox)
     EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
 }
 
-// The program's end waits no longer than its deadline: the intake stops after
-// the file it is on, nothing stays staged, and each shared file either reached
-// the inbox or is named in the log as left out, and the request failed.
-TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsTheIntakeAndNamesWhatItLeftOut)
+// Holds every reader of a file at its opening (a write lease), as a slow or
+// stuck disk would, until released; tells when a reader has come.
+class HeldFile {
+public:
+    explicit HeldFile(const QString& path)
+        : m_descriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)),
+          // The lease's holder is told of each reader by SIGIO, whose default ends the process.
+          m_previousHandler(std::signal(SIGIO, SIG_IGN))
+    {
+        m_held = m_descriptor >= 0 && ::fcntl(m_descriptor, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~HeldFile()
+    {
+        release();
+        std::signal(SIGIO, m_previousHandler);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool isHeld() const { return m_held; }
+    // A reader waits at the opening: the lease is being broken.
+    bool readerWaits() const { return ::fcntl(m_descriptor, F_GETLEASE) != F_WRLCK; }
+    void release()
+    {
+        if (m_descriptor < 0)
+            return;
+        ::fcntl(m_descriptor, F_SETLEASE, F_UNLCK);
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+
+private:
+    int m_descriptor;
+    void (*m_previousHandler)(int);
+    bool m_held = false;
+};
+
+// The program's end waits no longer than its deadline: the intake stops
+// after the file it is copying when the stop comes, and that file and those
+// before it are kept staged, whole; the next start takes them in and names the
+// files that never got there, and the request failed.
+TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsAfterTheFileUnderWayAndTheNextStartTakesInWhatWasStaged)
 {
     QStringList files;
-    for (int number = 0; number < 200; ++number) {
+    for (int number = 0; number < 20; ++number) {
         files.append(source("beach %1.png").arg(number));
         writeFile(files.constLast(), QByteArray("picture ") + QByteArray::number(number));
     }
+    HeldFile held(files.at(1));
+    ASSERT_TRUE(held.isHeld()) << std::strerror(errno);
     std::optional<ShareRequest::Outcome> outcome;
-    StandardOutputCapture output;
+    const OutputCapture output(STDOUT_FILENO);
 
     ShareIntake::share(files, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
-    ShareIntake::finishBeforeQuit(std::chrono::steady_clock::now());
+    // The second file's copy is under way, held at its opening.
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return held.readerWaits(); }));
+    std::thread end([] { ShareIntake::finishBeforeQuit(std::chrono::steady_clock::now()); });
+    const bool stopCame = orvel::testing::processEventsUntil(
+        [&] { return output.text().contains("the intake stops after the file it is on"); });
+    held.release();
+    end.join();
+    ASSERT_TRUE(stopCame) << output.text().toStdString();
 
-    EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
-    QSet<QByteArray> inInbox;
-    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
-        inInbox.insert(readFile(url.toLocalFile()));
     ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
-    int leftOut = 0;
-    for (int number = 0; number < files.size(); ++number) {
-        const QString& file = files.at(number);
-        const QStringList namings{QLatin1Char('"') + file + QLatin1Char('"'),
-                                  QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"')};
-        const bool named = std::any_of(namings.begin(), namings.end(),
-                                       [&](const QString& naming) { return output.text().contains(naming); });
-        leftOut += named;
-        EXPECT_NE(inInbox.contains(QByteArray("picture ") + QByteArray::number(number)), named) << file.toStdString();
-    }
-    EXPECT_EQ(outcome->failure.has_value(), leftOut > 0);
+    EXPECT_TRUE(outcome->failure.has_value());
+    // As at the next start.
+    std::optional<QStringList> notTakenIn;
+    ShareIntake::takeInLeftovers([&](const QStringList& files) { notTakenIn = files; });
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return notTakenIn.has_value(); }));
+
+    EXPECT_EQ(*notTakenIn, files.mid(2));
+    QByteArrayList inInbox;
+    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
+        inInbox.append(readFile(url.toLocalFile()));
+    std::sort(inInbox.begin(), inInbox.end());
+    EXPECT_EQ(inInbox, (QByteArrayList{"picture 0", "picture 1"}));
+    EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
+}
+
+// What runs that ended left staged: a folder a running program holds stays as
+// it is; from a left one the whole copies go to the inbox, the files of its
+// request that never got there (a copy cut short, one never begun) are named
+// and the folder goes; one without a request (an older version's) still has
+// its copies taken in.
+TEST_F(ShareIntakeTest, TheNextStartTakesInLeftStagedCopiesAndNamesTheRestButLeavesARunningOnesAlone)
+{
+    ShareStaging running;
+    ASSERT_TRUE(running.begin({source("holiday.mov")}));
+    writeFile(running.itemFolder(0) + QStringLiteral("/holiday.mov"), "movie bytes");
+
+    const QString left = stagingRoot() + QStringLiteral("/left");
+    writeFile(left + QStringLiteral("/request"),
+              QJsonDocument(QJsonArray{QStringLiteral("/home/ana/a.png"), QStringLiteral("/home/ana/b.png"),
+                                       QStringLiteral("/home/ana/c.png"), QStringLiteral("/home/ana/d.png")})
+                  .toJson());
+    // The first reached the inbox before that run ended; the line after it was cut short.
+    writeFile(left + QStringLiteral("/taken"), "0\n3");
+    writeFile(left + QStringLiteral("/1/b.png"), "b whole");
+    writeFile(left + QStringLiteral("/2/.c.png.a1B2c3"), "c cut sh");
+    const QString older = stagingRoot() + QStringLiteral("/older");
+    writeFile(older + QStringLiteral("/0/e.png"), "e whole");
+
+    const QStringList notTakenIn = ShareLeftovers::takeIn(inbox());
+
+    EXPECT_EQ(notTakenIn, (QStringList{QStringLiteral("/home/ana/c.png"), QStringLiteral("/home/ana/d.png")}));
+    QByteArrayList inInbox;
+    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
+        inInbox.append(readFile(url.toLocalFile()));
+    std::sort(inInbox.begin(), inInbox.end());
+    EXPECT_EQ(inInbox, (QByteArrayList{"b whole", "e whole"}));
+    const QString runningName = QFileInfo(running.folder()).fileName();
+    EXPECT_EQ(folderEntries(stagingRoot()), (QStringList{runningName, runningName + QStringLiteral(".lock")}));
+    EXPECT_EQ(readFile(running.itemFolder(0) + QStringLiteral("/holiday.mov")), QByteArray("movie bytes"));
 }
 
 TEST_F(ShareIntakeTest, CommandLineIntakeReportsAFailure)

@@ -14,7 +14,7 @@ const Kind allKinds[] = {
     Kind::paste, Kind::errorUploading, Kind::convertingGIF, Kind::uploadingScreenshot, Kind::uploadingGIF,
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
-    Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside,
+    Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside, Kind::sharesNotTakenIn,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
