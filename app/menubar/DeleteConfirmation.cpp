@@ -6,10 +6,34 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace orvel {
+
+namespace {
+
+// Cancels the question when its window is hidden.
+class WindowHiddenWatch final : public QObject {
+public:
+    WindowHiddenWatch(QWidget* window, QMessageBox* question) : QObject(question), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A question answered already may wait for its deletion.
+        auto* question = static_cast<QMessageBox*>(parent());
+        if (watched == m_window && event->type() == QEvent::Hide && question->isVisible())
+            question->reject();
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+} // namespace
 
 QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::function<void(bool confirmed)> completion)
 {
@@ -36,6 +60,10 @@ QMessageBox* askToDelete(int count, QWidget* window, bool moveToTrash, std::func
     }
     alert->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(alert, &QMessageBox::finished, alert, std::move(answered));
+    // The question is about what the window shows: it goes with the window,
+    // unanswered, rather than stay on the screen alone (and in the picture of
+    // the capture that closed the popover).
+    window->installEventFilter(new WindowHiddenWatch(window, alert));
     alert->open();
     return alert;
 }

@@ -80,6 +80,28 @@ TEST_F(MenuBarRouterTest, TheDeleteQuestionHoldsThePopoverOpenAndReportsTheAnswe
     EXPECT_FALSE(m_router->modalWindowPresented().value());
 }
 
+// A hot key closes the popover while the question waits: the question goes
+// with it, answered as cancelled, and no capture finds it on the screen.
+TEST_F(MenuBarRouterTest, TheDeleteQuestionGoesWithItsPopoverAsCancelled)
+{
+    QWidget popover;
+    popover.show();
+    QList<bool> answers;
+    m_router->showDeleteConfirmation(2, &popover, false, [&](bool confirmed) { answers.append(confirmed); });
+    const QPointer<QMessageBox> question = popover.findChild<QMessageBox*>(QStringLiteral("deleteConfirmation"));
+    ASSERT_TRUE(question);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+
+    popover.hide();
+    EXPECT_EQ(answers, QList<bool>{false});
+    EXPECT_FALSE(m_router->modalWindowPresented().value());
+    ASSERT_TRUE(processEventsUntil([&] { return question.isNull(); }));
+
+    popover.show();
+    EXPECT_EQ(popover.findChild<QMessageBox*>(QStringLiteral("deleteConfirmation")), nullptr);
+    EXPECT_EQ(answers.size(), 1);
+}
+
 TEST_F(MenuBarRouterTest, AnAnswerAfterTheRouterWentIsDropped)
 {
     QList<bool> answers;
