@@ -9,6 +9,7 @@
 #include "app/shell/UnavailableFacilities.h"
 
 #include "app/annotationtools/socialeditor/ImageSocialEditorWindowController.h"
+#include "app/capture/CaptureWindows.h"
 #include "app/menubar/MenuBarSceneAssembler.h"
 #include "app/onboarding/LoginViewController.h"
 #include "app/settings/SettingsWindowController.h"
@@ -16,6 +17,7 @@
 #include "app/core/utilities/LatencyMarks.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/ScreenCoordinates.h"
@@ -370,6 +372,11 @@ void AppDelegateService::showPopover()
 {
     if (popover().isShown())
         return;
+    // An area selection still waiting for the keyboard another program holds
+    // is given up: the person turned to the popover, which the selection
+    // would otherwise capture, and whose clicks it would take, once it ran.
+    if (m_screenshotSelectionStatus == ScreenshotSelectionStatus::screenshotAreaIsBeingSelected)
+        screenshotCLI().cancelAreaSelections();
     m_analytics->trackEvent(ActionType::openMenuBar);
     refreshSuperPropertiesAfterProfileUpdate();
     // Without a tray, or when the tray keeps the icon's place to itself, the
@@ -439,13 +446,33 @@ void AppDelegateService::selectScreenArea(const std::optional<QRectF>& rect)
     const QPointer<AppDelegateService> weakSelf(this);
     const std::optional<ScreenshotParams> params =
         rect ? std::optional<ScreenshotParams>(ScreenshotParams{rect}) : std::nullopt;
-    screenshotCLI().createScreenshot(params, [weakSelf](const Result<Screenshots::Screenshot, ScreenshotError>& result) {
-        if (weakSelf)
-            weakSelf->didSelectScreenArea(result);
-        else if (result)
-            deleteTemporaryScreenshot(result.value().url);
+    afterOpenAlertsAside([weakSelf, params] {
+        if (!weakSelf)
+            return;
+        weakSelf->screenshotCLI().createScreenshot(
+            params, [weakSelf](const Result<Screenshots::Screenshot, ScreenshotError>& result) {
+                if (weakSelf)
+                    weakSelf->didSelectScreenArea(result);
+                else if (result)
+                    deleteTemporaryScreenshot(result.value().url);
+            });
     });
     m_imageEditorService->resignEditorWindows();
+}
+
+void AppDelegateService::afterOpenAlertsAside(std::function<void()> capture)
+{
+    // The program's own alerts and questions are no part of what the person
+    // captures: they wait, hidden, until the capture is done, as they do for
+    // the scene's own selection, which then keeps them aside while it shows.
+    screenshotController().windows().afterOpenAlertsAside(std::move(capture));
+}
+
+void AppDelegateService::bringBackOpenAlerts()
+{
+    ScreenCaptureScene& scene = screenshotController();
+    if (scene.state() == ScreenCaptureState::hidden)
+        scene.windows().bringBackOpenAlerts();
 }
 
 void AppDelegateService::didSelectScreenArea(const Result<Screenshots::Screenshot, ScreenshotError>& result)
@@ -457,6 +484,11 @@ void AppDelegateService::didSelectScreenArea(const Result<Screenshots::Screensho
         m_logService->debug(QStringLiteral("The area selection was cancelled"));
     else
         printLine(QStringLiteral("Handle error = ") + localizedDescription(result.error()));
+    // The person asked for a capture that never came, and nothing on the
+    // screen showed why.
+    if (result.error().kind == ScreenshotError::Kind::keyboardHeldByAnotherProgram)
+        m_alertsPresenter->showInformation(Strings::text(QStringLiteral("screenshot_keyboard_held_title")),
+                                           Strings::text(QStringLiteral("screenshot_keyboard_held_message")));
     finishAreaSelection();
 }
 
@@ -527,6 +559,7 @@ void AppDelegateService::didCaptureScreenshot(const Screenshots::Screenshot& scr
 void AppDelegateService::finishAreaSelection()
 {
     restoreAfterSelection();
+    bringBackOpenAlerts();
     m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
 }
 
@@ -577,12 +610,16 @@ void AppDelegateService::selectWindow(bool closingPopover, bool viaShortcut)
     // The same picker as a window recording's: the window under the pointer
     // is outlined before the click.
     const QPointer<AppDelegateService> weakSelf(this);
-    picker.startListening([weakSelf](const std::optional<SystemWindow>& window) {
-        if (weakSelf)
-            weakSelf->capturePickedWindow(window);
+    afterOpenAlertsAside([weakSelf, &picker] {
+        if (!weakSelf)
+            return;
+        picker.startListening([weakSelf](const std::optional<SystemWindow>& window) {
+            if (weakSelf)
+                weakSelf->capturePickedWindow(window);
+        });
+        if (picker.listeningState() == WindowPickerManager::ListeningState::notListening)
+            weakSelf->finishWindowSelection();
     });
-    if (picker.listeningState() == WindowPickerManager::ListeningState::notListening)
-        finishWindowSelection();
 }
 
 void AppDelegateService::capturePickedWindow(const std::optional<SystemWindow>& window)
@@ -615,6 +652,7 @@ void AppDelegateService::finishWindowSelection()
 {
     if (m_settings->disableTooltipsBeforeCapture())
         MainQueue::runOnMain([tooltips = m_tooltipsDelayService.get()] { tooltips->restoreSystemDelay(); });
+    bringBackOpenAlerts();
     m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
 }
 

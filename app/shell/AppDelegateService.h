@@ -168,6 +168,11 @@ private:
     void didCaptureScreenshot(const Screenshots::Screenshot& screenshot);
     void finishAreaSelection();
     void restoreAfterSelection();
+    // Hides the program's open alerts, then runs the capture: a moment later
+    // when an alert went. They come back once the capture is done, unless a
+    // scene it opened keeps them aside.
+    void afterOpenAlertsAside(std::function<void()> capture);
+    void bringBackOpenAlerts();
     void capturePickedWindow(const std::optional<SystemWindow>& window);
     void windowPickingCancelled();
     void didSelectWindow(const std::optional<QUrl>& fileURL);

@@ -15,6 +15,7 @@
 #include "app/capture/CaptureWindows.h"
 #include "app/capture/ScreenCaptureSceneFramesManager.h"
 #include "app/core/settings/InputSettings.h"
+#include "app/core/system/OpenAlerts.h"
 #include "app/library/ScreenCaptureStore.h"
 #include "app/menubar/MenuBarViewController.h"
 #include "app/onboarding/CardWindow.h"
@@ -30,6 +31,7 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "Platform/defaults/UserDefaults.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -44,6 +46,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPixmapCache>
 #include <QProcess>
@@ -839,6 +842,86 @@ TEST_F(LaunchServiceTest, ACapturedWindowIsTheOnePickedAndEscapeOrTheDesktopCapt
             tool().finishWindow(std::nullopt);
         EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
     }
+}
+
+// The program's own alerts and questions are no part of a capture made with
+// the screenshot tool, whichever road it takes: hidden while the tool runs,
+// they come back once it is done, unless the scene shows the capture, which
+// then keeps them aside until it closes.
+TEST_F(LaunchServiceTest, OpenAlertsLeaveTheScreenWhileTheToolCapturesAndComeBackAfter)
+{
+    using AreaResult = Result<Screenshots::Screenshot, ScreenshotError>;
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::function<bool()> toolStarted;
+        std::function<void()> end;
+        ScreenCaptureState sceneAfter;
+    };
+    const std::vector<Case> cases{
+        {"an area cancelled", [this] { m_service->selectScreenArea(std::nullopt); },
+         [this] { return !tool().requestedParams.empty(); },
+         [this] { tool().finishScreenshot(AreaResult::failure(ScreenshotError::userCancelled)); },
+         ScreenCaptureState::hidden},
+        {"the previous area while the scene shows", [this] { m_service->selectScreenArea(QRectF(10, 20, 300, 200)); },
+         [this] { return !tool().requestedParams.empty(); },
+         [this] {
+             scene().currentState = ScreenCaptureState::selection;
+             tool().finishScreenshot(AreaResult::failure(ScreenshotError::userCancelled));
+         },
+         ScreenCaptureState::selection},
+        {"a window", [this] { m_service->windowCaptureShortcutAction(); }, [this] { return bool(m_picker->completion); },
+         [this] {
+             m_picker->completion(SystemWindow{QRect(10, 20, 300, 200), QStringLiteral("Editor"), std::nullopt, 7});
+             tool().finishWindow(std::nullopt);
+         },
+         ScreenCaptureState::hidden},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene().currentState = ScreenCaptureState::hidden;
+        tool().requestedParams.clear();
+        m_picker->completion = {};
+        auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Orvel"), QStringLiteral("An alert"));
+        OpenAlerts::open(alert);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+
+        c.start();
+        EXPECT_FALSE(alert->isVisible());
+        EXPECT_FALSE(c.toolStarted()) << "the tool started with the alert on the screen";
+        ASSERT_TRUE(processEventsUntil(c.toolStarted));
+
+        c.end();
+        EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+        EXPECT_EQ(alert->isVisible(), c.sceneAfter == ScreenCaptureState::hidden);
+        scene().windows().bringBackOpenAlerts();
+        EXPECT_TRUE(alert->isVisible());
+        alert->reject();
+    }
+}
+
+// Another program held the keyboard for as long as the selection waited:
+// the person is told why no capture came. A click on the tray icon meanwhile
+// opens the popover and gives the waiting selection up.
+TEST_F(LaunchServiceTest, AnAreaSelectionWaitingForTheKeyboardSaysWhyItGaveUpAndYieldsToThePopover)
+{
+    using AreaResult = Result<Screenshots::Screenshot, ScreenshotError>;
+    m_service->selectScreenArea(std::nullopt);
+    tool().finishScreenshot(AreaResult::failure(ScreenshotError::keyboardHeldByAnotherProgram));
+    ASSERT_TRUE(processEventsUntil([&] { return !m_alerts->information.isEmpty(); }));
+    EXPECT_EQ(m_alerts->information,
+              QStringList{Strings::text(QStringLiteral("screenshot_keyboard_held_title")) + QLatin1Char('\n')
+                          + Strings::text(QStringLiteral("screenshot_keyboard_held_message"))});
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    EXPECT_EQ(tool().cancellations, 0);
+
+    m_service->selectScreenArea(std::nullopt);
+    clickTheIcon();
+    EXPECT_TRUE(m_service->popover().isShown());
+    EXPECT_EQ(tool().cancellations, 1);
+    tool().finishScreenshot(AreaResult::failure(ScreenshotError::userCancelled));
+    EXPECT_EQ(m_service->screenshotSelectionStatus(), ScreenshotSelectionStatus::noActivity);
+    EXPECT_EQ(m_alerts->information.size(), 1);
 }
 
 TEST_F(LaunchServiceTest, TheSelectAreaShortcutDoesNothingWhileSignedOut)

@@ -50,6 +50,7 @@ public:
         capturedWindowIds.push_back(windowId);
         pendingWindow = std::move(completion);
     }
+    void cancelAreaSelections() override { ++cancellations; }
 
     void finishScreenshot(const Result<Screenshots::Screenshot, ScreenshotError>& result)
     {
@@ -64,6 +65,7 @@ public:
 
     std::vector<std::optional<ScreenshotParams>> requestedParams;
     std::vector<quint32> capturedWindowIds;
+    int cancellations = 0;
     ScreenshotCompletion pendingScreenshot;
     WindowCompletion pendingWindow;
 };
