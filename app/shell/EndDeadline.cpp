@@ -2,6 +2,7 @@
 
 #include "Platform/logging/LibraryLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -29,6 +30,10 @@ std::atomic<bool> prepared = false;
 // How long the line about the end may take: the log's lock may be held by
 // a write that never returns (standard error a full pipe nobody reads).
 constexpr std::chrono::milliseconds lineBound{300};
+// The line, and the system's taking back of the process (its threads, its
+// memory), take a moment: begun this much before the bound, the end comes
+// within it.
+constexpr std::chrono::milliseconds endingTime{600};
 
 const QString endLine = QStringLiteral("Orvel ends at its deadline: the work still running is left");
 
@@ -63,7 +68,7 @@ void prepare(std::chrono::milliseconds bound)
         while (sem_wait(&requestCame) != 0 && errno == EINTR) {
         }
         const std::chrono::steady_clock::time_point asked{std::chrono::nanoseconds(requestNanoseconds.load())};
-        std::this_thread::sleep_until(asked + bound);
+        std::this_thread::sleep_until(asked + std::max(bound - endingTime, bound / 2));
         sayAndEnd();
     }).detach();
 }
