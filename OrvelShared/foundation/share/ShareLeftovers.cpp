@@ -11,8 +11,6 @@ namespace orvel {
 
 namespace {
 
-const QString lockSuffix = QStringLiteral(".lock");
-
 // The complete copy staged in the item's folder; none when its copy was cut
 // short (only a hidden part, or nothing, is there).
 QString stagedFile(const QString& itemFolder)
@@ -39,10 +37,8 @@ QStringList takeInLeftOver(ShareStaging& left, const QString& exchangeFolder, co
         if (const Result<void, FileSystemError> moved = left.moveToExchangeFolder(position, staged, exchangeFolder, names); !moved) {
             printLine(QStringLiteral("Share extension: ") + moved.error().localizedDescription());
             copyStays = true;
-            // Neither reached nor lost: it waits for the next start.
-            taken.insert(position);
-            continue;
         }
+        // In the inbox, or still staged for the next start: not lost.
         taken.insert(position);
     }
     QStringList notTakenIn;
@@ -71,6 +67,7 @@ QStringList ShareLeftovers::takeIn(const QString& exchangeFolder, const UniqueNa
             notTakenIn += takeInLeftOver(*left, exchangeFolder, names);
     }
     // Locks whose folder went, left by a run that ended between the two removals.
+    const QString lockSuffix = ShareStaging::lockSuffix.toString();
     for (const QString& lock : rootFolder.entryList({QLatin1Char('*') + lockSuffix}, QDir::Files | QDir::Hidden)) {
         const QString name = lock.chopped(lockSuffix.size());
         if (rootFolder.exists(name))

@@ -18,7 +18,6 @@ namespace {
 
 const QString requestFileName = QStringLiteral("request");
 const QString takenFileName = QStringLiteral("taken");
-const QString lockSuffix = QStringLiteral(".lock");
 
 } // namespace
 

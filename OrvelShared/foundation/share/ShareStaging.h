@@ -26,6 +26,8 @@ class ShareStaging {
 public:
     // The folder of all staging folders; empty without a cache folder.
     static QString root();
+    // What the lock beside a staging folder adds to the folder's name.
+    static constexpr QLatin1StringView lockSuffix{".lock"};
 
     // A staging folder under a new name, not made yet.
     ShareStaging();

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -104,7 +105,7 @@ private:
     // Used on the queue, and by the destructor.
     ShareStaging m_staging;
     // The program's end cut the request short: the staging folder stays.
-    bool m_cutShort = false;
+    std::atomic<bool> m_cutShort = false;
     mutable std::mutex m_itemsMutex;
     QList<ShareItem> m_shareItems;
     // The request's position of each item.
