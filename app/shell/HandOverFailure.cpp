@@ -19,7 +19,7 @@ bool HandOverFailure::tellStartFailed(const SingleInstanceError& error)
 {
     const QString summary = error.kind == SingleInstanceError::Kind::instanceEnding
         ? QCoreApplication::translate("HandOverFailure", "Orvel is still ending")
-        : QCoreApplication::translate("HandOverFailure", "Orvel did not answer");
+        : QCoreApplication::translate("HandOverFailure", "Orvel did not take this start's request");
     return tell(summary, error.description());
 }
 

@@ -213,9 +213,9 @@ TEST(Program, WithOrWithoutARuntimeFolderALaterStartFindsTheRunningInstance)
 
 // A later start that cannot hand its request over (the running instance's
 // places and backlog are all taken by idle connections) waits a few seconds,
-// then says so, on the desktop too when it carried a sign-in, and ends with
-// a failure; it never starts beside the running instance. A socket file
-// removed under the instance comes back.
+// then says so, on the desktop too, and ends with a failure; it never starts
+// beside the running instance. A socket file removed under the instance comes
+// back.
 TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
@@ -236,13 +236,23 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
         testing::NotificationBusMonitor notifications(
             desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
         ASSERT_TRUE(notifications.isReady());
-        const LaterStart busy = startLater(desktop, signIn);
-        EXPECT_NE(busy.exitCode, 0);
-        EXPECT_TRUE(busy.errors.contains(QStringLiteral("Orvel is already running but did not take this start's request")))
-            << qPrintable(busy.errors);
-        // The browser that made the start shows nobody its errors: the desktop tells.
-        ASSERT_TRUE(notifications.waitForCalls(1));
-        EXPECT_EQ(notifications.calls().constFirst().summary, QStringLiteral("The sign-in could not be completed"));
+        // The browser, a menu or a file manager that made the start shows
+        // nobody its errors: the desktop tells.
+        const struct {
+            QStringList arguments;
+            QString told;
+        } starts[] = {
+            {signIn, QStringLiteral("The sign-in could not be completed")},
+            {{}, QStringLiteral("Orvel did not take this start's request")},
+        };
+        for (int at = 0; at < int(std::size(starts)); ++at) {
+            const LaterStart busy = startLater(desktop, starts[at].arguments);
+            EXPECT_NE(busy.exitCode, 0);
+            EXPECT_TRUE(busy.errors.contains(QStringLiteral("Orvel is already running but did not take this start's request")))
+                << qPrintable(busy.errors);
+            ASSERT_TRUE(notifications.waitForCalls(at + 1));
+            EXPECT_EQ(notifications.calls().at(at).summary, starts[at].told);
+        }
     }
 
     // A removed socket file is made again by the running instance, which the
