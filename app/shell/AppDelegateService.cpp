@@ -143,7 +143,10 @@ void AppDelegateService::bindHotKeyActions()
     bind(TapEvent::selectScreenArea, &AppDelegateService::selectScreenAreaShortcutAction);
     m_hotKeyService->setScreenClearing([weakSelf](const GlobalHotKeysService::Action& capture) {
         if (weakSelf)
-            weakSelf->afterPopoverLeftTheScreen(capture);
+            weakSelf->afterPopoverLeftTheScreen([weakSelf, capture] {
+                if (weakSelf)
+                    weakSelf->readScreenWithOpenAlertsAside(capture);
+            });
     });
 
     m_observers += NotificationCenter::defaultCenter().addObserver(NotificationNames::hotKeysSettingsWereUpdated,
@@ -466,6 +469,16 @@ void AppDelegateService::afterOpenAlertsAside(std::function<void()> capture)
     // captures: they wait, hidden, until the capture is done, as they do for
     // the scene's own selection, which then keeps them aside while it shows.
     screenshotController().windows().afterOpenAlertsAside(std::move(capture));
+}
+
+void AppDelegateService::readScreenWithOpenAlertsAside(const std::function<void()>& capture)
+{
+    afterOpenAlertsAside([weakSelf = QPointer(this), capture] {
+        capture();
+        // The X server's screen is read before the capture returns.
+        if (weakSelf)
+            weakSelf->bringBackOpenAlerts();
+    });
 }
 
 void AppDelegateService::bringBackOpenAlerts()

@@ -172,6 +172,8 @@ private:
     // when an alert went. They come back once the capture is done, unless a
     // scene it opened keeps them aside.
     void afterOpenAlertsAside(std::function<void()> capture);
+    // A capture that reads the screen at once, the alerts back after it.
+    void readScreenWithOpenAlertsAside(const std::function<void()>& capture);
     void bringBackOpenAlerts();
     void capturePickedWindow(const std::optional<SystemWindow>& window);
     void windowPickingCancelled();

@@ -1153,6 +1153,18 @@ TEST_F(LaunchServiceTest, TheFullScreenHotKeyReadsTheScreenOnceThePopoverLeftIt)
     captured = false;
     m_hotKeys->screenClearing([&] { captured = true; });
     EXPECT_TRUE(captured) << "with no popover shown nothing needs to wait";
+
+    // Nor is an alert of the program's in the picture: it comes back after.
+    auto* alert = new QMessageBox(QMessageBox::Warning, QStringLiteral("Orvel"), QStringLiteral("An alert"));
+    OpenAlerts::open(alert);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(alert));
+    std::optional<bool> alertShownAtCapture;
+    m_hotKeys->screenClearing([&] { alertShownAtCapture = alert->isVisible(); });
+    EXPECT_FALSE(alertShownAtCapture.has_value()) << "the screen under the alert is drawn first";
+    ASSERT_TRUE(processEventsUntil([&] { return alertShownAtCapture.has_value(); }));
+    EXPECT_FALSE(*alertShownAtCapture);
+    EXPECT_TRUE(alert->isVisible());
+    alert->reject();
 }
 
 // MARK: - Windows and web pages
