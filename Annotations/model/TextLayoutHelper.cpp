@@ -2,11 +2,13 @@
 
 #include "Annotations/model/CanvasFont.h"
 
+#include <QGlyphRun>
 #include <QTextLayout>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -31,10 +33,11 @@ QSizeF laidOutSize(const QString& text, const QFont& font, std::optional<qreal> 
     return {usedWidth, height};
 }
 
-} // namespace
-
-std::vector<TextLayoutHelper::Line> TextLayoutHelper::lines(const QString& text, const QFont& font,
-                                                            std::optional<qreal> lineWidth)
+// Lays the text out as the canvas sets it: one line per line break, wrapped at
+// `lineWidth` when one is given, the lines stacked from the top left. Each
+// line is handed over once the whole text is laid out.
+void layOut(const QString& text, const QFont& font, std::optional<qreal> lineWidth,
+            const std::function<void(const QTextLayout&, const QTextLine&)>& eachLine)
 {
     QString laidOut = text;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -44,19 +47,37 @@ std::vector<TextLayoutHelper::Line> TextLayoutHelper::lines(const QString& text,
     layout.setTextOption(option);
 
     const qreal width = lineWidth ? std::max<qreal>(*lineWidth, 0) : std::numeric_limits<qreal>::max() / 4;
-    std::vector<Line> lines;
     qreal top = 0.0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         line.setPosition({0.0, top});
-        QString characters = laidOut.mid(line.textStart(), line.textLength());
-        characters.remove(QChar::LineSeparator);
-        lines.push_back({characters, {0.0, top}, line.ascent(), line.naturalTextWidth(), line.height()});
         top += line.height();
     }
     layout.endLayout();
+    for (int index = 0; index < layout.lineCount(); ++index)
+        eachLine(layout, layout.lineAt(index));
+}
+
+} // namespace
+
+std::vector<TextLayoutHelper::Line> TextLayoutHelper::lines(const QString& text, const QFont& font,
+                                                            std::optional<qreal> lineWidth)
+{
+    std::vector<Line> lines;
+    layOut(text, font, lineWidth, [&](const QTextLayout& layout, const QTextLine& line) {
+        QString characters = layout.text().mid(line.textStart(), line.textLength());
+        characters.remove(QChar::LineSeparator);
+        lines.push_back({characters, line.position(), line.ascent(), line.naturalTextWidth(), line.height()});
+    });
     return lines;
+}
+
+QList<QGlyphRun> TextLayoutHelper::glyphRuns(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+{
+    QList<QGlyphRun> runs;
+    layOut(text, font, lineWidth, [&](const QTextLayout&, const QTextLine& line) { runs << line.glyphRuns(); });
+    return runs;
 }
 
 std::optional<qreal> TextLayoutHelper::lineWidth(const QString& text, const TextAttributes& attributes,

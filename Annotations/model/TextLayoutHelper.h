@@ -3,6 +3,8 @@
 #include "Annotations/model/TextAttributes.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QList>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -36,6 +38,10 @@ public:
     // The lines of the text in the font (its point size taken as canvas
     // points), one per line break, and wrapped at `lineWidth` when one is given.
     static std::vector<Line> lines(const QString& text, const QFont& font, std::optional<qreal> lineWidth);
+
+    // The glyphs of those lines, each from whichever font has it, placed on
+    // their baselines from the top left of the first line box.
+    static QList<QGlyphRun> glyphRuns(const QString& text, const QFont& font, std::optional<qreal> lineWidth);
 
     // Where a text in a box `boxWidth` wide wraps, as its box was sized: not
     // at all while it fits unwrapped, else inside the padding on either side.

@@ -84,15 +84,17 @@ const TextAnnotationLayer::Shapes& TextAnnotationLayer::shapes() const
 {
     if (m_shapes)
         return *m_shapes;
-    Shapes made{glyphOutlines(), {}, {}};
+    Shapes made{laidOutGlyphs(), {}, {}, {}};
     const qreal outline = outlineWidth() / 2;
-    made.bounds = made.glyphs.boundingRect().adjusted(-outline, -outline, outline, outline);
+    made.glyphArea = made.glyphs.bounds().adjusted(-outline, -outline, outline, outline);
+    made.bounds = made.glyphArea;
     if (m_legibilityEnabled) {
-        made.legibilityOutline = legibilityOutline(made.glyphs);
-        made.bounds |= made.legibilityOutline.boundingRect() | shadowArea(made.legibilityOutline, legibilityShadow);
+        made.legibilityOutline = legibilityOutline(made.glyphs.outlines());
+        const QRectF outlined = made.legibilityOutline.boundingRect();
+        made.bounds |= outlined | shadowArea(outlined, legibilityShadow);
     }
     if (const std::optional<TextShadow>& shadow = m_attributes.shadow)
-        made.bounds |= shadowArea(made.glyphs, *shadow);
+        made.bounds |= shadowArea(made.glyphArea, *shadow);
     m_shapes = std::move(made);
     return *m_shapes;
 }
@@ -106,14 +108,12 @@ const TextAnnotationLayer::Shadows& TextAnnotationLayer::shadows(qreal ratio) co
     const Shapes& made = shapes();
     Shadows blurred{ratio, std::nullopt, std::nullopt};
     if (m_legibilityEnabled) {
-        blurred.legibility = shadowOf(made.legibilityOutline, legibilityShadow, ratio, [&](QPainter& painter) {
-            painter.fillPath(made.legibilityOutline, legibilityShadow.color);
-        });
+        blurred.legibility = shadowOf(made.legibilityOutline.boundingRect(), legibilityShadow, ratio,
+                                      [&](QPainter& painter) { painter.fillPath(made.legibilityOutline, Qt::black); });
     }
     if (const std::optional<TextShadow>& shadow = m_attributes.shadow) {
-        blurred.text = shadowOf(made.glyphs, *shadow, ratio, [&](QPainter& painter) {
-            drawGlyphs(painter, made.glyphs, shadow->color, shadow->color);
-        });
+        blurred.text = shadowOf(made.glyphArea, *shadow, ratio,
+                                [&](QPainter& painter) { drawGlyphs(painter, made.glyphs, Qt::black, Qt::black); });
     }
     m_shadows = std::move(blurred);
     return *m_shadows;
@@ -124,27 +124,26 @@ qreal TextAnnotationLayer::outlineWidth() const
     return std::abs(m_attributes.strokeWidth.value_or(0)) * m_fontSize / 100;
 }
 
-QPainterPath TextAnnotationLayer::glyphOutlines() const
+TextGlyphs TextAnnotationLayer::laidOutGlyphs() const
 {
     QFont sized = m_attributes.font;
     sized.setPointSizeF(m_fontSize);
-    const QFont font = canvasFont(sized, m_fontSize);
-    QPainterPath glyphs;
-    for (const TextLayoutHelper::Line& line : TextLayoutHelper::lines(m_text, sized, m_lineWidth))
-        glyphs.addText(line.topLeft + QPointF(0, line.ascent), font, line.text);
-    return glyphs;
+    return TextGlyphs(TextLayoutHelper::glyphRuns(m_text, sized, m_lineWidth));
 }
 
 // The outline width is a percentage of the font size: a negative one strokes
-// the filled glyphs, a positive one strokes them without filling.
-void TextAnnotationLayer::drawGlyphs(QPainter& painter, const QPainterPath& glyphs, const QColor& fill,
+// the filled glyphs, a positive one strokes them without filling. Emoji are
+// neither filled nor stroked: they keep their own colours.
+void TextAnnotationLayer::drawGlyphs(QPainter& painter, const TextGlyphs& glyphs, const QColor& fill,
                                      const QColor& outline) const
 {
     const qreal outlinePercent = m_attributes.strokeWidth.value_or(0);
     if (outlinePercent <= 0)
-        painter.fillPath(glyphs, fill);
+        painter.fillPath(glyphs.outlines(), fill);
     if (outlinePercent != 0)
-        painter.strokePath(glyphs, QPen(outline, outlineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.strokePath(glyphs.outlines(),
+                           QPen(outline, outlineWidth(), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    glyphs.drawPictures(painter);
 }
 
 QPainterPath TextAnnotationLayer::legibilityOutline(const QPainterPath& glyphs) const
@@ -160,8 +159,9 @@ QPainterPath TextAnnotationLayer::legibilityOutline(const QPainterPath& glyphs) 
 }
 
 // A positive vertical offset lifts the shadow, as shadows are offset upwards
-// on screen.
-TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QPainterPath& shape, const TextShadow& shadow,
+// on screen. Whatever `draw` paints, in any colours, casts the shadow's colour
+// through its coverage alone.
+TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QRectF& shape, const TextShadow& shadow,
                                                                 qreal ratio,
                                                                 const std::function<void(QPainter&)>& draw)
 {
@@ -174,17 +174,19 @@ TextAnnotationLayer::PlacedShadow TextAnnotationLayer::shadowOf(const QPainterPa
         shadowPainter.scale(ratio, ratio);
         shadowPainter.translate(-area.topLeft());
         draw(shadowPainter);
+        shadowPainter.resetTransform();
+        shadowPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        shadowPainter.fillRect(image.rect(), shadow.color);
     }
     image = blurred(image, shadow.blurRadius * ratio);
     image.setDevicePixelRatio(ratio);
     return {image, area.topLeft() + QPointF(shadow.offset.x(), -shadow.offset.y())};
 }
 
-QRectF TextAnnotationLayer::shadowArea(const QPainterPath& shape, const TextShadow& shadow)
+QRectF TextAnnotationLayer::shadowArea(const QRectF& shape, const TextShadow& shadow)
 {
     const qreal margin = shadow.blurRadius * 2 + 2;
-    return shape.boundingRect()
-        .adjusted(-margin, -margin, margin, margin)
+    return shape.adjusted(-margin, -margin, margin, margin)
         .translated(shadow.offset.x(), -shadow.offset.y());
 }
 

@@ -4,6 +4,7 @@
 #include "Annotations/model/TextAttributes.h"
 #include "Annotations/render/layers/CanvasLayer.h"
 #include "Annotations/render/layers/PixelGridPicture.h"
+#include "Annotations/render/layers/TextGlyphs.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -17,10 +18,12 @@ namespace orvel {
 // from the top left of its render frame, one line per line break and wrapped
 // where its box wraps it (TextLayoutHelper::lineWidth). With its
 // legibility effect on, a thick white outline over a soft dark shadow lies
-// under the glyphs, so the text reads on any picture. The glyph outlines are
-// made once per text and style, the blurred shadows once per device pixel
-// ratio, and the finished text is drawn once into a picture on the device's
-// pixel grid: moving the text by whole pixels only places it elsewhere.
+// under the glyphs, so the text reads on any picture. Colour emoji are drawn
+// in their own colours over all that, casting the text's shadow but taking
+// neither its colours nor its outlines. The glyph outlines are made once per
+// text and style, the blurred shadows once per device pixel ratio, and the
+// finished text is drawn once into a picture on the device's pixel grid:
+// moving the text by whole pixels only places it elsewhere.
 class TextAnnotationLayer : public CanvasLayer {
 public:
     // Shows the text as the model has it now.
@@ -43,10 +46,12 @@ private:
         QImage image;
         QPointF origin;
     };
-    // The outlines to paint, from the frame's top left.
+    // The glyphs and outlines to paint, from the frame's top left.
     struct Shapes {
-        QPainterPath glyphs;
+        TextGlyphs glyphs;
         QPainterPath legibilityOutline;
+        // What the glyphs and their outlines cover.
+        QRectF glyphArea;
         // Everything the text paints, shadows included.
         QRectF bounds;
     };
@@ -59,17 +64,17 @@ private:
     const Shapes& shapes() const;
     const Shadows& shadows(qreal ratio) const;
     void drawText(QPainter& painter, const Shapes& made, const Shadows& blurred) const;
-    QPainterPath glyphOutlines() const;
-    void drawGlyphs(QPainter& painter, const QPainterPath& glyphs, const QColor& fill, const QColor& outline) const;
+    TextGlyphs laidOutGlyphs() const;
+    void drawGlyphs(QPainter& painter, const TextGlyphs& glyphs, const QColor& fill, const QColor& outline) const;
     // The glyphs widened by the legibility outline.
     QPainterPath legibilityOutline(const QPainterPath& glyphs) const;
     qreal outlineWidth() const;
-    // The shadow of `shape` filled and stroked as `draw` does it, blurred and
-    // moved by the shadow's offset.
-    static PlacedShadow shadowOf(const QPainterPath& shape, const TextShadow& shadow, qreal ratio,
+    // The shadow of what `draw` paints within `shape`, in the shadow's
+    // colour, blurred and moved by the shadow's offset.
+    static PlacedShadow shadowOf(const QRectF& shape, const TextShadow& shadow, qreal ratio,
                                  const std::function<void(QPainter&)>& draw);
     // Where that shadow lies, in points.
-    static QRectF shadowArea(const QPainterPath& shape, const TextShadow& shadow);
+    static QRectF shadowArea(const QRectF& shape, const TextShadow& shadow);
 
     QString m_text;
     TextAttributes m_attributes;

@@ -1,10 +1,10 @@
 #include "Annotations/render/layers/TextLayer.h"
 
 #include "Annotations/model/CanvasFont.h"
+#include "Annotations/model/TextLayoutHelper.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace orvel {
 
@@ -15,17 +15,15 @@ const TextLayer::Outline& TextLayer::outline() const
     const Line line{m_string, m_font, m_fontSize, m_alignment, m_foregroundColor, frame().size()};
     if (m_outline && m_outline->line == line)
         return *m_outline;
-    const QFont font = canvasFont(m_font, m_fontSize);
-    const QFontMetricsF metrics(font);
-    const qreal advance = metrics.horizontalAdvance(m_string);
+    QFont sized = m_font;
+    sized.setPointSizeF(m_fontSize);
+    const qreal advance = QFontMetricsF(canvasFont(m_font, m_fontSize)).horizontalAdvance(m_string);
     qreal start = 0;
     if (m_alignment & Qt::AlignHCenter)
         start = (frame().width() - advance) / 2;
     else if (m_alignment & Qt::AlignRight)
         start = frame().width() - advance;
-    QPainterPath glyphs;
-    glyphs.addText(QPointF(start, metrics.ascent()), font, m_string);
-    m_outline = Outline{line, glyphs};
+    m_outline = Outline{line, TextGlyphs(TextLayoutHelper::glyphRuns(m_string, sized, std::nullopt), {start, 0})};
     m_picture.clear();
     return *m_outline;
 }
@@ -34,7 +32,7 @@ QRectF TextLayer::contentBounds() const
 {
     if (m_string.isEmpty())
         return frame();
-    return frame() | outline().glyphs.boundingRect().translated(frame().topLeft());
+    return frame() | outline().glyphs.bounds().translated(frame().topLeft());
 }
 
 void TextLayer::drawContents(QPainter& painter) const
@@ -43,9 +41,10 @@ void TextLayer::drawContents(QPainter& painter) const
     if (m_string.isEmpty())
         return;
     const Outline& made = outline();
-    m_picture.paint(painter, frame().topLeft(), made.glyphs.boundingRect(), [&](QPainter& picture) {
+    m_picture.paint(painter, frame().topLeft(), made.glyphs.bounds(), [&](QPainter& picture) {
         picture.setRenderHint(QPainter::Antialiasing);
-        picture.fillPath(made.glyphs, m_foregroundColor);
+        picture.fillPath(made.glyphs.outlines(), m_foregroundColor);
+        made.glyphs.drawPictures(picture);
     });
 }
 

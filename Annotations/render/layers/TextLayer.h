@@ -2,9 +2,9 @@
 
 #include "Annotations/render/layers/Layer.h"
 #include "Annotations/render/layers/PixelGridPicture.h"
+#include "Annotations/render/layers/TextGlyphs.h"
 
 #include <QFont>
-#include <QPainterPath>
 #include <QString>
 
 #include <optional>
@@ -50,7 +50,7 @@ private:
     // The glyphs of a line, from the frame's top left.
     struct Outline {
         Line line;
-        QPainterPath glyphs;
+        TextGlyphs glyphs;
     };
 
     const Outline& outline() const;

@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,27 @@ TEST_F(TextLayoutTest, OneLineTakesItsAdvanceAndTheLineHeightInCanvasPoints)
     // A 20-point font is about 20 canvas units tall whatever the screen's resolution.
     EXPECT_GT(size.height(), 20);
     EXPECT_LT(size.height(), 26);
+}
+
+// The canvas adds the colour emoji font for the characters a font lacks, and
+// still sets the text in the font's own family, named by a generic name too;
+// a symbol font gets none of the emoji font's pictures of digits and spaces.
+TEST_F(TextLayoutTest, TextIsSetInItsOwnFamilyBesideTheColourEmojiFont)
+{
+    const QFont emoji = canvasFont(QFont(QStringLiteral("emoji")), 20);
+    ASSERT_TRUE(keepsGlyphsAsPictures(QRawFont::fromFont(emoji))) << "a colour emoji font is installed";
+    for (const QString family : {testing::testFontFamily, QStringLiteral("Open Sans"), QStringLiteral("Sans Serif"),
+                                 QStringLiteral("Monospace")}) {
+        SCOPED_TRACE(family.toStdString());
+        QFont font(family);
+        font.setPointSizeF(20);
+        EXPECT_EQ(QFontInfo(canvasFont(font, 20)).family(), QFontInfo(font).family());
+    }
+    // The dingbats have no digits.
+    QFont dingbats(QStringLiteral("D050000L"));
+    dingbats.setPointSizeF(20);
+    for (const QGlyphRun& run : TextLayoutHelper::glyphRuns(QStringLiteral("1 2"), dingbats, std::nullopt))
+        EXPECT_FALSE(keepsGlyphsAsPictures(run.rawFont())) << run.rawFont().familyName().toStdString();
 }
 
 TEST_F(TextLayoutTest, LinesStackAndTheWidestLineSetsTheWidth)

@@ -1,4 +1,5 @@
 #include "Annotations/render/canvas/PainterCanvas.h"
+#include "Annotations/model/TextLayoutHelper.h"
 #include "Annotations/render/layers/CanvasShapeLayer.h"
 #include "Annotations/render/layers/ControlKnob.h"
 #include "Annotations/render/layers/LegibilityControlButton.h"
@@ -278,6 +279,62 @@ TEST_F(PainterCanvasTest, ALegibleTextLiesOnAWhiteOutlineOverADarkShadow)
     const QPoint underTheOutline(stem.center().x(), stem.bottom() + 6);
     EXPECT_LT(legible.pixelColor(underTheOutline).lightness(), grey.lightness()) << "the shadow falls below";
     EXPECT_EQ(legible.pixelColor(stem.center().x(), stem.top() - 8), grey);
+}
+
+// Colour emoji keep their colours among letters in the text's colour, also
+// where the chosen font has a one-colour outline of its own for another
+// font's emoji, and cast the text's shadow; drawing them leaves them as wide
+// as they were measured.
+TEST_F(PainterCanvasTest, EmojiInATextAreDrawnInTheirOwnColoursAndCastItsShadow)
+{
+    ASSERT_TRUE(testing::loadTestFonts());
+    const auto yellow = [](const QColor& color) {
+        return color.red() > 200 && color.green() > 150 && color.blue() < 100;
+    };
+    struct Case {
+        const char* text;
+        QString family;
+    };
+    // Open Sans has no 😀 and DejaVu Sans draws it as an outline; 🙂 and 👍
+    // are in no font of outlines here.
+    const std::vector<Case> cases{{"a🙂👍b", testing::testFontFamily}, {"😀", QStringLiteral("Open Sans")}};
+    for (const Case& example : cases) {
+        SCOPED_TRACE(example.text);
+        TextParams style;
+        style.fontName = example.family;
+        style.fontSize = 30;
+        style.foregroundColor = ModelColors::violet;
+        style.shadowColor = ModelColors::violet;
+        style.shadowOffsetX = 6;
+        style.shadowOffsetY = -6;
+        style.shadowBlur = 0;
+        const Text text{.id = "T", .style = style, .text = QString::fromUtf8(example.text), .origin = {100, 100},
+                        .to = {300, 150}};
+        const QSizeF measured = TextLayoutHelper::textFrame(text.text, text.style.attributes(), false);
+        renderer.render(RenderedModel{text, std::nullopt});
+        const QImage image = painted();
+
+        QRect emoji;
+        int letters = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor color = image.pixelColor(x, y);
+                if (yellow(color))
+                    emoji |= QRect(x, y, 1, 1);
+                letters += color == toQColor(ModelColors::violet);
+            }
+        }
+        ASSERT_GT(emoji.width(), 15) << "the emoji show in their own colours";
+        EXPECT_GT(letters, 20) << "letters and shadows in the text's colour";
+        // Their shadow falls 6 down and 6 right, beyond the letters' shadows.
+        int shadowed = 0;
+        for (int y = emoji.bottom() + 1; y <= emoji.bottom() + 5; ++y) {
+            for (int x = emoji.left() + 8; x <= emoji.right(); ++x)
+                shadowed += image.pixelColor(x, y) == toQColor(ModelColors::violet);
+        }
+        EXPECT_GT(shadowed, 10) << "the emoji cast the shadow";
+        EXPECT_EQ(TextLayoutHelper::textFrame(text.text, text.style.attributes(), false), measured);
+    }
 }
 
 // A text keeps its glyphs and shadows between paints; whatever changes after
