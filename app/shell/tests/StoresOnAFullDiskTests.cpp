@@ -53,6 +53,11 @@ void writeTextIndex(const QString& path, int value)
 {
     // Work still queued when the storage goes is dropped: it stays until done.
     const auto storage = std::make_shared<OCRDiskStorage>(QUrl::fromLocalFile(path));
+    // As the program does, the index is read before it is written over: a
+    // file this storage has not read is another program's, and left alone.
+    std::promise<void> loaded;
+    storage->load([&loaded](const auto&) { loaded.set_value(); });
+    loaded.get_future().wait();
     std::promise<void> saved;
     storage->save(textIndex(value), [&saved](const auto&) { saved.set_value(); });
     saved.get_future().wait();
