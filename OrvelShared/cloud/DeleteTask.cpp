@@ -1,6 +1,7 @@
 #include "OrvelShared/cloud/DeleteTask.h"
 
 #include <future>
+#include <limits>
 
 namespace orvel {
 
@@ -28,10 +29,34 @@ RequestHandle requestUploadDelete(APIService& apiService, const QString& remoteN
     return apiService.post<DeleteUploadResponse>(DeleteUploadRequest{remoteName}, Endpoint::delete_(), std::move(completion));
 }
 
+void DeleteTask::setTraffic(std::shared_ptr<RemoteNameTraffic> traffic)
+{
+    const std::lock_guard lock(m_mutex);
+    m_traffic = std::move(traffic);
+}
+
 void DeleteTask::deleteFile(const DeleteTaskComponents& components,
                             std::function<void(Result<DeleteUploadResponse, CloudError>)> completion)
 {
-    requestUploadDelete(*m_apiService, components.remoteName, std::move(completion));
+    std::shared_ptr<RemoteNameTraffic> traffic;
+    {
+        const std::lock_guard lock(m_mutex);
+        traffic = m_traffic;
+    }
+    if (!traffic)
+        return void(requestUploadDelete(*m_apiService, components.remoteName, std::move(completion)));
+    // Decided as late as can be: no completed upload drops it.
+    traffic->sendDelete(
+        components.remoteName, std::numeric_limits<RemoteNameTraffic::Decision>::max(),
+        [apiService = m_apiService.get(), remoteName = components.remoteName, completion](RemoteNameTraffic::UnderWay underWay) {
+            requestUploadDelete(*apiService, remoteName,
+                                [completion, underWay](Result<DeleteUploadResponse, CloudError> result) mutable {
+                                    // Answered: an upload of the name may go before the task hears of it.
+                                    underWay.reset();
+                                    completion(std::move(result));
+                                });
+        },
+        [] {});
 }
 
 void DeleteSingleFileTask::main()

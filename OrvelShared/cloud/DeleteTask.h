@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OrvelShared/cloud/NetworkTask.h"
+#include "OrvelShared/cloud/RemoteNameTraffic.h"
 #include "OrvelShared/cloud/ShareURLHelperService.h"
 #include "OrvelShared/cloud/UploadModels.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
@@ -39,6 +40,10 @@ class DeleteTask : public NetworkTask {
 public:
     void setDelegate(std::weak_ptr<DeleteTaskDelegate> delegate);
     std::shared_ptr<DeleteTaskDelegate> delegate() const;
+    // Where each delete waits for the uses of its name and holds back new
+    // ones until it is answered. The user asked for it: it is sent whatever
+    // completed meanwhile. Set before the task is queued.
+    void setTraffic(std::shared_ptr<RemoteNameTraffic> traffic);
 
 protected:
     // Reports the start; subclasses call it first.
@@ -49,6 +54,7 @@ protected:
 private:
     mutable std::mutex m_mutex;
     std::weak_ptr<DeleteTaskDelegate> m_delegate;
+    std::shared_ptr<RemoteNameTraffic> m_traffic;
 };
 
 class DeleteSingleFileTask : public DeleteTask {

@@ -92,6 +92,7 @@ void UploadQueue::addUploadTask(std::shared_ptr<UploadTask> task)
 
 void UploadQueue::addDeleteTask(std::shared_ptr<DeleteTask> task)
 {
+    task->setTraffic(m_withdrawals->traffic());
     add(std::move(task));
 }
 

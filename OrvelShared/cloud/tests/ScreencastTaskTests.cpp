@@ -162,9 +162,12 @@ TEST_F(ScreencastTaskTest, ACancelAnywhereEndsInOneCancellation)
 // the link announced as ready leads to no page without its movie.
 TEST_F(ScreencastTaskTest, AQueueThatEndsDuringTheMoviePutWithdrawsTheRecordingBeforeItIsGone)
 {
+    // The movie's PUT alone (the page's name ends as the movie's does) is
+    // answered late, yet well within the end's bound, whether the cancel
+    // stops its bytes or lets it run to its answer.
     serveUploads([&](const Request& request) -> std::optional<Answer> {
-        if (request.method == "PUT" && request.path.endsWith(movieKey.toUtf8()))
-            return Answer{200, "", 5s};
+        if (request.method == "PUT" && request.path.endsWith("/" + movieKey.toUtf8()))
+            return Answer{200, "", 2s};
         return std::nullopt;
     });
     auto ending = std::make_unique<UploadQueue>();

@@ -304,8 +304,9 @@ TEST_F(WithdrawalTest, ACancelledFileThatReachedTheServiceWholeIsWithdrawnAfterT
 // The same content has the same name on the service, so an upload and a
 // delete of one name must never cross. A start's retry whose delete the
 // service answers late holds back an upload of that content until the
-// answer, and the file stays; a retry decided while such an upload runs
-// waits for it and, once it completed, is not sent at all.
+// answer, and the file stays, as a capture's delete from the cloud does; a
+// retry decided while such an upload runs waits for it and, once it
+// completed, is not sent at all.
 TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
 {
     const QByteArray content(11 * 1024, 'n');
@@ -336,6 +337,23 @@ TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
         EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
         EXPECT_EQ(protocol(), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
         ASSERT_TRUE(waitFor([&] { return stored().isEmpty(); }));
+    }
+
+    {
+        SCOPED_TRACE("a capture's delete from the cloud goes first");
+        const qsizetype before = protocol().size();
+        deleteArrived.reset();
+        startArrived.reset();
+        const std::unique_ptr<UploadQueue> queue = makeQueue();
+        const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), content));
+        queue->addDeleteTask(DeleteSingleCaptureTask::make(shot, ShareURLHelper()));
+        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+        const auto events = addUpload(*queue, content);
+        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        EXPECT_EQ(events->outcomes(), finished(content));
+        ASSERT_TRUE(startArrived);
+        EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
+        EXPECT_EQ(protocol().mid(before), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
     }
 
     {
@@ -418,7 +436,9 @@ TEST_F(WithdrawalTest, AStartsRetryCountsWhatItCouldNotTakeBack)
     ASSERT_TRUE(waitFor([&] { return tellings > 0; }));
     EXPECT_EQ(told, 2);
     EXPECT_EQ(deletes().size(), 3);
-    EXPECT_EQ(stored(), (QStringList{QStringLiteral("kept.png"), QStringLiteral("also-kept.png")}));
+    // Struck off in a write of its own.
+    EXPECT_TRUE(waitFor([&] { return stored() == QStringList{QStringLiteral("kept.png"), QStringLiteral("also-kept.png")}; }))
+        << stored().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(tellings, 1);
 }
 
