@@ -1,8 +1,7 @@
 #include "app/annotationtools/AnnotationWindowController.h"
 
 #include "app/controls/SatelliteWindow.h"
-
-#include <QWindow>
+#include "app/controls/WindowFlagInPlace.h"
 
 namespace orvel {
 
@@ -86,11 +85,7 @@ void AnnotationWindowController::setIgnoresMouseEvents(bool ignores)
     // Changed on the native window as it stands: a change through the widget
     // would hide the window and show it again, on top of the controls that
     // stand over the selection.
-    Qt::WindowFlags flags = m_window->windowFlags();
-    flags.setFlag(Qt::WindowTransparentForInput, ignores);
-    m_window->overrideWindowFlags(flags);
-    if (QWindow* nativeWindow = m_window->windowHandle())
-        nativeWindow->setFlags(flags);
+    setWindowFlagInPlace(*m_window, Qt::WindowTransparentForInput, ignores);
 }
 
 } // namespace orvel

@@ -18,6 +18,7 @@
 #include "app/capture/toolbars/ScreenCaptureSceneToolbarsManager.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/controls/SceneOverlay.h"
+#include "app/controls/WindowFlagInPlace.h"
 #include "app/core/hotkeys/WindowShortcut.h"
 #include "app/core/settings/InputSettingsService.h"
 #include "app/core/settings/SettingsService.h"
@@ -63,17 +64,13 @@ void showInFront(QWidget* window, QWidget* overlay, bool floating)
 }
 
 // Windows are kept above other programs' windows while the scene floats, and
-// are ordinary windows while a question of the system has to come first.
-void keepAboveOthers(QWidget* window, QWidget* overlay, bool floating)
+// are ordinary windows while a question of the system has to come first. The
+// native windows stay as they are: made anew, the overlay would leave the
+// windows beside the capture that belong to it (the tutorial's card) with a
+// window manager that no longer keeps them above it.
+void keepAboveOthers(QWidget& window, bool floating)
 {
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == floating)
-        return;
-    const bool wasVisible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
-    // A change of flags hides the window and can give it a new native window.
-    SceneOverlay::belongTo(window, overlay);
-    if (wasVisible)
-        window->show();
+    setWindowFlagInPlace(window, Qt::WindowStaysOnTopHint, floating);
 }
 
 // The application's dialogs on the screen now.
@@ -470,7 +467,7 @@ void CaptureWindows::applyWindowLevels()
     for (QWidget* window : levels) {
         if (!window)
             continue;
-        keepAboveOthers(window, overlayWindow(), m_isFloating);
+        keepAboveOthers(*window, m_isFloating);
         if (m_isFloating)
             window->raise();
     }
@@ -524,7 +521,10 @@ void CaptureWindows::runBelowAlert(const std::function<void()>& opening)
     // over them, where the window manager would centre it.
     const auto openingClearOfTheControls = [this, &opening] {
         const QList<QDialog*> before = shownDialogs();
-        opening();
+        {
+            const SceneOverlay::DialogsBelong belonging(overlayWindow());
+            opening();
+        }
         const QRect controls = controlsFrame();
         for (QDialog* alert : shownDialogs()) {
             if (!before.contains(alert) && !controls.isEmpty())

@@ -206,11 +206,14 @@ void ScreenshotActions::pinScreenshot(QScreen* screen)
             actions->m_logService->error(QStringLiteral("Can't take screenshot"));
             return;
         }
+        // The scene goes first, and the alerts it put aside come back: the
+        // window manager raises the editor a question belongs to with the
+        // question, which would cover a pin opened before.
+        if (actions->m_scene.state() != ScreenCaptureState::recording)
+            actions->m_scene.setState(ScreenCaptureState::hidden);
         // The pinned window covers the selection exactly.
         actions->m_imageEditorService->openEditor(ImageEditorInputImageSource::image(picture.value()),
                                                   rect.toAlignedRect(), screen, ImageEditorMode::pinnedWindow, {});
-        if (actions->m_scene.state() != ScreenCaptureState::recording)
-            actions->m_scene.setState(ScreenCaptureState::hidden);
     });
 }
 

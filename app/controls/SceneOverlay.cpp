@@ -1,7 +1,8 @@
 #include "app/controls/SceneOverlay.h"
 
-#include <QPointer>
-#include <QWidget>
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QWindow>
 
 namespace orvel::SceneOverlay {
@@ -55,6 +56,27 @@ QList<QWidget*> belongingWindows()
             windows.append(window);
     }
     return windows;
+}
+
+DialogsBelong::DialogsBelong(QWidget* overlay) : m_overlay(overlay)
+{
+    qApp->installEventFilter(this);
+}
+
+DialogsBelong::~DialogsBelong()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool DialogsBelong::eventFilter(QObject* watched, QEvent* event)
+{
+    // A widget hears of its showing before its window maps, which is when
+    // the window manager reads whom it belongs to.
+    if (event->type() == QEvent::Show && m_overlay) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow())
+            belongTo(dialog, m_overlay);
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace orvel::SceneOverlay

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QList>
-
-class QWidget;
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 namespace orvel {
 
@@ -26,6 +27,25 @@ void belongTo(QWidget* window, QWidget* overlay);
 // order they were made to: what the scene raises again above its overlay
 // when it raises the overlay itself, which no window manager orders.
 QList<QWidget*> belongingWindows();
+
+// While it lives, each dialog the application shows belongs to the overlay
+// from its showing on: an alert opened over the capture stays above the
+// overlay, which a window manager otherwise keeps above every ordinary
+// window while the overlay or one of its windows has the focus, as it does
+// with a window that fills the screen.
+class DialogsBelong final : public QObject {
+public:
+    explicit DialogsBelong(QWidget* overlay);
+    ~DialogsBelong() override;
+    DialogsBelong(const DialogsBelong&) = delete;
+    DialogsBelong& operator=(const DialogsBelong&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QPointer<QWidget> m_overlay;
+};
 
 } // namespace SceneOverlay
 

@@ -9,12 +9,15 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/capture/toolbars/EmbeddedToolbarWindowController.h"
 #include "app/core/system/AlertsPresenter.h"
+#include "app/core/system/OpenAlerts.h"
+#include "app/editor/ImageEditorService.h"
 #include "app/testing/ShownAlerts.h"
 #include "app/onboarding/CardWindow.h"
 #include "app/onboarding/Onboarding.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
 #include "Platform/testing/PrivateDesktop.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
 
 #include <QAbstractButton>
@@ -51,7 +54,30 @@ int placeOf(const std::vector<WId>& windows, const QWidget* window)
     return found == windows.end() ? -1 : int(found - windows.begin());
 }
 
-using SceneStackingTest = tests::SceneActionsTest;
+class SceneStackingTest : public tests::SceneActionsTest {
+protected:
+    // A new user's capture in the mode, with the tutorial's first card beside
+    // it; the overlay, once the window manager lists it.
+    QWidget* startNewUsersCapture(CaptureModeType mode, Onboarding& onboarding)
+    {
+        inputSettings->setCaptureMode(mode);
+        account->tutorialFinished = false;
+        scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+        QWidget* overlay = scene->windows().overlayWindow();
+        EXPECT_TRUE(waitFor([&] { return placeOf(stacking(), overlay) >= 0; }));
+        onboarding.showCaptureModesStep({QUrl(), selection});
+        return overlay;
+    }
+
+    // Pressed where it shows, as a person does: under the overlay, the press
+    // would reach the overlay instead. Whether the card went.
+    bool pressNext(const QPointer<QWidget>& card)
+    {
+        const QPushButton* next = qobject_cast<CardWindow*>(card.data())->viewController()->bottomButton();
+        testing::XInput::click(next->mapToGlobal(next->rect().center()));
+        return waitFor([&] { return card.isNull() || !card->isVisible(); });
+    }
+};
 
 // Inside a desktop of its own with a window manager (see below).
 TEST_F(SceneStackingTest, DISABLED_AClickOnTheSelectionKeepsTheToolbarAndHeaderAboveTheOverlay)
@@ -270,13 +296,8 @@ TEST(SceneStacking, TheRecordingAlertStandsAboveTheScenesWindowsUnderAWindowMana
 // Inside a desktop of its own with a window manager (see below).
 TEST_F(SceneStackingTest, DISABLED_TheTutorialCardsStandAboveTheSceneAndLeadToTheEnd)
 {
-    inputSettings->setCaptureMode(CaptureModeType::gif);
-    account->tutorialFinished = false;
-    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
-    QWidget* overlay = scene->windows().overlayWindow();
-    ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), overlay) >= 0; }));
     Onboarding onboarding;
-    onboarding.showCaptureModesStep({QUrl(), selection});
+    QWidget* overlay = startNewUsersCapture(CaptureModeType::gif, onboarding);
 
     for (const char* card : {"capture modes", "format", "finish"}) {
         SCOPED_TRACE(card);
@@ -286,11 +307,7 @@ TEST_F(SceneStackingTest, DISABLED_TheTutorialCardsStandAboveTheSceneAndLeadToTh
             const std::vector<WId> windows = stacking();
             return placeOf(windows, shown) > placeOf(windows, overlay);
         })) << "the card stands above the overlay";
-        // Pressed where it shows, as a person does: under the overlay, the
-        // press would reach the overlay instead.
-        const QPushButton* next = qobject_cast<CardWindow*>(shown.data())->viewController()->bottomButton();
-        testing::XInput::click(next->mapToGlobal(next->rect().center()));
-        ASSERT_TRUE(waitFor([&] { return shown.isNull() || !shown->isVisible(); }));
+        ASSERT_TRUE(pressNext(shown));
         ASSERT_TRUE(waitFor([&] { return onboarding.currentWindow() != shown || account->tutorialFinished; }));
     }
     EXPECT_TRUE(account->tutorialFinished);
@@ -300,6 +317,134 @@ TEST(SceneStacking, TheTutorialCardsStandAboveTheSceneUnderAWindowManager)
 {
     testing::expectChildTestPassesOnAPrivateDesktop(
         QStringLiteral("SceneStackingTest.DISABLED_TheTutorialCardsStandAboveTheSceneAndLeadToTheEnd"));
+}
+
+// The card beside a video capture, with no camera, through the alert that W
+// gives, answered by a click, Return or Escape: the scene's windows go below
+// the alert, which takes the keys, and come back above other programs'
+// windows once it is answered, and the card with them, above the overlay,
+// where it can be pressed. Inside a desktop of its own with a window manager
+// (see below).
+TEST_F(SceneStackingTest, DISABLED_TheTutorialCardStaysAboveTheOverlayThroughAnAlert)
+{
+    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+        QStringLiteral("alertsPresenterService"));
+    Onboarding onboarding;
+    QWidget* overlay = startNewUsersCapture(CaptureModeType::screencast, onboarding);
+    const QPointer<QWidget> card = onboarding.currentWindow();
+    ASSERT_FALSE(card.isNull());
+    const auto cardAboveOverlay = [&] {
+        const std::vector<WId> windows = stacking();
+        return placeOf(windows, overlay) >= 0 && placeOf(windows, card) > placeOf(windows, overlay);
+    };
+    ASSERT_TRUE(waitFor(cardAboveOverlay));
+
+    for (const char* answer : {"click", "Return", "Escape"}) {
+        SCOPED_TRACE(answer);
+        scene->inputs().toggleInputDevice(CaptureDeviceType::video);
+        QMessageBox* alert = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            alert = testing::shownAlert();
+            return alert && placeOf(stacking(), alert) > placeOf(stacking(), overlay);
+        })) << "the alert stands above the overlay";
+        EXPECT_EQ(alert->informativeText(), QStringLiteral("Video input device is not found"));
+        ASSERT_TRUE(testing::waitUntilPlaced(*alert->windowHandle()));
+        if (QString::fromLatin1(answer) == QStringLiteral("click")) {
+            QAbstractButton* close = alert->buttons().front();
+            testing::XInput::click(close->mapToGlobal(close->rect().center()));
+        } else {
+            ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+            testing::XInput::key(QString::fromLatin1(answer));
+        }
+        ASSERT_TRUE(waitFor([] { return testing::shownAlert() == nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return scene->windows().isFloating(); }));
+        // The window manager has had the scene's windows back above the others.
+        testing::processEventsFor(std::chrono::milliseconds(300));
+
+        EXPECT_EQ(scene->state(), ScreenCaptureState::selection) << "the answer was the alert's alone";
+        EXPECT_EQ(scene->windows().overlayWindow(), overlay);
+        EXPECT_TRUE(waitFor(cardAboveOverlay)) << "the card stands above the overlay";
+    }
+    EXPECT_TRUE(pressNext(card)) << "the card's Next took the press";
+    EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
+}
+
+TEST(SceneStacking, TheTutorialCardStaysAboveTheOverlayThroughAnAlertUnderAWindowManager)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_TheTutorialCardStaysAboveTheOverlayThroughAnAlert"));
+}
+
+// Opens each picture as the editor service does, in a window of its own at
+// the frame, above other programs' windows, raised and active.
+class PinWindows final : public ImageEditorService {
+public:
+    void openEditor(const QUrl&, const std::optional<QRect>&, QScreen*, ImageEditorMode,
+                    const ImageEditorOptions&) override
+    {
+    }
+    void openImageEditor(const QImage&, const std::optional<QRect>& windowFrame, QScreen*, ImageEditorMode,
+                         const ImageEditorOptions&) override
+    {
+        auto pin = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        pin->setGeometry(windowFrame.value_or(QRect(0, 0, 200, 100)));
+        pin->show();
+        pin->raise();
+        pin->activateWindow();
+        opened.push_back(std::move(pin));
+    }
+    void resignEditorWindows() override {}
+    bool enableBecomeKeyEvents() const override { return true; }
+    void setEnableBecomeKeyEvents(bool) override {}
+
+    std::vector<std::unique_ptr<QWidget>> opened;
+};
+
+// A selection over an editor whose question waits is pinned: the scene puts
+// the question aside and brings it back as it goes, and the window manager
+// raises the editor with it. The pin opens in front of both. Inside a desktop
+// of its own with a window manager (see below).
+TEST_F(SceneStackingTest, DISABLED_APinOpensInFrontOfAnEditorWhoseQuestionWaits)
+{
+    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+        QStringLiteral("alertsPresenterService"));
+    const auto pins = std::make_shared<PinWindows>();
+    ServiceContainer::shared().registerInstance<ImageEditorService>(QStringLiteral("imageEditorService"), pins);
+    QWidget editorWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    editorWindow.setGeometry(selection.toRect().adjusted(-100, -100, 100, 100));
+    editorWindow.show();
+    auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Orvel"),
+                                     QStringLiteral("Clear the annotations?"), QMessageBox::Ok | QMessageBox::Cancel,
+                                     &editorWindow);
+    OpenAlerts::openSheet(question, {});
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<WId> windows = stacking();
+        return placeOf(windows, &editorWindow) >= 0 && placeOf(windows, question) > placeOf(windows, &editorWindow);
+    }));
+
+    ASSERT_TRUE(startAreaSelectionWith(selection));
+    ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), scene->windows().overlayWindow()) >= 0; }));
+    EXPECT_FALSE(question->isVisible()) << "the scene put the question aside";
+    scene->actions().pinSelectionByShortcut();
+    ASSERT_TRUE(waitFor([&] { return !pins->opened.empty() && question->isVisible(); }));
+    QWidget* pin = pins->opened.front().get();
+    ASSERT_TRUE(waitFor([&] {
+        const std::vector<WId> windows = stacking();
+        return placeOf(windows, pin) >= 0 && placeOf(windows, question) >= 0;
+    }));
+    // The window manager has stacked what came back.
+    testing::processEventsFor(std::chrono::milliseconds(300));
+
+    const std::vector<WId> windows = stacking();
+    EXPECT_GT(placeOf(windows, pin), placeOf(windows, &editorWindow)) << "the pin stands above the editor";
+    EXPECT_GT(placeOf(windows, pin), placeOf(windows, question)) << "and above its question";
+    question->reject();
+}
+
+TEST(SceneStacking, APinOpensInFrontOfAnEditorWhoseQuestionWaitsUnderAWindowManager)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_APinOpensInFrontOfAnEditorWhoseQuestionWaits"));
 }
 
 } // namespace

@@ -118,6 +118,10 @@ bool WindowShortcut::serves(const QWindow* window) const
     for (; window; window = window->parent(QWindow::IncludeTransients)) {
         if (window == ownerWindow)
             return true;
+        // An alert that belongs to the owner's windows (one opened over the
+        // capture scene) answers its own keys: Escape closes the alert.
+        if (window->type() == Qt::Dialog)
+            return false;
     }
     return false;
 }

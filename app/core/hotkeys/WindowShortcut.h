@@ -18,8 +18,9 @@ namespace orvel {
 // annotation tools. The owner's windows are the owner's own and every window
 // that belongs to it (transient for it, or a child of it, at any depth), as
 // the capture scene's companion windows belong to its overlay. A press in any
-// other window, and every press in a modal dialog, reaches that window's
-// focused widget untouched: an alert or a text field keeps its keys.
+// other window, in a dialog that belongs to the owner's windows and in a
+// modal dialog reaches that window's focused widget untouched: an alert or a
+// text field keeps its keys.
 // Unlike a HotKey it never takes the key away from other programs, so typing
 // elsewhere is never disturbed.
 //

@@ -2,6 +2,8 @@
 
 #include "app/editor/view/ImageEditorWindowEdges.h"
 
+#include "app/controls/WindowFlagInPlace.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,18 +43,7 @@ void ImageEditorWindow::setAspectRatio(const QSizeF& aspectRatio)
 
 void ImageEditorWindow::setFloating(bool floating)
 {
-    if (floating == isFloating())
-        return;
-    Qt::WindowFlags flags = windowFlags();
-    flags.setFlag(Qt::WindowStaysOnTopHint, floating);
-    // A widget's change of flags hides its window and shows it again: a
-    // window that exists hears of the change directly.
-    if (QWindow* handle = windowHandle()) {
-        overrideWindowFlags(flags);
-        handle->setFlags(flags);
-        return;
-    }
-    setWindowFlags(flags);
+    setWindowFlagInPlace(*this, Qt::WindowStaysOnTopHint, floating);
 }
 
 void ImageEditorWindow::keyPressEvent(QKeyEvent* event)

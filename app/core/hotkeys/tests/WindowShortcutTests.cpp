@@ -197,6 +197,7 @@ enum class Target {
     transientForTransient,
     otherWindowWithTextField,
     modalAlertOverOwner,
+    alertBelongingToOwner,
     ownerBesideAnotherWindowsSheet,
 };
 
@@ -219,6 +220,8 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
         {"a window transient for that one", Target::transientForTransient, true},
         {"another window with a text field", Target::otherWindowWithTextField, false},
         {"a modal alert over the owner", Target::modalAlertOverOwner, false},
+        // As an alert opened over the capture scene belongs to its overlay.
+        {"an alert modal to nothing that belongs to the owner", Target::alertBelongingToOwner, false},
         // An editor's question holds that editor only.
         {"the owner while another window's sheet waits", Target::ownerBesideAnotherWindowsSheet, true},
     };
@@ -253,10 +256,12 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
             target = other.get();
             break;
         case Target::modalAlertOverOwner:
+        case Target::alertBelongingToOwner:
             alert = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Error"),
                                                   QStringLiteral("The movie could not be written."),
                                                   QMessageBox::Close, &m_owner);
-            alert->setWindowModality(Qt::ApplicationModal);
+            alert->setWindowModality(each.target == Target::modalAlertOverOwner ? Qt::ApplicationModal
+                                                                                : Qt::NonModal);
             alert->show();
             target = alert.get();
             break;
@@ -280,7 +285,7 @@ TEST_F(WindowShortcutOwnerTest, KeysFireInTheOwnersWindowsOnlyAndAModalAlertKeep
         if (textField) {
             EXPECT_EQ(textField->text(), QStringLiteral("s1"));
         }
-        if (alert && each.target == Target::modalAlertOverOwner) {
+        if (alert && each.target != Target::ownerBesideAnotherWindowsSheet) {
             EXPECT_FALSE(alert->isVisible()) << "Escape closed the alert and left the owner's windows alone";
         }
         if (alert && each.target == Target::ownerBesideAnotherWindowsSheet) {
