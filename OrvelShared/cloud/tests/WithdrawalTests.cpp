@@ -324,36 +324,35 @@ TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
         return std::nullopt;
     });
 
+    // Once the delete arrived, an upload of the content: it starts only after the delete's answer.
+    const auto uploadWhileTheDeleteIsUnderWay = [&](UploadQueue& queue, qsizetype before) {
+        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+        const auto events = addUpload(queue, content);
+        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        EXPECT_EQ(events->outcomes(), finished(content));
+        ASSERT_TRUE(startArrived);
+        EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
+        EXPECT_EQ(protocol().mid(before), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+        deleteArrived.reset();
+        startArrived.reset();
+    };
+
     {
         SCOPED_TRACE("the delete goes first");
         leaveInList({{name, account(accountKey)}});
         const std::unique_ptr<UploadQueue> queue = makeQueue();
         queue->withdrawLeftUploads();
-        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
-        const auto events = addUpload(*queue, content);
-        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
-        EXPECT_EQ(events->outcomes(), finished(content));
-        ASSERT_TRUE(startArrived);
-        EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
-        EXPECT_EQ(protocol(), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+        uploadWhileTheDeleteIsUnderWay(*queue, 0);
         ASSERT_TRUE(waitFor([&] { return stored().isEmpty(); }));
     }
 
     {
         SCOPED_TRACE("a capture's delete from the cloud goes first");
         const qsizetype before = protocol().size();
-        deleteArrived.reset();
-        startArrived.reset();
         const std::unique_ptr<UploadQueue> queue = makeQueue();
         const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), content));
         queue->addDeleteTask(DeleteSingleCaptureTask::make(shot, ShareURLHelper()));
-        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
-        const auto events = addUpload(*queue, content);
-        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
-        EXPECT_EQ(events->outcomes(), finished(content));
-        ASSERT_TRUE(startArrived);
-        EXPECT_GE(*startArrived - *deleteArrived, lateAnswer) << "the upload started before the delete was answered";
-        EXPECT_EQ(protocol().mid(before), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+        uploadWhileTheDeleteIsUnderWay(*queue, before);
     }
 
     {
