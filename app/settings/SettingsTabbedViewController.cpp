@@ -3,6 +3,7 @@
 #include "app/settings/SettingsChildViewController.h"
 
 #include <QFrame>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +43,17 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
 
     auto* containerLayout = new QVBoxLayout(m_containerView);
     containerLayout->setContentsMargins(0, 0, 0, 0);
+    // A form taller than the window's room on a small screen scrolls under
+    // the tab bar.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    // The form's controls take the keyboard, not the scrolling around them.
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidget(m_containerView);
+    scroller->viewport()->setAutoFillBackground(false);
+    m_containerView->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 10, 0, 10);
@@ -51,7 +63,7 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
     layout->addWidget(separator);
     // The form starts 15 below the tab bar.
     layout->addSpacing(15 - 5 - separator->sizeHint().height());
-    layout->addWidget(m_containerView, 1);
+    layout->addWidget(scroller, 1);
 }
 
 void SettingsTabbedViewController::select(SettingsTab tab)

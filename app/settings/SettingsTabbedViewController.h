@@ -11,7 +11,8 @@
 namespace orvel {
 
 // The content of the settings window: a tab bar at the top and, below a
-// line, the form of the selected tab. Only the selected tab's form exists.
+// line, the form of the selected tab, which scrolls where the window is
+// lower than the form. Only the selected tab's form exists.
 class SettingsTabbedViewController final : public QWidget, public CustomTabViewDelegate {
     Q_OBJECT
 

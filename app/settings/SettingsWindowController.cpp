@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -42,7 +43,9 @@ SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
 
 void SettingsWindowController::fitToTab(SettingsTab tab)
 {
-    const int height = settingsTabFrameHeight(tab);
+    m_tab = tab;
+    const VerticalRoom free = room();
+    const int height = std::min({settingsTabFrameHeight(tab), free.height(), m_heightShown});
     if (this->height() == height)
         return;
     QRect frame = geometry();
@@ -51,18 +54,59 @@ void SettingsWindowController::fitToTab(SettingsTab tab)
     setFixedSize(frame.size());
     if (!isVisible())
         return;
-    const int lowestBottom = screen()->geometry().bottom() + 1 - minimumBottomDistance;
-    if (frame.bottom() + 1 > lowestBottom)
-        frame.moveBottom(lowestBottom - 1);
+    // The top edge stays unless the bottom would leave the room.
+    frame.moveTop(std::min(frame.top(), free.bottom - height));
     setGeometry(frame);
 }
 
-QSize SettingsWindowController::sizeToCentre()
+// Placed anywhere, the window is moved whole onto its screen's available
+// area, high enough that its tallest tab fits below its top edge.
+void SettingsWindowController::showEvent(QShowEvent* event)
 {
-    int tallest = height();
+    QWidget::showEvent(event);
+    const VerticalRoom free = room();
+    m_heightShown = tallestHeight();
+    setFixedSize(windowWidth, std::min(settingsTabFrameHeight(m_tab), m_heightShown));
+    const QRect available = screen()->availableGeometry();
+    const QMargins frame = frameMargins();
+    QRect placed = geometry();
+    placed.moveTop(std::max(free.top, std::min(placed.top(), free.bottom - m_heightShown)));
+    placed.moveLeft(std::max(available.left() + frame.left(),
+                             std::min(placed.left(), available.right() + 1 - frame.right() - placed.width())));
+    setGeometry(placed);
+}
+
+SettingsWindowController::VerticalRoom SettingsWindowController::room() const
+{
+    const QScreen* shown = screen();
+    const QRect available = shown->availableGeometry();
+    const QMargins frame = frameMargins();
+    return {available.top() + frame.top(),
+            std::min(available.bottom() + 1 - frame.bottom(),
+                     shown->geometry().bottom() + 1 - minimumBottomDistance)};
+}
+
+QMargins SettingsWindowController::frameMargins() const
+{
+    const QMargins framed = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    return framed.isNull() ? QMargins(0, assumedTitleBarHeight, 0, 0) : framed;
+}
+
+// The tallest tab as far as the room allows.
+int SettingsWindowController::tallestHeight() const
+{
+    int tallest = 0;
     for (const SettingsTab tab : m_tabs)
         tallest = std::max(tallest, settingsTabFrameHeight(tab));
-    return QSize(width(), tallest);
+    return std::min(tallest, room().height());
+}
+
+// The frame is centred with the window.
+QSize SettingsWindowController::sizeToCentre()
+{
+    const QMargins frame = frameMargins();
+    return QSize(width() + frame.left() + frame.right(),
+                 std::max(height(), tallestHeight()) + frame.top() + frame.bottom());
 }
 
 void SettingsWindowController::closeEvent(QCloseEvent* event)

@@ -4,16 +4,21 @@
 #include "app/settings/SettingsTabPage.h"
 
 #include <QList>
+#include <QMargins>
 #include <QWidget>
+
+#include <limits>
 
 namespace orvel {
 
 class SettingsTabbedViewController;
 
 // The settings window: the given tabs, opening on the first of them in tab
-// order. Its width is fixed; its height is the selected tab's. It opens with
-// room below for its tallest tab, so that a change of tab keeps its top edge,
-// and its tab bar, where they are.
+// order. Its width is fixed; its height is the selected tab's, as far as the
+// screen's available area has room for it with the window's frame (a taller
+// form scrolls). It opens whole on that area with room below for its tallest
+// tab, so that a change of tab keeps its top edge, and its tab bar, where
+// they are.
 class SettingsWindowController final : public QWidget, public MiniaturizableWindowController {
     Q_OBJECT
 
@@ -22,6 +27,9 @@ public:
     // A taller tab grows the window downwards but keeps its bottom this far
     // above the screen's bottom, growing it upwards instead.
     static constexpr int minimumBottomDistance = 50;
+    // The title bar the window is given room for until the window manager
+    // has framed it: higher than most window managers draw theirs.
+    static constexpr int assumedTitleBarHeight = 40;
 
     explicit SettingsWindowController(QList<SettingsTabPage> pages);
 
@@ -34,12 +42,29 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     QSize sizeToCentre() override;
 
 private:
+    // Where the window's content may lie on its screen, top and bottom edges
+    // (the bottom one past the last line).
+    struct VerticalRoom {
+        int top;
+        int bottom;
+        int height() const { return bottom - top; }
+    };
+
     void fitToTab(SettingsTab tab);
+    VerticalRoom room() const;
+    QMargins frameMargins() const;
+    int tallestHeight() const;
 
     QList<SettingsTab> m_tabs;
+    SettingsTab m_tab = SettingsTab::general;
+    // The greatest height the window takes from its showing on: the room it
+    // was placed with, so that no later tab moves its top edge, also once
+    // the window manager's frame turns out lower than assumed.
+    int m_heightShown = std::numeric_limits<int>::max();
     SettingsTabbedViewController* m_tabbedViewController;
 };
 

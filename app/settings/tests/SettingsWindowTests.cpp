@@ -8,7 +8,12 @@
 
 #include "app/testing/ChildTestExpectations.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -222,6 +227,100 @@ TEST_F(SettingsWindowTest, OpenedByTheApplicationItKeepsItsTopAndTabBarWhereThey
         EXPECT_LE(m_window->geometry().bottom() + 1,
                   screen->geometry().bottom() + 1 - SettingsWindowController::minimumBottomDistance);
     }
+}
+
+// The application's seven tabs, each a blank form nearly as tall as its tab.
+QList<SettingsTabPage> tallBlankPages(int& formsMade)
+{
+    QList<SettingsTabPage> pages;
+    for (const SettingsTab tab : {SettingsTab::general, SettingsTab::menuBar, SettingsTab::screenshots,
+                                  SettingsTab::screencasts, SettingsTab::shortcuts, SettingsTab::text,
+                                  SettingsTab::advanced})
+        pages.append({tab, [tab, &formsMade] {
+                          ++formsMade;
+                          auto* form = new SettingsChildViewController;
+                          form->setMinimumHeight(settingsTabFrameHeight(tab) - 100);
+                          return form;
+                      }});
+    return pages;
+}
+
+// On a laptop's screen under a window manager, opened as the application
+// opens it, the window with its title bar stays on the screen's available
+// area, its top edge still, through every tab; the tallest form scrolls.
+TEST_F(SettingsWindowTest, DISABLED_OnASmallScreenTheWholeWindowStaysOnTheScreenThroughEveryTab)
+{
+    ServiceContainer::shared().registerInstance<DockService>(QStringLiteral("dockService"),
+                                                             std::make_shared<QuietDock>());
+    m_window = std::make_unique<SettingsWindowController>(tallBlankPages(m_formsMade));
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_LT(screen->availableGeometry().height(), settingsTabFrameHeight(SettingsTab::shortcuts));
+    m_window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt, screen);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    ASSERT_TRUE(processEventsUntil([&] { return m_window->frameGeometry().top() < m_window->geometry().top(); }))
+        << "the window manager framed no title bar";
+    const QRect available = screen->availableGeometry();
+    const int top = m_window->frameGeometry().top();
+    EXPECT_TRUE(available.contains(m_window->frameGeometry())) << "opened";
+
+    for (const SettingsTab tab : {SettingsTab::shortcuts, SettingsTab::text, SettingsTab::general,
+                                  SettingsTab::shortcuts, SettingsTab::screencasts}) {
+        SCOPED_TRACE(settingsTabTitle(tab).toStdString());
+        clickTab(tab);
+        const int height = std::min(settingsTabFrameHeight(tab), available.height());
+        EXPECT_TRUE(processEventsUntil([&] {
+            return available.contains(m_window->frameGeometry()) && m_window->frameGeometry().top() == top;
+        })) << "the frame lies at " << m_window->frameGeometry().top() << ", " << m_window->frameGeometry().height()
+            << " high, in " << available.top() << " to " << available.bottom() + 1;
+        EXPECT_LE(m_window->height(), height);
+        const auto* scroller = tabbed().findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(scroller, nullptr);
+        if (tab == SettingsTab::shortcuts)
+            EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0) << "the tallest form scrolls";
+    }
+}
+
+TEST_F(SettingsWindowTest, OnASmallScreenTheWholeWindowStaysOnTheScreenThroughEveryTab)
+{
+    testing::PrivateDesktop::Options options;
+    options.screenSize = QSize(1366, 768);
+    options.tray = true;
+    const testing::PrivateDesktop desktop(options);
+    ASSERT_TRUE(desktop.isRunning());
+    testing::expectChildTestPasses(
+        QStringLiteral("SettingsWindowTest.DISABLED_OnASmallScreenTheWholeWindowStaysOnTheScreenThroughEveryTab"),
+        desktop.environment());
+}
+
+// An Escape on an open drop-down list closes the list alone; the next one
+// closes the window.
+TEST_F(SettingsWindowTest, EscapeOnAnOpenListClosesTheListOnly)
+{
+    QPointer<QComboBox> list;
+    m_window = std::make_unique<SettingsWindowController>(QList<SettingsTabPage>{{SettingsTab::screencasts, [&list] {
+        auto* form = new SettingsChildViewController;
+        list = new QComboBox(form);
+        list->addItems({QStringLiteral("None"), QStringLiteral("3 seconds")});
+        form->layout()->addWidget(list);
+        return form;
+    }}});
+    testing::showAndWait(m_window.get());
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    QWidget* popup = nullptr;
+    ASSERT_TRUE(processEventsUntil([&] {
+        popup = QApplication::activePopupWidget();
+        return popup && popup->isVisible();
+    }));
+
+    QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !QApplication::activePopupWidget(); }));
+    EXPECT_TRUE(m_window->isVisible());
+
+    QTest::keyClick(m_window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(processEventsUntil([&] { return !m_window->isVisible(); }));
 }
 
 // What a window asks of the window manager, as another X client reads it.
