@@ -1,6 +1,7 @@
 #include "app/menubar/MenuBarViewRouter.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "app/controls/MenuUnderButton.h"
 #include "app/gif/GIFConversionSettingsView.h"
 #include "app/gif/GIFConversionSettingsWindow.h"
 #include "app/menubar/DeleteConfirmation.h"
@@ -46,7 +47,7 @@ void MenuBarViewRouter::showMainSettingsMenu(QWidget* from)
     }
     // Chosen entries run before the menu goes.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->popup(from->mapToGlobal(QPoint(0, from->height())));
+    MenuUnderButton::popUp(*menu, *from);
 }
 
 void MenuBarViewRouter::showError(const ErrorValue& error)

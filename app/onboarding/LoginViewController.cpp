@@ -1,6 +1,7 @@
 #include "app/onboarding/LoginViewController.h"
 
 #include "app/controls/AppColors.h"
+#include "app/controls/MenuUnderButton.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "app/onboarding/PageView.h"
 
@@ -145,7 +146,8 @@ void LoginViewController::layoutSubviews()
     const int signInTop = privacyTop - privacyGap - signInSize.height();
     m_loginButton->setGeometry((width - signInSize.width()) / 2, signInTop, signInSize.width(), signInSize.height());
     const int descriptionTop = containerTop + containerHeight + descriptionGap;
-    m_descriptionLabel->setGeometry(0, descriptionTop, width, signInTop - signInGap - descriptionTop);
+    m_descriptionLabel->setGeometry(PageView::textInset, descriptionTop, width - 2 * PageView::textInset,
+                                    signInTop - signInGap - descriptionTop);
 }
 
 void LoginViewController::resizeEvent(QResizeEvent* event)
@@ -183,7 +185,7 @@ void LoginViewController::gearIconTapped()
     menu->addSeparator();
     menu->addAction(Strings::text(QStringLiteral("login_quit_orvel")), qApp, &QCoreApplication::quit);
     m_gearMenu = menu;
-    menu->popup(m_gearButton->mapToGlobal(QPoint(0, m_gearButton->height())));
+    MenuUnderButton::popUp(*menu, *m_gearButton);
 }
 
 } // namespace orvel

@@ -83,14 +83,15 @@ void PageView::layoutContent()
 }
 
 // The picture in a band along the top, the title 20 below it and the
-// description right under the title.
+// description right under the title, both inset from the sides.
 QRect PageView::restingFrame(const QWidget* view) const
 {
     if (view == m_imageView)
         return {0, 0, width(), imageHeight};
+    const int textWidth = width() - 2 * textInset;
     if (view == m_titleView)
-        return {0, titleTop, width(), titleHeight};
-    return {0, titleTop + titleHeight, width(), descriptionHeight};
+        return {textInset, titleTop, textWidth, titleHeight};
+    return {textInset, titleTop + titleHeight, textWidth, descriptionHeight};
 }
 
 // The view's frame stays where it rests; only the animation moves it and

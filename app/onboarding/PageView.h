@@ -21,6 +21,9 @@ class PageView : public QWidget, public SlidePage {
 
 public:
     static constexpr QSize fittingSize{345, 174};
+    // How far the texts keep from either side: the popover's margin, as its
+    // gear button keeps it.
+    static constexpr int textInset = 10;
 
     PageView(const QString& imagePath, const QString& title, const QString& description, QWidget* parent = nullptr);
 

@@ -79,6 +79,10 @@ TEST_F(SignInScreenTest, TheScreenKeepsItsSizeAndPlacesTheButtonsAtTheBottom)
     EXPECT_EQ(privacy.bottom() + 1, 529 - 36);
     EXPECT_EQ(m_screen.pageViewController()->viewControllers().size(), 5);
     EXPECT_EQ(m_screen.pageViewController()->height(), 244);
+    const QLabel* description = m_screen.findChild<QLabel*>(QStringLiteral("loginDescription"));
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->geometry().left(), 10);
+    EXPECT_EQ(description->geometry().right() + 1, 345 - 10);
 }
 
 TEST_F(SignInScreenTest, SlidesAdvanceEveryFourSecondsAndWaitAFullIntervalAfterADotIsPicked)
@@ -151,7 +155,7 @@ TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque
 {
     auto* second = dynamic_cast<PageView*>(m_screen.pageViewController()->viewControllers().at(1));
     ASSERT_NE(second, nullptr);
-    const QPoint titleRest(0, 75);
+    const QPoint titleRest(10, 75);
     m_screen.pageViewController()->setSelectedIndex(1);
     ASSERT_TRUE(processEventsUntil([&] { return second->imageView()->x() > 0; }));
     const auto opacity = [](QWidget* view) {
@@ -163,10 +167,11 @@ TEST_F(SignInScreenTest, ASlideShownSlidesItsContentInFromTheRightAndRestsOpaque
     EXPECT_GT(second->imageView()->x(), 0);
     ASSERT_TRUE(processEventsUntil([&] { return opacity(second->imageView()) == 1.0; }, 2s));
     EXPECT_EQ(opacity(second->titleView()), 1.0);
-    // At rest: the picture in a band along the top, the description under the title.
+    // At rest: the picture in a band along the top, the description under the
+    // title, the texts as far from the sides as the popover's other content.
     EXPECT_EQ(second->imageView()->geometry(), QRect(0, 0, 345, 55));
-    EXPECT_EQ(second->titleView()->geometry(), QRect(0, 75, 345, 27));
-    EXPECT_EQ(second->descriptionView()->geometry(), QRect(0, 102, 345, 72));
+    EXPECT_EQ(second->titleView()->geometry(), QRect(10, 75, 325, 27));
+    EXPECT_EQ(second->descriptionView()->geometry(), QRect(10, 102, 325, 72));
 }
 
 // The sign-in button's title is white on its orange in a light and in a dark
@@ -257,6 +262,9 @@ TEST_F(SignInScreenTest, TheGearMenuOpensTheSettingsWithoutAnAccountOrQuits)
         return m_screen.gearMenu()->actions();
     };
     QList<QAction*> items = openGearMenu();
+    // Under the gear, inwards: the gear lies at the popover's right edge.
+    const QPoint gearCorner = m_screen.gearButton()->mapToGlobal(QPoint(36, 36));
+    EXPECT_EQ(m_screen.gearMenu()->geometry().topRight() + QPoint(1, 0), gearCorner);
     QStringList titles;
     for (const QAction* item : items)
         titles.append(item->isSeparator() ? QStringLiteral("-") : item->text());
