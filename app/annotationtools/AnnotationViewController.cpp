@@ -5,9 +5,11 @@
 #include "app/controls/SatelliteWindow.h"
 #include "app/core/NotificationNames.h"
 
+#include "Annotations/canvas/text/TextAnnotationView.h"
 #include "Platform/notifications/NotificationCenter.h"
 
 #include <QBitmap>
+#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -75,6 +77,7 @@ void AnnotationViewController::setupBindings()
 void AnnotationViewController::textEditingDidChange(bool isEditing)
 {
     m_isEditingText = isEditing;
+    followTypedText(isEditing);
     AnnotationViewControllerDelegate* delegate = m_delegate.get();
     if (isEditing) {
         // Plain letters belong to the text while it is typed.
@@ -293,6 +296,38 @@ QList<qint64> AnnotationViewController::analyticsColorTypes() const
     for (const int code : m_parts.analytics->allColorTypes(palette))
         codes << code;
     return codes;
+}
+
+void AnnotationViewController::followTypedText(bool isEditing)
+{
+    if (m_typedText)
+        m_typedText->removeEventFilter(this);
+    m_typedText = nullptr;
+    if (isEditing) {
+        // The canvas shows an editor over the text while it is typed (a
+        // class without meta-object of its own, which findChildren cannot tell).
+        for (QObject* child : m_canvasView->children()) {
+            if (auto* editor = dynamic_cast<TextAnnotationView*>(child); editor && editor->isVisible())
+                m_typedText = editor;
+        }
+        if (m_typedText)
+            m_typedText->installEventFilter(this);
+    }
+    emit typedTextFrameChanged();
+}
+
+std::optional<QRect> AnnotationViewController::typedTextFrame() const
+{
+    if (!m_typedText || !m_typedText->isVisible())
+        return std::nullopt;
+    return QRect(m_typedText->mapToGlobal(QPoint(0, 0)), m_typedText->size());
+}
+
+bool AnnotationViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_typedText && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        emit typedTextFrameChanged();
+    return QWidget::eventFilter(watched, event);
 }
 
 std::optional<QRect> AnnotationViewController::windowFrame() const

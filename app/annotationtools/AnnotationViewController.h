@@ -140,12 +140,20 @@ public:
 
     // The frame of the layer's window on screen; none before it has one.
     std::optional<QRect> windowFrame() const;
+    // Where the text being typed lies on screen, as it grows; none while no
+    // text is typed. typedTextFrameChanged() tells of each change.
+    std::optional<QRect> typedTextFrame() const;
 
     // The picture with the annotations drawn over it at its own size.
     QImage render(const QImage& picture) const;
 
+signals:
+    void typedTextFrameChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The text being typed moves and grows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setupViews();
@@ -154,6 +162,8 @@ private:
     // The selected colour on the canvas and on the menu's board.
     void applySelectedColor();
     void textEditingDidChange(bool isEditing);
+    // Watches the editor of the text being typed, or stops watching.
+    void followTypedText(bool isEditing);
     void updateUndoRedoVisibility();
     // Cuts the layer's window anew after its painted region changed.
     void reshapeWindow();
@@ -176,6 +186,8 @@ private:
     // The keys that rested while a text was typed come back after it.
     bool m_hotKeysRestForText = false;
     QPointer<QWidget> m_hotKeysOwner;
+    // The editor over the text being typed, while one is.
+    QPointer<QWidget> m_typedText;
     std::optional<QImage> m_image;
     bool m_showsAnnotationsOnly = false;
     QPointer<UndoRedoViewController> m_undoRedoView;

@@ -288,6 +288,8 @@ void CaptureWindows::takeAnnotationWindow()
     viewController->setActionsDelegate(&m_scene.actions());
     viewController->setAnnotationMenuDelegate(&m_scene.inputs());
     viewController->reloadAnnotationColors();
+    connect(viewController, &AnnotationViewController::typedTextFrameChanged, this,
+            &CaptureWindows::typedTextFrameDidChange, Qt::UniqueConnection);
     QWidget* layerWindow = m_annotationWindowController->window();
     layerWindow->winId();
     // Activation reaches the window's widget; a press reaches its native
@@ -433,6 +435,16 @@ void CaptureWindows::selectionFrameDidChange(const QRectF& rect)
         m_sizeControlWindowController->window()->setGeometry(layout.sizeControlFrame().toRect());
     if (m_ocrToolbarWindowController)
         m_ocrToolbarWindowController->window()->setGeometry(layout.ocrToolbarFrame().toRect());
+}
+
+void CaptureWindows::typedTextFrameDidChange()
+{
+    const std::optional<QRect> typedText = m_annotationWindowController
+        ? m_annotationWindowController->contentViewController()->typedTextFrame()
+        : std::nullopt;
+    ScreenCaptureSceneFramesManager& frames = m_scene.framesManager();
+    frames.setTypedTextFrame(typedText ? std::optional<QRectF>(*typedText) : std::nullopt);
+    selectionFrameDidChange(frames.captureFrame());
 }
 
 bool CaptureWindows::shouldEmbedToolbar() const
@@ -654,6 +666,7 @@ void CaptureWindows::closeEmbeddedToolbarOver(const QRectF& rect)
 
 void CaptureWindows::closeAllWindows()
 {
+    m_scene.framesManager().setTypedTextFrame(std::nullopt);
     if (m_selectionController)
         m_overlayKeeper.keep(m_selectionController->releaseWindow());
     m_selectionController.reset();

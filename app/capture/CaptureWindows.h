@@ -189,6 +189,8 @@ private:
     void putAway(std::unique_ptr<Controller>& controller);
     // The toolbars' manager drives the toolbars on screen only.
     void giveToolbarsToManager();
+    // The controls inside the selection keep off the text being typed.
+    void typedTextFrameDidChange();
 
     ScreenCaptureScene& m_scene;
     LazyInjected<SettingsService> m_settings{QStringLiteral("settingsService")};

@@ -124,6 +124,8 @@ QRectF SelectionLayout::ocrToolbarFrame() const
     places.push_back(inside);
     std::vector<QRectF> obstacles = toolbarsAndTrayIcon();
     obstacles.push_back(sizeControl);
+    if (!typedText.isEmpty())
+        obstacles.push_back(typedText);
     return firstFitting(places, obstacles);
 }
 
@@ -206,7 +208,7 @@ SelectionLayout ScreenCaptureSceneFramesManager::layout() const
         ? container.resolve<StatusItemPlaceService>(statusItemPlace)->statusItemGeometry()
         : QRect();
     return {m_captureFrame, mainFrame(), m_selectedScreen ? QRectF(m_selectedScreen->availableGeometry()) : QRectF(),
-            QRectF(statusItem)};
+            QRectF(statusItem), m_typedTextFrame.value_or(QRectF())};
 }
 
 QRectF ScreenCaptureSceneFramesManager::mainFrame() const

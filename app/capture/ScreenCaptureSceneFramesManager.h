@@ -30,6 +30,9 @@ struct SelectionLayout {
     // The application's tray icon, which a tray that reserves no room shows
     // over the screen; none when unknown. The controls leave it uncovered.
     QRectF statusItem{};
+    // The text being typed in the selection, which the copy-text button
+    // leaves uncovered; none while no text is typed.
+    QRectF typedText{};
 
     // 8 points above the selection, at its left edge, as wide as it (27 at
     // least; ending where the selection does where the size control is in
@@ -50,6 +53,8 @@ struct SelectionLayout {
     // size control; where the toolbar or the screen's edge leaves no room
     // there, above the size control; inside the corner, 7 points from both
     // edges and left of the size control, where the selection holds it.
+    // Where it would cover the text being typed, beside that text instead,
+    // the shortest way.
     QRectF ocrToolbarFrame() const;
 
     // Whether the bottom toolbar would hang below the free part of the screen
@@ -96,6 +101,8 @@ public:
     // that leaving the full-screen preset finds the selection before it.
     void setCaptureFrame(const QRectF& frame);
     std::optional<QRectF> lastCaptureFrame() const { return m_lastCaptureFrame; }
+    // Where the text being typed lies (global coordinates); none while none is.
+    void setTypedTextFrame(const std::optional<QRectF>& frame) { m_typedTextFrame = frame; }
 
     // The layout of the current selection on its screen.
     SelectionLayout layout() const;
@@ -107,6 +114,7 @@ private:
     QPointer<QScreen> m_selectedScreen;
     QRectF m_captureFrame;
     std::optional<QRectF> m_lastCaptureFrame;
+    std::optional<QRectF> m_typedTextFrame;
 };
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/annotationtools/AnnotationViewController.h"
 #include "app/annotationtools/AnnotationWindowController.h"
 #include "app/annotationtools/UndoRedoWindowController.h"
+#include "app/capture/OCRToolbarWindowController.h"
 #include "app/controls/tests/ControlTestSupport.h"
 
 #include "Platform/testing/NearColours.h"
@@ -114,6 +115,39 @@ TEST_F(AnnotationRoadTest, TheToolAndColourKeysReachTheCanvasWhileTheAnnotationW
         EXPECT_TRUE(waitFor([&] { return rgbOf(canvasSettings().createColorSubject().value()) == row.rgb; }));
     }
     EXPECT_TRUE(scene->isAnnotationModeEnabled());
+}
+
+// A text typed into the corner of a whole-screen selection where the
+// copy-text button lies: the button keeps off the text as it grows, and goes
+// back to its corner once the typing ends.
+TEST_F(AnnotationRoadTest, TheCopyTextButtonKeepsOffTheTextBeingTyped)
+{
+    const QRectF whole = screen().geometry();
+    showSelection(whole);
+    QWidget* button = scene->windows().ocrToolbarWindowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+    const QRect corner = button->geometry();
+    annotateWith(AnnotationMode::text);
+
+    const QPoint clicked = corner.center() - QPoint(30, 0);
+    XInput::click(clicked);
+    ASSERT_TRUE(waitFor([&] { return layer().typedTextFrame().has_value(); }));
+    EXPECT_TRUE(layer().typedTextFrame()->contains(clicked)) << "the frame is the new text's";
+    EXPECT_LT(layer().typedTextFrame()->width(), 100);
+    for (const char* key : {"h", "e", "l", "l", "o", "space", "w", "o", "r", "l", "d"}) {
+        SCOPED_TRACE(key);
+        XInput::key(QString::fromLatin1(key));
+        EXPECT_TRUE(waitFor([&] {
+            const std::optional<QRect> text = layer().typedTextFrame();
+            return text && !button->geometry().intersects(*text) && whole.contains(button->geometry());
+        })) << "the button covers the text";
+    }
+    const QRect typed = *layer().typedTextFrame();
+    EXPECT_GT(typed.height(), 40) << "the text wrapped";
+
+    XInput::key(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitFor([&] { return !layer().isEditingText(); }));
+    EXPECT_TRUE(waitFor([&] { return button->geometry() == corner; })) << "the button is back in its corner";
 }
 
 TEST_F(AnnotationRoadTest, NoKeyActsWhileATextIsTypedAndTheKeysComeBackAfterIt)

@@ -109,6 +109,35 @@ TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThere
     }
 }
 
+// Text typed near the copy-text button's corner of a whole-screen selection,
+// where the button lies inside the selection: the button moves off the text,
+// and stays where it was while the text is elsewhere.
+TEST(SelectionLayout, TheCopyTextButtonKeepsOffTheTextBeingTyped)
+{
+    const QRectF usual = layoutOf(screen).ocrToolbarFrame();
+    const struct {
+        const char* name;
+        QRectF typedText;
+        bool moves;
+    } cases[] = {
+        {"a word wrapped letter by letter in the corner", {1385, 700, 45, 200}, true},
+        {"a line along the bottom edge", {900, 855, 530, 45}, true},
+        {"a line ending under the button", {1200, 860, 220, 40}, true},
+        {"a line in the top left corner", {20, 20, 300, 45}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectionLayout layout = layoutOf(screen);
+        layout.typedText = c.typedText;
+        const QRectF button = layout.ocrToolbarFrame();
+        EXPECT_FALSE(button.intersects(c.typedText)) << button.x() << "," << button.y();
+        EXPECT_TRUE(screen.contains(button));
+        EXPECT_FALSE(button.intersects(layout.embeddedToolbarFrame()));
+        EXPECT_FALSE(button.intersects(layout.sizeControlFrame()));
+        EXPECT_EQ(button != usual, c.moves);
+    }
+}
+
 struct EmbedCase {
     QRectF selection;
     bool embed;
