@@ -121,6 +121,7 @@ void RemoteNameTraffic::useEnded(Use& use, bool completed)
             return;
         for (WaitingDelete& waiting : std::exchange(state.waitingDeletes, {}))
             starts.push_back(startDelete(use.m_name, state, std::move(waiting)));
+        forgetIfIdle(use.m_name, state);
     }
     // Off the thread that ended the use, which may wait for nothing: a
     // delete checks the links of the captures, reading their files.
@@ -128,6 +129,15 @@ void RemoteNameTraffic::useEnded(Use& use, bool completed)
         if (start)
             QThreadPool::globalInstance()->start(std::move(start));
     }
+}
+
+void RemoteNameTraffic::forgetIfIdle(const QString& name, const Name& state)
+{
+    // A name no upload completed under is as good as unknown: every name a
+    // look at the library asks about need not stay.
+    if (state.usesRunning == 0 && state.deletesUnderWay == 0 && state.lastCompleted == 0 && state.waitingUses.empty()
+        && state.waitingDeletes.empty())
+        m_names.remove(name);
 }
 
 void RemoteNameTraffic::deleteAnswered(const QString& name)
@@ -146,6 +156,7 @@ void RemoteNameTraffic::deleteAnswered(const QString& name)
             ++state.usesRunning;
             admitted.push_back(std::exchange(use->m_admitted, {}));
         }
+        forgetIfIdle(name, state);
     }
     for (const std::function<void(bool)>& admit : admitted) {
         if (admit)

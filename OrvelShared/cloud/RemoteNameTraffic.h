@@ -87,6 +87,8 @@ private:
     std::function<void()> startDelete(const QString& name, Name& state, WaitingDelete waiting);
     void admit(const std::shared_ptr<Use>& use, std::function<void(bool admitted)> admitted);
     void useEnded(Use& use, bool completed);
+    // With the lock held: drops the record of a name that holds nothing.
+    void forgetIfIdle(const QString& name, const Name& state);
     void deleteAnswered(const QString& name);
 
     std::mutex m_mutex;
