@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace orvel {
 
@@ -135,12 +136,21 @@ void LeftRecordingsRecovery::recoverInBackground()
 void LeftRecordingsRecovery::report(const Outcome& outcome)
 {
     for (const QString& problem : outcome.problems)
-        m_logService->error(problem);
-    for (const QString& kept : outcome.setAside)
-        m_notifications->showNotification(NotificationType::recordingSetAside(kept));
-    for (const QUrl& movie : outcome.moved) {
+        m_logService->error(ErrorValue(problem));
+    for (const QUrl& movie : outcome.moved)
         m_logService->info(QStringLiteral("A recording left behind was moved into the library: %1").arg(movie.toLocalFile()));
-        m_notifications->showNotification(NotificationType::Kind::recoveredScreencast, std::make_shared<Screencast>(movie));
+    // One notification for each kind of news, however many recordings it is about.
+    if (outcome.setAside.size() == 1) {
+        m_notifications->showNotification(NotificationType::recordingSetAside(outcome.setAside.front()));
+    } else if (!outcome.setAside.isEmpty()) {
+        m_notifications->showNotification(NotificationType::recordingsSetAside(
+            int(outcome.setAside.size()), QFileInfo(outcome.setAside.front()).absolutePath()));
+    }
+    if (outcome.moved.size() == 1) {
+        m_notifications->showNotification(NotificationType::Kind::recoveredScreencast,
+                                          std::make_shared<Screencast>(outcome.moved.front()));
+    } else if (!outcome.moved.isEmpty()) {
+        m_notifications->showNotification(NotificationType::recoveredScreencasts(int(outcome.moved.size())));
     }
 }
 

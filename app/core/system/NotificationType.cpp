@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 23> kindTexts{{
+constexpr std::array<KindTexts, 25> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -41,6 +41,10 @@ constexpr std::array<KindTexts, 23> kindTexts{{
      "usernotificationsubtitle_recoveredScreencast", ScreenCaptureAction::show},
     {Kind::recordingSetAside, "usernotificationtitle_recordingSetAside", "usernotificationsubtitle_recordingSetAside_format",
      std::nullopt},
+    {Kind::recoveredScreencasts, "usernotificationtitle_recoveredScreencasts",
+     "usernotificationsubtitle_recoveredScreencasts_format", std::nullopt},
+    {Kind::recordingsSetAside, "usernotificationtitle_recordingsSetAside",
+     "usernotificationsubtitle_recordingsSetAside_format", std::nullopt},
     {Kind::savedGIF, "usernotificationtitle_filesaved", "usernotificationsubtitle_savedGIF", ScreenCaptureAction::show},
     {Kind::textRecognized, "usernotificationtitle_textRecognized", "usernotificationsubtitle_textRecognized",
      std::nullopt},
@@ -101,6 +105,18 @@ NotificationType NotificationType::settingsSetAside(QString keptPath)
 NotificationType NotificationType::recordingSetAside(QString keptPath)
 {
     return NotificationType(Kind::recordingSetAside, std::move(keptPath), std::nullopt);
+}
+
+NotificationType NotificationType::recoveredScreencasts(int count)
+{
+    return NotificationType(Kind::recoveredScreencasts, {},
+        Strings::text(QStringLiteral("usernotificationsubtitle_recoveredScreencasts_format")).arg(count));
+}
+
+NotificationType NotificationType::recordingsSetAside(int count, const QString& folder)
+{
+    return NotificationType(Kind::recordingsSetAside, {},
+        Strings::text(QStringLiteral("usernotificationsubtitle_recordingsSetAside_format")).arg(QString::number(count), folder));
 }
 
 NotificationType NotificationType::settingsNotSaved(QString failure)

@@ -28,6 +28,10 @@ public:
         recoveredScreencast,
         // What such a recording left could not be read and was set aside.
         recordingSetAside,
+        // Several recordings recovered at one start, told at once.
+        recoveredScreencasts,
+        // Several left-overs set aside at one start, told at once.
+        recordingsSetAside,
         savedGIF,
         textRecognized,
         textNotRecognized,
@@ -64,6 +68,10 @@ public:
     static NotificationType settingsSetAside(QString keptPath);
     // A recording's unreadable left-over was set aside; the subtitle names where it is kept.
     static NotificationType recordingSetAside(QString keptPath);
+    // Recordings recovered at one start; the subtitle says how many.
+    static NotificationType recoveredScreencasts(int count);
+    // Left-overs set aside at one start; the subtitle says how many and in which folder.
+    static NotificationType recordingsSetAside(int count, const QString& folder);
     // The settings could not be written; the subtitle names the failure.
     static NotificationType settingsNotSaved(QString failure);
     // Shared files an earlier run ended before taking in; the subtitle names them.

@@ -15,6 +15,7 @@ const Kind allKinds[] = {
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
     Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside, Kind::sharesNotTakenIn,
+    Kind::recoveredScreencasts, Kind::recordingsSetAside,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
@@ -66,6 +67,14 @@ TEST(NotificationTypeTest, TextsClickActionAndSoundOfTheNotableKinds)
          "usernotificationtitle_recordingSetAside",
          QStringLiteral("A recording Orvel left when it last ran could not be read. It was kept as "
                         "/home/a/.local/share/orvel/a.mp4.part.corrupt-1."),
+         std::nullopt, false},
+        {NotificationType::recoveredScreencasts(19), "usernotificationtitle_recoveredScreencasts",
+         QStringLiteral("19 recordings that Orvel could not finish or save when it last ran are now in the library."),
+         std::nullopt, false},
+        {NotificationType::recordingsSetAside(2, QStringLiteral("/home/a/.local/share/orvel")),
+         "usernotificationtitle_recordingsSetAside",
+         QStringLiteral("2 recordings Orvel left when it last ran could not be read. They were kept in "
+                        "/home/a/.local/share/orvel."),
          std::nullopt, false},
     };
     for (const auto& testCase : cases) {
