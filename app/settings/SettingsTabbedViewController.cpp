@@ -33,6 +33,7 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
     : QWidget(parent),
       m_pages(inTabOrder(std::move(pages))),
       m_customTabView(new CustomTabView(tabItems(m_pages), this)),
+      m_scroller(new QScrollArea(this)),
       m_containerView(new QWidget(this))
 {
     m_customTabView->setDelegate(this);
@@ -45,14 +46,14 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
     containerLayout->setContentsMargins(0, 0, 0, 0);
     // A form taller than the window's room on a small screen scrolls under
     // the tab bar.
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroller->setWidgetResizable(true);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroller->setWidgetResizable(true);
     // The form's controls take the keyboard, not the scrolling around them.
-    scroller->setFocusPolicy(Qt::NoFocus);
-    scroller->setWidget(m_containerView);
-    scroller->viewport()->setAutoFillBackground(false);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setWidget(m_containerView);
+    m_scroller->viewport()->setAutoFillBackground(false);
+    setFormScrolls(false);
     m_containerView->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -63,12 +64,17 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
     layout->addWidget(separator);
     // The form starts 15 below the tab bar.
     layout->addSpacing(15 - 5 - separator->sizeHint().height());
-    layout->addWidget(scroller, 1);
+    layout->addWidget(m_scroller, 1);
 }
 
 void SettingsTabbedViewController::select(SettingsTab tab)
 {
     m_customTabView->select(static_cast<int>(tab));
+}
+
+void SettingsTabbedViewController::setFormScrolls(bool scrolls)
+{
+    m_scroller->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 void SettingsTabbedViewController::customTabViewDidSelectItemWithTag(CustomTabView*, int tag)

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QScrollArea;
+
 namespace orvel {
 
 // The content of the settings window: a tab bar at the top and, below a
@@ -26,6 +28,9 @@ public:
 
     // Selects the tab as if its item had been clicked.
     void select(SettingsTab tab);
+    // Whether the form scrolls: only where the window is lower than its tab
+    // asks for; otherwise the form takes the window's room as it is.
+    void setFormScrolls(bool scrolls);
 
     void customTabViewDidSelectItemWithTag(CustomTabView* tabView, int tag) override;
 
@@ -38,6 +43,7 @@ private:
 
     QList<SettingsTabPage> m_pages;
     CustomTabView* m_customTabView;
+    QScrollArea* m_scroller;
     QWidget* m_containerView;
     QPointer<SettingsChildViewController> m_child;
 };

@@ -46,6 +46,7 @@ void SettingsWindowController::fitToTab(SettingsTab tab)
     m_tab = tab;
     const VerticalRoom free = room();
     const int height = std::min({settingsTabFrameHeight(tab), free.height(), m_heightShown});
+    m_tabbedViewController->setFormScrolls(height < settingsTabFrameHeight(tab));
     if (this->height() == height)
         return;
     QRect frame = geometry();
@@ -66,7 +67,9 @@ void SettingsWindowController::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     const VerticalRoom free = room();
     m_heightShown = tallestHeight();
-    setFixedSize(windowWidth, std::min(settingsTabFrameHeight(m_tab), m_heightShown));
+    const int height = std::min(settingsTabFrameHeight(m_tab), m_heightShown);
+    m_tabbedViewController->setFormScrolls(height < settingsTabFrameHeight(m_tab));
+    setFixedSize(windowWidth, height);
     const QRect available = screen()->availableGeometry();
     const QMargins frame = frameMargins();
     QRect placed = geometry();

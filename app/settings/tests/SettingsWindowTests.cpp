@@ -12,17 +12,18 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLayout>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -257,7 +258,8 @@ TEST_F(SettingsWindowTest, DISABLED_OnASmallScreenTheWholeWindowStaysOnTheScreen
     ASSERT_LT(screen->availableGeometry().height(), settingsTabFrameHeight(SettingsTab::shortcuts));
     m_window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt, screen);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    ASSERT_TRUE(processEventsUntil([&] { return m_window->frameGeometry().top() < m_window->geometry().top(); }))
+    ASSERT_TRUE(processEventsUntil(
+        [&] { return m_window->frameGeometry().top() < m_window->geometry().top(); }, std::chrono::seconds(20)))
         << "the window manager framed no title bar";
     const QRect available = screen->availableGeometry();
     const int top = m_window->frameGeometry().top();
