@@ -205,6 +205,8 @@ private:
     void stateDidChange(ScreenCaptureState previous);
     // The recording's overlay is up: it counts down, runs or is paused.
     bool isRecordingOnScreen() const;
+    // A recording runs or is paused: a stop would end it.
+    bool isRecordingRunning() const;
     // The scene closes and the user learns why nothing is recorded.
     void failToStartRecording(const ErrorValue& error);
     // Opens the microphone that the recording asked for records, if any.

@@ -103,6 +103,9 @@ void ScreenCaptureSceneFinishedRecording::endProgramEnding()
 
 void ScreenCaptureSceneFinishedRecording::recordingDidFail(const RecordingError& error)
 {
+    // A recording that ended by itself, or could not be finished, is not
+    // trimmed, also when its stop asked for that; the wish ends with it.
+    m_scene.options().trimVideoAfterScreencast = false;
     const std::optional<QUrl> movie = movieOfALostInput(error);
     if (m_programEnding) {
         m_logService->error(error, {{QStringLiteral("code"), error.code}});
@@ -142,6 +145,7 @@ void ScreenCaptureSceneFinishedRecording::recordingDidFail(const RecordingError&
 void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieURL)
 {
     assertMainThread("ScreenCaptureSceneFinishedRecording::recordingDidFinish");
+    const bool trim = std::exchange(m_scene.options().trimVideoAfterScreencast, false);
     if (m_programEnding) {
         // Left where it is, the movie still reaches the library at the next start.
         if (const ScreenCaptureStoreService::FileResult moved = m_store->moveIntoLibrary(movieURL); !moved)
@@ -149,7 +153,7 @@ void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieUR
         endProgramEnding();
         return;
     }
-    if (m_scene.options().trimVideoAfterScreencast)
+    if (trim)
         openVideoEditor(movieURL);
     else
         handleRecordedMovie(movieURL, false);
@@ -160,7 +164,6 @@ void ScreenCaptureSceneFinishedRecording::recordingDidFinish(const QUrl& movieUR
 // unseen in the internal folder.
 void ScreenCaptureSceneFinishedRecording::openVideoEditor(const QUrl& movieURL)
 {
-    m_scene.options().trimVideoAfterScreencast = false;
     if (m_videoEditorWindowController)
         m_videoEditorWindowController->close();
     VideoEditorWindowController* editor = VideoEditorWindowController::make(

@@ -203,6 +203,8 @@ void ScreenCaptureScene::startRecording()
 
 void ScreenCaptureScene::startRecording(RecordingOptions options)
 {
+    // Only this recording's own stop may ask for its trimming.
+    m_options.trimVideoAfterScreencast = false;
     m_finishedRecording->recordingWillWrite(options.destinationPath);
     m_recordingTimer = std::make_unique<ScreenRecordingTimer>(m_recordingTimerPresenter.get(), m_makeTimer);
     const QPointer<ScreenCaptureScene> scene(this);
@@ -237,7 +239,7 @@ void ScreenCaptureScene::failToStartRecording(const ErrorValue& error)
 
 void ScreenCaptureScene::stopScreencast()
 {
-    if (m_state != ScreenCaptureState::recording && m_state != ScreenCaptureState::paused)
+    if (!isRecordingRunning())
         return;
     const qint64 length = m_recordingTimer ? m_recordingTimer->elapsedSeconds() : 0;
     m_analyticsService->track(ActionType::stopRecording, m_analytics->screencastProperties(length));
@@ -246,8 +248,17 @@ void ScreenCaptureScene::stopScreencast()
 
 void ScreenCaptureScene::stopAndTrimScreencast()
 {
+    // The wish goes with the stop it came with: a press that stops nothing
+    // leaves the next recording's stop as it is.
+    if (!isRecordingRunning())
+        return;
     m_options.trimVideoAfterScreencast = true;
     stopScreencast();
+}
+
+bool ScreenCaptureScene::isRecordingRunning() const
+{
+    return m_state == ScreenCaptureState::recording || m_state == ScreenCaptureState::paused;
 }
 
 void ScreenCaptureScene::endRecordingScene()

@@ -85,9 +85,17 @@ ModernScreenRecorder::ModernScreenRecorder(const ModernScreenRecorderInput& inpu
     m_parts.audioRecorder->setSamplesListener(
         [output = m_parts.streamOutput.get()](const AudioBuffer& buffer) { output->appendAudio(buffer); });
     m_parts.audioRecorder->setStopListener([this, queue = m_mainQueue.handle()](const RecordingError& error) {
-        queue.async([this, error] { report([this, error](ScreenRecorderDelegate& delegate) {
-            delegate.screenRecorderDidStop(*this, error);
-        }); });
+        queue.async([this, error] {
+            // Gone while the movie closes (the stop waits for the sound of
+            // the last moments, which a hung server never brings), the
+            // microphone ended nothing: the stop did, and its movie goes
+            // where the stop asked.
+            if (m_finishing) {
+                printLine(QStringLiteral("The microphone went away as the recording stopped: ") + error.description);
+                return;
+            }
+            report([this, error](ScreenRecorderDelegate& delegate) { delegate.screenRecorderDidStop(*this, error); });
+        });
     });
     // One opened before the recorder reads already.
     if (!m_parts.audioRecorder->isRunning())

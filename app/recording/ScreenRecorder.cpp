@@ -78,6 +78,12 @@ void ScreenRecorder::run(std::unique_ptr<DevicePipeline> pipeline)
         // aborts: the movie, finished whole, is the scene's to place.
         [this, queue](DevicePipelineError error) {
             queue.async([this, error] {
+                // An input lost while the stop closes the movie ended nothing:
+                // the stop did, and its finish places the movie.
+                if (m_stopAsked) {
+                    printLine(QStringLiteral("An input went away as the recording stopped: ") + error.description());
+                    return;
+                }
                 printLine(QStringLiteral("Stream stopped with error = ") + error.description());
                 m_stoppedByItself = true;
                 if (m_delegate)
@@ -110,10 +116,9 @@ void ScreenRecorder::finished(const Result<void, DevicePipelineError>& result)
 
 void ScreenRecorder::stop()
 {
+    m_stopAsked = true;
     if (m_pipeline)
         m_pipeline->stop();
-    else
-        m_stopAsked = true;
 }
 
 void ScreenRecorder::abort(std::function<void()> completion)

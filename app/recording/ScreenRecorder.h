@@ -43,8 +43,9 @@ private:
     ScreenRecorderDelegate* m_delegate = nullptr;
     ScreenRecorderState m_state = ScreenRecorderState::notRecording;
     std::unique_ptr<DevicePipeline> m_pipeline;
-    // Asked for while the pipeline was being opened.
+    // A stop asked for, passed on to the pipeline once it is open.
     bool m_stopAsked = false;
+    // Asked for while the pipeline was being opened.
     bool m_pauseAsked = false;
     // An input failed under the recording: the scene aborts it, and the
     // abort's completion, not a finish, tells that the movie is closed.

@@ -181,6 +181,33 @@ TEST_F(SceneFinishedRecordingTest, TheTrimKeysRoadKeepsOneEditorAndACancelledOne
     EXPECT_TRUE(alerts->errors.isEmpty());
 }
 
+// The trim key's wish goes with the stop it came with. A press while nothing
+// records asks for nothing; a recording that its microphone's loss ended
+// before that stop goes into the library with the alert, not to the editor,
+// and the next recording's plain stop does not open one either.
+TEST_F(SceneFinishedRecordingTest, TheTrimKeysWishEndsWithItsOwnRecording)
+{
+    account->setSignedIn(false);
+    scene->stopAndTrimScreencast();
+    EXPECT_FALSE(scene->options().trimVideoAfterScreencast) << "no recording to stop";
+
+    const QUrl overtaken = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    scene->finishedRecording().recordingWillWrite(overtaken.toLocalFile());
+    scene->options().trimVideoAfterScreencast = true;
+    scene->screencastSceneDidFail(RecordingError::fromMicrophone(
+        {MicrophoneError::Kind::stoppedAnswering, QStringLiteral("mic2"), QStringLiteral("no sound for 5 seconds")}));
+    EXPECT_EQ(scene->finishedRecording().videoEditorWindowController(), nullptr);
+    EXPECT_EQ(tests::libraryFiles(*directories), QStringList{overtaken.fileName()});
+    EXPECT_EQ(alerts->errors.size(), 1);
+
+    const QUrl next = recordedMovie(QStringLiteral("Screen Cast 2.mp4"));
+    scene->finishedRecording().recordingWillWrite(next.toLocalFile());
+    scene->screencastSceneDidFinish(next.toLocalFile(), &screen());
+    EXPECT_EQ(scene->finishedRecording().videoEditorWindowController(), nullptr) << "the wish leaked into this stop";
+    EXPECT_TRUE(visibleEditors().empty());
+    EXPECT_EQ(tests::libraryFiles(*directories), (QStringList{overtaken.fileName(), next.fileName()}));
+}
+
 // With the GIF format the movie becomes a GIF of the recorded area, also
 // after the editor trimmed it; nothing goes into the library as a movie.
 class GIFRecordingTest : public SceneFinishedRecordingTest, public ::testing::WithParamInterface<bool> {};
@@ -389,6 +416,34 @@ TEST_F(SceneFinishedRecordingTest, ALeftOverThatHoldsNoMovieIsSetAsideOnceWithAN
     EXPECT_TRUE(next.problems.isEmpty()) << next.problems.join(u'\n').toStdString();
     EXPECT_TRUE(next.setAside.isEmpty());
     EXPECT_EQ(testing::folderEntries(internalFolder), kept);
+}
+
+// Many left-overs at one start are told in one notification of each kind,
+// which says how many, rather than one notification for each.
+TEST_F(SceneFinishedRecordingTest, ManyLeftOversAreToldInOneNotificationOfEachKind)
+{
+    QStringList movies;
+    for (int index = 1; index <= 3; ++index)
+        movies << recordedMovie(QStringLiteral("Screen Cast %1.mp4").arg(index)).fileName();
+    for (int index = 4; index <= 5; ++index) {
+        testing::writeFile(QDir(internalFolder).filePath(QStringLiteral("Screen Cast %1.mp4.part").arg(index)),
+                           QByteArray("no movie at all, only words"));
+    }
+
+    LeftRecordingsRecovery::recoverInBackground();
+
+    ASSERT_TRUE(testing::processEventsUntil([&] { return notifications->shown.size() >= 2; }, std::chrono::seconds(30)))
+        << log->errors().join(QLatin1Char('\n')).toStdString();
+    testing::processEventsFor(std::chrono::milliseconds(200));
+    EXPECT_EQ(tests::libraryFiles(*directories), movies);
+    ASSERT_EQ(notifications->shown.size(), 2);
+    const NotificationType& setAside = notifications->shown.at(0).first;
+    EXPECT_EQ(setAside.kind(), NotificationType::Kind::recordingsSetAside);
+    EXPECT_TRUE(setAside.subtitle().value_or(QString()).startsWith(QStringLiteral("2 recordings")));
+    EXPECT_TRUE(setAside.subtitle().value_or(QString()).contains(internalFolder));
+    const NotificationType& recovered = notifications->shown.at(1).first;
+    EXPECT_EQ(recovered.kind(), NotificationType::Kind::recoveredScreencasts);
+    EXPECT_TRUE(recovered.subtitle().value_or(QString()).startsWith(QStringLiteral("3 recordings")));
 }
 
 // A recording that an input's going away stopped had its movie finished: it
