@@ -62,6 +62,24 @@ std::optional<ProbedMovie> probeMovie(const QString& path)
     return movie;
 }
 
+std::vector<double> videoFrameTimes(const QString& path)
+{
+    const QByteArray output = runTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"), QStringLiteral("-of"),
+         QStringLiteral("csv=p=0"), path});
+    std::vector<double> times;
+    for (const QByteArray& line : output.split('\n')) {
+        bool number = false;
+        const double time = line.trimmed().toDouble(&number);
+        if (number)
+            times.push_back(time);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 QImage movieFrameAt(const QString& path, double seconds)
 {
     const std::optional<ProbedMovie> movie = probeMovie(path);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace orvel::testing {
 
@@ -23,6 +24,9 @@ struct ProbedMovie {
 };
 
 std::optional<ProbedMovie> probeMovie(const QString& path);
+
+// The presentation times of the video frames, in seconds, in order.
+std::vector<double> videoFrameTimes(const QString& path);
 
 // The video frame shown at the time, decoded by ffmpeg.
 QImage movieFrameAt(const QString& path, double seconds);

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace orvel {
@@ -101,9 +102,11 @@ void MovieMuxer::write(AVPacket& packet, const AVCodecContext& encoder, AVStream
         return;
     av_packet_rescale_ts(&packet, encoder.time_base, stream.time_base);
     packet.stream_index = stream.index;
-    const bool isFrame = stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-    const bool frameWritten = holdsVideo();
-    if (!isFrame && !frameWritten) {
+    if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+        holdFrame(packet, encoder, stream);
+        return;
+    }
+    if (!holdsVideo()) {
         FFmpegPacket held(av_packet_clone(&packet));
         if (!held)
             fail(AVERROR(ENOMEM), "keeping the sound before the first frame");
@@ -111,10 +114,60 @@ void MovieMuxer::write(AVPacket& packet, const AVCodecContext& encoder, AVStream
             m_soundBeforeTheFirstFrame.push_back(std::move(held));
         return;
     }
-    interleave(packet, stream);
-    if (isFrame && !frameWritten) {
+    writeSound(packet, stream);
+}
+
+void MovieMuxer::writeSound(AVPacket& sound, const AVStream& stream)
+{
+    // The file's time line begins with the first frame's packet: sound
+    // before it would lie below zero, which the MP4 writer warns of and
+    // writes wrongly. It is only the encoder's lead-in (AAC begins its sound
+    // a frame early) that reaches back that far, by a few milliseconds more
+    // than the frame's packet where the first frames came close together.
+    const std::int64_t start = m_firstFrameTime
+        ? av_rescale_q_rnd(*m_firstFrameTime, AV_TIME_BASE_Q, stream.time_base,
+                           static_cast<AVRounding>(AV_ROUND_UP | AV_ROUND_PASS_MINMAX))
+        : AV_NOPTS_VALUE;
+    if (start != AV_NOPTS_VALUE && sound.dts != AV_NOPTS_VALUE && sound.dts < start) {
+        if (sound.dts + sound.duration <= start)
+            return;
+        sound.duration -= start - sound.dts;
+        sound.dts = start;
+        if (sound.pts != AV_NOPTS_VALUE)
+            sound.pts = std::max(sound.pts, start);
+    }
+    interleave(sound, stream);
+}
+
+void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder, const AVStream& stream)
+{
+    FFmpegPacket next(av_packet_clone(&packet));
+    if (!next) {
+        fail(AVERROR(ENOMEM), "keeping a frame until the next");
+        return;
+    }
+    // Until the next frame tells, a frame lasts as long as the encoder's
+    // frame rate says: so lasts the movie's last one.
+    if (next->duration <= 0 && encoder.framerate.num > 0 && encoder.framerate.den > 0)
+        next->duration = std::max<std::int64_t>(av_rescale_q(1, av_inv_q(encoder.framerate), stream.time_base), 1);
+    if (m_frameHeldBack) {
+        if (next->dts != AV_NOPTS_VALUE && m_frameHeldBack->dts != AV_NOPTS_VALUE && next->dts > m_frameHeldBack->dts)
+            m_frameHeldBack->duration = next->dts - m_frameHeldBack->dts;
+        writeFrame(*m_frameHeldBack);
+    }
+    m_frameHeldBack = std::move(next);
+}
+
+void MovieMuxer::writeFrame(AVPacket& frame)
+{
+    const bool first = !holdsVideo();
+    const AVStream& stream = *m_context->streams[frame.stream_index];
+    if (first && frame.dts != AV_NOPTS_VALUE)
+        m_firstFrameTime = av_rescale_q(frame.dts, stream.time_base, AV_TIME_BASE_Q);
+    interleave(frame, stream);
+    if (first && holdsVideo()) {
         for (const FFmpegPacket& sound : m_soundBeforeTheFirstFrame)
-            interleave(*sound, *m_context->streams[sound->stream_index]);
+            writeSound(*sound, *m_context->streams[sound->stream_index]);
         m_soundBeforeTheFirstFrame.clear();
     }
 }
@@ -142,11 +195,15 @@ void MovieMuxer::encode(const AVFrame* frame, AVCodecContext& encoder, AVStream&
 
 std::int64_t MovieMuxer::packetsWritten(const AVStream& stream) const
 {
-    return stream.index < 2 ? m_packets[stream.index] : 0;
+    const bool heldBack = m_frameHeldBack && m_frameHeldBack->stream_index == stream.index;
+    return (stream.index < 2 ? m_packets[stream.index] : 0) + (heldBack ? 1 : 0);
 }
 
 Result<void, MovieWriterError> MovieMuxer::finish()
 {
+    if (m_frameHeldBack && !m_error && m_headerWritten)
+        writeFrame(*m_frameHeldBack);
+    m_frameHeldBack.reset();
     if (!m_error && m_headerWritten) {
         const int status = av_write_trailer(m_context);
         if (status < 0)

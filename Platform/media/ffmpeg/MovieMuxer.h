@@ -36,6 +36,7 @@ public:
     MovieMuxer(const MovieMuxer&) = delete;
     MovieMuxer& operator=(const MovieMuxer&) = delete;
 
+    Layout layout() const { return m_layout; }
     // Encoders that write into this file open with this set when the file
     // keeps their headers in its own header.
     bool wantsGlobalHeaders() const;
@@ -48,7 +49,7 @@ public:
     // Hands the frame to the encoder (none drains it) and writes every packet
     // the encoder gives back, through the packet given.
     void encode(const AVFrame* frame, AVCodecContext& encoder, AVStream& stream, AVPacket& packet);
-    // How many packets of the stream reached the file.
+    // How many packets of the stream reached the file, or will at the finish.
     std::int64_t packetsWritten(const AVStream& stream) const;
 
     // Writes the trailer and closes the file; the first failure of the whole
@@ -69,6 +70,14 @@ private:
     MovieMuxer(QString path, Layout layout);
     // Hands the packet, in the stream's time base, to the interleaving.
     void interleave(AVPacket& packet, const AVStream& stream);
+    // Keeps the frame's packet until the next one, whose time gives it its
+    // duration, and writes the one kept before.
+    void holdFrame(const AVPacket& packet, const AVCodecContext& encoder, const AVStream& stream);
+    // Writes a frame's packet, and after the first one the sound that came before it.
+    void writeFrame(AVPacket& frame);
+    // Writes a sound packet once the first frame's is written, from that
+    // frame's time on.
+    void writeSound(AVPacket& sound, const AVStream& stream);
     void fail(int averror, const char* doing);
     void close();
     bool holdsVideo() const;
@@ -92,6 +101,16 @@ private:
     // that went first would leave the frames' first times below zero, which
     // the fragmented MP4 writer cannot write and aborts the program on.
     std::vector<FFmpegPacket> m_soundBeforeTheFirstFrame;
+    // The last frame's packet, written once the next one comes or at the
+    // finish. A frame's duration is the time to the next: without it the
+    // fragmented MP4 writer guesses the last frame of each fragment as long
+    // as the one before, and where frames came unevenly (a pause, a busy
+    // machine) it then moves the next fragment's first frame, and the
+    // frames after it, past their times.
+    FFmpegPacket m_frameHeldBack;
+    // The first frame packet's decoding time, in AV_TIME_BASE units: where
+    // the file's time line begins.
+    std::optional<std::int64_t> m_firstFrameTime;
     std::optional<MovieWriterError> m_error;
 };
 

@@ -43,6 +43,15 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     av_dict_set(&options, "preset", "veryfast", 0);
     av_dict_set(&options, "profile", "high", 0);
     av_dict_set_int(&options, "crf", settings.constantRateFactor, 0);
+    // A recording's fragments reach the disk as they are done, from the
+    // first frames on, so that a kill loses a second or two. x264 gives its
+    // first packet only once it holds as many frames as its lookahead, its
+    // frame threads and their look-ahead add up to (about 20 on four
+    // processors): a busy machine whose encoder takes in a few frames a
+    // second would have the first fragment wait ten seconds and more. Slice
+    // threads and a lookahead as long as the B-frames hold three frames.
+    if (muxer.layout() == MovieMuxer::Layout::recoverable)
+        av_dict_set(&options, "x264-params", "sliced-threads=1:sync-lookahead=0:rc-lookahead=3", 0);
     const int status = avcodec_open2(&encoder, codec, &options);
     av_dict_free(&options);
     if (status < 0)

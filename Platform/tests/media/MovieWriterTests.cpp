@@ -382,6 +382,47 @@ TEST_F(MovieWriterTest, SoundWrittenAheadOfTheFirstFrameKeepsTheMovieWhole)
     EXPECT_TRUE(timesBelowZero.lines().isEmpty()) << timesBelowZero.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// Frames that come unevenly, as a busy machine and a pause bring them: close
+// together at the start, then apart by a frame, by 0.4 s and by 2 s, with a
+// tone all along. The fragments cut them anywhere, and each frame keeps its
+// time: the writer knows each frame's duration from the next one's time
+// instead of the MP4 writer guessing it, and no sound lies before the first
+// frame. FFmpeg's MP4 writer has nothing to say about any of it.
+TEST_F(MovieWriterTest, FramesThatComeUnevenlyKeepTheirTimesAndTheMuxerSaysNothing)
+{
+    const LogLinesWith muxerLines(QStringLiteral("[mp4 @"));
+    const std::unique_ptr<MovieWriter> writer = openStarted(QSize(320, 240));
+    ASSERT_TRUE(writer);
+    std::vector<std::chrono::nanoseconds> times{0ms, 5ms, 10ms};
+    const auto framesFrom = [&](std::chrono::nanoseconds from, int count) {
+        for (int index = 0; index < count; ++index)
+            times.push_back(from + index * kFrameInterval);
+    };
+    framesFrom(40ms, 30);
+    framesFrom(times.back() + 400ms, 20);
+    framesFrom(times.back() + 2s, 30);
+    const std::vector<QImage> pictures = noisePictures(QSize(320, 240), 2);
+    const std::chrono::nanoseconds end = times.back() + kFrameInterval;
+    for (std::size_t index = 0; index < times.size(); ++index)
+        appendVideoWhenReady(*writer, {pictures[index % 2], kStart + times[index]});
+    for (int index = 0; index * 20ms < end; ++index)
+        appendAudioWhenReady(*writer, tone(kStart + index * 20ms, 960, index * 960));
+    ASSERT_TRUE(finished(*writer, kStart + end).isSuccess());
+
+    const std::vector<double> written = testing::videoFrameTimes(moviePath());
+    ASSERT_EQ(written.size(), times.size());
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(written[index] - written[0], std::chrono::duration<double>(times[index]).count(), 0.002);
+    }
+    // The plain movie's copy of the sound track is told that the MP4 reader
+    // gave it no frame size; given one, the writer would lengthen the
+    // sound's last, shorter frame past the pictures.
+    QStringList said = muxerLines.lines();
+    said.removeIf([](const QString& line) { return line.contains(QStringLiteral("codec frame size is not set")); });
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
 {
     const struct {
@@ -400,6 +441,38 @@ TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
         backlog.leave(kFrameInterval, bytes);
         EXPECT_TRUE(backlog.enter(kFrameInterval, bytes)) << "a frame that reached the encoder makes room";
     }
+}
+
+// An encoder that takes in a fraction of what comes, 0.2 s over each frame:
+// once it has shown that pace, no more frames wait than it gets through in a
+// second, so that the movie trails the screen by a second at most, not by
+// the five seconds its thirty frames would take. Time it spent idle, with
+// nothing waiting, is not taken for its pace.
+TEST(MovieFrameBacklog, KeepsNoMoreFramesWaitingThanTheEncoderTakesASecondOver)
+{
+    using Clock = EncodingBacklog::Clock;
+    const qsizetype bytes = 320 * 240 * 3 / 2;
+    EncodingBacklog backlog(kMovieFrameBacklog);
+    const auto enterAll = [&] {
+        int taken = 0;
+        while (taken < 100 && backlog.enter(kFrameInterval, bytes))
+            ++taken;
+        return taken;
+    };
+    EXPECT_EQ(enterAll(), 30) << "before its pace is known, a second of frames";
+    Clock::time_point at = Clock::now();
+    backlog.leave(kFrameInterval, bytes, at);
+    backlog.leave(kFrameInterval, bytes, at += 200ms);
+    EXPECT_EQ(enterAll(), 0) << "28 frames wait, 5.6 s of the encoder's work";
+    for (int index = 0; index < 25; ++index)
+        backlog.leave(kFrameInterval, bytes, at += 200ms);
+    EXPECT_EQ(enterAll(), 2) << "3 frames wait: 2 more make the encoder's second";
+
+    for (int index = 0; index < 5; ++index)
+        backlog.leave(kFrameInterval, bytes, at += 200ms);
+    ASSERT_TRUE(backlog.enter(kFrameInterval, bytes));
+    backlog.leave(kFrameInterval, bytes, at += 5s);
+    EXPECT_EQ(enterAll(), 5) << "the idle seconds were taken for the encoder's pace";
 }
 
 // The name of the movie being written leads to /dev/full, where every write
