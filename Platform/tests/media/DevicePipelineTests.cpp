@@ -14,6 +14,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -384,24 +385,33 @@ TEST_F(DevicePipelineTest, RealTimeGoesOnWithASourceThatGivesNothingWhileTheServ
 
 // A source that gives nothing from the start while its server answers: the
 // movie's sound is silence as long as its pictures, and the stop does not
-// wait for the read that the silent source holds.
+// wait for the read that the silent source holds: it takes no longer than
+// the stop of the same recording without a microphone, measured right after
+// it on the same machine, where a stop held by the read would take the
+// whole bound of a hung server more.
 TEST_F(DevicePipelineTest, RealTimeASourceThatGivesNothingIsSilenceAndDoesNotHoldTheStop)
 {
     PipeRecording rig;
     ASSERT_NO_FATAL_FAILURE(open(rig));
 
-    Timeline timeline;
-    const Result<void, DevicePipelineError> finished = record(*rig.pipeline, {{{}, 4s}}, &timeline);
+    Timeline silent;
+    const Result<void, DevicePipelineError> finished = record(*rig.pipeline, {{{}, 4s}}, &silent);
     ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
-    // Held by the read, the stop would take the whole bound of a hung server.
-    EXPECT_LT(Timeline::seconds(timeline.stopped, timeline.finished),
-              std::chrono::duration<double>(MicrophoneError::answerBound).count() / 2);
-
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->audioCodec, QStringLiteral("aac")) << "no sound track";
     EXPECT_NEAR(movie->audioSeconds, movie->videoSeconds, 0.1);
     EXPECT_FALSE(testing::movieSound(moviePath())) << "the silence sounds";
+
+    ASSERT_TRUE(QFile::remove(moviePath()));
+    auto opened = PlatformLoader::forApplication().openDevicePipeline(settings());
+    ASSERT_TRUE(opened.isSuccess()) << opened.error().description().toStdString();
+    Timeline withoutMicrophone;
+    ASSERT_TRUE(record(*opened.value(), {{{}, 4s}}, &withoutMicrophone).isSuccess());
+    EXPECT_LT(Timeline::seconds(silent.stopped, silent.finished),
+              Timeline::seconds(withoutMicrophone.stopped, withoutMicrophone.finished)
+                  + std::chrono::duration<double>(MicrophoneError::answerBound).count() / 2)
+        << "the stop waited for the silent source's read";
 }
 
 // The sound server hangs under the recording: it keeps the stream and sends
