@@ -466,16 +466,12 @@ void CaptureWindows::applyWindowLevels()
 {
     // Raised from the lowest level to the highest: the overlay and the
     // controls beside the selection, then undo/redo, then the controls inside it.
-    const std::initializer_list<QWidget*> levels = {
+    std::vector<QWidget*> levels = {
         m_selectionController ? m_selectionController->selectionView() : nullptr,
         m_annotationWindowController ? m_annotationWindowController->window() : nullptr,
-        m_toolbarWindowController ? m_toolbarWindowController->window() : nullptr,
-        m_selectionHeaderWindowController ? m_selectionHeaderWindowController->window() : nullptr,
-        m_undoRedoWindowController ? m_undoRedoWindowController->window() : nullptr,
-        m_sizeControlWindowController ? m_sizeControlWindowController->window() : nullptr,
-        m_ocrToolbarWindowController ? m_ocrToolbarWindowController->window() : nullptr,
-        m_embeddedToolbarWindowController ? m_embeddedToolbarWindowController->window() : nullptr,
     };
+    const std::vector<QWidget*> controls = controlWindows();
+    levels.insert(levels.end(), controls.begin(), controls.end());
     for (QWidget* window : levels) {
         if (!window)
             continue;
@@ -607,15 +603,45 @@ void CaptureWindows::pictureAreaUnderAnnotations()
     QScreen* screen = m_scene.framesManager().selectedScreen();
     if (!screen || rect.isEmpty())
         return;
+    // The live screen holds the scene's controls over the selection; where
+    // they lie, the picture is the screen as it was before they showed, so
+    // that none stays painted where one later moves away from.
+    const QList<QRect> controls = shownControlFrames();
     m_scene.screenshotTaker().captureRect(
         screen, 1, std::nullopt, std::nullopt, rect,
-        [windows = QPointer(this), viewController = QPointer(viewController)](ScreenshotTaker::ScreenshotResult result) {
+        [windows = QPointer(this), viewController = QPointer(viewController), rect,
+         controls](ScreenshotTaker::ScreenshotResult result) {
             if (!windows || !viewController || !result || viewController->image())
                 return;
-            viewController->setImage(result.value().image);
+            const QImage picture = windows->m_frozenPicture
+                ? windows->m_frozenPicture->withAreasBelow(result.value().image, rect, controls)
+                : result.value().image;
+            viewController->setImage(picture);
             if (!windows->m_settings->solidColorForObfuscateTool().get())
-                viewController->setObfuscationImage(result.value().image);
+                viewController->setObfuscationImage(picture);
         });
+}
+
+std::vector<QWidget*> CaptureWindows::controlWindows() const
+{
+    return {
+        m_toolbarWindowController ? m_toolbarWindowController->window() : nullptr,
+        m_selectionHeaderWindowController ? m_selectionHeaderWindowController->window() : nullptr,
+        m_undoRedoWindowController ? m_undoRedoWindowController->window() : nullptr,
+        m_sizeControlWindowController ? m_sizeControlWindowController->window() : nullptr,
+        m_ocrToolbarWindowController ? m_ocrToolbarWindowController->window() : nullptr,
+        m_embeddedToolbarWindowController ? m_embeddedToolbarWindowController->window() : nullptr,
+    };
+}
+
+QList<QRect> CaptureWindows::shownControlFrames() const
+{
+    QList<QRect> frames;
+    for (const QWidget* window : controlWindows()) {
+        if (window && window->isVisible())
+            frames.append(window->frameGeometry());
+    }
+    return frames;
 }
 
 std::optional<QImage> CaptureWindows::frozenPicture(const QRectF& rect) const

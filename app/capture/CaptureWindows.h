@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QScreen;
 
@@ -184,6 +185,11 @@ private:
     // The area under the annotation layer as it is on screen, for the tools
     // that need what lies below their marks.
     void pictureAreaUnderAnnotations();
+    // The windows of the scene's controls around and inside the selection,
+    // from the lowest level to the highest; none for a control not taken.
+    std::vector<QWidget*> controlWindows() const;
+    // Where the scene's controls are on screen now (global coordinates).
+    QList<QRect> shownControlFrames() const;
     // Takes the window off the screen, kept for the next capture.
     template<class Controller>
     void putAway(std::unique_ptr<Controller>& controller);

@@ -1,5 +1,7 @@
 #include "app/capture/FrozenPicture.h"
 
+#include <QPainter>
+
 #include <cmath>
 
 namespace orvel {
@@ -34,6 +36,26 @@ std::optional<QImage> FrozenPicture::crop(const QRectF& rect) const
     if (pixels.isEmpty())
         return std::nullopt;
     return m_image.copy(pixels);
+}
+
+QImage FrozenPicture::withAreasBelow(QImage live, const QRectF& rect, const QList<QRect>& areas) const
+{
+    if (live.isNull() || rect.isEmpty())
+        return live;
+    const qreal xScale = live.deviceIndependentSize().width() / rect.width();
+    const qreal yScale = live.deviceIndependentSize().height() / rect.height();
+    QPainter painter(&live);
+    for (const QRect& area : areas) {
+        const QRectF covered = QRectF(area).intersected(rect);
+        const std::optional<QImage> below = crop(covered);
+        if (!below)
+            continue;
+        painter.drawImage(QRectF((covered.x() - rect.x()) * xScale, (covered.y() - rect.y()) * yScale,
+                                 covered.width() * xScale, covered.height() * yScale),
+                          *below);
+    }
+    painter.end();
+    return live;
 }
 
 } // namespace orvel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
+#include <QRect>
 #include <QRectF>
 
 #include <optional>
@@ -24,6 +26,10 @@ public:
     // The pixels under the rectangle, as many per point as the picture has;
     // none when the rectangle is empty or leaves the picture.
     std::optional<QImage> crop(const QRectF& rect) const;
+    // A picture of the live screen over the rectangle, with the areas (Qt's
+    // global coordinates) that the scene's own windows covered in it taken
+    // from this picture, which none of them lay over.
+    QImage withAreasBelow(QImage live, const QRectF& rect, const QList<QRect>& areas) const;
 
 private:
     QImage m_image;

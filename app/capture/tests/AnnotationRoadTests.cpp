@@ -150,6 +150,46 @@ TEST_F(AnnotationRoadTest, TheCopyTextButtonKeepsOffTheTextBeingTyped)
     EXPECT_TRUE(waitFor([&] { return button->geometry() == corner; })) << "the button is back in its corner";
 }
 
+// The same over the live screen (the scene switched to video and back): the
+// layer's picture was read from a screen that showed the button, yet where
+// the button moved away from, the layer shows the screen that lies below.
+TEST_F(AnnotationRoadTest, TheLayerOverTheLiveScreenShowsNoControlWhereTheCopyTextButtonMovedFrom)
+{
+    const QRectF whole = screen().geometry();
+    const QImage below = screen().grabWindow(0).toImage();
+    ASSERT_TRUE(startAreaSelectionWith(whole));
+    ASSERT_EQ(scene->framesManager().captureFrame(), whole);
+    scene->inputs().selectCaptureMode(CaptureModeType::screencast);
+    scene->inputs().selectCaptureMode(CaptureModeType::screenshot);
+    ASSERT_FALSE(scene->windows().showsFrozenPicture());
+    QWidget* button = scene->windows().ocrToolbarWindowController()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+    const QRect corner = button->geometry();
+    annotateWith(AnnotationMode::text);
+
+    XInput::click(corner.center() - QPoint(30, 0));
+    ASSERT_TRUE(waitFor([&] { return layer().typedTextFrame().has_value(); }));
+    for (const char* key : {"h", "e", "l", "l", "o", "space", "w", "o", "r", "l", "d"})
+        XInput::key(QString::fromLatin1(key));
+    ASSERT_TRUE(waitFor([&] { return !button->geometry().intersects(*layer().typedTextFrame()); }));
+
+    const QImage painted = layer().grab().toImage();
+    const qreal ratio = painted.devicePixelRatio();
+    int uncovered = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y) {
+        for (int x = corner.left(); x <= corner.right(); ++x) {
+            const QPoint point(x, y);
+            if (button->geometry().contains(point) || layer().typedTextFrame()->adjusted(-8, -8, 8, 8).contains(point))
+                continue;
+            ++uncovered;
+            const QPoint inLayer = layer().mapFromGlobal(point) * ratio;
+            ASSERT_TRUE(testing::isNear(painted.pixelColor(inLayer), below.pixelColor(point * ratio)))
+                << "the layer shows the button at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(uncovered, 20) << "the button left its corner";
+}
+
 TEST_F(AnnotationRoadTest, NoKeyActsWhileATextIsTypedAndTheKeysComeBackAfterIt)
 {
     showSelection(selection);
