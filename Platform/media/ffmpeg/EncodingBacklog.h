@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -35,18 +34,18 @@ public:
 
     // Whether an append of the length and size would be taken now. An empty
     // backlog takes any one append, however long or large.
-    bool hasRoomFor(std::chrono::nanoseconds length, qsizetype bytes, Clock::time_point now = Clock::now()) const
+    bool hasRoomFor(std::chrono::nanoseconds length, qsizetype bytes) const
     {
         const std::lock_guard lock(m_mutex);
-        return fits(length, bytes, now);
+        return fits(length, bytes);
     }
 
     // Takes the append, or refuses it and counts it.
-    bool enter(std::chrono::nanoseconds length, qsizetype bytes, Clock::time_point now = Clock::now())
+    bool enter(std::chrono::nanoseconds length, qsizetype bytes)
     {
         const std::lock_guard lock(m_mutex);
         ++m_offered;
-        if (!fits(length, bytes, now)) {
+        if (!fits(length, bytes)) {
             ++m_refused;
             return false;
         }
@@ -86,17 +85,11 @@ public:
     }
 
 private:
-    bool fits(std::chrono::nanoseconds length, qsizetype bytes, Clock::time_point now) const
+    bool fits(std::chrono::nanoseconds length, qsizetype bytes) const
     {
         if (m_waiting == 0)
             return true;
-        // The encoder's pace, or longer while it is still on the append it
-        // took last: a first frame the encoder takes seconds over shows no
-        // pace before the second, while a second of frames would come.
-        std::chrono::nanoseconds pace = m_timePerAppend.value_or(std::chrono::nanoseconds(0));
-        if (m_lastLeft)
-            pace = std::max(pace, std::chrono::duration_cast<std::chrono::nanoseconds>(now - *m_lastLeft));
-        const bool encodedInTime = pace * (m_waiting + 1) <= m_bound.span;
+        const bool encodedInTime = !m_timePerAppend || *m_timePerAppend * (m_waiting + 1) <= m_bound.span;
         return m_span + length <= m_bound.span && m_bytes + bytes <= m_bound.bytes && encodedInTime;
     }
 

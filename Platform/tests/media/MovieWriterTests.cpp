@@ -444,40 +444,35 @@ TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
 }
 
 // An encoder that takes in a fraction of what comes, 0.2 s over each frame:
-// no more frames wait than it gets through in a second, so that the movie
-// trails the screen by a second at most, not by the six seconds its thirty
-// frames would take; while it is still on a frame, that frame's time so far
-// counts as its pace. Time it spent idle, with nothing waiting, is not taken
-// for its pace.
+// once it has shown that pace, no more frames wait than it gets through in a
+// second, so that the movie trails the screen by a second at most, not by
+// the five seconds its thirty frames would take. Time it spent idle, with
+// nothing waiting, is not taken for its pace.
 TEST(MovieFrameBacklog, KeepsNoMoreFramesWaitingThanTheEncoderTakesASecondOver)
 {
     using Clock = EncodingBacklog::Clock;
     const qsizetype bytes = 320 * 240 * 3 / 2;
     EncodingBacklog backlog(kMovieFrameBacklog);
-    const auto enterAll = [&](Clock::time_point at) {
+    const auto enterAll = [&] {
         int taken = 0;
-        while (taken < 100 && backlog.enter(kFrameInterval, bytes, at))
+        while (taken < 100 && backlog.enter(kFrameInterval, bytes))
             ++taken;
         return taken;
     };
+    EXPECT_EQ(enterAll(), 30) << "before its pace is known, a second of frames";
     Clock::time_point at = Clock::now();
-    ASSERT_TRUE(backlog.enter(kFrameInterval, bytes, at));
     backlog.leave(kFrameInterval, bytes, at);
-    EXPECT_EQ(enterAll(at + 400ms), 2) << "on its first frame for 0.4 s";
-    EXPECT_EQ(enterAll(at), 28) << "its first frame just taken, up to a second of frames";
-    // Its pace shows from the frame it takes after one it went on to at once.
     backlog.leave(kFrameInterval, bytes, at += 200ms);
-    backlog.leave(kFrameInterval, bytes, at += 200ms);
-    EXPECT_EQ(enterAll(at), 0) << "28 frames wait, 5.6 s of the encoder's work";
+    EXPECT_EQ(enterAll(), 0) << "28 frames wait, 5.6 s of the encoder's work";
     for (int index = 0; index < 25; ++index)
         backlog.leave(kFrameInterval, bytes, at += 200ms);
-    EXPECT_EQ(enterAll(at), 2) << "3 frames wait: 2 more make the encoder's second";
+    EXPECT_EQ(enterAll(), 2) << "3 frames wait: 2 more make the encoder's second";
 
     for (int index = 0; index < 5; ++index)
         backlog.leave(kFrameInterval, bytes, at += 200ms);
-    ASSERT_TRUE(backlog.enter(kFrameInterval, bytes, at));
+    ASSERT_TRUE(backlog.enter(kFrameInterval, bytes));
     backlog.leave(kFrameInterval, bytes, at += 5s);
-    EXPECT_EQ(enterAll(at), 5) << "the idle seconds were taken for the encoder's pace";
+    EXPECT_EQ(enterAll(), 5) << "the idle seconds were taken for the encoder's pace";
 }
 
 // The name of the movie being written leads to /dev/full, where every write
