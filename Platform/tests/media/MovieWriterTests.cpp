@@ -301,11 +301,15 @@ private:
 
 // Each append comes at once, as a source whose encoder is held back by a busy
 // machine sees it: the writer keeps a second of frames and of sound waiting.
+// The pictures are small enough for the encoder to take each in well under a
+// frame's time also on a loaded machine: one that cannot keep up has frames
+// left out so that the movie stays within a second of the screen.
 TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 {
     const LogLinesWith log(kLeftOutLine);
-    const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
-    const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
+    constexpr QSize quicklyEncoded(320, 180);
+    const std::vector<QImage> pictures = noisePictures(quicklyEncoded, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(quicklyEncoded);
     ASSERT_TRUE(writer);
     for (int index = 0; index < 30; ++index)
         writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
