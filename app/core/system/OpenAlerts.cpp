@@ -2,6 +2,7 @@
 
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QApplication>
 #include <QDialog>
 
 namespace orvel {
@@ -33,6 +34,24 @@ void showOpen(QDialog* alert, std::function<void()> answered)
         },
         Qt::SingleShotConnection);
     alert->show();
+}
+
+// A window's own question opened with QDialog::open() (a message, a file
+// chooser), or any other dialog that holds a window until it is answered, is an
+// open alert too, though it was shown without open() here: it joins the list
+// until its answer, so that whatever puts the alerts aside finds it as well.
+void listModalDialogs()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (!dialog || !dialog->isVisible() || dialog->windowModality() == Qt::NonModal
+            || openAlerts().contains(dialog))
+            continue;
+        openAlerts().append(dialog);
+        QObject::connect(
+            dialog, &QDialog::finished, dialog, [dialog] { openAlerts().removeAll(dialog); },
+            Qt::SingleShotConnection);
+    }
 }
 
 } // namespace
@@ -106,6 +125,8 @@ bool OpenAlerts::bringForward(const std::function<bool(const QDialog& alert)>& m
 std::unique_ptr<OpenAlerts::Aside> OpenAlerts::putAside()
 {
     assertMainThread("OpenAlerts::putAside");
+    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
+    listModalDialogs();
     QList<QPointer<QDialog>> shown;
     for (const QPointer<QDialog>& alert : openAlerts()) {
         if (alert && alert->isVisible())

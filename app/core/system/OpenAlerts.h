@@ -50,7 +50,9 @@ public:
     // Brings the first open alert that matches to the front (one put aside
     // stays hidden until it comes back); whether one matched.
     static bool bringForward(const std::function<bool(const QDialog& alert)>& matches);
-    // Hides every alert that is open and shown now.
+    // Hides every alert that is open and shown now, counting among them every
+    // dialog shown holding a window or the program (a window's own question
+    // opened with QDialog::open(), a file chooser), however it was opened.
     static std::unique_ptr<Aside> putAside();
 };
 

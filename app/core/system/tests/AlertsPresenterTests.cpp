@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace orvel;
 using namespace orvel::testing;
@@ -341,6 +345,68 @@ TEST(AlertsPresenterTest, AQuestionPutAsideWaitsHiddenAndAnswersOnceBack)
     ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value(); }));
     EXPECT_EQ(*given.response, AlertResponse::firstButton);
     EXPECT_TRUE(OpenAlerts::putAside()->isEmpty()) << "an answered alert is no longer open";
+}
+
+// A window's own question opened with QDialog::open() (a message, a file
+// chooser), not as an alert, is put aside all the same and comes back
+// unanswered; one answered meanwhile stays gone. A dialog that holds no
+// window (a window of its own) is no alert and stays on the screen.
+TEST(AlertsPresenterTest, AWindowsOwnQuestionOpenedAsADialogIsPutAsideToo)
+{
+    QWidget owner;
+    owner.setWindowFlag(Qt::FramelessWindowHint);
+    owner.setGeometry(QRect(QGuiApplication::primaryScreen()->geometry().topLeft() + QPoint(10, 10), QSize(500, 400)));
+    owner.show();
+    ASSERT_TRUE(waitUntilPlaced(*owner.windowHandle()));
+
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+    };
+    const std::vector<Case> cases{
+        {"a message",
+         [&owner] {
+             auto* box = new QMessageBox(QMessageBox::NoIcon, QString(), QStringLiteral("Restart to apply"),
+                                         QMessageBox::NoButton, &owner);
+             box->addButton(QStringLiteral("Got it"), QMessageBox::AcceptRole);
+             return box;
+         }},
+        {"a file chooser",
+         [&owner] {
+             auto* chooser = new QFileDialog(&owner);
+             chooser->setOption(QFileDialog::DontUseNativeDialog);
+             return chooser;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPointer<QDialog> question = c.make();
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(question));
+
+        std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+        EXPECT_FALSE(aside->isEmpty());
+        EXPECT_FALSE(question->isVisible());
+        aside.reset();
+        ASSERT_FALSE(question.isNull());
+        EXPECT_TRUE(question->isVisible()) << "back, still waiting for its answer";
+        EXPECT_EQ(question->windowModality(), Qt::WindowModal);
+
+        aside = OpenAlerts::putAside();
+        question->reject();
+        aside.reset();
+        EXPECT_TRUE(question.isNull() || !question->isVisible()) << "answered while aside, it stays gone";
+        EXPECT_TRUE(processEventsUntil([&] { return question.isNull(); }));
+        EXPECT_TRUE(OpenAlerts::putAside()->isEmpty());
+    }
+
+    QDialog window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_TRUE(OpenAlerts::putAside()->isEmpty());
+    EXPECT_TRUE(window.isVisible());
 }
 
 // A scene lowers its windows for the alerts it opens and raises them again
