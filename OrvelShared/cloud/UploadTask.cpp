@@ -251,19 +251,8 @@ void UploadTask::cancelled()
         putRuns = m_fileRunning && m_requestStep == Step::put;
         file = m_file;
     }
-    // A running request ends with the cancellation, and so does the file.
     if (uploadStarted) {
-        request.cancel();
-        // A PUT whose whole body has left runs on to the service's answer
-        // instead: the file ends now, and its withdrawal waits for that
-        // answer. Off this thread, which may be the main one: the end reads
-        // files to spare another capture's upload.
-        if (putRuns) {
-            QThreadPool::globalInstance()->start([weak = weakAs<UploadTask>(), file] {
-                if (const auto self = weak.lock())
-                    self->endFile({HTTPError::cancelledTask(), true, false}, file);
-            });
-        }
+        cancelRequest(request, putRuns, file);
         return;
     }
     // Nothing is running yet: the task ends here. A queued task is finished
@@ -361,9 +350,26 @@ void UploadTask::keepRunningRequest(RequestHandle request, quint64 file, Step st
         m_request = request;
         m_requestStep = step;
     }
-    // A cancel that came while the request was being made finds it here.
+    // A cancel that came while the request was being made finds it here,
+    // and a PUT's only here when it came as the PUT began.
     if (isCancelled())
-        request.cancel();
+        cancelRequest(request, step == Step::put, file);
+}
+
+void UploadTask::cancelRequest(const RequestHandle& request, bool isPut, quint64 file)
+{
+    // A running request ends with the cancellation, and so does the file.
+    request.cancel();
+    // A PUT whose whole body has left runs on to the service's answer
+    // instead: the file ends now, and its withdrawal waits for that answer.
+    // Off this thread, which may be the main one: the end reads files to
+    // spare another capture's upload.
+    if (isPut) {
+        QThreadPool::globalInstance()->start([weak = weakAs<UploadTask>(), file] {
+            if (const auto self = weak.lock())
+                self->endFile({HTTPError::cancelledTask(), true, false}, file);
+        });
+    }
 }
 
 void UploadTask::handleStartUploadResponse(const Result<StartUploadResponse, CloudError>& response, quint64 file)

@@ -138,6 +138,8 @@ private:
     // whose answer already started the file's next step over that step's:
     // an answer can come before the request that asked for it is kept.
     void keepRunningRequest(RequestHandle request, quint64 file, Step step);
+    // Cancels the file's running request; a PUT's also ends the file.
+    void cancelRequest(const RequestHandle& request, bool isPut, quint64 file);
     void startPutThread(const std::shared_ptr<PutRequest>& put, std::shared_future<void> ready, quint64 file);
     void withdrawUploads();
 
