@@ -18,7 +18,7 @@ struct SettingsTabDescription {
 constexpr std::array<SettingsTabDescription, 7> descriptions{{
     {"gear-settings", "main_settings_general_title", 430},
     {"captures-list-settings", "main_settings_menubar_title", 335},
-    {"screenshot_settings", "main_settings_screenshots_title", 370},
+    {"screenshot_settings", "main_settings_screenshots_title", 400},
     {"camera_settings", "main_settings_screencasts_title", 375},
     {"shortcuts_settings", "main_settings_shortcuts_title", 800},
     {"text_settings", "main_settings_textAnnotations_title", 325},

@@ -17,8 +17,8 @@ using testing::processEventsUntil;
 using testing::toggleWithPointer;
 namespace XInput = testing::XInput;
 
-constexpr int tabHeight = 370;
-constexpr int jpegHeight = tabHeight + SettingsScreenshotsViewController::jpegQualityRowHeight;
+const int tabHeight = settingsTabFrameHeight(SettingsTab::screenshots);
+const int jpegHeight = tabHeight + SettingsScreenshotsViewController::jpegQualityRowHeight;
 
 // The settings window on its Screenshots tab, over the real settings of the
 // test's home.
