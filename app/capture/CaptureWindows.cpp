@@ -162,9 +162,12 @@ void CaptureWindows::takeBackdrop(QScreen& screen, const std::optional<QImage>& 
     // The grab reads the screen before it returns, the overlay not yet on it.
     m_scene.screenshotTaker().captureRect(
         &screen, 1, std::nullopt, std::nullopt, screen.geometry(),
-        [windows = QPointer(this), overlay = QPointer(overlayWindow())](ScreenshotTaker::ScreenshotResult result) {
-            if (windows && result && overlay && windows->overlayWindow() == overlay)
-                windows->m_selectionController->setBackdrop(result.value().image);
+        [windows = QPointer(this), overlay = QPointer(overlayWindow()),
+         area = QRectF(screen.geometry())](ScreenshotTaker::ScreenshotResult result) {
+            if (!windows || !result || !overlay || windows->overlayWindow() != overlay)
+                return;
+            windows->m_selectionController->setBackdrop(result.value().image);
+            windows->m_backdrop.emplace(result.value().image, area);
         });
 }
 
@@ -613,9 +616,9 @@ void CaptureWindows::pictureAreaUnderAnnotations()
          controls](ScreenshotTaker::ScreenshotResult result) {
             if (!windows || !viewController || !result || viewController->image())
                 return;
-            const QImage picture = windows->m_frozenPicture
-                ? windows->m_frozenPicture->withAreasBelow(result.value().image, rect, controls)
-                : result.value().image;
+            const FrozenPicture* below = windows->screenBelowControls();
+            const QImage picture = below ? below->withAreasBelow(result.value().image, rect, controls)
+                                         : result.value().image;
             viewController->setImage(picture);
             if (!windows->m_settings->solidColorForObfuscateTool().get())
                 viewController->setObfuscationImage(picture);
@@ -642,6 +645,15 @@ QList<QRect> CaptureWindows::shownControlFrames() const
             frames.append(window->frameGeometry());
     }
     return frames;
+}
+
+const FrozenPicture* CaptureWindows::screenBelowControls() const
+{
+    // The backdrop is the whole screen; a frozen picture may be of the first
+    // selection only, or of something else than the screen.
+    if (m_backdrop)
+        return &*m_backdrop;
+    return m_frozenPicture ? &*m_frozenPicture : nullptr;
 }
 
 std::optional<QImage> CaptureWindows::frozenPicture(const QRectF& rect) const
@@ -710,6 +722,7 @@ void CaptureWindows::closeAllWindows()
     releaseKeyboard();
     bringBackOpenAlerts();
     m_frozenPicture.reset();
+    m_backdrop.reset();
     if (m_webcamScene) {
         m_webcamScene->hideWebcam();
         // The overlay goes back to the keeper: the next capture's selection

@@ -190,6 +190,9 @@ private:
     std::vector<QWidget*> controlWindows() const;
     // Where the scene's controls are on screen now (global coordinates).
     QList<QRect> shownControlFrames() const;
+    // The screen as it was before the scene's windows showed: the overlay's
+    // backdrop, or else the frozen picture; none with neither.
+    const FrozenPicture* screenBelowControls() const;
     // Takes the window off the screen, kept for the next capture.
     template<class Controller>
     void putAway(std::unique_ptr<Controller>& controller);
@@ -219,6 +222,9 @@ private:
     std::unique_ptr<KeyboardGrabber> m_keyboard;
     bool m_keyboardWanted = false;
     std::optional<FrozenPicture> m_frozenPicture;
+    // The screen read as the overlay came without a picture to freeze (where
+    // no compositing manager can dim the live screen).
+    std::optional<FrozenPicture> m_backdrop;
     Cancellable m_ocrButtonCancellable;
     bool m_isFloating = true;
     // Alerts on screen; the windows stay lowered while there is one.

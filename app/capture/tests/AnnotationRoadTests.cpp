@@ -150,44 +150,85 @@ TEST_F(AnnotationRoadTest, TheCopyTextButtonKeepsOffTheTextBeingTyped)
     EXPECT_TRUE(waitFor([&] { return button->geometry() == corner; })) << "the button is back in its corner";
 }
 
-// The same over the live screen (the scene switched to video and back): the
-// layer's picture was read from a screen that showed the button, yet where
-// the button moved away from, the layer shows the screen that lies below.
+// The same over the live screen: the layer's picture was read from a screen
+// that showed the button, yet where the button moved away from, the layer
+// shows the screen that lies below. The scene came either with a frozen
+// picture and was switched to video and back, or in video mode without one
+// (its overlay then has only the screen it read as it opened).
 TEST_F(AnnotationRoadTest, TheLayerOverTheLiveScreenShowsNoControlWhereTheCopyTextButtonMovedFrom)
 {
     const QRectF whole = screen().geometry();
     const QImage below = screen().grabWindow(0).toImage();
-    ASSERT_TRUE(startAreaSelectionWith(whole));
-    ASSERT_EQ(scene->framesManager().captureFrame(), whole);
-    scene->inputs().selectCaptureMode(CaptureModeType::screencast);
-    scene->inputs().selectCaptureMode(CaptureModeType::screenshot);
-    ASSERT_FALSE(scene->windows().showsFrozenPicture());
-    QWidget* button = scene->windows().ocrToolbarWindowController()->window();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
-    const QRect corner = button->geometry();
-    annotateWith(AnnotationMode::text);
+    struct Start {
+        const char* name;
+        std::function<bool()> open;
+    };
+    for (const Start& start : {
+             Start{"switched to video and back",
+                   [&] {
+                       if (!startAreaSelectionWith(whole))
+                           return false;
+                       scene->inputs().selectCaptureMode(CaptureModeType::screencast);
+                       return true;
+                   }},
+             Start{"opened in video mode without a picture",
+                   [&] {
+                       scene->startSelection(&screen(), std::nullopt, CaptureModeType::screencast, whole);
+                       return waitFor([&] {
+                           return scene->windows().selectionController()
+                               && scene->windows().selectionController()->selectionView()->hasBackdrop();
+                       });
+                   }},
+         }) {
+        SCOPED_TRACE(start.name);
+        ASSERT_TRUE(start.open());
+        ASSERT_EQ(scene->framesManager().captureFrame(), whole);
+        scene->inputs().selectCaptureMode(CaptureModeType::screenshot);
+        ASSERT_FALSE(scene->windows().showsFrozenPicture());
+        QWidget* button = scene->windows().ocrToolbarWindowController()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(button));
+        const QRect corner = button->geometry();
+        // The layer's picture is to be read from a screen that shows the button.
+        ASSERT_TRUE(waitFor([&] {
+            const QImage shown = screen().grabWindow(0).toImage();
+            const qreal ratio = shown.devicePixelRatio();
+            for (int y = corner.top(); y <= corner.bottom(); ++y) {
+                for (int x = corner.left(); x <= corner.right(); ++x) {
+                    const QPoint pixel = QPoint(x, y) * ratio;
+                    if (!testing::isNear(shown.pixelColor(pixel), below.pixelColor(pixel)))
+                        return true;
+                }
+            }
+            return false;
+        })) << "the button is on the screen";
+        annotateWith(AnnotationMode::text);
 
-    XInput::click(corner.center() - QPoint(30, 0));
-    ASSERT_TRUE(waitFor([&] { return layer().typedTextFrame().has_value(); }));
-    for (const char* key : {"h", "e", "l", "l", "o", "space", "w", "o", "r", "l", "d"})
-        XInput::key(QString::fromLatin1(key));
-    ASSERT_TRUE(waitFor([&] { return !button->geometry().intersects(*layer().typedTextFrame()); }));
+        XInput::click(corner.center() - QPoint(30, 0));
+        ASSERT_TRUE(waitFor([&] { return layer().typedTextFrame().has_value(); }));
+        for (const char* key : {"h", "e", "l", "l", "o", "space", "w", "o", "r", "l", "d"})
+            XInput::key(QString::fromLatin1(key));
+        ASSERT_TRUE(waitFor([&] { return !button->geometry().intersects(*layer().typedTextFrame()); }));
 
-    const QImage painted = layer().grab().toImage();
-    const qreal ratio = painted.devicePixelRatio();
-    int uncovered = 0;
-    for (int y = corner.top(); y <= corner.bottom(); ++y) {
-        for (int x = corner.left(); x <= corner.right(); ++x) {
-            const QPoint point(x, y);
-            if (button->geometry().contains(point) || layer().typedTextFrame()->adjusted(-8, -8, 8, 8).contains(point))
-                continue;
-            ++uncovered;
-            const QPoint inLayer = layer().mapFromGlobal(point) * ratio;
-            ASSERT_TRUE(testing::isNear(painted.pixelColor(inLayer), below.pixelColor(point * ratio)))
-                << "the layer shows the button at " << x << "," << y;
+        const QImage painted = layer().grab().toImage();
+        const qreal ratio = painted.devicePixelRatio();
+        int uncovered = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y) {
+            for (int x = corner.left(); x <= corner.right(); ++x) {
+                const QPoint point(x, y);
+                if (button->geometry().contains(point)
+                    || layer().typedTextFrame()->adjusted(-8, -8, 8, 8).contains(point))
+                    continue;
+                ++uncovered;
+                const QPoint inLayer = layer().mapFromGlobal(point) * ratio;
+                ASSERT_TRUE(testing::isNear(painted.pixelColor(inLayer), below.pixelColor(point * ratio)))
+                    << "the layer shows the button at " << x << "," << y;
+            }
         }
+        EXPECT_GT(uncovered, 20) << "the button left its corner";
+
+        scene->setState(ScreenCaptureState::hidden);
+        ASSERT_TRUE(waitFor([&] { return !button->isVisible(); }));
     }
-    EXPECT_GT(uncovered, 20) << "the button left its corner";
 }
 
 TEST_F(AnnotationRoadTest, NoKeyActsWhileATextIsTypedAndTheKeysComeBackAfterIt)
