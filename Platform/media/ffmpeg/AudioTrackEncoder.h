@@ -36,7 +36,8 @@ public:
     void append(const std::uint8_t* const* samples, int sampleCount, AVSampleFormat format, int sampleRate,
                 int channels, std::chrono::nanoseconds sinceStart);
     // From now on nothing from the time on is encoded: the end of the movie,
-    // known before the last samples are appended, which may reach past it.
+    // known before the last samples are appended, which may reach past it,
+    // or the end so far, moved on as the movie grows.
     void endAt(std::chrono::nanoseconds end);
     // Encodes the samples held, up to the end of the movie; nothing can follow.
     void finish(std::chrono::nanoseconds end);

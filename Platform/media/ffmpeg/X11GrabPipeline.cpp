@@ -317,6 +317,11 @@ void X11GrabPipeline::encodeFrame(AVPacket& packet)
     if (packet.size < bytesPerLine * format.height)
         return;
     m_lastTime = *time - *m_firstFrameTime;
+    // The sound is read up to the moment it is taken, after the frame's
+    // encoding, which a busy machine makes late: whole frames of it encoded
+    // past the last picture could no longer be left out at the stop.
+    if (m_audio)
+        m_audio->endAt(movieEnd());
     if (m_drawOverFrame && av_packet_make_writable(&packet) >= 0)
         m_drawOverFrame(packet.data, bytesPerLine, QSize(format.width, format.height));
     m_video->encode(packet.data, bytesPerLine, QSize(format.width, format.height),

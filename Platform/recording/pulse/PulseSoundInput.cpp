@@ -325,10 +325,14 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             if (hasFailed())
                 return Result<AudioBuffer, MicrophoneError>::failure(error(MicrophoneError::Kind::vanished));
             takeReadable(buffer.samples);
-            // A reader that places the sound itself takes it as it came.
+            // A reader that places the sound itself takes it as it came, but
+            // whole: a reader stopping after this read would otherwise lose
+            // the rest of a block of seconds still coming in pieces.
             if (m_reading == Reading::asHandedOver) {
-                if (!buffer.samples.isEmpty())
+                if (!buffer.samples.isEmpty()) {
+                    takeTheBlocksOtherPieces(buffer.samples);
                     break;
+                }
                 pa_threaded_mainloop_wait(m_loop);
                 continue;
             }

@@ -39,9 +39,10 @@ public:
         // The sound placed on the host clock, a silent source's silence, and
         // the end of the reads once the server stopped answering, as above.
         placed,
-        // Only the sound as the server hands it over, each read waiting for
-        // the next or for the source's end: for a reader that places the
-        // sound and watches the server itself.
+        // Only the sound as the server hands it over, a block with the
+        // pieces that follow it closely, each read waiting for the next or
+        // for the source's end: for a reader that places the sound and
+        // watches the server itself.
         asHandedOver,
     };
 
