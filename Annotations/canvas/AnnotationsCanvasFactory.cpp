@@ -36,7 +36,25 @@ auto sendTo(const std::shared_ptr<Target>& target, SubjectOf subjectOf)
     };
 }
 
+void stepHistory(ModelsManager& modelsManager, SharedHistory& history, HistoryStep step)
+{
+    MouseInteractionHandler& handler = modelsManager.mouseInteractionHandler();
+    if (step == HistoryStep::redo && handler.textAnnotationsManager().editHasChanges())
+        return;
+    handler.endTextEditing();
+    if (step == HistoryStep::undo)
+        history.performUndo();
+    else
+        history.performRedo();
+}
+
 } // namespace
+
+void AnnotationsManagingParts::step(HistoryStep step) const
+{
+    if (modelsManager && history)
+        stepHistory(*modelsManager, *history, step);
+}
 
 AnnotationsCanvasFactory::Canvas AnnotationsCanvasFactory::instantiate(std::shared_ptr<SharedHistory> history)
 {
@@ -94,16 +112,13 @@ void AnnotationsCanvasFactory::bindCanvasView(DrawableCanvasView& canvasView,
         }));
     keep += canvasView.textEditingEndRequestedSubject().sink(
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString&) { handler.endTextEditing(); }));
-    // Undo goes on from the typing into the history: the text ends as a
-    // click beside it would end it (one left blank goes), then the step
-    // before it is undone.
-    keep += canvasView.undoBeyondTypingRequestedSubject().sink(
-        toMouseHandler(modelsManager, [weakHistory = std::weak_ptr(history)](MouseInteractionHandler& handler,
-                                                                             const QString&) {
-            handler.endTextEditing();
-            if (const std::shared_ptr<SharedHistory> target = weakHistory.lock())
-                target->performUndo();
-        }));
+    keep += canvasView.historyStepRequestedSubject().sink(
+        [weakManager = std::weak_ptr(modelsManager), weakHistory = std::weak_ptr(history)](HistoryStep step) {
+            const std::shared_ptr<ModelsManager> manager = weakManager.lock();
+            const std::shared_ptr<SharedHistory> target = weakHistory.lock();
+            if (manager && target)
+                stepHistory(*manager, *target, step);
+        });
     keep += canvasView.emojiButtonPressedSubject().sink(
         toMouseHandler(modelsManager, [](MouseInteractionHandler& handler, const QString& controlId) {
             handler.emojiButtonPressed(controlId);

@@ -18,6 +18,12 @@ struct AnnotationsManagingParts {
     std::shared_ptr<SharedHistory> history;
     std::shared_ptr<annotations::Settings> settings;
     std::shared_ptr<annotations::Analytics> analytics;
+
+    // A step back or forth in the history. A text being typed ends first, as
+    // a click beside it would end it, so that its typing is one step; a redo
+    // while the typing changed the text has nothing to redo, and the typing
+    // goes on.
+    void step(HistoryStep step) const;
 };
 
 // The one way to make an annotation canvas: builds the canvas view and

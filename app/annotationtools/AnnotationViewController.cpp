@@ -267,13 +267,13 @@ void AnnotationViewController::updateUndoRedoVisibility()
 
 void AnnotationViewController::undo()
 {
-    m_parts.history->performUndo();
+    m_parts.step(HistoryStep::undo);
     m_undoAnalyticsTapped.setValue(true);
 }
 
 void AnnotationViewController::redo()
 {
-    m_parts.history->performRedo();
+    m_parts.step(HistoryStep::redo);
     m_redoAnalyticsTapped.setValue(true);
 }
 

@@ -7,6 +7,8 @@
 
 namespace orvel {
 
+enum class HistoryStep { undo, redo };
+
 // The undo and redo history of a canvas, possibly shared by several canvases.
 // It takes undo actions as plain callbacks and tells whether undo and redo
 // are possible. Those two values are refreshed (both sent, undo first, even

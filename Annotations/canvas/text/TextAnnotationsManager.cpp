@@ -111,7 +111,12 @@ Text TextAnnotationsManager::updatedText(const Text& text, const QString& string
     double height = natural.height();
     const std::optional<QRectF> bounds = source->canvasBounds();
     if (bounds && bounds->right() - rightMargin < box.left() + width) {
-        width = box.width();
+        // A box that wraps its text keeps its width. One that holds its text
+        // unwrapped (new, or typed up to the margin) wraps at the margin: so
+        // a string pasted at once is set as the same letters typed would be.
+        const qreal room = bounds->right() - rightMargin - box.left();
+        const bool wraps = TextLayoutHelper::lineWidth(text.text, attributes, box.width()).has_value();
+        width = wraps ? box.width() : std::max(box.width(), room);
         height = TextLayoutHelper::textHeight(string, attributes, width);
     }
     Text updated = text;

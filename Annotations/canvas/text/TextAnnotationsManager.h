@@ -19,8 +19,9 @@ namespace orvel {
 // makes new texts, begins and ends an edit through its source (the renderer,
 // held weakly), follows every change of the typed string and grows the text's
 // box with it: to the right at the text's natural width until the box would
-// come within 10 points of the canvas's right edge, then wrapped at its
-// present width, growing downwards; a box that would grow past the canvas's
+// come within 10 points of the canvas's right edge, then wrapped at that
+// margin (a box that already wraps its text keeps its width), growing
+// downwards; a box that would grow past the canvas's
 // bottom moves up instead, so that what is typed stays to be seen. The typed
 // text itself is never logged. Main thread only.
 class TextAnnotationsManager {
@@ -61,6 +62,8 @@ public:
     bool createMode() const { return m_createMode; }
     bool isEditing() const { return m_editingText.has_value(); }
     const std::optional<Text>& editingText() const { return m_editingText; }
+    // Whether the edit in progress changed its text (hasChanges).
+    bool editHasChanges() const { return hasChanges(m_initialTextModel, m_editingText); }
 
     // Starts editing the text (replacing any edit in progress): each change
     // of its string grows it and goes to the callback.

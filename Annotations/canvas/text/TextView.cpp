@@ -28,6 +28,13 @@ protected:
     }
 };
 
+// The redo key of the canvas's hosts, whichever keys the desktop counts as redo.
+bool isCtrlY(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Y
+        && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+}
+
 } // namespace
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -43,6 +50,8 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent)
     // transparent ground shows neither the text's colour nor a steady
     // shape; this view draws its own.
     setCursorWidth(0);
+    // The canvas's history takes back an edit's typing as one step.
+    setUndoRedoEnabled(false);
     connect(this, &QTextEdit::cursorPositionChanged, viewport(), qOverload<>(&QWidget::update));
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -81,10 +90,6 @@ void TextView::setLineWidth(std::optional<qreal> lineWidth)
 
 void TextView::setEditable(bool editable)
 {
-    // Undo in the view takes back this edit's typing only: what came before
-    // (the text it was given, its layout's margins) is the canvas's history.
-    if (editable && !isEditable())
-        document()->clearUndoRedoStacks();
     setReadOnly(!editable);
     setTextInteractionFlags(editable ? Qt::TextEditorInteraction : Qt::NoTextInteraction);
     setAttribute(Qt::WA_TransparentForMouseEvents, !editable);
@@ -122,8 +127,10 @@ void TextView::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_Escape)
         emit endEditingRequested();
-    else if (event->matches(QKeySequence::Undo) && !document()->isUndoAvailable())
-        emit undoBeyondTypingRequested();
+    else if (event->matches(QKeySequence::Undo))
+        emit undoRequested();
+    else if (event->matches(QKeySequence::Redo) || isCtrlY(*event))
+        emit redoRequested();
     else
         QTextEdit::keyPressEvent(event);
     // Keys the text has no use for still end here, not in the window's key table.

@@ -17,8 +17,8 @@ namespace orvel {
 // `cursorWidth` points wide in the text's colour (steady, while it has the
 // focus), and the selected range. While editable it keeps every key typed
 // into it: none runs a shortcut or reaches the windows around it, and
-// Escape asks for the edit to end. Undo takes back the typing first; once
-// there is no typing left to take back, it asks for the canvas's undo.
+// Escape asks for the edit to end. Undo and redo are the canvas's: the
+// typing of an edit is one step of its history, which the view asks for.
 class TextView : public QTextEdit {
     Q_OBJECT
 
@@ -47,8 +47,9 @@ public:
 signals:
     // Escape was typed while editable.
     void endEditingRequested();
-    // Undo was typed while editable, with no typing left to take back.
-    void undoBeyondTypingRequested();
+    // Undo (Ctrl+Z) or redo (Ctrl+Y, Ctrl+Shift+Z) was typed while editable.
+    void undoRequested();
+    void redoRequested();
 
 protected:
     bool event(QEvent* event) override;

@@ -113,8 +113,10 @@ std::optional<Publisher<QString>> DrawableCanvasView::beginTextEditing(const QSt
         editor->configure(*layer);
         connect(editor->textView(), &TextView::endEditingRequested, this,
                 [this, id] { m_textEditingEndRequested.send(id); });
-        connect(editor->textView(), &TextView::undoBeyondTypingRequested, this,
-                [this, id] { m_undoBeyondTypingRequested.send(id); });
+        connect(editor->textView(), &TextView::undoRequested, this,
+                [this] { m_historyStepRequested.send(HistoryStep::undo); });
+        connect(editor->textView(), &TextView::redoRequested, this,
+                [this] { m_historyStepRequested.send(HistoryStep::redo); });
         m_textEditors.insert(id, editor);
         editor->show();
     }

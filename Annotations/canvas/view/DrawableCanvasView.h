@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Annotations/canvas/history/SharedHistory.h"
 #include "Annotations/canvas/view/EmojiPicker.h"
 #include "Annotations/render/canvas/PainterCanvas.h"
 #include "Annotations/render/renderer/RendererCanvas.h"
@@ -46,9 +47,8 @@ public:
     Publisher<bool> textViewEditingPublisher() const { return m_textViewEditing.publisher(); }
     // The id of the text whose typist asked to stop (Escape).
     const PassthroughSubject<QString>& textEditingEndRequestedSubject() const { return m_textEditingEndRequested; }
-    // The id of the text whose typist undid all the typing and asked to undo
-    // on, through the canvas's history.
-    const PassthroughSubject<QString>& undoBeyondTypingRequestedSubject() const { return m_undoBeyondTypingRequested; }
+    // Undo or redo typed into a text: a step of the canvas's history.
+    const PassthroughSubject<HistoryStep>& historyStepRequestedSubject() const { return m_historyStepRequested; }
     // Subscriptions that live as long as the canvas.
     CancellableSet& commonCancellables() { return m_commonCancellables; }
 
@@ -110,7 +110,7 @@ private:
     CurrentValueSubject<bool> m_emojiPickerIsPresented{false};
     PassthroughSubject<bool> m_textViewEditing;
     PassthroughSubject<QString> m_textEditingEndRequested;
-    PassthroughSubject<QString> m_undoBeyondTypingRequested;
+    PassthroughSubject<HistoryStep> m_historyStepRequested;
     bool m_isUserInteractionEnabled = true;
     // The control button a press began on; its release presses it.
     QString m_pressedButton;

@@ -275,31 +275,44 @@ TEST_F(CanvasFactoryTest, TypedTextIsStoredByTheNextClickAndABlankOneVanishes)
     EXPECT_TRUE(canvas->allDrawables().empty());
 }
 
-// Undo in a text being typed takes the typing back first; with none left, it
-// goes on through the canvas's history: the text ends as a click beside it
-// would end it, and the step before it is undone.
-TEST_F(CanvasFactoryTest, UndoInATextTakesBackTheTypingThenGoesOnThroughTheHistory)
+// Undo typed into a text takes its typing back as one step of the canvas's
+// history, ending the edit; redo, typed into the next text, brings it back.
+TEST_F(CanvasFactoryTest, UndoInATextTakesItsTypingBackAsOneStepAndRedoBringsItBack)
 {
     useTool(CanvasItemType::rect);
     drag({200, 150}, {300, 250});
     ASSERT_EQ(stored().size(), 1U);
-    const QString id = typeNewText({40, 60}, {"i"});
+    const QString id = typeNewText({40, 60}, {"a", "b", "c"});
     ASSERT_FALSE(id.isEmpty());
     const MouseInteractionHandler& handler = parts.modelsManager->mouseInteractionHandler();
-    ASSERT_TRUE(handler.isTextEditing());
+    const auto typedText = [&]() -> std::optional<QString> {
+        for (const AnnotationModel& model : stored()) {
+            if (model.id() == id)
+                return model.as<Text>()->text;
+        }
+        return std::nullopt;
+    };
+    // The key typed into the text being typed, or into a new blank one.
+    const auto typeKey = [&](const QString& key) {
+        if (!handler.isTextEditing()) {
+            ASSERT_FALSE(typeNewText({40, 200}, {}).isEmpty());
+        }
+        XInput::key(key);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.isTextEditing(); })) << "the text ended";
+    };
 
-    XInput::key(QStringLiteral("ctrl+z"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return canvas->textEditor(id)->text().isEmpty(); }));
-    EXPECT_TRUE(handler.isTextEditing()) << "the typing was taken back first";
-    EXPECT_EQ(stored().size(), 1U);
+    for (const QString& redoKey : {QStringLiteral("ctrl+y"), QStringLiteral("ctrl+shift+z")}) {
+        SCOPED_TRACE(redoKey.toStdString());
+        typeKey(QStringLiteral("ctrl+z"));
+        EXPECT_EQ(stored().size(), 1U) << "only the rectangle is left";
+        EXPECT_EQ(canvas->painterCanvas().drawable(id), nullptr) << "no empty frame stays";
+        EXPECT_EQ(canvas->allDrawables().size(), 1U) << "nor a blank text";
 
-    XInput::key(QStringLiteral("ctrl+z"));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return !handler.isTextEditing(); })) << "the text ended";
-    EXPECT_TRUE(stored().empty()) << "the rectangle is undone";
-    EXPECT_TRUE(canvas->allDrawables().empty()) << "the blank text went";
-
-    parts.history->performRedo();
-    EXPECT_EQ(stored().size(), 1U);
+        typeKey(redoKey);
+        EXPECT_EQ(stored().size(), 2U);
+        EXPECT_EQ(typedText(), QStringLiteral("abc")) << "the text came back";
+        EXPECT_EQ(canvas->allDrawables().size(), 2U);
+    }
 }
 
 TEST_F(CanvasFactoryTest, WithInteractionSwitchedOffClicksFallThroughTheCanvas)

@@ -1,3 +1,4 @@
+#include "Annotations/canvas/AnnotationsCanvasFactory.h"
 #include "Annotations/model/TextLayoutHelper.h"
 #include "Annotations/tests/canvas/CanvasFixture.h"
 
@@ -130,6 +131,36 @@ TEST_F(TextEditingTest, EndingTheEditWithoutAClickKeepsANewTextAndAStoredTextsCh
     EXPECT_EQ(storedOf<Text>()[0].text, "Hi") << "the change is one undo step";
 }
 
+// A host's undo or redo (a button, or the keys typed into the text) while a
+// stored text is typed into: the edit ends and is one step of the history.
+TEST_F(TextEditingTest, AHistoryStepWhileAStoredTextIsTypedIntoTakesTheEditAsOneStep)
+{
+    const AnnotationsManagingParts parts{manager, history, nullptr, nullptr};
+    storedText(QStringLiteral("Hello"));
+    click({110, 110});
+    click({110, 110});
+    ASSERT_TRUE(handler().isTextEditing());
+    type(QStringLiteral("Hello!"));
+    finishMainTurn();
+
+    parts.step(HistoryStep::redo);
+    EXPECT_TRUE(handler().isTextEditing()) << "a changed text leaves nothing to redo: the typing goes on";
+    EXPECT_EQ(storedOf<Text>()[0].text, "Hello");
+
+    parts.step(HistoryStep::undo);
+    EXPECT_FALSE(handler().isTextEditing());
+    ASSERT_EQ(storedOf<Text>().size(), 1u);
+    EXPECT_EQ(storedOf<Text>()[0].text, "Hello") << "the whole edit was one step";
+    finishMainTurn();
+
+    click({110, 110});
+    click({110, 110});
+    ASSERT_TRUE(handler().isTextEditing()) << "opened again, unchanged";
+    parts.step(HistoryStep::redo);
+    EXPECT_FALSE(handler().isTextEditing());
+    EXPECT_EQ(storedOf<Text>()[0].text, "Hello!");
+}
+
 TEST_F(TextEditingTest, ClearingTheCanvasEndsTheTextBeingTypedForGood)
 {
     for (const bool newText : {true, false}) {
@@ -245,11 +276,55 @@ TEST_F(TextEditingTest, TextGrowsRightUntilTenPointsFromTheCanvasEdgeThenWrapsAn
     ASSERT_GT(100 + natural(longString).width(), 390);
     type(longString);
     text = *selected()->as<Text>();
-    const double keptWidth = natural(shortString).width();
     EXPECT_EQ(text.origin, (AnnotationPoint{100, 50}));
-    EXPECT_DOUBLE_EQ(text.to.x, 100 + keptWidth);
-    EXPECT_DOUBLE_EQ(text.to.y, 50 + TextLayoutHelper::textHeight(longString, attributes(), keptWidth));
-    EXPECT_GT(text.to.y - 50, 2 * natural(shortString).height());
+    EXPECT_DOUBLE_EQ(text.to.x, 390);
+    EXPECT_DOUBLE_EQ(text.to.y, 50 + TextLayoutHelper::textHeight(longString, attributes(), 290));
+    EXPECT_GE(text.to.y - 50, 2 * natural(shortString).height()) << "wrapped";
+}
+
+// A long string pasted at once, into a new text or after typed letters, is
+// set as the same letters typed one by one: wrapped at the canvas's margin,
+// never at the width of what was there before.
+TEST_F(TextEditingTest, APastedLineWrapsAtTheMarginAsTypingDoes)
+{
+    const QString line = QStringLiteral("abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij");
+    ASSERT_GT(100 + natural(line).width(), 390);
+    const struct Case {
+        const char* what;
+        QStringList strings;
+    } cases[] = {
+        {"typed letter by letter", [&] {
+             QStringList prefixes;
+             for (qsizetype length = 1; length <= line.size(); ++length)
+                 prefixes << line.left(length);
+             return prefixes;
+         }()},
+        {"pasted into a new text", {line}},
+        {"pasted after typed letters", {QStringLiteral("ab"), QStringLiteral("ab") + line}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        placeText({100, 20});
+        for (const QString& string : row.strings)
+            type(string);
+        const Text text = *selected()->as<Text>();
+        EXPECT_DOUBLE_EQ(text.to.x, 390) << "wrapped at the margin";
+        const QString last = row.strings.back();
+        EXPECT_DOUBLE_EQ(text.to.y - text.origin.y, TextLayoutHelper::textHeight(last, attributes(), 290));
+        EXPECT_LT(text.to.y - text.origin.y, 6 * natural(last).height()) << "whole words on a few lines";
+        handler().abandonTextEditing();
+        manager->removeAll();
+    }
+
+    // A box that wraps its text (narrowed by a knob) keeps its width as it is typed into.
+    Text narrow = storedText(QStringLiteral("abcdefghij abcdefghij"));
+    narrow.to.x = 100 + natural(QStringLiteral("abcdefghij")).width() + 2 * TextLayoutHelper::lineFragmentPadding;
+    manager->update(narrow, false);
+    click({110, 110});
+    click({110, 110});
+    ASSERT_TRUE(handler().isTextEditing());
+    type(line);
+    EXPECT_DOUBLE_EQ(selected()->as<Text>()->frame().width(), narrow.frame().width());
 }
 
 // The canvas is 400 x 300 points: a text clicked near its bottom or right
@@ -274,7 +349,7 @@ TEST_F(TextEditingTest, TextNearTheCanvasBottomOrRightEdgeStaysOnTheCanvasAsItGr
     const QString longString = QStringLiteral("Hello there, a line too long");
     type(longString);
     const Text grown = *selected()->as<Text>();
-    const double height = TextLayoutHelper::textHeight(longString, attributes(), natural(shortString).width());
+    const double height = TextLayoutHelper::textHeight(longString, attributes(), 290);
     ASSERT_GT(240 + height, 300) << "the wrapped text would reach past the bottom";
     ASSERT_LT(height, 300);
     EXPECT_DOUBLE_EQ(grown.to.y, 300);

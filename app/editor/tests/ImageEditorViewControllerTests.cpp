@@ -40,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace orvel {
@@ -509,7 +510,7 @@ TEST_F(ImageEditorTypingTest, KeysStayInATextBeingTyped)
     type(QStringLiteral("t"));
     XInput::click(onImage(150, 150));
     ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
-    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+z", "ctrl+w", "ctrl+t"}) {
+    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+w", "ctrl+t"}) {
         type(QString::fromLatin1(key));
         EXPECT_TRUE(isTextEditing()) << key;
     }
@@ -526,6 +527,30 @@ TEST_F(ImageEditorTypingTest, KeysStayInATextBeingTyped)
     EXPECT_TRUE(results.empty());
     type(QStringLiteral("Escape"));
     EXPECT_EQ(results.size(), 1u);
+}
+
+// Undo while typing takes the typing back as one step and ends the text;
+// redo brings the text back whole.
+TEST_F(ImageEditorTypingTest, UndoWhileTypingTakesTheTypingBackAsOneStepAndRedoBringsItBack)
+{
+    openEditorWithModel();
+    const std::vector<QString> before = storedTexts();
+    type(QStringLiteral("t"));
+    XInput::click(onImage(150, 150));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
+    for (const char* key : {"a", "b", "c"})
+        type(QString::fromLatin1(key));
+
+    type(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !isTextEditing(); }));
+    EXPECT_EQ(storedTexts(), before);
+    EXPECT_TRUE(controller_->mainView()->undoRedoView()->redoButton()->isVisible());
+
+    type(QStringLiteral("ctrl+y"));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return storedTexts().size() == before.size() + 1; }));
+    const std::vector<QString> after = storedTexts();
+    EXPECT_NE(std::ranges::find(after, QStringLiteral("abc")), after.end());
+    EXPECT_TRUE(results.empty()) << "no key closed the editor";
 }
 
 TEST_F(ImageEditorTypingTest, ALongTextNearTheRightEdgeWrapsInItsBoxOnScreenAndInTheSavedPicture)

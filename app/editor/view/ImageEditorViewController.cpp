@@ -344,13 +344,13 @@ void ImageEditorViewController::mouseDown(QMouseEvent* event)
 
 void ImageEditorViewController::undo()
 {
-    m_annotationsParts.history->performUndo();
+    m_annotationsParts.step(HistoryStep::undo);
     m_undoAnalyticsTapped.setValue(true);
 }
 
 void ImageEditorViewController::redo()
 {
-    m_annotationsParts.history->performRedo();
+    m_annotationsParts.step(HistoryStep::redo);
     m_redoAnalyticsTapped.setValue(true);
 }
 
