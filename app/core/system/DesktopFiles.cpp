@@ -3,9 +3,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace orvel {
 
@@ -51,14 +51,27 @@ constexpr int xdgEmailFoundNoMailProgram = 3;
 // program it ran and waited for.
 constexpr int xdgEmailOpenerFailed = 4;
 
+// Whether xdg-email runs a mail program of the user's MAILER and waits for
+// it: one of its entries (commands separated by colons, each given the
+// message) names a program that can be run.
+bool mailerRuns()
+{
+    const QString mailer = qEnvironmentVariable("MAILER");
+    for (const QString& entry : mailer.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString program = entry.trimmed().section(QLatin1Char(' '), 0, 0);
+        if (program.isEmpty())
+            continue;
+        const QFileInfo named(program);
+        if (program.contains(QLatin1Char('/')) ? named.isFile() && named.isExecutable()
+                                               : !QStandardPaths::findExecutable(program).isEmpty())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> failed)
-{
-    startMailWithin(fileURLs, std::move(failed), mailHandOverTime);
-}
-
-void DesktopFiles::startMailWithin(const QList<QUrl>& fileURLs, std::function<void()> failed, std::chrono::milliseconds handOverTime)
 {
     QStringList arguments;
     for (const QUrl& url : fileURLs)
@@ -75,25 +88,22 @@ void DesktopFiles::startMailWithin(const QList<QUrl>& fileURLs, std::function<vo
         mail->deleteLater();
         failed();
     });
-    QElapsedTimer running;
-    running.start();
-    QObject::connect(mail, &QProcess::finished, mail, [mail, failed, running, handOverTime](int status, QProcess::ExitStatus exit) {
+    // Only a MAILER's program is run and waited for by xdg-email, which
+    // passes on its failure; the desktops' openers (gio, exo-open, kde-open,
+    // xdg-open) hand the message on and end. So a failure of xdg-email's way
+    // is the hand-over's unless a MAILER's program ran, however long either
+    // took on a busy machine.
+    const bool mailProgramRuns = mailerRuns();
+    QObject::connect(mail, &QProcess::finished, mail, [mail, failed, mailProgramRuns](int status, QProcess::ExitStatus exit) {
         mail->deleteLater();
-        // The openers xdg-email uses on the desktops (gio, exo-open, xdg-open)
-        // hand the message on and end, and a MAILER that cannot run ends at
-        // once: a failure that soon is the hand-over's, and no mail program
-        // came up.
         const bool handOverFailed = exit == QProcess::NormalExit
-            && (status == xdgEmailFoundNoMailProgram
-                || (status == xdgEmailOpenerFailed && running.elapsed() < handOverTime.count()));
+            && (status == xdgEmailFoundNoMailProgram || (status == xdgEmailOpenerFailed && !mailProgramRuns));
         if (handOverFailed) {
             qWarning("xdg-email could not hand the message to a mail program (status %d)", status);
             failed();
             return;
         }
-        // A later failure is the mail program's own, which it ran and which
-        // the user met (xdg-email waits for a MAILER it runs, and passes on
-        // its failure): no program was missing.
+        // The MAILER's program ran, and the user met its failure.
         if (exit != QProcess::NormalExit || status != 0)
             qWarning("xdg-email ended with %s %d", exit == QProcess::NormalExit ? "status" : "signal", status);
     });

@@ -3,7 +3,6 @@
 #include "Platform/testing/EventLoop.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,22 +15,17 @@ using namespace orvel;
 
 namespace {
 
-// The hand-over time the tests give: a mail program that ends later ran.
-constexpr std::chrono::milliseconds handOverTime{3000};
-
 // A program of the test's in a folder of its own, written as a shell
-// script. It names the process to watch (its own, or for a MAILER the
-// xdg-email that runs it) before it ends, and one that holds waits for
-// release() before it does.
+// script. It names the process to watch (its own, or for a program that
+// xdg-email runs the xdg-email itself) before it ends.
 class ScriptProgram {
 public:
-    ScriptProgram(const QString& name, const QString& body, bool holds, bool namesParent)
+    ScriptProgram(const QString& name, const QString& body, bool namesParent)
     {
         QFile script(path(name));
         script.open(QIODevice::WriteOnly);
-        const QString hold = holds ? QStringLiteral("while [ ! -e '%1' ]; do sleep 0.05; done\n").arg(releaseMarker()) : QString();
-        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\n%2echo %3 > '%4.new' && mv '%4.new' '%4'\n%5")
-                         .arg(m_folder.filePath(QStringLiteral("arguments")), hold,
+        script.write(QStringLiteral("#!/bin/sh\necho \"$@\" > '%1'\necho %2 > '%3.new' && mv '%3.new' '%3'\n%4")
+                         .arg(m_folder.filePath(QStringLiteral("arguments")),
                               namesParent ? QStringLiteral("$PPID") : QStringLiteral("$$"), ranMarker(), body)
                          .toUtf8());
         script.close();
@@ -41,8 +35,6 @@ public:
     QString folder() const { return m_folder.path(); }
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QString ranMarker() const { return m_folder.filePath(QStringLiteral("ran")); }
-    QString releaseMarker() const { return m_folder.filePath(QStringLiteral("release")); }
-    void release() const { QFile(releaseMarker()).open(QIODevice::WriteOnly); }
 
     // What it was given, once it ran.
     QString arguments() const
@@ -90,20 +82,12 @@ private:
     const std::optional<QByteArray> m_old;
 };
 
-// Starts the mail and says whether the failure was told; a program that
-// holds is let go once the hand-over time passed, and the end of one that
-// ran is waited for before the answer.
-bool failureTold(const QString& attachment, const ScriptProgram& program, bool holds, bool runs)
+// Starts the mail and says whether the failure was told. Where the program
+// runs, the end of the process it named is waited for before the answer.
+bool failureTold(const QString& attachment, const ScriptProgram& program, bool runs)
 {
     bool failed = false;
-    QElapsedTimer started;
-    started.start();
-    DesktopFiles::startMailWithin({QUrl::fromLocalFile(attachment)}, [&] { failed = true; }, handOverTime);
-    if (holds) {
-        EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return started.elapsed() > handOverTime.count() + 200; },
-                                                       handOverTime * 2));
-        program.release();
-    }
+    DesktopFiles::startMail({QUrl::fromLocalFile(attachment)}, [&] { failed = true; });
     if (runs)
         EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return failed || program.ranAndEndWasHeard(); }, std::chrono::seconds(60)));
     else
@@ -115,12 +99,13 @@ bool failureTold(const QString& attachment, const ScriptProgram& program, bool h
 
 // An "xdg-email" of the test's, first on PATH, that ends with the given
 // status as the real one does (3 when it finds no way to open a message, 4
-// when its opener or the mail program it ran failed), at once or after it
-// was held past the hand-over time; or a desktop without the command.
+// when its opener or the mail program it ran failed), with a MAILER or
+// without; or a desktop without the command.
 struct FakeMailCase {
     const char* name;
     std::optional<int> xdgEmailStatus;
-    bool holds;
+    // None for no MAILER.
+    std::optional<QByteArray> mailer;
     bool failureTold;
 };
 
@@ -129,23 +114,26 @@ class FakeXdgEmailTest : public ::testing::TestWithParam<FakeMailCase> {};
 TEST_P(FakeXdgEmailTest, AFailureIsToldWhenNoMailProgramTookTheMessage)
 {
     const FakeMailCase& mailCase = GetParam();
-    const ScriptProgram xdgEmail(QStringLiteral("xdg-email"), QStringLiteral("exit %1\n").arg(mailCase.xdgEmailStatus.value_or(0)),
-                                 mailCase.holds, false);
+    const ScriptProgram xdgEmail(QStringLiteral("xdg-email"), QStringLiteral("exit %1\n").arg(mailCase.xdgEmailStatus.value_or(0)), false);
     // Without the command the path holds only a folder without it.
     const QString missing = xdgEmail.path(QStringLiteral("none"));
     QDir().mkdir(missing);
     const Variable path("PATH", mailCase.xdgEmailStatus ? xdgEmail.folder().toUtf8() + ":" + qgetenv("PATH") : missing.toUtf8());
+    const Variable mailer("MAILER", mailCase.mailer);
 
-    EXPECT_EQ(failureTold(QStringLiteral("/tmp/Screen Shot.png"), xdgEmail, mailCase.holds, mailCase.xdgEmailStatus.has_value()),
+    EXPECT_EQ(failureTold(QStringLiteral("/tmp/Screen Shot.png"), xdgEmail, mailCase.xdgEmailStatus.has_value()),
               mailCase.failureTold);
 }
 
+// A MAILER's program that ran met the user with its own failure; any other
+// failure of xdg-email's way is the hand-over's, however long it took.
 INSTANTIATE_TEST_SUITE_P(Desktops, FakeXdgEmailTest,
-                         ::testing::Values(FakeMailCase{"MailProgram", 0, false, false},
-                                           FakeMailCase{"OpenerFailedAtOnce", 4, false, true},
-                                           FakeMailCase{"MailProgramFailedOnceItRan", 4, true, false},
-                                           FakeMailCase{"NoWayToOpenAMessage", 3, false, true},
-                                           FakeMailCase{"NoXdgEmail", std::nullopt, false, true}),
+                         ::testing::Values(FakeMailCase{"MailProgram", 0, std::nullopt, false},
+                                           FakeMailCase{"OpenerFailed", 4, std::nullopt, true},
+                                           FakeMailCase{"MailerProgramFailedOnceItRan", 4, QByteArray("true --quiet:/nonexistent/mailer"), false},
+                                           FakeMailCase{"MailerNamingNoProgramThatRuns", 4, QByteArray("/nonexistent/mailer:no-such-mailer-program"), true},
+                                           FakeMailCase{"NoWayToOpenAMessage", 3, QByteArray("true"), true},
+                                           FakeMailCase{"NoXdgEmail", std::nullopt, std::nullopt, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The real xdg-email on desktops that name themselves, or with a MAILER.
@@ -154,8 +142,10 @@ struct RealMailCase {
     const char* desktop;
     // "script" for a MAILER of the test's; none for no MAILER.
     std::optional<QByteArray> mailer;
-    const char* mailerBody;
-    bool holds;
+    // A program of the test's that xdg-email runs: the MAILER, or the
+    // desktop's opener first on PATH; none for neither.
+    const char* program;
+    const char* programBody;
     bool failureTold;
 };
 
@@ -166,28 +156,31 @@ TEST_P(RealXdgEmailTest, AFailureIsToldWhenNoMailProgramTookTheMessage)
     if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
         GTEST_SKIP() << "xdg-email is not installed";
     const RealMailCase& mailCase = GetParam();
-    const ScriptProgram mailer(QStringLiteral("mailer"), QString::fromLatin1(mailCase.mailerBody), mailCase.holds, true);
+    const QString programName = QString::fromLatin1(mailCase.program ? mailCase.program : "none");
+    const ScriptProgram program(programName, QString::fromLatin1(mailCase.programBody), true);
     // xdg-email refuses an attachment that is not there.
     const QTemporaryDir files;
     const QString attachment = files.filePath(QStringLiteral("Screen Shot.png"));
     QFile(attachment).open(QIODevice::WriteOnly);
     const bool usesScript = mailCase.mailer == QByteArray("script");
-    const Variable mailerVariable("MAILER", usesScript ? std::optional(mailer.path(QStringLiteral("mailer")).toUtf8()) : mailCase.mailer);
+    const Variable mailerVariable("MAILER", usesScript ? std::optional(program.path(programName).toUtf8()) : mailCase.mailer);
     const Variable desktop("XDG_CURRENT_DESKTOP", QByteArray(mailCase.desktop));
-    // No desktop's opener of the machine answers for the test.
-    const Variable path("PATH", QByteArray("/usr/bin:/bin"));
+    // No desktop's opener of the machine answers for the test: only the test's own.
+    const Variable path("PATH", program.folder().toUtf8() + ":/usr/bin:/bin");
 
-    EXPECT_EQ(failureTold(attachment, mailer, mailCase.holds, usesScript), mailCase.failureTold);
-    if (usesScript)
-        EXPECT_EQ(mailer.arguments(), QStringLiteral("mailto:?attach=") + QUrl::fromLocalFile(attachment).toString(QUrl::FullyEncoded).mid(7));
+    EXPECT_EQ(failureTold(attachment, program, mailCase.program != nullptr), mailCase.failureTold);
+    if (mailCase.program) {
+        EXPECT_EQ(program.arguments(), QStringLiteral("mailto:?attach=") + QUrl::fromLocalFile(attachment).toString(QUrl::FullyEncoded).mid(7));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, RealXdgEmailTest,
-                         ::testing::Values(RealMailCase{"WorkingMailer", "", QByteArray("script"), "exit 0\n", false, false},
-                                           RealMailCase{"MailerThatCannotStart", "", QByteArray("/nonexistent/mailer"), "", false, true},
-                                           RealMailCase{"MailerFailedOnceItRan", "", QByteArray("script"), "exit 1\n", true, false},
-                                           RealMailCase{"GnomeWithoutAHandler", "GNOME", std::nullopt, "", false, true},
-                                           RealMailCase{"XfceWithoutExoOpen", "XFCE", std::nullopt, "", false, true}),
+                         ::testing::Values(RealMailCase{"WorkingMailer", "", QByteArray("script"), "mailer", "exit 0\n", false},
+                                           RealMailCase{"MailerThatCannotStart", "", QByteArray("/nonexistent/mailer"), nullptr, "", true},
+                                           RealMailCase{"MailerFailedOnceItRan", "", QByteArray("script"), "mailer", "exit 1\n", false},
+                                           RealMailCase{"GnomeWithoutAHandler", "GNOME", std::nullopt, nullptr, "", true},
+                                           RealMailCase{"XfceWithoutExoOpen", "XFCE", std::nullopt, nullptr, "", true},
+                                           RealMailCase{"XfceWhoseOpenerFailed", "XFCE", std::nullopt, "exo-open", "exit 1\n", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
