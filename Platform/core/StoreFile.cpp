@@ -59,11 +59,20 @@ std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFile(const QString& p
 {
     // Non-blocking: opening a pipe for reading otherwise waits for a writer.
     // Reads of a regular file are not changed by it.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const QByteArray encodedPath = QFile::encodeName(path);
+    const int descriptor = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (descriptor < 0) {
-        if (errno == ENOENT)
+        const int error = errno;
+        if (error == ENOENT)
             return NoStoreFile{};
-        return storeErrorText(errno);
+        // A socket cannot be opened at all: it is said to be what it is, not
+        // by the system's word for the refused opening.
+        struct stat status {};
+        if (::stat(encodedPath.constData(), &status) == 0) {
+            if (const std::optional<QString> what = notARegularFile(status.st_mode))
+                return *what;
+        }
+        return storeErrorText(error);
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {

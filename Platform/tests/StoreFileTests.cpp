@@ -55,7 +55,7 @@ TEST_F(StoreFileTest, WhatIsNoRegularFileIsRefusedAtOnceAsWhatItIs)
     const QMap<QString, QString> said{{QStringLiteral("pipe"), QStringLiteral("pipe")},
                                       {QStringLiteral("link to /dev/zero"), QStringLiteral("device")},
                                       {QStringLiteral("folder"), QStringLiteral("folder")},
-                                      {QStringLiteral("socket"), QString()}};
+                                      {QStringLiteral("socket"), QStringLiteral("socket")}};
     for (const NotAFile& kind : notAFileKinds()) {
         SCOPED_TRACE(kind.name);
         QFile::remove(path());
