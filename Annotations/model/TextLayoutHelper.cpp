@@ -2,14 +2,18 @@
 
 #include "Annotations/model/CanvasFont.h"
 
+#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace orvel {
@@ -34,29 +38,99 @@ QSizeF laidOutSize(const QString& text, const QFont& font, std::optional<qreal> 
 }
 
 // Lays the text out as the canvas sets it: one line per line break, wrapped at
-// `lineWidth` when one is given, the lines stacked from the top left. Each
-// line is handed over once the whole text is laid out.
-void layOut(const QString& text, const QFont& font, std::optional<qreal> lineWidth,
-            const std::function<void(const QTextLayout&, const QTextLine&)>& eachLine)
+// `lineWidth` when one is given, the lines stacked from the top left. The
+// layout keeps its shaped glyphs, so that its glyph runs need no second shaping.
+std::shared_ptr<QTextLayout> laidOutText(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
 {
     QString laidOut = text;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laidOut, canvasFont(font, font.pointSizeF()));
+    auto layout = std::make_shared<QTextLayout>(laidOut, canvasFont(font, font.pointSizeF()));
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(lineWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
+    layout->setTextOption(option);
 
     const qreal width = lineWidth ? std::max<qreal>(*lineWidth, 0) : std::numeric_limits<qreal>::max() / 4;
     qreal top = 0.0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    layout->beginLayout();
+    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
         line.setLineWidth(width);
         line.setPosition({0.0, top});
         top += line.height();
     }
-    layout.endLayout();
-    for (int index = 0; index < layout.lineCount(); ++index)
-        eachLine(layout, layout.lineAt(index));
+    layout->endLayout();
+    return layout;
+}
+
+// The last few layouts made on the main thread. Shaping a text is slow where
+// it holds colour emoji (their pictures are decoded again for each glyph
+// every time), and a text being typed is measured and drawn several times
+// over: as its box grows, where it wraps, as its glyphs; each of these finds
+// the layout made first. Other threads lay out anew each time. The layouts
+// hold fonts, so they go when the application object does.
+class RecentLayouts {
+public:
+    static std::shared_ptr<QTextLayout> layout(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+    {
+        const QCoreApplication* application = QCoreApplication::instance();
+        if (!application || QThread::currentThread() != application->thread())
+            return laidOutText(text, font, lineWidth);
+        return mainThreads().find(text, font, lineWidth);
+    }
+
+private:
+    struct Entry {
+        QString text;
+        QString font;
+        std::optional<qreal> lineWidth;
+        std::shared_ptr<QTextLayout> layout;
+    };
+    static constexpr std::size_t kept = 8;
+
+    // Never destroyed: emptied with the application object instead.
+    static RecentLayouts& mainThreads()
+    {
+        static auto* recent = new RecentLayouts;
+        return *recent;
+    }
+
+    static void forgetAll()
+    {
+        mainThreads().m_entries.clear();
+        mainThreads().m_forgetsWithApplication = false;
+    }
+
+    std::shared_ptr<QTextLayout> find(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+    {
+        const QString fontKey = font.toString() + QLatin1Char('|') + font.families().join(QLatin1Char(','));
+        const auto found = std::ranges::find_if(m_entries, [&](const Entry& entry) {
+            return entry.lineWidth == lineWidth && entry.text == text && entry.font == fontKey;
+        });
+        if (found != m_entries.end()) {
+            std::rotate(m_entries.begin(), found, found + 1);
+            return m_entries.front().layout;
+        }
+        if (!m_forgetsWithApplication) {
+            qAddPostRoutine(&RecentLayouts::forgetAll);
+            m_forgetsWithApplication = true;
+        }
+        if (m_entries.size() == kept)
+            m_entries.pop_back();
+        m_entries.push_front({text, fontKey, lineWidth, laidOutText(text, font, lineWidth)});
+        return m_entries.front().layout;
+    }
+
+    std::deque<Entry> m_entries;
+    bool m_forgetsWithApplication = false;
+};
+
+// Hands over each line of the text laid out as the canvas sets it.
+void layOut(const QString& text, const QFont& font, std::optional<qreal> lineWidth,
+            const std::function<void(const QTextLayout&, const QTextLine&)>& eachLine)
+{
+    const std::shared_ptr<QTextLayout> layout = RecentLayouts::layout(text, font, lineWidth);
+    for (int index = 0; index < layout->lineCount(); ++index)
+        eachLine(*layout, layout->lineAt(index));
 }
 
 } // namespace

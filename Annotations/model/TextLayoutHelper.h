@@ -17,8 +17,9 @@ namespace orvel {
 // Measures text as the canvas sets it, in canvas points: one line per line
 // break, and, given a width, wrapped at word boundaries (or inside a word
 // that alone is wider). Every measurement goes through the same layout, so
-// what the canvas sizes a box for is what it draws in it. Keeps no state and
-// builds its own layout for each call, so it may run on any thread while the
+// what the canvas sizes a box for is what it draws in it. The main thread
+// keeps its last few layouts to measure and draw the same text again; other
+// threads build their own for each call. It may run on any thread while the
 // application object exists.
 class TextLayoutHelper {
 public:

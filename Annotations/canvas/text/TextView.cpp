@@ -85,7 +85,10 @@ void TextView::setLineWidth(std::optional<qreal> lineWidth)
         return;
     }
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(qMax(1, qFloor(*lineWidth)));
+    // Each new width lays the whole text out again, which is slow for emoji.
+    const int width = qMax(1, qFloor(*lineWidth));
+    if (width != lineWrapColumnOrWidth())
+        setLineWrapColumnOrWidth(width);
 }
 
 void TextView::setEditable(bool editable)

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QRegion>
 #include <QSignalSpy>
@@ -334,6 +335,40 @@ TEST_F(PainterCanvasTest, EmojiInATextAreDrawnInTheirOwnColoursAndCastItsShadow)
         }
         EXPECT_GT(shadowed, 10) << "the emoji cast the shadow";
         EXPECT_EQ(TextLayoutHelper::textFrame(text.text, text.style.attributes(), false), measured);
+    }
+}
+
+// A character no installed font has shows as a hollow box, in the text's
+// colour: from the font's own stand-in glyph where it draws one, else drawn
+// in its place.
+TEST_F(PainterCanvasTest, ACharacterNoFontHasShowsAsABox)
+{
+    ASSERT_TRUE(testing::loadTestFonts());
+    const QString nowhere = QString(QChar(0xE000));
+    // A font whose stand-in glyph draws nothing; DejaVu Sans draws a box of its own.
+    const QStringList blankStandIn = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(
+        QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf")));
+    ASSERT_FALSE(blankStandIn.isEmpty());
+    for (const QString& family : {testing::testFontFamily, blankStandIn.front()}) {
+        SCOPED_TRACE(family.toStdString());
+        TextParams style;
+        style.fontName = family;
+        style.fontSize = 40;
+        style.foregroundColor = ModelColors::violet;
+        const Text text{.id = "T", .style = style, .text = nowhere, .origin = {100, 100}, .to = {300, 160}};
+        renderer.render(RenderedModel{text, std::nullopt});
+        const QImage image = painted();
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == toQColor(ModelColors::violet))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        ASSERT_GT(ink.height(), 15) << "the character shows";
+        EXPECT_GT(ink.width(), 5);
+        EXPECT_NE(image.pixelColor(ink.center()), toQColor(ModelColors::violet)) << "as a hollow box";
+        renderer.removeAll();
     }
 }
 
