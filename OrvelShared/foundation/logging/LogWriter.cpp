@@ -3,6 +3,8 @@
 #include "Platform/core/DescriptorWrite.h"
 #include "OrvelShared/foundation/files/DirectoriesManager.h"
 
+#include <QDateTime>
+
 #include <unistd.h>
 
 namespace orvel {
@@ -13,6 +15,26 @@ std::mutex& linesMutex()
 {
     static std::mutex mutex;
     return mutex;
+}
+
+// The local time now, with its milliseconds and its offset from UTC ("Z"
+// where it has none), as a line of the file begins.
+QByteArray lineTime()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toUtf8();
+}
+
+// The line, cut at the longest line with a word of how much was cut.
+QString boundedLine(const QString& line)
+{
+    if (line.size() <= LogWriter::longestLine)
+        return line;
+    qsizetype kept = LogWriter::longestLine;
+    // Never half a character.
+    if (line.at(kept - 1).isHighSurrogate())
+        --kept;
+    return line.first(kept) + QStringLiteral(" … (%1 more characters left out)").arg(line.size() - kept);
 }
 
 } // namespace
@@ -29,10 +51,11 @@ QString LogWriter::defaultFilePath()
 
 void LogWriter::write(const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + '\n';
+    const QByteArray bytes = boundedLine(line).toUtf8() + '\n';
     std::lock_guard lock(linesMutex());
     writeAll(STDERR_FILENO, bytes);
-    m_file.append(bytes);
+    // Taken under the lock, so that the lines stand in the order of their times.
+    m_file.append(lineTime() + ' ' + bytes);
 }
 
 } // namespace orvel

@@ -122,7 +122,10 @@ TEST(FFmpegLines, TheLinesOfFFmpegsOwnThreadsAreInTheProgramsLogAndNotRawOnStand
 
     const QString logText = QString::fromUtf8(orvel::testing::readFile(logFile));
     const QRegularExpression decoderLine(QStringLiteral("\\[h264 @ 0x[0-9a-f]+\\] "));
-    const QStringList logged = logText.split(QLatin1Char('\n')).filter(decoderLine);
+    // Each line of the file begins with its time and a space.
+    QStringList logged;
+    for (const QString& line : logText.split(QLatin1Char('\n')).filter(decoderLine))
+        logged.append(line.section(QLatin1Char(' '), 1));
     EXPECT_FALSE(logged.isEmpty()) << logText.toStdString();
     // The log writes its lines on standard error as well; FFmpeg itself writes none there.
     for (const QString& line : child.output.split(QLatin1Char('\n')).filter(decoderLine))

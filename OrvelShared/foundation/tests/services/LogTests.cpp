@@ -6,13 +6,17 @@
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/FreshHome.h"
+#include "Platform/testing/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <ctime>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -30,6 +34,17 @@ QByteArray fileContents(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+// The local time, with its milliseconds and offset, that each line of the
+// file begins with.
+const QRegularExpression logLineTime(QStringLiteral(R"(^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d)) )"),
+                                     QRegularExpression::MultilineOption);
+
+// The log file's lines without the times they begin with.
+QByteArray loggedLines(const QString& path)
+{
+    return QString::fromUtf8(fileContents(path)).remove(logLineTime).toUtf8();
 }
 
 class LogTest : public ::testing::Test {
@@ -71,7 +86,7 @@ TEST_P(AcceptedLineTest, WritesTheExactLineToStandardErrorAndTheLogFile)
     orvel::testing::OutputCapture standardError;
     GetParam().call(log);
     EXPECT_EQ(standardError.text(), GetParam().expected + '\n');
-    EXPECT_EQ(fileContents(logPath()), GetParam().expected + '\n');
+    EXPECT_EQ(loggedLines(logPath()), GetParam().expected + '\n');
 }
 
 INSTANTIATE_TEST_SUITE_P(LogLines, AcceptedLineTest, ::testing::Values(
@@ -123,7 +138,7 @@ TEST_F(LogTest, OutsideDebugModeOnlyErrorsAreWrittenWhateverTheirFlags)
     const QByteArray expected = redHeart + "convenience error\n" + redHeart + R"(error in release, ["k": 1])" + '\n'
         + redHeart + "Error!. text error\n";
     EXPECT_EQ(standardError.text(), expected);
-    EXPECT_EQ(fileContents(logPath()), expected);
+    EXPECT_EQ(loggedLines(logPath()), expected);
 }
 
 TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
@@ -136,7 +151,7 @@ TEST_F(LogTest, DebugModeSwitchedOnAfterCreationIsSeenAtTheNextCall)
     log.debug(QStringLiteral("plain"));
     const QByteArray expected = yellowHeart + "The app has been launched\nplain\n";
     EXPECT_EQ(standardError.text(), expected);
-    EXPECT_EQ(fileContents(logPath()), expected);
+    EXPECT_EQ(loggedLines(logPath()), expected);
 }
 
 // Qt's warnings, and those of the libraries that report through Qt (libpng's
@@ -157,7 +172,7 @@ TEST_F(LogTest, QtWarningsAndPrintedFailuresGoToTheLogWhileItStands)
             + "QImageIOHandler: Rejecting image as it exceeds the current allocation limit of 256 megabytes\n"
             + yellowHeart + "Can't pick a window\n";
         EXPECT_EQ(standardError.text(), expected);
-        EXPECT_EQ(fileContents(logPath()), expected);
+        EXPECT_EQ(loggedLines(logPath()), expected);
     }
     EXPECT_EQ(standardOutput.text(), QByteArray());
 
@@ -165,7 +180,7 @@ TEST_F(LogTest, QtWarningsAndPrintedFailuresGoToTheLogWhileItStands)
     orvel::testing::OutputCapture standardError;
     qWarning("after the log");
     EXPECT_TRUE(standardError.text().contains("after the log"));
-    EXPECT_EQ(fileContents(logPath()).count("after the log"), 0);
+    EXPECT_EQ(loggedLines(logPath()).count("after the log"), 0);
 }
 
 TEST_F(LogTest, TheLogKeepsTheHelperRegisteredWhenItWasMade)
@@ -200,7 +215,7 @@ TEST_F(LogTest, LinesFromManyThreadsNeverMix)
     for (std::thread& thread : threads)
         thread.join();
 
-    for (const QByteArray& output : {standardError.text(), fileContents(logPath())}) {
+    for (const QByteArray& output : {standardError.text(), loggedLines(logPath())}) {
         QList<QByteArray> lines = output.split('\n');
         ASSERT_EQ(lines.takeLast(), QByteArray());
         ASSERT_EQ(lines.size(), threadCount * linesPerThread);
@@ -229,7 +244,7 @@ TEST_F(LogTest, TheLogFileAndItsFolderAreCreatedPrivateToTheUser)
     const QString path = folder.filePath(QStringLiteral("new/nested/orvel.log"));
     shared::Log log(path);
     log.error(QStringLiteral("one"));
-    EXPECT_EQ(fileContents(path), redHeart + "Error!. one\n");
+    EXPECT_EQ(loggedLines(path), redHeart + "Error!. one\n");
     EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFile::Permissions());
 }
@@ -245,8 +260,79 @@ TEST_F(LogTest, PastItsLimitTheLogFileIsRotatedKeepingOneOlderFile)
             writer.write(QString::fromLatin1(line));
     }
     EXPECT_EQ(standardError.text(), QByteArray("first\nsecond\nthird\n"));
-    EXPECT_EQ(fileContents(path), QByteArray("third\n"));
-    EXPECT_EQ(fileContents(path + QStringLiteral(".1")), QByteArray("second\n"));
+    EXPECT_EQ(loggedLines(path), QByteArray("third\n"));
+    EXPECT_EQ(loggedLines(path + QStringLiteral(".1")), QByteArray("second\n"));
+}
+
+// A report made from the file says when each thing happened; standard error
+// goes to a terminal or a system log that keeps times of its own.
+TEST_F(LogTest, EachLineOfTheFileBeginsWithTheLocalTimeItWasWrittenAt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("orvel.log"));
+    orvel::testing::OutputCapture standardError;
+    QDateTime before;
+    QDateTime after;
+    int zoneOffset = 0;
+    {
+        // A zone half an hour off the hour shows that the offset is the zone's own.
+        const orvel::testing::ScopedEnvironmentVariable zone("TZ", "America/St_Johns");
+        ::tzset();
+        before = QDateTime::currentDateTimeUtc().addMSecs(-1);
+        LogWriter writer(path);
+        writer.write(QStringLiteral("first"));
+        writer.write(QStringLiteral("second"));
+        after = QDateTime::currentDateTimeUtc().addMSecs(1);
+        zoneOffset = QDateTime::currentDateTime().offsetFromUtc();
+    }
+    ::tzset();
+    EXPECT_EQ(zoneOffset % 3600, -1800);
+
+    EXPECT_EQ(standardError.text(), QByteArray("first\nsecond\n"));
+    QList<QByteArray> lines = fileContents(path).split('\n');
+    ASSERT_EQ(lines.takeLast(), QByteArray());
+    ASSERT_EQ(lines.size(), 2);
+    QDateTime previous = before;
+    for (const QByteArray& line : lines) {
+        const QRegularExpressionMatch time = logLineTime.match(QString::fromUtf8(line));
+        ASSERT_TRUE(time.hasMatch()) << line.toStdString();
+        const QDateTime written = QDateTime::fromString(time.captured(1), Qt::ISODateWithMs);
+        ASSERT_TRUE(written.isValid()) << line.toStdString();
+        EXPECT_EQ(written.offsetFromUtc(), zoneOffset) << line.toStdString();
+        EXPECT_GE(written, previous) << line.toStdString();
+        EXPECT_LE(written, after) << line.toStdString();
+        previous = written;
+    }
+    EXPECT_EQ(loggedLines(path), QByteArray("first\nsecond\n"));
+}
+
+// One line naming thousands of files would otherwise fill the file by itself.
+TEST_F(LogTest, ALineLongerThanTheLongestIsCutSayingHowMuchWasLeftOut)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("orvel.log"));
+    const QString emoji = QStringLiteral("\U0001F600");
+    const struct {
+        const char* name;
+        QString line;
+        QString written;
+    } cases[] = {
+        {"as long as the longest", QString(LogWriter::longestLine, u'a'), QString(LogWriter::longestLine, u'a')},
+        {"longer", QString(LogWriter::longestLine, u'b') + QString(100000, u'c'),
+         QString(LogWriter::longestLine, u'b') + QStringLiteral(" … (100000 more characters left out)")},
+        // A character of two UTF-16 units across the bound is left out whole.
+        {"a character across the bound", QString(LogWriter::longestLine - 1, u'd') + emoji + QStringLiteral("e"),
+         QString(LogWriter::longestLine - 1, u'd') + QStringLiteral(" … (3 more characters left out)")},
+    };
+    for (const auto& lineCase : cases) {
+        SCOPED_TRACE(lineCase.name);
+        QFile::remove(path);
+        orvel::testing::OutputCapture standardError;
+        LogWriter(path).write(lineCase.line);
+        const QByteArray expected = lineCase.written.toUtf8() + '\n';
+        EXPECT_EQ(standardError.text(), expected);
+        EXPECT_EQ(loggedLines(path), expected);
+    }
 }
 
 TEST_F(LogTest, DebugLinesReachStandardOutputOnlyInDebugMode)

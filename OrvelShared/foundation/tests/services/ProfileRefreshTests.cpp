@@ -73,8 +73,13 @@ protected:
 
     QList<QByteArray> errorLines() const
     {
-        QList<QByteArray> lines = logLines().split('\n');
-        lines.removeIf([](const QByteArray& line) { return !line.startsWith("\xE2\x9D\xA4"); });
+        // Each line of the file begins with its time and a space.
+        QList<QByteArray> lines;
+        for (const QByteArray& line : logLines().split('\n')) {
+            const QByteArray text = line.mid(line.indexOf(' ') + 1);
+            if (text.startsWith("\xE2\x9D\xA4"))
+                lines.append(text);
+        }
         return lines;
     }
 
