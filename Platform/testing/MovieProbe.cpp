@@ -99,6 +99,33 @@ QImage movieFrameAt(const QString& path, double seconds)
     return image;
 }
 
+MovieStartAsPlayed movieStartAsPlayed(const QString& path)
+{
+    constexpr int sampleRate = 16000;
+    constexpr float loud = 0.1f;
+    const double start = runTool(QStringLiteral("ffprobe"),
+                                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                                  QStringLiteral("format=start_time"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), path})
+                             .trimmed()
+                             .toDouble();
+    MovieStartAsPlayed played;
+    const std::vector<double> pictures = videoFrameTimes(path);
+    played.firstPicture = pictures.empty() ? 0 : pictures.front() - start;
+    // ffmpeg gives the sound from the movie's start, its gaps filled as a
+    // player fills them.
+    const QByteArray bytes = runTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+         QStringLiteral("-af"), QStringLiteral("aresample=async=1:first_pts=0"), QStringLiteral("-ac"), QStringLiteral("1"),
+         QStringLiteral("-ar"), QString::number(sampleRate), QStringLiteral("-f"), QStringLiteral("f32le"), QStringLiteral("-")});
+    std::vector<float> samples(static_cast<std::size_t>(bytes.size()) / sizeof(float));
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * sizeof(float));
+    const auto first = std::find_if(samples.begin(), samples.end(), [&](float sample) { return std::abs(sample) >= loud; });
+    if (first != samples.end())
+        played.firstSound = double(first - samples.begin()) / sampleRate;
+    return played;
+}
+
 std::optional<int> loudestFrequency(const QString& path, double fromSeconds, double toSeconds)
 {
     constexpr int sampleRate = 16000;

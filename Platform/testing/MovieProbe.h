@@ -50,6 +50,17 @@ struct MovieSound {
 // None for a movie without sound, or with no loud sample.
 std::optional<MovieSound> movieSound(const QString& path);
 
+// When a player that starts the movie shows its first picture and plays its
+// first sound (a sample at a tenth of full scale or louder), in seconds from
+// the movie's start: the time before a track's first packet, and between its
+// packets' times, is silence and stillness. No sound for a movie without a
+// loud sample.
+struct MovieStartAsPlayed {
+    double firstPicture = 0;
+    std::optional<double> firstSound;
+};
+MovieStartAsPlayed movieStartAsPlayed(const QString& path);
+
 // The tracks of every recording: H.264 of the size, and AAC, mono, 16 kHz.
 void expectRecordingTracks(const ProbedMovie& movie, const QSize& videoSize);
 

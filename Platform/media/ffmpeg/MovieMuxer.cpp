@@ -146,6 +146,7 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
         fail(AVERROR(ENOMEM), "keeping a frame until the next");
         return;
     }
+    shortenTheDecodingLead(*next, encoder, stream);
     // Until the next frame tells, a frame lasts as long as the encoder's
     // frame rate says: so lasts the movie's last one.
     if (next->duration <= 0 && encoder.framerate.num > 0 && encoder.framerate.den > 0)
@@ -156,6 +157,29 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
         writeFrame(*m_frameHeldBack);
     }
     m_frameHeldBack = std::move(next);
+}
+
+void MovieMuxer::shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream)
+{
+    if (frame.dts == AV_NOPTS_VALUE || frame.pts == AV_NOPTS_VALUE)
+        return;
+    if (!m_decodingLead) {
+        // The frames the encoder holds back to reorder, at the frame rate.
+        std::int64_t usual = 0;
+        if (encoder.has_b_frames > 0 && encoder.framerate.num > 0 && encoder.framerate.den > 0)
+            usual = av_rescale_q(encoder.has_b_frames, av_inv_q(encoder.framerate), stream.time_base);
+        m_decodingLead = DecodingLead{frame.pts, frame.pts - frame.dts, usual};
+    }
+    const DecodingLead& lead = *m_decodingLead;
+    if (frame.dts >= lead.firstPicture || lead.usual <= 0 || lead.measured <= lead.usual)
+        return;
+    // Each keeps its place among the others, within the usual lead, and
+    // before the first picture's time, at which the frames after them are
+    // decoded.
+    frame.dts = lead.firstPicture
+                - av_rescale_rnd(lead.firstPicture - frame.dts, lead.usual, lead.measured, AV_ROUND_UP);
+    if (m_frameHeldBack && m_frameHeldBack->dts != AV_NOPTS_VALUE)
+        frame.dts = std::max(frame.dts, m_frameHeldBack->dts + 1);
 }
 
 void MovieMuxer::writeFrame(AVPacket& frame)

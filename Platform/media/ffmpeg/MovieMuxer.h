@@ -73,6 +73,9 @@ private:
     // Keeps the frame's packet until the next one, whose time gives it its
     // duration, and writes the one kept before.
     void holdFrame(const AVPacket& packet, const AVCodecContext& encoder, const AVStream& stream);
+    // Brings the decoding times of the frames that the encoder decodes
+    // before the first picture's time up to the lead its frame rate gives.
+    void shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream);
     // Writes a frame's packet, and after the first one the sound that came before it.
     void writeFrame(AVPacket& frame);
     // Writes a sound packet once the first frame's is written, from that
@@ -111,6 +114,21 @@ private:
     // The first frame packet's decoding time, in AV_TIME_BASE units: where
     // the file's time line begins.
     std::optional<std::int64_t> m_firstFrameTime;
+    // How far the first frame's decoding time lies before its picture's, in
+    // the stream's time base. The encoder decodes its first frames that far
+    // ahead of the pictures it reorders, measured on the frames' own times:
+    // frames that a busy machine took seconds apart make it seconds. The
+    // file begins at that decoding time, and without an edit list (a
+    // fragmented file has none) its first picture, and the sound beside it,
+    // would come that long after the movie's start, the movie silent and
+    // still until then. Those frames are decoded within the lead their
+    // count takes at the frame rate instead, as when the frames come evenly.
+    struct DecodingLead {
+        std::int64_t firstPicture = 0;
+        std::int64_t measured = 0;
+        std::int64_t usual = 0;
+    };
+    std::optional<DecodingLead> m_decodingLead;
     std::optional<MovieWriterError> m_error;
 };
 

@@ -386,6 +386,40 @@ TEST_F(MovieWriterTest, SoundWrittenAheadOfTheFirstFrameKeepsTheMovieWhole)
     EXPECT_TRUE(timesBelowZero.lines().isEmpty()) << timesBelowZero.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// Frames of 320 x 240 at the times after the session's start, a tone from
+// the start to the last frame's end, and the finish there.
+void writeFramesAndATone(MovieWriter& writer, const std::vector<std::chrono::nanoseconds>& times)
+{
+    const std::vector<QImage> pictures = noisePictures(QSize(320, 240), 2);
+    const std::chrono::nanoseconds end = times.back() + kFrameInterval;
+    for (std::size_t index = 0; index < times.size(); ++index)
+        appendVideoWhenReady(writer, {pictures[index % 2], kStart + times[index]});
+    for (int index = 0; index * 20ms < end; ++index)
+        appendAudioWhenReady(writer, tone(kStart + index * 20ms, 960, index * 960));
+    ASSERT_TRUE(finished(writer, kStart + end).isSuccess());
+}
+
+// The movie's frames lie apart as the times they were appended at.
+void expectFramesAtTheirTimes(const QString& path, const std::vector<std::chrono::nanoseconds>& times)
+{
+    const std::vector<double> written = testing::videoFrameTimes(path);
+    ASSERT_EQ(written.size(), times.size());
+    for (std::size_t index = 1; index < times.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(written[index] - written[0], std::chrono::duration<double>(times[index]).count(), 0.002);
+    }
+}
+
+// FFmpeg's MP4 writer said nothing. The plain movie's copy of the sound
+// track is told that the MP4 reader gave it no frame size; given one, the
+// writer would lengthen the sound's last, shorter frame past the pictures.
+void expectTheMuxerSaidNothing(const LogLinesWith& muxerLines)
+{
+    QStringList said = muxerLines.lines();
+    said.removeIf([](const QString& line) { return line.contains(QStringLiteral("codec frame size is not set")); });
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
 // Frames that come unevenly, as a busy machine and a pause bring them: close
 // together at the start, then apart by a frame, by 0.4 s and by 2 s, with a
 // tone all along. The fragments cut them anywhere, and each frame keeps its
@@ -405,28 +439,49 @@ TEST_F(MovieWriterTest, FramesThatComeUnevenlyKeepTheirTimesAndTheMuxerSaysNothi
     framesFrom(40ms, 30);
     framesFrom(times.back() + 400ms, 20);
     framesFrom(times.back() + 2s, 30);
-    const std::vector<QImage> pictures = noisePictures(QSize(320, 240), 2);
-    const std::chrono::nanoseconds end = times.back() + kFrameInterval;
-    for (std::size_t index = 0; index < times.size(); ++index)
-        appendVideoWhenReady(*writer, {pictures[index % 2], kStart + times[index]});
-    for (int index = 0; index * 20ms < end; ++index)
-        appendAudioWhenReady(*writer, tone(kStart + index * 20ms, 960, index * 960));
-    ASSERT_TRUE(finished(*writer, kStart + end).isSuccess());
+    ASSERT_NO_FATAL_FAILURE(writeFramesAndATone(*writer, times));
 
-    const std::vector<double> written = testing::videoFrameTimes(moviePath());
-    ASSERT_EQ(written.size(), times.size());
-    for (std::size_t index = 1; index < times.size(); ++index) {
-        SCOPED_TRACE(index);
-        EXPECT_NEAR(written[index] - written[0], std::chrono::duration<double>(times[index]).count(), 0.002);
-    }
-    // The plain movie's copy of the sound track is told that the MP4 reader
-    // gave it no frame size; given one, the writer would lengthen the
-    // sound's last, shorter frame past the pictures.
-    QStringList said = muxerLines.lines();
-    said.removeIf([](const QString& line) { return line.contains(QStringLiteral("codec frame size is not set")); });
-    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+    expectFramesAtTheirTimes(moviePath(), times);
+    expectTheMuxerSaidNothing(muxerLines);
 }
 
+// The first frames taken seconds apart, as a busy machine takes them, then
+// at the frame rate, with a tone from the first frame on. The encoder's
+// decoding times then begin seconds before its first picture; the movie
+// still begins with that picture, and with the sound heard beside it, as a
+// player plays it.
+TEST_F(MovieWriterTest, FirstFramesTakenSecondsApartStillBeginTheMovieWithTheirPictureAndSound)
+{
+    const LogLinesWith muxerLines(QStringLiteral("[mp4 @"));
+    const std::unique_ptr<MovieWriter> writer = openStarted(QSize(320, 240));
+    ASSERT_TRUE(writer);
+    std::vector<std::chrono::nanoseconds> times{0ms, 1200ms, 2400ms};
+    for (int index = 1; index <= 30; ++index)
+        times.push_back(2400ms + index * kFrameInterval);
+    ASSERT_NO_FATAL_FAILURE(writeFramesAndATone(*writer, times));
+
+    const testing::MovieStartAsPlayed played = testing::movieStartAsPlayed(moviePath());
+    EXPECT_LT(played.firstPicture, 0.1);
+    ASSERT_TRUE(played.firstSound);
+    EXPECT_LT(*played.firstSound, played.firstPicture + 0.05) << "the first moments' sound is missing";
+    expectFramesAtTheirTimes(moviePath(), times);
+    expectTheMuxerSaidNothing(muxerLines);
+}
+
+// Whether the file holds a fragment of the movie after its header.
+bool holdsAFragment(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("moof");
+}
+
+// Frames 10 ms apart on the movie's time line, appended as a source at fifty
+// a second would: the movie's first second takes two of the clock, as on a
+// machine whose encoder is behind. A fragment reaches the disk within a
+// second of the clock all the same, while the frames span less than a second
+// of the movie; the lasting encoder then takes over from the quick start at
+// a key frame, and every frame keeps its time, with nothing said by FFmpeg's
+// MP4 writer.
 TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
 {
     const struct {
