@@ -110,11 +110,12 @@ private:
 // What may wait for a movie's encoders: a second of frames, and no more than
 // 96 MiB of them, as the encoder's pictures (1.5 bytes a pixel): a second of
 // 1280 x 720 holds 40 MiB, of 1920 x 1080 89 MiB; 4096 x 2304, the largest
-// movie, gets 7 frames. Ten seconds of sound (1.9 MiB of 48 kHz floats): a
-// sound server may hand a source's sound over in blocks of two seconds,
-// which wait behind the frames of an encoder that is a second behind, and
-// sound left out is a gap the listener hears.
+// movie, gets 7 frames. Thirty seconds of sound (5.5 MiB of 48 kHz floats):
+// a sound server hands some sources' sound over in blocks of seconds (two
+// of a fixed-latency source, ten or more of a program that feeds a pipe
+// source), a block and the next wait behind the frames of an encoder that
+// is behind, and sound left out is a gap the listener hears.
 inline constexpr EncodingBacklog::Bound kMovieFrameBacklog{std::chrono::seconds(1), qsizetype(96) << 20};
-inline constexpr EncodingBacklog::Bound kMovieSoundBacklog{std::chrono::seconds(10), qsizetype(16) << 20};
+inline constexpr EncodingBacklog::Bound kMovieSoundBacklog{std::chrono::seconds(30), qsizetype(16) << 20};
 
 } // namespace orvel

@@ -23,12 +23,6 @@ namespace {
 using Opened = Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>;
 
 constexpr int kFramesPerSecond = 30;
-// The longest a source hands its sound over in (a source of a fixed latency
-// gives two seconds at once) and a margin: a silent source's silence is given
-// that far behind the moment, so that such a block, when the source speaks
-// again, lies after it, not over it; and a stop waits that long after the
-// last sound for the block under way.
-constexpr std::chrono::milliseconds kLongestBlock{2500};
 // How often a silent source's silence is given.
 constexpr std::chrono::milliseconds kSilenceStep{100};
 
@@ -222,7 +216,7 @@ void X11GrabPipeline::run()
     if (m_soundReader) {
         // A source silent for longer than any block (a pipe whose writer says
         // nothing) has no block under way: its read may wait for ever.
-        const auto blockDue = m_lastSoundAt + kLongestBlock - std::chrono::steady_clock::now();
+        const auto blockDue = m_lastSoundAt + m_heldBack.longestBlock() - std::chrono::steady_clock::now();
         m_soundReader->stop(std::clamp(std::chrono::duration_cast<std::chrono::milliseconds>(blockDue),
                                        std::chrono::milliseconds(0),
                                        std::chrono::milliseconds(MicrophoneError::answerBound)));
@@ -270,10 +264,12 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
                                        .arg(MicrophoneError::answerBound.count()),
                                    {}};
     }
-    // A server that answered since the last sound vouches for the source's
-    // silence.
-    if (m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt)
-        giveSilence(stampNow() - kLongestBlock, kSilenceStep);
+    // A server that answered since the last sound vouches for the silence
+    // of a source that has given nothing as long as a hung server is given:
+    // a reader that a busy machine held up for a moment is not silent.
+    if (m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt
+        && std::chrono::steady_clock::now() - m_lastSoundAt >= MicrophoneError::answerBound)
+        giveSilence(stampNow() - m_heldBack.silenceBehind(), kSilenceStep);
     return std::nullopt;
 }
 
@@ -353,6 +349,7 @@ void X11GrabPipeline::encodeSoundKeptBack(bool whatMayFollow)
     // The pieces lie back to back where their whole count places them, read
     // whole at the time the last came.
     PausedSpans::Time time = m_soundTimeLine->place(readAt, samples);
+    m_heldBack.handedOver(readAt - time);
     for (AVPacket* packet : m_soundKeptBack) {
         encodeSound(*packet, time);
         time += PausedSpans::Time(std::int64_t(packet->size / bytesPerFrame) * 1'000'000'000 / m_soundFormat.rate);

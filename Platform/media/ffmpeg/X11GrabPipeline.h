@@ -8,6 +8,7 @@
 #include "Platform/recording/DevicePipeline.h"
 #include "Platform/recording/PausedSpans.h"
 #include "Platform/recording/SampleTimeLine.h"
+#include "Platform/recording/SoundHeldBack.h"
 #include "Platform/recording/SoundInput.h"
 
 #include <atomic>
@@ -84,8 +85,10 @@ private:
     std::optional<SampleTimeLine> m_soundTimeLine;
     // Where the sound begins while none has been placed, on the inputs' clock.
     PausedSpans::Time m_startedAt{};
-    // Whether the source's silence is being given.
+    // Whether the source's silence is being given, and how far behind the
+    // moment; how long the stop waits for the block under way.
     bool m_givingSilence = false;
+    SoundHeldBack m_heldBack{std::chrono::milliseconds(2500)};
     // Whether the sound server still answers while the microphone gives
     // nothing, asked on a thread of its own (the screen is read meanwhile),
     // which may outlive the pipeline; and when it last answered.

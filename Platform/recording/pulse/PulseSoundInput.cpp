@@ -23,11 +23,8 @@ constexpr int kSamplesPerFragment = kSampleRate / 50;
 // still answers: longer than the fragments, shorter than the bound, and at
 // most one question at a time.
 constexpr pa_usec_t kAskAfter = PA_USEC_PER_SEC;
-// How often a silent source's silence is given, and how far behind the
-// moment: a block of the longest a source hands over (two seconds) that
-// comes when the source speaks again then lies after that silence, not over it.
+// How often a silent source's silence is given.
 constexpr pa_usec_t kSilenceStep = PA_USEC_PER_SEC / 10;
-constexpr HostTime kSilenceBehind = std::chrono::seconds(2);
 // A block of seconds comes in pieces a few milliseconds apart; sound that
 // follows within this belongs to the same read, as long as the read has not
 // waited the longest.
@@ -35,6 +32,11 @@ constexpr pa_usec_t kPiecesApart = 15 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kLongestWaitForPieces = 100 * PA_USEC_PER_MSEC;
 
 constexpr pa_usec_t kAnswerBound = pa_usec_t(MicrophoneError::answerBound.count()) * PA_USEC_PER_SEC;
+
+HostTime samplesLength(qsizetype samples)
+{
+    return HostTime(std::int64_t(samples) * 1'000'000'000 / kSampleRate);
+}
 
 // Wakes the reader waiting on the main loop for a change of state or for sound.
 void wakeReader(pa_threaded_mainloop* loop)
@@ -236,7 +238,7 @@ PulseSoundInput::Quiet PulseSoundInput::whileQuiet()
     // A source that gives nothing while its server answers (a pipe whose
     // writer says nothing) is silent; the recording goes on with that silence.
     const bool silent = now >= m_lastSoundAt + kAnswerBound;
-    if (silent && hostClockNow() - kSilenceBehind - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
+    if (silent && hostClockNow() - m_heldBack.silenceBehind() - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
         return Quiet::giveSilence;
     if (!m_question && now >= std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter) {
         m_question = pa_context_get_server_info(
@@ -298,13 +300,13 @@ void PulseSoundInput::takeTheBlocksOtherPieces(QByteArray& samples)
 
 QByteArray PulseSoundInput::silenceSoFar() const
 {
-    return silenceUpTo(hostClockNow() - kSilenceBehind);
+    return silenceUpTo(hostClockNow() - m_heldBack.silenceBehind());
 }
 
 QByteArray PulseSoundInput::silenceBefore(const QByteArray& sound) const
 {
     const qsizetype samples = sound.size() / kBytesPerSample;
-    return silenceUpTo(hostClockNow() - HostTime(std::int64_t(samples) * 1'000'000'000 / kSampleRate));
+    return silenceUpTo(hostClockNow() - samplesLength(samples));
 }
 
 QByteArray PulseSoundInput::silenceUpTo(HostTime end) const
@@ -319,6 +321,9 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
     AudioBuffer buffer;
     buffer.sampleRate = kSampleRate;
     buffer.channels = channels;
+    // Where the sound read begins among the samples, after the silence
+    // given before it; none when only silence is read.
+    std::optional<qsizetype> soundBegins;
     {
         const LoopLock lock(m_loop);
         while (!m_interrupted) {
@@ -339,9 +344,11 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             if (!buffer.samples.isEmpty()) {
                 takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();
+                const qsizetype sound = buffer.samples.size() / kBytesPerSample;
                 // The silence given runs on up to the sound the source gives again.
                 if (std::exchange(m_givingSilence, false))
                     buffer.samples = silenceBefore(buffer.samples) + buffer.samples;
+                soundBegins = buffer.samples.size() / kBytesPerSample - sound;
                 break;
             }
             const Quiet quiet = whileQuiet();
@@ -359,8 +366,12 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             pa_threaded_mainloop_wait(m_loop);
         }
     }
-    if (!buffer.samples.isEmpty())
-        buffer.presentationTime = m_timeLine.place(hostClockNow(), buffer.samples.size() / kBytesPerSample);
+    if (!buffer.samples.isEmpty()) {
+        const HostTime readAt = hostClockNow();
+        buffer.presentationTime = m_timeLine.place(readAt, buffer.samples.size() / kBytesPerSample);
+        if (soundBegins)
+            m_heldBack.handedOver(readAt - buffer.presentationTime - samplesLength(*soundBegins));
+    }
     return Result<AudioBuffer, MicrophoneError>::success(std::move(buffer));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/SampleTimeLine.h"
+#include "Platform/recording/SoundHeldBack.h"
 #include "Platform/recording/SoundInput.h"
 
 #include <pulse/def.h>
@@ -31,7 +32,9 @@ namespace orvel {
 // server is asked whether it still answers: one that neither gives sound nor
 // answers for as long has stopped answering, and a source that gives
 // nothing that long while its server answers is silent, which the reads
-// then give as silence until its sound comes again.
+// then give as silence until its sound comes again: behind the moment by as
+// long as the source may still be holding sound back, so that sound handed
+// over late lands at its time, not under the silence.
 class PulseSoundInput final : public SoundInput {
 public:
     // What the reads give.
@@ -120,8 +123,10 @@ private:
     pa_time_event* m_quietTimer = nullptr;
     // Where the samples begin while none has been placed: the stream's start.
     HostTime m_readyAt {};
-    // Whether the reads give a silent source's silence.
+    // Whether the reads give a silent source's silence, and how far behind
+    // the moment.
     bool m_givingSilence = false;
+    SoundHeldBack m_heldBack{std::chrono::seconds(2)};
     SampleTimeLine m_timeLine;
 };
 

@@ -362,6 +362,30 @@ TEST_F(DevicePipelineTest, RealTimeBlocksThatComeInPiecesLieBackToBack)
     EXPECT_LT(heard->longestSilence, 0.05);
 }
 
+// A program that hands its sound over in blocks of seconds, each written at
+// once as the sound of the seconds before it, from the start: nothing tells
+// the first block's length before it comes, and each comes as late as it is
+// long. Each lands where it was heard, the first over the recording's first
+// moments, and none under silence given for its time.
+TEST_F(DevicePipelineTest, RealTimeBlocksOfSecondsLandWhereTheyWereHeard)
+{
+    constexpr auto kBlock = 6s;
+    PipeRecording rig;
+    ASSERT_NO_FATAL_FAILURE(open(rig));
+
+    const auto block = [&] { rig.pipe.writeTone(kBlock); };
+    const Result<void, DevicePipelineError> finished =
+        record(*rig.pipeline, {{{}, kBlock}, {block, kBlock}, {block, 300ms}});
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    // The block reaches the reader a moment after it is written.
+    EXPECT_LT(heard->firstSound, 1.0) << "the first block's sound is missing";
+    EXPECT_LT(heard->longestSilence, 0.1);
+    EXPECT_GT(heard->soundingSeconds, 2 * std::chrono::duration<double>(kBlock).count() - 0.6);
+}
+
 // A source that gives nothing while its sound server answers (a pipe whose
 // writer is silent) is silent, not gone: the recording goes on past the bound
 // that gives a hung server up, and the sound that comes then lies where it

@@ -343,27 +343,41 @@ bool isSilent(const AudioBuffer& buffer)
     return firstSoundingSample(buffer) * qsizetype(sizeof(float)) == buffer.samples.size();
 }
 
+// The test sound server's pipe source read as a microphone, what it hands
+// over heard from its opening on.
+struct HeardPipe {
+    testing::PrivateSoundServer sound;
+    testing::PipeSource pipe;
+    HeardBuffers heard;
+    std::unique_ptr<MicrophoneSource> microphone;
+
+    void open()
+    {
+        ASSERT_TRUE(sound.isRunning());
+        ASSERT_TRUE(pipe.isReady());
+        auto opened = MicrophoneSource::open(testing::PipeSource::name());
+        ASSERT_TRUE(opened.isSuccess()) << opened.error().description().toStdString();
+        microphone = std::move(opened).value();
+        heard.start(*microphone);
+    }
+};
+
 // A program that hands its sound over in blocks writes a block at once, and
 // the sound server brings it in pieces a few milliseconds apart: each block
 // is read whole, where its count places it, right after the one before, its
 // first piece not placed as if just heard.
 TEST(MicrophoneSourceTest, RealTimeABlockThatComesInPiecesIsReadWholeAfterTheOneBefore)
 {
-    testing::PrivateSoundServer sound;
-    ASSERT_TRUE(sound.isRunning());
-    testing::PipeSource pipe;
-    ASSERT_TRUE(pipe.isReady());
-    auto microphone = MicrophoneSource::open(testing::PipeSource::name());
-    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
-    HeardBuffers heard;
-    heard.start(*microphone.value());
+    HeardPipe rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    HeardBuffers& heard = rig.heard;
     for (int block = 0; block < 3; ++block) {
         std::this_thread::sleep_for(1s);
-        pipe.writeTone(1s);
+        rig.pipe.writeTone(1s);
         ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.heard() >= (block + 1) * 1s - 10ms; }))
             << "block " << block << " never came whole";
     }
-    microphone.value()->stop();
+    rig.microphone->stop();
 
     const std::lock_guard lock(heard.mutex);
     EXPECT_FALSE(heard.stopped);
@@ -410,6 +424,35 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesNothingWhileTheServerAnswersI
         tone->presentationTime + HostTime(std::int64_t(firstSoundingSample(*tone)) * 1'000'000'000 / tone->sampleRate);
     EXPECT_GE(toneBegins, toneWritten - 500ms - 100ms);
     EXPECT_LE(toneBegins, heard.deliveredAt[std::size_t(tone - heard.buffers.begin())]);
+}
+
+// A program that hands its sound over in blocks of seconds, each written at
+// once as the sound of the seconds before it, from the opening on: nothing
+// tells the first block's length before it comes, and each comes as late as
+// it is long, past the bound after which a quiet source is silent. Each
+// lies where it was heard, the first from the opening, right after the one
+// before, and no silence is given for the time a block then brings.
+TEST(MicrophoneSourceTest, RealTimeBlocksOfSecondsLieWhereTheyWereHeardWithoutSilenceUnderThem)
+{
+    constexpr auto kBlock = 6s;
+    HeardPipe rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    HeardBuffers& heard = rig.heard;
+    std::vector<HostTime> written;
+    for (int block = 0; block < 2; ++block) {
+        std::this_thread::sleep_for(kBlock);
+        written.push_back(hostClockNow());
+        rig.pipe.writeTone(kBlock);
+        ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.heard() >= (block + 1) * kBlock - 10ms; }))
+            << "block " << block << " never came whole";
+    }
+    rig.microphone->stop();
+
+    const std::lock_guard lock(heard.mutex);
+    EXPECT_FALSE(heard.stopped);
+    EXPECT_EQ(std::count_if(heard.buffers.begin(), heard.buffers.end(), isSilent), 0) << "silence under a block";
+    heard.expectBackToBack();
+    EXPECT_LE(std::chrono::abs(heard.buffers.front().presentationTime - (written.front() - kBlock)), 300ms);
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
