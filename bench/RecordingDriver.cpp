@@ -19,7 +19,10 @@
 //   record button shows, and presses record when a line arrives on its
 //   standard input, so that a script can start a peer at the same moment.
 // With ORVEL_DEBUG=1 the latency marks of the press and of the recording's
-// steps go to standard error, as the program's log writes them.
+// steps go to standard error, as the program's log writes them, with one of
+// the driver's own: "firstFragmentOnDisk", when the unfinished movie on the
+// disk first holds a fragment of the movie (a 'moof' box), which is what a
+// crash would leave to the recovery.
 // The recording lasts SECONDS from the moment the recorder runs, which is
 // when its first frame is read, as ffmpeg's -t counts its movie's own time:
 // the frames of the two movies are then counted over the same length, and
@@ -40,16 +43,21 @@
 
 #include "OrvelShared/foundation/SharedServices.h"
 #include "Platform/container/ServiceContainer.h"
+#include "Platform/media/MovieRecovery.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 using namespace orvel;
 
@@ -59,6 +67,36 @@ namespace {
 // runs until the recorder has taken that request, whenever the busy main
 // thread gets to it, so its end is read from here and not from the press.
 constexpr auto recordStopRequested = "recordStopRequested";
+
+constexpr auto firstFragmentOnDisk = "firstFragmentOnDisk";
+
+// Looks at the unfinished movie every 5 ms, on a thread of its own (the busy
+// main thread would look late), until it holds a fragment or the driver ends.
+class FragmentWatch {
+public:
+    explicit FragmentWatch(QString path)
+        : m_thread([this, path = std::move(path)] {
+              while (!m_stop) {
+                  QFile file(path);
+                  if (file.open(QIODevice::ReadOnly) && file.readAll().contains("moof")) {
+                      LatencyMarks::markAt(firstFragmentOnDisk, QDateTime::currentMSecsSinceEpoch());
+                      return;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~FragmentWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
 
 // Where the camera overlay first shows: a 120 x 120 circle 15 points inside
 // the area's bottom-right corner.
@@ -202,8 +240,11 @@ int main(int argc, char** argv)
                 dropped = streamRecorder->droppedFrames();
         });
     });
+    std::unique_ptr<FragmentWatch> fragmentWatch;
     auto pressRecord = [&] {
         LatencyMarks::mark(LatencyMarks::recordRequested);
+        if (LatencyMarks::enabled())
+            fragmentWatch = std::make_unique<FragmentWatch>(UnfinishedMovie::pathOf(arguments->movie));
         scene.start(recordingOptions(*arguments), {startWatcher}, nullptr);
     };
 

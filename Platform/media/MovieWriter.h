@@ -75,10 +75,11 @@ struct AudioBuffer {
 // Writes one MP4 movie from frames and sample buffers stamped on the host
 // clock. The file's time line starts at the session's start time. Appends are
 // taken on any thread and encoded on the writer's own, behind a backlog of up
-// to a second of frames and thirty of sound: an encoder held back for a moment by
-// a busy machine loses nothing. What comes while a track's backlog is full is left
-// out, never queued without bound, and the finish logs once how much of each
-// track was left out. A source that can wait asks whether a track is ready.
+// to three seconds of frames within 96 MiB and thirty seconds of sound: an
+// encoder held back for a while by a busy machine loses nothing. What comes
+// while a track's backlog is full is left out, never queued without bound,
+// and the finish logs once how much of each track was left out. A source
+// that can wait asks whether a track is ready.
 class MovieWriter {
 public:
     virtual ~MovieWriter() = default;

@@ -4,24 +4,16 @@
 
 #include <chrono>
 #include <mutex>
-#include <optional>
 
 namespace orvel {
 
 // The appends that wait for one track's encoder, bounded by the time they
-// span on the movie's time line, by the memory they hold, and by the time
-// the encoder will take over them: an encoder that falls behind for a moment
-// (a busy machine) loses nothing, one that stays behind has what comes past
-// the bound refused, and counted. The encoder's time is bounded as well as
-// the span: an encoder that takes in a fraction of what comes would
-// otherwise work a full span's appends at that pace, and the movie reach the
-// disk that many times the span late. Its time for one append is measured as
-// it takes them one after the other. Appends leave in the order they entered.
-// Any thread.
+// span on the movie's time line and by the memory they hold: an encoder that
+// falls behind for a while (a busy machine) loses nothing it can catch up
+// with, one that stays behind has what comes past the bound refused, and
+// counted. Appends leave in the order they entered. Any thread.
 class EncodingBacklog {
 public:
-    using Clock = std::chrono::steady_clock;
-
     struct Bound {
         std::chrono::nanoseconds span;
         qsizetype bytes;
@@ -56,20 +48,12 @@ public:
     }
 
     // An append taken with that length and size is with the encoder now.
-    void leave(std::chrono::nanoseconds length, qsizetype bytes, Clock::time_point now = Clock::now())
+    void leave(std::chrono::nanoseconds length, qsizetype bytes)
     {
         const std::lock_guard lock(m_mutex);
-        // Taken right after the one before, which found more waiting: the
-        // time between is what the encoder took over that one.
-        if (m_lastLeft && m_waitedAfterTheLast) {
-            const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - *m_lastLeft);
-            m_timePerAppend = m_timePerAppend ? (*m_timePerAppend * 3 + took) / 4 : took;
-        }
         --m_waiting;
         m_span -= length;
         m_bytes -= bytes;
-        m_lastLeft = now;
-        m_waitedAfterTheLast = m_waiting > 0;
     }
 
     int offered() const
@@ -87,10 +71,7 @@ public:
 private:
     bool fits(std::chrono::nanoseconds length, qsizetype bytes) const
     {
-        if (m_waiting == 0)
-            return true;
-        const bool encodedInTime = !m_timePerAppend || *m_timePerAppend * (m_waiting + 1) <= m_bound.span;
-        return m_span + length <= m_bound.span && m_bytes + bytes <= m_bound.bytes && encodedInTime;
+        return m_waiting == 0 || (m_span + length <= m_bound.span && m_bytes + bytes <= m_bound.bytes);
     }
 
     const Bound m_bound;
@@ -100,22 +81,20 @@ private:
     qsizetype m_bytes = 0;
     int m_offered = 0;
     int m_refused = 0;
-    // When the last append was taken, and whether others still waited then.
-    std::optional<Clock::time_point> m_lastLeft;
-    bool m_waitedAfterTheLast = false;
-    // The encoder's time for one append, as last measured, smoothed.
-    std::optional<std::chrono::nanoseconds> m_timePerAppend;
 };
 
-// What may wait for a movie's encoders: a second of frames, and no more than
-// 96 MiB of them, as the encoder's pictures (1.5 bytes a pixel): a second of
-// 1280 x 720 holds 40 MiB, of 1920 x 1080 89 MiB; 4096 x 2304, the largest
-// movie, gets 7 frames. Thirty seconds of sound (5.5 MiB of 48 kHz floats):
+// What may wait for a movie's encoders: as many frames as 96 MiB holds as
+// the encoder's pictures (1.5 bytes a pixel), and three seconds of them:
+// 32 frames of 1920 x 1080, about a second, 72 of 1280 x 720, 7 of
+// 4096 x 2304, the largest movie, and three seconds of a small area, whose
+// encoder keeps up with ease, so that a stop waits for little. An encoder
+// that a busy machine holds back catches up on them, however slowly it took
+// a frame before. Thirty seconds of sound (5.5 MiB of 48 kHz floats):
 // a sound server hands some sources' sound over in blocks of seconds (two
 // of a fixed-latency source, ten or more of a program that feeds a pipe
 // source), a block and the next wait behind the frames of an encoder that
 // is behind, and sound left out is a gap the listener hears.
-inline constexpr EncodingBacklog::Bound kMovieFrameBacklog{std::chrono::seconds(1), qsizetype(96) << 20};
+inline constexpr EncodingBacklog::Bound kMovieFrameBacklog{std::chrono::seconds(3), qsizetype(96) << 20};
 inline constexpr EncodingBacklog::Bound kMovieSoundBacklog{std::chrono::seconds(30), qsizetype(16) << 20};
 
 } // namespace orvel

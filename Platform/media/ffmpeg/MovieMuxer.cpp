@@ -82,17 +82,16 @@ Result<void, MovieWriterError> MovieMuxer::writeHeader()
 {
     AVDictionary* options = nullptr;
     if (m_layout == Layout::recoverable) {
-        // A fragment a second, whatever the key frames: a recording cut off
-        // loses its last second or two, and the key frames stay as often as
-        // in the plain movie.
-        av_dict_set(&options, "movflags", "+empty_moov+default_base_moof", 0);
-        av_dict_set_int(&options, "frag_duration", 1'000'000, 0);
+        // Fragments are cut by writeFrame(), whatever the key frames: the
+        // key frames stay as often as in the plain movie.
+        av_dict_set(&options, "movflags", "+empty_moov+default_base_moof+frag_custom", 0);
     }
     const int status = avformat_write_header(m_context, &options);
     av_dict_free(&options);
     if (status < 0)
         return Result<void, MovieWriterError>::failure(movieWriterError(status, "writing the movie's header"));
     m_headerWritten = true;
+    m_fragmentBegan = std::chrono::steady_clock::now();
     return Result<void, MovieWriterError>::success();
 }
 
@@ -147,6 +146,13 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
         return;
     }
     shortenTheDecodingLead(*next, encoder, stream);
+    // An encoder that takes the track over at a key frame (see
+    // VideoTrackEncoder) decodes its first frames before their pictures'
+    // times by its reordering, which can be at or before the last frame of
+    // the one before: they follow that frame.
+    if (m_frameHeldBack && next->dts != AV_NOPTS_VALUE && m_frameHeldBack->dts != AV_NOPTS_VALUE
+        && next->dts <= m_frameHeldBack->dts)
+        next->dts = m_frameHeldBack->dts + 1;
     // Until the next frame tells, a frame lasts as long as the encoder's
     // frame rate says: so lasts the movie's last one.
     if (next->duration <= 0 && encoder.framerate.num > 0 && encoder.framerate.den > 0)
@@ -186,14 +192,45 @@ void MovieMuxer::writeFrame(AVPacket& frame)
 {
     const bool first = !holdsVideo();
     const AVStream& stream = *m_context->streams[frame.stream_index];
-    if (first && frame.dts != AV_NOPTS_VALUE)
-        m_firstFrameTime = av_rescale_q(frame.dts, stream.time_base, AV_TIME_BASE_Q);
+    // The interleaving takes the packet's contents.
+    const std::optional<std::int64_t> frameTime = frame.dts == AV_NOPTS_VALUE
+        ? std::nullopt
+        : std::optional(av_rescale_q(frame.dts, stream.time_base, AV_TIME_BASE_Q));
+    if (first)
+        m_firstFrameTime = frameTime;
     interleave(frame, stream);
     if (first && holdsVideo()) {
         for (const FFmpegPacket& sound : m_soundBeforeTheFirstFrame)
             writeSound(*sound, *m_context->streams[sound->stream_index]);
         m_soundBeforeTheFirstFrame.clear();
     }
+    if (m_layout == Layout::recoverable && frameTime)
+        cutFragmentWhenDue(*frameTime);
+}
+
+void MovieMuxer::cutFragmentWhenDue(std::int64_t frameTime)
+{
+    // A fragment a second, of the movie or of the clock, whichever comes
+    // first: a recording cut off loses its last second or two also while a
+    // busy machine's encoder takes a second of the movie over several, and
+    // the first fragment reaches the disk with the first frames.
+    constexpr std::int64_t fragmentLength = AV_TIME_BASE;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_fragmentFirstFrameTime)
+        m_fragmentFirstFrameTime = frameTime;
+    if (frameTime - *m_fragmentFirstFrameTime < fragmentLength && now - m_fragmentBegan < std::chrono::seconds(1))
+        return;
+    // The packets the interleaving still holds go with it.
+    int status = av_interleaved_write_frame(m_context, nullptr);
+    if (status >= 0)
+        status = av_write_frame(m_context, nullptr);
+    if (status < 0) {
+        fail(status, "writing a fragment of the movie");
+        return;
+    }
+    ++m_fragmentsCut;
+    m_fragmentBegan = now;
+    m_fragmentFirstFrameTime.reset();
 }
 
 void MovieMuxer::interleave(AVPacket& packet, const AVStream& stream)

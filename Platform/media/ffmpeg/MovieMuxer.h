@@ -10,6 +10,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -51,6 +52,8 @@ public:
     void encode(const AVFrame* frame, AVCodecContext& encoder, AVStream& stream, AVPacket& packet);
     // How many packets of the stream reached the file, or will at the finish.
     std::int64_t packetsWritten(const AVStream& stream) const;
+    // How many fragments of a recoverable file went to the disk so far.
+    int fragmentsCut() const { return m_fragmentsCut; }
 
     // Writes the trailer and closes the file; the first failure of the whole
     // file, if there was one. An unfinished file is removed, unless it is
@@ -76,8 +79,11 @@ private:
     // Brings the decoding times of the frames that the encoder decodes
     // before the first picture's time up to the lead its frame rate gives.
     void shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream);
-    // Writes a frame's packet, and after the first one the sound that came before it.
+    // Writes a frame's packet, and after the first one the sound that came
+    // before it; cuts a recoverable file's fragment when one is due.
     void writeFrame(AVPacket& frame);
+    // After a frame of that decoding time, in AV_TIME_BASE units.
+    void cutFragmentWhenDue(std::int64_t frameTime);
     // Writes a sound packet once the first frame's is written, from that
     // frame's time on.
     void writeSound(AVPacket& sound, const AVStream& stream);
@@ -129,6 +135,11 @@ private:
         std::int64_t usual = 0;
     };
     std::optional<DecodingLead> m_decodingLead;
+    // The fragment being written: when it began, and its first frame's
+    // decoding time in AV_TIME_BASE units.
+    std::chrono::steady_clock::time_point m_fragmentBegan;
+    std::optional<std::int64_t> m_fragmentFirstFrameTime;
+    int m_fragmentsCut = 0;
     std::optional<MovieWriterError> m_error;
 };
 

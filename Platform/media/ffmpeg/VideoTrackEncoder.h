@@ -43,7 +43,9 @@ public:
     std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream); }
 
 private:
-    explicit VideoTrackEncoder(MovieMuxer& muxer) : m_muxer(muxer) {}
+    VideoTrackEncoder(MovieMuxer& muxer, const VideoTrackSettings& settings) : m_muxer(muxer), m_settings(settings) {}
+    // Ends the quick start: the lasting encoder goes on from the next picture.
+    void takeTheLastingEncoder();
     void encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size, AVPixelFormat layout,
                       std::chrono::nanoseconds sinceStart);
     void send(const AVFrame* frame);
@@ -51,7 +53,10 @@ private:
     bool risesPastTheLast(std::int64_t time) const;
 
     MovieMuxer& m_muxer;
+    const VideoTrackSettings m_settings;
     AVCodecContext* m_encoder = nullptr;
+    // A recording's encoder until its first fragment is on the disk.
+    bool m_quickStart = false;
     AVStream* m_stream = nullptr;
     AVPacket* m_packet = nullptr;
     // For the pictures given to encode() on the encoding thread.

@@ -300,16 +300,15 @@ private:
 };
 
 // Each append comes at once, as a source whose encoder is held back by a busy
-// machine sees it: the writer keeps a second of frames and of sound waiting.
-// The pictures are small enough for the encoder to take each in well under a
-// frame's time also on a loaded machine: one that cannot keep up has frames
-// left out so that the movie stays within a second of the screen.
+// machine sees it, with pictures the encoder has to work at, on one
+// processor: however slowly the encoder takes them, the second of frames and
+// of sound waits for it, as what may wait is bounded by its span and memory.
 TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 {
+    const OneProcessor busyMachine;
     const LogLinesWith log(kLeftOutLine);
-    constexpr QSize quicklyEncoded(320, 180);
-    const std::vector<QImage> pictures = noisePictures(quicklyEncoded, 2);
-    const std::unique_ptr<MovieWriter> writer = openStarted(quicklyEncoded);
+    const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
     ASSERT_TRUE(writer);
     for (int index = 0; index < 30; ++index)
         writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
@@ -325,10 +324,10 @@ TEST_F(MovieWriterTest, AnEncoderASecondBehindLosesNothing)
 }
 
 // Five seconds of frames and sound at once: the frames that come past the
-// second that may wait are left out, and the finish says how many in one
-// line, with the frames the movie holds. The sound all waits: ten seconds of
-// it may, as a sound server may hand it over in blocks of seconds.
-TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsCount)
+// memory that may wait are left out, and the finish says how many in one
+// line, with the frames the movie holds. The sound all waits: thirty seconds
+// of it may, as a sound server may hand it over in blocks of seconds.
+TEST_F(MovieWriterTest, WhatComesPastTheFramesThatMayWaitIsLeftOutAndLoggedOnceWithItsCount)
 {
     const OneProcessor busyMachine;
     const LogLinesWith log(kLeftOutLine);
@@ -361,9 +360,6 @@ TEST_F(MovieWriterTest, WhatComesPastASecondBehindIsLeftOutAndLoggedOnceWithItsC
     EXPECT_EQ(match.captured(3).toInt(), 0) << "the sound waited behind the frames";
 }
 
-// The encoder's pictures hold 1.5 bytes a pixel; a second of frames waits
-// unless that is more than the memory bound, and a frame larger than the
-// whole bound still goes through alone.
 // A microphone whose sound reaches the writer well ahead of the first frame,
 // as when the frames' encoder is slow to give its first packet on a busy
 // machine: the movie still starts with its first frame, its sound beside it.
@@ -482,56 +478,72 @@ bool holdsAFragment(const QString& path)
 // of the movie; the lasting encoder then takes over from the quick start at
 // a key frame, and every frame keeps its time, with nothing said by FFmpeg's
 // MP4 writer.
-TEST(MovieFrameBacklog, KeepsASecondOfFramesWithinItsMemory)
+TEST_F(MovieWriterTest, AFragmentReachesTheDiskEachSecondOfTheClockAndTheLastingEncoderTakesOver)
+{
+    const LogLinesWith muxerLines(QStringLiteral("[mp4 @"));
+    const QSize size(320, 240);
+    const std::unique_ptr<MovieWriter> writer = openStarted(size);
+    ASSERT_TRUE(writer);
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath());
+    const std::vector<QImage> pictures = noisePictures(size, 2);
+    constexpr auto interval = 10ms;
+    constexpr int frames = 300;
+    int appended = 0;
+    const auto appendUpTo = [&](int count) {
+        for (; appended < count; ++appended) {
+            appendVideoWhenReady(*writer, {pictures[appended % 2], kStart + appended * interval});
+            appendAudioWhenReady(*writer, tone(kStart + appended * interval, 480, appended * 480));
+        }
+    };
+    // Under a second of the movie, at the source's pace.
+    while (appended < 96 && !holdsAFragment(unfinished)) {
+        appendUpTo(appended + 1);
+        std::this_thread::sleep_for(20ms);
+    }
+    // The frames appended so far are all encoded by the second of the clock.
+    for (int waited = 0; waited < 2000 && !holdsAFragment(unfinished); ++waited)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(holdsAFragment(unfinished)) << "no fragment of " << appended << " frames, " << appended * 10 << " ms";
+    appendUpTo(frames);
+    ASSERT_TRUE(finished(*writer, kStart + frames * interval).isSuccess());
+
+    const std::vector<double> written = testing::videoFrameTimes(moviePath());
+    ASSERT_EQ(written.size(), std::size_t(frames));
+    for (std::size_t index = 1; index < written.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_NEAR(written[index] - written[0], index * 0.01, 0.002);
+    }
+    QFile movie(moviePath());
+    ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
+    const QByteArray bytes = movie.readAll();
+    EXPECT_TRUE(bytes.contains("sliced_threads=1")) << "the movie began with the quick start";
+    EXPECT_TRUE(bytes.contains("sliced_threads=0")) << "the lasting encoder took over";
+    QStringList said = muxerLines.lines();
+    said.removeIf([](const QString& line) { return line.contains(QStringLiteral("codec frame size is not set")); });
+    EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
+// The encoder's pictures hold 1.5 bytes a pixel; three seconds of frames
+// wait unless that is more than the memory bound, and a frame larger than
+// the whole bound still goes through alone.
+TEST(MovieFrameBacklog, KeepsThreeSecondsOfFramesWithinItsMemory)
 {
     const struct {
         QSize size;
         int framesTaken;
-    } cases[] = {{{1280, 720}, 30}, {{1920, 1080}, 30}, {{4096, 2304}, 7}, {{16384, 8192}, 1}};
+    } cases[] = {{{320, 240}, 90}, {{1280, 720}, 72}, {{1920, 1080}, 32}, {{4096, 2304}, 7}, {{16384, 8192}, 1}};
     for (const auto& row : cases) {
         SCOPED_TRACE(::testing::Message() << row.size.width() << "x" << row.size.height());
         EncodingBacklog backlog(kMovieFrameBacklog);
         const qsizetype bytes = qsizetype(row.size.width()) * row.size.height() * 3 / 2;
         int taken = 0;
-        while (taken < 100 && backlog.enter(kFrameInterval, bytes))
+        while (taken < 200 && backlog.enter(kFrameInterval, bytes))
             ++taken;
         EXPECT_EQ(taken, row.framesTaken);
         EXPECT_EQ(backlog.refused(), 1);
         backlog.leave(kFrameInterval, bytes);
         EXPECT_TRUE(backlog.enter(kFrameInterval, bytes)) << "a frame that reached the encoder makes room";
     }
-}
-
-// An encoder that takes in a fraction of what comes, 0.2 s over each frame:
-// once it has shown that pace, no more frames wait than it gets through in a
-// second, so that the movie trails the screen by a second at most, not by
-// the five seconds its thirty frames would take. Time it spent idle, with
-// nothing waiting, is not taken for its pace.
-TEST(MovieFrameBacklog, KeepsNoMoreFramesWaitingThanTheEncoderTakesASecondOver)
-{
-    using Clock = EncodingBacklog::Clock;
-    const qsizetype bytes = 320 * 240 * 3 / 2;
-    EncodingBacklog backlog(kMovieFrameBacklog);
-    const auto enterAll = [&] {
-        int taken = 0;
-        while (taken < 100 && backlog.enter(kFrameInterval, bytes))
-            ++taken;
-        return taken;
-    };
-    EXPECT_EQ(enterAll(), 30) << "before its pace is known, a second of frames";
-    Clock::time_point at = Clock::now();
-    backlog.leave(kFrameInterval, bytes, at);
-    backlog.leave(kFrameInterval, bytes, at += 200ms);
-    EXPECT_EQ(enterAll(), 0) << "28 frames wait, 5.6 s of the encoder's work";
-    for (int index = 0; index < 25; ++index)
-        backlog.leave(kFrameInterval, bytes, at += 200ms);
-    EXPECT_EQ(enterAll(), 2) << "3 frames wait: 2 more make the encoder's second";
-
-    for (int index = 0; index < 5; ++index)
-        backlog.leave(kFrameInterval, bytes, at += 200ms);
-    ASSERT_TRUE(backlog.enter(kFrameInterval, bytes));
-    backlog.leave(kFrameInterval, bytes, at += 5s);
-    EXPECT_EQ(enterAll(), 5) << "the idle seconds were taken for the encoder's pace";
 }
 
 // The name of the movie being written leads to /dev/full, where every write
