@@ -77,7 +77,7 @@ UndoRedoViewController::UndoRedoViewController(QWidget* parent)
     , m_redoButton(UndoRedoButton::makeRedo(this))
 {
     setFixedSize(viewSize);
-    // The pair sits centred in the part of the view clear of the size control.
+    // The pair sits centred in the part of the view it keeps to.
     const QRect plate = plateRect(viewSize);
     const QSize pair(2 * buttonSize.width() + buttonSpacing, buttonSize.height());
     const QPoint origin = plate.center() - QPoint(pair.width() / 2, pair.height() / 2) + QPoint(1, 1);
@@ -171,8 +171,7 @@ std::unique_ptr<UndoRedoWindowController> UndoRedoWindowController::make()
     return std::unique_ptr<UndoRedoWindowController>(new UndoRedoWindowController);
 }
 
-// The buttons stand inside the selection, over its size button: where they
-// are hidden, a press is the selection's.
+// Where the buttons are hidden, a press goes to whatever lies under the window.
 UndoRedoWindowController::UndoRedoWindowController()
     : m_content(new UndoRedoViewController),
       m_window(SatelliteWindow::makeCutToPaint(m_content, [content = m_content](const QSize& size) {

@@ -41,15 +41,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The undo and redo buttons in the selection's top right corner, each shown
-// only while the canvas can take that step. Main thread.
+// The undo and redo buttons beside the selection, each shown only while the
+// canvas can take that step. Main thread.
 class UndoRedoViewController final : public QWidget {
     Q_OBJECT
 
 public:
     static constexpr QSize viewSize{80, 40};
-    // The size control stands over the window's right part; the buttons
-    // keep to the rest.
+    // The buttons keep to the window's left part; the rest is cut away with
+    // whatever the buttons do not paint.
     static constexpr int sizeControlOverlap = 24;
     static QRect plateRect(const QSize& size) { return QRect(0, 0, size.width() - sizeControlOverlap, size.height()); }
 

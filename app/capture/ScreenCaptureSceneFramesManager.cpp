@@ -16,8 +16,6 @@ namespace {
 constexpr qreal headerGap = 8;
 constexpr qreal bottomToolbarGap = 4;
 constexpr qreal embeddedToolbarInset = 10;
-constexpr qreal undoRedoRightInset = 10;
-constexpr qreal undoRedoTopInset = 5;
 constexpr qreal sizeControlInset = 5;
 constexpr qreal ocrToolbarInset = 7;
 // Between two controls beside each other.
@@ -87,9 +85,25 @@ QRectF SelectionLayout::embeddedToolbarFrame() const
 
 QRectF SelectionLayout::undoRedoFrame() const
 {
-    return QRectF(QPointF(selection.right() - undoRedoSize.width() - undoRedoRightInset,
-                          selection.top() + undoRedoTopInset),
-                  undoRedoSize);
+    const QSizeF size = undoRedoSize;
+    const QRectF sizeControl = sizeControlFrame();
+    const QRectF belowSizeControl(QPointF(sizeControl.left(), sizeControl.bottom() + controlsGap), size);
+    const QRectF leftOfTop(QPointF(selection.left() - controlsGap - size.width(), selection.top()), size);
+    const QRectF belowRightEnd(QPointF(selection.right() - size.width(), selection.bottom() + controlsGap), size);
+    const QRectF aboveRightEnd(QPointF(belowRightEnd.left(), selection.top() - controlsGap - size.height()), size);
+    // Over a selection that leaves no room around it, above the toolbar standing in it.
+    const QRectF embeddedToolbar = embeddedToolbarFrame();
+    const QRectF overEmbeddedToolbar(
+        QPointF(embeddedToolbar.center().x() - size.width() / 2, embeddedToolbar.top() - controlsGap - size.height()),
+        size);
+    std::vector<QRectF> obstacles = toolbarsAndTrayIcon();
+    obstacles.push_back(selection);
+    obstacles.push_back(sizeControl);
+    obstacles.push_back(ocrToolbarFrame());
+    obstacles.push_back(selectionHeaderFrame());
+    return firstFitting({belowSizeControl, leftOfTop, belowRightEnd, aboveRightEnd,
+                         shouldEmbedToolbar() ? overEmbeddedToolbar : belowRightEnd},
+                        obstacles);
 }
 
 QRectF SelectionLayout::sizeControlFrame() const

@@ -44,7 +44,11 @@ struct SelectionLayout {
     QRectF bottomToolbarFrame() const;
     // At the screen's right edge, 10 points in, centred vertically.
     QRectF embeddedToolbarFrame() const;
-    // Inside the selection's top right corner, 10 points from the right, 5 from the top.
+    // Off the selection, where a click meant for it cannot reach the
+    // buttons: beside its right edge under the size control, beside its top
+    // left corner, under or over its right end; where none of these is free,
+    // the nearest place that is. Over a selection that leaves no room around
+    // it, above the embedded toolbar.
     QRectF undoRedoFrame() const;
     // Beside the selection's top right corner, 5 points out; inside the
     // corner, 5 points from both edges, where there is no room beside it.

@@ -362,9 +362,10 @@ TEST_F(AnnotationRoadTest, AfterACountdownStartsClicksReachTheWindowBeneathAndTh
     EXPECT_EQ(scene->annotationMode(), AnnotationMode::arrow) << "the tool keys are gone";
 }
 
-// The control sits inside the selection's top right corner, one that is
-// larger than 160 by 80, and shows the steps the canvas can take.
-TEST_F(AnnotationRoadTest, TheUndoControlSitsInTheSelectionsCornerAndShowsOnlyThePossibleSteps)
+// The control sits off the selection, where no click meant for the capture
+// reaches it, beside a selection larger than 160 by 80, and shows the steps
+// the canvas can take.
+TEST_F(AnnotationRoadTest, TheUndoControlSitsOffTheSelectionAndShowsOnlyThePossibleSteps)
 {
     struct Placement {
         QRectF selection;
@@ -375,8 +376,8 @@ TEST_F(AnnotationRoadTest, TheUndoControlSitsInTheSelectionsCornerAndShowsOnlyTh
         SCOPED_TRACE(row.selection.width());
         showSelection(row.selection);
         const QWidget* window = scene->windows().undoRedoWindowController()->window();
-        EXPECT_EQ(window->geometry(),
-                  QRect(int(row.selection.right()) - 10 - 80, int(row.selection.top()) + 5, 80, 40));
+        EXPECT_EQ(window->geometry(), scene->framesManager().layout().undoRedoFrame().toRect());
+        EXPECT_FALSE(QRectF(window->geometry()).intersects(row.selection));
         EXPECT_EQ(undoRedo().isHidden(), !row.shown);
         scene->setState(ScreenCaptureState::hidden);
     }

@@ -35,7 +35,14 @@ TEST(SelectionLayout, WindowsAroundTheSelectionOnA1440By900Screen)
         {"bottom toolbar at the right edge", {1300, 300, 100, 100}, &SelectionLayout::bottomToolbarFrame,
          {810, 404, 630, 68}},
         {"embedded toolbar", {100, 300, 400, 200}, &SelectionLayout::embeddedToolbarFrame, {1345, 157.5, 85, 585}},
-        {"undo and redo", {100, 300, 400, 200}, &SelectionLayout::undoRedoFrame, {410, 305, 80, 40}},
+        {"undo and redo beside, under the size control", {100, 300, 400, 200}, &SelectionLayout::undoRedoFrame,
+         {505, 332, 80, 40}},
+        {"undo and redo beside the top left corner", {1100, 300, 300, 200}, &SelectionLayout::undoRedoFrame,
+         {1016, 300, 80, 40}},
+        {"undo and redo under the right end", {0, 300, 1440, 300}, &SelectionLayout::undoRedoFrame,
+         {1360, 604, 80, 40}},
+        {"undo and redo above the toolbar in a whole-screen selection", screen, &SelectionLayout::undoRedoFrame,
+         {1347.5, 113.5, 80, 40}},
         {"size control beside", {100, 300, 400, 200}, &SelectionLayout::sizeControlFrame, {505, 300, 28, 28}},
         {"text recognition toolbar beside", {100, 300, 400, 200}, &SelectionLayout::ocrToolbarFrame,
          {507, 473, 27, 27}},
@@ -63,12 +70,21 @@ struct CrowdedCase {
     std::optional<bool> roomOutside;
 };
 
+// The undo and redo window, when the selection shows it.
+QRectF undoRedoButtons(const SelectionLayout& layout)
+{
+    return layout.canShowUndoRedo() ? layout.undoRedoFrame() : QRectF();
+}
+
 TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThereIsRoom)
 {
     const QRectF trayIcon(1416, 0, 24, 24);
     const CrowdedCase cases[] = {
         {"full screen", screen, {}, false},
         {"full screen under a top panel", screen, {0, 24, 1440, 876}, false},
+        {"almost the full screen", {0, 30, 1440, 870}, {}, std::nullopt},
+        {"wide area across the screen", {0, 300, 1440, 300}, {}, std::nullopt},
+        {"tall area down the screen", {500, 0, 400, 900}, {}, std::nullopt},
         {"small area", {600, 400, 221, 81}, {}, true},
         {"small area at the top", {600, 2, 221, 81}, {}, true},
         {"small area under a top panel", {600, 40, 221, 81}, {0, 30, 1440, 870}, true},
@@ -94,9 +110,14 @@ TEST(SelectionLayout, ControlsStayOnTheFreeScreenApartAndOffTheCaptureWhereThere
         const struct {
             const char* name;
             QRectF frame;
-        } controls[] = {{"pin", pin}, {"size control", layout.sizeControlFrame()}, {"copy text", layout.ocrToolbarFrame()}};
+        } controls[] = {{"pin", pin},
+                        {"size control", layout.sizeControlFrame()},
+                        {"copy text", layout.ocrToolbarFrame()},
+                        {"undo and redo", undoRedoButtons(layout)}};
         for (const auto& control : controls) {
             SCOPED_TRACE(control.name);
+            if (control.frame.isNull())
+                continue;
             EXPECT_TRUE(free.contains(control.frame)) << control.frame.x() << "," << control.frame.y();
             EXPECT_FALSE(control.frame.intersects(trayIcon));
             EXPECT_FALSE(control.frame.intersects(toolbar)) << control.frame.x() << "," << control.frame.y();
