@@ -1,5 +1,7 @@
 #include "app/capture/OCRToolbarViewController.h"
 
+#include "app/core/hotkeys/ShortcutToolTip.h"
+
 #include "OrvelUI/buttons/ButtonFactory.h"
 #include "OrvelUI/images/ImageTint.h"
 #include "OrvelUI/images/SharedIcons.h"
@@ -33,6 +35,7 @@ QPushButton* OCRToolbarViewController::ocrTextButton()
                                 [&] { return QIcon(tint(QIcon(kIconPath).pixmap(side * 2), Qt::white)); })
             : QIcon();
         m_ocrTextButton = roundedButton(icon, QPointF(kImageInset, kImageInset), kButtonSide, kButtonBackground);
+        m_ocrTextButton->setToolTip(shortcutToolTip(ShortcutKey::copyText));
         connect(m_ocrTextButton, &QPushButton::clicked, this, &OCRToolbarViewController::ocrTextButtonPressed);
     }
     return m_ocrTextButton;

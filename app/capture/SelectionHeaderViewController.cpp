@@ -2,6 +2,7 @@
 
 #include "app/capture/CaptureWindowTitles.h"
 #include "app/controls/SatelliteWindow.h"
+#include "app/core/hotkeys/ShortcutToolTip.h"
 
 #include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/images/PictureFiles.h"
@@ -31,9 +32,13 @@ void SelectionHeaderViewController::updatePinButton()
         delete std::exchange(m_pinButton, nullptr);
         return;
     }
-    if (m_pinButton)
+    if (m_pinButton) {
+        // The key as it is for this capture.
+        m_pinButton->setToolTip(shortcutToolTip(ShortcutKey::pinWindow));
         return;
+    }
     m_pinButton = new QPushButton(this);
+    m_pinButton->setToolTip(shortcutToolTip(ShortcutKey::pinWindow));
     m_pinButton->setFlat(true);
     const QString pinPicture = QStringLiteral(":/capture/pin_icon.png");
     m_pinButton->setIcon(SharedIcons::icon({pinPicture, pinButtonSize, 1.0, QColor()}, [&] { return PictureFiles::icon(pinPicture); }));

@@ -4,6 +4,7 @@
 #include "app/capture/SelectionPresets.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 #include "OrvelUI/appearance/Appearance.h"
 #include "OrvelUI/images/ImageTint.h"
 #include "OrvelUI/images/PictureFiles.h"
@@ -103,6 +104,7 @@ SizeControlViewController::SizeControlViewController(QWidget* parent)
 {
     resize(controlSize);
     m_sizeControlButton->setFlat(true);
+    m_sizeControlButton->setToolTip(Strings::text(QStringLiteral("scene_size_presets_tooltip")));
     addOnePercentColorBackground(*m_sizeControlButton);
     updateSymbol();
     m_sizeControlButton->setIconSize(buttonSize);

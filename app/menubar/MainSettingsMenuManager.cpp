@@ -30,8 +30,12 @@ QMenu* MainSettingsMenuManager::makeMenu()
                                       shortcut, menu);
     };
 
+    // Signed in, the account's row is there before its profile arrives, so
+    // that the entries below never move under the pointer between openings.
     if (const std::optional<User> user = m_userAccountStore->currentUser())
         menu->addAction(itemForTitle(user->email, menu));
+    else if (m_userAccountStore->isLoggedIn())
+        menu->addAction(itemForTitle(Strings::text(QStringLiteral("main_menu_account_awaited")), menu));
     menu->addSeparator();
     menu->addAction(item("main_menu_settings", &MainSettingsMenuManagerDelegate::settingsPressed));
     menu->addSeparator();

@@ -1,6 +1,8 @@
+#include "app/capture/OCRToolbarWindowController.h"
 #include "app/capture/SelectionHeaderViewController.h"
 #include "app/capture/SizeControlViewController.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/SettingsAsFound.h"
 #include "app/controls/tests/ControlTestSupport.h"
 
@@ -216,6 +218,30 @@ TEST_F(SatelliteWindowsTest, ADisabledSizeControlOpensNoMenu)
     QTest::mouseClick(control->sizeControlButton(), Qt::LeftButton);
     ASSERT_NE(control->openMenu(), nullptr);
     control->openMenu()->close();
+}
+
+// The scene's round buttons say what they do as the scene's other buttons
+// do: with the key that does the same, as the shortcut settings hold it when
+// the capture shows them.
+TEST_F(SatelliteWindowsTest, TheRoundButtonsSayWhatTheyDoWithTheirKeysAsStored)
+{
+    m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
+    const std::shared_ptr<HotKeySettingsService> shortcuts = testing::registerHotKeySettingsWithDefaultShortcuts();
+    const auto header = SelectionHeaderWindowController::make();
+    const auto sizeControl = SizeControlWindowController::make();
+    const auto ocrToolbar = OCRToolbarWindowController::make();
+    ASSERT_NE(header->contentViewController()->pinButton(), nullptr);
+    EXPECT_EQ(header->contentViewController()->pinButton()->toolTip(), QStringLiteral("Pin to screen  |  Tab"));
+    EXPECT_EQ(sizeControl->contentViewController()->sizeControlButton()->toolTip(), QStringLiteral("Size presets"));
+    EXPECT_EQ(ocrToolbar->contentViewController()->ocrTextButton()->toolTip(), QStringLiteral("Copy text  |  Ctrl+T"));
+
+    // The header is kept from one capture to the next.
+    shortcuts->setKeyCombo(KeyCombo(HotKeyChar::p, ModifierFlag::shift), ShortcutKey::pinWindow);
+    header->prepareForCapture();
+    EXPECT_EQ(header->contentViewController()->pinButton()->toolTip(), QStringLiteral("Pin to screen  |  Shift+P"));
+    shortcuts->setKeyCombo(std::nullopt, ShortcutKey::pinWindow);
+    header->prepareForCapture();
+    EXPECT_EQ(header->contentViewController()->pinButton()->toolTip(), QStringLiteral("Pin to screen"));
 }
 
 } // namespace

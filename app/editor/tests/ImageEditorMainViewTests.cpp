@@ -6,6 +6,7 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/controls/DraggableControl.h"
 #include "app/core/settings/Settings.h"
+#include "app/testing/DefaultShortcuts.h"
 #include "app/testing/RecordingLog.h"
 
 #include "Platform/container/ServiceContainer.h"
@@ -126,6 +127,24 @@ TEST_F(ImageEditorMainViewTest, ButtonsReportToTheDelegate)
     QTest::mouseClick(view->ocrTextButton(), Qt::LeftButton);
     EXPECT_EQ(delegate.events, (QStringList{QStringLiteral("share from share"), QStringLiteral("pick filter from filters"),
                                             QStringLiteral("redact"), QStringLiteral("recognise text")}));
+}
+
+// Like the palette's tools beside them, the bar's buttons and the
+// recognise-text button say what they do, with the key that does the same.
+TEST_F(ImageEditorMainViewTest, TheButtonsSayWhatTheyDoWithTheirKeys)
+{
+    testing::registerHotKeySettingsWithDefaultShortcuts();
+    const auto view = makeView({600, 400});
+    struct Row {
+        const char* name;
+        QPushButton* button;
+        const char* toolTip;
+    };
+    for (const Row& row : {Row{"share", view->shareButton(), "Share"},
+                           Row{"filters", view->pickFilterButton(), "Filters"},
+                           Row{"redact", view->redactEmailsButton(), "Hide e-mail addresses  |  E"},
+                           Row{"recognise text", view->ocrTextButton(), "Copy text  |  Ctrl+T"}})
+        EXPECT_EQ(row.button->toolTip(), QString::fromUtf8(row.toolTip)) << row.name;
 }
 
 TEST_F(ImageEditorMainViewTest, SwatchOpensThePickerAboveThePaletteAndDraggingTheBarClosesIt)

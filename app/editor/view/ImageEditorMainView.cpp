@@ -8,6 +8,8 @@
 #include "app/annotationtools/UndoRedoWindowController.h"
 #include "app/controls/AppColors.h"
 #include "app/controls/DraggableControl.h"
+#include "app/core/hotkeys/ShortcutToolTip.h"
+#include "OrvelShared/foundation/strings/Strings.h"
 
 #include "OrvelUI/buttons/ButtonFactory.h"
 #include "OrvelUI/images/ImageTint.h"
@@ -54,9 +56,10 @@ protected:
 };
 
 QPushButton* makeRoundButton(const QIcon& image, QPointF insets, int side, const QColor& background,
-                             std::function<void()> action, QWidget* parent)
+                             const QString& toolTip, std::function<void()> action, QWidget* parent)
 {
     auto* button = roundedButton(image, insets, side, background, parent);
+    button->setToolTip(toolTip);
     button->setFixedSize(side, side);
     button->setFocusPolicy(Qt::NoFocus);
     QObject::connect(button, &QPushButton::clicked, parent, std::move(action));
@@ -76,27 +79,29 @@ ImageEditorMainView::ImageEditorMainView(const QImage& image, QWidget* canvasVie
     , m_dragControl(new ImageEditorDragHandle(m_annotationsContainerView))
 {
     const QColor plate = AnnotationsPlate::color(*m_annotationsView);
-    auto barButton = [&](const QString& name, std::function<void()> action) {
+    auto barButton = [&](const QString& name, const char* toolTipKey, std::function<void()> action) {
         return makeRoundButton(tint(editorImage(name), Qt::white), QPointF(6, 6), ImageEditorMainViewLayout::buttonSide,
-                               plate, std::move(action), m_annotationsContainerView);
+                               plate, Strings::text(QLatin1String(toolTipKey)), std::move(action),
+                               m_annotationsContainerView);
     };
-    m_shareButton = barButton(QStringLiteral("action_share"), [this] {
+    m_shareButton = barButton(QStringLiteral("action_share"), "image_editor_share_tooltip", [this] {
         if (auto* delegate = m_delegate.get())
             delegate->sharePressed(m_shareButton);
     });
-    m_pickFilterButton = barButton(QStringLiteral("filters_image"), [this] {
+    m_pickFilterButton = barButton(QStringLiteral("filters_image"), "image_editor_filters_tooltip", [this] {
         if (auto* delegate = m_delegate.get())
             delegate->pickFilterPressed(m_pickFilterButton);
     });
     m_redactEmailsButton = makeRoundButton(editorImage(QStringLiteral("redact_emails")), QPointF(4, 4),
-                                           ImageEditorMainViewLayout::buttonSide, plate, [this] {
+                                           ImageEditorMainViewLayout::buttonSide, plate,
+                                           shortcutToolTip(ShortcutKey::obfuscateEmails), [this] {
                                                if (auto* delegate = m_delegate.get())
                                                    delegate->redactEmailsPressed();
                                            },
                                            m_annotationsContainerView);
     m_ocrTextButton = makeRoundButton(tint(editorImage(QStringLiteral("recognize_text_ocr")), Qt::white),
                                       QPointF(6.5, 6.5), ImageEditorMainViewLayout::ocrButtonSide, QColor(42, 42, 40),
-                                      [this] {
+                                      shortcutToolTip(ShortcutKey::copyText), [this] {
                                           if (auto* delegate = m_delegate.get())
                                               delegate->recognizeTextPressed();
                                       },

@@ -71,10 +71,45 @@ TEST_F(MainSettingsMenuTest, TheEntriesComeInOrderWithTheAccountFirst)
                                            text("main_menu_social_image_editor"), QStringLiteral("-"),
                                            text("main_menu_hide_desktop_icons"), QStringLiteral("-"),
                                            text("main_menu_logout"), QStringLiteral("-"), text("main_menu_quit")}));
+}
 
-    account->email.reset();
-    std::unique_ptr<QMenu> anonymous(m_manager.makeMenu());
-    EXPECT_TRUE(anonymous->actions().constFirst()->isSeparator());
+// Right after a start the profile may come seconds after the sign-in: the
+// account's row is there meanwhile, so that a menu opened before it and one
+// opened after have their entries in the same places under the pointer.
+TEST_F(MainSettingsMenuTest, TheAccountsRowIsThereWhileItsProfileIsAwaitedSoNoEntryMoves)
+{
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::optional<QString> email;
+        // The first row's text; none where the menu starts with a separator.
+        std::optional<QString> accountRow;
+    };
+    const Case cases[] = {
+        {"the profile arrived", true, QStringLiteral("ada@example.com"), QStringLiteral("ada@example.com")},
+        {"the profile awaited", true, std::nullopt, QStringLiteral("Signed in")},
+        {"signed out", false, std::nullopt, std::nullopt},
+    };
+    std::optional<QRect> settingsWhereTheProfileArrived;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        account->setSignedIn(test.signedIn);
+        account->email = test.email;
+        std::unique_ptr<QMenu> menu(m_manager.makeMenu());
+        QAction* first = menu->actions().constFirst();
+        if (test.accountRow) {
+            EXPECT_TRUE(qobject_cast<QWidgetAction*>(first));
+            EXPECT_EQ(first->text(), *test.accountRow);
+        } else {
+            EXPECT_TRUE(first->isSeparator());
+        }
+        if (!test.signedIn)
+            continue;
+        const QRect settings = menu->actionGeometry(entry(*menu, "main_menu_settings"));
+        if (!settingsWhereTheProfileArrived)
+            settingsWhereTheProfileArrived = settings;
+        EXPECT_EQ(settings, *settingsWhereTheProfileArrived);
+    }
 }
 
 TEST_F(MainSettingsMenuTest, ThePreviousSelectionEntryIsThereButHiddenWithoutOne)
