@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,23 +38,19 @@ public:
     };
 
     FileLock() = default;
-    FileLock(const QString& path, Opening opening)
+    FileLock(const QString& path, Opening opening) : FileLock(AT_FDCWD, path, opening, 0) {}
+    // The lock on the file of that name in the open folder, never where a
+    // symbolic link in its place leads (ELOOP), and only on a regular file
+    // (EINVAL): a link, a pipe or a device there is left as it is.
+    FileLock(int folder, const QString& name, Opening opening)
+        : FileLock(folder, name, opening, O_NOFOLLOW | O_NONBLOCK | O_NOCTTY)
     {
-        const int flags = O_CLOEXEC | (opening == Opening::creatingFile ? O_RDWR | O_CREAT : O_RDONLY);
-        m_descriptor = ::open(QFile::encodeName(path).constData(), flags, 0600);
-        if (m_descriptor < 0) {
-            m_error = errno;
-            return;
-        }
-        while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
-            m_state = m_error == EWOULDBLOCK ? State::heldElsewhere : State::failed;
+        struct stat status {};
+        if (m_state == State::held && (::fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode))) {
+            m_error = EINVAL;
+            m_state = State::failed;
             release();
-            return;
         }
-        m_state = State::held;
     }
     ~FileLock() { release(); }
 
@@ -84,6 +81,25 @@ public:
     void keepUntilTheProcessEnds() { m_descriptor = -1; }
 
 private:
+    FileLock(int folder, const QString& path, Opening opening, int extraFlags)
+    {
+        const int flags = O_CLOEXEC | extraFlags | (opening == Opening::creatingFile ? O_RDWR | O_CREAT : O_RDONLY);
+        m_descriptor = ::openat(folder, QFile::encodeName(path).constData(), flags, 0600);
+        if (m_descriptor < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno;
+            m_state = m_error == EWOULDBLOCK ? State::heldElsewhere : State::failed;
+            release();
+            return;
+        }
+        m_state = State::held;
+    }
+
     void release()
     {
         if (m_descriptor >= 0)

@@ -19,56 +19,28 @@ QString storeErrorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// What the file is when it is no regular file; nothing for a regular one.
-std::optional<QString> notARegularFile(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return std::nullopt;
-    if (S_ISDIR(mode))
-        return QStringLiteral("it is a folder, not a file");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("it is a pipe, not a file");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("it is a socket, not a file");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("it is a device, not a file");
-    return QStringLiteral("it is no regular file");
-}
-
 QString tooLarge(qint64 largestSize)
 {
     return QStringLiteral("it is larger than the %1 bytes such a file holds").arg(largestSize);
 }
 
-} // namespace
-
-OpenStoreFile::OpenStoreFile(OpenStoreFile&& other) noexcept : m_descriptor(other.release()), m_status(other.m_status) {}
-
-OpenStoreFile::~OpenStoreFile()
-{
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-}
-
-int OpenStoreFile::release()
-{
-    return std::exchange(m_descriptor, -1);
-}
-
-std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFile(const QString& path)
+std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFileWith(int folder, const QString& path, int extraFlags)
 {
     // Non-blocking: opening a pipe for reading otherwise waits for a writer.
     // Reads of a regular file are not changed by it.
     const QByteArray encodedPath = QFile::encodeName(path);
-    const int descriptor = ::open(encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int descriptor = ::openat(folder, encodedPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | extraFlags);
     if (descriptor < 0) {
         const int error = errno;
         if (error == ENOENT)
             return NoStoreFile{};
+        // What O_NOFOLLOW meets at the end of the path.
+        if (error == ELOOP && (extraFlags & O_NOFOLLOW) != 0)
+            return *notARegularFile(S_IFLNK);
         // A socket cannot be opened at all: it is said to be what it is, not
         // by the system's word for the refused opening.
         struct stat status {};
-        if (::stat(encodedPath.constData(), &status) == 0) {
+        if (::fstatat(folder, encodedPath.constData(), &status, extraFlags & O_NOFOLLOW ? AT_SYMLINK_NOFOLLOW : 0) == 0) {
             if (const std::optional<QString> what = notARegularFile(status.st_mode))
                 return *what;
         }
@@ -87,9 +59,8 @@ std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFile(const QString& p
     return OpenStoreFile(descriptor, status);
 }
 
-StoreFileReading readStoreFile(const QString& path, qint64 largestSize)
+StoreFileReading readOpened(std::variant<OpenStoreFile, NoStoreFile, QString> opening, qint64 largestSize)
 {
-    std::variant<OpenStoreFile, NoStoreFile, QString> opening = openStoreFile(path);
     if (std::holds_alternative<NoStoreFile>(opening))
         return {};
     if (const QString* failure = std::get_if<QString>(&opening))
@@ -117,6 +88,58 @@ StoreFileReading readStoreFile(const QString& path, qint64 largestSize)
     }
     content.truncate(qsizetype(filled));
     return {true, std::move(content), std::nullopt};
+}
+
+} // namespace
+
+std::optional<QString> notARegularFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return std::nullopt;
+    if (S_ISDIR(mode))
+        return QStringLiteral("it is a folder, not a file");
+    if (S_ISLNK(mode))
+        return QStringLiteral("it is a link, not a file");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("it is a pipe, not a file");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("it is a socket, not a file");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("it is a device, not a file");
+    return QStringLiteral("it is no regular file");
+}
+
+OpenStoreFile::OpenStoreFile(OpenStoreFile&& other) noexcept : m_descriptor(other.release()), m_status(other.m_status) {}
+
+OpenStoreFile::~OpenStoreFile()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+int OpenStoreFile::release()
+{
+    return std::exchange(m_descriptor, -1);
+}
+
+std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFile(const QString& path)
+{
+    return openStoreFileWith(AT_FDCWD, path, 0);
+}
+
+std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFileAt(int folder, const QString& name)
+{
+    return openStoreFileWith(folder, name, O_NOFOLLOW);
+}
+
+StoreFileReading readStoreFile(const QString& path, qint64 largestSize)
+{
+    return readOpened(openStoreFile(path), largestSize);
+}
+
+StoreFileReading readStoreFileAt(int folder, const QString& name, qint64 largestSize)
+{
+    return readOpened(openStoreFileAt(folder, name), largestSize);
 }
 
 } // namespace orvel

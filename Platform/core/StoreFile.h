@@ -40,6 +40,13 @@ struct NoStoreFile {};
 // read, which could wait for ever or never end. A store's reader treats that
 // as a file that cannot be read now: it leaves it alone and says so.
 std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFile(const QString& path);
+// As openStoreFile, for the item of that name in the open folder, which is
+// never followed where it is a symbolic link: a link there is refused too.
+std::variant<OpenStoreFile, NoStoreFile, QString> openStoreFileAt(int folder, const QString& name);
+
+// What the item of that type is when it is no regular file ("it is a pipe,
+// not a file"); nothing for a regular file.
+std::optional<QString> notARegularFile(mode_t mode);
 
 // What reading a store's file found: nothing there, its content, or why it
 // cannot be read (the system's reason, what it is instead of a regular
@@ -53,5 +60,8 @@ struct StoreFileReading {
 // Reads the whole of a store's file, opened as above, when it holds no more
 // than largestSize bytes, also while another program makes it grow.
 StoreFileReading readStoreFile(const QString& path, qint64 largestSize);
+// The same, for the item of that name in the open folder, never followed
+// where it is a link.
+StoreFileReading readStoreFileAt(int folder, const QString& name, qint64 largestSize);
 
 } // namespace orvel

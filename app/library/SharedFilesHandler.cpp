@@ -1,6 +1,6 @@
 #include "app/library/SharedFilesHandler.h"
 
-#include "Platform/core/PrivateFolder.h"
+#include "OrvelShared/foundation/files/OwnFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 
 #include <QFile>
@@ -37,8 +37,11 @@ void SharedFilesHandler::startWatching()
     if (!folder)
         return;
     m_directoryWatcher.reset();
-    // Inside the internal folder, and as private: the first start may make both.
-    PrivateFolder::make(folder->toLocalFile());
+    // Inside the internal folder, and as private: the first start may make
+    // both. A link in its place is left alone (the start's intake of
+    // left-overs says so): what it leads to is no inbox of Orvel's.
+    if (const Result<OwnFolder, QString> inbox = OwnFolder::make(folder->toLocalFile()); !inbox)
+        return;
     auto watcher = std::make_unique<DirectoryWatcher>(
         *folder,
         [this](const DirectoryWatcher::ChangeSet& changes) {

@@ -65,9 +65,11 @@ void AppDelegate::finishLaunching(const LaunchArguments& arguments)
     // What an earlier run staged goes on to the exchange folder that the
     // library's intake watches from now on.
     const QPointer<AppDelegate> weakSelf(this);
-    ShareIntake::takeInLeftovers([weakSelf](const QStringList& notTakenIn) {
-        if (weakSelf)
-            tellOfSharesNotTakenIn(notTakenIn, *weakSelf->m_logService, *weakSelf->m_userNotifications);
+    ShareIntake::takeInLeftovers([weakSelf](const ShareLeftovers::Report& report) {
+        if (!weakSelf)
+            return;
+        tellOfSharesNotTakenIn(report.notTakenIn, *weakSelf->m_logService, *weakSelf->m_userNotifications);
+        tellOfShareItemsLeftAlone(report.leftAlone, *weakSelf->m_userNotifications);
     });
     sharedFilesHandler().startWatching();
     if (arguments.url())
@@ -120,9 +122,12 @@ void AppDelegate::handleURL(const QUrl& url)
 
 void AppDelegate::shareFiles(const QStringList& files)
 {
-    ShareIntake::share(files, [log = m_logService.get()](const ShareRequest::Outcome& outcome) {
-        if (outcome.failure)
-            log->error(ErrorValue(localizedDescription(*outcome.failure)), {}, true, false);
+    const QPointer<AppDelegate> weakSelf(this);
+    ShareIntake::share(files, [weakSelf](const ShareRequest::Outcome& outcome) {
+        if (!weakSelf || !outcome.failure)
+            return;
+        weakSelf->m_logService->error(ErrorValue(localizedDescription(*outcome.failure)), {}, true, false);
+        tellOfSharesNotTaken(outcome.notTaken, *weakSelf->m_userNotifications);
     });
 }
 

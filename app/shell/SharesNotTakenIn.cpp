@@ -1,5 +1,7 @@
 #include "app/shell/SharesNotTakenIn.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
+
 #include <QFileInfo>
 
 namespace orvel {
@@ -14,6 +16,15 @@ QString quoted(const QString& text)
     return QStringLiteral("“%1”").arg(text);
 }
 
+// The first few of the texts and how many more.
+QString firstFewAndHowManyMore(const QStringList& texts)
+{
+    QString named = texts.first(std::min(texts.size(), namedInNotification)).join(QStringLiteral(", "));
+    if (texts.size() > namedInNotification)
+        named += QStringLiteral(" and %1 more files").arg(texts.size() - namedInNotification);
+    return named;
+}
+
 } // namespace
 
 void tellOfSharesNotTakenIn(const QStringList& files, LogService& log, UserNotificationsService& notifications)
@@ -26,12 +37,28 @@ void tellOfSharesNotTakenIn(const QStringList& files, LogService& log, UserNotif
     log.error(ErrorValue(QStringLiteral("Orvel ended before it took in these shared files: %1").arg(all.join(QStringLiteral(", ")))),
               {}, true, false);
     QStringList named;
-    for (const QString& file : files.first(std::min(files.size(), namedInNotification)))
+    for (const QString& file : files)
         named.append(quoted(QFileInfo(file).fileName()));
-    QString text = named.join(QStringLiteral(", "));
-    if (files.size() > namedInNotification)
-        text += QStringLiteral(" and %1 more files").arg(files.size() - namedInNotification);
-    notifications.showNotification(NotificationType::sharesNotTakenIn(text));
+    notifications.showNotification(NotificationType::sharesNotTakenIn(firstFewAndHowManyMore(named)));
+}
+
+void tellOfSharesNotTaken(const QList<SharedFileNotTaken>& files, UserNotificationsService& notifications)
+{
+    if (files.isEmpty())
+        return;
+    QStringList named;
+    for (const SharedFileNotTaken& file : files)
+        named.append(QStringLiteral("%1 (%2)").arg(quoted(QFileInfo(file.file).fileName()), file.reason));
+    notifications.showNotification(NotificationType::sharesNotTaken(
+        Strings::text(QStringLiteral("sharing_files_not_taken_format")).arg(firstFewAndHowManyMore(named))));
+}
+
+void tellOfShareItemsLeftAlone(const QStringList& items, UserNotificationsService& notifications)
+{
+    if (items.isEmpty())
+        return;
+    notifications.showNotification(NotificationType::sharesNotTaken(
+        Strings::text(QStringLiteral("sharing_items_left_alone_format")).arg(firstFewAndHowManyMore(items))));
 }
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/core/system/UserNotificationsService.h"
 
 #include "OrvelShared/foundation/logging/LogService.h"
+#include "OrvelShared/foundation/share/ShareRequest.h"
 
 #include <QStringList>
 
@@ -12,5 +13,15 @@ namespace orvel {
 // them in: that start was told they were taken, so the log names every one
 // and a notification names the first few and how many more.
 void tellOfSharesNotTakenIn(const QStringList& files, LogService& log, UserNotificationsService& notifications);
+
+// The files of one "orvel --share" request that did not reach the library,
+// each with why (the log has named them all): one notification names the
+// first few, each with its reason, and how many more.
+void tellOfSharesNotTaken(const QList<SharedFileNotTaken>& files, UserNotificationsService& notifications);
+
+// What the start's intake of left-overs left alone in the share folders as
+// no file of Orvel's own (each already in the log): one notification names
+// the first few and how many more.
+void tellOfShareItemsLeftAlone(const QStringList& items, UserNotificationsService& notifications);
 
 } // namespace orvel

@@ -19,6 +19,9 @@ namespace {
 std::optional<FileSystemError> listingFailure(const QString& folder)
 {
     const QFileInfo info(folder);
+    // Its files would be another folder's, taken into the library.
+    if (info.isSymLink())
+        return FileSystemError{QStringLiteral("Can't list \"%1\": it is a link, which Orvel does not follow").arg(folder)};
     const int reason = !info.exists() ? ENOENT : !info.isDir() ? ENOTDIR : !info.isReadable() ? EACCES : 0;
     if (reason == 0)
         return std::nullopt;
@@ -61,7 +64,7 @@ QList<QUrl> FileStorage::sharedStorageFilesURLs() const
         QDateTime modified;
     };
     QList<Entry> entries;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
     for (const QFileInfo& file : files) {
         const QDateTime modified = file.lastModified();
         entries.append({QUrl::fromLocalFile(file.absoluteFilePath()),

@@ -71,16 +71,26 @@ FileSystemError FileSystemError::fromFile(const QFileDevice& file, const QString
 
 QString FileSystemError::localizedDescription() const
 {
+    if (kind == Kind::other)
+        return description;
+    return described(action, localizedReason());
+}
+
+QString FileSystemError::localizedReason() const
+{
     switch (kind) {
     case Kind::diskFull:
-        return described(action, Strings::text(QStringLiteral("file_error_disk_full")));
+        return Strings::text(QStringLiteral("file_error_disk_full"));
     case Kind::readOnly:
-        return described(action, Strings::text(QStringLiteral("file_error_read_only")));
+        return Strings::text(QStringLiteral("file_error_read_only"));
     case Kind::permissionDenied:
-        return described(action, Strings::text(QStringLiteral("file_error_permission_denied")));
+        return Strings::text(QStringLiteral("file_error_permission_denied"));
     case Kind::other:
         break;
     }
+    const QString actionPart = action + QStringLiteral(": ");
+    if (!action.isEmpty() && description.startsWith(actionPart))
+        return description.sliced(actionPart.size());
     return description;
 }
 

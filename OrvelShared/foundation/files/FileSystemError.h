@@ -27,6 +27,8 @@ struct FileSystemError {
     // The action and, for a full disk, a read-only disk or a refused
     // permission, the plain words for it; else the system's reason.
     QString localizedDescription() const;
+    // The reason alone, worded as localizedDescription() words it.
+    QString localizedReason() const;
 
     bool operator==(const FileSystemError&) const = default;
 };

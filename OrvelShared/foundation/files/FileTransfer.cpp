@@ -10,6 +10,7 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -78,8 +79,13 @@ VoidResult copyContents(QFile& source, QFileDevice& target, const QString& targe
                 return failure(QStringLiteral("Can't read %1").arg(quoted(source.fileName())), source);
             return VoidResult::success();
         }
-        if (target.write(chunk) != chunk.size())
-            return failure(QStringLiteral("Can't write %1").arg(quoted(targetName)), target);
+        // A write the disk takes only in part says why at the next one.
+        for (qint64 written = 0; written < chunk.size();) {
+            const qint64 wrote = target.write(chunk.constData() + written, chunk.size() - written);
+            if (wrote <= 0)
+                return failure(QStringLiteral("Can't write %1").arg(quoted(targetName)), target);
+            written += wrote;
+        }
     }
 }
 
@@ -127,11 +133,16 @@ VoidResult copyFolderContents(const QString& source, const QString& target, cons
     return VoidResult::success();
 }
 
-// The hidden name pattern of an item being written next to its destination.
+// The hidden name pattern of an item being written next to its destination;
+// a shorter one of Orvel's own where the file system could not hold a name
+// that long.
 QString stagingTemplate(const QString& destination)
 {
     const QFileInfo info(destination);
-    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+    const QString hidden = QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX");
+    if (QFile::encodeName(hidden).size() > NAME_MAX)
+        return info.absolutePath() + QStringLiteral("/.orvel-part.XXXXXX");
+    return info.absolutePath() + QLatin1Char('/') + hidden;
 }
 
 VoidResult copyFolder(const QString& source, const QString& destination)
@@ -165,8 +176,10 @@ Result<void, FileSystemError> copyFile(const QString& source, const QString& des
     if (sourceInfo.isDir())
         return failure(EISDIR, QStringLiteral("Can't copy %1").arg(quoted(source)));
     // Reading a pipe or a device could wait for ever or never end.
-    if (!isRegularFile(source))
-        return VoidResult::failure(FileSystemError{QStringLiteral("Can't copy %1: it isn't a regular file").arg(quoted(source))});
+    if (!isRegularFile(source)) {
+        const QString action = QStringLiteral("Can't copy %1").arg(quoted(source));
+        return VoidResult::failure(FileSystemError{action + QStringLiteral(": it isn't a regular file"), FileSystemError::Kind::other, action});
+    }
     if (itemExists(destination))
         return failure(EEXIST, QStringLiteral("Can't write %1").arg(quoted(destination)));
 

@@ -16,7 +16,7 @@ void ShareIntake::finishBeforeQuit(std::chrono::steady_clock::time_point deadlin
     ShareViewModel::finishQueuedWork(deadline);
 }
 
-void ShareIntake::takeInLeftovers(std::function<void(const QStringList& notTakenIn)> told)
+void ShareIntake::takeInLeftovers(std::function<void(const ShareLeftovers::Report&)> told)
 {
     ShareViewModel::takeInLeftovers(FileStorage(), std::move(told));
 }

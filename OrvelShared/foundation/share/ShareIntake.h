@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OrvelShared/foundation/share/ShareLeftovers.h"
 #include "OrvelShared/foundation/share/ShareRequest.h"
 
 #include <QStringList>
@@ -31,8 +32,9 @@ public:
     static void finishBeforeQuit(std::chrono::steady_clock::time_point deadline);
     // Takes in, in the background, what earlier runs staged but did not take
     // in before they ended, and reports on the main thread the files of
-    // theirs that never reached the exchange folder (not called when none).
-    static void takeInLeftovers(std::function<void(const QStringList& notTakenIn)> told);
+    // theirs that never reached the exchange folder and what was left alone
+    // there as no file of Orvel's own (not called when neither).
+    static void takeInLeftovers(std::function<void(const ShareLeftovers::Report&)> told);
 };
 
 } // namespace orvel

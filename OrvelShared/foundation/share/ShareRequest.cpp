@@ -27,9 +27,9 @@ void ShareRequest::completeRequest()
     finish(Outcome{});
 }
 
-void ShareRequest::cancelRequest(const ShareFailure& failure)
+void ShareRequest::cancelRequest(const ShareFailure& failure, QList<SharedFileNotTaken> notTaken)
 {
-    finish(Outcome{failure});
+    finish(Outcome{failure, std::move(notTaken)});
 }
 
 std::optional<ShareRequest::Outcome> ShareRequest::outcome() const

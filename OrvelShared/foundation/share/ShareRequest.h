@@ -18,6 +18,14 @@ struct ShareInputItem {
     QList<ShareItemProvider> attachments;
 };
 
+// A shared file that did not reach the library, and why.
+struct SharedFileNotTaken {
+    QString file;
+    QString reason;
+
+    bool operator==(const SharedFileNotTaken&) const = default;
+};
+
 // A request to share items with the application, and how it ended. It ends
 // once: completed, or cancelled with a failure; later calls change nothing.
 // Safe to end from any thread.
@@ -26,6 +34,9 @@ public:
     struct Outcome {
         // Absent when the request completed.
         std::optional<ShareFailure> failure;
+        // Each file of the request that did not reach the library, in the
+        // request's order.
+        QList<SharedFileNotTaken> notTaken;
     };
 
     explicit ShareRequest(QList<ShareInputItem> inputItems) : m_inputItems(std::move(inputItems)) {}
@@ -37,7 +48,7 @@ public:
     const QList<ShareInputItem>& inputItems() const { return m_inputItems; }
 
     void completeRequest();
-    void cancelRequest(const ShareFailure& failure);
+    void cancelRequest(const ShareFailure& failure, QList<SharedFileNotTaken> notTaken = {});
 
     std::optional<Outcome> outcome() const;
     // Called on the main thread when the request ends (at once when it has).

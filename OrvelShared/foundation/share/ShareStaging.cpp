@@ -2,9 +2,8 @@
 
 #include "OrvelShared/foundation/files/AtomicFile.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
-#include "Platform/core/PrivateFolder.h"
+#include "Platform/core/StoreFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,60 +11,132 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace orvel {
 
 namespace {
 
 const QString requestFileName = QStringLiteral("request");
 const QString takenFileName = QStringLiteral("taken");
+const QString ownFolders = QStringLiteral("orvel/share");
+// Far more than any request's lists.
+constexpr qint64 largestList = 64 * 1024 * 1024;
+
+QString cacheFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+}
+
+QString refusal(const QString& path, const QString& reason)
+{
+    return QStringLiteral("\"%1\": %2").arg(path, reason);
+}
+
+// Why the item of that name in the folder is no file of Orvel's own to use,
+// after the system answered the error.
+QString whyNoOwnFile(const OwnFolder& folder, const QString& name, int error)
+{
+    if (std::optional<QString> what = folder.refusalOfFile(name); what && error != ENOENT)
+        return refusal(folder.pathOf(name), *what);
+    return refusal(folder.pathOf(name), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// The unique name in the exchange folder for the file of that name, its
+// beginning shortened until the file system can hold it.
+QString fittingUniqueName(QString name, const UniqueNamesGenerator& names)
+{
+    for (;;) {
+        const QString unique = names.uniqueLastPathComponentName(QUrl::fromLocalFile(QLatin1Char('/') + name));
+        const qsizetype excess = QFile::encodeName(unique).size() - NAME_MAX;
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        const qsizetype baseEnd = dot > 0 ? dot : name.size();
+        if (excess <= 0 || baseEnd <= 1)
+            return unique;
+        // Whole characters only: a surrogate pair goes together.
+        qsizetype cut = std::min(baseEnd - 1, std::max<qsizetype>(1, excess / 4));
+        if (name.at(baseEnd - cut).isLowSurrogate())
+            ++cut;
+        name.remove(baseEnd - cut, cut);
+    }
+}
 
 } // namespace
 
 QString ShareStaging::root()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = cacheFolder();
     if (cache.isEmpty())
         return {};
-    return cache + QStringLiteral("/orvel/share");
+    return cache + QLatin1Char('/') + ownFolders;
 }
 
-ShareStaging::ShareStaging() : m_root(root()), m_name(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
-
-std::optional<ShareStaging> ShareStaging::takeOver(const QString& name)
+Result<std::optional<OwnFolder>, QString> ShareStaging::openRoot()
 {
+    const QString cache = cacheFolder();
+    if (cache.isEmpty())
+        return Result<std::optional<OwnFolder>, QString>::success(std::nullopt);
+    return OwnFolder::open(cache, ownFolders);
+}
+
+ShareStaging::ShareStaging() : m_name(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Result<std::optional<ShareStaging>, QString> ShareStaging::takeOver(const std::shared_ptr<const OwnFolder>& root,
+                                                                   const QString& name)
+{
+    using TakenOver = Result<std::optional<ShareStaging>, QString>;
     ShareStaging left(name);
-    left.m_root = root();
-    if (left.m_root.isEmpty())
-        return std::nullopt;
-    left.m_lock = FileLock(left.lockPath(), FileLock::Opening::creatingFile);
+    left.m_root = root;
+    const QString lockName = name + lockSuffix;
+    left.m_lock = FileLock(root->descriptor(), lockName, FileLock::Opening::creatingFile);
+    if (left.m_lock.state() == FileLock::State::heldElsewhere)
+        return TakenOver::success(std::nullopt);
     if (!left.m_lock.isHeld())
-        return std::nullopt;
-    return left;
+        return TakenOver::failure(whyNoOwnFile(*root, lockName, left.m_lock.error()));
+    Result<std::optional<OwnFolder>, QString> folder = root->openFolder(name);
+    if (!folder)
+        return TakenOver::failure(folder.error());
+    left.m_folder = std::move(folder).value();
+    return TakenOver::success(std::move(left));
 }
 
-bool ShareStaging::begin(const QStringList& requestFiles)
+Result<void, QString> ShareStaging::begin(const QStringList& requestFiles)
 {
-    if (m_root.isEmpty() || !PrivateFolder::make(m_root))
-        return false;
+    using Begun = Result<void, QString>;
+    const QString cache = cacheFolder();
+    if (cache.isEmpty())
+        return Begun::failure(QStringLiteral("There is no cache folder"));
+    Result<OwnFolder, QString> root = OwnFolder::make(cache, ownFolders);
+    if (!root)
+        return Begun::failure(root.error());
+    m_root = std::make_shared<const OwnFolder>(std::move(root).value());
     // Held before the folder is there, so that no start takes the folder for a left one.
-    m_lock = FileLock(lockPath(), FileLock::Opening::creatingFile);
+    const QString lockName = m_name + lockSuffix;
+    m_lock = FileLock(m_root->descriptor(), lockName, FileLock::Opening::creatingFile);
     if (!m_lock.isHeld())
-        return false;
-    if (!PrivateFolder::make(folder())) {
+        return Begun::failure(whyNoOwnFile(*m_root, lockName, m_lock.error()));
+    Result<OwnFolder, QString> folder = m_root->makeFolder(m_name);
+    if (!folder) {
         remove();
-        return false;
+        return Begun::failure(folder.error());
     }
+    m_folder = std::move(folder).value();
     QJsonArray files;
     for (const QString& file : requestFiles)
         files.append(file);
     // Without it a later start still takes in what was staged; it only can't name the rest.
-    AtomicFile(folder() + QLatin1Char('/') + requestFileName).write(QJsonDocument(files).toJson(QJsonDocument::Compact));
-    return true;
+    AtomicFile(m_folder->pathOf(requestFileName)).write(QJsonDocument(files).toJson(QJsonDocument::Compact));
+    return Begun::success();
 }
 
 QString ShareStaging::folder() const
 {
-    return m_root + QLatin1Char('/') + m_name;
+    return m_root ? m_root->pathOf(m_name) : root() + QLatin1Char('/') + m_name;
 }
 
 QString ShareStaging::itemFolder(int position) const
@@ -73,9 +144,21 @@ QString ShareStaging::itemFolder(int position) const
     return folder() + QLatin1Char('/') + QString::number(position);
 }
 
-QString ShareStaging::lockPath() const
+Result<QString, QString> ShareStaging::makeItemFolder(int position) const
 {
-    return m_root + QLatin1Char('/') + m_name + lockSuffix;
+    if (!m_folder)
+        return Result<QString, QString>::failure(QStringLiteral("The staging folder is not made"));
+    const Result<OwnFolder, QString> made = m_folder->makeFolder(QString::number(position));
+    if (!made)
+        return Result<QString, QString>::failure(made.error());
+    return Result<QString, QString>::success(made.value().path());
+}
+
+Result<std::optional<OwnFolder>, QString> ShareStaging::openItemFolder(const QString& name) const
+{
+    if (!m_folder)
+        return Result<std::optional<OwnFolder>, QString>::success(std::nullopt);
+    return m_folder->openFolder(name);
 }
 
 Result<void, FileSystemError> ShareStaging::moveToExchangeFolder(int position, const QString& stagedFile,
@@ -83,32 +166,46 @@ Result<void, FileSystemError> ShareStaging::moveToExchangeFolder(int position, c
                                                                  const UniqueNamesGenerator& names) const
 {
     const QString destination = exchangeFolder + QLatin1Char('/')
-        + names.uniqueLastPathComponentName(QUrl::fromLocalFile(stagedFile));
+        + fittingUniqueName(QUrl::fromLocalFile(stagedFile).fileName(), names);
     const Result<void, FileSystemError> moved = FileTransfer::moveItem(stagedFile, destination);
-    if (moved) {
-        QFile taken(folder() + QLatin1Char('/') + takenFileName);
-        if (taken.open(QIODevice::WriteOnly | QIODevice::Append))
-            taken.write(QByteArray::number(position) + '\n');
+    if (moved && m_folder) {
+        const int taken = ::openat(m_folder->descriptor(), QFile::encodeName(takenFileName).constData(),
+                                   O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        struct stat status {};
+        if (taken >= 0 && ::fstat(taken, &status) == 0 && S_ISREG(status.st_mode)) {
+            const QByteArray line = QByteArray::number(position) + '\n';
+            [[maybe_unused]] const ssize_t written = ::write(taken, line.constData(), size_t(line.size()));
+        }
+        if (taken >= 0)
+            ::close(taken);
     }
     return moved;
 }
 
-QStringList ShareStaging::requestFiles() const
+Result<QStringList, QString> ShareStaging::requestFiles() const
 {
-    const AtomicFile::Reading reading = AtomicFile(folder() + QLatin1Char('/') + requestFileName).read();
+    using Files = Result<QStringList, QString>;
+    if (!m_folder)
+        return Files::success({});
+    const StoreFileReading reading = readStoreFileAt(m_folder->descriptor(), requestFileName, largestList);
+    if (reading.failure)
+        return Files::failure(refusal(m_folder->pathOf(requestFileName), *reading.failure));
     QStringList files;
     for (const QJsonValue& file : QJsonDocument::fromJson(reading.content).array())
         files.append(file.toString());
-    return files;
+    return Files::success(files);
 }
 
-QSet<int> ShareStaging::takenPositions() const
+Result<QSet<int>, QString> ShareStaging::takenPositions() const
 {
-    QFile taken(folder() + QLatin1Char('/') + takenFileName);
+    using Positions = Result<QSet<int>, QString>;
     QSet<int> positions;
-    if (!taken.open(QIODevice::ReadOnly))
-        return positions;
-    QByteArrayList lines = taken.readAll().split('\n');
+    if (!m_folder)
+        return Positions::success(positions);
+    const StoreFileReading reading = readStoreFileAt(m_folder->descriptor(), takenFileName, largestList);
+    if (reading.failure)
+        return Positions::failure(refusal(m_folder->pathOf(takenFileName), *reading.failure));
+    QByteArrayList lines = reading.content.split('\n');
     // The last piece is empty, or a line the program's end cut short.
     lines.removeLast();
     for (const QByteArray& line : std::as_const(lines)) {
@@ -117,16 +214,24 @@ QSet<int> ShareStaging::takenPositions() const
         if (isNumber)
             positions.insert(position);
     }
-    return positions;
+    return Positions::success(positions);
 }
 
-void ShareStaging::remove()
+bool ShareStaging::isListName(const QString& name)
 {
-    if (!m_lock.isHeld())
-        return;
-    QDir(folder()).removeRecursively();
-    QFile::remove(lockPath());
+    return name == requestFileName || name == takenFileName;
+}
+
+bool ShareStaging::remove()
+{
+    if (!m_lock.isHeld() || !m_root)
+        return false;
+    m_folder.reset();
+    const bool folderGone = m_root->removeFolder(m_name) || !m_root->statusOf(m_name);
+    if (folderGone)
+        m_root->removeFile(m_name + lockSuffix);
     m_lock = FileLock();
+    return folderGone;
 }
 
 } // namespace orvel

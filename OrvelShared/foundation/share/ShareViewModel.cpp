@@ -3,7 +3,7 @@
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
 #include "OrvelShared/foundation/share/ShareLeftovers.h"
-#include "Platform/core/PrivateFolder.h"
+#include "OrvelShared/foundation/files/OwnFolder.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
 
@@ -40,6 +40,23 @@ struct QueueBarrier {
     std::condition_variable condition;
     bool reached = false;
 };
+
+// The requests given to the queue whose staging it has not begun yet.
+struct PendingRequest {
+    std::weak_ptr<ShareViewModel> model;
+    QStringList files;
+};
+
+std::mutex pendingMutex;
+QList<PendingRequest> pendingRequests;
+
+// The reason alone, for the user's word on a file.
+QString reasonOf(const ShareFailure& failure)
+{
+    if (const auto* error = std::get_if<FileSystemError>(&failure))
+        return error->localizedReason();
+    return localizedDescription(failure);
+}
 
 bool isSupported(const ShareItemProvider& provider)
 {
@@ -140,6 +157,10 @@ void ShareViewModel::takeIn(const std::shared_ptr<ShareRequest>& request)
     const std::optional<QList<ShareItemProvider>> providers = attachmentsToLoad(request);
     if (!providers)
         return;
+    {
+        const std::lock_guard lock(pendingMutex);
+        pendingRequests.append({weak_from_this(), requestFiles(*providers)});
+    }
     shareQueue().async([self = shared_from_this(), providers = *providers, request] {
         self->load(providers);
         self->confirm(request);
@@ -160,19 +181,36 @@ void ShareViewModel::finishQueuedWork(std::chrono::steady_clock::time_point dead
     // The work before the barrier stops after the file it is on.
     printLine(linePrefix + QStringLiteral("Orvel ends before the shared files are all taken in: the intake stops after the file it is on"));
     intakeEnding() = true;
+    stagePendingRequests();
     barrier->condition.wait(lock, [&] { return barrier->reached; });
     intakeEnding() = false;
 }
 
-void ShareViewModel::takeInLeftovers(FileStorage fileStorage, std::function<void(const QStringList& notTakenIn)> told)
+void ShareViewModel::stagePendingRequests()
+{
+    QList<PendingRequest> pending;
+    {
+        const std::lock_guard lock(pendingMutex);
+        pending.swap(pendingRequests);
+    }
+    for (const PendingRequest& request : std::as_const(pending)) {
+        if (const std::shared_ptr<ShareViewModel> model = request.model.lock(); model && model->beginStaging(request.files)) {
+            QStringList files = request.files;
+            files.removeAll(QString());
+            model->noteLeftOut(files);
+        }
+    }
+}
+
+void ShareViewModel::takeInLeftovers(FileStorage fileStorage, std::function<void(const ShareLeftovers::Report&)> told)
 {
     shareQueue().async([fileStorage = std::move(fileStorage), told = std::move(told)] {
         const std::optional<QUrl> exchangeFolder = fileStorage.sharedStorageLibrary();
         if (!exchangeFolder)
             return;
-        const QStringList notTakenIn = ShareLeftovers::takeIn(exchangeFolder->toLocalFile());
-        if (!notTakenIn.isEmpty() && told)
-            MainQueue::async([told, notTakenIn] { told(notTakenIn); });
+        const ShareLeftovers::Report report = ShareLeftovers::takeIn(exchangeFolder->toLocalFile());
+        if ((!report.notTakenIn.isEmpty() || !report.leftAlone.isEmpty()) && told)
+            MainQueue::async([told, report] { told(report); });
     });
 }
 
@@ -181,20 +219,52 @@ void ShareViewModel::confirm(const std::shared_ptr<ShareRequest>& request)
     const std::optional<ShareFailure> failure = moveToExchangeFolder();
     if (!m_cutShort)
         m_staging.remove();
-    if (failure)
-        request->cancelRequest(*failure);
-    else
+    if (failure) {
+        std::lock_guard lock(m_itemsMutex);
+        request->cancelRequest(*failure, m_notTaken);
+    } else
         request->completeRequest();
+}
+
+QStringList ShareViewModel::requestFiles(const QList<ShareItemProvider>& providers)
+{
+    QStringList files;
+    for (const ShareItemProvider& provider : providers) {
+        const std::optional<QUrl> file = provider.loadFileURL();
+        files.append(file && file->isLocalFile() ? file->toLocalFile() : QString());
+    }
+    return files;
+}
+
+bool ShareViewModel::beginStaging(const QStringList& files)
+{
+    {
+        const std::lock_guard lock(pendingMutex);
+        pendingRequests.removeIf([this](const PendingRequest& pending) {
+            const std::shared_ptr<ShareViewModel> model = pending.model.lock();
+            return !model || model.get() == this;
+        });
+    }
+    const std::lock_guard lock(m_stagingMutex);
+    if (m_stagingBegun)
+        return false;
+    m_stagingBegun = m_staging.begin(files);
+    if (!*m_stagingBegun)
+        printLine(linePrefix + QStringLiteral("Can't stage the shared files: ") + m_stagingBegun->error());
+    return bool(*m_stagingBegun);
 }
 
 void ShareViewModel::load(const QList<ShareItemProvider>& providers)
 {
-    QStringList requestFiles;
-    for (const ShareItemProvider& provider : providers) {
-        const std::optional<QUrl> file = provider.loadFileURL();
-        requestFiles.append(file && file->isLocalFile() ? file->toLocalFile() : QString());
+    const QStringList files = requestFiles(providers);
+    {
+        std::lock_guard lock(m_itemsMutex);
+        m_requestFiles = files;
     }
-    m_staging.begin(requestFiles);
+    beginStaging(files);
+    // The program's end came before the queue did, and has named them.
+    if (m_cutShort)
+        return;
     for (int position = 0; position < providers.size(); ++position) {
         if (intakeEnding()) {
             QStringList leftOut;
@@ -207,6 +277,12 @@ void ShareViewModel::load(const QList<ShareItemProvider>& providers)
         }
         loadItem(providers.at(position), position);
     }
+}
+
+void ShareViewModel::noteNotTaken(int position, const QString& reason)
+{
+    std::lock_guard lock(m_itemsMutex);
+    m_notTaken.append({m_requestFiles.value(position), reason});
 }
 
 void ShareViewModel::noteLeftOut(const QStringList& files)
@@ -237,13 +313,15 @@ void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
         return;
     }
     const Result<ShareItemURL, ShareFailure> staged = copyToStaging(*source, position);
-    std::lock_guard lock(m_itemsMutex);
     if (!staged) {
         const QString reason = localizedDescription(staged.error());
         printLine(linePrefix + reason);
+        noteNotTaken(position, reasonOf(staged.error()));
+        std::lock_guard lock(m_itemsMutex);
         m_refusals.append(reason);
         return;
     }
+    std::lock_guard lock(m_itemsMutex);
     m_shareItems.append(staged.value());
     m_positions.append(position);
 }
@@ -251,13 +329,16 @@ void ShareViewModel::loadItem(const ShareItemProvider& provider, int position)
 Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& source, int position) const
 {
     using Staged = Result<ShareItemURL, ShareFailure>;
-    if (!m_staging.isBegun())
-        return Staged::failure(ShareExtensionError::cantGetLocalCachesDirectoryURLs);
-    const QString itemFolder = m_staging.itemFolder(position);
+    {
+        const std::lock_guard lock(m_stagingMutex);
+        if (!m_stagingBegun || !*m_stagingBegun)
+            return Staged::failure(FileSystemError{m_stagingBegun ? m_stagingBegun->error() : QString()});
+    }
     // Copies of the user's files wait there: the user's alone.
-    if (const Result<void, QString> made = PrivateFolder::make(itemFolder); !made)
-        return Staged::failure(FileSystemError{made.error()});
-    const QString destination = itemFolder + QLatin1Char('/') + source.fileName();
+    const Result<QString, QString> itemFolder = m_staging.makeItemFolder(position);
+    if (!itemFolder)
+        return Staged::failure(FileSystemError{itemFolder.error()});
+    const QString destination = itemFolder.value() + QLatin1Char('/') + source.fileName();
     if (const Result<void, FileSystemError> copied = FileTransfer::copyFile(source.toLocalFile(), destination); !copied)
         return Staged::failure(copied.error());
     return Staged::success(ShareItemURL{QUrl::fromLocalFile(destination)});
@@ -277,7 +358,13 @@ std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
         return ShareExtensionError::cantGetSharedStorage;
     const QString exchangeFolder = library->toLocalFile();
     // Inside the internal folder, and as private: the share may come first.
-    PrivateFolder::make(exchangeFolder);
+    // A link in its place is no inbox of Orvel's: nothing goes where it leads.
+    if (const Result<OwnFolder, QString> inbox = OwnFolder::make(exchangeFolder); !inbox) {
+        printLine(linePrefix + inbox.error());
+        for (const int position : positions)
+            noteNotTaken(position, inbox.error());
+        return FileSystemError{inbox.error()};
+    }
     // A refused or failed file does not stop the others; the request ends
     // naming the refused files and those the program's end left out, or else
     // with the first failed move.
@@ -298,6 +385,7 @@ std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
             positions.at(at), file->url.toLocalFile(), exchangeFolder, m_uniqueNamesGenerator);
         if (!moved) {
             printLine(QStringLiteral("Error = ") + moved.error().localizedDescription());
+            noteNotTaken(positions.at(at), moved.error().localizedReason());
             if (!firstFailure)
                 firstFailure = moved.error();
         }

@@ -3,6 +3,7 @@
 #include "OrvelShared/foundation/captures/UniqueNamesGenerator.h"
 #include "OrvelShared/foundation/files/FileStorage.h"
 #include "OrvelShared/foundation/share/ShareItem.h"
+#include "OrvelShared/foundation/share/ShareLeftovers.h"
 #include "OrvelShared/foundation/share/ShareRequest.h"
 #include "OrvelShared/foundation/share/ShareStaging.h"
 #include "OrvelShared/foundation/share/ShareView.h"
@@ -68,14 +69,17 @@ public:
     // ends; until the deadline at most: then that work stops after the file
     // it is on (a line says so at once), and each request it cuts short
     // names the files it did not take in, on a line of its own too, keeps
-    // what it staged for the next start, and is cancelled. While the
+    // what it staged for the next start, and is cancelled. A request still
+    // waiting behind that file has its staging folder begun at once, with
+    // its list of files, so that the next start names them even when the
+    // end's deadline comes before the queue reaches it. While the
     // application object stands: once it has gone, work not begun is dropped.
     static void finishQueuedWork(std::chrono::steady_clock::time_point deadline);
 
     // On the background queue: takes in what earlier runs left staged (see
     // ShareLeftovers), then reports on the main thread the files of theirs
     // that never reached the exchange folder (none: not called).
-    static void takeInLeftovers(FileStorage fileStorage, std::function<void(const QStringList& notTakenIn)> told);
+    static void takeInLeftovers(FileStorage fileStorage, std::function<void(const ShareLeftovers::Report&)> told);
 
 private:
     ShareViewModel(std::weak_ptr<ShareView> view, FileStorage fileStorage, UniqueNamesGenerator uniqueNamesGenerator);
@@ -84,6 +88,14 @@ private:
     // request completed, when it has nothing to load.
     static std::optional<QList<ShareItemProvider>> attachmentsToLoad(const std::shared_ptr<ShareRequest>& request);
     void load(const QList<ShareItemProvider>& providers);
+    // The local files of the request, an empty entry where an item names none.
+    static QStringList requestFiles(const QList<ShareItemProvider>& providers);
+    // Begins the staging folder once, from the queue or from the program's
+    // end, whichever comes first; whether this call began it.
+    bool beginStaging(const QStringList& requestFiles);
+    // Begins the staging of the requests the queue has not reached yet (the
+    // program's end) and notes their files left out.
+    static void stagePendingRequests();
     // On the queue: the staged files into the exchange folder, and the request's end.
     void confirm(const std::shared_ptr<ShareRequest>& request);
     void loadItem(const ShareItemProvider& provider, int position);
@@ -93,6 +105,8 @@ private:
     // The files that could not be staged, each with its reason, and those the
     // program's end left out; absent when every file was staged.
     std::optional<ShareFailure> refusal() const;
+    // Notes the file of the request's position as not taken in, with why.
+    void noteNotTaken(int position, const QString& reason);
     // Notes the files of the request that the program's end leaves out.
     void noteLeftOut(const QStringList& files);
     // Notes why the program's end cut the request short; its staging folder stays.
@@ -104,6 +118,9 @@ private:
     const UniqueNamesGenerator m_uniqueNamesGenerator;
     // Used on the queue, and by the destructor.
     ShareStaging m_staging;
+    // Guards the staging folder's beginning, which the program's end may make.
+    mutable std::mutex m_stagingMutex;
+    std::optional<Result<void, QString>> m_stagingBegun;
     // The program's end cut the request short: the staging folder stays.
     std::atomic<bool> m_cutShort = false;
     mutable std::mutex m_itemsMutex;
@@ -111,6 +128,10 @@ private:
     // The request's position of each item.
     QList<int> m_positions;
     QStringList m_refusals;
+    // The request's files, set as loading begins, and those that did not
+    // reach the library.
+    QStringList m_requestFiles;
+    QList<SharedFileNotTaken> m_notTaken;
 };
 
 } // namespace orvel

@@ -129,6 +129,11 @@ NotificationType NotificationType::sharesNotTakenIn(QString files)
     return NotificationType(Kind::sharesNotTakenIn, std::move(files), std::nullopt);
 }
 
+NotificationType NotificationType::sharesNotTaken(QString message)
+{
+    return NotificationType(Kind::sharesNotTakenIn, {}, std::move(message));
+}
+
 QString NotificationType::titleKey() const
 {
     return QString::fromLatin1(textsOf(m_kind).titleKey);

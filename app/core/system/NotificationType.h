@@ -76,6 +76,9 @@ public:
     static NotificationType settingsNotSaved(QString failure);
     // Shared files an earlier run ended before taking in; the subtitle names them.
     static NotificationType sharesNotTakenIn(QString files);
+    // Shared files of this run that did not reach the library, or what of
+    // the share folders was left alone; the message says which and why.
+    static NotificationType sharesNotTaken(QString message);
 
     Kind kind() const { return m_kind; }
 

@@ -44,5 +44,47 @@ TEST(SharesNotTakenIn, TheLogNamesEveryFileAndTheNotificationTheFirstFewAndHowMa
     }
 }
 
+// One request's files that did not reach the library: one notification
+// names the first few, each with its reason, and counts the rest; what the
+// start left alone in the share folders is told the same way.
+TEST(SharesNotTakenIn, OneNotificationNamesEachFileWithItsReasonAndCountsTheRest)
+{
+    const auto file = [](const char* name, const char* reason) {
+        return SharedFileNotTaken{QStringLiteral("/home/ana/") + QLatin1String(name), QLatin1String(reason)};
+    };
+    const struct {
+        QList<SharedFileNotTaken> files;
+        const char* subtitle;
+    } cases[] = {
+        {{}, nullptr},
+        {{file("a.png", "The disk is full")}, "“a.png” (The disk is full) did not reach the library."},
+        {{file("a.png", "The disk is full"), file("pipe", "it isn't a regular file"), file("c.png", "The disk is full"),
+          file("d.png", "The disk is full"), file("e.png", "The disk is full")},
+         "“a.png” (The disk is full), “pipe” (it isn't a regular file), “c.png” (The disk is full) and 2 more files "
+         "did not reach the library."},
+    };
+    for (const auto& request : cases) {
+        SCOPED_TRACE(request.files.size());
+        testing::RecordingNotifications notifications;
+
+        tellOfSharesNotTaken(request.files, notifications);
+
+        if (!request.subtitle) {
+            EXPECT_TRUE(notifications.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(notifications.shown.size(), 1);
+        EXPECT_EQ(notifications.shown.first().first.title(), QStringLiteral("Shared files not in the library"));
+        EXPECT_EQ(notifications.shown.first().first.subtitle(), QString::fromUtf8(request.subtitle));
+    }
+
+    testing::RecordingNotifications notifications;
+    tellOfShareItemsLeftAlone({QStringLiteral("\"/home/ana/.cache/orvel/share\": it is a link, which Orvel does not follow")},
+                              notifications);
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_TRUE(notifications.shown.first().first.subtitle()->contains(
+        QStringLiteral("It left these as they are: \"/home/ana/.cache/orvel/share\": it is a link, which Orvel does not follow.")));
+}
+
 } // namespace
 } // namespace orvel

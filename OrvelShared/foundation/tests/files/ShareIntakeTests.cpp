@@ -8,8 +8,10 @@
 #include "Platform/testing/FreshHome.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
+#include "Platform/testing/SmallFileSystem.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -57,6 +59,15 @@ protected:
 
     static QString source(const char* name) { return testing::homePath() + QStringLiteral("/Desktop/") + QString::fromUtf8(name); }
     static QString inbox() { return FileStorage().sharedStorageLibrary()->toLocalFile(); }
+    // The contents of the files waiting in the inbox, sorted.
+    static QByteArrayList inboxContents()
+    {
+        QByteArrayList contents;
+        for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
+            contents.append(readFile(url.toLocalFile()));
+        std::sort(contents.begin(), contents.end());
+        return contents;
+    }
     static QString stagingRoot()
     {
         return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvel/share");
@@ -332,11 +343,7 @@ TEST_F(ShareIntakeTest, CommandLineIntakeSharesOnlyRegularFilesAndNamesTheOthers
         EXPECT_TRUE(reason.contains(QStringLiteral("\"%1\"").arg(path))) << reason.toStdString();
         EXPECT_TRUE(output.text().contains(QStringLiteral("\"%1\"").arg(path))) << output.text().toStdString();
     }
-    QByteArrayList contents;
-    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
-        contents.append(readFile(url.toLocalFile()));
-    std::sort(contents.begin(), contents.end());
-    EXPECT_EQ(contents, (QByteArrayList{"movie bytes", "picture bytes"}));
+    EXPECT_EQ(inboxContents(), (QByteArrayList{"movie bytes", "picture bytes"}));
 }
 
 // The program ends (no turn of the main thread comes any more): the files
@@ -424,15 +431,11 @@ TEST_F(ShareIntakeTest, AnEndPastTheBoundStopsAfterTheFileUnderWayAndTheNextStar
     EXPECT_TRUE(outcome->failure.has_value());
     // As at the next start.
     std::optional<QStringList> notTakenIn;
-    ShareIntake::takeInLeftovers([&](const QStringList& files) { notTakenIn = files; });
+    ShareIntake::takeInLeftovers([&](const ShareLeftovers::Report& report) { notTakenIn = report.notTakenIn; });
     ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return notTakenIn.has_value(); }));
 
     EXPECT_EQ(*notTakenIn, files.mid(2));
-    QByteArrayList inInbox;
-    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
-        inInbox.append(readFile(url.toLocalFile()));
-    std::sort(inInbox.begin(), inInbox.end());
-    EXPECT_EQ(inInbox, (QByteArrayList{"picture 0", "picture 1"}));
+    EXPECT_EQ(inboxContents(), (QByteArrayList{"picture 0", "picture 1"}));
     EXPECT_TRUE(folderEntries(stagingRoot()).isEmpty()) << folderEntries(stagingRoot()).join(u' ').toStdString();
 }
 
@@ -459,14 +462,10 @@ TEST_F(ShareIntakeTest, TheNextStartTakesInLeftStagedCopiesAndNamesTheRestButLea
     const QString older = stagingRoot() + QStringLiteral("/older");
     writeFile(older + QStringLiteral("/0/e.png"), "e whole");
 
-    const QStringList notTakenIn = ShareLeftovers::takeIn(inbox());
+    const QStringList notTakenIn = ShareLeftovers::takeIn(inbox()).notTakenIn;
 
     EXPECT_EQ(notTakenIn, (QStringList{QStringLiteral("/home/ana/c.png"), QStringLiteral("/home/ana/d.png")}));
-    QByteArrayList inInbox;
-    for (const QUrl& url : FileStorage().sharedStorageFilesURLs())
-        inInbox.append(readFile(url.toLocalFile()));
-    std::sort(inInbox.begin(), inInbox.end());
-    EXPECT_EQ(inInbox, (QByteArrayList{"b whole", "e whole"}));
+    EXPECT_EQ(inboxContents(), (QByteArrayList{"b whole", "e whole"}));
     const QString runningName = QFileInfo(running.folder()).fileName();
     EXPECT_EQ(folderEntries(stagingRoot()), (QStringList{runningName, runningName + QStringLiteral(".lock")}));
     EXPECT_EQ(readFile(running.itemFolder(0) + QStringLiteral("/holiday.mov")), QByteArray("movie bytes"));
@@ -481,6 +480,275 @@ TEST_F(ShareIntakeTest, CommandLineIntakeReportsAFailure)
     ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
     ASSERT_TRUE(outcome->failure.has_value());
     EXPECT_EQ(localizedDescription(*outcome->failure), QStringLiteral("Item's URL is absent"));
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// What lies under the folder, its items' names, modes and contents, reached
+// without following a link: to tell that nothing there was touched.
+QStringList untouchedTreeOf(const QString& folder)
+{
+    QStringList tree;
+    QDirIterator items(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) == 0)
+        tree.append(QStringLiteral(". %1").arg(status.st_mode, 0, 8));
+    while (items.hasNext()) {
+        const QString path = items.next();
+        ::lstat(QFile::encodeName(path).constData(), &status);
+        tree.append(QStringLiteral("%1 %2 %3").arg(path).arg(status.st_mode, 0, 8).arg(
+            S_ISREG(status.st_mode) ? QString::fromLatin1(readFile(path)) : QString()));
+    }
+    tree.sort();
+    return tree;
+}
+
+// The user's own files, which links in Orvel's share folders lead to.
+class ShareLinksTest : public ShareIntakeTest {
+protected:
+    void SetUp() override
+    {
+        ShareIntakeTest::SetUp();
+        writeFile(scratch() + QStringLiteral("/sub/a"), "the user's a");
+        writeFile(scratch() + QStringLiteral("/photo.png"), "the user's photo");
+        ASSERT_EQ(::chmod(QFile::encodeName(scratch()).constData(), 0755), 0);
+        m_scratchBefore = untouchedTreeOf(scratch());
+    }
+
+    static QString scratch() { return testing::homePath() + QStringLiteral("/scratch"); }
+    static void link(const QString& target, const QString& path)
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        ASSERT_TRUE(QFile::link(target, path)) << path.toStdString();
+    }
+    // A left-over staging folder of a run that ended, asking for the file.
+    static void leaveStaging(const QString& name, const QString& file)
+    {
+        writeFile(stagingRoot() + QLatin1Char('/') + name + QStringLiteral("/request"),
+                  QJsonDocument(QJsonArray{file}).toJson());
+    }
+
+    QStringList m_scratchBefore;
+};
+
+// Whatever link lies in the staging or as the inbox, a start moves, deletes,
+// copies, makes and opens nothing where it leads, start after start, and says
+// what it left alone.
+TEST_F(ShareLinksTest, TheNextStartFollowsNoLinkInItsShareFoldersAndSaysWhatItLeftAlone)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        // The path of the item that is said to be left alone.
+        QString leftAlone;
+    } cases[] = {
+        {"the staging root", [] { link(scratch(), stagingRoot()); }, stagingRoot()},
+        {"a staging folder", [] { link(scratch(), stagingRoot() + QStringLiteral("/0c6b2a1e")); },
+         stagingRoot() + QStringLiteral("/0c6b2a1e")},
+        {"an item folder",
+         [] {
+             leaveStaging(QStringLiteral("left"), QStringLiteral("/home/ana/a.png"));
+             link(scratch(), stagingRoot() + QStringLiteral("/left/0"));
+         },
+         stagingRoot() + QStringLiteral("/left/0")},
+        {"a staged file",
+         [] {
+             leaveStaging(QStringLiteral("left"), QStringLiteral("/home/ana/photo.png"));
+             link(scratch() + QStringLiteral("/photo.png"), stagingRoot() + QStringLiteral("/left/0/photo.png"));
+         },
+         stagingRoot() + QStringLiteral("/left/0/photo.png")},
+        {"a dangling lock",
+         [] {
+             leaveStaging(QStringLiteral("left"), QStringLiteral("/home/ana/a.png"));
+             link(scratch() + QStringLiteral("/made.lock"), stagingRoot() + QStringLiteral("/left.lock"));
+         },
+         stagingRoot() + QStringLiteral("/left.lock")},
+        {"the inbox", [] { link(scratch(), inbox()); }, inbox()},
+    };
+    for (const auto& linked : cases) {
+        SCOPED_TRACE(linked.what);
+        // A link itself goes, never what it leads to.
+        for (const QString& own : {stagingRoot(), inbox()}) {
+            if (!QFile::remove(own))
+                QDir(own).removeRecursively();
+        }
+        linked.arrange();
+
+        for (int start = 0; start < 2; ++start) {
+            const ShareLeftovers::Report report = ShareLeftovers::takeIn(inbox());
+
+            EXPECT_EQ(untouchedTreeOf(scratch()), m_scratchBefore);
+            EXPECT_TRUE(report.notTakenIn.isEmpty()) << report.notTakenIn.join(u' ').toStdString();
+            ASSERT_EQ(report.leftAlone.size(), 1) << report.leftAlone.join(u' ').toStdString();
+            EXPECT_TRUE(report.leftAlone.first().startsWith(QStringLiteral("\"%1\": ").arg(linked.leftAlone)))
+                << report.leftAlone.first().toStdString();
+            EXPECT_TRUE(report.leftAlone.first().contains(QStringLiteral("link"))) << report.leftAlone.first().toStdString();
+        }
+        EXPECT_TRUE(FileStorage().sharedStorageFilesURLs().isEmpty());
+        EXPECT_TRUE(QFileInfo(linked.leftAlone).isSymLink());
+    }
+}
+
+// A share made while a link lies as the staging root or the inbox fails,
+// saying why for each file, and puts nothing where the link leads.
+TEST_F(ShareLinksTest, AShareThroughALinkInItsFoldersFailsNamingEachFileAndTouchesNothingThere)
+{
+    const struct {
+        const char* what;
+        QString linkPath;
+    } cases[] = {
+        {"the staging root", stagingRoot()},
+        {"the inbox", inbox()},
+    };
+    for (const auto& linked : cases) {
+        SCOPED_TRACE(linked.what);
+        link(scratch(), linked.linkPath);
+        std::optional<ShareRequest::Outcome> outcome;
+
+        ShareIntake::share({source("holiday.mov"), source("README")},
+                           [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+        ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+        ASSERT_TRUE(outcome->failure.has_value());
+        ASSERT_EQ(outcome->notTaken.size(), 2);
+        EXPECT_EQ(outcome->notTaken.at(0).file, source("holiday.mov"));
+        EXPECT_EQ(outcome->notTaken.at(1).file, source("README"));
+        EXPECT_TRUE(outcome->notTaken.at(0).reason.contains(QStringLiteral("link"))) << outcome->notTaken.at(0).reason.toStdString();
+        EXPECT_EQ(untouchedTreeOf(scratch()), m_scratchBefore);
+        ASSERT_TRUE(QFile::remove(linked.linkPath));
+    }
+}
+
+// A left-over's list that is a pipe or a link to an endless device is left
+// alone at once: the whole copies are taken in, the list is said, and a later
+// share still arrives.
+TEST_F(ShareIntakeTest, ADamagedListOfALeftOverIsLeftAloneAndHoldsNoLaterShare)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        const char* said;
+    } cases[] = {
+        {"a pipe", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         "it is a pipe, not a file"},
+        {"a link to an endless device", [](const QString& path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         "it is a link, not a file"},
+    };
+    for (const auto& damaged : cases) {
+        for (const char* list : {"taken", "request"}) {
+            SCOPED_TRACE(std::string(damaged.what) + " as " + list);
+            QDir(inbox()).removeRecursively();
+            const QString left = stagingRoot() + QStringLiteral("/left");
+            writeFile(left + QStringLiteral("/request"), QJsonDocument(QJsonArray{source("holiday.mov")}).toJson());
+            writeFile(left + QStringLiteral("/0/holiday.mov"), "movie bytes");
+            QFile::remove(left + QLatin1Char('/') + QLatin1String(list));
+            damaged.make(left + QLatin1Char('/') + QLatin1String(list));
+            std::optional<ShareLeftovers::Report> report;
+            std::optional<ShareRequest::Outcome> outcome;
+
+            ShareIntake::takeInLeftovers([&](const ShareLeftovers::Report& told) { report = told; });
+            ShareIntake::share({source("Screen Shot.png")}, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+            ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+            EXPECT_FALSE(outcome->failure.has_value());
+            ASSERT_TRUE(report.has_value());
+            EXPECT_EQ(report->leftAlone,
+                      QStringList{QStringLiteral("\"%1/%2\": %3").arg(left, QLatin1String(list), QLatin1String(damaged.said))});
+            EXPECT_EQ(inboxContents(), (QByteArrayList{"movie bytes", "picture bytes"}));
+            QDir(left).removeRecursively();
+        }
+    }
+}
+
+// What can't be staged is named with its own reason: the system's for a full
+// disk (a small file system over the staging), and what the item is instead
+// of a file; the rest arrives, a name as long as the file system holds too.
+TEST_F(ShareIntakeTest, EveryFileThatDoesNotReachTheLibraryIsNamedWithItsReason)
+{
+    const QString longName = QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+    writeFile(source("") + longName, "long name");
+    const QString pipe = source("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(source("folder.png")));
+    ASSERT_TRUE(QFile::link(source("gone.png"), source("dangling.png")));
+    std::optional<ShareRequest::Outcome> outcome;
+
+    ShareIntake::share({pipe, source("") + longName, source("folder.png"), source("dangling.png"), source("README")},
+                       [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->failure.has_value());
+    const QList<SharedFileNotTaken> expected{
+        {pipe, QStringLiteral("it isn't a regular file")},
+        {source("folder.png"), QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {source("dangling.png"), QString::fromLocal8Bit(std::strerror(ENOENT))},
+    };
+    EXPECT_EQ(outcome->notTaken, expected);
+    EXPECT_EQ(inboxContents(), (QByteArrayList{"long name", "no extension"}));
+}
+
+TEST_F(ShareIntakeTest, OnAFullDiskTheFilesThatDidNotFitAreNamedAsSuch)
+{
+    ASSERT_TRUE(QDir().mkpath(stagingRoot()));
+    const testing::SmallFileSystem disk(stagingRoot(), 1024);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.refusal().toStdString();
+    QStringList files;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        files.append(source(name));
+        writeFile(files.constLast(), QByteArray(600 * 1024, 'p'));
+    }
+    std::optional<ShareRequest::Outcome> outcome;
+
+    ShareIntake::share(files, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    ASSERT_TRUE(outcome->failure.has_value());
+    const qsizetype arrived = FileStorage().sharedStorageFilesURLs().size();
+    EXPECT_EQ(arrived + outcome->notTaken.size(), files.size());
+    EXPECT_GE(outcome->notTaken.size(), 1);
+    for (const SharedFileNotTaken& file : outcome->notTaken) {
+        EXPECT_TRUE(files.contains(file.file)) << file.file.toStdString();
+        EXPECT_EQ(file.reason, QStringLiteral("The disk is full"));
+    }
+}
+
+// A request still waiting behind a copy held when the end's bound comes is
+// noted at once, with its files, before the queue reaches it: a process
+// ended at its deadline then still leaves them for the next start to name.
+TEST_F(ShareIntakeTest, ARequestWaitingBehindAHeldCopyAtTheEndsBoundIsNotedForTheNextStartAtOnce)
+{
+    writeFile(source("first.png"), "first");
+    HeldFile held(source("first.png"));
+    ASSERT_TRUE(held.isHeld()) << std::strerror(errno);
+    const QStringList waiting{source("holiday.mov"), source("README")};
+    const OutputCapture output(STDOUT_FILENO);
+
+    ShareIntake::share({source("first.png")}, {});
+    ShareIntake::share(waiting, {});
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return held.readerWaits(); }));
+    std::thread end([] { ShareIntake::finishBeforeQuit(std::chrono::steady_clock::now()); });
+    const bool noted = orvel::testing::processEventsUntil([&] {
+        return output.text().contains(QStringLiteral("Orvel ended before it took in \"%1\", \"%2\"").arg(waiting.at(0), waiting.at(1)).toUtf8());
+    });
+    // The next start's view while the copy is still held, as after a kill at the deadline.
+    QStringList listed;
+    for (const QString& folder : QDir(stagingRoot()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QJsonValue& file : QJsonDocument::fromJson(readFile(stagingRoot() + QLatin1Char('/') + folder + QStringLiteral("/request"))).array())
+            listed.append(file.toString());
+    }
+    held.release();
+    end.join();
+
+    ASSERT_TRUE(noted) << output.text().toStdString();
+    EXPECT_TRUE(listed.contains(waiting.at(0)) && listed.contains(waiting.at(1))) << listed.join(u' ').toStdString();
+    const ShareLeftovers::Report report = ShareLeftovers::takeIn(inbox());
+    EXPECT_EQ(report.notTakenIn, waiting);
 }
 
 } // namespace
