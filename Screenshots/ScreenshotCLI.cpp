@@ -69,20 +69,22 @@ struct AreaCapture {
         std::optional<QRectF> area = request && request->kind == ScreenshotCommand::Request::Kind::givenArea
             ? std::optional<QRectF>(request->area)
             : std::nullopt;
+        // Escape ends the selection, also a tap too quick for the selector,
+        // which would otherwise take the next keys pressed as its cancel (a
+        // hot key among them).
+        EscapeWatch escape;
+        const auto stopWanted = [&] { return escape.escapePressed() || *cancellations != cancellationsAtStart; };
+        // The selector needs the keyboard, and so does what shows a given
+        // area once it is grabbed: both wait for it.
+        switch (FreeKeyboardWait().wait(keyboardWaitLimit, stopWanted)) {
+        case FreeKeyboardWait::Outcome::free:
+            break;
+        case FreeKeyboardWait::Outcome::held:
+            return finish(AreaResult::failure(ScreenshotError::keyboardHeldByAnotherProgram));
+        case FreeKeyboardWait::Outcome::stopped:
+            return finish(AreaResult::failure(ScreenshotError::userCancelled));
+        }
         if (!area) {
-            // Escape ends the selection, also a tap too quick for the
-            // selector, which would otherwise take the next keys pressed as
-            // its cancel (a hot key among them).
-            EscapeWatch escape;
-            const auto stopWanted = [&] { return escape.escapePressed() || *cancellations != cancellationsAtStart; };
-            switch (FreeKeyboardWait().wait(keyboardWaitLimit, stopWanted)) {
-            case FreeKeyboardWait::Outcome::free:
-                break;
-            case FreeKeyboardWait::Outcome::held:
-                return finish(AreaResult::failure(ScreenshotError::keyboardHeldByAnotherProgram));
-            case FreeKeyboardWait::Outcome::stopped:
-                return finish(AreaResult::failure(ScreenshotError::userCancelled));
-            }
             const ToolRun selection = ScreenshotTools::run(tools.selectArea(), stopWanted);
             if (!selection.started)
                 return finish(AreaResult::failure(ScreenshotError::toolDidNotStart(tools.selector)));

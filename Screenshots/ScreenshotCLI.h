@@ -47,10 +47,11 @@ public:
     void setWindowShadowEnabled(bool enabled) { m_windowShadowEnabled = enabled; }
 
     // Without a rectangle the user drags out the area. The result names the
-    // file and the captured rectangle. The selector needs the keyboard: while
-    // another program holds it, the selection waits for it, up to the
-    // keyboard wait limit, and then fails with keyboardHeldByAnotherProgram.
-    // Escape ends the wait as it ends the selection.
+    // file and the captured rectangle. The selector needs the keyboard, and
+    // so does what shows a given rectangle's capture: while another program
+    // holds it, the capture waits for it, up to the keyboard wait limit, and
+    // then fails with keyboardHeldByAnotherProgram. Escape ends the wait as
+    // it ends the selection.
     virtual void createScreenshot(const std::optional<ScreenshotParams>& params, ScreenshotCompletion completion);
     // Ends the area selections under way, waiting for the keyboard or
     // running, as if the user had cancelled them.

@@ -149,39 +149,58 @@ TEST_F(ScreenshotCLITest, AQuickTapOfEscapeEndsTheSelectionAsCancelled)
 }
 
 // A virtual machine's window holds the keyboard: the selector, which needs
-// it, starts once the keyboard is free, and not before.
-TEST_F(ScreenshotCLITest, AnAreaSelectionWaitsForTheKeyboardAnotherProgramHolds)
+// it, starts once the keyboard is free, and not before; a given area, which
+// the capture scene then shows with its keys, is grabbed only then too.
+TEST_F(ScreenshotCLITest, AnAreaCaptureWaitsForTheKeyboardAnotherProgramHolds)
 {
-    testing::OtherXClient virtualMachine;
-    ASSERT_TRUE(virtualMachine.holdKeyboard());
+    const struct {
+        const char* name;
+        std::optional<QRectF> given;
+        QRectF captured;
+    } cases[] = {
+        {"dragged out", std::nullopt, QRectF(110, 120, 300, 200)},
+        {"given", QRectF(10, 20, 30, 40), QRectF(10, 20, 30, 40)},
+    };
     m_tools.setSelector(QStringLiteral("0 110 120 300 200"));
-    std::optional<AreaResult> result;
-    m_runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::OtherXClient virtualMachine;
+        ASSERT_TRUE(virtualMachine.holdKeyboard());
+        std::optional<AreaResult> result;
+        m_runner.createScreenshot(c.given ? std::optional(ScreenshotParams{c.given}) : std::nullopt,
+                                  [&](const AreaResult& received) { result = received; });
 
-    testing::processEventsFor(std::chrono::milliseconds(500));
-    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
-    EXPECT_FALSE(result.has_value());
+        // The keyboard is asked for every 50 ms: half a second is ten times
+        // that it was refused and nothing ran.
+        testing::processEventsFor(std::chrono::milliseconds(500));
+        EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
+        EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
+        EXPECT_FALSE(result.has_value());
 
-    virtualMachine.releaseKeyboard();
-    ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
-    ASSERT_TRUE(result->isSuccess()) << localizedDescription(result->error()).toStdString();
-    EXPECT_EQ(result->value().rect, QRectF(110, 120, 300, 200));
+        virtualMachine.releaseKeyboard();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(result->isSuccess()) << localizedDescription(result->error()).toStdString();
+        EXPECT_EQ(result->value().rect, c.captured);
+        QFile::remove(m_tools.folder().filePath(QStringLiteral("slop.args")));
+        QFile::remove(m_tools.folder().filePath(QStringLiteral("maim.args")));
+    }
 }
 
-TEST_F(ScreenshotCLITest, AKeyboardHeldPastTheWaitLimitGivesTheSelectionUp)
+TEST_F(ScreenshotCLITest, AKeyboardHeldPastTheWaitLimitGivesTheCaptureUp)
 {
     testing::OtherXClient virtualMachine;
     ASSERT_TRUE(virtualMachine.holdKeyboard());
     m_runner.setKeyboardWaitLimit(std::chrono::milliseconds(300));
 
-    const AreaResult result = captureArea();
+    for (const std::optional<QRectF>& given : {std::optional<QRectF>(), std::optional(QRectF(0, 0, 5, 5))}) {
+        SCOPED_TRACE(given ? "given" : "dragged out");
+        const AreaResult result = captureArea(given);
 
-    ASSERT_TRUE(result.isFailure());
-    EXPECT_EQ(result.error(), ScreenshotError::keyboardHeldByAnotherProgram);
-    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
-    EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
-    // A given rectangle needs no selector, and so no keyboard.
-    EXPECT_TRUE(captureArea(QRectF(0, 0, 5, 5)).isSuccess());
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error(), ScreenshotError::keyboardHeldByAnotherProgram);
+        EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("slop")).has_value());
+        EXPECT_FALSE(m_tools.lastArguments(QStringLiteral("maim")).has_value());
+    }
 }
 
 struct StopCase {
@@ -206,18 +225,26 @@ TEST_F(ScreenshotCLITest, EscapeOrACancellationEndsTheSelectionAlsoWhileItWaitsF
         SCOPED_TRACE(c.name);
         QFile::remove(m_tools.folder().filePath(QStringLiteral("slop.args")));
         testing::OtherXClient virtualMachine;
-        if (c.keyboardHeld)
+        if (c.keyboardHeld) {
             ASSERT_TRUE(virtualMachine.holdKeyboard());
+        }
         std::optional<AreaResult> result;
         m_runner.createScreenshot(std::nullopt, [&](const AreaResult& received) { result = received; });
-        if (c.keyboardHeld)
-            testing::processEventsFor(std::chrono::milliseconds(200));
-        else
+        if (!c.keyboardHeld) {
             ASSERT_TRUE(testing::processEventsUntil(
                 [&] { return m_tools.lastArguments(QStringLiteral("slop")).has_value(); }));
+        }
 
-        c.stop(m_runner);
-        ASSERT_TRUE(testing::processEventsUntil([&] { return result.has_value(); }, std::chrono::seconds(15)));
+        // A press that comes before the capture's thread watches the keys is
+        // not seen: the stop comes again until the capture ends.
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] {
+                if (!result)
+                    c.stop(m_runner);
+                return testing::processEventsUntil([&] { return result.has_value(); },
+                                                   std::chrono::milliseconds(250));
+            },
+            std::chrono::seconds(15)));
         ASSERT_TRUE(result->isFailure());
         EXPECT_EQ(result->error(), ScreenshotError::userCancelled);
         EXPECT_EQ(m_tools.lastArguments(QStringLiteral("slop")).has_value(), !c.keyboardHeld);

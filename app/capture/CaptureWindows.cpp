@@ -87,7 +87,9 @@ QList<QDialog*> shownDialogs()
 // Puts the alert where it covers none of the scene's controls: above them,
 // else below them, centred on them and on their screen. Where neither fits
 // (a selection of the whole screen), it stays where it opened. Its window
-// manager's title bar is allowed for while it has none yet.
+// manager's title bar is allowed for while it has none yet: a window not yet
+// framed is moved by its own top-left corner, and the title bar the window
+// manager then puts on it lies above that.
 void placeClearOf(QDialog& alert, const QRect& controls)
 {
     QScreen* screen = QGuiApplication::screenAt(controls.center());
@@ -104,7 +106,7 @@ void placeClearOf(QDialog& alert, const QRect& controls)
     for (const int y : {controls.top() - gap - size.height(), controls.bottom() + 1 + gap}) {
         const QRect place(QPoint(x, y), size);
         if (available.contains(place)) {
-            alert.move(place.topLeft());
+            alert.move(place.topLeft() + QPoint(0, titleBar));
             return;
         }
     }
