@@ -28,6 +28,7 @@
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/FreshHome.h"
+#include "Platform/testing/HeldProcess.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -216,6 +217,10 @@ TEST(Program, WithOrWithoutARuntimeFolderALaterStartFindsTheRunningInstance)
 // then says so, on the desktop too, and ends with a failure; it never starts
 // beside the running instance. A socket file removed under the instance comes
 // back.
+// The instance hangs up on an idle connection after a few seconds, and then
+// takes the next from its backlog: held still while the starts wait, it
+// frees neither a place nor room in its backlog, however slowly the machine
+// runs them.
 TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
@@ -233,6 +238,8 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
                 idle.push_back(std::move(socket));
         }
         ASSERT_GT(idle.size(), 40u);
+        const testing::HeldProcess held(pid_t(orvel.processId()), std::chrono::minutes(3));
+        ASSERT_TRUE(held.isHeld());
         testing::NotificationBusMonitor notifications(
             desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
         ASSERT_TRUE(notifications.isReady());
@@ -253,6 +260,7 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
             ASSERT_TRUE(notifications.waitForCalls(at + 1));
             EXPECT_EQ(notifications.calls().at(at).summary, starts[at].told);
         }
+        EXPECT_FALSE(held.releasedByTheBound());
     }
 
     // A removed socket file is made again by the running instance, which the
