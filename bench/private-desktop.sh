@@ -69,13 +69,15 @@ tray_holds_icon() { [ -n "$(tray_icon_centre)" ]; }
 
 # private_sound_server_start: a sound server of the script's alone (-n), in
 # the foreground, its socket in the work folder, with a null sink "bench" that
-# a 440 Hz tone plays into, and PULSE_SERVER set to it; as root it warns and
-# runs as the user's.
+# a 440 Hz tone plays into and a source "bench-sine" that gives a 440 Hz tone
+# as a microphone does, and PULSE_SERVER set to it; as root it warns and runs
+# as the user's.
 private_sound_server_start() {
     mkdir -p "$work/pulse"
     cat >"$work/pulse/script.pa" <<EOF_PA
 load-module module-null-sink sink_name=bench
 load-module module-sine sink=bench frequency=440
+load-module module-sine-source source_name=bench-sine frequency=440
 load-module module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native
 EOF_PA
     PULSE_RUNTIME_PATH="$work/pulse" PULSE_STATE_PATH="$work/pulse" PULSE_CONFIG=/dev/null \

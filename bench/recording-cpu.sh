@@ -13,11 +13,13 @@
 # screen and how many stay over 0.1 s, whether a frame was repeated or held.
 # Goal: at most 1.2 x ffmpeg's CPU time, at least its distinct pictures and
 # holds no longer than its.
-# Then the same with a microphone: a sound server of the script's own plays
-# a 440 Hz tone into a null sink, whose monitor the stream recorder and
-# ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes it, each input with a
-# queue of 1,024 packets) record beside the screen, interleaved in the same
-# run; same goal.
+# Then the same with a microphone: a sound server of the script's own gives a
+# 440 Hz tone from a sine source, as a microphone gives its sound, which the
+# stream recorder and ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes
+# it, each input with a queue of 1,024 packets) record beside the screen,
+# interleaved in the same run; same goal. A null sink's monitor is no fair
+# input for ffmpeg: reading one beside the screen, it lost about half its
+# pictures also on a quiet machine, where with a source it keeps them.
 #
 #   bench/recording-cpu.sh [build folder] [seconds]
 #
@@ -88,9 +90,9 @@ report x11grab "$pipeline_cpu" "$work/x11grab.mp4" "$ffmpeg_cpu"
 echo "load average: $(cut -d ' ' -f 1 /proc/loadavg)"
 [ "${ORVEL_BENCH_SOUND:-1}" = 0 ] && exit 0
 
-# The sound server's tone, through its null sink's monitor, is the microphone.
+# The sound server's sine source is the microphone.
 private_sound_server_start
-microphone=bench.monitor
+microphone=bench-sine
 
 # Each input with a queue of 1,024 packets, as ffmpeg asks for in its warning:
 # with its default of 8 the screen's reading waits whenever the sound's

@@ -25,11 +25,11 @@ private_desktop_enter "$0" "$build" "$seconds"
 private_desktop_start 1920x1080
 
 # A page of small text beside a coloured column, as a terminal or an editor shows.
-sed 's/[^[:print:]]//g; s/%/%%/g' bench/README.md | head -n 70 >"$work/page.txt"
+sed -n '1,70{s/[^[:print:]]//g; s/%/%%/g; p}' bench/README.md >"$work/page.txt"
 ffmpeg -v error -y -f lavfi -i color=white:s=1920x1080:d=1 -vf \
     "drawtext=fontfile=/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf:textfile=$work/page.txt:fontsize=13:x=10:y=8:fontcolor=black:line_spacing=2,drawbox=x=1500:y=0:w=400:h=1080:color=0x3366aa@1:t=fill" \
     -frames:v 1 "$work/page.png"
-display -window root "$work/page.png"
+display -window root "$work/page.png" || true
 import -window root "$work/screen.png"
 
 # closeness MOVIE FROM: "SSIM <dB> PSNR <dB>" of the movie's frames from FROM
