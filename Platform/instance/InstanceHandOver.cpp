@@ -93,14 +93,14 @@ bool acceptedUntil(const UniqueSocket& socket, Clock::time_point deadline)
 } // namespace
 
 InstanceHandOver::Outcome InstanceHandOver::handOver(const QString& socketPath, const QStringList& arguments,
-                                                     Deadline deadline)
+                                                     qsizetype requestSize, Deadline deadline)
 {
     const UniqueSocket socket = InstanceChannel::makeSocket();
     if (!socket.isValid())
         return Outcome::failed;
     if (const std::optional<Outcome> refused = connectUntil(socket, socketPath, deadline))
         return *refused;
-    if (InstanceChannel::argumentsSize(arguments) > InstanceChannel::maximumArgumentsSize)
+    if (requestSize > InstanceChannel::maximumArgumentsSize)
         return Outcome::tooLarge;
     const QByteArray frame = InstanceChannel::frame(arguments);
     if (!sendUntil(socket, frame, deadline))

@@ -23,16 +23,17 @@ enum class Outcome {
     unanswered,
     // The socket could not be tried at all.
     failed,
-    // An instance listens, but the arguments are larger than any instance
-    // takes (InstanceChannel::maximumArgumentsSize): they were not sent.
+    // An instance listens, but the request is larger than any instance
+    // takes (InstanceChannel::maximumArgumentsSize): it was not sent.
     tooLarge,
 };
 
 using Deadline = std::chrono::steady_clock::time_point;
 
 // Waits for a place at a busy instance (its backlog full) and for its answer
-// until the deadline.
-Outcome handOver(const QString& socketPath, const QStringList& arguments, Deadline deadline);
+// until the deadline. requestSize is the request's size as the system counts
+// it (InstanceChannel::argumentsSize), at least that of the arguments.
+Outcome handOver(const QString& socketPath, const QStringList& arguments, qsizetype requestSize, Deadline deadline);
 
 } // namespace InstanceHandOver
 

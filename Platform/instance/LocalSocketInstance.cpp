@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -80,6 +81,12 @@ QString LocalSocketInstance::lockPath() const
 
 Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(const QStringList& arguments)
 {
+    return start(arguments, InstanceChannel::argumentsSize(arguments));
+}
+
+Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(const QStringList& arguments, qsizetype givenSize)
+{
+    const qsizetype requestSize = std::max(givenSize, InstanceChannel::argumentsSize(arguments));
     if (Result<void, SingleInstanceError> checked = checkFolder(m_runtimeFolder); !checked)
         return StartOutcome::failure(checked.error());
     if (Result<void, SingleInstanceError> checked = checkFolder(m_lockFolder); !checked)
@@ -110,7 +117,7 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
             sockets.append(running);
         std::optional<StartOutcome> handedOver;
         for (const QString& socket : std::as_const(sockets)) {
-            switch (InstanceHandOver::handOver(socket, arguments, deadline)) {
+            switch (InstanceHandOver::handOver(socket, arguments, requestSize, deadline)) {
             case HandOverOutcome::taken:
                 return StartOutcome::success(Role::secondary);
             case HandOverOutcome::unanswered:
@@ -125,7 +132,7 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
                 // Waiting would not make it smaller.
                 return runningInstanceUnreachable(
                     QStringLiteral("the request is too large to hand over (%1 KiB, at most %2 KiB); share fewer files at a time")
-                        .arg((InstanceChannel::argumentsSize(arguments) + 1023) / 1024)
+                        .arg((requestSize + 1023) / 1024)
                         .arg(InstanceChannel::maximumArgumentsSize / 1024));
             case HandOverOutcome::nobodyListens:
                 continue;

@@ -49,6 +49,11 @@ public:
     ~LocalSocketInstance() override;
 
     Result<Role, SingleInstanceError> start(const QStringList& arguments) override;
+    // The same for a start whose own arguments took givenSize bytes as the
+    // system counts them (InstanceChannel::argumentsSize), which may be more
+    // than the arguments it hands over (a link given many times goes over
+    // once): a request beyond the bound by either count is refused.
+    Result<Role, SingleInstanceError> start(const QStringList& arguments, qsizetype givenSize);
     // The primary instance is on its way out: later starts no longer hand
     // over to it but wait for its end. Starts whose requests are still
     // arriving are hung up on unanswered, and wait as well.

@@ -19,6 +19,7 @@
 #include "OrvelUI/images/PictureMemory.h"
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/instance/InstanceChannel.h"
 #include "Platform/instance/InstanceFolder.h"
 #include "Platform/instance/LocalSocketInstance.h"
 #include "Platform/memory/AllocatorSettings.h"
@@ -47,11 +48,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVEL_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvel"));
 
-    const LaunchArguments arguments = LaunchArguments::parse(QApplication::arguments().mid(1), QDir::currentPath());
+    const QStringList given = QApplication::arguments().mid(1);
+    const LaunchArguments arguments = LaunchArguments::parse(given, QDir::currentPath());
 
     // One instance per user: a later start hands its arguments over and ends.
+    // Its request is bounded as it was given, not only as it is handed over.
     LocalSocketInstance instance(QStringLiteral("orvel"), InstanceFolder::choose(), InstanceFolder::userFolder());
-    const Result<SingleInstance::Role, SingleInstanceError> role = instance.start(arguments.forwardable());
+    const Result<SingleInstance::Role, SingleInstanceError> role =
+        instance.start(arguments.forwardable(), InstanceChannel::argumentsSize(given));
     if (role && role.value() == SingleInstance::Role::secondary)
         return 0;
     if (!role)

@@ -275,6 +275,31 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
     EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
 }
 
+// The bound is on the arguments as the start was given them: a link given
+// many times is handed over once, but the start was still given more than
+// any start may hand over, and is refused at once, saying so.
+TEST(Program, ALaterStartGivenMoreThanTheBoundIsRefusedSayingSo)
+{
+    testing::PrivateDesktop desktop({.windowManager = false});
+    ASSERT_TRUE(desktop.isRunning());
+    OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
+    ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+
+    // Ten links, each within the system's bound on one argument.
+    const QString link = QStringLiteral("orvel://setup?key=") + QString(130000, u'k');
+    const QStringList links(10, link);
+    ASSERT_GT(InstanceChannel::argumentsSize(links), InstanceChannel::maximumArgumentsSize);
+    ASSERT_LT(InstanceChannel::argumentsSize({link}), InstanceChannel::maximumArgumentsSize);
+    const LaterStart refused = startLater(desktop, links);
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains(QStringLiteral("the request is too large to hand over"))) << qPrintable(refused.errors);
+
+    orvel.terminate();
+    EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());
+    EXPECT_FALSE(orvel.output().contains(QStringLiteral("sign-in callback"))) << "nothing was handed over";
+    EXPECT_TRUE(sanitizerClean(orvel.output())) << qPrintable(orvel.output());
+}
+
 TEST(Program, TheFirstStartTurnsOnLaunchAtLoginAndAStoredChoiceStays)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
