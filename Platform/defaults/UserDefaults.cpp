@@ -241,7 +241,7 @@ void UserDefaults::load()
     if (file.failure) {
         // Writing now would replace settings that may well be fine once the
         // file can be read again.
-        m_fileLeftAlone = true;
+        leaveFileAlone(*file.failure);
         qWarning("Cannot read the settings file %s (%s); it is left unchanged and changes are kept in memory only",
                  qPrintable(m_filePath), qPrintable(*file.failure));
         return;
@@ -258,12 +258,18 @@ void UserDefaults::load()
         if (!asidePath.isEmpty())
             m_setAsidePath = asidePath;
         else
-            m_fileLeftAlone = true;
+            leaveFileAlone(QStringLiteral("it holds no settings (%1) and could not be moved aside").arg(error.errorString()));
         return;
     }
     const QJsonObject root = document.object();
     for (auto it = root.begin(); it != root.end(); ++it)
         m_values.insert(it.key(), fromJson(it.value()));
+}
+
+void UserDefaults::leaveFileAlone(const QString& reason)
+{
+    m_fileLeftAlone = true;
+    m_fileLeftAloneFailure = QStringLiteral("Can't read \"%1\": %2").arg(m_filePath, reason);
 }
 
 void UserDefaults::scheduleWrite()

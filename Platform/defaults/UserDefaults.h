@@ -45,6 +45,11 @@ public:
     // start and set aside, so that the defaults apply and the user can be
     // told where the old settings are kept.
     const std::optional<QString>& setAsidePath() const { return m_setAsidePath; }
+    // Why the settings file, there at the start, could not be read when it
+    // is left alone for that ("Can't read \"<path>\": it is a pipe, not a
+    // file"): this run's changes are then never written and hold only until
+    // the program quits.
+    const std::optional<QString>& fileLeftAloneFailure() const { return m_fileLeftAloneFailure; }
 
     // The stored value, or an invalid QVariant when the key holds nothing.
     QVariant object(const QString& key) const;
@@ -82,6 +87,8 @@ signals:
 
 private:
     void load();
+    // The file stays as it is, for the reason given.
+    void leaveFileAlone(const QString& reason);
     void scheduleWrite();
     void writeFile();
 
@@ -93,6 +100,7 @@ private:
     bool m_writeQueued = false;
     // Set when the file exists but could not be read: it is never replaced.
     bool m_fileLeftAlone = false;
+    std::optional<QString> m_fileLeftAloneFailure;
     std::optional<QString> m_setAsidePath;
     // The reason the last write failed, reported once while it lasts.
     std::optional<QString> m_lastWriteFailure;

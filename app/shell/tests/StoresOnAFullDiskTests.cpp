@@ -6,9 +6,14 @@
 
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "Platform/defaults/UserDefaults.h"
+#include "Platform/testing/DamagedFiles.h"
 #include "Platform/testing/FileTestSupport.h"
 #include "Platform/testing/QtWarnings.h"
 #include "Platform/testing/SmallFileSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreOnAFullDisk,
                                            StoreCase{"shareStates", "share_states.json", writeShareState, readShareState}),
                          [](const ::testing::TestParamInfo<StoreCase>& info) { return info.param.name; });
 
+// A settings store whose failures to keep the changes are told as the
+// program tells them, into a record of the notifications.
+struct ToldSettings {
+    explicit ToldSettings(const QString& path) : settings(path)
+    {
+        tellWhenSettingsAreNotSaved(settings, context, [this]() -> UserNotificationsService& { return notifications; });
+    }
+    // Changes a setting and waits for the write.
+    void change(int fps)
+    {
+        settings.setValue(QStringLiteral("gifFPS"), fps);
+        settings.synchronize();
+    }
+
+    UserDefaults settings;
+    const QObject context;
+    testing::RecordingNotifications notifications;
+};
+
 // Settings change often (every tick of a box): a disk that stays full is
 // logged and told to the user once, and what the store holds in memory,
 // the first start's date among it, reaches the file whole once there is
@@ -145,20 +169,16 @@ TEST(SettingsOnAFullDisk, AreToldOnceAndWrittenWholeOnceThereIsRoom)
         GTEST_SKIP() << disk.refusal().toStdString();
     const QtWarnings warnings;
     const QString path = folder + QStringLiteral("/settings.json");
-    UserDefaults settings(path);
-    const QObject context;
-    testing::RecordingNotifications notifications;
-    tellWhenSettingsAreNotSaved(settings, context, [&]() -> UserNotificationsService& { return notifications; });
-    settings.setValue(QStringLiteral("gifFPS"), 10);
-    settings.synchronize();
+    ToldSettings told(path);
+    UserDefaults& settings = told.settings;
+    const testing::RecordingNotifications& notifications = told.notifications;
+    told.change(10);
 
     disk.fill();
     const QDateTime firstSeen = QDateTime::currentDateTime();
     settings.setValue(QStringLiteral("firstSeen"), firstSeen);
-    for (int fps : {11, 12, 13}) {
-        settings.setValue(QStringLiteral("gifFPS"), fps);
-        settings.synchronize();
-    }
+    for (int fps : {11, 12, 13})
+        told.change(fps);
     // The store signals from its writer's thread; what it signalled is
     // delivered here.
     QCoreApplication::sendPostedEvents();
@@ -175,6 +195,60 @@ TEST(SettingsOnAFullDisk, AreToldOnceAndWrittenWholeOnceThereIsRoom)
     EXPECT_EQ(written.value<QDateTime>(QStringLiteral("firstSeen")), firstSeen);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(notifications.shown.size(), 1);
+}
+
+// A settings file that cannot be read is never written over, so this run's
+// changes are lost at the next start: the user hears of it once, at the
+// start, with what the file is, as a full disk is told.
+TEST(SettingsThatCannotBeRead, AreToldOnceAtTheStartWithWhatTheFileIs)
+{
+    struct Unreadable {
+        QString name;
+        std::function<void(const QString& path)> make;
+        QString said;
+    };
+    const QMap<QString, QString> said{{QStringLiteral("pipe"), QStringLiteral("pipe")},
+                                      {QStringLiteral("link to /dev/zero"), QStringLiteral("device")},
+                                      {QStringLiteral("folder"), QStringLiteral("folder")},
+                                      {QStringLiteral("socket"), QStringLiteral("socket")}};
+    QList<Unreadable> cases;
+    for (const testing::NotAFile& kind : testing::notAFileKinds())
+        cases.append({QString::fromLatin1(kind.name), kind.make, said.value(QString::fromLatin1(kind.name))});
+    cases.append({QStringLiteral("too large"),
+                  [](const QString& path) {
+                      QFile file(path);
+                      // Sparse, far past what settings take.
+                      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(qint64(1) << 30));
+                  },
+                  QStringLiteral("larger")});
+    for (const Unreadable& unreadable : std::as_const(cases)) {
+        SCOPED_TRACE(unreadable.name.toStdString());
+        const QString folder = homePath() + QStringLiteral("/unreadable settings ") + unreadable.name;
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/settings.json");
+        unreadable.make(path);
+        const QtWarnings warnings;
+        ToldSettings told(path);
+        told.change(11);
+        told.change(12);
+        QCoreApplication::sendPostedEvents();
+
+        ASSERT_EQ(told.notifications.shown.size(), 1);
+        EXPECT_EQ(told.notifications.shown.first().first.kind(), NotificationType::Kind::settingsNotSaved);
+        const QString subtitle = told.notifications.shown.first().first.subtitle().value_or(QString());
+        EXPECT_TRUE(subtitle.contains(path)) << subtitle.toStdString();
+        EXPECT_TRUE(subtitle.contains(unreadable.said)) << subtitle.toStdString();
+        EXPECT_EQ(told.settings.value<int>(QStringLiteral("gifFPS")), 12);
+    }
+
+    // A file that reads well tells nothing.
+    ASSERT_TRUE(QDir().mkpath(homePath() + QStringLiteral("/readable settings")));
+    const QString readable = homePath() + QStringLiteral("/readable settings/settings.json");
+    writeSetting(readable, 10);
+    ToldSettings told(readable);
+    told.change(11);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(told.notifications.shown.isEmpty());
 }
 
 } // namespace
