@@ -246,15 +246,20 @@ void AppDelegateService::oAuthDidReceiveCallback(const Notification& notificatio
             return;
         }
         m_logService->info(QStringLiteral("A sign-in callback without a usable authorization key was ignored"), true, {});
+        if (!m_userStore->isLoggedIn())
+            m_userNotifications->showNotification(NotificationType::Kind::signInNotStarted);
         return;
     }
     if (!m_pendingSignIn.isPending()) {
         m_logService->info(QStringLiteral("A sign-in callback was ignored: no sign-in was started from Orvel"), true, {});
         // Signed in, the user who signed in in the browser again sees why
         // nothing changed, and the account's list that a sign-in would show.
+        // Signed out, the user who followed a link sees why it did nothing.
         if (m_userStore->isLoggedIn()) {
             m_userNotifications->showNotification(NotificationType::Kind::alreadySignedIn);
             showPopover();
+        } else {
+            m_userNotifications->showNotification(NotificationType::Kind::signInNotStarted);
         }
         return;
     }

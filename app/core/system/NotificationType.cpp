@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 25> kindTexts{{
+constexpr std::array<KindTexts, 26> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -61,6 +61,8 @@ constexpr std::array<KindTexts, 25> kindTexts{{
     {Kind::recordingFinishing, "usernotificationtitle_recordingFinishing", "usernotificationsubtitle_recordingFinishing",
      std::nullopt},
     {Kind::alreadySignedIn, "usernotificationtitle_alreadySignedIn", "usernotificationsubtitle_alreadySignedIn",
+     std::nullopt},
+    {Kind::signInNotStarted, "usernotificationtitle_signInNotStarted", "usernotificationsubtitle_signInNotStarted",
      std::nullopt},
     {Kind::sharesNotTakenIn, "usernotificationtitle_sharesNotTakenIn", "usernotificationsubtitle_sharesNotTakenIn_format",
      std::nullopt},

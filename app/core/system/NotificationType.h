@@ -50,6 +50,9 @@ public:
         recordingFinishing,
         // A sign-in link came while signed in, and was not used.
         alreadySignedIn,
+        // A sign-in link came while signed out with no sign-in started from
+        // the program, and was not used.
+        signInNotStarted,
         // Files handed over to an earlier run never reached the library.
         sharesNotTakenIn,
     };

@@ -55,6 +55,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -1232,13 +1233,26 @@ TEST_F(LaunchServiceTest, TheSignInViewOpensTheSignInAndPrivacyPages)
 TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
 {
     tests::OpenedPages pages;
+    const auto notifications = std::make_shared<testing::RecordingNotifications>();
+    ServiceContainer::shared().registerInstance<UserNotificationsService>(QStringLiteral("userNotificationsService"),
+                                                                          notifications);
+    const auto toldNotStarted = [&] {
+        return std::count_if(notifications->shown.cbegin(), notifications->shown.cend(), [](const auto& shown) {
+            return shown.first.kind() == NotificationType::Kind::signInNotStarted;
+        });
+    };
     AppDelegate delegate;
     m_service->launch(true);
     const QUrl callback(QStringLiteral("orvel://setup?key=abc"));
 
+    // Signed out with no sign-in started here, a link is refused, and the
+    // user who followed it is told why nothing happened.
     delegate.handleURL(callback);
     EXPECT_FALSE(m_userStore->isLoggedIn());
     EXPECT_TRUE(m_log->contains(QStringLiteral("no sign-in was started")));
+    EXPECT_EQ(toldNotStarted(), 1);
+    delegate.handleURL(QUrl(QStringLiteral("orvel://setup?key=")));
+    EXPECT_EQ(toldNotStarted(), 2);
 
     m_service->openLoginPage();
     EXPECT_TRUE(m_alerts->errors.isEmpty());
@@ -1263,6 +1277,8 @@ TEST_F(LaunchServiceTest, ACallbackSignsInOnlyAfterASignInWasStartedHere)
     m_userStore->logout();
     delegate.handleURL(callback);
     EXPECT_FALSE(m_userStore->isLoggedIn());
+    // Only the links that came with nothing started were told of.
+    EXPECT_EQ(toldNotStarted(), 3);
 }
 
 // Without a browser the sign-in shows its address in a window of its own,

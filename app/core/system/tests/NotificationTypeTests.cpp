@@ -15,7 +15,7 @@ const Kind allKinds[] = {
     Kind::uploadingScreencast, Kind::uploadingOther, Kind::uploaded, Kind::share, Kind::savedScreenshot,
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
     Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside, Kind::sharesNotTakenIn,
-    Kind::recoveredScreencasts, Kind::recordingsSetAside,
+    Kind::recoveredScreencasts, Kind::recordingsSetAside, Kind::alreadySignedIn, Kind::signInNotStarted,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
