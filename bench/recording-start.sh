@@ -3,7 +3,8 @@
 # by each of Orvel's two recorders at the best quality, as the recording
 # manager gets them, one after the other on one private X server, the screen
 # ticker's count changing 30 times a second and a sine source as the
-# microphone. For each run, from the driver's latency marks: the record press
+# microphone. For each run, from the driver's latency marks: the record press,
+# made once the driver has prepared the recorders,
 # to the first frame handed to the movie, and to the first fragment of the
 # movie on the disk (what a crash would leave); and from the movie: its
 # distinct pictures of the ticker's count and its longest hold
@@ -54,8 +55,16 @@ since_press() {
 for run in $(seq 1 "$runs"); do
     for recorder in stream x11grab; do
         name="$recorder-$run"
-        ORVEL_DEBUG=1 "$driver" --microphone bench-sine "$recorder" "$seconds" 1920x1080 "$work/$name.mp4" \
-            >"$work/$name.out" 2>"$work/$name.err" || { cat "$work/$name.err" >&2; exit 1; }
+        # Pressed once the driver has prepared the recorders, as the scene
+        # prepares them while its record button shows.
+        coproc recording { ORVEL_DEBUG=1 exec "$driver" --press-on-input --microphone bench-sine "$recorder" \
+            "$seconds" 1920x1080 "$work/$name.mp4" 2>"$work/$name.err"; }
+        # shellcheck disable=SC2154 # coproc sets it
+        driver_pid=$recording_PID
+        read -r ready <&"${recording[0]}"
+        [ "$ready" = ready ] || { echo "The driver did not come up: $(cat "$work/$name.err")" >&2; exit 1; }
+        echo press >&"${recording[1]}"
+        wait "$driver_pid" || { cat "$work/$name.err" >&2; exit 1; }
         printf '%-10s press to first frame %s, to first fragment on disk %s\n' "$name" \
             "$(since_press "$work/$name.err" firstFrameInMovie)" "$(since_press "$work/$name.err" firstFragmentOnDisk)"
         echo "           $(bench/movie-pictures.py "$work/$name.mp4")"
