@@ -3,6 +3,7 @@
 #include "app/core/utilities/RetinaHelper.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsShortcutHeadlineView.h"
+#include "app/settings/SettingsWindowController.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 
@@ -12,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -90,8 +93,12 @@ void SettingsChildViewController::addRow(QWidget* label, QWidget* control)
     row->setSpacing(0);
     row->setContentsMargins(defaultLeadingOffset, 0, 0, 0);
     // The title column is as wide as the gap to the control column, so every
-    // control starts at the same offset; a longer title is cut at its end.
+    // control starts at the same offset; a longer title (a larger font) wraps.
     label->setFixedWidth(defaultControlOffset - defaultLeadingOffset);
+    if (auto* title = qobject_cast<QLabel*>(label))
+        title->setWordWrap(true);
+    const int controlRoom = SettingsWindowController::windowWidth - defaultControlOffset - defaultTrailingOffset;
+    control->setMaximumWidth(std::min(control->maximumWidth(), controlRoom));
     row->addWidget(label);
     row->addWidget(control);
     row->addStretch();

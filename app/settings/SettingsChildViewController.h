@@ -19,7 +19,8 @@ class SettingsShortcutHeadlineView;
 // title at the leading offset and its control at the fixed control offset,
 // whatever the title's width. A tab builds its controls in setupLayout() and
 // fills them from the settings in updateControls(), once, when it is loaded;
-// every control writes its setting the moment it changes.
+// every control writes its setting the moment it changes. The window takes
+// the form's height as laid out with the font in use.
 class SettingsChildViewController : public QWidget {
     Q_OBJECT
 
@@ -28,6 +29,8 @@ public:
     static constexpr int defaultLeadingOffset = 16;
     static constexpr int defaultControlOffset = 266;
     static constexpr int defaultBottomOffset = 16;
+    // The least room between a row's control and the form's trailing edge.
+    static constexpr int defaultTrailingOffset = 20;
 
     explicit SettingsChildViewController(QWidget* parent = nullptr);
 
@@ -38,6 +41,14 @@ public:
     // A form title: the localised text of the key and ":"; views inside a
     // tab title their rows with it too.
     static QString formTitle(const char* key);
+
+    // How much taller than its form the tab wants the window, beyond the
+    // form's own rows.
+    virtual int heightBeyondForm() const { return 0; }
+
+signals:
+    // heightBeyondForm() changed: the window fits itself to the tab again.
+    void heightBeyondFormChanged();
 
 protected:
     virtual void setupLayout() {}
@@ -78,7 +89,10 @@ protected:
     SettingsShortcutHeadlineView* makeHeadline(const QString& title);
 
     // Adds a row below the form's last entry: 10 below the top for the first
-    // row, 16 below the previous entry for the others.
+    // row, 16 below the previous entry for the others. A title longer than
+    // its column goes on in a second line rather than being cut, and a
+    // control wider than the room after the column (a pop-up's longest
+    // choice in a larger font) is narrowed to it.
     void addRow(QWidget* label, QWidget* control);
     // Adds a whole entry below the form's last entry, the top distance below
     // it and the inset inside both edges.

@@ -1,14 +1,12 @@
 #include "app/settings/SettingsScreenshotsViewController.h"
 
 #include "app/core/utilities/RetinaHelper.h"
-#include "app/settings/SettingsTab.h"
 
 #include "OrvelUI/controls/ControlFactory.h"
 
 #include <QHBoxLayout>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QTimer>
 
 namespace orvel {
 
@@ -116,14 +114,9 @@ void SettingsScreenshotsViewController::updateControls()
     updateJpegQualityPercentage(m_jpegSlider->value());
 }
 
-void SettingsScreenshotsViewController::showEvent(QShowEvent* event)
+int SettingsScreenshotsViewController::heightBeyondForm() const
 {
-    SettingsChildViewController::showEvent(event);
-    // After the window took the tab's height.
-    QTimer::singleShot(0, this, [this] {
-        if (m_inputSettings->imageFormat() == ImageFormat::jpeg)
-            updateWindowHeight(true);
-    });
+    return m_inputSettings->imageFormat() == ImageFormat::jpeg ? jpegQualityRowHeight : 0;
 }
 
 void SettingsScreenshotsViewController::afterSelectionActionSelected(const QVariant& action)
@@ -165,7 +158,7 @@ void SettingsScreenshotsViewController::imageFormatSelected(const QVariant& form
     m_inputSettings->setImageFormat(*chosen);
     const bool isJPEG = *chosen == ImageFormat::jpeg;
     m_jpegSlider->setEnabled(isJPEG);
-    updateWindowHeight(isJPEG);
+    emit heightBeyondFormChanged();
 }
 
 void SettingsScreenshotsViewController::sliderValueChanged(int value)
@@ -181,19 +174,6 @@ void SettingsScreenshotsViewController::updateJpegQualityPercentage(int sliderVa
     constexpr int stepsPerPercent = jpegSliderResolution / 100;
     const int percent = (sliderValue + stepsPerPercent - 1) / stepsPerPercent;
     m_jpegQualityPercentageLabel->setText(QStringLiteral("%1%").arg(percent));
-}
-
-void SettingsScreenshotsViewController::updateWindowHeight(bool isJPEG)
-{
-    if (isWindow())
-        return;
-    QWidget* window = this->window();
-    QRect frame = window->geometry();
-    frame.setHeight(settingsTabFrameHeight(SettingsTab::screenshots) + (isJPEG ? jpegQualityRowHeight : 0));
-    if (frame == window->geometry())
-        return;
-    window->setFixedSize(frame.size());
-    window->setGeometry(frame);
 }
 
 } // namespace orvel

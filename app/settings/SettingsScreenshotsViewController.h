@@ -35,10 +35,12 @@ public:
     QLabel* jpegQualityPercentageLabel() const { return m_jpegQualityPercentageLabel; }
     QSlider* jpegSlider() const { return m_jpegSlider; }
 
+    // The quality row's height while JPEG is chosen.
+    int heightBeyondForm() const override;
+
 protected:
     void setupLayout() override;
     void updateControls() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void afterSelectionActionSelected(const QVariant& action);
@@ -51,9 +53,6 @@ private:
     void sliderValueChanged(int value);
 
     void updateJpegQualityPercentage(int sliderValue);
-    // Makes the window the tab's height, and taller by the quality row for
-    // JPEG, keeping its top edge.
-    void updateWindowHeight(bool isJPEG);
 
     Injected<SettingsService> m_settings{QStringLiteral("settingsService")};
     Injected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};

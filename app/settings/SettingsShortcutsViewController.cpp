@@ -189,12 +189,15 @@ void SettingsShortcutsViewController::addShortcutRow(QVBoxLayout* document, cons
         SettingsShortcutsViewFabric::makeRemoveButton(this, [this, tag] { removeShortcutHotKeyButtonTapped(tag); });
     QToolButton* restore = SettingsShortcutsViewFabric::makeRestoreButton(this, [this, tag] { restoreDefaultHotKey(tag); });
 
+    // The title column ends where the fields begin; a longer title (a larger
+    // font) goes on in a second line.
+    label->setFixedWidth(defaultControlOffset - defaultLeadingOffset);
+    label->setWordWrap(true);
     // The first title is 15 below the heading, the others 10 below the title
     // above; the taller combination field is centred on its title and takes
     // its overhang from those gaps.
-    const int overhang = std::max(0, button->height() - label->sizeHint().height()) / 2;
+    const int overhang = std::max(0, button->height() - label->heightForWidth(label->width())) / 2;
     const int spacing = firstInSection ? firstRowSpacing - overhang : rowSpacing - 2 * overhang;
-    label->setFixedWidth(defaultControlOffset - defaultLeadingOffset);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(defaultLeadingOffset, 0, 0, 0);
     row->setSpacing(0);

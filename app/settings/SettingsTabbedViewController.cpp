@@ -57,14 +57,21 @@ SettingsTabbedViewController::SettingsTabbedViewController(QList<SettingsTabPage
     m_containerView->setAutoFillBackground(false);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 10, 0, 10);
+    layout->setContentsMargins(0, verticalMargin, 0, verticalMargin);
     layout->setSpacing(0);
     layout->addWidget(m_customTabView, 0, Qt::AlignHCenter);
-    layout->addSpacing(5);
+    layout->addSpacing(separatorTop);
     layout->addWidget(separator);
-    // The form starts 15 below the tab bar.
-    layout->addSpacing(15 - 5 - separator->sizeHint().height());
+    layout->addSpacing(formTop - separatorTop - separator->sizeHint().height());
     layout->addWidget(m_scroller, 1);
+}
+
+int SettingsTabbedViewController::heightForWholeTab(int width) const
+{
+    if (!m_child)
+        return 0;
+    const int form = m_child->hasHeightForWidth() ? m_child->heightForWidth(width) : m_child->sizeHint().height();
+    return verticalMargin + m_customTabView->sizeHint().height() + formTop + form + verticalMargin;
 }
 
 void SettingsTabbedViewController::select(SettingsTab tab)
@@ -94,6 +101,8 @@ void SettingsTabbedViewController::setChild(SettingsChildViewController* child)
 {
     delete m_child;
     m_child = child;
+    connect(child, &SettingsChildViewController::heightBeyondFormChanged, this,
+            &SettingsTabbedViewController::tabHeightChanged);
     m_containerView->layout()->addWidget(child);
     child->load();
     child->show();

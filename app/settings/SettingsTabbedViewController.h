@@ -31,14 +31,26 @@ public:
     // Whether the form scrolls: only where the window is lower than its tab
     // asks for; otherwise the form takes the window's room as it is.
     void setFormScrolls(bool scrolls);
+    // The height that shows the tab bar and the whole of the selected tab's
+    // form at the width, as laid out with the font in use; 0 before a tab is
+    // selected.
+    int heightForWholeTab(int width) const;
 
     void customTabViewDidSelectItemWithTag(CustomTabView* tabView, int tag) override;
 
 signals:
     // A tab's form is shown, also when the tab was selected already.
     void tabSelected(SettingsTab tab);
+    // The shown tab asks for another height beyond its form.
+    void tabHeightChanged();
 
 private:
+    // Above the tab bar, and below the form.
+    static constexpr int verticalMargin = 10;
+    // From the tab bar's bottom to the form's top, the separator between.
+    static constexpr int formTop = 15;
+    static constexpr int separatorTop = 5;
+
     void setChild(SettingsChildViewController* child);
 
     QList<SettingsTabPage> m_pages;

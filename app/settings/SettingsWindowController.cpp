@@ -34,6 +34,7 @@ SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabbedViewController);
     connect(m_tabbedViewController, &SettingsTabbedViewController::tabSelected, this, &SettingsWindowController::fitToTab);
+    connect(m_tabbedViewController, &SettingsTabbedViewController::tabHeightChanged, this, [this] { fitToTab(m_tab); });
     if (!pages.isEmpty()) {
         const auto first = std::min_element(
             pages.cbegin(), pages.cend(), [](const SettingsTabPage& a, const SettingsTabPage& b) { return a.tab < b.tab; });
@@ -44,9 +45,11 @@ SettingsWindowController::SettingsWindowController(QList<SettingsTabPage> pages)
 void SettingsWindowController::fitToTab(SettingsTab tab)
 {
     m_tab = tab;
+    m_wholeTabHeights[tab] = m_tabbedViewController->heightForWholeTab(windowWidth);
     const VerticalRoom free = room();
-    const int height = std::min({settingsTabFrameHeight(tab), free.height(), m_heightShown});
-    m_tabbedViewController->setFormScrolls(height < settingsTabFrameHeight(tab));
+    const int wanted = tabHeight(tab);
+    const int height = std::min({wanted, free.height(), heightKeepingTheTop(free)});
+    m_tabbedViewController->setFormScrolls(height < wanted);
     if (this->height() == height)
         return;
     QRect frame = geometry();
@@ -60,15 +63,36 @@ void SettingsWindowController::fitToTab(SettingsTab tab)
     setGeometry(frame);
 }
 
+int SettingsWindowController::tabHeight(SettingsTab tab) const
+{
+    const auto measured = m_wholeTabHeights.find(tab);
+    int height = std::max(settingsTabFrameHeight(tab), measured == m_wholeTabHeights.end() ? 0 : measured->second);
+    const SettingsChildViewController* shown = m_tabbedViewController->childViewController();
+    if (tab == m_tab && shown)
+        height += shown->heightBeyondForm();
+    return height;
+}
+
+// The room it was placed with, or all the room below its top where a tab
+// measured later turned out taller.
+int SettingsWindowController::heightKeepingTheTop(const VerticalRoom& free) const
+{
+    if (!isVisible())
+        return m_heightShown;
+    return std::max(m_heightShown, free.bottom - geometry().top());
+}
+
 // Placed anywhere, the window is moved whole onto its screen's available
 // area, high enough that its tallest tab fits below its top edge.
 void SettingsWindowController::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     const VerticalRoom free = room();
+    // Laid out as shown, with the font the window shows.
+    m_wholeTabHeights[m_tab] = m_tabbedViewController->heightForWholeTab(windowWidth);
     m_heightShown = tallestHeight();
-    const int height = std::min(settingsTabFrameHeight(m_tab), m_heightShown);
-    m_tabbedViewController->setFormScrolls(height < settingsTabFrameHeight(m_tab));
+    const int height = std::min(tabHeight(m_tab), m_heightShown);
+    m_tabbedViewController->setFormScrolls(height < tabHeight(m_tab));
     setFixedSize(windowWidth, height);
     const QRect available = screen()->availableGeometry();
     const QMargins frame = frameMargins();
@@ -100,7 +124,7 @@ int SettingsWindowController::tallestHeight() const
 {
     int tallest = 0;
     for (const SettingsTab tab : m_tabs)
-        tallest = std::max(tallest, settingsTabFrameHeight(tab));
+        tallest = std::max(tallest, tabHeight(tab));
     return std::min(tallest, room().height());
 }
 

@@ -8,13 +8,15 @@
 #include <QWidget>
 
 #include <limits>
+#include <map>
 
 namespace orvel {
 
 class SettingsTabbedViewController;
 
 // The settings window: the given tabs, opening on the first of them in tab
-// order. Its width is fixed; its height is the selected tab's, as far as the
+// order. Its width is fixed; its height is the selected tab's, or more where
+// the tab's form as laid out with the font in use is taller, as far as the
 // screen's available area has room for it with the window's frame (a taller
 // form scrolls). It opens whole on that area with room below for its tallest
 // tab, so that a change of tab keeps its top edge, and its tab bar, where
@@ -55,12 +57,20 @@ private:
     };
 
     void fitToTab(SettingsTab tab);
+    // The height the tab takes with room enough: its own, or its whole form's
+    // where that is taller (as far as measured: tabs not shown yet count
+    // their own), and for the shown tab what it asks for beyond its form.
+    int tabHeight(SettingsTab tab) const;
+    // The greatest height that keeps the window's top where it is.
+    int heightKeepingTheTop(const VerticalRoom& free) const;
     VerticalRoom room() const;
     QMargins frameMargins() const;
     int tallestHeight() const;
 
     QList<SettingsTab> m_tabs;
     SettingsTab m_tab = SettingsTab::general;
+    // Each tab's whole height as measured when it was last shown.
+    std::map<SettingsTab, int> m_wholeTabHeights;
     // The greatest height the window takes from its showing on: the room it
     // was placed with, so that no later tab moves its top edge, also once
     // the window manager's frame turns out lower than assumed.

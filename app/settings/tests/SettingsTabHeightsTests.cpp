@@ -9,6 +9,8 @@
 #include "SettingsTabTestSupport.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QScreen>
 #include <QScrollArea>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace orvel {
 namespace {
@@ -58,17 +62,63 @@ bool insideAListOfTheForm(const QWidget* widget, const QWidget* form)
     return false;
 }
 
-// At its own height, with room on the screen for every tab, each tab's form
-// shows every one of its rows whole: no control, title or description is cut
-// off at the window's bottom or side.
-TEST(SettingsTabHeightsTest, EveryTabsFormFitsTheTabsHeight)
+// The application's font at a point size for as long as it lives, as a
+// desktop's font setting gives it; the font before is put back after.
+class ApplicationFontForTabHeights {
+public:
+    explicit ApplicationFontForTabHeights(std::optional<int> pointSize) : m_before(QApplication::font())
+    {
+        if (!pointSize)
+            return;
+        QFont font = m_before;
+        font.setPointSize(*pointSize);
+        QApplication::setFont(font);
+    }
+    ~ApplicationFontForTabHeights() { QApplication::setFont(m_before); }
+
+    ApplicationFontForTabHeights(const ApplicationFontForTabHeights&) = delete;
+    ApplicationFontForTabHeights& operator=(const ApplicationFontForTabHeights&) = delete;
+
+private:
+    const QFont m_before;
+};
+
+// Whether the label shows all of its text in its width: on its lines where it
+// wraps, else on its one line.
+bool showsItsWholeText(const QLabel& label)
 {
+    if (label.text().isEmpty())
+        return true;
+    const QRect room = label.contentsRect();
+    if (label.wordWrap())
+        return label.heightForWidth(label.width()) <= label.height();
+    return label.fontMetrics().horizontalAdvance(label.text()) <= room.width();
+}
+
+struct TabHeightsFont {
+    const char* name;
+    // None: the font the test program starts with.
+    std::optional<int> pointSize;
+};
+
+class SettingsTabHeightsTest : public ::testing::TestWithParam<TabHeightsFont> {};
+
+// At its height, with room on the screen for every tab, each tab's form shows
+// every one of its rows whole with the application's font, at its usual size
+// or larger: no control, title or description is cut off at the window's
+// bottom or side, and every title shows all its text. The window keeps its
+// top through the tabs, and is only taller than a tab's own height where
+// the form needs it.
+TEST_P(SettingsTabHeightsTest, EveryTabsFormFitsTheTabsHeight)
+{
+    const ApplicationFontForTabHeights font(GetParam().pointSize);
     EveryTabsServices services;
     ASSERT_GE(QGuiApplication::primaryScreen()->availableGeometry().height(),
               settingsTabFrameHeight(SettingsTab::shortcuts) + SettingsWindowController::minimumBottomDistance + 100)
         << "the screen has no room for the tallest tab";
     SettingsWindowController window(settingsTabPages());
     testing::showAndWait(&window);
+    const int top = window.geometry().top();
     SettingsTabbedViewController& tabbed = *window.tabbedViewController();
     const auto* scroller = tabbed.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(scroller, nullptr);
@@ -81,11 +131,15 @@ TEST(SettingsTabHeightsTest, EveryTabsFormFitsTheTabsHeight)
         tabbed.select(tab);
         ASSERT_TRUE(processEventsUntil([&] {
             const QWidget* form = tabbed.childViewController();
-            return form && form->isVisible() && window.height() == settingsTabFrameHeight(tab)
-                   && scroller->widget()->width() == viewport->width();
+            return form && form->isVisible() && window.height() >= settingsTabFrameHeight(tab)
+                   && scroller->widget()->width() == viewport->width()
+                   && scroller->widget()->height() == viewport->height();
         })) << "the window is " << window.height() << " high";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(window.geometry().top(), top);
         const QWidget* form = tabbed.childViewController();
+        if (window.height() > settingsTabFrameHeight(tab) && !GetParam().pointSize)
+            ADD_FAILURE() << "the usual font makes the tab " << window.height() << " high";
         for (const QWidget* widget : form->findChildren<QWidget*>()) {
             if (!widget->isVisibleTo(form) || !showsItself(widget) || insideAListOfTheForm(widget, form))
                 continue;
@@ -95,9 +149,15 @@ TEST(SettingsTabHeightsTest, EveryTabsFormFitsTheTabsHeight)
                 << "\" lies at " << shown.top() << " to " << shown.bottom() + 1 << ", " << shown.left() << " to "
                 << shown.right() + 1 << ", in a form " << viewport->height() << " high and " << viewport->width()
                 << " wide";
+            if (const auto* label = qobject_cast<const QLabel*>(widget))
+                EXPECT_TRUE(showsItsWholeText(*label)) << "\"" << label->text().toStdString() << "\" is cut";
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SettingsTabHeightsTest,
+                         ::testing::Values(TabHeightsFont{"usual", std::nullopt}, TabHeightsFont{"twelvePoint", 12}),
+                         [](const ::testing::TestParamInfo<TabHeightsFont>& font) { return std::string(font.param.name); });
 
 } // namespace
 } // namespace orvel
