@@ -23,31 +23,23 @@ public:
 
     // A read of the source's sound came this long after the sound it begins
     // with was heard, as the count of the samples places it.
-    void handedOver(HostTime behind)
-    {
-        m_handedOverSound = true;
-        m_longest = std::max(m_longest, behind + kMargin);
-    }
+    void handedOver(HostTime behind) { m_longest = std::max(m_longest, behind + kMargin); }
 
     // The longest the source has held its sound back, with a margin for the
     // machine's load, and at least the least given.
     HostTime longestBlock() const { return m_longest; }
 
-    // How far behind the moment silence may be given. Before the source's
-    // first sound nothing tells how long its blocks are, and its first block
-    // comes as late as the block is long, with the sound of the moments
-    // since the opening: blocks of up to ten seconds keep it.
-    HostTime silenceBehind() const
-    {
-        return m_handedOverSound ? m_longest : std::max<HostTime>(m_longest, kFirstBlockAtMost);
-    }
+    // How far behind the moment silence may be given. A source's first
+    // block shows nothing of how long it held its sound back (it is placed
+    // as just heard) and comes as late as it is long, and the next blocks
+    // are placed after it: blocks of up to ten seconds keep their sound.
+    HostTime silenceBehind() const { return std::max<HostTime>(m_longest, kBlocksAtMost); }
 
 private:
     static constexpr HostTime kMargin = std::chrono::milliseconds(500);
-    static constexpr HostTime kFirstBlockAtMost = std::chrono::seconds(10);
+    static constexpr HostTime kBlocksAtMost = std::chrono::seconds(10);
 
     HostTime m_longest;
-    bool m_handedOverSound = false;
 };
 
 } // namespace orvel
