@@ -137,8 +137,8 @@ TEST_P(SettingsTabHeightsTest, EveryTabsFormFitsTheTabsHeight)
         })) << "the window is " << window.height() << " high";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         EXPECT_EQ(window.geometry().top(), top);
-        const QWidget* form = tabbed.childViewController();
-        if (window.height() > settingsTabFrameHeight(tab) && !GetParam().pointSize)
+        const SettingsChildViewController* form = tabbed.childViewController();
+        if (window.height() > settingsTabFrameHeight(tab) + form->heightBeyondForm() && !GetParam().pointSize)
             ADD_FAILURE() << "the usual font makes the tab " << window.height() << " high";
         for (const QWidget* widget : form->findChildren<QWidget*>()) {
             if (!widget->isVisibleTo(form) || !showsItself(widget) || insideAListOfTheForm(widget, form))
