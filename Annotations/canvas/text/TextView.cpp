@@ -8,13 +8,16 @@
 #include <QtMath>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace orvel {
 
 namespace {
 
 // Lays every character out in an invisible colour, typed or set, without
-// touching the document's own formats.
+// touching the document's own formats. Each line keeps its shaped glyphs
+// once laid out: placing the insertion point after a key would shape the
+// line again, which is slow for colour emoji.
 class InvisibleGlyphs final : public QSyntaxHighlighter {
 public:
     using QSyntaxHighlighter::QSyntaxHighlighter;
@@ -22,6 +25,8 @@ public:
 protected:
     void highlightBlock(const QString& text) override
     {
+        if (QTextLayout* layout = currentBlock().layout())
+            layout->setCacheEnabled(true);
         QTextCharFormat invisible;
         invisible.setForeground(Qt::transparent);
         setFormat(0, int(text.size()), invisible);
