@@ -3,6 +3,7 @@
 #include "app/capture/toolbars/BottomToolbarViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/recording/InputSelectionView.h"
+#include "app/recording/RecordingOptions.h"
 
 #include "Platform/testing/XInput.h"
 
@@ -87,7 +88,8 @@ struct DeviceChoiceCase {
     const char* toolTip;
 };
 
-class DeviceChoiceTest : public tests::SceneActionsTest, public ::testing::WithParamInterface<DeviceChoiceCase> {
+// A scene whose toolbar shows the camera and microphone controls.
+class SceneInputsTest : public tests::SceneActionsTest {
 protected:
     InputSelectionView& inputs() const
     {
@@ -95,6 +97,31 @@ protected:
     }
     static QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
 };
+
+class DeviceChoiceTest : public SceneInputsTest, public ::testing::WithParamInterface<DeviceChoiceCase> {};
+
+// A scene opened right after the start, while the first listing of the
+// devices is under way: the stored microphone is not known to be there and
+// shows off, as a recording started then would record none; once the listing
+// finds it, it shows on by itself, as a recording started then records it.
+TEST_F(SceneInputsTest, TheStoredMicrophoneShowsOnOnceTheListingUnderWayFindsIt)
+{
+    const CaptureDevice microphone{QStringLiteral("sine"), QStringLiteral("Sine Source")};
+    inputSettings->setDeviceID(microphone.uniqueID, CaptureDeviceType::audio);
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    devices->holdAnswers();
+    showSelection(selection);
+    ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return inputs().button(InputSelectionView::microphone)->isVisible(); }));
+    EXPECT_FALSE(inputs().isOn(InputSelectionView::microphone));
+    EXPECT_FALSE(recordedMicrophone(*inputSettings));
+
+    devices->attached[CaptureDeviceType::audio] = {microphone};
+    devices->letAnswersGo();
+    EXPECT_TRUE(waitFor([&] { return inputs().isOn(InputSelectionView::microphone); }))
+        << "the toolbar shows the microphone off while a recording would record it";
+    EXPECT_EQ(recordedMicrophone(*inputSettings), microphone);
+}
 
 TEST_P(DeviceChoiceTest, StoresTheChosenDeviceAndTheControlOffersToTurnItOff)
 {
