@@ -7,10 +7,12 @@
 #include "Platform/hotkeys/NullKeyGrabber.h"
 #include "Platform/hotkeys/X11KeyGrabber.h"
 #include "Platform/input/NullInputClock.h"
+#include "Platform/input/NullKeyboardFocus.h"
 #include "Platform/input/NullKeyboardGrabber.h"
 #include "Platform/input/NullMouseMonitor.h"
 #include "Platform/input/NullPointerGrabber.h"
 #include "Platform/input/X11InputClock.h"
+#include "Platform/input/X11KeyboardFocus.h"
 #include "Platform/input/X11KeyboardGrabber.h"
 #include "Platform/input/X11MouseMonitor.h"
 #include "Platform/input/X11PointerGrabber.h"
@@ -215,6 +217,13 @@ std::unique_ptr<KeyboardGrabber> PlatformLoader::createKeyboardGrabber() const
     if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
         return std::make_unique<X11KeyboardGrabber>(qtOnX11()->connection());
     return std::make_unique<NullKeyboardGrabber>();
+}
+
+std::unique_ptr<KeyboardFocus> PlatformLoader::createKeyboardFocus() const
+{
+    if (backend(PlatformFacility::globalKeys) == PlatformBackend::x11)
+        return std::make_unique<X11KeyboardFocus>(qtOnX11()->connection());
+    return std::make_unique<NullKeyboardFocus>();
 }
 
 std::unique_ptr<DesktopLayer> PlatformLoader::createDesktopLayer() const

@@ -19,6 +19,7 @@ class DevicePipeline;
 struct DevicePipelineError;
 struct DevicePipelineSettings;
 class GlobalKeyGrabber;
+class KeyboardFocus;
 class KeyboardGrabber;
 class GlobalMouseMonitor;
 class InputClock;
@@ -125,6 +126,9 @@ public:
     // Of the global-keys facility too: where chords can be grabbed on the
     // whole desktop, so can the whole keyboard.
     std::unique_ptr<KeyboardGrabber> createKeyboardGrabber() const;
+    // Of the global-keys facility too: where the keyboard can be held, it
+    // can be handed back to the window that had it.
+    std::unique_ptr<KeyboardFocus> createKeyboardFocus() const;
     std::unique_ptr<DesktopLayer> createDesktopLayer() const;
     std::unique_ptr<WindowInputShape> createWindowInputShape() const;
     // Of the input-shape facility too: where a window's input can be shaped,

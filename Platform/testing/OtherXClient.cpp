@@ -183,7 +183,7 @@ void OtherXClient::setKeysym(Keycode code, quint32 keysym)
     m_x->keySymbols = xcb_key_symbols_alloc(m_x->connection);
 }
 
-void OtherXClient::takeFocus()
+quint32 OtherXClient::takeFocus()
 {
     xcb_connection_t* connection = m_x->connection;
     if (m_x->focusWindow == XCB_WINDOW_NONE) {
@@ -196,6 +196,7 @@ void OtherXClient::takeFocus()
     }
     xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, m_x->focusWindow, XCB_CURRENT_TIME);
     sync();
+    return m_x->focusWindow;
 }
 
 bool OtherXClient::holdKeyboard()

@@ -65,8 +65,8 @@ public:
     // Opens a small window of its own in the screen's top left corner and
     // gives it the keyboard focus, as a window manager gives the focus to
     // another program's window that was clicked. Repeated, it takes the focus
-    // again; the window goes with the client.
-    void takeFocus();
+    // again; the window goes with the client. Gives the window's id.
+    quint32 takeFocus();
 
     // Takes the whole keyboard, as a virtual machine's or a remote desktop's
     // window does while it has the focus: every key comes to this client and

@@ -29,9 +29,12 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/display/Compositing.h"
+#include "Platform/input/KeyboardFocus.h"
 #include "Platform/input/KeyboardGrabber.h"
+#include "Platform/windows/WindowList.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -128,11 +131,15 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
 
     if (!m_alertsAside)
         m_alertsAside = OpenAlerts::putAside();
+    if (!m_keyboardFocus)
+        m_keyboardFocus = PlatformLoader::forApplication().createKeyboardFocus();
+    m_focusBeforeScene = m_keyboardFocus->otherProgramsWindow();
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     takeBackdrop(*screen, image, imageMode);
     m_selectionController->showWindow();
     SceneOverlay::setCurrent(m_selectionController->selectionView());
+    m_alertsAside->heldBy(overlayWindow());
     LatencyMarks::mark(LatencyMarks::overlayWindowShown);
 
     showAnnotationOverlay(image, imageMode, rect);
@@ -197,6 +204,20 @@ void CaptureWindows::releaseKeyboard()
     m_keyboardWanted = false;
     if (m_keyboard)
         m_keyboard->release();
+}
+
+void CaptureWindows::giveKeyboardToRecordedProgram()
+{
+    releaseKeyboard();
+    if (!m_keyboardFocus || (m_focusBeforeScene && m_keyboardFocus->giveTo(*m_focusBeforeScene)))
+        return;
+    const QPoint pointer = QCursor::pos();
+    for (const DesktopWindow& window : PlatformLoader::forApplication().createWindowList()->onScreenWindows()) {
+        if (window.level == DesktopWindow::Level::normal && window.frame.contains(pointer)) {
+            m_keyboardFocus->giveTo(window.id);
+            return;
+        }
+    }
 }
 
 // Every window is placed around the selection before it is shown: a kept
@@ -525,6 +546,10 @@ void CaptureWindows::setFloating(bool floating)
 
 void CaptureWindows::runBelowAlert(const std::function<void()>& opening)
 {
+    // A recording keeps the screen as it is: an alert would be in the movie.
+    // It waits with the alerts put aside until the scene ends.
+    if (m_scene.isRecordingUnderway())
+        return opening();
     // The alert answers its own keys; other programs hear theirs meanwhile.
     const bool wantedKeyboard = m_keyboardWanted;
     releaseKeyboard();
@@ -535,6 +560,7 @@ void CaptureWindows::runBelowAlert(const std::function<void()>& opening)
     const auto openingClearOfTheControls = [this, &opening] {
         const QList<QDialog*> before = shownDialogs();
         {
+            const OpenAlerts::ShownAtOnce overTheScene;
             const SceneOverlay::DialogsBelong belonging(overlayWindow());
             opening();
         }

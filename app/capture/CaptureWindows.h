@@ -29,6 +29,7 @@ class AnyToolbarViewController;
 class AnnotationWindowController;
 class EmbeddedToolbarWindowController;
 class InputSettingsService;
+class KeyboardFocus;
 class KeyboardGrabber;
 class OCRToolbarWindowController;
 class ScreenCaptureScene;
@@ -100,6 +101,8 @@ public:
     void setFloating(bool floating);
     // Runs `opening`, which opens alerts, with the scene's windows below
     // them, and puts the windows back on top once those alerts are answered.
+    // While a recording is underway they wait, as every other alert does
+    // while the scene stands, until the scene ends.
     void runBelowAlert(const std::function<void()>& opening);
     // Where the selection and the controls around it lie on the screen
     // (global coordinates); empty without a selection.
@@ -122,6 +125,11 @@ public:
     // their keys (a text being typed, a size).
     void holdKeyboard();
     void releaseKeyboard();
+    // Lets the keyboard go for a recording, to the window of another program
+    // that had it before the scene (or, gone, the one under the pointer), so
+    // that the recorded program hears what the user types; the recording's
+    // own keys are desktop-wide.
+    void giveKeyboardToRecordedProgram();
     // Whether the overlay holds the keyboard now.
     bool holdsKeyboard() const;
 
@@ -220,6 +228,9 @@ private:
     std::unique_ptr<WebcamScene> m_webcamScene;
     std::unique_ptr<WindowShortcut> m_escHotKey;
     std::unique_ptr<KeyboardGrabber> m_keyboard;
+    std::unique_ptr<KeyboardFocus> m_keyboardFocus;
+    // The window of another program that had the keyboard as the scene came.
+    std::optional<quint32> m_focusBeforeScene;
     bool m_keyboardWanted = false;
     std::optional<FrozenPicture> m_frozenPicture;
     // The screen read as the overlay came without a picture to freeze (where
@@ -229,7 +240,9 @@ private:
     bool m_isFloating = true;
     // Alerts on screen; the windows stay lowered while there is one.
     int m_alertsShown = 0;
-    // The alerts that were open when the scene came, hidden while it stands.
+    // The alerts that were open when the scene came, and those opened since
+    // elsewhere than in another window of the application, hidden while it
+    // stands.
     std::unique_ptr<OpenAlerts::Aside> m_alertsAside;
 };
 

@@ -285,8 +285,7 @@ void ScreenCaptureScene::screencastWillStart(const QRectF&)
     // selection says where the recorded area is on the desktop.
     m_windows->closeEmbeddedToolbarOver(m_framesManager->captureFrame());
     m_windows->unregisterKeys();
-    // The recorded programs take the keyboard back with the mouse.
-    m_windows->releaseKeyboard();
+    m_windows->giveKeyboardToRecordedProgram();
     if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
         annotationWindow->prepareForScreencast();
 }

@@ -6,7 +6,9 @@
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/XInput.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +227,37 @@ TEST_F(SceneOverAnOpenAlertTest, TheSceneHoldsTheKeysAndLeavesTheAlertOutOfItsPi
         XInput::key(QStringLiteral("Return"));
         EXPECT_TRUE(waitFor([&] { return !waiting || !waiting->isVisible(); })) << "now Return answers the alert";
     });
+}
+
+// An alert that comes while the scene stands (an upload failed meanwhile)
+// waits, hidden, until the scene closes: the scene keeps its keys, and the
+// alert is in no picture of it.
+TEST_F(SceneOverAnOpenAlertTest, AnAlertThatComesDuringTheSceneWaitsUntilItClosesAndLeavesItItsKeys)
+{
+    ASSERT_TRUE(startAreaSelectionWith(QRectF(300, 200, 400, 300)));
+    ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard(); }));
+
+    AlertsPresenter().showError(QStringLiteral("The upload failed."));
+    const auto failedUpload = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window);
+                box && box->informativeText() == QStringLiteral("The upload failed."))
+                return QPointer<QMessageBox>(box);
+        }
+        return QPointer<QMessageBox>();
+    };
+    const QPointer<QMessageBox> alert = failedUpload();
+    ASSERT_FALSE(alert.isNull()) << "the alert is open";
+    const auto closeAlert = qScopeGuard([&] {
+        if (alert)
+            alert->reject();
+    });
+    EXPECT_FALSE(alert->isVisible()) << "it waits for the scene";
+
+    XInput::key(QStringLiteral("Escape"));
+    EXPECT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::hidden; })) << "Escape was the scene's";
+    ASSERT_FALSE(alert.isNull()) << "unanswered";
+    EXPECT_TRUE(waitFor([&] { return alert->isVisible(); })) << "the alert comes once the scene is gone";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/capture/SizeControlViewController.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 #include "app/core/NotificationNames.h"
+#include "app/core/system/AlertsPresenter.h"
 #include "app/core/system/DockManager.h"
 #include "app/gif/GIFConverterFlowService.h"
 #include "app/library/ScreenCaptureStore.h"
@@ -30,7 +31,10 @@
 #include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -565,6 +569,36 @@ TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingSt
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(counter.presses, 0);
     EXPECT_NE(scene->windows().overlayWindow(), nullptr) << "the overlay stays for the recording";
+}
+
+// The scene's own alert that comes once the recording runs (the camera the
+// W key asked for turned out missing after Return) is not recorded: it
+// waits, with the scene's windows left where they are, until the scene ends.
+TEST_F(SceneRecordingTest, AnAlertOfTheSceneThatComesDuringTheRecordingWaitsForItsEnd)
+{
+    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+        QStringLiteral("alertsPresenterService"));
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    showSelection(selection);
+    runRecording();
+
+    scene->inputs().toggleInputDevice(CaptureDeviceType::video);
+    QPointer<QMessageBox> alert;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(window))
+                alert = box;
+        }
+        return !alert.isNull();
+    })) << "the camera's absence is told";
+    EXPECT_EQ(alert->informativeText(), QStringLiteral("Video input device is not found"));
+    EXPECT_FALSE(alert->isVisible()) << "not over the recorded screen";
+    EXPECT_TRUE(scene->windows().isFloating()) << "the recording's windows stay where they are";
+
+    scene->setState(ScreenCaptureState::hidden);
+    ASSERT_FALSE(alert.isNull());
+    EXPECT_TRUE(alert->isVisible()) << "told once the scene is gone";
+    alert->reject();
 }
 
 // The countdown set in the settings, on a clock the test moves.

@@ -16,6 +16,9 @@
 #include "app/onboarding/Onboarding.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
+#include "Platform/PlatformLoader.h"
+#include "Platform/input/KeyboardFocus.h"
+#include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
@@ -445,6 +448,34 @@ TEST(SceneStacking, APinOpensInFrontOfAnEditorWhoseQuestionWaitsUnderAWindowMana
 {
     testing::expectChildTestPassesOnAPrivateDesktop(
         QStringLiteral("SceneStackingTest.DISABLED_APinOpensInFrontOfAnEditorWhoseQuestionWaits"));
+}
+
+// A person records what they do in another program: the program that had
+// the keyboard before the scene came has it again once the recording starts,
+// without a click, and no window of the scene keeps it. Inside a desktop of
+// its own with a window manager (see below).
+TEST_F(SceneStackingTest, DISABLED_TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStarts)
+{
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    const std::unique_ptr<KeyboardFocus> focus = PlatformLoader::forApplication().createKeyboardFocus();
+    testing::OtherXClient recordedProgram;
+    const quint32 editorWindow = recordedProgram.takeFocus();
+    ASSERT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == editorWindow; }));
+
+    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
+    ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard() && QApplication::activeWindow(); }))
+        << "the scene has the keyboard";
+
+    scene->screencastWillStart(selection);
+    EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == editorWindow; }));
+    EXPECT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }));
+    EXPECT_FALSE(scene->windows().holdsKeyboard());
+}
+
+TEST(SceneStacking, TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStartsUnderAWindowManager)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneStackingTest.DISABLED_TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStarts"));
 }
 
 } // namespace

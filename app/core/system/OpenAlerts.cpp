@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QWindow>
 
 namespace orvel {
 
@@ -16,24 +17,17 @@ QList<QPointer<QDialog>>& openAlerts()
     return alerts;
 }
 
-// Lists the alert, shows it, and once it is answered calls `answered` and lets
-// it go.
-void showOpen(QDialog* alert, std::function<void()> answered)
+// The asides standing now, the latest last.
+QList<OpenAlerts::Aside*>& standingAsides()
 {
-    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
-    openAlerts().append(alert);
-    // Hiding an alert to put it aside answers nothing; only a button, Escape
-    // or the window's close button do.
-    QObject::connect(
-        alert, &QDialog::finished, alert,
-        [alert, answered = std::move(answered)] {
-            openAlerts().removeAll(alert);
-            if (answered)
-                answered();
-            alert->deleteLater();
-        },
-        Qt::SingleShotConnection);
-    alert->show();
+    static QList<OpenAlerts::Aside*> asides;
+    return asides;
+}
+
+int& shownAtOnceScopes()
+{
+    static int scopes = 0;
+    return scopes;
 }
 
 // A window's own question opened with QDialog::open() (a message, a file
@@ -56,13 +50,67 @@ void listModalDialogs()
 
 } // namespace
 
+// Lists the alert, shows it (or keeps it in the latest aside standing), and
+// once it is answered calls `answered` and lets it go.
+void OpenAlerts::showOpen(QDialog* alert, std::function<void()> answered)
+{
+    openAlerts().removeIf([](const QPointer<QDialog>& gone) { return gone.isNull(); });
+    openAlerts().append(alert);
+    // Hiding an alert to put it aside answers nothing; only a button, Escape
+    // or the window's close button do.
+    QObject::connect(
+        alert, &QDialog::finished, alert,
+        [alert, answered = std::move(answered)] {
+            openAlerts().removeAll(alert);
+            if (answered)
+                answered();
+            alert->deleteLater();
+        },
+        Qt::SingleShotConnection);
+    if (Aside* aside = asideForNewAlert())
+        return aside->m_alerts.append(alert);
+    alert->show();
+}
+
+OpenAlerts::Aside* OpenAlerts::asideForNewAlert()
+{
+    if (standingAsides().isEmpty() || shownAtOnceScopes() > 0)
+        return nullptr;
+    Aside* latest = standingAsides().back();
+    const QWidget* active = QApplication::activeWindow();
+    if (!active)
+        return latest;
+    const QWindow* holder = latest->m_holder ? latest->m_holder->windowHandle() : nullptr;
+    for (const QWindow* window = active->windowHandle(); window; window = window->transientParent()) {
+        if (window == holder)
+            return latest;
+    }
+    return nullptr;
+}
+
+OpenAlerts::Aside::Aside(QList<QPointer<QDialog>> alerts) : m_alerts(std::move(alerts))
+{
+    standingAsides().append(this);
+}
+
 OpenAlerts::Aside::~Aside()
 {
     assertMainThread("OpenAlerts::Aside::~Aside");
+    standingAsides().removeAll(this);
     for (const QPointer<QDialog>& alert : m_alerts) {
         if (alert && openAlerts().contains(alert))
             alert->show();
     }
+}
+
+OpenAlerts::ShownAtOnce::ShownAtOnce()
+{
+    ++shownAtOnceScopes();
+}
+
+OpenAlerts::ShownAtOnce::~ShownAtOnce()
+{
+    --shownAtOnceScopes();
 }
 
 void OpenAlerts::open(QDialog* alert, std::function<void()> answered)

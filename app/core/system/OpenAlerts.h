@@ -8,6 +8,7 @@
 
 class QDialog;
 class QObject;
+class QWidget;
 
 namespace orvel {
 
@@ -18,25 +19,48 @@ namespace orvel {
 // a question about the work in one window, holds that window alone.
 // Something that must have the screen, the keyboard and the mouse to itself
 // for a while (a full-screen capture) puts them aside: hidden, they are not
-// in its pictures and they wait on; they come back when it is done. Main thread.
+// in its pictures and they wait on; they come back when it is done. An alert
+// opened meanwhile (an upload's failure) waits with them, unshown: it would
+// take the keys of what holds the screen, or be recorded. Main thread.
 class OpenAlerts {
 public:
     // Hides the open alerts until it goes, then shows them again (those still
-    // waiting for their answer).
+    // waiting for their answer), with those opened while it stood.
     class Aside {
     public:
-        explicit Aside(QList<QPointer<QDialog>> alerts) : m_alerts(std::move(alerts)) {}
+        explicit Aside(QList<QPointer<QDialog>> alerts);
         ~Aside();
         Aside(const Aside&) = delete;
         Aside& operator=(const Aside&) = delete;
 
         bool isEmpty() const { return m_alerts.isEmpty(); }
+        // The window that has the screen while the alerts are aside; it and
+        // the windows transient for it. An alert opened while the user works
+        // in another window of the application (a recording goes on while
+        // they answer in the tray's popover or an editor) is theirs and shows
+        // at once.
+        void heldBy(QWidget* holder) { m_holder = holder; }
 
     private:
+        friend class OpenAlerts;
+
         QList<QPointer<QDialog>> m_alerts;
+        QPointer<QWidget> m_holder;
     };
 
-    // Shows the alert and returns at once. Once it is answered, however often
+    // While it lives, the alerts opened show at once, though others are put
+    // aside: the ones that what holds the screen opens about itself, over
+    // its own windows (the capture scene's questions about its capture).
+    class ShownAtOnce {
+    public:
+        ShownAtOnce();
+        ~ShownAtOnce();
+        ShownAtOnce(const ShownAtOnce&) = delete;
+        ShownAtOnce& operator=(const ShownAtOnce&) = delete;
+    };
+
+    // Shows the alert and returns at once (while alerts are put aside, it
+    // waits with them). Once it is answered, however often
     // it was put aside meanwhile, calls `answered` (the alert still readable
     // then) and lets the alert go. Takes the alert.
     static void open(QDialog* alert, std::function<void()> answered = {});
@@ -54,6 +78,11 @@ public:
     // dialog shown holding a window or the program (a window's own question
     // opened with QDialog::open(), a file chooser), however it was opened.
     static std::unique_ptr<Aside> putAside();
+
+private:
+    static void showOpen(QDialog* alert, std::function<void()> answered);
+    // The aside that an alert opened now waits in; none when it shows.
+    static Aside* asideForNewAlert();
 };
 
 } // namespace orvel

@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -345,6 +347,85 @@ TEST(AlertsPresenterTest, AQuestionPutAsideWaitsHiddenAndAnswersOnceBack)
     ASSERT_TRUE(processEventsUntil([&] { return given.response.has_value(); }));
     EXPECT_EQ(*given.response, AlertResponse::firstButton);
     EXPECT_TRUE(OpenAlerts::putAside()->isEmpty()) << "an answered alert is no longer open";
+}
+
+// The error alert of the text among the application's windows, shown or not.
+QPointer<QMessageBox> errorAlertOfText(const QString& text)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->informativeText() == text)
+            return box;
+    }
+    return nullptr;
+}
+
+struct AlertDuringAsideCase {
+    const char* name;
+    // The window the user is in as the alert comes; none for another program.
+    QWidget* active;
+    // Opened by the holder of the screen about itself.
+    bool holdersOwn;
+    bool showsAtOnce;
+};
+
+// While alerts are aside for what holds the screen (a capture scene, a
+// recording), an alert that comes by itself (an upload's failure) waits with
+// them, unshown, rather than take its keys or be recorded, and comes back
+// with them; one the holder opens about itself, or one the user asked for in
+// another window of the program (the tray's popover during a recording),
+// shows at once.
+TEST(AlertsPresenterTest, AnAlertComingWhileAlertsAreAsideWaitsWithThemUnlessOpenedInFront)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto makeWindow = [&](QPoint offset) {
+        auto window = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        window->setGeometry(QRect(screen.topLeft() + offset, QSize(200, 150)));
+        return window;
+    };
+    const std::unique_ptr<QWidget> holder = makeWindow(QPoint(10, 10));
+    const std::unique_ptr<QWidget> belonging = makeWindow(QPoint(250, 10));
+    const std::unique_ptr<QWidget> popover = makeWindow(QPoint(500, 10));
+    belonging->winId();
+    holder->winId();
+    belonging->windowHandle()->setTransientParent(holder->windowHandle());
+
+    const AlertDuringAsideCase cases[] = {
+        {"another program in front", nullptr, false, false},
+        {"the holder in front", holder.get(), false, false},
+        {"a window of the holder's in front", belonging.get(), false, false},
+        {"the holder's own", holder.get(), true, true},
+        {"another window of the program in front", popover.get(), false, true},
+    };
+    for (const AlertDuringAsideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.active) {
+            c.active->show();
+            c.active->activateWindow();
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == c.active; }));
+        std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+        aside->heldBy(holder.get());
+        {
+            std::optional<OpenAlerts::ShownAtOnce> inFront;
+            if (c.holdersOwn)
+                inFront.emplace();
+            AlertsPresenter().showError(QStringLiteral("The upload failed: ") + QString::fromLatin1(c.name));
+        }
+        // Each case's own text: an answered alert is let go only later.
+        const QPointer<QMessageBox> alert =
+            errorAlertOfText(QStringLiteral("The upload failed: ") + QString::fromLatin1(c.name));
+        ASSERT_FALSE(alert.isNull());
+        EXPECT_EQ(alert->isVisible(), c.showsAtOnce);
+
+        aside.reset();
+        EXPECT_TRUE(alert->isVisible()) << "on the screen once the aside ends, still waiting";
+        alert->buttons().at(0)->click();
+        EXPECT_TRUE(processEventsUntil([&] { return alert.isNull() || !alert->isVisible(); })) << "answered, it goes";
+        EXPECT_TRUE(OpenAlerts::putAside()->isEmpty()) << "and is no longer open";
+        for (QWidget* window : {holder.get(), belonging.get(), popover.get()})
+            window->hide();
+        ASSERT_TRUE(processEventsUntil([] { return QApplication::activeWindow() == nullptr; }));
+    }
 }
 
 // A window's own question opened with QDialog::open() (a message, a file

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <optional>
+
+namespace orvel {
+
+// Which window of another program has the keyboard, and giving it back to
+// one: a window of this program that took the keyboard for a while (the
+// capture scene) hands it back to the program the user was in, so that what
+// they type reaches that program again. Main thread. Back ends come from the
+// PlatformLoader.
+class KeyboardFocus {
+public:
+    virtual ~KeyboardFocus() = default;
+
+    // The top-level window of another program that has the keyboard now;
+    // none while a window of this program has it, or no window does.
+    virtual std::optional<quint32> otherProgramsWindow() const = 0;
+    // Gives the keyboard to the top-level window of another program, through
+    // the window manager where one runs. False when the window is no longer
+    // on the screen.
+    virtual bool giveTo(quint32 window) = 0;
+};
+
+} // namespace orvel

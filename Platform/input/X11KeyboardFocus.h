@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/input/KeyboardFocus.h"
+
+#include <xcb/xcb.h>
+
+#include <vector>
+
+namespace orvel {
+
+// The X server's input focus, read and given on the application's own
+// connection, which Qt's windows are made on. Under a window manager the
+// focus is given by asking it to activate the window, as a task bar does,
+// so that it knows which window is active; without one it is set directly.
+class X11KeyboardFocus final : public KeyboardFocus {
+public:
+    explicit X11KeyboardFocus(xcb_connection_t* connection);
+
+    std::optional<quint32> otherProgramsWindow() const override;
+    bool giveTo(quint32 window) override;
+
+private:
+    // The window and its ancestors up to the child of the root, in that order.
+    std::vector<xcb_window_t> ancestry(xcb_window_t window) const;
+    bool hasProperty(xcb_window_t window, xcb_atom_t property) const;
+    bool windowManagerRuns() const;
+    bool isViewable(xcb_window_t window) const;
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+};
+
+} // namespace orvel
