@@ -121,4 +121,37 @@ bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout)
         timeout);
 }
 
+bool waitForWindowManager(std::chrono::milliseconds timeout)
+{
+    // A window manager answers a request for the frame it would give a
+    // window by writing the frame's extents on it, in the order it reads
+    // its requests and events.
+    xcb_connection_t* connection = applicationConnection();
+    const xcb_window_t root = rootOf(connection);
+    const xcb_window_t probe = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    xcb_client_message_event_t request{};
+    request.response_type = XCB_CLIENT_MESSAGE;
+    request.format = 32;
+    request.window = probe;
+    request.type = internAtom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&request));
+    xcb_flush(connection);
+    const bool answered = processEventsUntil(
+        [&] {
+            xcb_get_property_reply_t* property = xcb_get_property_reply(
+                connection, xcb_get_property(connection, 0, probe, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+            const bool written = property && property->type == XCB_ATOM_CARDINAL;
+            std::free(property);
+            return written;
+        },
+        timeout);
+    xcb_destroy_window(connection, probe);
+    xcb_flush(connection);
+    return answered;
+}
+
 } // namespace orvel::testing

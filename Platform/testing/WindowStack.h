@@ -36,4 +36,10 @@ std::optional<QRect> frameOfWindowOfClass(const QByteArray& instanceName, const 
 // meanwhile lands beside it. False when the window was not placed in time.
 bool waitUntilPlaced(const QWindow& window, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
+// Waits until the window manager has handled every request the application
+// sent it so far (raises, levels, activations): it answers a request of its
+// own, sent last, which it reads after them. False without an answer in time,
+// as without a window manager that answers it.
+bool waitForWindowManager(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
 } // namespace orvel::testing

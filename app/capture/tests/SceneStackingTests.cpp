@@ -362,7 +362,7 @@ TEST_F(SceneStackingTest, DISABLED_TheTutorialCardStaysAboveTheOverlayThroughAnA
         ASSERT_TRUE(waitFor([] { return testing::shownAlert() == nullptr; }));
         ASSERT_TRUE(waitFor([&] { return scene->windows().isFloating(); }));
         // The window manager has had the scene's windows back above the others.
-        testing::processEventsFor(std::chrono::milliseconds(300));
+        ASSERT_TRUE(testing::waitForWindowManager());
 
         EXPECT_EQ(scene->state(), ScreenCaptureState::selection) << "the answer was the alert's alone";
         EXPECT_EQ(scene->windows().overlayWindow(), overlay);
@@ -436,7 +436,7 @@ TEST_F(SceneStackingTest, DISABLED_APinOpensInFrontOfAnEditorWhoseQuestionWaits)
         return placeOf(windows, pin) >= 0 && placeOf(windows, question) >= 0;
     }));
     // The window manager has stacked what came back.
-    testing::processEventsFor(std::chrono::milliseconds(300));
+    ASSERT_TRUE(testing::waitForWindowManager());
 
     const std::vector<WId> windows = stacking();
     EXPECT_GT(placeOf(windows, pin), placeOf(windows, &editorWindow)) << "the pin stands above the editor";
