@@ -7,7 +7,12 @@
 
 namespace orvel {
 
-APIManager::APIManager(QString baseURL) : m_baseURL(std::move(baseURL)) {}
+APIManager::APIManager(QString baseURL, std::chrono::milliseconds transferBound)
+    : m_baseURL(std::move(baseURL)),
+      m_requester(QStringLiteral("com.orvel.apiNetworkThread"), {}, transferBound),
+      m_deleteRequester(QStringLiteral("com.orvel.apiDeleteThread"), {}, transferBound)
+{
+}
 
 RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
                                   JsonCompletion completion)
@@ -27,8 +32,9 @@ RequestHandle APIManager::request(HTTPMethod method, const Endpoint& endpoint, s
         {"Authorization", "ApiKey " + key->toUtf8()},
         {"Content-Type", "application/json"},
     };
-    // The requester goes with the client, and with it every answer still to come.
-    return m_requester.request(*url, method, headers, std::move(body),
+    // The requesters go with the client, and with them every answer still to come.
+    HTTPRequester& requester = endpoint == Endpoint::delete_() ? m_deleteRequester : m_requester;
+    return requester.request(*url, method, headers, std::move(body),
         [this, path = url->path(), completion = std::move(completion)](Result<HTTPResponse, CloudError> outcome) {
             noteUnfollowedRedirect(outcome, path);
             completion(jsonOutcome(std::move(outcome)));

@@ -14,10 +14,14 @@ namespace orvel {
 // The cloud API client on the web base URL it was made with: requests go to
 // "<base>/api/v1/<endpoint>" (nothing trimmed: a base ending in "/" gives
 // "//api") with the account key and the JSON content type, on the network
-// thread "com.orvel.apiNetworkThread".
+// thread "com.orvel.apiNetworkThread". Deletes go on connections of their
+// own ("com.orvel.apiDeleteThread"): a service that holds them, a start's
+// retry of many, never holds back the requests of an upload, which would
+// otherwise queue behind them for the few connections a client opens to a
+// host.
 class APIManager : public APIService {
 public:
-    explicit APIManager(QString baseURL);
+    explicit APIManager(QString baseURL, std::chrono::milliseconds transferBound = HTTPRequester::defaultTransferBound);
 
     RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
                           JsonCompletion completion) override;
@@ -41,7 +45,8 @@ private:
     LazyInjected<LogService> m_log{QStringLiteral("logService")};
     Injected<UserAccountStoreService> m_userStore{QStringLiteral("userAccountStoreService")};
     const QString m_baseURL;
-    HTTPRequester m_requester{QStringLiteral("com.orvel.apiNetworkThread")};
+    HTTPRequester m_requester;
+    HTTPRequester m_deleteRequester;
 };
 
 } // namespace orvel

@@ -29,29 +29,35 @@ RequestHandle requestUploadDelete(APIService& apiService, const QString& remoteN
     return apiService.post<DeleteUploadResponse>(DeleteUploadRequest{remoteName}, Endpoint::delete_(), std::move(completion));
 }
 
-void DeleteTask::setTraffic(std::shared_ptr<RemoteNameTraffic> traffic)
+void DeleteTask::setTraffic(std::shared_ptr<RemoteNameTraffic> traffic, std::shared_ptr<UnansweredDeleteWatch> unansweredDeletes)
 {
     const std::lock_guard lock(m_mutex);
     m_traffic = std::move(traffic);
+    m_unansweredDeletes = std::move(unansweredDeletes);
 }
 
 void DeleteTask::deleteFile(const DeleteTaskComponents& components,
                             std::function<void(Result<DeleteUploadResponse, CloudError>)> completion)
 {
     std::shared_ptr<RemoteNameTraffic> traffic;
+    std::shared_ptr<UnansweredDeleteWatch> watch;
     {
         const std::lock_guard lock(m_mutex);
         traffic = m_traffic;
+        watch = m_unansweredDeletes;
     }
     if (!traffic)
         return void(requestUploadDelete(*m_apiService, components.remoteName, std::move(completion)));
     // Decided as late as can be: no completed upload drops it.
     traffic->sendDelete(
         components.remoteName, std::numeric_limits<RemoteNameTraffic::Decision>::max(),
-        [apiService = m_apiService.get(), remoteName = components.remoteName, completion](RemoteNameTraffic::UnderWay underWay) {
+        [apiService = m_apiService.get(), remoteName = components.remoteName, completion, watch](RemoteNameTraffic::UnderWay underWay) {
             requestUploadDelete(*apiService, remoteName,
-                                [completion, underWay](Result<DeleteUploadResponse, CloudError> result) mutable {
+                                [completion, underWay, watch, remoteName](Result<DeleteUploadResponse, CloudError> result) mutable {
                                     // Answered: an upload of the name may go before the task hears of it.
+                                    if (watch)
+                                        watch->settle(remoteName, result.isFailure() ? std::optional(result.error()) : std::nullopt,
+                                                      std::move(underWay));
                                     underWay.reset();
                                     completion(std::move(result));
                                 });

@@ -3,6 +3,7 @@
 #include "OrvelShared/cloud/NetworkTask.h"
 #include "OrvelShared/cloud/RemoteNameTraffic.h"
 #include "OrvelShared/cloud/ShareURLHelperService.h"
+#include "OrvelShared/cloud/UnansweredDeleteWatch.h"
 #include "OrvelShared/cloud/UploadModels.h"
 #include "OrvelShared/foundation/captures/Screencast.h"
 
@@ -41,9 +42,10 @@ public:
     void setDelegate(std::weak_ptr<DeleteTaskDelegate> delegate);
     std::shared_ptr<DeleteTaskDelegate> delegate() const;
     // Where each delete waits for the uses of its name and holds back new
-    // ones until it is answered. The user asked for it: it is sent whatever
-    // completed meanwhile. Set before the task is queued.
-    void setTraffic(std::shared_ptr<RemoteNameTraffic> traffic);
+    // ones until it is answered, or settled when it went unanswered. The
+    // user asked for it: it is sent whatever completed meanwhile. Set before
+    // the task is queued.
+    void setTraffic(std::shared_ptr<RemoteNameTraffic> traffic, std::shared_ptr<UnansweredDeleteWatch> unansweredDeletes);
 
 protected:
     // Reports the start; subclasses call it first.
@@ -55,6 +57,7 @@ private:
     mutable std::mutex m_mutex;
     std::weak_ptr<DeleteTaskDelegate> m_delegate;
     std::shared_ptr<RemoteNameTraffic> m_traffic;
+    std::shared_ptr<UnansweredDeleteWatch> m_unansweredDeletes;
 };
 
 class DeleteSingleFileTask : public DeleteTask {

@@ -9,8 +9,6 @@ namespace orvel {
 
 namespace {
 
-constexpr std::chrono::milliseconds transferTimeout{60000};
-
 // The session when the HTTP module cannot be loaded: each exchange fails
 // with the reason as a network failure does, on a thread of the session's
 // own and never inside send(), so that a caller meets one way of failing
@@ -82,8 +80,9 @@ private:
     std::shared_ptr<HttpExchange> m_exchange;
 };
 
-HTTPRequester::HTTPRequester(const QString& threadName, SessionMaker makeSession)
-    : m_threadName(threadName), m_makeSession(makeSession ? std::move(makeSession) : &HttpModule::makeSession)
+HTTPRequester::HTTPRequester(const QString& threadName, SessionMaker makeSession, std::chrono::milliseconds transferBound)
+    : m_threadName(threadName), m_makeSession(makeSession ? std::move(makeSession) : &HttpModule::makeSession),
+      m_transferBound(transferBound)
 {
 }
 
@@ -105,7 +104,7 @@ RequestHandle HTTPRequester::request(const QUrl& url, HTTPMethod method, const H
                                      std::optional<QByteArray> body, Completion completion)
 {
     auto pending = std::make_shared<PendingRequest>();
-    HttpRequest request{url, rawValue(method).toLatin1(), {}, std::move(body), transferTimeout};
+    HttpRequest request{url, rawValue(method).toLatin1(), {}, std::move(body), m_transferBound};
     for (const auto& [name, value] : headerParams)
         request.headers.append({name, value});
     pending->setExchange(session().send(std::move(request), [pending, completion = std::move(completion)](HttpReply reply) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -39,14 +40,18 @@ public:
     // Makes the session whose thread has the name, or tells why it cannot.
     using SessionMaker = std::function<Result<std::unique_ptr<HttpSession>, QString>(const QString& threadName)>;
 
+    // A transfer that moves no byte for this long fails.
+    static constexpr std::chrono::milliseconds defaultTransferBound{60000};
+
     // Without a maker, the session is the HTTP module's.
-    explicit HTTPRequester(const QString& threadName, SessionMaker makeSession = {});
+    explicit HTTPRequester(const QString& threadName, SessionMaker makeSession = {},
+                           std::chrono::milliseconds transferBound = defaultTransferBound);
     ~HTTPRequester();
 
     HTTPRequester(const HTTPRequester&) = delete;
     HTTPRequester& operator=(const HTTPRequester&) = delete;
 
-    // Sends at once (from any thread) with a 60-second transfer time-out.
+    // Sends at once (from any thread), failing a transfer that stalls for the bound.
     RequestHandle request(const QUrl& url, HTTPMethod method, const HeaderFields& headerParams,
                           std::optional<QByteArray> body, Completion completion);
 
@@ -58,6 +63,7 @@ private:
 
     const QString m_threadName;
     const SessionMaker m_makeSession;
+    const std::chrono::milliseconds m_transferBound;
     std::once_flag m_sessionMade;
     std::unique_ptr<HttpSession> m_session;
 };

@@ -17,7 +17,9 @@ namespace orvel {
 // The service names a file by its content, so the same capture uploaded
 // again has the name of the file a delete is taking back, and a delete
 // carried out after the upload would remove the new file. A use waits while
-// a delete of its name is under way, until that delete was answered; a
+// a delete of its name is under way, until that delete was answered (one
+// left unanswered stays under way while its UnderWay is kept: see
+// UnansweredDeleteWatch); a
 // delete waits while a use of its name runs, and is not sent at all when an
 // upload of the name completed after the delete was decided. So at any time
 // a name has uses running or deletes under way, never both. Owned by a

@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
 
 namespace orvel {
 
@@ -13,6 +16,7 @@ namespace {
 
 const QString keyMember = QStringLiteral("key");
 const QString accountMember = QStringLiteral("account");
+const QString failedRetriesMember = QStringLiteral("failedRetries");
 
 // The text as a JSON string, quotes included.
 void appendJsonString(QByteArray& json, const QString& text)
@@ -54,10 +58,12 @@ void UnwithdrawnUploads::remember(const QStringList& remoteNames, const QString&
         load();
         bool added = false;
         for (const QString& remoteName : remoteNames) {
-            const Entry entry{remoteName, account};
-            if (m_entries.contains(entry))
+            const bool listed = std::any_of(m_entries.cbegin(), m_entries.cend(), [&](const Entry& entry) {
+                return entry.remoteName == remoteName && entry.account == account;
+            });
+            if (listed)
                 continue;
-            m_entries.append(entry);
+            m_entries.append(Entry{remoteName, account});
             added = true;
         }
         if (!added)
@@ -83,14 +89,43 @@ void UnwithdrawnUploads::forget(const QString& remoteName, const QString& accoun
 
 QStringList UnwithdrawnUploads::remoteNames(const QString& account)
 {
+    QStringList remoteNames;
+    for (const Entry& entry : entries(account))
+        remoteNames.append(entry.remoteName);
+    return remoteNames;
+}
+
+QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries(const QString& account)
+{
     const std::lock_guard lock(m_mutex);
     load();
-    QStringList remoteNames;
+    QList<Entry> entries;
+    QSet<QString> seen;
     for (const Entry& entry : std::as_const(m_entries)) {
-        if (belongsTo(entry, account) && !remoteNames.contains(entry.remoteName))
-            remoteNames.append(entry.remoteName);
+        if (!belongsTo(entry, account) || seen.contains(entry.remoteName))
+            continue;
+        seen.insert(entry.remoteName);
+        entries.append(entry);
     }
-    return remoteNames;
+    return entries;
+}
+
+void UnwithdrawnUploads::countFailedRetry(const QString& remoteName, const QString& account)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        load();
+        bool counted = false;
+        for (Entry& entry : m_entries) {
+            if (entry.remoteName == remoteName && belongsTo(entry, account)) {
+                ++entry.failedRetries;
+                counted = true;
+            }
+        }
+        if (!counted)
+            return;
+    }
+    saveLater();
 }
 
 QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries()
@@ -127,6 +162,8 @@ QByteArray UnwithdrawnUploads::encode(const QList<Entry>& entries)
             json += ",\"account\":";
             appendJsonString(json, entry.account);
         }
+        if (entry.failedRetries > 0)
+            json += ",\"failedRetries\":" + QByteArray::number(entry.failedRetries);
         json += '}';
     }
     json += ']';
@@ -143,9 +180,11 @@ std::optional<QList<UnwithdrawnUploads::Entry>> UnwithdrawnUploads::decode(const
         const QJsonObject object = record.toObject();
         const QJsonValue remoteName = object.value(keyMember);
         const QJsonValue account = object.value(accountMember);
-        if (!remoteName.isString() || remoteName.toString().isEmpty() || !(account.isUndefined() || account.isString()))
+        const QJsonValue failedRetries = object.value(failedRetriesMember);
+        if (!remoteName.isString() || remoteName.toString().isEmpty() || !(account.isUndefined() || account.isString())
+            || !(failedRetries.isUndefined() || (failedRetries.isDouble() && failedRetries.toInt(-1) >= 0)))
             return std::nullopt;
-        entries.append({remoteName.toString(), account.toString()});
+        entries.append({remoteName.toString(), account.toString(), failedRetries.toInt()});
     }
     return entries;
 }

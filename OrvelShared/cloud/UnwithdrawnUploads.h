@@ -19,7 +19,8 @@ namespace orvel {
 // The files on the cloud service, by their names there, whose withdrawal was
 // asked for but not seen answered, each with the account whose upload left
 // it: a compact JSON array of {"key": <name>, "account": <fingerprint>} in a
-// file of its own, so that a later run can ask again. The account is told by
+// file of its own (with "failedRetries": <count> once a start's retry did
+// not take it back), so that a later run can ask again. The account is told by
 // a fingerprint of its key (APIService::account()), never the key itself.
 // Without a file it remembers for this run only. The file is read at the
 // first use. What is remembered is written at once, before the withdrawal
@@ -36,6 +37,8 @@ public:
         // Empty for a name an earlier version listed without its account:
         // any account may ask for it.
         QString account;
+        // The signed-in starts whose retry did not take it back.
+        int failedRetries = 0;
 
         bool operator==(const Entry&) const = default;
     };
@@ -51,6 +54,10 @@ public:
     void forget(const QString& remoteName, const QString& account);
     // The names the account may ask for: its own and those of no account.
     QStringList remoteNames(const QString& account);
+    // The same with their records, one for each name.
+    QList<Entry> entries(const QString& account);
+    // A start's retry did not take the name back for the account.
+    void countFailedRetry(const QString& remoteName, const QString& account);
     QList<Entry> entries();
     // Returns once every change so far is in the file.
     void flush();

@@ -30,9 +30,9 @@ struct UploadQueue::Count {
     std::weak_ptr<UploadQueueDelegate> delegate;
 };
 
-UploadQueue::UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile)
+UploadQueue::UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile, UnansweredDeleteWatch::Timing unansweredDeletes)
     : m_count(std::make_shared<Count>()),
-      m_withdrawals(std::make_shared<Withdrawals>(std::make_shared<WorkInFlight>(), std::move(unwithdrawnFile))),
+      m_withdrawals(std::make_shared<Withdrawals>(std::make_shared<WorkInFlight>(), std::move(unwithdrawnFile), unansweredDeletes)),
       m_queue(std::numeric_limits<int>::max(), QStringLiteral("com.orvel.uploadQueue"))
 {
 }
@@ -92,7 +92,7 @@ void UploadQueue::addUploadTask(std::shared_ptr<UploadTask> task)
 
 void UploadQueue::addDeleteTask(std::shared_ptr<DeleteTask> task)
 {
-    task->setTraffic(m_withdrawals->traffic());
+    task->setTraffic(m_withdrawals->traffic(), m_withdrawals->unansweredDeletes());
     add(std::move(task));
 }
 

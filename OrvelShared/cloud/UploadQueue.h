@@ -38,7 +38,7 @@ public:
     static constexpr std::chrono::seconds withdrawalBound{5};
 
     // Without a file, what could not be withdrawn is forgotten with the queue.
-    explicit UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile = {});
+    explicit UploadQueue(UnwithdrawnUploads::FilePath unwithdrawnFile = {}, UnansweredDeleteWatch::Timing unansweredDeletes = {});
     ~UploadQueue();
 
     void setDelegate(std::weak_ptr<UploadQueueDelegate> delegate);

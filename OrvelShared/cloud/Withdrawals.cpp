@@ -6,8 +6,11 @@
 
 namespace orvel {
 
-Withdrawals::Withdrawals(std::shared_ptr<WorkInFlight> workInFlight, UnwithdrawnUploads::FilePath storePath)
-    : m_workInFlight(std::move(workInFlight)), m_storePath(std::move(storePath))
+Withdrawals::Withdrawals(std::shared_ptr<WorkInFlight> workInFlight, UnwithdrawnUploads::FilePath storePath,
+                         UnansweredDeleteWatch::Timing unansweredDeletes)
+    : m_workInFlight(std::move(workInFlight)),
+      m_unansweredDeletes(std::make_shared<UnansweredDeleteWatch>(unansweredDeletes)),
+      m_storePath(std::move(storePath))
 {
 }
 
@@ -41,16 +44,17 @@ void Withdrawals::uploadCompleted(const QString& remoteName, const QString& acco
 
 namespace {
 
-// Counts the retries that did not take their file back, and tells the sum
+// Counts the retries that did not take their file back, and tells the sums
 // once the last of them was answered.
 struct RetryTally {
     ~RetryTally()
     {
-        if (notWithdrawn > 0 && leftOnService)
-            leftOnService(notWithdrawn);
+        if ((leftForLater > 0 || givenUp > 0) && leftOnService)
+            leftOnService(leftForLater, givenUp);
     }
 
-    std::atomic<int> notWithdrawn = 0;
+    std::atomic<int> leftForLater = 0;
+    std::atomic<int> givenUp = 0;
     Withdrawals::LeftOnService leftOnService;
 };
 
@@ -68,17 +72,38 @@ void Withdrawals::withdrawLeftOnes(const std::shared_ptr<APIService>& apiService
     const std::optional<QString> account = m_apiService->account();
     if (!account)
         return;
-    const QStringList remoteNames = m_store->remoteNames(*account);
-    if (remoteNames.isEmpty())
+    const QList<UnwithdrawnUploads::Entry> entries = m_store->entries(*account);
+    if (entries.isEmpty())
         return;
-    m_log->info(QStringLiteral("Withdrawing %1 uploads an earlier run left unfinished").arg(remoteNames.size()), true, {});
+    m_log->debug(QStringLiteral("Withdrawing %1 uploads an earlier run left unfinished").arg(entries.size()), true);
+    // Uploaded again since, or found on the service and shared: the file is
+    // wanted now, and its link would die with it. Asked once: an upload or a
+    // look of the name from here on keeps it in its traffic.
+    QStringList remoteNames;
+    QHash<QString, int> failedRetries;
+    for (const UnwithdrawnUploads::Entry& entry : entries) {
+        remoteNames.append(entry.remoteName);
+        failedRetries.insert(entry.remoteName, entry.failedRetries);
+    }
+    const QSet<QString> linkedNow = linked ? linked(remoteNames) : QSet<QString>();
     const auto tally = std::make_shared<RetryTally>();
     tally->leftOnService = std::move(leftOnService);
-    // Uploaded again since, or found on the service and shared: the file is
-    // wanted now, and its link would die with it.
-    const Sending sending{*account, m_traffic->decide(), [tally](const QString&, const CloudError&) { ++tally->notWithdrawn; },
-                          [linked](const QString& remoteName) { return linked && linked({remoteName}).contains(remoteName); }};
-    for (const QString& remoteName : remoteNames) {
+    const auto failed = [tally, store = m_store, log = m_log, account = *account, failedRetries](const QString& remoteName, const CloudError&) {
+        const int before = failedRetries.value(remoteName);
+        if (before + 1 < retryStarts) {
+            store->countFailedRetry(remoteName, account);
+            if (before == 0)
+                ++tally->leftForLater;
+            return;
+        }
+        log->debug(QStringLiteral("The withdrawal of %1 is given up: %2 signed-in starts could not take it back").arg(remoteName).arg(retryStarts),
+                   true);
+        store->forget(remoteName, account);
+        ++tally->givenUp;
+    };
+    const Sending sending{*account, m_traffic->decide(), failed,
+                          [linkedNow](const QString& remoteName) { return linkedNow.contains(remoteName); }};
+    for (const QString& remoteName : std::as_const(remoteNames)) {
         std::optional<std::shared_ptr<void>> slot = takeRetrySlot(generation);
         if (!slot)
             return;
@@ -138,7 +163,7 @@ void Withdrawals::send(const QString& remoteName, const Sending& sending, std::s
     // the client that sent it.
     std::shared_ptr<void> counted = WorkInFlight::hold(m_workInFlight);
     const auto dropped = [log = m_log, store = m_store, remoteName, account = sending.account, counted, retrySlot] {
-        log->info(QStringLiteral("The withdrawal of %1 is dropped: an upload of the same content completed since").arg(remoteName), true, {});
+        log->debug(QStringLiteral("The withdrawal of %1 is dropped: an upload of the same content completed since").arg(remoteName), true);
         store->forget(remoteName, account);
     };
     m_traffic->sendDelete(
@@ -161,12 +186,15 @@ void Withdrawals::sendNow(const QString& remoteName, const Sending& sending, Hel
     }
     // A capture's link leads to the file now: its content is that capture's.
     if (sending.linked && sending.linked(remoteName)) {
-        m_log->info(QStringLiteral("The withdrawal of %1 is dropped: a capture's link leads to it").arg(remoteName), true, {});
+        m_log->debug(QStringLiteral("The withdrawal of %1 is dropped: a capture's link leads to it").arg(remoteName), true);
         m_store->forget(remoteName, sending.account);
         return;
     }
     requestUploadDelete(*m_apiService, remoteName,
-                        [log = m_log, store = m_store, remoteName, sending, held](const Result<DeleteUploadResponse, CloudError>& result) {
+                        [log = m_log, store = m_store, watch = m_unansweredDeletes, remoteName, sending,
+                         held](const Result<DeleteUploadResponse, CloudError>& result) mutable {
+                            watch->settle(remoteName, result.isFailure() ? std::optional(result.error()) : std::nullopt,
+                                          std::move(held.underWay));
                             if (result.isSuccess()) {
                                 store->forget(remoteName, sending.account);
                                 return;

@@ -2,6 +2,7 @@
 
 #include "OrvelShared/cloud/APIService.h"
 #include "OrvelShared/cloud/RemoteNameTraffic.h"
+#include "OrvelShared/cloud/UnansweredDeleteWatch.h"
 #include "OrvelShared/cloud/UnwithdrawnUploads.h"
 #include "OrvelShared/cloud/WorkInFlight.h"
 #include "OrvelShared/foundation/logging/LogService.h"
@@ -43,18 +44,27 @@ public:
     // on a worker thread.
     using Linked = std::function<bool(const QString& remoteName)>;
     // Told, once a start's retry was answered, how many of an earlier run's
-    // names it could not take back: their links may still work.
-    using LeftOnService = std::function<void(int count)>;
+    // names it could not take back for the first time, to be asked for
+    // again at a later start, and how many it gave up: their links may
+    // still work. Each name is told once that way, and once given up.
+    using LeftOnService = std::function<void(int leftForLater, int givenUp)>;
 
-    // The most retries of an earlier run's withdrawals in flight at once.
-    static constexpr int retriesInFlight = 8;
+    // The most retries of an earlier run's withdrawals in flight at once:
+    // fewer than the connections a client opens to one host, so that the
+    // user's own delete finds one while the service holds the retries.
+    static constexpr int retriesInFlight = 4;
+    // A name that this many signed-in starts could not take back is given
+    // up: struck off the list, its link may work for good.
+    static constexpr int retryStarts = 3;
 
     explicit Withdrawals(std::shared_ptr<WorkInFlight> workInFlight = std::make_shared<WorkInFlight>(),
-                         UnwithdrawnUploads::FilePath storePath = {});
+                         UnwithdrawnUploads::FilePath storePath = {}, UnansweredDeleteWatch::Timing unansweredDeletes = {});
 
     const std::shared_ptr<WorkInFlight>& workInFlight() const { return m_workInFlight; }
     // Where the uploads of the names wait for their deletes.
     const std::shared_ptr<RemoteNameTraffic>& traffic() const { return m_traffic; }
+    // Where a delete the service did not answer stays under way until settled.
+    const std::shared_ptr<UnansweredDeleteWatch>& unansweredDeletes() const { return m_unansweredDeletes; }
 
     // Through the client and the log of the upload that began the files,
     // for the account that made it; decided now, but no name is sent that a
@@ -65,10 +75,12 @@ public:
     void uploadCompleted(const QString& remoteName, const QString& account, const std::shared_ptr<APIService>& apiService,
                          const std::shared_ptr<LogService>& log);
     // Asks again, for the account signed in now, for those an earlier run
-    // wrote down, a few at a time, but not for those a live link leads to
-    // as each is sent: they are struck off. Reads their file and blocks
-    // until the last is sent: on a worker thread. Those it could not take
-    // back are counted to leftOnService once all were answered.
+    // wrote down, a few at a time, but not for those a live link leads to:
+    // they are struck off. Which names live links lead to is asked once, for
+    // all of them; an upload or a look that finds the file in this run keeps
+    // it from then on. Reads their file and blocks until the last is sent:
+    // on a worker thread. Those it could not take back are counted to
+    // leftOnService once all were answered.
     void withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log,
                           const LinkedNames& linked = {}, LeftOnService leftOnService = {});
     // A running retry sends no more: the uploads end.
@@ -105,6 +117,7 @@ private:
 
     const std::shared_ptr<WorkInFlight> m_workInFlight;
     const std::shared_ptr<RemoteNameTraffic> m_traffic = std::make_shared<RemoteNameTraffic>();
+    const std::shared_ptr<UnansweredDeleteWatch> m_unansweredDeletes;
     const UnwithdrawnUploads::FilePath m_storePath;
     std::mutex m_mutex;
     std::shared_ptr<APIService> m_apiService;

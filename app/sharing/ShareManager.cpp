@@ -23,6 +23,10 @@ namespace {
 constexpr int forbidden = 403;
 // Parallel uploads report far more often than a status item can be read.
 constexpr std::chrono::milliseconds progressFrame{16};
+// An upload that starts while this many run is one among many: a start
+// that takes in thousands of shared files posts a few notifications, not
+// two for each file.
+constexpr qsizetype manyUploads = 3;
 
 QString describe(const UploadTask& task)
 {
@@ -50,21 +54,87 @@ void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenC
         return share(screenCapture, false);
     // Never checked: uploaded in an earlier run, or as another capture of the
     // same content, it would only be sent again. The answer counts as the
-    // list's check as well.
+    // list's check as well. Until it comes the capture is on its way up: a
+    // second click only copies the link, and its button cancels.
+    const QString path = screenCapture->fileURL().toLocalFile();
+    const auto look = std::make_shared<PendingLook>();
     {
         std::lock_guard lock(m_mutex);
-        m_checkedPaths.insert(screenCapture->fileURL().toLocalFile());
-    }
-    askService(screenCapture, [weakSelf = weak_from_this(), screenCapture](std::optional<ShareState> found) {
-        const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        if (!self)
+        m_checkedPaths.insert(path);
+        if (m_pendingLooks.contains(path))
             return;
-        if (found != ShareState::uploaded)
-            return self->share(screenCapture, false);
-        self->m_logService->debug(
-            QStringLiteral("%1 is on the service already: not uploaded again").arg(screenCapture->fileURL().toString()), true);
-        self->setState(ShareState::uploaded, screenCapture);
-    });
+        m_pendingLooks.insert(path, look);
+    }
+    setState(ShareState::preparingForUploading, screenCapture);
+    askService(
+        screenCapture,
+        [weakSelf = weak_from_this(), screenCapture, path, look](std::optional<ShareState> found) {
+            const std::shared_ptr<ShareManager> self = weakSelf.lock();
+            if (!self)
+                return;
+            {
+                std::lock_guard lock(self->m_mutex);
+                if (self->m_pendingLooks.value(path) == look)
+                    self->m_pendingLooks.remove(path);
+            }
+            if (look->isCancelled()) {
+                self->setState(ShareState::cancelled, screenCapture);
+                if (const std::optional<QUrl> link = look->link())
+                    self->takeBackLink(*link);
+                return;
+            }
+            if (found != ShareState::uploaded)
+                return self->share(screenCapture, false);
+            self->m_logService->debug(
+                QStringLiteral("%1 is on the service already: not uploaded again").arg(screenCapture->fileURL().toString()), true);
+            self->setState(ShareState::uploaded, screenCapture);
+        },
+        look);
+}
+
+void ShareManager::PendingLook::cancel()
+{
+    std::shared_ptr<RemoteNameTraffic::Use> use;
+    {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        use = m_use;
+    }
+    if (use)
+        use->cancel();
+}
+
+bool ShareManager::PendingLook::isCancelled() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+bool ShareManager::PendingLook::hold(const std::shared_ptr<RemoteNameTraffic::Use>& use, const QUrl& link)
+{
+    std::lock_guard lock(m_mutex);
+    m_link = link;
+    if (m_cancelled)
+        return false;
+    m_use = use;
+    return true;
+}
+
+std::optional<QUrl> ShareManager::PendingLook::link() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_link;
+}
+
+void ShareManager::cancelPendingLooks()
+{
+    QList<std::shared_ptr<PendingLook>> looks;
+    {
+        std::lock_guard lock(m_mutex);
+        looks = m_pendingLooks.values();
+    }
+    for (const std::shared_ptr<PendingLook>& look : std::as_const(looks))
+        look->cancel();
 }
 
 void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced)
@@ -166,11 +236,16 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
     // the request that starts the upload goes at once.
     auto copied = std::make_shared<std::promise<void>>();
     task->sendFilesAfter(copied->get_future().share());
-    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, announcement, copied] {
+    bool amongMany;
+    {
+        std::lock_guard lock(m_mutex);
+        amongMany = m_tasks.size() >= manyUploads;
+    }
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, announcement, copied, amongMany] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
             if (announcement.copiesLink)
                 self->m_pasteboardHelper->copy(QList<QUrl>{link});
-            if (announcement.notification)
+            if (announcement.notification && !amongMany)
                 self->m_userNotifications->showNotification(*announcement.notification, screenCapture);
         }
         copied->set_value();
@@ -189,7 +264,7 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
             m_logService->debug(QStringLiteral("An upload was not started: the program ends"), true);
             return;
         }
-        m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link});
+        m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link, false, amongMany});
     }
     m_uploadQueue.addUploadTask(task);
 }
@@ -291,9 +366,10 @@ void ShareManager::setState(ShareState state, const std::shared_ptr<ScreenCaptur
 void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
                         const std::optional<QUrl>& announcedLink)
 {
+    // Recorded at once, as an upload's end is: see uploadTaskDidFinish.
+    setState(ShareState::error, screenCapture);
     m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, error, announcedLink] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
-            self->setState(ShareState::error, screenCapture);
             if (announcedLink)
                 self->takeBackLink(*announcedLink);
             self->report(error, screenCapture, announcedLink.has_value());
@@ -381,17 +457,46 @@ void ShareManager::uploadTaskDidUpdateProgress(UploadTask& task, double progress
 // user sees changes on the main thread with the notification or the alert.
 void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64 durationMilliseconds)
 {
-    const std::shared_ptr<ScreenCapture> screenCapture = removeTask(task, true).screenCapture;
+    const QueuedTask removed = removeTask(task, true);
+    const std::shared_ptr<ScreenCapture>& screenCapture = removed.screenCapture;
     if (!screenCapture)
         return;
     refreshProgress();
-    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, fileSize, durationMilliseconds] {
+    // Here, not on a later turn of the main queue: an answer that comes as
+    // the program ends, while the main thread waits for the uploads, gets
+    // no such turn, and the state would stay uploading.
+    setState(ShareState::uploaded, screenCapture);
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, fileSize, durationMilliseconds, amongMany = removed.amongMany] {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
         if (!self)
             return;
-        self->setState(ShareState::uploaded, screenCapture);
-        self->m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
+        if (!amongMany)
+            self->m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
         self->trackUpload(*screenCapture, fileSize, durationMilliseconds, std::nullopt);
+    });
+    tellCompletedAmongMany(removed, true);
+}
+
+void ShareManager::tellCompletedAmongMany(const QueuedTask& removed, bool completed)
+{
+    int count = 0;
+    std::shared_ptr<ScreenCapture> last;
+    {
+        std::lock_guard lock(m_mutex);
+        if (removed.amongMany && completed) {
+            ++m_completedAmongMany;
+            m_lastCompletedAmongMany = removed.screenCapture;
+        }
+        if (!m_tasks.isEmpty())
+            return;
+        count = std::exchange(m_completedAmongMany, 0);
+        last = std::exchange(m_lastCompletedAmongMany, {});
+    }
+    if (count == 0)
+        return;
+    m_mainBatch.add([weakSelf = weak_from_this(), count, last] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->m_userNotifications->showNotification(NotificationType::uploadsCompleted(count), last);
     });
 }
 
@@ -413,6 +518,7 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
             self->trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
     });
     fail(screenCapture, error, removed.link);
+    tellCompletedAmongMany(removed, false);
 }
 
 void ShareManager::uploadTaskDidCancel(UploadTask& task)
@@ -428,6 +534,7 @@ void ShareManager::uploadTaskDidCancel(UploadTask& task)
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
             self->takeBackLink(link);
     });
+    tellCompletedAmongMany(removed, false);
 }
 
 void ShareManager::uploadTaskDidNotWithdraw(UploadTask& task, const QString& remoteName, const CloudError& error)
@@ -515,11 +622,16 @@ void ShareManager::cancelUpload(const QUrl& fileURL)
             }
         }
     }
-    if (!running) {
-        m_logService->debug(QStringLiteral("Can't cancel task. No task with %1").arg(fileURL.toString()), true);
-        return;
+    if (running)
+        return running->cancel();
+    std::shared_ptr<PendingLook> look;
+    {
+        std::lock_guard lock(m_mutex);
+        look = m_pendingLooks.value(fileURL.toLocalFile());
     }
-    running->cancel();
+    if (look)
+        return look->cancel();
+    m_logService->debug(QStringLiteral("Can't cancel task. No task with %1").arg(fileURL.toString()), true);
 }
 
 // MARK: - Ending the uploads
@@ -534,6 +646,7 @@ void ShareManager::endUploadsBeforeQuit()
         for (const QueuedTask& queued : std::as_const(m_tasks))
             links.append(queued.link);
     }
+    cancelPendingLooks();
     if (links.isEmpty())
         return;
     m_logService->debug(QStringLiteral("The program ends: cancelling %1 uploads").arg(links.size()), true);
@@ -553,6 +666,8 @@ void ShareManager::endUploadsBeforeQuit()
 void ShareManager::endUploadsBeforeSignOut(std::function<void()> signOut)
 {
     assertMainThread("ShareManager::endUploadsBeforeSignOut");
+    // An upload still waiting for its look goes with the account too.
+    cancelPendingLooks();
     bool running;
     {
         std::lock_guard lock(m_mutex);
@@ -574,14 +689,18 @@ void ShareManager::withdrawLeftUploads()
             const std::shared_ptr<ShareManager> self = weakSelf.lock();
             return self ? self->namesLinkedAmong(names) : QSet<QString>();
         },
-        // No notification could show as the earlier run ended: this start tells.
-        [weakSelf = weak_from_this()](int count) {
+        // No notification could show as the earlier run ended: this start
+        // tells, once for each name, and once more when it is given up.
+        [weakSelf = weak_from_this()](int leftForLater, int givenUp) {
             const std::shared_ptr<ShareManager> self = weakSelf.lock();
             if (!self)
                 return;
-            self->m_mainBatch.add([weakSelf, count] {
-                if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
-                    self->m_userNotifications->showNotification(NotificationType::uploadsLeftOnService(count));
+            self->m_mainBatch.add([weakSelf, leftForLater, givenUp] {
+                const std::shared_ptr<ShareManager> manager = weakSelf.lock();
+                if (manager && leftForLater > 0)
+                    manager->m_userNotifications->showNotification(NotificationType::uploadsLeftOnService(leftForLater));
+                if (manager && givenUp > 0)
+                    manager->m_userNotifications->showNotification(NotificationType::uploadsGivenUpOnService(givenUp));
             });
         });
 }
@@ -623,6 +742,9 @@ void ShareManager::deleteCapture(const std::shared_ptr<ScreenCapture>& screenCap
         std::lock_guard lock(m_mutex);
         m_deletes.insert(task.get(), screenCapture);
     }
+    // Its link leads nowhere from now on: a click copies it only with a new
+    // upload, which waits for the delete, instead of as the live link it was.
+    setState(ShareState::notUploaded, screenCapture);
     m_uploadQueue.addDeleteTask(task);
 }
 
@@ -638,16 +760,22 @@ void ShareManager::deleteTaskDidFinish(DeleteTask& task)
         std::lock_guard lock(m_mutex);
         screenCapture = m_deletes.take(&task);
     }
-    setState(ShareState::notUploaded, screenCapture);
     m_logService->debug(QStringLiteral("Delete task completed = 0x%1").arg(quintptr(&task), 0, 16), true);
 }
 
 void ShareManager::deleteTaskDidFail(DeleteTask& task, const CloudError& error)
 {
+    std::shared_ptr<ScreenCapture> screenCapture;
+    std::shared_ptr<ShareStatesService> shareStates;
     {
         std::lock_guard lock(m_mutex);
-        m_deletes.remove(&task);
+        screenCapture = m_deletes.take(&task);
+        shareStates = m_shareStates.lock();
     }
+    // The file stays on the service, and with it the link, unless an upload
+    // began since.
+    if (screenCapture && shareStates && shareStates->state(*screenCapture) == ShareState::notUploaded)
+        setState(ShareState::uploaded, screenCapture);
     m_logService->debug(QStringLiteral("Delete task error = 0x%1. Error = %2").arg(quintptr(&task), 0, 16).arg(localizedDescription(error)),
                         true);
 }
@@ -666,17 +794,17 @@ void ShareManager::checkRemoteItem(const std::shared_ptr<ScreenCapture>& screenC
     }
     askService(screenCapture, [weakSelf = weak_from_this(), screenCapture](std::optional<ShareState> found) {
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
-        if (self && found)
+        if (self && found && found != ShareState::cancelled)
             self->setState(*found, screenCapture);
     });
 }
 
 void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCapture,
-                              std::function<void(std::optional<ShareState> found)> answered)
+                              std::function<void(std::optional<ShareState> found)> answered, std::shared_ptr<PendingLook> pending)
 {
     // The link hashes the whole file: off the main thread.
     m_shareURLHelper->getShareURL(screenCapture, *QThreadPool::globalInstance(),
-                                  [weakSelf = weak_from_this(), answered = std::move(answered)](const std::optional<QUrl>& link) {
+                                  [weakSelf = weak_from_this(), answered = std::move(answered), pending](const std::optional<QUrl>& link) {
         // Settled on the main thread, so the manager never ends on the requester's own.
         const auto answer = [answered](std::optional<ShareState> found) { MainQueue::async([answered, found] { answered(found); }); };
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
@@ -687,13 +815,19 @@ void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCaptur
         // The service still has a file whose delete is under way: the look
         // waits for that delete's answer, and a delete waits for the look.
         const std::shared_ptr<RemoteNameTraffic::Use> use = self->m_uploadQueue.traffic()->use(link->fileName());
-        use->admit([weakSelf, link = *link, answer, use](bool) {
+        if (pending && !pending->hold(use, *link))
+            return answer(ShareState::cancelled);
+        use->admit([weakSelf, link = *link, answer, use](bool admitted) {
             const std::shared_ptr<ShareManager> self = weakSelf.lock();
-            if (!self)
-                return use->end(false);
+            if (!self || !admitted) {
+                use->end(false);
+                return answer(ShareState::cancelled);
+            }
             self->remoteCheckRequester().request(link, HTTPMethod::head, {}, std::nullopt,
                                                  [answer, use](const Result<HTTPResponse, CloudError>& result) {
-                use->end(false);
+                // A file found is wanted from now on: a withdrawal decided
+                // before, a start's retry, is no longer sent.
+                use->end(result.isSuccess());
                 const auto* refused = result ? nullptr : std::get_if<HTTPError>(&result.error());
                 if (result)
                     answer(ShareState::uploaded);

@@ -89,6 +89,9 @@ private:
         // The link put on the clipboard for it.
         QUrl link;
         bool started = false;
+        // Started among many others: its notifications are left out, and
+        // its completion is told with the others' once all uploads ended.
+        bool amongMany = false;
     };
 
     // How the user hears of an upload as it starts: its link goes to the
@@ -141,16 +144,44 @@ private:
     // The task leaves the queue and the progress (finished, or dropped);
     // what was kept for it, with no capture when it was not there.
     QueuedTask removeTask(UploadTask& task, bool finished);
+    // Once the last upload ended, on the main thread: one notification for
+    // the uploads among many that completed, if any did.
+    void tellCompletedAmongMany(const QueuedTask& removed, bool completed);
     // Shows the progress of the tasks now running, or clears it when none
     // runs, on a later turn of the main queue; changes that come while one
     // showing waits are in it. While several run, it shows at most once a
     // frame; the percentage's coming and going shows at once.
     void refreshProgress();
+    // A look at the service before a copied link's upload. It stands for
+    // that upload, which may wait for a delete of its name: the capture shows
+    // as preparing, and the look is cancelled as the upload would be, by its
+    // button, a sign-out or the end. Any thread.
+    class PendingLook final : public CancellableRequest {
+    public:
+        void cancel() override;
+        bool isCancelled() const;
+        // Keeps the look's hold on its name for a cancel; false, and kept
+        // not, once cancelled.
+        bool hold(const std::shared_ptr<RemoteNameTraffic::Use>& use, const QUrl& link);
+        // The link the look is about, once known.
+        std::optional<QUrl> link() const;
+
+    private:
+        mutable std::mutex m_mutex;
+        bool m_cancelled = false;
+        std::shared_ptr<RemoteNameTraffic::Use> m_use;
+        std::optional<QUrl> m_link;
+    };
+
     // Whether the service holds the capture's file: uploaded, notUploaded
     // when it refuses (403), none when it cannot tell or the capture has no
-    // link. The answer comes on the main thread.
+    // link, cancelled when the pending look given was. The answer comes on
+    // the main thread.
     void askService(const std::shared_ptr<ScreenCapture>& screenCapture,
-                    std::function<void(std::optional<ShareState> found)> answered);
+                    std::function<void(std::optional<ShareState> found)> answered,
+                    std::shared_ptr<PendingLook> pending = {});
+    // Cancels the looks that stand for uploads.
+    void cancelPendingLooks();
     HTTPRequester& remoteCheckRequester();
 
     LazyInjected<AppScreenCaptureHelperService> m_screenCaptureHelper{QStringLiteral("screenCaptureHelperService")};
@@ -173,7 +204,12 @@ private:
     mutable std::mutex m_mutex;
     std::weak_ptr<ShareStatesService> m_shareStates;
     QHash<const UploadTask*, QueuedTask> m_tasks;
+    // The uploads among many that completed since no upload ran.
+    int m_completedAmongMany = 0;
+    std::shared_ptr<ScreenCapture> m_lastCompletedAmongMany;
     QHash<const DeleteTask*, std::shared_ptr<ScreenCapture>> m_deletes;
+    // The looks that stand for uploads, by file path.
+    QHash<QString, std::shared_ptr<PendingLook>> m_pendingLooks;
     UploadProgress m_progress;
     bool m_progressShowingWaits = false;
     std::chrono::steady_clock::time_point m_progressShowingAskedAt;

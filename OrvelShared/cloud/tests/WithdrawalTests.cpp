@@ -11,6 +11,7 @@
 #include "OrvelShared/foundation/captures/Screenshot.h"
 #include "OrvelShared/foundation/files/LocalFilesManager.h"
 
+#include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/SmallFileSystem.h"
 
@@ -29,6 +30,15 @@ namespace {
 const QString accountKey = QStringLiteral("secret-account-key");
 // The most a loaded machine is given for background work to end.
 constexpr std::chrono::seconds backgroundWorkLimit(60);
+
+// Whether a delete task reported its success.
+struct WithdrawalTestDeleteHeard final : DeleteTaskDelegate {
+    void deleteTaskDidStart(DeleteTask&) override {}
+    void deleteTaskDidFinish(DeleteTask&) override { finished = true; }
+    void deleteTaskDidFail(DeleteTask&, const CloudError&) override {}
+
+    std::atomic<bool> finished = false;
+};
 
 class WithdrawalTest : public orvel::testing::CloudTest {
 protected:
@@ -247,7 +257,7 @@ TEST_F(WithdrawalTest, ALaterGoodUploadOfTheSameContentIsNeverWithdrawn)
     }
 
     const std::unique_ptr<UploadQueue> later = makeQueue();
-    // Asked as each delete goes, on the threads that send them.
+    // Asked once, for all of the account's names.
     std::mutex askedMutex;
     QSet<QString> asked;
     later->withdrawLeftUploads([&](const QStringList& names) {
@@ -379,6 +389,108 @@ TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
     }
 }
 
+// A delete the client gave up on (its transfer bound passed) may still be
+// carried out: an upload of the same name waits until the file is seen gone,
+// so that the late delete cannot take back the new file, and goes once the
+// watch's bound passed when the file stays. Both for a start's retry and for
+// the user's own delete from the cloud.
+TEST_F(WithdrawalTest, AnUploadWaitsForADeleteTheServiceCarriesOutAfterTheClientGaveUp)
+{
+    constexpr std::chrono::milliseconds transferBound = 700ms;
+    constexpr std::chrono::milliseconds carriedOutAfter = 2000ms;
+    constexpr UnansweredDeleteWatch::Timing watch{100ms, 3000ms};
+    const QString baseURL = server.baseURL();
+    ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
+                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound); });
+    const QByteArray content(11 * 1024, 'l');
+    const QString name = md5(content) + QStringLiteral(".png");
+    const struct {
+        const char* road;
+        bool carriedOut;
+        bool usersOwnDelete;
+    } roads[] = {
+        {"a start's retry, carried out late", true, false},
+        {"the user's delete, carried out late", true, true},
+        {"a start's retry, never carried out", false, false},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        std::optional<std::chrono::steady_clock::time_point> deleteArrived;
+        std::optional<std::chrono::steady_clock::time_point> startArrived;
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            const auto now = std::chrono::steady_clock::now();
+            if (request.path.endsWith("/upload/delete")) {
+                deleteArrived = now;
+                // Carried out and answered long after the client stopped waiting.
+                return Answer{200, "{}", carriedOutAfter, {}};
+            }
+            if (request.method == "HEAD") {
+                const bool gone = road.carriedOut && deleteArrived && now - *deleteArrived >= carriedOutAfter;
+                return Answer{gone ? 404 : 200, {}, {}, {}};
+            }
+            if (request.path.endsWith("/upload/start"))
+                startArrived = now;
+            return std::nullopt;
+        });
+        const qsizetype before = protocol().size();
+        const auto queue = std::make_unique<UploadQueue>([path = storePath()] { return std::optional(path); }, watch);
+        if (road.usersOwnDelete) {
+            const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), content));
+            queue->addDeleteTask(DeleteSingleCaptureTask::make(shot, ShareURLHelper()));
+        } else {
+            leaveInList({{name, account(accountKey)}});
+            queue->withdrawLeftUploads();
+        }
+        ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+        const auto events = addUpload(*queue, content);
+        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        EXPECT_EQ(events->outcomes(), finished(content));
+        ASSERT_TRUE(startArrived);
+        const auto waited = *startArrived - *deleteArrived;
+        if (road.carriedOut)
+            EXPECT_GE(waited, carriedOutAfter) << "the upload went before the late delete was carried out";
+        else
+            EXPECT_GE(waited, transferBound + watch.bound) << "the upload went before the watch gave the delete up";
+        const QStringList sent = protocol().mid(before);
+        EXPECT_EQ(sent.filter(QStringLiteral("POST ")),
+                  (QStringList{"POST delete " + name, "POST start " + name, "POST complete " + name}));
+        EXPECT_FALSE(sent.filter(QStringLiteral("HEAD")).isEmpty());
+    }
+}
+
+// Deletes the service holds, a start's retry of many, never hold back an
+// upload of other content: they go on connections of their own, and the
+// retry keeps room there for the user's own delete.
+TEST_F(WithdrawalTest, DeletesTheServiceHoldsNeverHoldBackAnotherUploadOrTheUsersDelete)
+{
+    const QByteArray other(11 * 1024, 'o');
+    const QByteArray deleted(11 * 1024, 'd');
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        // Held far past the wait below; the user's delete is answered at once.
+        if (request.path.endsWith("/upload/delete") && keyOf(request).startsWith(QStringLiteral("held")))
+            return Answer{200, "{}", 30s, {}};
+        return std::nullopt;
+    });
+    QList<UnwithdrawnUploads::Entry> held;
+    for (int index = 0; index < 12; ++index)
+        held.append({QStringLiteral("held-%1.png").arg(index), account(accountKey)});
+    leaveInList(held);
+    const std::unique_ptr<UploadQueue> queue = makeQueue();
+    queue->withdrawLeftUploads();
+    ASSERT_TRUE(waitFor([&] { return server.startedRequestCount() == Withdrawals::retriesInFlight; }));
+
+    const auto events = addUpload(*queue, other);
+    ASSERT_TRUE(waitFor([&] { return events->ended(); })) << "the upload waited behind the held deletes";
+    EXPECT_EQ(events->outcomes(), finished(other));
+
+    const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("deleted.png"), deleted));
+    const auto usersDelete = DeleteSingleCaptureTask::make(shot, ShareURLHelper());
+    const auto heard = std::make_shared<WithdrawalTestDeleteHeard>();
+    usersDelete->setDelegate(heard);
+    queue->addDeleteTask(usersDelete);
+    EXPECT_TRUE(waitFor([&] { return heard->finished.load(); })) << "the user's delete waited behind the retry";
+}
+
 // A cancel once the service has the whole body lets the PUT run to its
 // answer, and the withdrawal waits for it; an upload of the same content
 // that completes meanwhile wants the file, so the withdrawal is not sent.
@@ -428,8 +540,8 @@ TEST_F(WithdrawalTest, AStartsRetryCountsWhatItCouldNotTakeBack)
     std::atomic<int> tellings = 0;
     std::atomic<int> told = 0;
     const std::unique_ptr<UploadQueue> queue = makeQueue();
-    queue->withdrawLeftUploads({}, [&](int count) {
-        told = count;
+    queue->withdrawLeftUploads({}, [&](int leftForLater, int) {
+        told = leftForLater;
         ++tellings;
     });
     ASSERT_TRUE(waitFor([&] { return tellings > 0; }));
@@ -439,6 +551,77 @@ TEST_F(WithdrawalTest, AStartsRetryCountsWhatItCouldNotTakeBack)
     EXPECT_TRUE(waitFor([&] { return stored() == QStringList{QStringLiteral("kept.png"), QStringLiteral("also-kept.png")}; }))
         << stored().join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(tellings, 1);
+}
+
+// A name the service never takes back is told at the first start that could
+// not, asked for quietly at the next, and given up at the third, which tells
+// it once more: no start after asks or tells again. A start asks which
+// names live links lead to once, for all of them.
+TEST_F(WithdrawalTest, ANameNoStartTakesBackIsToldOnceAndGivenUpAfterItsLastRetry)
+{
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete") && keyOf(request) != QStringLiteral("gone.png"))
+            return Answer{422, R"({"errors":["Not yours"]})", 0ms, {}};
+        return std::nullopt;
+    });
+    QList<UnwithdrawnUploads::Entry> left{{QStringLiteral("gone.png"), account(accountKey)},
+                                          {QStringLiteral("linked.png"), account(accountKey)}};
+    for (int index = 0; index < 5; ++index)
+        left.append({QStringLiteral("kept-%1.png").arg(index), account(accountKey)});
+    leaveInList(left);
+    struct Told {
+        int leftForLater = 0;
+        int givenUp = 0;
+        bool operator==(const Told&) const = default;
+    };
+    std::mutex mutex;
+    const auto retryAtAStart = [&](std::optional<Told>& told, int& linkedAsks, qsizetype expectedDeletes) {
+        const std::unique_ptr<UploadQueue> queue = makeQueue();
+        const qsizetype before = deletes().size();
+        queue->withdrawLeftUploads(
+            [&](const QStringList& names) {
+                ++linkedAsks;
+                return names.contains(QStringLiteral("linked.png")) ? QSet<QString>{QStringLiteral("linked.png")} : QSet<QString>();
+            },
+            [&](int leftForLater, int givenUp) {
+                const std::lock_guard lock(mutex);
+                told = Told{leftForLater, givenUp};
+            });
+        // Every delete sent was answered once the queue's end returns.
+        EXPECT_TRUE(waitFor([&] { return deletes().size() - before >= expectedDeletes; }));
+        EXPECT_TRUE(endUploads(*queue, backgroundWorkLimit));
+        return deletes().size() - before;
+    };
+
+    const struct {
+        qsizetype deletes;
+        std::optional<Told> told;
+        qsizetype listed;
+    } starts[] = {
+        {6, Told{5, 0}, 5},
+        {5, std::nullopt, 5},
+        {5, Told{0, 5}, 0},
+        {0, std::nullopt, 0},
+    };
+    for (int start = 0; start < 4; ++start) {
+        SCOPED_TRACE(start + 1);
+        std::optional<Told> told;
+        int linkedAsks = 0;
+        EXPECT_EQ(retryAtAStart(told, linkedAsks, starts[start].deletes), starts[start].deletes);
+        EXPECT_EQ(linkedAsks, starts[start].deletes > 0 ? 1 : 0);
+        // Told once the last answer's work let go of the retry.
+        if (starts[start].told) {
+            EXPECT_TRUE(waitFor([&] {
+                const std::lock_guard lock(mutex);
+                return told.has_value();
+            }));
+        }
+        {
+            const std::lock_guard lock(mutex);
+            EXPECT_EQ(told, starts[start].told);
+        }
+        EXPECT_TRUE(waitFor([&] { return stored().size() == starts[start].listed; })) << stored().join(' ').toStdString();
+    }
 }
 
 // On a full disk the list cannot be written: the log says that the name is

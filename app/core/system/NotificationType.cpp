@@ -99,6 +99,17 @@ NotificationType NotificationType::uploadsLeftOnService(int count)
     return NotificationType(Kind::uploadsLeftOnService, QString::number(count), std::nullopt);
 }
 
+NotificationType NotificationType::uploadsGivenUpOnService(int count)
+{
+    return NotificationType(Kind::uploadsLeftOnService, {},
+        Strings::text(QStringLiteral("usernotificationsubtitle_uploadsGivenUpOnService_format")).arg(count));
+}
+
+NotificationType NotificationType::uploadsCompleted(int count)
+{
+    return NotificationType(Kind::uploaded, {}, Strings::text(QStringLiteral("usernotificationsubtitle_uploadsCompleted_format")).arg(count));
+}
+
 NotificationType NotificationType::settingsSetAside(QString keptPath)
 {
     return NotificationType(Kind::settingsSetAside, std::move(keptPath), std::nullopt);

@@ -67,6 +67,11 @@ public:
     static NotificationType errorUploading(QString text, std::optional<QString> message = std::nullopt);
     // The subtitle says how many uploads of an earlier run are still on the service.
     static NotificationType uploadsLeftOnService(int count);
+    // The same kind, for uploads that Orvel no longer tries to take back.
+    static NotificationType uploadsGivenUpOnService(int count);
+    // Uploads that ran among many and were not told one by one are complete;
+    // the subtitle says how many.
+    static NotificationType uploadsCompleted(int count);
     // The settings were set aside; the subtitle names where they are kept.
     static NotificationType settingsSetAside(QString keptPath);
     // A recording's unreadable left-over was set aside; the subtitle names where it is kept.

@@ -492,6 +492,112 @@ TEST_F(ShareManagerTest, AStartsRetryHoldsBackAnUploadOfTheSameCaptureAndTellsWh
     }
 }
 
+// A copied link's upload whose look at the service waits for a start's
+// retry to delete that content shows as on its way up from the click, so a
+// second click only copies; its button, or a sign-out, ends it, and nothing
+// of it goes once the delete is answered.
+TEST_F(ShareManagerTest, ACopiedLinksUploadWaitingForADeleteShowsAsPreparingAndItsButtonOrASignOutEndsIt)
+{
+    const testing::FreshHome home;
+    // Long enough for both roads to run while the deletes are held.
+    constexpr std::chrono::milliseconds lateAnswer(4000);
+    std::optional<std::chrono::steady_clock::time_point> lastDeleteArrived;
+    int deletesArrived = 0;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path == "/api/v1/upload/delete") {
+            lastDeleteArrived = std::chrono::steady_clock::now();
+            ++deletesArrived;
+            return Answer{200, "{}", lateAnswer, {}};
+        }
+        if (request.method == "HEAD")
+            return Answer{403, {}, {}, {}};
+        return std::nullopt;
+    });
+    const struct {
+        const char* road;
+        QColor colour;
+        std::function<void(ShareManager&, const ScreenCapture&)> end;
+    } roads[] = {
+        {"its button", Qt::cyan, [](ShareManager& shares, const ScreenCapture& capture) { shares.cancelUpload(capture.fileURL()); }},
+        {"a sign-out", Qt::magenta, [](ShareManager& shares, const ScreenCapture&) {
+             bool signedOut = false;
+             shares.endUploadsBeforeSignOut([&] { signedOut = true; });
+             EXPECT_TRUE(waitFor([&] { return signedOut; }));
+         }},
+    };
+    QStringList names;
+    for (const auto& road : roads)
+        names.append(md5(testing::pngBytes(QSize(9, 9), road.colour)) + QStringLiteral(".png"));
+    const std::optional<QString> listPath = UnwithdrawnUploads::internalFilePath();
+    ASSERT_TRUE(listPath);
+    {
+        QFile list(*listPath);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        const QString account = APIManager::accountFingerprint(QStringLiteral("K"));
+        list.write(UnwithdrawnUploads::encode({{names.at(0), account}, {names.at(1), account}}));
+    }
+    manager->withdrawLeftUploads();
+    ASSERT_TRUE(waitFor([&] { return deletesArrived == 2; }));
+
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        const QByteArray bytes = testing::pngBytes(QSize(9, 9), road.colour);
+        const auto screenshot = std::make_shared<Screenshot>(writeFile(md5(bytes) + QStringLiteral(".png"), bytes));
+        manager->shareCopiedLink(screenshot, ShareState::unknown);
+        EXPECT_EQ(states->state(*screenshot), ShareState::preparingForUploading);
+        manager->shareCopiedLink(screenshot, ShareState::unknown);
+        road.end(*manager, *screenshot);
+        ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::cancelled; }));
+    }
+
+    // Looks until the deletes' answers and a second beyond: a held look or
+    // upload would have gone at once then.
+    const auto quietUntil = *lastDeleteArrived + lateAnswer + std::chrono::seconds(1);
+    testing::processEventsUntil([] { return false; },
+                                std::chrono::duration_cast<std::chrono::milliseconds>(quietUntil - std::chrono::steady_clock::now()));
+    for (const QString& name : std::as_const(names))
+        EXPECT_EQ(protocol().filter(name), QStringList{"POST delete " + name});
+}
+
+// While the user's own delete from the cloud runs, the capture's link leads
+// nowhere: a click uploads the capture again, after the delete's answer,
+// instead of copying a link that is about to die. A delete that fails leaves
+// the link as it was.
+TEST_F(ShareManagerTest, WhileTheUsersDeleteRunsTheCaptureIsNotUploadedAndAClickUploadsItAfterTheDelete)
+{
+    constexpr std::chrono::milliseconds lateAnswer(1500);
+    const QByteArray bytes = testing::pngBytes(QSize(9, 9), Qt::darkCyan);
+    const QString name = md5(bytes) + QStringLiteral(".png");
+    std::optional<std::chrono::steady_clock::time_point> deleteArrived;
+    std::optional<std::chrono::steady_clock::time_point> startArrived;
+    bool refuseDeletes = false;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path == "/api/v1/upload/delete") {
+            deleteArrived = std::chrono::steady_clock::now();
+            return refuseDeletes ? Answer{500, R"({"errors":["down"]})", {}, {}} : Answer{200, "{}", lateAnswer, {}};
+        }
+        if (request.path == "/api/v1/upload/start")
+            startArrived = std::chrono::steady_clock::now();
+        return std::nullopt;
+    });
+    const auto screenshot = std::make_shared<Screenshot>(writeFile(QStringLiteral("deleted.png"), bytes));
+    states->setState(ShareState::uploaded, screenshot);
+    manager->deleteCapture(screenshot);
+    EXPECT_EQ(states->state(*screenshot), ShareState::notUploaded);
+    ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
+    manager->shareCopiedLink(screenshot, ShareState::notUploaded);
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << stateLog->states().join(' ').toStdString();
+    ASSERT_TRUE(startArrived);
+    EXPECT_GE(*startArrived - *deleteArrived, lateAnswer);
+    EXPECT_EQ(protocol().filter(name), (QStringList{"POST delete " + name, "POST start " + name, "PUT " + name, "POST complete " + name}));
+
+    refuseDeletes = true;
+    deleteArrived.reset();
+    manager->deleteCapture(screenshot);
+    EXPECT_EQ(states->state(*screenshot), ShareState::notUploaded);
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << "the failed delete left the link";
+}
+
 // Signing out while a file goes up: the upload stops and is withdrawn with
 // the account key, and only once the service answered is the key dropped.
 // With no upload running the sign-out goes on at once.
