@@ -26,11 +26,6 @@ QString systemReason(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QString refusal(const QString& path, const QString& reason)
-{
-    return QStringLiteral("\"%1\": %2").arg(path, reason);
-}
-
 // Why what lies at the name in the folder could not be opened as a folder.
 QString whyNoFolder(int folder, const QByteArray& name, int error)
 {
@@ -56,13 +51,18 @@ Result<OwnFolder, QString> made(Opened opened)
 
 } // namespace
 
+QString OwnFolder::refusalAt(const QString& path, const QString& reason)
+{
+    return QStringLiteral("\"%1\": %2").arg(path, reason);
+}
+
 Result<OwnFolder, QString> OwnFolder::make(const QString& base, const QString& below)
 {
     if (const Result<void, QString> made = PrivateFolder::make(base); !made)
         return Result<OwnFolder, QString>::failure(made.error());
     const int baseFolder = ::open(QFile::encodeName(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (baseFolder < 0)
-        return Result<OwnFolder, QString>::failure(refusal(base, systemReason(errno)));
+        return Result<OwnFolder, QString>::failure(OwnFolder::refusalAt(base, systemReason(errno)));
     Opened opened = openIn(baseFolder, base, below, true);
     ::close(baseFolder);
     return made(std::move(opened));
@@ -80,7 +80,7 @@ Result<std::optional<OwnFolder>, QString> OwnFolder::open(const QString& base, c
     if (baseFolder < 0) {
         if (errno == ENOENT)
             return Opened::success(std::nullopt);
-        return Opened::failure(refusal(base, systemReason(errno)));
+        return Opened::failure(OwnFolder::refusalAt(base, systemReason(errno)));
     }
     Opened opened = openIn(baseFolder, base, below, false);
     ::close(baseFolder);
@@ -99,7 +99,7 @@ Result<std::optional<OwnFolder>, QString> OwnFolder::openIn(int parent, const QS
             const int error = errno;
             if (folder != parent)
                 ::close(folder);
-            return Opened::failure(refusal(path, systemReason(error)));
+            return Opened::failure(OwnFolder::refusalAt(path, systemReason(error)));
         }
         const int child = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         const int error = errno;
@@ -107,18 +107,18 @@ Result<std::optional<OwnFolder>, QString> OwnFolder::openIn(int parent, const QS
         if (folder != parent)
             ::close(folder);
         if (child < 0)
-            return error == ENOENT ? Opened::success(std::nullopt) : Opened::failure(refusal(path, why));
+            return error == ENOENT ? Opened::success(std::nullopt) : Opened::failure(OwnFolder::refusalAt(path, why));
         folder = child;
         struct stat status {};
         if (::fstat(folder, &status) != 0 || status.st_uid != ::getuid()) {
             ::close(folder);
-            return Opened::failure(refusal(path, QStringLiteral("it is not the user's own folder")));
+            return Opened::failure(OwnFolder::refusalAt(path, QStringLiteral("it is not the user's own folder")));
         }
         // One left open to others (an older umask, a copied home) is closed again.
         if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(folder, S_IRWXU) != 0) {
             const int chmodError = errno;
             ::close(folder);
-            return Opened::failure(refusal(path, systemReason(chmodError)));
+            return Opened::failure(OwnFolder::refusalAt(path, systemReason(chmodError)));
         }
     }
     if (folder == parent)

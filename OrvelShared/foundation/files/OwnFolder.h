@@ -36,6 +36,9 @@ public:
     OwnFolder& operator=(const OwnFolder&) = delete;
     ~OwnFolder();
 
+    // How a refusal names the path and why: "\"path\": reason".
+    static QString refusalAt(const QString& path, const QString& reason);
+
     int descriptor() const { return m_descriptor; }
     QString path() const { return m_path; }
     QString pathOf(const QString& name) const { return m_path + QLatin1Char('/') + name; }

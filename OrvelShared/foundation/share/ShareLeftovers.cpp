@@ -9,7 +9,7 @@ namespace orvel {
 
 namespace {
 
-const QString linePrefix = QStringLiteral("Share extension: ");
+const QString leftoversLinePrefix = QStringLiteral("Share extension: ");
 
 QString quotedRefusal(const QString& path, const QString& reason)
 {
@@ -99,7 +99,7 @@ private:
             const Result<void, FileSystemError> moved =
                 m_left.moveToExchangeFolder(position, itemFolder.pathOf(name), m_exchangeFolder, m_names);
             if (!moved) {
-                printLine(linePrefix + moved.error().localizedDescription());
+                printLine(leftoversLinePrefix + moved.error().localizedDescription());
                 m_somethingStays = true;
             }
         }
@@ -108,7 +108,7 @@ private:
 
     void refuse(const QString& what)
     {
-        printLine(linePrefix + QStringLiteral("left alone %1").arg(what));
+        printLine(leftoversLinePrefix + QStringLiteral("left alone %1").arg(what));
         m_leftAlone.append(what);
         m_somethingStays = true;
     }
@@ -126,7 +126,7 @@ ShareLeftovers::Report ShareLeftovers::takeIn(const QString& exchangeFolder, con
 {
     Report report;
     const auto refuse = [&](const QString& what) {
-        printLine(linePrefix + QStringLiteral("left alone %1").arg(what));
+        printLine(leftoversLinePrefix + QStringLiteral("left alone %1").arg(what));
         report.leftAlone.append(what);
     };
     // A link in the inbox's place leads to no inbox of Orvel's: nothing goes

@@ -33,18 +33,13 @@ QString cacheFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
 }
 
-QString refusal(const QString& path, const QString& reason)
-{
-    return QStringLiteral("\"%1\": %2").arg(path, reason);
-}
-
 // Why the item of that name in the folder is no file of Orvel's own to use,
 // after the system answered the error.
 QString whyNoOwnFile(const OwnFolder& folder, const QString& name, int error)
 {
     if (std::optional<QString> what = folder.refusalOfFile(name); what && error != ENOENT)
-        return refusal(folder.pathOf(name), *what);
-    return refusal(folder.pathOf(name), QString::fromLocal8Bit(std::strerror(error)));
+        return OwnFolder::refusalAt(folder.pathOf(name), *what);
+    return OwnFolder::refusalAt(folder.pathOf(name), QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The unique name in the exchange folder for the file of that name, its
@@ -189,7 +184,7 @@ Result<QStringList, QString> ShareStaging::requestFiles() const
         return Files::success({});
     const StoreFileReading reading = readStoreFileAt(m_folder->descriptor(), requestFileName, largestList);
     if (reading.failure)
-        return Files::failure(refusal(m_folder->pathOf(requestFileName), *reading.failure));
+        return Files::failure(OwnFolder::refusalAt(m_folder->pathOf(requestFileName), *reading.failure));
     QStringList files;
     for (const QJsonValue& file : QJsonDocument::fromJson(reading.content).array())
         files.append(file.toString());
@@ -204,7 +199,7 @@ Result<QSet<int>, QString> ShareStaging::takenPositions() const
         return Positions::success(positions);
     const StoreFileReading reading = readStoreFileAt(m_folder->descriptor(), takenFileName, largestList);
     if (reading.failure)
-        return Positions::failure(refusal(m_folder->pathOf(takenFileName), *reading.failure));
+        return Positions::failure(OwnFolder::refusalAt(m_folder->pathOf(takenFileName), *reading.failure));
     QByteArrayList lines = reading.content.split('\n');
     // The last piece is empty, or a line the program's end cut short.
     lines.removeLast();
