@@ -25,8 +25,9 @@ constexpr int forbidden = 403;
 constexpr std::chrono::milliseconds progressFrame{16};
 // An upload that starts while this many run is one among many: a start
 // that takes in thousands of shared files posts a few notifications, not
-// two for each file.
-constexpr qsizetype manyUploads = 3;
+// two for each file, while a handful of uploads the user began together
+// are each told as a single one is.
+constexpr qsizetype manyUploads = 10;
 
 QString describe(const UploadTask& task)
 {
