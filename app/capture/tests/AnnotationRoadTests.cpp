@@ -203,9 +203,12 @@ TEST_F(AnnotationRoadTest, TheLayerOverTheLiveScreenShowsNoControlWhereTheCopyTe
         })) << "the button is on the screen";
         annotateWith(AnnotationMode::text);
 
-        XInput::click(corner.center() - QPoint(30, 0));
+        // A short word typed just left of the corner: wrapping at the
+        // screen's edge, it still leaves the corner's outer columns
+        // uncovered, where a longer text would cover the whole corner.
+        XInput::click(QPoint(corner.left() - 20, corner.center().y()));
         ASSERT_TRUE(waitFor([&] { return layer().typedTextFrame().has_value(); }));
-        for (const char* key : {"h", "e", "l", "l", "o", "space", "w", "o", "r", "l", "d"})
+        for (const char* key : {"h", "i"})
             XInput::key(QString::fromLatin1(key));
         ASSERT_TRUE(waitFor([&] { return !button->geometry().intersects(*layer().typedTextFrame()); }));
 
@@ -215,8 +218,9 @@ TEST_F(AnnotationRoadTest, TheLayerOverTheLiveScreenShowsNoControlWhereTheCopyTe
         for (int y = corner.top(); y <= corner.bottom(); ++y) {
             for (int x = corner.left(); x <= corner.right(); ++x) {
                 const QPoint point(x, y);
+                // The text's knobs reach a little beyond its frame.
                 if (button->geometry().contains(point)
-                    || layer().typedTextFrame()->adjusted(-8, -8, 8, 8).contains(point))
+                    || layer().typedTextFrame()->adjusted(-12, -12, 12, 12).contains(point))
                     continue;
                 ++uncovered;
                 const QPoint inLayer = layer().mapFromGlobal(point) * ratio;

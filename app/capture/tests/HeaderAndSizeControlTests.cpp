@@ -3,6 +3,7 @@
 #include "app/capture/SizeControlViewController.h"
 #include "app/core/settings/Settings.h"
 #include "app/testing/DefaultShortcuts.h"
+#include "app/testing/RecordingLog.h"
 #include "app/testing/SettingsAsFound.h"
 #include "app/controls/tests/ControlTestSupport.h"
 
@@ -226,6 +227,9 @@ TEST_F(SatelliteWindowsTest, ADisabledSizeControlOpensNoMenu)
 TEST_F(SatelliteWindowsTest, TheRoundButtonsSayWhatTheyDoWithTheirKeysAsStored)
 {
     m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
+    // The shortcuts' store logs through the log service.
+    ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"),
+                                                            std::make_shared<testing::RecordingLog>());
     const std::shared_ptr<HotKeySettingsService> shortcuts = testing::registerHotKeySettingsWithDefaultShortcuts();
     const auto header = SelectionHeaderWindowController::make();
     const auto sizeControl = SizeControlWindowController::make();
