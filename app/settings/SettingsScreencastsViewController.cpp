@@ -72,7 +72,10 @@ void SettingsScreencastsViewController::setupLayout()
     pin(makeHeadline(QStringLiteral("GIF settings")), headlineTop, headlineInset);
     m_gifSettingsView = new GIFSettingsView;
     m_gifSettingsView->setRightColumnLeading(gifSettingsRightColumnLeading);
-    m_gifSettingsView->setFixedHeight(gifSettingsHeight);
+    // Its rows keep to its top; the room below them is blank, and the form
+    // is measured by its rows, so the blank room neither lengthens the tab
+    // at the usual font nor grows it with a larger one.
+    m_gifSettingsView->setMaximumHeight(gifSettingsHeight);
     auto* gifSettings = new QHBoxLayout;
     gifSettings->setContentsMargins(headlineInset, 0, 0, 0);
     gifSettings->addWidget(m_gifSettingsView);
