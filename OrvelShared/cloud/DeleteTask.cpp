@@ -53,10 +53,11 @@ void DeleteTask::deleteFile(const DeleteTaskComponents& components,
         components.remoteName, std::numeric_limits<RemoteNameTraffic::Decision>::max(),
         [apiService = m_apiService.get(), remoteName = components.remoteName, completion, watch](RemoteNameTraffic::UnderWay underWay) {
             requestUploadDelete(*apiService, remoteName,
-                                [completion, underWay, watch, remoteName](Result<DeleteUploadResponse, CloudError> result) mutable {
+                                [completion, underWay, watch, address = UnansweredDeleteWatch::addressOf(remoteName)](
+                                    Result<DeleteUploadResponse, CloudError> result) mutable {
                                     // Answered: an upload of the name may go before the task hears of it.
                                     if (watch)
-                                        watch->settle(remoteName, result.isFailure() ? std::optional(result.error()) : std::nullopt,
+                                        watch->settle(address, result.isFailure() ? std::optional(result.error()) : std::nullopt,
                                                       std::move(underWay));
                                     underWay.reset();
                                     completion(std::move(result));

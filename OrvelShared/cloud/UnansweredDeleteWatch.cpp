@@ -31,20 +31,25 @@ bool UnansweredDeleteWatch::answered(const CloudError& error)
     return !httpError || httpError->kind == HTTPError::Kind::badResponse;
 }
 
-void UnansweredDeleteWatch::settle(const QString& remoteName, const std::optional<CloudError>& error,
-                                   RemoteNameTraffic::UnderWay underWay)
+std::optional<QUrl> UnansweredDeleteWatch::addressOf(const QString& remoteName)
 {
-    if (!error || answered(*error))
-        return;
     ServiceContainer& container = ServiceContainer::shared();
     const QString settingsKey = QStringLiteral("apiSettingsService");
     const std::optional<QUrl> host =
         container.isRegistered(settingsKey) ? container.resolve<APISettingsService>(settingsKey)->shareURLHost() : std::nullopt;
     if (!host)
-        return;
+        return std::nullopt;
     QUrl address = *host;
     address.setPath(address.path() + (address.path().endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + remoteName);
-    look(address, std::move(underWay), std::chrono::steady_clock::now() + m_timing.bound);
+    return address;
+}
+
+void UnansweredDeleteWatch::settle(const std::optional<QUrl>& address, const std::optional<CloudError>& error,
+                                   RemoteNameTraffic::UnderWay underWay)
+{
+    if (!error || answered(*error) || !address)
+        return;
+    look(*address, std::move(underWay), std::chrono::steady_clock::now() + m_timing.bound);
 }
 
 void UnansweredDeleteWatch::lookLater(QUrl address, RemoteNameTraffic::UnderWay underWay,

@@ -40,9 +40,13 @@ public:
     // Whether the outcome of a sent delete is an answer of the service.
     static bool answered(const CloudError& error);
 
-    // The delete of the name ended with the error, none when it succeeded:
-    // it stays under way until settled, or is let go now.
-    void settle(const QString& remoteName, const std::optional<CloudError>& error, RemoteNameTraffic::UnderWay underWay);
+    // Where the name's file is looked at, none when no content host is set.
+    // Taken as its delete is sent: the outcome may come after the client
+    // that sent it, and the settings it used, were replaced.
+    static std::optional<QUrl> addressOf(const QString& remoteName);
+    // The delete of the file at the address ended with the error, none when
+    // it succeeded: it stays under way until settled, or is let go now.
+    void settle(const std::optional<QUrl>& address, const std::optional<CloudError>& error, RemoteNameTraffic::UnderWay underWay);
 
 private:
     void lookLater(QUrl address, RemoteNameTraffic::UnderWay underWay, std::chrono::steady_clock::time_point deadline);

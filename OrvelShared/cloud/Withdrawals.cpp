@@ -191,9 +191,9 @@ void Withdrawals::sendNow(const QString& remoteName, const Sending& sending, Hel
         return;
     }
     requestUploadDelete(*m_apiService, remoteName,
-                        [log = m_log, store = m_store, watch = m_unansweredDeletes, remoteName, sending,
-                         held](const Result<DeleteUploadResponse, CloudError>& result) mutable {
-                            watch->settle(remoteName, result.isFailure() ? std::optional(result.error()) : std::nullopt,
+                        [log = m_log, store = m_store, watch = m_unansweredDeletes, address = UnansweredDeleteWatch::addressOf(remoteName),
+                         remoteName, sending, held](const Result<DeleteUploadResponse, CloudError>& result) mutable {
+                            watch->settle(address, result.isFailure() ? std::optional(result.error()) : std::nullopt,
                                           std::move(held.underWay));
                             if (result.isSuccess()) {
                                 store->forget(remoteName, sending.account);

@@ -241,7 +241,8 @@ TEST_F(UploadTaskTest, ACancelEndsTheUploadOnceWhereverItIs)
         EXPECT_EQ(deletes, example.withdrawn ? rounds : 0) << example.name;
         if (example.heldPath == "/put/")
             EXPECT_EQ(deletesWhileHeld, 0) << "a file the service has whole is withdrawn only after its PUT's answer";
-        EXPECT_EQ(sent.size() - deletes, rounds * example.requestCount) << example.name << ": no step follows a cancel";
+        EXPECT_EQ(sent.size() - deletes, rounds * example.requestCount)
+            << example.name << ": no step follows a cancel; sent: " << sent.join(QStringLiteral(", ")).toStdString();
     }
 }
 

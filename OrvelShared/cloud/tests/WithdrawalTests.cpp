@@ -3,6 +3,7 @@
 // not take back is written down and taken back by a later queue.
 
 #include "OrvelShared/cloud/APIManager.h"
+#include "OrvelShared/cloud/APISettings.h"
 #include "OrvelShared/cloud/ShareURLHelper.h"
 #include "OrvelShared/cloud/UnwithdrawnUploads.h"
 #include "OrvelShared/cloud/UploadQueue.h"
@@ -13,6 +14,7 @@
 
 #include "Platform/container/ServiceContainer.h"
 #include "Platform/testing/EventLoop.h"
+#include "Platform/testing/LoopbackHttpServer.h"
 #include "Platform/testing/SmallFileSystem.h"
 
 #include <QDir>
@@ -456,6 +458,43 @@ TEST_F(WithdrawalTest, AnUploadWaitsForADeleteTheServiceCarriesOutAfterTheClient
                   (QStringList{"POST delete " + name, "POST start " + name, "POST complete " + name}));
         EXPECT_FALSE(sent.filter(QStringLiteral("HEAD")).isEmpty());
     }
+}
+
+// The look for a delete the client gave up on goes where that delete went,
+// even when the content host set in the settings changed before the client
+// gave up: another service must not be asked about a name it never held.
+TEST_F(WithdrawalTest, AGivenUpDeleteIsLookedForWhereItWentThoughTheHostChangedSince)
+{
+    constexpr std::chrono::milliseconds transferBound = 500ms;
+    constexpr UnansweredDeleteWatch::Timing watch{100ms, 1500ms};
+    const QString baseURL = server.baseURL();
+    ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
+                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound); });
+    const QString name = md5(QByteArray("moved")) + QStringLiteral(".png");
+    bool deleteArrived = false;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete")) {
+            deleteArrived = true;
+            // Answered long after the client stopped waiting.
+            return Answer{200, "{}", 4 * transferBound, {}};
+        }
+        return std::nullopt;
+    });
+    orvel::testing::LoopbackHttpServer otherHost;
+    otherHost.answer(404, {});
+    const auto queue = std::make_unique<UploadQueue>([path = storePath()] { return std::optional(path); }, watch);
+    leaveInList({{name, account(accountKey)}});
+    queue->withdrawLeftUploads();
+    ASSERT_TRUE(waitFor([&] { return deleteArrived; }));
+
+    const QString otherURL = otherHost.baseURL();
+    ServiceContainer::shared().registerService<APISettingsService>(QStringLiteral("apiSettingsService"),
+                                                                   [otherURL] { return std::make_shared<APISettings>(otherURL); });
+
+    // A single address is chosen for the looks: once one reached the
+    // delete's own host, none goes to the other.
+    EXPECT_TRUE(waitFor([&] { return !protocol().filter(QStringLiteral("HEAD ") + name).isEmpty(); }));
+    EXPECT_TRUE(otherHost.requests().isEmpty());
 }
 
 // Deletes the service holds, a start's retry of many, never hold back an

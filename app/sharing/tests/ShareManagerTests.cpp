@@ -825,7 +825,7 @@ TEST_F(ShareManagerTest, TheRemoteCheckAsksTheServerOnceAndOnlySignedIn)
         const int expectedRequests = testCase.signedIn ? 1 : 0;
         waitFor([&] { return server.requests().size() - requestsBefore >= expectedRequests && states->state(*capture) == testCase.found; });
         testing::processEventsFor(std::chrono::milliseconds(300));
-        ASSERT_EQ(server.requests().size() - requestsBefore, expectedRequests);
+        ASSERT_EQ(server.requests().size() - requestsBefore, expectedRequests) << protocol().mid(requestsBefore).join(QStringLiteral(", ")).toStdString();
         if (expectedRequests > 0) {
             const Request& head = server.requests().back();
             EXPECT_EQ(head.method, "HEAD");
