@@ -113,20 +113,8 @@ void AudioTrackEncoder::append(const std::uint8_t* const* samples, int sampleCou
 void AudioTrackEncoder::place(std::uint8_t** converted, int count, std::int64_t position)
 {
     const std::int64_t tolerance = samplePosition(kTolerance, m_encoder->sample_rate);
-    if (position > m_placedEnd + tolerance) {
-        // Silence up to the samples' time.
-        const int gap = static_cast<int>(position - m_placedEnd);
-        std::uint8_t** silence = nullptr;
-        if (av_samples_alloc_array_and_samples(&silence, nullptr, m_encoder->ch_layout.nb_channels, gap,
-                                               m_encoder->sample_fmt, 0)
-            >= 0) {
-            av_samples_set_silence(silence, 0, gap, m_encoder->ch_layout.nb_channels, m_encoder->sample_fmt);
-            av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(silence), gap);
-            m_placedEnd += gap;
-            av_freep(&silence[0]);
-            av_freep(&silence);
-        }
-    }
+    if (position > m_placedEnd + tolerance)
+        placeSilenceUpTo(position);
     int skipped = 0;
     if (position < m_placedEnd - tolerance)
         skipped = static_cast<int>(std::min<std::int64_t>(m_placedEnd - position, count));
@@ -140,6 +128,27 @@ void AudioTrackEncoder::place(std::uint8_t** converted, int count, std::int64_t 
     m_placedEnd += count - skipped;
 }
 
+void AudioTrackEncoder::placeSilenceUpTo(std::int64_t position)
+{
+    // A second at a time, each encoded before the next, so that the silence
+    // of a source that gave nothing for long never lies in memory whole.
+    const std::int64_t step = m_encoder->sample_rate;
+    while (m_placedEnd < position) {
+        const int count = static_cast<int>(std::min(position - m_placedEnd, step));
+        std::uint8_t** silence = nullptr;
+        if (av_samples_alloc_array_and_samples(&silence, nullptr, m_encoder->ch_layout.nb_channels, count,
+                                               m_encoder->sample_fmt, 0)
+            < 0)
+            return;
+        av_samples_set_silence(silence, 0, count, m_encoder->ch_layout.nb_channels, m_encoder->sample_fmt);
+        av_audio_fifo_write(m_fifo, reinterpret_cast<void**>(silence), count);
+        m_placedEnd += count;
+        av_freep(&silence[0]);
+        av_freep(&silence);
+        encodeUpTo(std::min(m_placedEnd, m_end.value_or(m_placedEnd)), false);
+    }
+}
+
 void AudioTrackEncoder::endAt(std::chrono::nanoseconds end)
 {
     m_end = samplePosition(end, m_encoder->sample_rate);
@@ -147,8 +156,14 @@ void AudioTrackEncoder::endAt(std::chrono::nanoseconds end)
 
 void AudioTrackEncoder::finish(std::chrono::nanoseconds end)
 {
-    // Samples past the end of the movie are left out.
-    encodeUpTo(samplePosition(end, m_encoder->sample_rate), true);
+    // Samples past the end of the movie are left out, and the time up to it
+    // that no sound reached is silence: the sound lasts as long as the
+    // pictures also when the last block of a source that hands its sound
+    // over in blocks is still on its way, or a silent source's silence is
+    // given seconds behind the moment.
+    const std::int64_t endPosition = samplePosition(end, m_encoder->sample_rate);
+    placeSilenceUpTo(endPosition);
+    encodeUpTo(endPosition, true);
     send(nullptr);
 }
 

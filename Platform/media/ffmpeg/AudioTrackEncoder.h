@@ -39,7 +39,8 @@ public:
     // known before the last samples are appended, which may reach past it,
     // or the end so far, moved on as the movie grows.
     void endAt(std::chrono::nanoseconds end);
-    // Encodes the samples held, up to the end of the movie; nothing can follow.
+    // Encodes the samples held, up to the end of the movie, with silence
+    // where none reached it; nothing can follow.
     void finish(std::chrono::nanoseconds end);
 
 private:
@@ -47,6 +48,8 @@ private:
     bool prepareResampler(AVSampleFormat format, int sampleRate, int channels);
     // Puts converted samples on the time line at the position, in samples.
     void place(std::uint8_t** converted, int count, std::int64_t position);
+    // Silence from the end of the samples placed up to the position.
+    void placeSilenceUpTo(std::int64_t position);
     // Encodes the samples held before the position; a last part shorter than
     // a frame only when asked.
     void encodeUpTo(std::int64_t endPosition, bool includingLastPart);

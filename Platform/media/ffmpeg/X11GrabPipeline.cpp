@@ -191,10 +191,8 @@ void X11GrabPipeline::stop()
 void X11GrabPipeline::run()
 {
     pthread_setname_np(pthread_self(), "DevicePipeline");
-    bool serverStoppedAnswering = false;
     while (!m_stopping) {
         if (std::optional<DevicePipelineError> error = readOnce()) {
-            serverStoppedAnswering = error->kind == DevicePipelineError::Kind::microphoneStoppedAnswering;
             if (m_events.stoppedByItself)
                 m_events.stoppedByItself(*error);
             break;
@@ -223,9 +221,7 @@ void X11GrabPipeline::run()
     }
     encodeSoundTaken();
     encodeSoundKeptBack(true);
-    // Silence the server vouched for runs on to the end.
-    if (m_soundReader && !serverStoppedAnswering && m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt)
-        giveSilence(stampNow(), std::chrono::milliseconds(0));
+    // The sound track's finish gives silence up to the end where no sound came.
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
         m_events.finished(std::move(finished));

@@ -441,6 +441,40 @@ TEST_F(MovieWriterTest, FramesThatComeUnevenlyKeepTheirTimesAndTheMuxerSaysNothi
     expectTheMuxerSaidNothing(muxerLines);
 }
 
+// Three seconds of frames, and sound that stops coming before their end or
+// never comes: the sound of a source that hands it over in blocks whose last
+// block is still on its way at the stop, or of a silent source, whose
+// silence is given seconds behind the moment. The sound track still lasts
+// as long as the pictures, silent where no sound came, and FFmpeg's MP4
+// writer has nothing to say about it.
+TEST_F(MovieWriterTest, TheSoundLastsUpToTheLastPictureWithSilenceWhereNoneCame)
+{
+    for (const std::chrono::milliseconds heard : {1000ms, 0ms}) {
+        SCOPED_TRACE(::testing::Message() << heard.count() << " ms of sound");
+        const LogLinesWith muxerLines(QStringLiteral("[mp4 @"));
+        const std::unique_ptr<MovieWriter> writer = openStarted(QSize(320, 240));
+        ASSERT_TRUE(writer);
+        const std::vector<QImage> pictures = noisePictures(QSize(320, 240), 2);
+        for (int index = 0; index < 90; ++index)
+            appendVideoWhenReady(*writer, {pictures[index % 2], kStart + index * kFrameInterval});
+        for (int index = 0; index * 20ms < heard; ++index)
+            appendAudioWhenReady(*writer, tone(kStart + index * 20ms, 960, index * 960));
+        ASSERT_TRUE(finished(*writer, kStart + 90 * kFrameInterval).isSuccess());
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->audioCodec, QStringLiteral("aac")) << "no sound track";
+        EXPECT_NEAR(movie->audioSeconds, movie->videoSeconds, 0.07) << "the sound ends apart from the pictures";
+        const std::optional<testing::MovieSound> sound = testing::movieSound(moviePath());
+        EXPECT_EQ(sound.has_value(), heard > 0ms);
+        if (sound) {
+            EXPECT_NEAR(sound->soundingSeconds, 1.0, 0.1);
+        }
+        expectTheMuxerSaidNothing(muxerLines);
+        ASSERT_TRUE(QFile::remove(moviePath()));
+    }
+}
+
 // The first frames taken seconds apart, as a busy machine takes them, then
 // at the frame rate, with a tone from the first frame on. The encoder's
 // decoding times then begin seconds before its first picture; the movie
@@ -473,11 +507,11 @@ bool holdsAFragment(const QString& path)
 
 // Frames 10 ms apart on the movie's time line, appended as a source at fifty
 // a second would: the movie's first second takes two of the clock, as on a
-// machine whose encoder is behind. A fragment reaches the disk within a
-// second of the clock all the same, while the frames span less than a second
-// of the movie; the lasting encoder then takes over from the quick start at
-// a key frame, and every frame keeps its time, with nothing said by FFmpeg's
-// MP4 writer.
+// machine whose encoder is behind. The first fragment reaches the disk with
+// the first frame written, the next within a second of the clock all the
+// same, while the frames span less than a second of the movie; the lasting
+// encoder takes over from the quick start at a key frame, and every frame
+// keeps its time, with nothing said by FFmpeg's MP4 writer.
 TEST_F(MovieWriterTest, AFragmentReachesTheDiskEachSecondOfTheClockAndTheLastingEncoderTakesOver)
 {
     const LogLinesWith muxerLines(QStringLiteral("[mp4 @"));
@@ -504,6 +538,8 @@ TEST_F(MovieWriterTest, AFragmentReachesTheDiskEachSecondOfTheClockAndTheLasting
     for (int waited = 0; waited < 2000 && !holdsAFragment(unfinished); ++waited)
         std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(holdsAFragment(unfinished)) << "no fragment of " << appended << " frames, " << appended * 10 << " ms";
+    EXPECT_EQ(testing::videoFrameTimes(unfinished).size(), 1u)
+        << "the first fragment goes with the first frame, of " << appended << " appended";
     appendUpTo(frames);
     ASSERT_TRUE(finished(*writer, kStart + frames * interval).isSuccess());
 
