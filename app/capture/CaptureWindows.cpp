@@ -159,7 +159,20 @@ void CaptureWindows::afterOpenAlertsAside(std::function<void()> action)
 
 void CaptureWindows::bringBackOpenAlerts()
 {
+    m_alertsAsideForRecording.reset();
     m_alertsAside.reset();
+}
+
+void CaptureWindows::putAlertsAsideForRecording()
+{
+    // The scene's own alert over it as the recording starts (the camera
+    // found missing just after the record press) would be in the movie and
+    // stay there for its whole length: it waits, hidden, with those that
+    // come during the recording, until the scene ends.
+    m_alertsAsideForRecording = OpenAlerts::putAside();
+    m_alertsAsideForRecording->heldBy(overlayWindow());
+    if (m_alertsShown > 0)
+        setFloating(true);
 }
 
 void CaptureWindows::takeBackdrop(QScreen& screen, const std::optional<QImage>& image, InitialImageMode imageMode)
@@ -539,8 +552,9 @@ QRect CaptureWindows::controlsFrame() const
 
 void CaptureWindows::setFloating(bool floating)
 {
-    // While an alert is up the windows stay under it, whatever else asks.
-    m_isFloating = floating && m_alertsShown == 0;
+    // While an alert is up the windows stay under it, whatever else asks;
+    // alerts put aside for a recording are not up.
+    m_isFloating = floating && (m_alertsShown == 0 || m_alertsAsideForRecording);
     applyWindowLevels();
 }
 

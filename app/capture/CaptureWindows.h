@@ -72,6 +72,10 @@ public:
     void afterOpenAlertsAside(std::function<void()> action);
     // Shows the alerts put aside again.
     void bringBackOpenAlerts();
+    // Hides the alerts on screen as the recording starts, until the scene
+    // ends, and puts the scene's windows back on top if they were lowered
+    // under one.
+    void putAlertsAsideForRecording();
     void releaseKeptWindows();
     // The hidden overlay kept for the next capture, if any.
     QWidget* keptOverlayWindow() const;
@@ -244,6 +248,9 @@ private:
     // elsewhere than in another window of the application, hidden while it
     // stands.
     std::unique_ptr<OpenAlerts::Aside> m_alertsAside;
+    // The alerts that were on screen as the recording started, and those
+    // opened during it, hidden until the scene ends.
+    std::unique_ptr<OpenAlerts::Aside> m_alertsAsideForRecording;
 };
 
 } // namespace orvel

@@ -285,6 +285,7 @@ void ScreenCaptureScene::screencastWillStart(const QRectF&)
     // selection says where the recorded area is on the desktop.
     m_windows->closeEmbeddedToolbarOver(m_framesManager->captureFrame());
     m_windows->unregisterKeys();
+    m_windows->putAlertsAsideForRecording();
     m_windows->giveKeyboardToRecordedProgram();
     if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
         annotationWindow->prepareForScreencast();

@@ -84,6 +84,46 @@ protected:
         posted.clear();
     }
 
+    // A recording scene whose alerts are real dialogs; the test machine has
+    // no camera.
+    void showSelectionTellingOfAMissingCamera()
+    {
+        ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
+            QStringLiteral("alertsPresenterService"));
+        inputSettings->setCaptureMode(CaptureModeType::screencast);
+        showSelection(selection);
+    }
+
+    // W's camera, and the alert that tells it is missing once the devices
+    // are listed (none if it never comes).
+    QPointer<QMessageBox> askForTheMissingCamera()
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        scene->inputs().toggleInputDevice(CaptureDeviceType::video);
+        QPointer<QMessageBox> alert;
+        waitFor([&] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(window); box && !before.contains(box))
+                    alert = box;
+            }
+            return !alert.isNull();
+        });
+        return alert;
+    }
+
+    // While the recording runs the alert is hidden and the recording's
+    // windows are on top; it shows once the scene has ended.
+    void expectAlertWaitsForTheSceneEnd(const QPointer<QMessageBox>& alert)
+    {
+        ASSERT_FALSE(alert.isNull());
+        EXPECT_FALSE(alert->isVisible()) << "not over the recorded screen";
+        EXPECT_TRUE(scene->windows().isFloating()) << "the recording's windows stay on top";
+        scene->setState(ScreenCaptureState::hidden);
+        ASSERT_FALSE(alert.isNull());
+        EXPECT_TRUE(alert->isVisible()) << "told once the scene is gone";
+        alert->reject();
+    }
+
     QStringList posted;
 
 private:
@@ -576,29 +616,32 @@ TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingSt
 // waits, with the scene's windows left where they are, until the scene ends.
 TEST_F(SceneRecordingTest, AnAlertOfTheSceneThatComesDuringTheRecordingWaitsForItsEnd)
 {
-    ServiceContainer::shared().registerType<AlertsPresenterService, AlertsPresenter>(
-        QStringLiteral("alertsPresenterService"));
-    inputSettings->setCaptureMode(CaptureModeType::screencast);
-    showSelection(selection);
+    showSelectionTellingOfAMissingCamera();
     runRecording();
 
-    scene->inputs().toggleInputDevice(CaptureDeviceType::video);
-    QPointer<QMessageBox> alert;
-    ASSERT_TRUE(waitFor([&] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(window))
-                alert = box;
-        }
-        return !alert.isNull();
-    })) << "the camera's absence is told";
+    const QPointer<QMessageBox> alert = askForTheMissingCamera();
+    ASSERT_FALSE(alert.isNull()) << "the camera's absence is told";
     EXPECT_EQ(alert->informativeText(), QStringLiteral("Video input device is not found"));
-    EXPECT_FALSE(alert->isVisible()) << "not over the recorded screen";
-    EXPECT_TRUE(scene->windows().isFloating()) << "the recording's windows stay where they are";
+    expectAlertWaitsForTheSceneEnd(alert);
+}
 
-    scene->setState(ScreenCaptureState::hidden);
-    ASSERT_FALSE(alert.isNull());
-    EXPECT_TRUE(alert->isVisible()) << "told once the scene is gone";
-    alert->reject();
+// The scene's own alert already over it when the recording starts (the
+// camera asked for by W found missing just before Return) is not recorded
+// either, nor left over the movie's screen after the stop: it is hidden for
+// the recording, the recording's windows float again, and it comes back once
+// the scene has ended.
+TEST_F(SceneRecordingTest, AnAlertOfTheSceneOnScreenAsTheRecordingStartsWaitsForItsEnd)
+{
+    showSelectionTellingOfAMissingCamera();
+
+    const QPointer<QMessageBox> alert = askForTheMissingCamera();
+    ASSERT_FALSE(alert.isNull()) << "the camera's absence is told";
+    ASSERT_TRUE(waitFor([&] { return alert && alert->isVisible(); })) << "over the scene";
+    EXPECT_FALSE(scene->windows().isFloating()) << "the scene's windows stay under its alert";
+
+    scene->screencastWillStart(selection);
+    runRecording();
+    expectAlertWaitsForTheSceneEnd(alert);
 }
 
 // The countdown set in the settings, on a clock the test moves.
