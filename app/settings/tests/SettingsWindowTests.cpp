@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,17 @@ TEST_F(SettingsWindowTest, DISABLED_OnASmallScreenTheWholeWindowStaysOnTheScreen
     ASSERT_LT(screen->availableGeometry().height(), settingsTabFrameHeight(SettingsTab::shortcuts));
     m_window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt, screen);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    ASSERT_TRUE(processEventsUntil(
-        [&] { return m_window->frameGeometry().top() < m_window->geometry().top(); }, std::chrono::seconds(20)))
+    // The frame as the window manager last told it, as the window itself
+    // reads it: a widget's own frame geometry is taken at its last move or
+    // resize, and the window manager may frame the window where it already
+    // was, without either.
+    const QWindow& shown = *m_window->windowHandle();
+    ASSERT_TRUE(processEventsUntil([&] { return shown.frameGeometry().top() < shown.geometry().top(); },
+                                   std::chrono::seconds(20)))
         << "the window manager framed no title bar";
     const QRect available = screen->availableGeometry();
-    const int top = m_window->frameGeometry().top();
-    EXPECT_TRUE(available.contains(m_window->frameGeometry())) << "opened";
+    const int top = shown.frameGeometry().top();
+    EXPECT_TRUE(available.contains(shown.frameGeometry())) << "opened";
 
     for (const SettingsTab tab : {SettingsTab::shortcuts, SettingsTab::text, SettingsTab::general,
                                   SettingsTab::shortcuts, SettingsTab::screencasts}) {
@@ -271,8 +277,8 @@ TEST_F(SettingsWindowTest, DISABLED_OnASmallScreenTheWholeWindowStaysOnTheScreen
         clickTab(tab);
         const int height = std::min(settingsTabFrameHeight(tab), available.height());
         EXPECT_TRUE(processEventsUntil([&] {
-            return available.contains(m_window->frameGeometry()) && m_window->frameGeometry().top() == top;
-        })) << "the frame lies at " << m_window->frameGeometry().top() << ", " << m_window->frameGeometry().height()
+            return available.contains(shown.frameGeometry()) && shown.frameGeometry().top() == top;
+        })) << "the frame lies at " << shown.frameGeometry().top() << ", " << shown.frameGeometry().height()
             << " high, in " << available.top() << " to " << available.bottom() + 1;
         EXPECT_LE(m_window->height(), height);
         const auto* scroller = tabbed().findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
