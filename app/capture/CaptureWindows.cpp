@@ -135,6 +135,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
         m_keyboardFocus = PlatformLoader::forApplication().createKeyboardFocus();
     m_focusBeforeScene = m_keyboardFocus->otherProgramsWindow();
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
+    m_shownScene = ++m_scenesOpened;
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
     takeBackdrop(*screen, image, imageMode);
     m_selectionController->showWindow();
@@ -712,6 +713,9 @@ bool CaptureWindows::showsFrozenPicture() const
 
 void CaptureWindows::finishAnnotation(std::function<void()> action)
 {
+    if (!m_shownScene || m_finishedScene == m_shownScene)
+        return;
+    m_finishedScene = m_shownScene;
     if (m_annotationWindowController)
         m_annotationWindowController->contentViewController()->deselectAnnotations();
     if (m_selectionController)
@@ -725,7 +729,15 @@ void CaptureWindows::finishAnnotation(std::function<void()> action)
     // The wait lets the screen lose the controls before a live grab; a frozen
     // picture is cut from memory and needs none.
     QTimer::singleShot(showsFrozenPicture() ? std::chrono::milliseconds(0) : controlsRemovalDelay, this,
-                       std::move(action));
+                       forThisScene(std::move(action)));
+}
+
+std::function<void()> CaptureWindows::forThisScene(std::function<void()> action) const
+{
+    return [windows = QPointer(this), scene = m_shownScene, action = std::move(action)] {
+        if (windows && scene && windows->m_shownScene == scene)
+            action();
+    };
 }
 
 void CaptureWindows::closeSelectionHeaderAndSizeControl()
@@ -746,6 +758,7 @@ void CaptureWindows::closeEmbeddedToolbarOver(const QRectF& rect)
 
 void CaptureWindows::closeAllWindows()
 {
+    m_shownScene.reset();
     m_scene.framesManager().setTypedTextFrame(std::nullopt);
     if (m_selectionController)
         m_overlayKeeper.keep(m_selectionController->releaseWindow());

@@ -87,8 +87,13 @@ public:
     void closeEmbeddedToolbarOver(const QRectF& rect);
     // Ends annotating, takes the scene's controls off the selection and runs
     // the action 0.1 s later (at once over a frozen picture of the screen),
-    // unless the windows are gone by then.
+    // unless the scene has closed by then. One action ends a scene: another
+    // asked for meanwhile (a key pressed twice, a key and a click) does
+    // nothing, as does one asked for with no scene on screen.
     void finishAnnotation(std::function<void()> action);
+    // The action, to run later for the scene on screen now: it does nothing
+    // once that scene has closed, also while a later one is open.
+    std::function<void()> forThisScene(std::function<void()> action) const;
 
     // Lays every companion window out around the selection (global coordinates).
     void selectionFrameDidChange(const QRectF& rect);
@@ -242,6 +247,11 @@ private:
     std::optional<FrozenPicture> m_backdrop;
     Cancellable m_ocrButtonCancellable;
     bool m_isFloating = true;
+    // The scenes opened so far; the number of the one on screen, none while
+    // closed; the one whose annotation is finished for an action.
+    quint64 m_scenesOpened = 0;
+    std::optional<quint64> m_shownScene;
+    std::optional<quint64> m_finishedScene;
     // Alerts on screen; the windows stay lowered while there is one.
     int m_alertsShown = 0;
     // The alerts that were open when the scene came, and those opened since

@@ -215,6 +215,54 @@ TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
     EXPECT_TRUE(waitFor([&] { return !notifications->shown.empty(); }));
 }
 
+// A confirmation waits for the scene's controls to leave the screen. One
+// asked for meanwhile (a key pressed twice, a key and a click) asks for what
+// is under way already, and Escape meanwhile leaves the scene with nothing to
+// do: none takes a second picture, acts on the scene opened next, or logs an
+// error. Each row ends with a scene confirmed once the first confirmation's
+// time has passed, whose picture comes last.
+TEST_F(ScreenshotActionsTest, WhatComesWhileAConfirmationWaitsTakesNoSecondPictureNorActsOnTheNextScene)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+        qsizetype pictures;
+        // Whether a scene is open once the first confirmation's time is past.
+        bool openAfter;
+    };
+    const Case cases[] = {
+        {"the shutter pressed again", [&] { scene->actions().recordButtonPressed(); }, 1, false},
+        {"copied by its key as well", [&] { scene->actions().copyScreenshotByShortcut(); }, 1, false},
+        {"left with Escape", [&] { scene->handleEscapeKey(); }, 0, false},
+        {"left and opened again", [&] {
+             scene->handleEscapeKey();
+             showSelection(selection);
+         }, 0, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const qsizetype before = notifications->shown.size();
+        showSelection(selection);
+        ASSERT_NE(scene->windows().annotationWindowController(), nullptr);
+        scene->actions().recordButtonPressed();
+        row.meanwhile();
+        // Over a frozen picture the confirmation waits a turn, live 0.1 s;
+        // its picture is taken at once then: 0.3 s is past either.
+        QTest::qWait(300);
+        ASSERT_EQ(scene->state() != ScreenCaptureState::hidden, row.openAfter);
+        if (!row.openAfter)
+            showSelection(selection);
+        ASSERT_NE(scene->windows().annotationWindowController(), nullptr);
+        scene->actions().recordButtonPressed();
+        EXPECT_TRUE(waitFor([&] {
+            return notifications->shown.size() == before + row.pictures + 1
+                && scene->state() == ScreenCaptureState::hidden;
+        }));
+        for (const QString& line : log->errors())
+            EXPECT_FALSE(line.contains(QStringLiteral("ScreenCaptureSceneError"))) << line.toStdString();
+    }
+}
+
 // Without a frozen picture the selection shows the live screen: the scene's
 // own windows go before the screen is read.
 TEST_F(ScreenshotActionsTest, OverTheLiveScreenTheScreenIsReadWithoutTheScenesWindows)
