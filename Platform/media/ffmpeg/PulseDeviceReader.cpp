@@ -42,9 +42,6 @@ PulseDeviceReader::~PulseDeviceReader()
 void PulseDeviceReader::read()
 {
     pthread_setname_np(pthread_self(), "PipelineSound");
-    // About a second of fragments: more waiting means the encoding thread
-    // is stuck, and the rest would be too late anyway.
-    constexpr std::size_t kMostWaiting = 50;
     while (!m_stopping) {
         Result<AudioBuffer, MicrophoneError> sound = m_microphone->read();
         std::lock_guard lock(m_mutex);
@@ -60,10 +57,11 @@ void PulseDeviceReader::read()
         // When it was read: where its sound lies is the reader's to place,
         // by its count of samples.
         packet->pts = av_gettime();
-        if (m_packets.size() >= kMostWaiting)
-            av_packet_free(&packet);
-        else
+        packet->duration = std::chrono::duration_cast<std::chrono::microseconds>(sound.value().length()).count();
+        if (m_waiting.enter(std::chrono::microseconds(packet->duration), packet->size))
             m_packets.push_back(packet);
+        else
+            av_packet_free(&packet);
     }
     std::lock_guard lock(m_mutex);
     m_done = true;
@@ -73,6 +71,8 @@ void PulseDeviceReader::read()
 std::optional<MicrophoneError> PulseDeviceReader::take(std::deque<AVPacket*>& packets)
 {
     std::lock_guard lock(m_mutex);
+    for (const AVPacket* packet : m_packets)
+        m_waiting.leave(std::chrono::microseconds(packet->duration), packet->size);
     packets.swap(m_packets);
     return m_error;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/media/ffmpeg/EncodingBacklog.h"
 #include "Platform/modules/ModuleObject.h"
 #include "Platform/recording/MicrophoneError.h"
 #include "Platform/recording/SoundInput.h"
@@ -22,7 +23,10 @@ namespace orvel {
 // Reads the microphone's stream on a thread of its own and hands its sound
 // over as packets of its samples, as the sound server handed it over. A
 // read waits for the next sound, for ever on a sound server that hangs: a
-// stop waits for the read under way only so long, then interrupts it.
+// stop waits for the read under way only so long, then interrupts it. The
+// packets wait for the encoding thread as long as sound waits for a movie's
+// encoder: a busy machine may hold that thread up for seconds, and the sound
+// that came meanwhile is still placed where it was heard.
 class PulseDeviceReader final : public std::enable_shared_from_this<PulseDeviceReader> {
 public:
     // Takes the opened microphone over and starts reading.
@@ -33,8 +37,9 @@ public:
     PulseDeviceReader& operator=(const PulseDeviceReader&) = delete;
 
     // The packets read since the last call, which the caller then owns, each
-    // stamped with the time it was read (av_gettime()); the error that ended
-    // the reads, if one did.
+    // stamped with the time it was read (av_gettime()) and lasting as long
+    // as its samples sound, in microseconds; the error that ended the reads,
+    // if one did.
     std::optional<MicrophoneError> take(std::deque<AVPacket*>& packets);
     // Ends the reads, waiting for the one under way at most the bound.
     void stop(std::chrono::milliseconds bound);
@@ -51,6 +56,7 @@ private:
     std::condition_variable m_ended;
     bool m_done = false;
     std::deque<AVPacket*> m_packets;
+    EncodingBacklog m_waiting{kMovieSoundBacklog};
     std::optional<MicrophoneError> m_error;
     std::thread m_thread;
 };

@@ -258,6 +258,39 @@ TEST_F(DevicePipelineTest, RealTimeTheSoundEndsWithTheLastPicture)
     EXPECT_NEAR(movie->audioSeconds, movie->videoSeconds, 0.1);
 }
 
+// A busy machine holds the thread that reads the screen and encodes for two
+// seconds, while the microphone hands its sound over every few
+// milliseconds: the sound of those seconds waits for the thread and lands
+// where it was heard, so the movie sounds from its start to its last
+// picture without a break.
+TEST_F(DevicePipelineTest, RealTimeSoundThatWaitsSecondsForTheEncodingThreadIsKept)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    const testing::ColouredScene scene;
+    DevicePipelineSettings chosen = settings(testing::PrivateSoundServer::microphoneName());
+    int frames = 0;
+    chosen.drawOverFrame = [&frames](std::uint8_t*, int, QSize) {
+        if (++frames == 30)
+            std::this_thread::sleep_for(2s);
+    };
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(chosen);
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+
+    const Result<void, DevicePipelineError> finished = record(*pipeline.value(), {{nullptr, 5s}});
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+    ASSERT_GE(frames, 30) << "the thread was never held";
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    EXPECT_LT(heard->longestSilence, 0.1);
+    // Less the first sound's lateness, and an AAC frame and a picture at the end.
+    EXPECT_GT(heard->soundingSeconds, movie->videoSeconds - heard->firstSound - 0.15)
+        << "the sound held up is missing or lies early";
+}
+
 TEST_F(DevicePipelineTest, InputsThatCannotBeOpenedAreErrorsAndLeaveNoFile)
 {
     testing::PrivateSoundServer sound;
