@@ -116,6 +116,34 @@ void CaptureInputs::selectInputDevice(const std::optional<CaptureDevice>& device
     m_scene.toolbarsManager().setInput(type, device.has_value() && granted);
 }
 
+void CaptureInputs::showStoredDevicesOnceListed()
+{
+    for (const CaptureDeviceType type : {CaptureDeviceType::video, CaptureDeviceType::audio}) {
+        const std::optional<QString> stored = m_inputSettings->deviceID(type);
+        if (!stored)
+            continue;
+        const bool shown = m_inputSettings->device(type).has_value();
+        const std::function<void()> showAgain
+            = m_scene.windows().forThisScene([inputs = QPointer(this), type, stored, shown] {
+                  // A choice made while the listing was on its way stands.
+                  if (inputs && inputs->m_inputSettings->deviceID(type) == stored)
+                      inputs->showStoredDevice(type, shown);
+              });
+        m_captureDevicesService->devices(type, [showAgain](const std::vector<CaptureDevice>&) { showAgain(); });
+    }
+}
+
+void CaptureInputs::showStoredDevice(CaptureDeviceType type, bool shown)
+{
+    const std::optional<CaptureDevice> device = m_inputSettings->device(type);
+    if (device.has_value() == shown)
+        return;
+    m_scene.toolbarsManager().setInput(type, device.has_value());
+    // The camera's picture shows in the recording modes only.
+    if (type == CaptureDeviceType::audio || m_inputSettings->captureModeType() != CaptureModeType::screenshot)
+        checkDevicePermission(device, type == CaptureDeviceType::video);
+}
+
 bool CaptureInputs::checkDevicePermission(const std::optional<CaptureDevice>& device, bool isVideo)
 {
     if (device)

@@ -53,6 +53,12 @@ public:
     void performCaptureSettingsAction(const CaptureSettingsAction& action) override;
 
     void selectInputDevice(const std::optional<CaptureDevice>& device, CaptureDeviceType type);
+    // Whether a stored device is attached is what the latest listing of the
+    // devices says, and a scene opened right after the start comes before the
+    // first listing has ended (or a sound server slow to answer holds it):
+    // each stored device shows again once its kind is listed anew, the
+    // camera's picture too, as a recording started then records it.
+    void showStoredDevicesOnceListed();
     // With a device, whether its access is not denied; without one (video)
     // the camera overlay hides and the answer is true.
     bool checkDevicePermission(const std::optional<CaptureDevice>& device, bool isVideo);
@@ -84,6 +90,9 @@ public:
     void annotationMenuDidSelectColor(int index) override;
 
 private:
+    // The stored device of the kind as the latest listing finds it, unless
+    // the scene shows it so already.
+    void showStoredDevice(CaptureDeviceType type, bool shown);
     // Both toolbars mark the current annotation tool.
     void showAnnotationModeInToolbars();
 

@@ -282,6 +282,7 @@ void CaptureWindows::showAnnotationOverlay(const std::optional<QImage>& image, I
     showWebcamScene();
     if (m_inputSettings->audioInputDevice())
         m_scene.inputs().checkDevicePermission(m_inputSettings->audioInputDevice(), false);
+    m_scene.inputs().showStoredDevicesOnceListed();
 }
 
 QRectF CaptureWindows::frozenPictureArea(const QImage& image, InitialImageMode imageMode, const QScreen& screen,

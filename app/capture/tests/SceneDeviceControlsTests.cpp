@@ -101,26 +101,36 @@ protected:
 class DeviceChoiceTest : public SceneInputsTest, public ::testing::WithParamInterface<DeviceChoiceCase> {};
 
 // A scene opened right after the start, while the first listing of the
-// devices is under way: the stored microphone is not known to be there and
-// shows off, as a recording started then would record none; once the listing
-// finds it, it shows on by itself, as a recording started then records it.
-TEST_F(SceneInputsTest, TheStoredMicrophoneShowsOnOnceTheListingUnderWayFindsIt)
+// devices is under way: the stored camera and microphone are not known to be
+// there and show off, as a recording started then would record neither; once
+// the listing finds them, they show on by themselves, the camera's picture
+// too, as a recording started then records them.
+TEST_F(SceneInputsTest, TheStoredDevicesShowOnOnceTheListingUnderWayFindsThem)
 {
+    const CaptureDevice camera{QStringLiteral("/dev/video7"), QStringLiteral("Test Camera")};
     const CaptureDevice microphone{QStringLiteral("sine"), QStringLiteral("Sine Source")};
+    inputSettings->setDeviceID(camera.uniqueID, CaptureDeviceType::video);
     inputSettings->setDeviceID(microphone.uniqueID, CaptureDeviceType::audio);
     inputSettings->setCaptureMode(CaptureModeType::screencast);
     devices->holdAnswers();
     showSelection(selection);
     ASSERT_NE(scene->windows().toolbarWindowController(), nullptr);
     ASSERT_TRUE(waitFor([&] { return inputs().button(InputSelectionView::microphone)->isVisible(); }));
+    EXPECT_FALSE(inputs().isOn(InputSelectionView::camera));
     EXPECT_FALSE(inputs().isOn(InputSelectionView::microphone));
+    EXPECT_EQ(scene->windows().webcamScene()->webcamView(), nullptr);
     EXPECT_FALSE(recordedMicrophone(*inputSettings));
 
+    devices->attached[CaptureDeviceType::video] = {camera};
     devices->attached[CaptureDeviceType::audio] = {microphone};
     devices->letAnswersGo();
     EXPECT_TRUE(waitFor([&] { return inputs().isOn(InputSelectionView::microphone); }))
         << "the toolbar shows the microphone off while a recording would record it";
     EXPECT_EQ(recordedMicrophone(*inputSettings), microphone);
+    EXPECT_TRUE(waitFor([&] { return inputs().isOn(InputSelectionView::camera); }))
+        << "the toolbar shows the camera off while it is attached";
+    EXPECT_TRUE(waitFor([&] { return scene->windows().webcamScene()->webcamView() != nullptr; }))
+        << "the camera shows on with no picture of it to record";
 }
 
 TEST_P(DeviceChoiceTest, StoresTheChosenDeviceAndTheControlOffersToTurnItOff)

@@ -63,19 +63,6 @@ void ScreenCaptureSceneToolbarsManager::updateSelectionModeControllers()
         toolbar.updateInputEnabled(CaptureDeviceType::audio, true);
         toolbar.updateInput(CaptureDeviceType::audio, hasMicrophone);
     });
-    // Whether the stored microphone is attached is what the latest listing
-    // of the devices says, and a scene opened right after the start comes
-    // before the first listing has ended (or a sound server slow to answer
-    // holds it): the microphone shows again once the devices are listed,
-    // as a recording started then records it.
-    if (m_inputSettings->deviceID(CaptureDeviceType::audio)) {
-        m_captureDevices->devices(CaptureDeviceType::audio,
-                                  [this, alive = std::weak_ptr<const bool>(m_alive)](const std::vector<CaptureDevice>&) {
-                                      if (!alive.expired())
-                                          setInput(CaptureDeviceType::audio,
-                                                   m_inputSettings->device(CaptureDeviceType::audio).has_value());
-                                  });
-    }
 }
 
 void ScreenCaptureSceneToolbarsManager::updateRecordButtonControllers()

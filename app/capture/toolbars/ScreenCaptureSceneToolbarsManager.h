@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/core/settings/InputSettingsService.h"
-#include "app/recording/CaptureDevicesService.h"
 #include "app/recording/ScreencastEventsHandler.h"
 #include "app/recording/TimerBeforeRecordingManagerHandler.h"
 
@@ -9,7 +8,6 @@
 
 #include <QPointer>
 
-#include <memory>
 #include <vector>
 
 namespace orvel {
@@ -37,8 +35,7 @@ public:
     std::vector<SelectionModeViewController*> selectionModeControllers() const;
     std::vector<RecordButtonViewController*> recordButtonControllers() const;
 
-    // The stored mode, and each input on when its stored device is attached;
-    // the microphone again once the devices are listed.
+    // The stored mode, and each input on when its stored device is attached.
     void updateSelectionModeControllers();
     // Every shutter's picture for the stored mode.
     void updateRecordButtonControllers();
@@ -65,9 +62,6 @@ private:
     void forEachToolbar(Action action) const;
 
     LazyInjected<InputSettingsService> m_inputSettings{QStringLiteral("inputSettingsService")};
-    LazyInjected<CaptureDevicesService> m_captureDevices{QStringLiteral("captureDevicesService")};
-    // Whether this still lives when a listing answers.
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     QPointer<SelectionHeaderWindowController> m_selectionHeaderWindowController;
     QPointer<EmbeddedToolbarWindowController> m_embeddedToolbarWindowController;
     QPointer<ToolbarWindowController> m_toolbarWindowController;
