@@ -210,15 +210,17 @@ void MovieMuxer::writeFrame(AVPacket& frame)
 
 void MovieMuxer::cutFragmentWhenDue(std::int64_t frameTime)
 {
-    // A fragment a second, of the movie or of the clock, whichever comes
-    // first: a recording cut off loses its last second or two also while a
-    // busy machine's encoder takes a second of the movie over several, and
-    // the first fragment reaches the disk with the first frames.
+    // The first fragment goes with the first frame written, so that a
+    // recording cut off from then on leaves a movie; then a fragment a
+    // second, of the movie or of the clock, whichever comes first: a
+    // recording cut off loses its last second or two also while a busy
+    // machine's encoder takes a second of the movie over several.
     constexpr std::int64_t fragmentLength = AV_TIME_BASE;
     const auto now = std::chrono::steady_clock::now();
     if (!m_fragmentFirstFrameTime)
         m_fragmentFirstFrameTime = frameTime;
-    if (frameTime - *m_fragmentFirstFrameTime < fragmentLength && now - m_fragmentBegan < std::chrono::seconds(1))
+    if (m_fragmentsCut > 0 && frameTime - *m_fragmentFirstFrameTime < fragmentLength
+        && now - m_fragmentBegan < std::chrono::seconds(1))
         return;
     // The packets the interleaving still holds go with it.
     int status = av_interleaved_write_frame(m_context, nullptr);

@@ -89,7 +89,7 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     // A recording's fragments reach the disk as they are done, from the
     // first frames on, so that a kill loses a second or two: it begins with
     // the quick start, and the lasting encoder takes over at a key frame
-    // once the first fragment is on the disk.
+    // once the first second's fragments are on the disk.
     const bool recording = muxer.layout() == MovieMuxer::Layout::recoverable;
     auto encoder = openEncoder(muxer, settings, recording ? EncoderTuning::quickStart : EncoderTuning::lasting);
     if (encoder.isFailure())
@@ -174,7 +174,10 @@ void VideoTrackEncoder::encodeConverted(AVFrame& picture, std::chrono::nanosecon
     const std::int64_t time = trackTime(sinceStart);
     if (!risesPastTheLast(time))
         return;
-    if (m_quickStart && m_muxer.fragmentsCut() > 0)
+    // The first fragment holds the first frame alone; the quick start lasts
+    // until the next, about a second on, so that it also brings the frames
+    // after it to the disk while a busy machine takes them in slowly.
+    if (m_quickStart && m_muxer.fragmentsCut() > 1)
         takeTheLastingEncoder();
     picture.pts = time;
     m_lastTime = time;

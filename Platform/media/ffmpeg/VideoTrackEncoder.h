@@ -55,7 +55,7 @@ private:
     MovieMuxer& m_muxer;
     const VideoTrackSettings m_settings;
     AVCodecContext* m_encoder = nullptr;
-    // A recording's encoder until its first fragment is on the disk.
+    // A recording's encoder until its first second's fragments are on the disk.
     bool m_quickStart = false;
     AVStream* m_stream = nullptr;
     AVPacket* m_packet = nullptr;
