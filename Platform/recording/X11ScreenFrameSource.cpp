@@ -79,21 +79,26 @@ Result<void, ScreenRecordingError> X11ScreenFrameSource::start(FrameHandler onFr
     if (!hasXFixes(m_connection->get()))
         return Started::failure({ScreenRecordingError::Kind::grabFailed, QStringLiteral("no XFixes extension")});
     m_grabber = std::make_unique<X11ScreenGrabber>(m_displayName);
-    // The first read tells at once whether the rectangle can be read at all.
-    Result<QImage, ScreenGrabError> first = m_grabber->grabNow(m_rect);
-    if (first.isFailure())
-        return Started::failure({ScreenRecordingError::Kind::grabFailed, first.error().description()});
     m_onFrame = std::move(onFrame);
     m_onStop = std::move(onStop);
+    m_stopping = false;
+    m_handingOver = true;
+    // The first read tells at once whether the rectangle can be read at all,
+    // and is the recording's first frame: on a busy machine, where a read
+    // waits long for the server, a second read before the first picture
+    // would put it that much later.
+    const HostTime firstRead = hostClockNow();
+    if (std::optional<ScreenRecordingError> unread = readFrame(firstRead)) {
+        m_handingOver = false;
+        return Started::failure(*unread);
+    }
     // Each frame on its way holds the segment it was read into, and so do
     // the last frame, kept for the repeats, and the one being read: the
     // budget counts what the segments pin.
     m_mostFramesInFlight = static_cast<int>(std::max<std::size_t>(
-        leastFramesInFlight, maxBytesInFlight / X11ScreenGrabber::streamSegmentBytes(first.value())));
+        leastFramesInFlight, maxBytesInFlight / X11ScreenGrabber::streamSegmentBytes(m_lastFrame)));
     m_grabber->keepSegments(m_mostFramesInFlight + 2);
-    m_stopping = false;
-    m_handingOver = true;
-    m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, screenSize());
+    m_reader = std::thread(&X11ScreenFrameSource::readFrames, this, firstRead);
     return Started::success();
 }
 
@@ -109,9 +114,13 @@ void X11ScreenFrameSource::stop()
     m_handingOver = false;
 }
 
-void X11ScreenFrameSource::readFrames(QSize startSize)
+void X11ScreenFrameSource::readFrames(HostTime firstRead)
 {
     pthread_setname_np(pthread_self(), "ScreenFrames");
+    // Asked here, not as the recording starts: a round trip, which a busy
+    // machine makes long.
+    const QSize startSize = screenSize();
+    FramePacer::hostClock().sleepUntil(firstRead + kFrameInterval);
     const int droppedBefore = m_dropped.load();
     FramePacer pacer(FramePacer::hostClock(), kFrameInterval, kMostRepeatedTicks);
     int reads = 0;
@@ -134,7 +143,8 @@ void X11ScreenFrameSource::readFrames(QSize startSize)
     };
     pacer.run(m_stopping, read, repeat);
     m_dropped += pacer.lostTicks();
-    logTicksWithoutARead(pacer.ticks(), m_dropped.load() - droppedBefore, repeated);
+    // The read as the source started is a tick of its own, with its frame.
+    logTicksWithoutARead(pacer.ticks() + 1, m_dropped.load() - droppedBefore, repeated);
 }
 
 // A tick whose frame is a copy shows the picture a frame longer, one with

@@ -31,7 +31,8 @@ public:
     int droppedFrames() const override { return m_dropped.load(); }
 
 private:
-    void readFrames(QSize screenSize);
+    // From the tick after the first read, made as the source started.
+    void readFrames(HostTime firstRead);
     std::optional<ScreenRecordingError> readFrame(HostTime stamp);
     static void logTicksWithoutARead(int ticks, int withoutAFrame, int repeated);
     void drawPointer(QImage& frame, xcb_xfixes_get_cursor_image_cookie_t pointerRequest);

@@ -478,6 +478,35 @@ TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
     EXPECT_EQ(verdict.get().kind, ScreenRecordingError::Kind::connectionLost);
 }
 
+// The read that tells that the rectangle can be read is the recording's
+// first frame: a busy machine makes every read wait long for the server,
+// and a second read before the first picture puts the picture that much
+// later. The server held still from the moment the source has started
+// holds no frame back; the hold is 2 s, which a read made after the start
+// would outlast by far.
+TEST(ScreenFrameSourceTest, RealTimeTheFirstFrameIsTheReadThatStartedTheSource)
+{
+    testing::PrivateXServer server;
+    ASSERT_FALSE(server.name().isEmpty()) << "Xvfb did not start";
+    X11ScreenFrameSource source(QRect(0, 0, 64, 48), server.name());
+    std::promise<std::chrono::steady_clock::time_point> firstFrame;
+    std::atomic<bool> seenFrame = false;
+    ASSERT_TRUE(source
+                    .start(
+                        [&](VideoFrame) {
+                            if (!seenFrame.exchange(true))
+                                firstFrame.set_value(std::chrono::steady_clock::now());
+                        },
+                        [](ScreenRecordingError) {})
+                    .isSuccess());
+    server.stall(2s);
+    const auto holdEnded = std::chrono::steady_clock::now();
+    auto arrived = firstFrame.get_future();
+    ASSERT_EQ(arrived.wait_for(5s), std::future_status::ready);
+    EXPECT_LT(arrived.get(), holdEnded - 1s) << "the first frame waited for a read after the start";
+    source.stop();
+}
+
 // The server's default pointer sits in the middle of its black root window:
 // the frames show it there, and only there.
 TEST(ScreenFrameSourceTest, RealTimeFramesShowThePointer)
