@@ -16,7 +16,8 @@ public:
     // The layer tree of the canvas view, sized as the view (points); none
     // while there is no canvas view. The output paints it over the image.
     virtual PainterCanvas* canvasLayer() const = 0;
-    // Drops the selection, so that no selection marks are rendered.
+    // Ends a text being typed and drops the selection, so that the picture
+    // rendered holds the text and no selection marks.
     virtual void deselectAnnotations() = 0;
     virtual bool containsAnnotations() const = 0;
     // Removes every annotation and the undo history with them.

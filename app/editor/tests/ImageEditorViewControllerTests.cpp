@@ -497,6 +497,17 @@ protected:
         return texts;
     }
     void clickInto(QWidget* widget) { XInput::click(widget->mapToGlobal(widget->rect().center())); }
+    // T, a click at the point and the keys; whether the text took them.
+    bool typeNewText(const QPoint& at, std::initializer_list<const char*> keys)
+    {
+        type(QStringLiteral("t"));
+        XInput::click(at);
+        if (!testing::processEventsUntil([&] { return isTextEditing(); }))
+            return false;
+        for (const char* key : keys)
+            type(QString::fromLatin1(key));
+        return isTextEditing();
+    }
 
     void imageEditorDidCropImage(const QImage&, QWidget*, const QRect&) override {}
     void imageEditorDidResizeImage(const QImage&, QWidget*, const QSize& size) override { resizes.push_back(size); }
@@ -611,15 +622,42 @@ TEST_F(ImageEditorTypingTest, ALongTextNearTheRightEdgeWrapsInItsBoxOnScreenAndI
             ASSERT_FALSE(isText(x, y)) << "text painted right of its box at " << x << ", " << y;
 }
 
+// A text still being typed when the picture is made (the context menu's
+// Close Window, or Ctrl+W once another tool was chosen, which leaves the text
+// open) is ended as a click beside it would end it: it is kept among the
+// annotations, which is what tells an edited capture that it changed (else
+// its picture is thrown away as unchanged), and it is in the saved picture.
+TEST_F(ImageEditorTypingTest, ATextStillBeingTypedIsInThePictureTheEditorSaves)
+{
+    openEditorWithModel();
+    ASSERT_TRUE(typeNewText(onImage(100, 100), {"w", "w", "w"}));
+    const QRectF box = controller_->annotationsParts()
+                           .modelsManager->mouseInteractionHandler()
+                           .textAnnotationsManager()
+                           .editingText()
+                           ->frame();
+
+    controller_->viewModel()->closeFromContextMenu();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results.front().output);
+    EXPECT_EQ(storedTexts(), std::vector<QString>{QStringLiteral("www")});
+    const QImage saved(results.front().output->imageFileURL.toLocalFile());
+    ASSERT_EQ(saved.size(), frame.size());
+    int inked = 0;
+    for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+        for (int x = int(box.left()); x < int(box.right()); ++x) {
+            const QColor colour = saved.pixelColor(x, y);
+            inked += colour.red() > 200 && colour.green() < 140 && colour.blue() < 90;
+        }
+    }
+    EXPECT_GT(inked, 20) << "the typed text is painted in the saved picture";
+}
+
 TEST_F(ImageEditorTypingTest, AClickWithTheTextToolAfterAShapeStartsATextThatTakesTheLetters)
 {
     openEditorWithModel();
     drawRectangle();
-    type(QStringLiteral("t"));
-    XInput::click(onImage(300, 300));
-    ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
-    for (const char* key : {"e", "a", "r"})
-        type(QString::fromLatin1(key));
+    ASSERT_TRUE(typeNewText(onImage(300, 300), {"e", "a", "r"}));
     EXPECT_EQ(controller_->annotationMode(), AnnotationMode::text);
     EXPECT_FALSE(settings()->redactEmailsEnabled().get()) << "the e went into the text";
     type(QStringLiteral("Escape"));

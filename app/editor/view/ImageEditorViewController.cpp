@@ -597,6 +597,9 @@ PainterCanvas* ImageEditorViewController::canvasLayer() const
 
 void ImageEditorViewController::deselectAnnotations()
 {
+    // A text being typed is ended as a click beside it ends it, so that the
+    // picture made now holds it.
+    m_annotationsParts.modelsManager->mouseInteractionHandler().endTextEditing();
     m_annotationsParts.modelsManager->deselect();
 }
 
