@@ -9,8 +9,8 @@ viewer, so the figures are of pictures, not frames.
 
 Prints one line: "pictures <distinct counts> of <counts between the first
 and the last> longest <longest time one picture stays on screen, s> holds
-<pictures on screen over 0.1 s>". A picture stays until the next new one, the
-last until the movie's end.
+<pictures on screen over 0.1 s> first <the first frame's count>". A picture
+stays until the next new one, the last until the movie's end.
 """
 import subprocess
 import sys
@@ -63,7 +63,8 @@ def main():
     holds = [after[1] - before[1] for before, after in zip(shown, shown[1:])] + [end - shown[-1][1]]
     distinct = len({count for count, _ in shown})
     span = max(counts) - min(counts) + 1
-    print(f"pictures {distinct} of {span} longest {max(holds):.3f} holds {sum(h > HOLD_LIMIT for h in holds)}")
+    print(f"pictures {distinct} of {span} longest {max(holds):.3f} holds {sum(h > HOLD_LIMIT for h in holds)} "
+          f"first {shown[0][0]}")
 
 
 if __name__ == "__main__":

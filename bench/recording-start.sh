@@ -6,11 +6,13 @@
 # microphone. For each run, from the driver's latency marks: the record press,
 # made once the driver has prepared the recorders,
 # to the first frame handed to the movie, and to the first fragment of the
-# movie on the disk (what a crash would leave); and from the movie: its
-# distinct pictures of the ticker's count and its longest hold
-# (bench/movie-pictures.py), with what the movie writer left out.
-# Goals: the first frame within 300 ms of the press, the first fragment on
-# the disk within a few seconds also on a busy machine.
+# movie on the disk (what a crash would leave); from the movie: when its
+# first picture was read off the screen (the ticker's count in it, which
+# shows from the ticker's start plus a thirtieth of a second a count, so
+# within a thirtieth), its distinct pictures of the ticker's count and its
+# longest hold (bench/movie-pictures.py), with what the movie writer left
+# out. Goals: the first frame within 300 ms of the press, the first fragment
+# on the disk within a few seconds also on a busy machine.
 #
 #   bench/recording-start.sh [build folder] [seconds] [runs]
 #
@@ -37,6 +39,7 @@ private_sound_server_start
 "$ticker" >"$work/ticker.out" &
 bench_helpers+=($!)
 until [ -s "$work/ticker.out" ]; do sleep 0.05; done
+ticker_start=$(awk '{ print $2 }' "$work/ticker.out")
 
 if [ -n "${ORVEL_BENCH_LOAD:-}" ]; then
     stress-ng --cpu "$ORVEL_BENCH_LOAD" --taskset "${ORVEL_BENCH_LOAD_CPUS:-0-3}" --quiet &
@@ -65,9 +68,13 @@ for run in $(seq 1 "$runs"); do
         [ "$ready" = ready ] || { echo "The driver did not come up: $(cat "$work/$name.err")" >&2; exit 1; }
         echo press >&"${recording[1]}"
         wait "$driver_pid" || { cat "$work/$name.err" >&2; exit 1; }
-        printf '%-10s press to first frame %s, to first fragment on disk %s\n' "$name" \
-            "$(since_press "$work/$name.err" firstFrameInMovie)" "$(since_press "$work/$name.err" firstFragmentOnDisk)"
-        echo "           $(bench/movie-pictures.py "$work/$name.mp4")"
+        pictures=$(bench/movie-pictures.py "$work/$name.mp4")
+        first_count=$(awk '{ print $NF }' <<<"$pictures")
+        printf '%-10s press to first frame %s, to first picture read %s, to first fragment on disk %s\n' "$name" \
+            "$(since_press "$work/$name.err" firstFrameInMovie)" \
+            "$(( ticker_start + first_count * 1000 / 30 - $(mark_in "$work/$name.err" recordRequested) )) ms" \
+            "$(since_press "$work/$name.err" firstFragmentOnDisk)"
+        echo "           $pictures"
         grep -o "The movie holds [^,]*" "$work/$name.err" | sed 's/^/           /' || true
     done
 done

@@ -9,7 +9,9 @@
 //
 //   orvel-screen-ticker
 //
-// Prints "ready" once the window shows; runs until it is ended.
+// Prints "ready" once the window shows, with the wall-clock time in
+// milliseconds since the epoch at which the count began: count N shows from
+// that time plus N / 30 s on. Runs until it is ended.
 #include <xcb/xcb.h>
 
 #include <stdint.h>
@@ -73,11 +75,12 @@ int main(void)
             break;
         }
     }
-    printf("ready\n");
-    fflush(stdout);
-
     const int64_t tick_ns = 1000000000 / kTicksPerSecond;
     const int64_t started = ticker_now_ns();
+    struct timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    printf("ready %lld\n", (long long)wall.tv_sec * 1000 + wall.tv_nsec / 1000000);
+    fflush(stdout);
     for (uint32_t next = 1;; ++next) {
         const int64_t due = started + next * tick_ns;
         const struct timespec wake = { (time_t)(due / 1000000000), (long)(due % 1000000000) };
