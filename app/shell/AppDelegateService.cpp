@@ -199,11 +199,19 @@ void AppDelegateService::showPopoverAfterLaunchIfNeeded(bool startedAtLogin)
     // login keeps quiet.
     if (startedAtLogin)
         return;
+    // A capture the user started in the meantime keeps it closed: opened
+    // over the scene, it would take the keys meant for the capture.
     const QPointer<AppDelegateService> weakSelf(this);
     MainQueue::asyncAfter(popoverDelayAfterLaunch, [weakSelf] {
-        if (weakSelf)
+        if (weakSelf && !weakSelf->captureIsUnderway())
             weakSelf->showPopover();
     });
+}
+
+bool AppDelegateService::captureIsUnderway() const
+{
+    return m_captureActivity.isCapturing() || m_screenshotSelectionStatus != ScreenshotSelectionStatus::noActivity
+        || m_parts.windowPickerManager->listeningState() != WindowPickerManager::ListeningState::notListening;
 }
 
 void AppDelegateService::setDefaultCaptureSettings()

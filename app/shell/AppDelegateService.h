@@ -22,6 +22,7 @@
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/DragDropService.h"
 #include "app/library/ScreenCaptureStoreService.h"
+#include "app/library/ocr/CaptureActivity.h"
 #include "app/menubar/MainSettingsMenuManagerDelegate.h"
 #include "app/menubar/MenuBarViewControllerDelegate.h"
 #include "app/menubar/StatusItemService.h"
@@ -152,6 +153,7 @@ private:
     void showPopoverAfterLaunchIfNeeded(bool startedAtLogin);
     void refreshSuperPropertiesAfterProfileUpdate();
     void setDefaultCaptureSettings();
+    bool captureIsUnderway() const;
     // Takes the account key the browser handed back.
     void signIn(const QString& key);
 
@@ -219,6 +221,7 @@ private:
     std::unique_ptr<ScreenCaptureScene> m_screenshotController;
     std::unique_ptr<ScreenshotCLI> m_screenshotCLI;
     ScreenshotSelectionStatus m_screenshotSelectionStatus = ScreenshotSelectionStatus::noActivity;
+    CaptureActivity m_captureActivity{[] {}};
     PendingSignIn m_pendingSignIn;
     BrowserPage m_signInPage{PageAddressTexts::signIn()};
     BrowserPage m_privacyPage{PageAddressTexts::privacy()};

@@ -116,7 +116,11 @@ protected:
             container.registerInstance<GlobalHotKeysService>(QStringLiteral("globalHotKeysService"), m_hotKeys);
         container.registerInstance<AlertsPresenterService>(QStringLiteral("alertsPresenterService"), m_alerts);
         container.registerInstance<ProfileUpdateService>(QStringLiteral("profileUpdateService"), m_profileUpdates);
+        m_service = makeService();
+    }
 
+    std::unique_ptr<AppDelegateService> makeService()
+    {
         AppDelegateService::Parts parts;
         parts.makeScreenCaptureScene = [this]() -> std::unique_ptr<ScreenCaptureScene> {
             if (usesTheRealScene())
@@ -138,7 +142,7 @@ protected:
             decodes->record();
             return ToolFileReader::decodeFile(path);
         });
-        m_service = std::make_unique<AppDelegateService>(std::move(parts));
+        return std::make_unique<AppDelegateService>(std::move(parts));
     }
 
     void TearDown() override
@@ -481,6 +485,29 @@ TEST_F(LaunchServiceTest, ThePopoverOpensShortlyAfterAPlainStartButNotAfterALogi
     plainStart.launch(false);
     EXPECT_FALSE(plainStart.popover().isShown());
     EXPECT_TRUE(processEventsUntil([&] { return plainStart.popover().isShown(); }));
+}
+
+// Opened over a capture the user started right after the start, the popover
+// would take the keys meant for it.
+TEST_F(LaunchServiceTest, ACaptureStartedBeforeThePopoversTurnKeepsItClosed)
+{
+    signIn();
+    const std::vector<std::pair<const char*, std::function<void()>>> captures{
+        {"the scene on its way", [] { NotificationCenter::defaultCenter().post(NotificationNames::captureSceneWillShow); }},
+        {"the tool's area selection", [this] { m_service->screenshotAreaShortcutAction(); }},
+        {"a window to capture being picked", [this] { m_service->windowCaptureShortcutAction(); }},
+        {"a window to record being picked", [this] { m_service->recordWindow(true); }},
+    };
+    for (const auto& [name, capture] : captures) {
+        SCOPED_TRACE(name);
+        m_service = makeService();
+        m_service->launch(false);
+        capture();
+        // The opening was due after the delay: twice the delay is past it.
+        testing::processEventsFor(AppDelegateService::popoverDelayAfterLaunch * 2);
+        EXPECT_FALSE(m_service->popover().isShown());
+        NotificationCenter::defaultCenter().post(NotificationNames::captureSceneHidden);
+    }
 }
 
 TEST_F(LaunchServiceTest, ChangedShortcutsAreRegisteredAgainUnlessTheHotKeysArePaused)
