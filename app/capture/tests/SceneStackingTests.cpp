@@ -31,6 +31,7 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace orvel {
 namespace {
@@ -268,6 +269,12 @@ TEST_F(SceneStackingTest, DISABLED_TheRecordingAlertStandsAboveTheScenesWindowsA
         const std::vector<WId> windows = stacking();
         alertPlace = placeOf(windows, alert);
         if (alertPlace < 0)
+            return;
+        // Clicked once the X server shows it where Qt has it: the window
+        // manager lists a window as it takes it on, before it maps it, and a
+        // click meanwhile reaches whatever lies beneath.
+        const QWindow& shown = *alert->windowHandle();
+        if (testing::viewableFrameOf(shown.winId()) != QRect(shown.mapToGlobal(QPoint(0, 0)), shown.size()))
             return;
         alertText = alert->text() + u' ' + alert->informativeText();
         highestScenePlace = -1;
