@@ -74,9 +74,12 @@ protected:
     }
 
     // Pressed where it shows, as a person does: under the overlay, the press
-    // would reach the overlay instead. Whether the card went.
+    // would reach the overlay instead. Once it shows there: listed by the
+    // window manager, it may not be mapped yet. Whether the card went.
     bool pressNext(const QPointer<QWidget>& card)
     {
+        if (!testing::waitUntilPlaced(*card->windowHandle()))
+            return false;
         const QPushButton* next = qobject_cast<CardWindow*>(card.data())->viewController()->bottomButton();
         testing::XInput::click(next->mapToGlobal(next->rect().center()));
         return waitFor([&] { return card.isNull() || !card->isVisible(); });
