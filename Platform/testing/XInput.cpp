@@ -97,6 +97,16 @@ void tap(const QPoint& at, int button)
     settleDown();
 }
 
+void doubleClick(const QPoint& at, int button)
+{
+    moveTo(at);
+    for (int click = 0; click < 2; ++click) {
+        send(XCB_BUTTON_PRESS, static_cast<std::uint8_t>(button));
+        send(XCB_BUTTON_RELEASE, static_cast<std::uint8_t>(button));
+    }
+    settleDown();
+}
+
 void key(const QString& name)
 {
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), name});

@@ -25,6 +25,10 @@ void click(const QPoint& at, int button = 1);
 // A click as quick as a person's can be: the release reaches the server
 // right behind the press, before any program has answered the press.
 void tap(const QPoint& at, int button = 1);
+// A double click as a person's: both clicks reach the server together, so
+// that their presses lie within the double-click interval however busy the
+// machine is (two clicks, each waited for, may lie further apart).
+void doubleClick(const QPoint& at, int button = 1);
 // Types the key named as xdotool names keys ("Escape").
 void key(const QString& name);
 

@@ -96,8 +96,7 @@ TEST_P(SelectionPressTest, APressInsideTheSelectionMovesItAndReachesNoWindowBelo
         const QRectF previous(150, 120, 500, 400);
         ServiceContainer::shared().resolve<SettingsService>(QStringLiteral("settingsService"))->saveLatestSelection(previous);
         const QPoint inside = opened.center().toPoint();
-        XInput::click(inside);
-        XInput::click(inside);
+        XInput::doubleClick(inside);
         ASSERT_TRUE(selectionSettlesAt(previous));
         break;
     }

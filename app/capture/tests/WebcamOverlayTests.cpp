@@ -183,8 +183,7 @@ TEST_F(WebcamOverlayTest, ADoubleClickCoversTheLeftHalfAndAnotherBringsTheCircle
     ASSERT_TRUE(restsAt(kFirstFrame));
     const QPoint centre = global(QRectF(kFirstFrame).center());
 
-    testing::XInput::click(centre);
-    testing::XInput::click(centre);
+    testing::XInput::doubleClick(centre);
     ASSERT_TRUE(waitFor([&] { return webcam()->mode() == WebcamSceneMode::duet; }));
     // The left half of the selection and 1.5 points beyond its left, top and
     // bottom edges (y upwards: the selection's bottom is the window's height - 550).
@@ -197,8 +196,7 @@ TEST_F(WebcamOverlayTest, ADoubleClickCoversTheLeftHalfAndAnotherBringsTheCircle
 
     testing::processEventsFor(600ms); // no third click of the same double click
     const QPoint inLeftHalf = global(QPointF(300, 350));
-    testing::XInput::click(inLeftHalf);
-    testing::XInput::click(inLeftHalf);
+    testing::XInput::doubleClick(inLeftHalf);
     ASSERT_TRUE(waitFor([&] { return webcam()->mode() == WebcamSceneMode::sticky; }));
     ASSERT_TRUE(restsAt(kFirstFrame));
     EXPECT_EQ(webcamView()->layoutType(), WebcamViewLayoutType::circular);
