@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <optional>
 
 namespace orvel::testing {
@@ -38,10 +39,17 @@ public:
     };
 
     struct Answer {
-        int status = 200;
-        QByteArray body = "{}";
+        // Most answers name a status and a body only.
+        Answer(int answerStatus = 200, QByteArray answerBody = "{}", std::chrono::milliseconds wait = {},
+               QByteArray redirect = {})
+            : status(answerStatus), body(std::move(answerBody)), delay(wait), location(std::move(redirect))
+        {
+        }
+
+        int status;
+        QByteArray body;
         // Waited before the answer is sent.
-        std::chrono::milliseconds delay{0};
+        std::chrono::milliseconds delay;
         // Sent as the Location header when not empty: where a redirect leads.
         QByteArray location;
     };
