@@ -86,14 +86,12 @@ gif_seconds=10
 # The longest wait for the text index to read the captures (ORVEL_BENCH_INDEX_MINUTES).
 index_limit_ms=$(( ${ORVEL_BENCH_INDEX_MINUTES:-15} * 60000 ))
 cloud=$(dirname "$(dirname "$program")")/bench/orvel-bench-cloud
-[ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
-[ -x "$cloud" ] || { echo "No cloud stand-in at $cloud: build it (cmake --build --preset release --target orvel-bench-cloud)" >&2; exit 1; }
 (( older_captures >= 0 )) || { echo "ORVEL_BENCH_LIBRARY holds at least the $captures screenshots" >&2; exit 1; }
-for tool in xdotool xwininfo identify convert display ffmpeg python3; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$program"
+require_built "$cloud" orvel-bench-cloud
+require_tools xdotool xwininfo identify convert display ffmpeg python3
 trap 'echo "Stopped at line $LINENO" >&2' ERR
 private_desktop_enter "$0" "$program" "$pause"
 private_desktop_start 1920x1080

@@ -51,13 +51,11 @@ search_word="capture 5"
 list_top=121
 settle_ms=2000
 cloud=$(dirname "$(dirname "$program")")/bench/orvel-bench-cloud
-[ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
-[ -x "$cloud" ] || { echo "No cloud stand-in at $cloud: build it (cmake --build --preset release --target orvel-bench-cloud)" >&2; exit 1; }
-for tool in xdotool xwininfo ffmpeg python3 cc pkg-config; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$program"
+require_built "$cloud" orvel-bench-cloud
+require_tools xdotool xwininfo ffmpeg python3 cc pkg-config
 trap 'echo "Stopped at line $LINENO" >&2' ERR
 private_desktop_enter "$0" "$program" "$runs"
 private_desktop_start 1920x1080

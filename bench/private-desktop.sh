@@ -27,6 +27,22 @@ private_desktop_enter() {
     exit "$status"
 }
 
+# require_built FILE [TARGET]: ends the benchmark when the build lacks FILE,
+# saying which target builds it.
+require_built() {
+    [ -x "$1" ] && return 0
+    echo "No $1: build it first (cmake --build --preset release${2:+ --target $2})" >&2
+    exit 1
+}
+
+# require_tools TOOL...: ends the benchmark when a tool is not installed.
+require_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
+    done
+}
+
 # The processes to end when the script ends; scripts add their own.
 bench_helpers=()
 bench_cleanup() {

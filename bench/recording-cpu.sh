@@ -32,11 +32,11 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
 seconds=${2:-30}
 driver="$build/bench/orvel-bench-recording"
-[ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
 ticker="$build/bench/orvel-screen-ticker"
-[ -x "$ticker" ] || { echo "No ticker at $ticker: build it first (cmake --build --preset release --target orvel-screen-ticker)" >&2; exit 1; }
 
 source bench/private-desktop.sh
+require_built "$driver" orvel-bench-recording
+require_built "$ticker" orvel-screen-ticker
 source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$seconds"
 private_desktop_start 1920x1080

@@ -14,12 +14,10 @@ cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build/release}")
 seconds=${2:-10}
 driver="$build/bench/orvel-bench-recording"
-[ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
-for tool in ffmpeg import display; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$driver" orvel-bench-recording
+require_tools ffmpeg import display
 source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$seconds"
 private_desktop_start 1920x1080

@@ -43,12 +43,10 @@ build=$(realpath "${1:-build/release}")
 runs=${2:-5}
 seconds=${3:-30}
 driver="$build/bench/orvel-bench-recording"
-[ -x "$driver" ] || { echo "No driver at $driver: build it first (cmake --build --preset release --target orvel-bench-recording)" >&2; exit 1; }
-for tool in ffmpeg ffprobe convert display bc; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$driver" orvel-bench-recording
+require_tools ffmpeg ffprobe convert display bc
 source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$runs" "$seconds"
 private_desktop_start 1920x1080

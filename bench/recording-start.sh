@@ -26,11 +26,10 @@ seconds=${2:-20}
 runs=${3:-2}
 driver="$build/bench/orvel-bench-recording"
 ticker="$build/bench/orvel-screen-ticker"
-for program in "$driver" "$ticker"; do
-    [ -x "$program" ] || { echo "No $program: build it first (cmake --build --preset release --target $(basename "$program"))" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$driver" orvel-bench-recording
+require_built "$ticker" orvel-screen-ticker
 source bench/recording-figures.sh
 private_desktop_enter "$0" "$build" "$seconds" "$runs"
 private_desktop_start 1920x1080

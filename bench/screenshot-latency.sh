@@ -61,15 +61,13 @@ if [ "${1:-}" = --library ]; then
 fi
 program=$(realpath "${1:-build/release/bin/orvel}")
 if $with_library; then runs=${2:-20}; else runs=${2:-100}; fi
-[ -x "$program" ] || { echo "No program at $program: build it first (cmake --build --preset release)" >&2; exit 1; }
-for tool in xdotool xclip xwininfo xdpyinfo openbox display convert cc; do
-    command -v "$tool" >/dev/null || { echo "$tool is missing: scripts/setup installs it" >&2; exit 1; }
-done
 
 source bench/private-desktop.sh
+require_built "$program"
+require_tools xdotool xclip xwininfo xdpyinfo openbox display convert cc
 if $with_library; then
     require_peer tesseract tesseract-ocr
-    command -v python3 >/dev/null || { echo "python3 is missing: scripts/setup installs it" >&2; exit 1; }
+    require_tools python3
 else
     require_peer flameshot flameshot
 fi
