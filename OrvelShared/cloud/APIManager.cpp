@@ -7,10 +7,10 @@
 
 namespace orvel {
 
-APIManager::APIManager(QString baseURL, std::chrono::milliseconds transferBound)
+APIManager::APIManager(QString baseURL, std::chrono::milliseconds transferBound, std::chrono::milliseconds deleteTransferBound)
     : m_baseURL(std::move(baseURL)),
       m_requester(QStringLiteral("com.orvel.apiNetworkThread"), {}, transferBound),
-      m_deleteRequester(QStringLiteral("com.orvel.apiDeleteThread"), {}, transferBound)
+      m_deleteRequester(QStringLiteral("com.orvel.apiDeleteThread"), {}, deleteTransferBound)
 {
 }
 

@@ -18,10 +18,15 @@ namespace orvel {
 // own ("com.orvel.apiDeleteThread"): a service that holds them, a start's
 // retry of many, never holds back the requests of an upload, which would
 // otherwise queue behind them for the few connections a client opens to a
-// host.
+// host. A delete waits longer for its answer than other requests do: a
+// service may hold one for minutes and carry it out as it answers, and the
+// answer is the surest word of whether it did (see UnansweredDeleteWatch).
 class APIManager : public APIService {
 public:
-    explicit APIManager(QString baseURL, std::chrono::milliseconds transferBound = HTTPRequester::defaultTransferBound);
+    static constexpr std::chrono::milliseconds defaultDeleteTransferBound{std::chrono::minutes(5)};
+
+    explicit APIManager(QString baseURL, std::chrono::milliseconds transferBound = HTTPRequester::defaultTransferBound,
+                        std::chrono::milliseconds deleteTransferBound = defaultDeleteTransferBound);
 
     RequestHandle request(HTTPMethod method, const Endpoint& endpoint, std::optional<QByteArray> body,
                           JsonCompletion completion) override;

@@ -51,16 +51,26 @@ void DeleteTask::deleteFile(const DeleteTaskComponents& components,
     // Decided as late as can be: no completed upload drops it.
     traffic->sendDelete(
         components.remoteName, std::numeric_limits<RemoteNameTraffic::Decision>::max(),
-        [apiService = m_apiService.get(), remoteName = components.remoteName, completion, watch](RemoteNameTraffic::UnderWay underWay) {
+        [apiService = m_apiService.get(), log = m_logService.get(), remoteName = components.remoteName, completion,
+         watch](RemoteNameTraffic::UnderWay underWay) {
             requestUploadDelete(*apiService, remoteName,
-                                [completion, underWay, watch, address = UnansweredDeleteWatch::addressOf(remoteName)](
+                                [completion, underWay, watch, log, address = UnansweredDeleteWatch::addressOf(remoteName)](
                                     Result<DeleteUploadResponse, CloudError> result) mutable {
-                                    // Answered: an upload of the name may go before the task hears of it.
-                                    if (watch)
-                                        watch->settle(address, result.isFailure() ? std::optional(result.error()) : std::nullopt,
-                                                      std::move(underWay));
-                                    underWay.reset();
-                                    completion(std::move(result));
+                                    if (!watch) {
+                                        underWay.reset();
+                                        return completion(std::move(result));
+                                    }
+                                    // Unanswered, its outcome is what the watch finds out: until then the
+                                    // link may die at any moment, and an upload of the name waits. The
+                                    // name is let go first: an upload may go before the task hears of it.
+                                    const std::optional<CloudError> error =
+                                        result.isFailure() ? std::optional(result.error()) : std::nullopt;
+                                    watch->settle(
+                                        address, error, std::move(underWay),
+                                        [completion, result](bool carriedOut) {
+                                            completion(carriedOut ? Result<DeleteUploadResponse, CloudError>::success({}) : result);
+                                        },
+                                        log);
                                 });
         },
         [] {});
@@ -103,6 +113,7 @@ void DeleteMultipleFilesTask::main()
 {
     DeleteTask::main();
     bool anyFailed = false;
+    std::optional<CloudError> unanswered;
     for (const DeleteTaskComponents& components : m_componentsArray) {
         std::promise<Result<DeleteUploadResponse, CloudError>> answer;
         deleteFile(components, [&answer](Result<DeleteUploadResponse, CloudError> result) { answer.set_value(std::move(result)); });
@@ -110,13 +121,16 @@ void DeleteMultipleFilesTask::main()
         m_logService->debug(QStringLiteral("Delete task result = ")
                             + (result.isSuccess() ? QStringLiteral("success") : localizedDescription(result.error())));
         anyFailed = anyFailed || result.isFailure();
+        if (result.isFailure() && !unanswered && !UnansweredDeleteWatch::answered(result.error()))
+            unanswered = result.error();
     }
     finish();
     const auto listener = delegate();
     if (!listener)
         return;
+    // A file the service did not answer for may still be there: that is what the listener hears.
     if (anyFailed)
-        listener->deleteTaskDidFail(*this, ShareServiceError::failedDeleteOperation);
+        listener->deleteTaskDidFail(*this, unanswered.value_or(ShareServiceError::failedDeleteOperation));
     else
         listener->deleteTaskDidFinish(*this);
 }

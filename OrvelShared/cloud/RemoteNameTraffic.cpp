@@ -14,9 +14,9 @@ RemoteNameTraffic::Use::~Use()
     end(false);
 }
 
-void RemoteNameTraffic::Use::admit(std::function<void(bool admitted)> admitted)
+void RemoteNameTraffic::Use::admit(std::function<void(bool admitted)> admitted, const std::function<void()>& waits)
 {
-    m_traffic->admit(shared_from_this(), std::move(admitted));
+    m_traffic->admit(shared_from_this(), std::move(admitted), waits);
 }
 
 void RemoteNameTraffic::Use::cancel()
@@ -43,10 +43,11 @@ std::shared_ptr<RemoteNameTraffic::Use> RemoteNameTraffic::use(const QString& na
     return std::shared_ptr<Use>(new Use(shared_from_this(), name));
 }
 
-void RemoteNameTraffic::admit(const std::shared_ptr<Use>& use, std::function<void(bool admitted)> admitted)
+void RemoteNameTraffic::admit(const std::shared_ptr<Use>& use, std::function<void(bool admitted)> admitted,
+                              const std::function<void()>& waits)
 {
     {
-        const std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
         if (use->m_state != Use::State::unasked)
             return;
         Name& state = m_names[use->m_name];
@@ -54,6 +55,9 @@ void RemoteNameTraffic::admit(const std::shared_ptr<Use>& use, std::function<voi
             use->m_state = Use::State::waiting;
             use->m_admitted = std::move(admitted);
             state.waitingUses.push_back(use);
+            lock.unlock();
+            if (waits)
+                waits();
             return;
         }
         ++state.usesRunning;

@@ -35,8 +35,9 @@ public:
         // Admits the use once no delete of the name is under way: admitted
         // runs then with true, at once on this thread or on the thread of
         // the last delete's answer; a cancel while it waits runs it with
-        // false instead. Nothing runs for a use that ended first.
-        void admit(std::function<void(bool admitted)> admitted);
+        // false instead. Nothing runs for a use that ended first. Waits runs
+        // first, on this thread, when the use has to wait.
+        void admit(std::function<void(bool admitted)> admitted, const std::function<void()>& waits = {});
         void cancel() override;
         // The use ended; completed when it was an upload the service now has.
         void end(bool completed);
@@ -87,7 +88,7 @@ private:
     // With the lock held: the delete goes now, under way from here, or is
     // dropped; what runs it, to run without the lock.
     std::function<void()> startDelete(const QString& name, Name& state, WaitingDelete waiting);
-    void admit(const std::shared_ptr<Use>& use, std::function<void(bool admitted)> admitted);
+    void admit(const std::shared_ptr<Use>& use, std::function<void(bool admitted)> admitted, const std::function<void()>& waits);
     void useEnded(Use& use, bool completed);
     // With the lock held: drops the record of a name that holds nothing.
     void forgetIfIdle(const QString& name, const Name& state);

@@ -9,14 +9,32 @@ namespace orvel {
 
 namespace {
 
-// What the content host answers for a file it no longer serves.
-bool tellsGone(const Result<HTTPResponse, CloudError>& look)
+// Whether the content host serves the file, none when the look tells
+// neither: a network failure, a redirect loop or the service's own trouble.
+std::optional<bool> served(const Result<HTTPResponse, CloudError>& look)
 {
     if (look)
-        return false;
+        return true;
     const auto* refused = std::get_if<HTTPError>(&look.error());
-    return refused && refused->kind == HTTPError::Kind::badResponse
-        && (refused->statusCode == 403 || refused->statusCode == 404 || refused->statusCode == 410);
+    if (refused && refused->kind == HTTPError::Kind::badResponse
+        && (refused->statusCode == 403 || refused->statusCode == 404 || refused->statusCode == 410))
+        return false;
+    return std::nullopt;
+}
+
+// Failures of the network layer (QNetworkReply::NetworkError's codes) that
+// come before a request reaches the service: nothing of it can be carried out.
+bool neverReachedTheService(const CloudError& error)
+{
+    constexpr int connectionRefused = 1;
+    constexpr int hostNotFound = 3;
+    constexpr int secureConnectionFailed = 6;
+    constexpr int proxyConnectionRefused = 101;
+    constexpr int proxyNotFound = 105;
+    const auto* failure = std::get_if<URLError>(&error);
+    return failure
+        && (failure->code == connectionRefused || failure->code == hostNotFound || failure->code == secureConnectionFailed
+            || failure->code == proxyConnectionRefused || failure->code == proxyNotFound);
 }
 
 } // namespace
@@ -45,33 +63,77 @@ std::optional<QUrl> UnansweredDeleteWatch::addressOf(const QString& remoteName)
 }
 
 void UnansweredDeleteWatch::settle(const std::optional<QUrl>& address, const std::optional<CloudError>& error,
-                                   RemoteNameTraffic::UnderWay underWay)
+                                   RemoteNameTraffic::UnderWay underWay, Settled settled, std::shared_ptr<LogService> log)
 {
-    if (!error || answered(*error) || !address)
+    if (!error || answered(*error) || neverReachedTheService(*error) || !address) {
+        underWay.reset();
+        if (settled)
+            settled(!error);
         return;
-    look(*address, std::move(underWay), std::chrono::steady_clock::now() + m_timing.bound);
+    }
+    const auto watched = std::make_shared<Watched>();
+    watched->address = *address;
+    watched->underWay = std::move(underWay);
+    watched->settled = std::move(settled);
+    watched->log = std::move(log);
+    watched->deadline = std::chrono::steady_clock::now() + m_timing.bound;
+    if (watched->log)
+        watched->log->info(QStringLiteral("The delete of %1 went unanswered (%2): uploads of the name wait while its address is "
+                                          "watched for %3 s to find out whether the service carries it out")
+                               .arg(address->fileName(), localizedDescription(*error))
+                               .arg(std::chrono::duration_cast<std::chrono::seconds>(m_timing.bound).count()),
+                           true, {});
+    look(watched);
 }
 
-void UnansweredDeleteWatch::lookLater(QUrl address, RemoteNameTraffic::UnderWay underWay,
-                                      std::chrono::steady_clock::time_point deadline)
+void UnansweredDeleteWatch::lookLater(std::shared_ptr<Watched> watched)
 {
-    MainQueue::asyncAfter(m_timing.lookInterval, [weakSelf = weak_from_this(), address = std::move(address), underWay, deadline] {
+    MainQueue::asyncAfter(m_timing.lookInterval, [weakSelf = weak_from_this(), watched = std::move(watched)] {
         if (const std::shared_ptr<UnansweredDeleteWatch> self = weakSelf.lock())
-            self->look(address, underWay, deadline);
+            self->look(watched);
     });
 }
 
-void UnansweredDeleteWatch::look(const QUrl& address, RemoteNameTraffic::UnderWay underWay,
-                                 std::chrono::steady_clock::time_point deadline)
+void UnansweredDeleteWatch::look(std::shared_ptr<Watched> watched)
 {
-    requester().request(address, HTTPMethod::head, {}, std::nullopt,
-                        [weakSelf = weak_from_this(), address, underWay, deadline](const Result<HTTPResponse, CloudError>& look) {
-        // Gone: the delete was carried out, and nothing of it can come later.
-        if (tellsGone(look) || std::chrono::steady_clock::now() >= deadline)
-            return;
+    requester().request(watched->address, HTTPMethod::head, {}, std::nullopt,
+                        [weakSelf = weak_from_this(), watched](const Result<HTTPResponse, CloudError>& look) {
+        const std::optional<bool> servedNow = served(look);
+        if (servedNow) {
+            watched->lastServed = servedNow;
+            watched->seenServed = watched->seenServed || *servedNow;
+        }
+        // Seen there, now gone: the delete was carried out, and nothing of it can come later.
+        if (watched->seenServed && servedNow == false)
+            return finish(*watched, true, QStringLiteral("the service no longer serves it"));
+        if (std::chrono::steady_clock::now() >= watched->deadline) {
+            const bool gone = watched->lastServed == false;
+            return finish(*watched, gone,
+                          gone ? QStringLiteral("it was not served up to the bound")
+                               : watched->lastServed ? QStringLiteral("the service still serves it at the bound")
+                                                     : QStringLiteral("no look could tell up to the bound"));
+        }
         if (const std::shared_ptr<UnansweredDeleteWatch> self = weakSelf.lock())
-            self->lookLater(address, underWay, deadline);
+            self->lookLater(watched);
     });
+}
+
+UnansweredDeleteWatch::Watched::~Watched()
+{
+    if (settled)
+        finish(*this, false, QStringLiteral("the watch ended first"));
+}
+
+void UnansweredDeleteWatch::finish(Watched& watched, bool carriedOut, const QString& why)
+{
+    if (watched.log)
+        watched.log->info(QStringLiteral("The unanswered delete of %1 is settled as %2: %3")
+                              .arg(watched.address.fileName(), carriedOut ? QStringLiteral("carried out") : QStringLiteral("not carried out"), why),
+                          true, {});
+    // Let go first: an upload of the name may go before the outcome is heard.
+    watched.underWay.reset();
+    if (const Settled settled = std::exchange(watched.settled, {}))
+        settled(carriedOut);
 }
 
 HTTPRequester& UnansweredDeleteWatch::requester()

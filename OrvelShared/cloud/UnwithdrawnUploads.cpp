@@ -17,6 +17,7 @@ namespace {
 const QString keyMember = QStringLiteral("key");
 const QString accountMember = QStringLiteral("account");
 const QString failedRetriesMember = QStringLiteral("failedRetries");
+const QString toldMember = QStringLiteral("told");
 
 // The text as a JSON string, quotes included.
 void appendJsonString(QByteArray& json, const QString& text)
@@ -37,8 +38,8 @@ void appendJsonString(QByteArray& json, const QString& text)
 
 } // namespace
 
-UnwithdrawnUploads::UnwithdrawnUploads(FilePath filePath, std::shared_ptr<LogService> log)
-    : m_filePath(std::move(filePath)), m_log(std::move(log))
+UnwithdrawnUploads::UnwithdrawnUploads(FilePath filePath, std::shared_ptr<LogService> log, NotKept notKept)
+    : m_filePath(std::move(filePath)), m_log(std::move(log)), m_notKept(std::move(notKept))
 {
 }
 
@@ -110,22 +111,40 @@ QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries(const QString& acco
     return entries;
 }
 
-void UnwithdrawnUploads::countFailedRetry(const QString& remoteName, const QString& account)
+void UnwithdrawnUploads::noteFailedRetry(const QString& remoteName, const QString& account, bool refused)
 {
     {
         const std::lock_guard lock(m_mutex);
         load();
-        bool counted = false;
+        bool noted = false;
         for (Entry& entry : m_entries) {
             if (entry.remoteName == remoteName && belongsTo(entry, account)) {
-                ++entry.failedRetries;
-                counted = true;
+                entry.failedRetries += refused ? 1 : 0;
+                entry.told = true;
+                noted = true;
             }
         }
-        if (!counted)
+        if (!noted)
             return;
     }
     saveLater();
+}
+
+std::shared_ptr<void> UnwithdrawnUploads::holdWrites()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_writeHolds;
+    }
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+        bool changed;
+        {
+            const std::lock_guard lock(m_mutex);
+            changed = --m_writeHolds == 0 && std::exchange(m_changedWhileHeld, false);
+        }
+        if (changed)
+            saveLater();
+    });
 }
 
 QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries()
@@ -137,6 +156,13 @@ QList<UnwithdrawnUploads::Entry> UnwithdrawnUploads::entries()
 
 void UnwithdrawnUploads::flush()
 {
+    bool held;
+    {
+        const std::lock_guard lock(m_mutex);
+        held = std::exchange(m_changedWhileHeld, false);
+    }
+    if (held)
+        save();
     m_queue.sync([] {});
 }
 
@@ -164,6 +190,8 @@ QByteArray UnwithdrawnUploads::encode(const QList<Entry>& entries)
         }
         if (entry.failedRetries > 0)
             json += ",\"failedRetries\":" + QByteArray::number(entry.failedRetries);
+        if (entry.told)
+            json += ",\"told\":true";
         json += '}';
     }
     json += ']';
@@ -181,10 +209,13 @@ std::optional<QList<UnwithdrawnUploads::Entry>> UnwithdrawnUploads::decode(const
         const QJsonValue remoteName = object.value(keyMember);
         const QJsonValue account = object.value(accountMember);
         const QJsonValue failedRetries = object.value(failedRetriesMember);
+        const QJsonValue told = object.value(toldMember);
         if (!remoteName.isString() || remoteName.toString().isEmpty() || !(account.isUndefined() || account.isString())
-            || !(failedRetries.isUndefined() || (failedRetries.isDouble() && failedRetries.toInt(-1) >= 0)))
+            || !(failedRetries.isUndefined() || (failedRetries.isDouble() && failedRetries.toInt(-1) >= 0))
+            || !(told.isUndefined() || told.isBool()))
             return std::nullopt;
-        entries.append({remoteName.toString(), account.toString(), failedRetries.toInt()});
+        // A count that an earlier version kept was told with its first failure.
+        entries.append({remoteName.toString(), account.toString(), failedRetries.toInt(), told.toBool() || failedRetries.toInt() > 0});
     }
     return entries;
 }
@@ -233,17 +264,29 @@ void UnwithdrawnUploads::save()
         content = encode(m_entries);
     }
     const Result<void, QString> written = file->write(content);
+    NotKept notKept;
     {
         const std::lock_guard lock(m_mutex);
         m_lastWriteFailed = !written;
+        if (!written)
+            notKept = std::exchange(m_notKept, {});
     }
     if (!written && m_log)
         m_log->error(ErrorValue(written.error()),
                      {{QStringLiteral("message"), QStringLiteral("The list of unwithdrawn uploads could not be written")}}, true, false);
+    if (notKept)
+        notKept(written.error());
 }
 
 void UnwithdrawnUploads::saveLater()
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_writeHolds > 0) {
+            m_changedWhileHeld = true;
+            return;
+        }
+    }
     // Answers that come while a write waits are in it: one write waits at a time.
     if (m_writeWaiting.exchange(true))
         return;

@@ -63,6 +63,8 @@ public:
     // Whether what could not be withdrawn is kept for a later start: the
     // list's file could be written.
     bool keptForLater() const { return m_withdrawals->keptForLater(); }
+    // Told once, on a worker thread, why the list's file first could not be written.
+    void setListNotKept(UnwithdrawnUploads::NotKept notKept) { m_withdrawals->setListNotKept(std::move(notKept)); }
 
 private:
     struct Count;

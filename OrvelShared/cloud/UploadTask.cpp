@@ -298,15 +298,20 @@ bool UploadTask::uploadFile(const UploadTaskComponents& components, ProgressHand
     // A delete of the same name under way would take back the file this
     // upload stores: the start waits for its answer. A cancel meanwhile ends
     // the file as a cancelled start would.
-    use->admit([weak = weakAs<UploadTask>(), components, file](bool admitted) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        if (admitted)
-            self->sendStartRequest(components, file);
-        else
-            self->endFile({HTTPError::cancelledTask(), true, false}, file);
-    });
+    use->admit(
+        [weak = weakAs<UploadTask>(), components, file](bool admitted) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            if (admitted)
+                self->sendStartRequest(components, file);
+            else
+                self->endFile({HTTPError::cancelledTask(), true, false}, file);
+        },
+        [this] {
+            if (const auto listener = delegate())
+                listener->uploadTaskWaitsForDelete(*this);
+        });
     keepRunningRequest(RequestHandle(use), file, Step::admission);
     return true;
 }

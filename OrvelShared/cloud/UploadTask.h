@@ -42,6 +42,10 @@ public:
     {
         Q_UNUSED(task) Q_UNUSED(remoteName) Q_UNUSED(error)
     }
+    // A file of the task waits for an earlier delete of its name, which the
+    // service has not answered yet: it goes once the delete is over, which
+    // may take minutes. The thread that started the file.
+    virtual void uploadTaskWaitsForDelete(UploadTask& task) { Q_UNUSED(task) }
 };
 
 // How the upload of one file ended.

@@ -45,7 +45,8 @@ void Withdrawals::uploadCompleted(const QString& remoteName, const QString& acco
 namespace {
 
 // Counts the retries that did not take their file back, and tells the sums
-// once the last of them was answered.
+// once the last of them was answered. The list's changes meanwhile are
+// written once, as it goes.
 struct RetryTally {
     ~RetryTally()
     {
@@ -56,9 +57,20 @@ struct RetryTally {
     std::atomic<int> leftForLater = 0;
     std::atomic<int> givenUp = 0;
     Withdrawals::LeftOnService leftOnService;
+    std::shared_ptr<UnwithdrawnUploads> store;
+    // After the store: it goes first.
+    std::shared_ptr<void> heldWrites;
 };
 
 } // namespace
+
+bool Withdrawals::refusedByService(const CloudError& error)
+{
+    if (const auto* apiError = std::get_if<APIError>(&error))
+        return apiError->kind == APIError::Kind::errors;
+    const auto* httpError = std::get_if<HTTPError>(&error);
+    return httpError && httpError->kind == HTTPError::Kind::badResponse && httpError->statusCode >= 400 && httpError->statusCode < 500;
+}
 
 void Withdrawals::withdrawLeftOnes(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log,
                                    const LinkedNames& linked, LeftOnService leftOnService)
@@ -80,26 +92,32 @@ void Withdrawals::withdrawLeftOnes(const std::shared_ptr<APIService>& apiService
     // wanted now, and its link would die with it. Asked once: an upload or a
     // look of the name from here on keeps it in its traffic.
     QStringList remoteNames;
-    QHash<QString, int> failedRetries;
+    QHash<QString, UnwithdrawnUploads::Entry> listed;
     for (const UnwithdrawnUploads::Entry& entry : entries) {
         remoteNames.append(entry.remoteName);
-        failedRetries.insert(entry.remoteName, entry.failedRetries);
+        listed.insert(entry.remoteName, entry);
     }
     const QSet<QString> linkedNow = linked ? linked(remoteNames) : QSet<QString>();
     const auto tally = std::make_shared<RetryTally>();
     tally->leftOnService = std::move(leftOnService);
-    const auto failed = [tally, store = m_store, log = m_log, account = *account, failedRetries](const QString& remoteName, const CloudError&) {
-        const int before = failedRetries.value(remoteName);
-        if (before + 1 < retryStarts) {
-            store->countFailedRetry(remoteName, account);
-            if (before == 0)
-                ++tally->leftForLater;
+    tally->store = m_store;
+    tally->heldWrites = m_store->holdWrites();
+    const auto failed = [tally, store = m_store, log = m_log, account = *account, listed](const QString& remoteName, const CloudError& error) {
+        const UnwithdrawnUploads::Entry entry = listed.value(remoteName);
+        // Only the service's own refusal counts towards giving up: no
+        // network, a sign-out or the end of the program says nothing of
+        // whether it ever will take the file back.
+        const bool refused = refusedByService(error);
+        if (refused && entry.failedRetries + 1 >= retryStarts) {
+            log->debug(QStringLiteral("The withdrawal of %1 is given up: the service refused it at %2 signed-in starts").arg(remoteName).arg(retryStarts),
+                       true);
+            store->forget(remoteName, account);
+            ++tally->givenUp;
             return;
         }
-        log->debug(QStringLiteral("The withdrawal of %1 is given up: %2 signed-in starts could not take it back").arg(remoteName).arg(retryStarts),
-                   true);
-        store->forget(remoteName, account);
-        ++tally->givenUp;
+        store->noteFailedRetry(remoteName, account, refused);
+        if (!entry.told)
+            ++tally->leftForLater;
     };
     const Sending sending{*account, m_traffic->decide(), failed,
                           [linkedNow](const QString& remoteName) { return linkedNow.contains(remoteName); }};
@@ -147,6 +165,12 @@ std::optional<std::shared_ptr<void>> Withdrawals::takeRetrySlot(quint64 generati
     });
 }
 
+void Withdrawals::setListNotKept(UnwithdrawnUploads::NotKept notKept)
+{
+    const std::lock_guard lock(m_mutex);
+    m_listNotKept = std::move(notKept);
+}
+
 void Withdrawals::keep(const std::shared_ptr<APIService>& apiService, const std::shared_ptr<LogService>& log)
 {
     const std::lock_guard lock(m_mutex);
@@ -154,7 +178,18 @@ void Withdrawals::keep(const std::shared_ptr<APIService>& apiService, const std:
         return;
     m_apiService = apiService;
     m_log = log;
-    m_store = std::make_shared<UnwithdrawnUploads>(m_storePath, log);
+    m_store = std::make_shared<UnwithdrawnUploads>(m_storePath, log, [weakSelf = weak_from_this()](const QString& failure) {
+        const std::shared_ptr<Withdrawals> self = weakSelf.lock();
+        if (!self)
+            return;
+        UnwithdrawnUploads::NotKept told;
+        {
+            const std::lock_guard lock(self->m_mutex);
+            told = self->m_listNotKept;
+        }
+        if (told)
+            told(failure);
+    });
 }
 
 void Withdrawals::send(const QString& remoteName, const Sending& sending, std::shared_ptr<void> retrySlot)
@@ -193,23 +228,29 @@ void Withdrawals::sendNow(const QString& remoteName, const Sending& sending, Hel
     requestUploadDelete(*m_apiService, remoteName,
                         [log = m_log, store = m_store, watch = m_unansweredDeletes, address = UnansweredDeleteWatch::addressOf(remoteName),
                          remoteName, sending, held](const Result<DeleteUploadResponse, CloudError>& result) mutable {
-                            watch->settle(address, result.isFailure() ? std::optional(result.error()) : std::nullopt,
-                                          std::move(held.underWay));
-                            if (result.isSuccess()) {
-                                store->forget(remoteName, sending.account);
-                                return;
-                            }
-                            // Unanswered or refused alike: the file may still be there.
-                            const QString later = store->keptForLater()
-                                ? QStringLiteral("a later signed-in start asks again")
-                                : QStringLiteral("it could not be kept for a later start to ask again, since the list of "
-                                                 "unwithdrawn uploads cannot be written");
-                            log->error(ErrorValue(localizedDescription(result.error())),
+                            const std::optional<CloudError> error = result.isFailure() ? std::optional(result.error()) : std::nullopt;
+                            // Unanswered, it is over only once the watch found out: no word of it goes
+                            // before. The retry's slot and the count of work in flight go with the answer.
+                            watch->settle(
+                                address, error, std::move(held.underWay),
+                                [log, store, remoteName, sending, error](bool carriedOut) {
+                                    if (carriedOut) {
+                                        store->forget(remoteName, sending.account);
+                                        return;
+                                    }
+                                    // Unanswered or refused alike: the file may still be there.
+                                    const QString later = store->keptForLater()
+                                        ? QStringLiteral("a later signed-in start asks again")
+                                        : QStringLiteral("it could not be kept for a later start to ask again, since the list of "
+                                                         "unwithdrawn uploads cannot be written");
+                                    log->error(ErrorValue(localizedDescription(*error)),
                                                {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn; ") + later},
                                                 {QStringLiteral("key"), remoteName}},
                                                true, false);
-                            if (sending.failed)
-                                sending.failed(remoteName, result.error());
+                                    if (sending.failed)
+                                        sending.failed(remoteName, *error);
+                                },
+                                log);
                         });
 }
 

@@ -53,9 +53,12 @@ public:
     // fewer than the connections a client opens to one host, so that the
     // user's own delete finds one while the service holds the retries.
     static constexpr int retriesInFlight = 4;
-    // A name that this many signed-in starts could not take back is given
+    // A name that the service refused at this many signed-in starts is given
     // up: struck off the list, its link may work for good.
     static constexpr int retryStarts = 3;
+    // Whether the error is the service's own no to a delete (as opposed to
+    // no answer, no network, no account): only those count towards giving up.
+    static bool refusedByService(const CloudError& error);
 
     explicit Withdrawals(std::shared_ptr<WorkInFlight> workInFlight = std::make_shared<WorkInFlight>(),
                          UnwithdrawnUploads::FilePath storePath = {}, UnansweredDeleteWatch::Timing unansweredDeletes = {});
@@ -85,6 +88,9 @@ public:
                           const LinkedNames& linked = {}, LeftOnService leftOnService = {});
     // A running retry sends no more: the uploads end.
     void stopRetries();
+    // Told once, on a worker thread, when the list's file first cannot be
+    // written: what is not taken back from then on is lost for later starts.
+    void setListNotKept(UnwithdrawnUploads::NotKept notKept);
     // Returns once every change of the list so far is in its file.
     void flush();
     // Whether the list's file holds what is listed, for a later start.
@@ -123,6 +129,7 @@ private:
     std::shared_ptr<APIService> m_apiService;
     std::shared_ptr<LogService> m_log;
     std::shared_ptr<UnwithdrawnUploads> m_store;
+    UnwithdrawnUploads::NotKept m_listNotKept;
 
     // Shared with the retries' answers, which may outlive the withdrawals.
     struct Retries {

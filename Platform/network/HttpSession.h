@@ -16,6 +16,9 @@
 namespace orvel {
 
 struct HttpRequest {
+    // Redirects followed before the last one is left unfollowed.
+    static constexpr int mostRedirects = 5;
+
     QUrl url;
     // The verb as sent: GET, HEAD, POST, PUT, DELETE...
     QByteArray method;
@@ -38,7 +41,7 @@ struct HttpReply {
     int networkError = noError;
     QString errorMessage;
     // A redirect was left unfollowed, as it pointed a request that carried
-    // credentials away from its origin.
+    // credentials away from its origin, or came after mostRedirects others.
     bool redirectRefused = false;
 };
 

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <atomic>
 #include <mutex>
 
 namespace orvel::testing {
@@ -74,6 +75,7 @@ public:
     void uploadTaskDidFinish(UploadTask&, qint64 fileSize, qint64) override { append(QStringLiteral("finished %1").arg(fileSize)); }
     void uploadTaskDidFail(UploadTask&, qint64 fileSize, const CloudError& error, qint64) override;
     void uploadTaskDidCancel(UploadTask&) override { append(QStringLiteral("cancelled")); }
+    void uploadTaskWaitsForDelete(UploadTask&) override { ++m_waitsForDelete; }
 
     // The events without the progress lines.
     QStringList outcomes() const;
@@ -81,6 +83,8 @@ public:
     std::optional<CloudError> error() const;
     // Whether an event other than start and progress arrived.
     bool ended() const;
+    // How often a file waited for an earlier delete of its name.
+    int waitsForDelete() const { return m_waitsForDelete; }
 
 private:
     void append(const QString& event);
@@ -89,6 +93,7 @@ private:
     QStringList m_events;
     QList<double> m_progress;
     std::optional<CloudError> m_error;
+    std::atomic<int> m_waitsForDelete = 0;
 };
 
 // A loopback server, an account signed in with the key "K", and the

@@ -133,6 +133,27 @@ TEST_F(HTTPRequesterTest, TheAccountKeyFollowsARedirectOnlyWithinItsOrigin)
         EXPECT_FALSE(request.headers.contains("authorization"));
 }
 
+// A redirect that leads back to itself, or on and on, is followed a few
+// hops deep, not fifty: it ends as an unfollowed redirect, an answer that
+// says nothing of the file, with or without the account key.
+TEST_F(HTTPRequesterTest, ARedirectLoopIsFollowedAFewHopsAndEndsUnfollowed)
+{
+    using Answer = orvel::testing::LoopbackHttpServer::Answer;
+    int hop = 0;
+    server.answerWith([&](const auto&) {
+        ++hop;
+        return Answer{302, "", 0ms, QByteArray("/hop-") + QByteArray::number(hop % 2)};
+    });
+    for (const HTTPRequester::HeaderFields& headers : {HTTPRequester::HeaderFields{}, HTTPRequester::HeaderFields{{"Authorization", "ApiKey k"}}}) {
+        const qsizetype before = server.requests().size();
+        const auto outcome = send(QUrl(server.baseURL() + QStringLiteral("/file.png")), HTTPMethod::head, headers);
+        const qsizetype sent = server.requests().size() - before;
+        EXPECT_GT(sent, 1);
+        EXPECT_LE(sent, HttpRequest::mostRedirects + 2);
+        EXPECT_EQ(outcome.error(), CloudError(HTTPError::badResponse(302, std::nullopt)));
+    }
+}
+
 TEST_F(HTTPRequesterTest, ACancelWhileTheAnswerIsAwaitedIsACancelledTask)
 {
     const orvel::testing::QtWarnings warnings;

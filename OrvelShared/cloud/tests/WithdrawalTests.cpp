@@ -19,6 +19,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -40,6 +45,37 @@ struct WithdrawalTestDeleteHeard final : DeleteTaskDelegate {
     void deleteTaskDidFail(DeleteTask&, const CloudError&) override {}
 
     std::atomic<bool> finished = false;
+};
+
+// Counts the times a file is put in place under its name in the folder,
+// from now on: each atomic write of it is one.
+class ListWrites {
+public:
+    ListWrites(const QString& folder, const QString& name)
+        : m_descriptor(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), m_name(QFile::encodeName(name))
+    {
+        EXPECT_GE(inotify_add_watch(m_descriptor, QFile::encodeName(folder).constData(), IN_MOVED_TO), 0);
+    }
+    ~ListWrites() { ::close(m_descriptor); }
+
+    int count() const
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t length; (length = ::read(m_descriptor, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+                if (event->len > 0 && m_name == event->name)
+                    ++m_count;
+                offset += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    const int m_descriptor;
+    const QByteArray m_name;
+    mutable int m_count = 0;
 };
 
 class WithdrawalTest : public orvel::testing::CloudTest {
@@ -69,9 +105,9 @@ protected:
         return md5(bytes) + QStringLiteral(".png");
     }
 
-    std::shared_ptr<UploadSingleCaptureTask> uploadTask(const QByteArray& content)
+    std::shared_ptr<UploadSingleCaptureTask> uploadTask(const QByteArray& content, const QString& fileName = QStringLiteral("shot.png"))
     {
-        const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), content));
+        const auto shot = std::make_shared<Screenshot>(writeFile(fileName, content));
         const auto components = UploadTaskComponents::components(*shot, ShareResourceType::screenshot(), ShareURLHelper(), LocalFilesManager());
         EXPECT_TRUE(components.isSuccess());
         return std::make_shared<UploadSingleCaptureTask>(shot, components.value());
@@ -392,10 +428,14 @@ TEST_F(WithdrawalTest, AnUploadAndADeleteOfTheSameNameNeverCross)
 }
 
 // A delete the client gave up on (its transfer bound passed) may still be
-// carried out: an upload of the same name waits until the file is seen gone,
-// so that the late delete cannot take back the new file, and goes once the
-// watch's bound passed when the file stays. Both for a start's retry and for
-// the user's own delete from the cloud.
+// carried out: an upload of the same name waits, and says so, until the file
+// is seen gone after it was seen there, so that the late delete cannot take
+// back the new file, and goes once the watch's bound passed when the file
+// stays. A name the service never served (an upload that never got whole)
+// says nothing of a delete still to come: the upload waits for the bound.
+// Both for a start's retry and for the user's own delete from the cloud,
+// which is heard as done only once it is found carried out; the log tells
+// what the watch does.
 TEST_F(WithdrawalTest, AnUploadWaitsForADeleteTheServiceCarriesOutAfterTheClientGaveUp)
 {
     constexpr std::chrono::milliseconds transferBound = 700ms;
@@ -403,17 +443,32 @@ TEST_F(WithdrawalTest, AnUploadWaitsForADeleteTheServiceCarriesOutAfterTheClient
     constexpr UnansweredDeleteWatch::Timing watch{100ms, 3000ms};
     const QString baseURL = server.baseURL();
     ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
-                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound); });
+                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound, transferBound); });
     const QByteArray content(11 * 1024, 'l');
     const QString name = md5(content) + QStringLiteral(".png");
+    struct DeleteHeard final : DeleteTaskDelegate {
+        void deleteTaskDidStart(DeleteTask&) override {}
+        void deleteTaskDidFinish(DeleteTask&) override { hear(QStringLiteral("finished")); }
+        void deleteTaskDidFail(DeleteTask&, const CloudError& error) override { hear(localizedDescription(error)); }
+        void hear(const QString& heard)
+        {
+            const std::lock_guard lock(mutex);
+            outcome = heard;
+        }
+        std::mutex mutex;
+        QString outcome;
+    };
     const struct {
         const char* road;
+        bool served;
         bool carriedOut;
         bool usersOwnDelete;
     } roads[] = {
-        {"a start's retry, carried out late", true, false},
-        {"the user's delete, carried out late", true, true},
-        {"a start's retry, never carried out", false, false},
+        {"a start's retry, carried out late", true, true, false},
+        {"the user's delete, carried out late", true, true, true},
+        {"a start's retry, never carried out", true, false, false},
+        {"the user's delete, never carried out", true, false, true},
+        {"a start's retry of a file the service never had, carried out late", false, true, false},
     };
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -428,35 +483,51 @@ TEST_F(WithdrawalTest, AnUploadWaitsForADeleteTheServiceCarriesOutAfterTheClient
             }
             if (request.method == "HEAD") {
                 const bool gone = road.carriedOut && deleteArrived && now - *deleteArrived >= carriedOutAfter;
-                return Answer{gone ? 404 : 200, {}, {}, {}};
+                return Answer{road.served && !gone ? 200 : 404, {}, {}, {}};
             }
             if (request.path.endsWith("/upload/start"))
                 startArrived = now;
             return std::nullopt;
         });
         const qsizetype before = protocol().size();
+        const qsizetype linesBefore = log->lines().size();
         const auto queue = std::make_unique<UploadQueue>([path = storePath()] { return std::optional(path); }, watch);
+        const auto heard = std::make_shared<DeleteHeard>();
         if (road.usersOwnDelete) {
             const auto shot = std::make_shared<Screenshot>(writeFile(QStringLiteral("shot.png"), content));
-            queue->addDeleteTask(DeleteSingleCaptureTask::make(shot, ShareURLHelper()));
+            const auto task = DeleteSingleCaptureTask::make(shot, ShareURLHelper());
+            task->setDelegate(heard);
+            queue->addDeleteTask(task);
         } else {
             leaveInList({{name, account(accountKey)}});
             queue->withdrawLeftUploads();
         }
         ASSERT_TRUE(waitFor([&] { return deleteArrived.has_value(); }));
         const auto events = addUpload(*queue, content);
-        ASSERT_TRUE(waitFor([&] { return events->ended(); }));
+        ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return events->ended(); }, 20s));
         EXPECT_EQ(events->outcomes(), finished(content));
+        EXPECT_EQ(events->waitsForDelete(), 1) << "the upload's wait is told";
         ASSERT_TRUE(startArrived);
         const auto waited = *startArrived - *deleteArrived;
-        if (road.carriedOut)
+        if (road.carriedOut && road.served)
             EXPECT_GE(waited, carriedOutAfter) << "the upload went before the late delete was carried out";
         else
-            EXPECT_GE(waited, transferBound + watch.bound) << "the upload went before the watch gave the delete up";
+            EXPECT_GE(waited, transferBound + watch.bound) << "the upload went before the watch's bound";
         const QStringList sent = protocol().mid(before);
         EXPECT_EQ(sent.filter(QStringLiteral("POST ")),
                   (QStringList{"POST delete " + name, "POST start " + name, "POST complete " + name}));
         EXPECT_FALSE(sent.filter(QStringLiteral("HEAD")).isEmpty());
+        if (road.usersOwnDelete) {
+            const std::lock_guard lock(heard->mutex);
+            EXPECT_EQ(heard->outcome == QStringLiteral("finished"), road.carriedOut) << heard->outcome.toStdString();
+        }
+        const QStringList watched = log->lines().mid(linesBefore);
+        EXPECT_EQ(watched.filter(QStringLiteral("The delete of %1 went unanswered").arg(name)).size(), 1) << watched.join('\n').toStdString();
+        EXPECT_EQ(watched.filter(QStringLiteral("The unanswered delete of %1 is settled as %2")
+                                     .arg(name, road.carriedOut ? QStringLiteral("carried out") : QStringLiteral("not carried out")))
+                      .size(),
+                  1)
+            << watched.join('\n').toStdString();
     }
 }
 
@@ -469,7 +540,7 @@ TEST_F(WithdrawalTest, AGivenUpDeleteIsLookedForWhereItWentThoughTheHostChangedS
     constexpr UnansweredDeleteWatch::Timing watch{100ms, 1500ms};
     const QString baseURL = server.baseURL();
     ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
-                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound); });
+                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound, transferBound); });
     const QString name = md5(QByteArray("moved")) + QStringLiteral(".png");
     bool deleteArrived = false;
     serveUploads([&](const Request& request) -> std::optional<Answer> {
@@ -663,8 +734,65 @@ TEST_F(WithdrawalTest, ANameNoStartTakesBackIsToldOnceAndGivenUpAfterItsLastRetr
     }
 }
 
+// Starts that cannot reach the service count for nothing towards giving a
+// name up: only the service's own refusal does. The name is told once as
+// left for later, and stays listed however many such starts come.
+TEST_F(WithdrawalTest, StartsWithoutTheServiceNeverGiveANameUp)
+{
+    QTcpServer nobody;
+    ASSERT_TRUE(nobody.listen(QHostAddress::LocalHost));
+    const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(nobody.serverPort());
+    nobody.close();
+    ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
+                                                           [unreachable] { return std::make_shared<APIManager>(unreachable); });
+    leaveInList({{QStringLiteral("left.png"), account(accountKey)}});
+    std::mutex mutex;
+    QList<int> told;
+    for (int start = 1; start <= Withdrawals::retryStarts + 1; ++start) {
+        SCOPED_TRACE(start);
+        const qsizetype failures = log->lines().filter(QStringLiteral("could not be withdrawn")).size();
+        const std::unique_ptr<UploadQueue> queue = makeQueue();
+        queue->withdrawLeftUploads({}, [&](int leftForLater, int givenUp) {
+            const std::lock_guard lock(mutex);
+            told.append(leftForLater);
+            EXPECT_EQ(givenUp, 0);
+        });
+        ASSERT_TRUE(waitFor([&] { return log->lines().filter(QStringLiteral("could not be withdrawn")).size() > failures; }));
+        EXPECT_TRUE(endUploads(*queue, backgroundWorkLimit));
+    }
+    EXPECT_EQ(storedEntries(), (QList<UnwithdrawnUploads::Entry>{{QStringLiteral("left.png"), account(accountKey), 0, true}}));
+    const std::lock_guard lock(mutex);
+    EXPECT_EQ(told, QList<int>{1});
+}
+
+// A start's retry of a long list writes the list once, when the last of its
+// answers came, not once for each name it could not take back.
+TEST_F(WithdrawalTest, AStartsRetryWritesItsListOnce)
+{
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        if (request.path.endsWith("/upload/delete"))
+            return Answer{422, R"({"errors":["Not now"]})"};
+        return std::nullopt;
+    });
+    QList<UnwithdrawnUploads::Entry> left;
+    for (int index = 0; index < 400; ++index)
+        left.append({QStringLiteral("left-%1.png").arg(index), account(accountKey)});
+    leaveInList(left);
+    const ListWrites writes(folder.path(), QStringLiteral("unwithdrawn_uploads.json"));
+    std::atomic<bool> told = false;
+    const std::unique_ptr<UploadQueue> queue = makeQueue();
+    queue->withdrawLeftUploads({}, [&](int, int) { told = true; });
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return told.load(); }, backgroundWorkLimit));
+    EXPECT_TRUE(endUploads(*queue, backgroundWorkLimit));
+    EXPECT_EQ(deletes().size(), left.size());
+    EXPECT_LE(writes.count(), 2);
+    EXPECT_EQ(storedEntries().size(), left.size());
+    EXPECT_TRUE(storedEntries().constLast().told);
+}
+
 // On a full disk the list cannot be written: the log says that the name is
-// not kept for a later start, instead of promising that one asks again.
+// not kept for a later start, instead of promising that one asks again, and
+// the user hears it once, however many writes fail.
 TEST_F(WithdrawalTest, OnAFullDiskTheLogSaysTheNameIsNotKeptForALaterStart)
 {
     const orvel::testing::SmallFileSystem disk(folder.filePath(QStringLiteral("disk")), 256);
@@ -677,11 +805,16 @@ TEST_F(WithdrawalTest, OnAFullDiskTheLogSaysTheNameIsNotKeptForALaterStart)
         return std::nullopt;
     });
     UploadQueue queue([path = folder.filePath(QStringLiteral("disk/unwithdrawn_uploads.json"))] { return std::optional(path); });
+    std::atomic<int> toldNotKept = 0;
+    queue.setListNotKept([&](const QString&) { ++toldNotKept; });
     startUpload(queue);
+    queue.addUploadTask(uploadTask(QByteArray(5 * 1024 * 1024, 's'), QStringLiteral("second.png")));
+    EXPECT_TRUE(waitFor([&] { return server.startedRequestCount() == 4; }));
     EXPECT_TRUE(endUploads(queue, backgroundWorkLimit));
     const QStringList lines = log->lines();
-    EXPECT_TRUE(lines.filter(QStringLiteral("could not be kept for a later start")).size() == 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("could not be kept for a later start")).size() == 2) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.filter(QStringLiteral("a later signed-in start asks again")).isEmpty());
+    EXPECT_EQ(toldNotKept, 1);
 }
 
 // A file that holds no such list is set aside, never overwritten unread.

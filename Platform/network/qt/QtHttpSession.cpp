@@ -48,7 +48,8 @@ HttpReply replyOf(QNetworkReply& reply)
     outcome.networkError = int(reply.error());
     if (reply.error() != QNetworkReply::NoError)
         outcome.errorMessage = reply.errorString();
-    outcome.redirectRefused = reply.error() == QNetworkReply::InsecureRedirectError;
+    outcome.redirectRefused =
+        reply.error() == QNetworkReply::InsecureRedirectError || reply.error() == QNetworkReply::TooManyRedirectsError;
     // An aborted reply is closed: it has no body, and reading it is a warning.
     if (reply.isOpen())
         outcome.body = reply.readAll();
@@ -99,6 +100,9 @@ private:
     {
         QNetworkRequest request(exchange.url);
         request.setTransferTimeout(int(exchange.transferTimeout.count()));
+        // A service leads a request on a hop or two at most: a loop ends at
+        // once as an unfollowed redirect instead of fifty requests later.
+        request.setMaximumRedirectsAllowed(HttpRequest::mostRedirects);
         for (const auto& [name, value] : exchange.headers)
             request.setRawHeader(name, value);
         // Qt would send the credentials on to wherever a redirect points.
