@@ -51,7 +51,8 @@ bool DragDropService::importDroppedFile(const QUrl& fileURL)
     }
     const std::shared_ptr<ScreenCapture> capture = m_screenCaptureStore->screenCapture(copied.value());
     m_shareStatesService->setPreparingState(capture);
-    m_shareService->share(capture);
+    // A drop of many files is told as many shared files are.
+    m_shareService->shareAmongOthers(capture);
     return true;
 }
 

@@ -53,7 +53,7 @@ bool ScreenCapturesManager::handleSharedFile(const QUrl& fileURL)
     if (m_userStore->isLoggedIn()) {
         const std::shared_ptr<ScreenCapture> capture = m_store->screenCapture(copied.value());
         m_shareStatesService->setPreparingState(capture);
-        m_shareService->share(capture);
+        m_shareService->shareAmongOthers(capture);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <future>
 #include <utility>
 
@@ -28,6 +29,9 @@ constexpr std::chrono::milliseconds progressFrame{16};
 // two for each file, while a handful of uploads the user began together
 // are each told as a single one is.
 constexpr qsizetype manyUploads = 10;
+// Failures of files shared together that come within this of one another
+// are told together.
+constexpr std::chrono::milliseconds failuresFoldedWithin{1500};
 
 QString describe(const UploadTask& task)
 {
@@ -47,6 +51,15 @@ void ShareManager::setShareStatesService(std::weak_ptr<ShareStatesService> share
 void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture)
 {
     share(screenCapture, true);
+}
+
+void ShareManager::shareAmongOthers(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_amongOthersUnderWay;
+    }
+    share(screenCapture, true, true);
 }
 
 void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState)
@@ -77,6 +90,7 @@ void ShareManager::shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenC
                 std::lock_guard lock(self->m_mutex);
                 if (self->m_pendingLooks.value(path) == look)
                     self->m_pendingLooks.remove(path);
+                self->m_toldWaiting.remove(path);
             }
             if (look->isCancelled()) {
                 self->setState(ShareState::cancelled, screenCapture);
@@ -138,10 +152,10 @@ void ShareManager::cancelPendingLooks()
         look->cancel();
 }
 
-void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced)
+void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced, bool amongOthers)
 {
-    const auto announcement = [announced](NotificationType::Kind kind) {
-        return announced ? Announcement{true, NotificationType(kind)} : Announcement{false, std::nullopt};
+    const auto announcement = [announced, amongOthers](NotificationType::Kind kind) {
+        return announced ? Announcement{true, NotificationType(kind), amongOthers} : Announcement{false, std::nullopt, amongOthers};
     };
     if (std::dynamic_pointer_cast<Screenshot>(screenCapture))
         uploadSingleCapture(screenCapture, ShareResourceType::screenshot(), announcement(NotificationType::Kind::uploadingScreenshot));
@@ -152,8 +166,11 @@ void ShareManager::share(const std::shared_ptr<ScreenCapture>& screenCapture, bo
     else if (std::dynamic_pointer_cast<OtherItem>(screenCapture))
         uploadSingleCapture(screenCapture, ShareResourceType::other(pathExtension(screenCapture->fileURL())),
                             announcement(NotificationType::Kind::uploadingOther));
-    else
+    else {
         m_logService->debug(QStringLiteral("Can't share %1. Unknown item").arg(screenCapture->fileURL().toString()), true);
+        if (amongOthers)
+            endAmongOthers();
+    }
 }
 
 void ShareManager::uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>&,
@@ -173,7 +190,7 @@ void ShareManager::uploadSingleCapture(const std::shared_ptr<ScreenCapture>& scr
         const Result<UploadTaskComponents, ShareServiceError> components =
             UploadTaskComponents::components(*screenCapture, resourceType, *self->m_shareURLHelper, *self->m_fileService);
         if (!components)
-            return self->fail(screenCapture, components.error());
+            return self->fail(screenCapture, components.error(), std::nullopt, announcement.amongOthers);
         self->m_logService->debug(QStringLiteral("File size: %1").arg(components.value().fileSize), true);
         self->start(std::make_shared<UploadSingleCaptureTask>(screenCapture, components.value()), screenCapture,
                     components.value().uploadURL, announcement);
@@ -190,7 +207,7 @@ void ShareManager::uploadScreencast(const Screencast& screencast, const Announce
     auto movie = std::make_shared<Screencast>(screencast);
     const QUrl previewURL = m_captureFiles.screencastThumbnailURL(movie->fileURL());
     if (previewURL.isEmpty())
-        return fail(movie, ShareServiceError::screencastThumbnailError);
+        return fail(movie, ShareServiceError::screencastThumbnailError, std::nullopt, announcement.amongOthers);
     movie->setThumbnailFileURL(previewURL);
     // The completion runs on a background thread, where the files are read and written.
     m_screenCaptureHelper->previewImage(movie->fileURL(), previewURL,
@@ -205,7 +222,7 @@ void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencas
 {
     if (!preview) {
         m_logService->error(ErrorValue(localizedDescription(ShareServiceError::screencastThumbnailError)), {}, true, false);
-        return fail(screencast, ShareServiceError::screencastThumbnailError);
+        return fail(screencast, ShareServiceError::screencastThumbnailError, std::nullopt, announcement.amongOthers);
     }
     const std::optional<QUrl> movieLink = m_shareURLHelper->generateShareURL(*screencast);
     const std::optional<QUrl> pageLink = m_shareURLHelper->generateHTMLShareURL(*screencast);
@@ -213,18 +230,18 @@ void ShareManager::uploadScreencast(const std::shared_ptr<Screencast>& screencas
     const std::optional<QDateTime> date = screencast->date();
     const QUrl pageURL = m_captureFiles.screencastHTMLURL(screencast->fileURL());
     if (!movieLink || !pageLink || !previewLink || !date || pageURL.isEmpty())
-        return fail(screencast, ShareServiceError::shareURLisAbsent);
+        return fail(screencast, ShareServiceError::shareURLisAbsent, std::nullopt, announcement.amongOthers);
 
     const QString page = ScreencastHTMLHelper::createHTML(screencastTitle(date->date(), screencast->durationSeconds()),
                                                           *movieLink, *previewLink, *pageLink,
                                                           preview->deviceIndependentSize());
     QSaveFile pageFile(pageURL.toLocalFile());
     if (!pageFile.open(QIODevice::WriteOnly) || pageFile.write(page.toUtf8()) < 0 || !pageFile.commit())
-        return fail(screencast, ShareServiceError::screencastHTMLDataError);
+        return fail(screencast, ShareServiceError::screencastHTMLDataError, std::nullopt, announcement.amongOthers);
 
     auto task = UploadScreencastTask::make(*screencast, *movieLink, pageURL, *pageLink, *m_fileService);
     if (!task)
-        return fail(screencast, ShareServiceError::cantGetUploadFileSize);
+        return fail(screencast, ShareServiceError::cantGetUploadFileSize, std::nullopt, announcement.amongOthers);
     // A recording is shared as its viewer page.
     start(task.value(), screencast, *pageLink, announcement);
 }
@@ -237,10 +254,11 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
     // the request that starts the upload goes at once.
     auto copied = std::make_shared<std::promise<void>>();
     task->sendFilesAfter(copied->get_future().share());
-    bool amongMany;
-    {
+    // What the user picked is told on its own, however many run beside it.
+    bool amongMany = false;
+    if (announcement.amongOthers) {
         std::lock_guard lock(m_mutex);
-        amongMany = m_tasks.size() >= manyUploads;
+        amongMany = std::count_if(m_tasks.cbegin(), m_tasks.cend(), [](const QueuedTask& queued) { return queued.amongOthers; }) >= manyUploads;
     }
     m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, link, announcement, copied, amongMany] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
@@ -259,15 +277,37 @@ void ShareManager::start(const std::shared_ptr<UploadTask>& task, const std::sha
     });
     // The queue starts the task's thread here, off the main thread.
     task->setDelegate(weak_from_this());
+    bool ending;
     {
         std::lock_guard lock(m_mutex);
-        if (m_ending) {
-            m_logService->debug(QStringLiteral("An upload was not started: the program ends"), true);
-            return;
-        }
-        m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link, false, amongMany});
+        ending = m_ending;
+        if (!ending)
+            m_tasks.insert(task.get(), QueuedTask{task, screenCapture, link, false, announcement.amongOthers, amongMany});
     }
+    if (ending) {
+        // Ended as a running upload is: a later start finds it cancelled, not failed.
+        m_logService->debug(QStringLiteral("An upload was not started: the program ends"), true);
+        setState(ShareState::cancelled, screenCapture);
+        return;
+    }
+    hearListNotKept();
     m_uploadQueue.addUploadTask(task);
+}
+
+void ShareManager::hearListNotKept()
+{
+    // The list is written first as an upload's withdrawal or a start's retry goes.
+    std::call_once(m_listNotKeptAsked, [this] {
+        m_uploadQueue.setListNotKept([weakSelf = weak_from_this()](const QString& failure) {
+            const std::shared_ptr<ShareManager> self = weakSelf.lock();
+            if (!self)
+                return;
+            self->m_mainBatch.add([weakSelf, failure] {
+                if (const std::shared_ptr<ShareManager> manager = weakSelf.lock())
+                    manager->m_userNotifications->showNotification(NotificationType::withdrawalsNotKept(failure));
+            });
+        });
+    });
 }
 
 QString ShareManager::screencastTitle(const QDate& date, int durationSeconds)
@@ -365,10 +405,12 @@ void ShareManager::setState(ShareState state, const std::shared_ptr<ScreenCaptur
 }
 
 void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
-                        const std::optional<QUrl>& announcedLink)
+                        const std::optional<QUrl>& announcedLink, bool amongOthers)
 {
     // Recorded at once, as an upload's end is: see uploadTaskDidFinish.
     setState(ShareState::error, screenCapture);
+    if (amongOthers)
+        return failAmongOthers(screenCapture, error, announcedLink);
     m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, error, announcedLink] {
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock()) {
             if (announcedLink)
@@ -376,6 +418,56 @@ void ShareManager::fail(const std::shared_ptr<ScreenCapture>& screenCapture, con
             self->report(error, screenCapture, announcedLink.has_value());
         }
     });
+}
+
+void ShareManager::failAmongOthers(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
+                                   const std::optional<QUrl>& announcedLink)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_failedAmongOthers.append(UntoldFailure{screenCapture, error, announcedLink});
+    }
+    // Its link leads nowhere: it leaves the clipboard now, whatever is told later.
+    if (announcedLink) {
+        m_mainBatch.add([weakSelf = weak_from_this(), link = *announcedLink] {
+            if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+                self->takeBackLink(link);
+        });
+    }
+    endAmongOthers();
+}
+
+void ShareManager::endAmongOthers()
+{
+    bool untold;
+    {
+        std::lock_guard lock(m_mutex);
+        --m_amongOthersUnderWay;
+        untold = m_amongOthersUnderWay == 0 && !m_failedAmongOthers.isEmpty();
+    }
+    if (!untold)
+        return;
+    // Many files shared at once reach the manager one after another, each
+    // once the one before is copied: the next may come just after a failure.
+    MainQueue::asyncAfter(failuresFoldedWithin, [weakSelf = weak_from_this()] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->tellFailedAmongOthers();
+    });
+}
+
+void ShareManager::tellFailedAmongOthers()
+{
+    QList<UntoldFailure> failures;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_amongOthersUnderWay > 0)
+            return;
+        failures = std::exchange(m_failedAmongOthers, {});
+    }
+    if (failures.size() == 1)
+        return report(failures.constFirst().error, failures.constFirst().screenCapture, failures.constFirst().announcedLink.has_value());
+    if (!failures.isEmpty())
+        m_userNotifications->showNotification(NotificationType::uploadsFailed(int(failures.size())));
 }
 
 void ShareManager::takeBackLink(const QUrl& link)
@@ -475,6 +567,8 @@ void ShareManager::uploadTaskDidFinish(UploadTask& task, qint64 fileSize, qint64
             self->m_userNotifications->showNotification(NotificationType::Kind::uploaded, screenCapture);
         self->trackUpload(*screenCapture, fileSize, durationMilliseconds, std::nullopt);
     });
+    if (removed.amongOthers)
+        endAmongOthers();
     tellCompletedAmongMany(removed, true);
 }
 
@@ -518,7 +612,7 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
             self->trackUpload(*screenCapture, fileSize, durationMilliseconds, error);
     });
-    fail(screenCapture, error, removed.link);
+    fail(screenCapture, error, removed.link, removed.amongOthers);
     tellCompletedAmongMany(removed, false);
 }
 
@@ -535,6 +629,8 @@ void ShareManager::uploadTaskDidCancel(UploadTask& task)
         if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
             self->takeBackLink(link);
     });
+    if (removed.amongOthers)
+        endAmongOthers();
     tellCompletedAmongMany(removed, false);
 }
 
@@ -567,6 +663,35 @@ void ShareManager::uploadTaskDidNotWithdraw(UploadTask& task, const QString& rem
     });
 }
 
+void ShareManager::uploadTaskWaitsForDelete(UploadTask& task)
+{
+    std::shared_ptr<ScreenCapture> screenCapture;
+    {
+        std::lock_guard lock(m_mutex);
+        screenCapture = m_tasks.value(&task).screenCapture;
+    }
+    if (screenCapture)
+        tellWaitingForDelete(screenCapture);
+}
+
+void ShareManager::tellWaitingForDelete(const std::shared_ptr<ScreenCapture>& screenCapture)
+{
+    const QString path = screenCapture->fileURL().toLocalFile();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_toldWaiting.contains(path))
+            return;
+        m_toldWaiting.insert(path);
+    }
+    m_logService->info(QStringLiteral("The upload of %1 waits for an earlier delete of the same file").arg(screenCapture->fileURL().toString()),
+                       true, {});
+    // A spinner alone for minutes would look like a hung upload.
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->m_userNotifications->showNotification(NotificationType::Kind::uploadWaitsForDelete, screenCapture);
+    });
+}
+
 ShareManager::QueuedTask ShareManager::removeTask(UploadTask& task, bool finished)
 {
     std::lock_guard lock(m_mutex);
@@ -574,7 +699,10 @@ ShareManager::QueuedTask ShareManager::removeTask(UploadTask& task, bool finishe
         m_progress.finish(&task);
     else
         m_progress.drop(&task);
-    return m_tasks.take(&task);
+    QueuedTask removed = m_tasks.take(&task);
+    if (removed.screenCapture)
+        m_toldWaiting.remove(removed.screenCapture->fileURL().toLocalFile());
+    return removed;
 }
 
 void ShareManager::refreshProgress()
@@ -641,13 +769,21 @@ void ShareManager::endUploadsBeforeQuit()
 {
     assertMainThread("ShareManager::endUploadsBeforeQuit");
     QList<QUrl> links;
+    QList<QString> lookingPaths;
     {
         std::lock_guard lock(m_mutex);
         m_ending = true;
         for (const QueuedTask& queued : std::as_const(m_tasks))
             links.append(queued.link);
+        lookingPaths = m_pendingLooks.keys();
     }
     cancelPendingLooks();
+    // A look's answer would come on a turn of the main queue, and none comes
+    // any more: its capture, waiting to be uploaded, ends cancelled here, as
+    // a running upload does, instead of as the failure a later start would
+    // take an interrupted upload for.
+    for (const QString& path : std::as_const(lookingPaths))
+        setState(ShareState::cancelled, std::make_shared<OtherItem>(QUrl::fromLocalFile(path)));
     if (links.isEmpty())
         return;
     m_logService->debug(QStringLiteral("The program ends: cancelling %1 uploads").arg(links.size()), true);
@@ -683,6 +819,7 @@ void ShareManager::endUploadsBeforeSignOut(std::function<void()> signOut)
 
 void ShareManager::withdrawLeftUploads()
 {
+    hearListNotKept();
     // A name an earlier run could not withdraw may be a live link's file
     // since: uploaded again, or found on the service and shared.
     m_uploadQueue.withdrawLeftUploads(
@@ -773,12 +910,32 @@ void ShareManager::deleteTaskDidFail(DeleteTask& task, const CloudError& error)
         screenCapture = m_deletes.take(&task);
         shareStates = m_shareStates.lock();
     }
-    // The file stays on the service, and with it the link, unless an upload
-    // began since.
-    if (screenCapture && shareStates && shareStates->state(*screenCapture) == ShareState::notUploaded)
-        setState(ShareState::uploaded, screenCapture);
     m_logService->debug(QStringLiteral("Delete task error = 0x%1. Error = %2").arg(quintptr(&task), 0, 16).arg(localizedDescription(error)),
                         true);
+    if (!screenCapture)
+        return;
+    // Refused, or unanswered and not found carried out: the file stays on
+    // the service, and with it the link, unless an upload began since. The
+    // user, who asked for the link to die, hears that it did not.
+    if (shareStates && shareStates->state(*screenCapture) == ShareState::notUploaded)
+        setState(ShareState::uploaded, screenCapture);
+    tellNotDeleted(screenCapture, error);
+}
+
+void ShareManager::tellNotDeleted(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error)
+{
+    QString message;
+    if (!UnansweredDeleteWatch::answered(error))
+        message = Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotDeletedUnanswered"));
+    else if (const auto* apiError = std::get_if<APIError>(&error); apiError && apiError->kind == APIError::Kind::errors)
+        message = Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotDeletedRefused_format")).arg(apiError->errors.join(QLatin1Char(' ')));
+    else
+        message = Strings::text(QStringLiteral("usernotificationsubtitle_uploadNotDeletedRefused_format")).arg(localizedDescription(error));
+    m_mainBatch.add([weakSelf = weak_from_this(), screenCapture, message] {
+        if (const std::shared_ptr<ShareManager> self = weakSelf.lock())
+            self->m_userNotifications->showNotification(NotificationType::uploadNotDeleted(screenCapture->fileURL().fileName(), message),
+                                                        screenCapture);
+    });
 }
 
 // MARK: - Remote check and library changes
@@ -805,7 +962,7 @@ void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCaptur
 {
     // The link hashes the whole file: off the main thread.
     m_shareURLHelper->getShareURL(screenCapture, *QThreadPool::globalInstance(),
-                                  [weakSelf = weak_from_this(), answered = std::move(answered), pending](const std::optional<QUrl>& link) {
+                                  [weakSelf = weak_from_this(), screenCapture, answered = std::move(answered), pending](const std::optional<QUrl>& link) {
         // Settled on the main thread, so the manager never ends on the requester's own.
         const auto answer = [answered](std::optional<ShareState> found) { MainQueue::async([answered, found] { answered(found); }); };
         const std::shared_ptr<ShareManager> self = weakSelf.lock();
@@ -818,6 +975,11 @@ void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCaptur
         const std::shared_ptr<RemoteNameTraffic::Use> use = self->m_uploadQueue.traffic()->use(link->fileName());
         if (pending && !pending->hold(use, *link))
             return answer(ShareState::cancelled);
+        const auto waits = [weakSelf, screenCapture, standsForUpload = pending != nullptr] {
+            const std::shared_ptr<ShareManager> manager = weakSelf.lock();
+            if (manager && standsForUpload)
+                manager->tellWaitingForDelete(screenCapture);
+        };
         use->admit([weakSelf, link = *link, answer, use](bool admitted) {
             const std::shared_ptr<ShareManager> self = weakSelf.lock();
             if (!self || !admitted) {
@@ -837,7 +999,7 @@ void ShareManager::askService(const std::shared_ptr<ScreenCapture>& screenCaptur
                 else
                     answer(std::nullopt);
             });
-        });
+        }, waits);
     });
 }
 

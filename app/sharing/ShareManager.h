@@ -54,6 +54,7 @@ public:
     void uploadScreenshot(const Screenshot& screenshot, const std::optional<QString>& fileName,
                           const std::optional<NotificationType>& notification) override;
     void share(const std::shared_ptr<ScreenCapture>& screenCapture) override;
+    void shareAmongOthers(const std::shared_ptr<ScreenCapture>& screenCapture) override;
     void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState) override;
     void uploadScreencast(const Screencast& screencast) override;
     void deleteCapture(const std::shared_ptr<ScreenCapture>& screenCapture) override;
@@ -72,6 +73,7 @@ public:
     void uploadTaskDidFail(UploadTask& task, qint64 fileSize, const CloudError& error, qint64 durationMilliseconds) override;
     void uploadTaskDidCancel(UploadTask& task) override;
     void uploadTaskDidNotWithdraw(UploadTask& task, const QString& remoteName, const CloudError& error) override;
+    void uploadTaskWaitsForDelete(UploadTask& task) override;
 
     void deleteTaskDidStart(DeleteTask& task) override;
     void deleteTaskDidFinish(DeleteTask& task) override;
@@ -89,6 +91,9 @@ private:
         // The link put on the clipboard for it.
         QUrl link;
         bool started = false;
+        // One of many handed over together (shared files), not one the user
+        // picked: its failure is told with the others' (see failAmongOthers).
+        bool amongOthers = false;
         // Started among many others: its notifications are left out, and
         // its completion is told with the others' once all uploads ended.
         bool amongMany = false;
@@ -100,10 +105,12 @@ private:
     struct Announcement {
         bool copiesLink = true;
         std::optional<NotificationType> notification;
+        // One of many handed over together.
+        bool amongOthers = false;
     };
 
     // Announced or not, by the capture's kind.
-    void share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced);
+    void share(const std::shared_ptr<ScreenCapture>& screenCapture, bool announced, bool amongOthers = false);
     void uploadSingleCapture(const std::shared_ptr<ScreenCapture>& screenCapture, const ShareResourceType& resourceType,
                              const Announcement& announcement);
     void uploadScreencast(const Screencast& screencast, const Announcement& announcement);
@@ -121,7 +128,24 @@ private:
     // leaves the clipboard if nothing replaced it, and the report says it
     // will not work.
     void fail(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
-              const std::optional<QUrl>& announcedLink = std::nullopt);
+              const std::optional<QUrl>& announcedLink = std::nullopt, bool amongOthers = false);
+    // The failure of one of many handed over together: the failures that
+    // come while others of them are on their way, or within a moment of
+    // one another, are told together once none is left, in one notification,
+    // a lone one as any failure is.
+    void failAmongOthers(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error,
+                         const std::optional<QUrl>& announcedLink);
+    // One of many handed over together ended, or could not begin.
+    void endAmongOthers();
+    // On the main thread, once a moment passed since the last failure among
+    // others: tells them unless more of them are on their way.
+    void tellFailedAmongOthers();
+    // Tells the user once when the list of uploads to take back cannot be written.
+    void hearListNotKept();
+    // The capture's upload waits for an earlier delete of its name: told once.
+    void tellWaitingForDelete(const std::shared_ptr<ScreenCapture>& screenCapture);
+    // The user's Delete Upload did not take the file back.
+    void tellNotDeleted(const std::shared_ptr<ScreenCapture>& screenCapture, const CloudError& error);
     void report(const CloudError& error, const std::shared_ptr<ScreenCapture>& screenCapture, bool linkAnnounced) const;
     // On the main thread: the link leads nowhere now.
     void takeBackLink(const QUrl& link);
@@ -207,6 +231,17 @@ private:
     // The uploads among many that completed since no upload ran.
     int m_completedAmongMany = 0;
     std::shared_ptr<ScreenCapture> m_lastCompletedAmongMany;
+    // The uploads among others on their way, from the hand-over to their
+    // end; those that failed and are not told yet, with the last of them.
+    int m_amongOthersUnderWay = 0;
+    struct UntoldFailure {
+        std::shared_ptr<ScreenCapture> screenCapture;
+        CloudError error;
+        std::optional<QUrl> announcedLink;
+    };
+    QList<UntoldFailure> m_failedAmongOthers;
+    // The captures whose wait for a delete was told, by file path.
+    QSet<QString> m_toldWaiting;
     QHash<const DeleteTask*, std::shared_ptr<ScreenCapture>> m_deletes;
     // The looks that stand for uploads, by file path.
     QHash<QString, std::shared_ptr<PendingLook>> m_pendingLooks;
@@ -217,6 +252,8 @@ private:
     std::unique_ptr<HTTPRequester> m_remoteCheckRequester;
     // The program ends: no upload starts any more.
     bool m_ending = false;
+    // The list of uploads to take back could not be written, and the user heard so.
+    std::once_flag m_listNotKeptAsked;
 };
 
 } // namespace orvel

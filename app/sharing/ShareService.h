@@ -36,6 +36,10 @@ public:
     // a capture never checked (unknown) may be on the service already, which
     // is asked first; the capture is uploaded only when it does not hold it.
     virtual void shareCopiedLink(const std::shared_ptr<ScreenCapture>& screenCapture, ShareState seenState) = 0;
+    // The same upload as share() for one of many files handed over together
+    // (shared from other programs, dropped on Orvel), not one the user picked
+    // in Orvel: among many, its outcome is told together with the others'.
+    virtual void shareAmongOthers(const std::shared_ptr<ScreenCapture>& screenCapture) { share(screenCapture); }
     // Queues an upload of a converted GIF, announced as a GIF upload.
     void uploadGIF(const GIF& gif) { share(std::make_shared<GIF>(gif)); }
     // Queues an upload of the recording with its preview picture and web page.

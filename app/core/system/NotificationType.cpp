@@ -17,7 +17,7 @@ struct KindTexts {
 
 using Kind = NotificationType::Kind;
 
-constexpr std::array<KindTexts, 26> kindTexts{{
+constexpr std::array<KindTexts, 30> kindTexts{{
     {Kind::paste, "usernotificationtitle_paste_format", nullptr, std::nullopt},
     // The link of a failed upload leads nowhere: a click shows the file.
     {Kind::errorUploading, "usernotificationtitle_errorUploading_format", "usernotificationsubtitle_errorUploading",
@@ -66,6 +66,12 @@ constexpr std::array<KindTexts, 26> kindTexts{{
      std::nullopt},
     {Kind::sharesNotTakenIn, "usernotificationtitle_sharesNotTakenIn", "usernotificationsubtitle_sharesNotTakenIn_format",
      std::nullopt},
+    {Kind::uploadsFailed, "usernotificationtitle_uploadsFailed", "usernotificationsubtitle_uploadsFailed_format", std::nullopt},
+    {Kind::uploadWaitsForDelete, "usernotificationtitle_uploadWaitsForDelete", "usernotificationsubtitle_uploadWaitsForDelete",
+     ScreenCaptureAction::show},
+    {Kind::uploadNotDeleted, "usernotificationtitle_uploadNotDeleted_format", nullptr, ScreenCaptureAction::show},
+    {Kind::withdrawalsNotKept, "usernotificationtitle_withdrawalsNotKept", "usernotificationsubtitle_withdrawalsNotKept_format",
+     std::nullopt},
 }};
 
 const KindTexts& textsOf(Kind kind)
@@ -108,6 +114,21 @@ NotificationType NotificationType::uploadsGivenUpOnService(int count)
 NotificationType NotificationType::uploadsCompleted(int count)
 {
     return NotificationType(Kind::uploaded, {}, Strings::text(QStringLiteral("usernotificationsubtitle_uploadsCompleted_format")).arg(count));
+}
+
+NotificationType NotificationType::uploadsFailed(int count)
+{
+    return NotificationType(Kind::uploadsFailed, QString::number(count), std::nullopt);
+}
+
+NotificationType NotificationType::uploadNotDeleted(QString fileName, QString message)
+{
+    return NotificationType(Kind::uploadNotDeleted, std::move(fileName), std::move(message));
+}
+
+NotificationType NotificationType::withdrawalsNotKept(QString failure)
+{
+    return NotificationType(Kind::withdrawalsNotKept, std::move(failure), std::nullopt);
 }
 
 NotificationType NotificationType::settingsSetAside(QString keptPath)
@@ -161,7 +182,7 @@ std::optional<QString> NotificationType::subtitleKey() const
 QString NotificationType::title() const
 {
     const QString title = Strings::text(titleKey());
-    if (m_kind == Kind::paste || m_kind == Kind::errorUploading)
+    if (m_kind == Kind::paste || m_kind == Kind::errorUploading || m_kind == Kind::uploadNotDeleted)
         return title.arg(m_text);
     return title;
 }
@@ -175,7 +196,7 @@ std::optional<QString> NotificationType::subtitle() const
         return std::nullopt;
     if (m_kind == Kind::settingsSetAside || m_kind == Kind::settingsNotSaved || m_kind == Kind::recordingSetAside
         || m_kind == Kind::uploadsLeftOnService
-        || m_kind == Kind::sharesNotTakenIn)
+        || m_kind == Kind::sharesNotTakenIn || m_kind == Kind::uploadsFailed || m_kind == Kind::withdrawalsNotKept)
         return Strings::text(*key).arg(m_text);
     return Strings::text(*key);
 }

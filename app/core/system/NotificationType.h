@@ -55,6 +55,14 @@ public:
         signInNotStarted,
         // Files handed over to an earlier run never reached the library.
         sharesNotTakenIn,
+        // Uploads that ran among many failed; the subtitle says how many.
+        uploadsFailed,
+        // An upload waits for the service to finish an earlier delete of the same file.
+        uploadWaitsForDelete,
+        // The user's Delete Upload did not take the file back: its link still works.
+        uploadNotDeleted,
+        // The list of uploads to take back at a later start cannot be written.
+        withdrawalsNotKept,
     };
 
     // A kind that carries no values.
@@ -72,6 +80,13 @@ public:
     // Uploads that ran among many and were not told one by one are complete;
     // the subtitle says how many.
     static NotificationType uploadsCompleted(int count);
+    // Uploads that ran among many and were not told one by one failed; the
+    // subtitle says how many.
+    static NotificationType uploadsFailed(int count);
+    // The title names the file; the message says why its upload was not deleted.
+    static NotificationType uploadNotDeleted(QString fileName, QString message);
+    // The subtitle names why the list could not be written.
+    static NotificationType withdrawalsNotKept(QString failure);
     // The settings were set aside; the subtitle names where they are kept.
     static NotificationType settingsSetAside(QString keptPath);
     // A recording's unreadable left-over was set aside; the subtitle names where it is kept.

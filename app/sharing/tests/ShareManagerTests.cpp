@@ -517,13 +517,17 @@ TEST_F(ShareManagerTest, ACopiedLinksUploadWaitingForADeleteShowsAsPreparingAndI
         const char* road;
         QColor colour;
         std::function<void(ShareManager&, const ScreenCapture&)> end;
+        // The program's end gets no later turn of the main queue: the state
+        // is right as it returns, or a later start finds a failed upload.
+        bool endsAtOnce;
     } roads[] = {
-        {"its button", Qt::cyan, [](ShareManager& shares, const ScreenCapture& capture) { shares.cancelUpload(capture.fileURL()); }},
+        {"its button", Qt::cyan, [](ShareManager& shares, const ScreenCapture& capture) { shares.cancelUpload(capture.fileURL()); }, false},
         {"a sign-out", Qt::magenta, [](ShareManager& shares, const ScreenCapture&) {
              bool signedOut = false;
              shares.endUploadsBeforeSignOut([&] { signedOut = true; });
              EXPECT_TRUE(waitFor([&] { return signedOut; }));
-         }},
+         }, false},
+        {"the program's end", Qt::darkYellow, [](ShareManager& shares, const ScreenCapture&) { shares.endUploadsBeforeQuit(); }, true},
     };
     QStringList names;
     for (const auto& road : roads)
@@ -534,10 +538,10 @@ TEST_F(ShareManagerTest, ACopiedLinksUploadWaitingForADeleteShowsAsPreparingAndI
         QFile list(*listPath);
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         const QString account = APIManager::accountFingerprint(QStringLiteral("K"));
-        list.write(UnwithdrawnUploads::encode({{names.at(0), account}, {names.at(1), account}}));
+        list.write(UnwithdrawnUploads::encode({{names.at(0), account}, {names.at(1), account}, {names.at(2), account}}));
     }
     manager->withdrawLeftUploads();
-    ASSERT_TRUE(waitFor([&] { return deletesArrived == 2; }));
+    ASSERT_TRUE(waitFor([&] { return deletesArrived == 3; }));
 
     for (const auto& road : roads) {
         SCOPED_TRACE(road.road);
@@ -546,7 +550,11 @@ TEST_F(ShareManagerTest, ACopiedLinksUploadWaitingForADeleteShowsAsPreparingAndI
         manager->shareCopiedLink(screenshot, ShareState::unknown);
         EXPECT_EQ(states->state(*screenshot), ShareState::preparingForUploading);
         manager->shareCopiedLink(screenshot, ShareState::unknown);
+        // Its look has reached the traffic and waits there.
+        ASSERT_TRUE(waitFor([&] { return notificationKinds().count(NotificationType::Kind::uploadWaitsForDelete) == &road - roads + 1; }));
         road.end(*manager, *screenshot);
+        if (road.endsAtOnce)
+            EXPECT_EQ(states->state(*screenshot), ShareState::cancelled);
         ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::cancelled; }));
     }
 
@@ -596,6 +604,102 @@ TEST_F(ShareManagerTest, WhileTheUsersDeleteRunsTheCaptureIsNotUploadedAndAClick
     manager->deleteCapture(screenshot);
     EXPECT_EQ(states->state(*screenshot), ShareState::notUploaded);
     ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << "the failed delete left the link";
+    // The user, who asked for the link to die, hears in the service's words that it did not.
+    ASSERT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::uploadNotDeleted); }));
+    for (const auto& [type, file] : notifications->shown) {
+        if (type.kind() == NotificationType::Kind::uploadNotDeleted) {
+            EXPECT_TRUE(type.subtitle().value_or(QString()).contains(QStringLiteral("down"))) << type.subtitle().value_or(QString()).toStdString();
+        }
+    }
+}
+
+// A Delete Upload that the service carries out after the client stopped
+// waiting for its answer: the card never offers the link again meanwhile,
+// since the delete may still land; a click uploads the capture anew, which
+// waits, and says so, until the delete is found carried out.
+TEST_F(ShareManagerTest, AUsersDeleteTheServiceCarriesOutLateNeverOffersTheDyingLink)
+{
+    constexpr std::chrono::milliseconds transferBound(500);
+    constexpr std::chrono::milliseconds carriedOutAfter(1500);
+    const QString baseURL = server.baseURL();
+    ServiceContainer::shared().registerService<APIService>(QStringLiteral("apiService"),
+                                                           [baseURL, transferBound] { return std::make_shared<APIManager>(baseURL, transferBound, transferBound); });
+    const QByteArray bytes = testing::pngBytes(QSize(9, 9), Qt::darkMagenta);
+    const QString name = md5(bytes) + QStringLiteral(".png");
+    std::optional<std::chrono::steady_clock::time_point> deleteArrived;
+    std::optional<std::chrono::steady_clock::time_point> startArrived;
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        const auto now = std::chrono::steady_clock::now();
+        if (request.path == "/api/v1/upload/delete") {
+            deleteArrived = now;
+            return Answer{200, "{}", carriedOutAfter};
+        }
+        if (request.method == "HEAD") {
+            const bool gone = deleteArrived && now - *deleteArrived >= carriedOutAfter && !startArrived;
+            return Answer{gone ? 404 : 200, {}};
+        }
+        if (request.path == "/api/v1/upload/start")
+            startArrived = now;
+        return std::nullopt;
+    });
+    const auto screenshot = std::make_shared<Screenshot>(writeFile(QStringLiteral("late.png"), bytes));
+    states->setState(ShareState::uploaded, screenshot);
+    const qsizetype statesBefore = stateLog->states().size();
+    manager->deleteCapture(screenshot);
+    ASSERT_TRUE(waitFor([&] { return !log->lines().filter(QStringLiteral("The delete of %1 went unanswered").arg(name)).isEmpty(); }));
+    EXPECT_EQ(states->state(*screenshot), ShareState::notUploaded) << "the link is offered while its delete may still land";
+
+    manager->shareCopiedLink(screenshot, ShareState::notUploaded);
+    ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << stateLog->states().join(' ').toStdString();
+    ASSERT_TRUE(startArrived);
+    EXPECT_GE(*startArrived - *deleteArrived, carriedOutAfter) << "the new upload went before the late delete landed";
+    EXPECT_EQ(stateLog->states().mid(statesBefore), (QStringList{"notUploaded", "uploading", "uploaded"}));
+    EXPECT_EQ(protocol().filter(QStringLiteral("POST ")).filter(name),
+              (QStringList{"POST delete " + name, "POST start " + name, "POST complete " + name}));
+    ASSERT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::uploadWaitsForDelete); }));
+    EXPECT_FALSE(notificationKinds().contains(NotificationType::Kind::uploadNotDeleted));
+}
+
+// Files shared from other programs that fail are told in one notification,
+// while a capture the user picks meanwhile is told on its own, its failure
+// or its completion, however many shared files go up beside it.
+TEST_F(ShareManagerTest, FailuresOfManySharedFilesAreToldTogetherAndAPickedCaptureOnItsOwn)
+{
+    constexpr int sharedFiles = 14;
+    const QByteArray picked = testing::pngBytes(QSize(11, 11), Qt::darkGreen);
+    const QString pickedName = md5(picked) + QStringLiteral(".png");
+    serveUploads([&](const Request& request) -> std::optional<Answer> {
+        // The shared files' PUTs are cut off late, so that many run at once.
+        if (request.method == "PUT" && !request.path.endsWith(pickedName.toUtf8()))
+            return Answer{500, R"({"errors":["cut off"]})", std::chrono::milliseconds(2500)};
+        return std::nullopt;
+    });
+    QList<std::shared_ptr<ScreenCapture>> shared;
+    for (int index = 0; index < sharedFiles; ++index) {
+        shared.append(std::make_shared<Screenshot>(
+            writeFile(QStringLiteral("shared %1.png").arg(index), testing::pngBytes(QSize(12 + index, 12), Qt::red))));
+        states->setPreparingState(shared.last());
+        manager->shareAmongOthers(shared.last());
+    }
+    ASSERT_TRUE(waitFor([&] { return protocol().filter(QStringLiteral("PUT ")).size() == sharedFiles; }));
+    const auto capture = std::make_shared<Screenshot>(writeFile(QStringLiteral("picked.png"), picked));
+    states->setPreparingState(capture);
+    manager->share(capture);
+    ASSERT_TRUE(waitFor([&] { return states->state(*capture) == ShareState::uploaded; }));
+    EXPECT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::uploaded); })) << "the picked capture is told at once";
+
+    ASSERT_TRUE(waitFor([&] { return notificationKinds().contains(NotificationType::Kind::uploadsFailed); }));
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(notificationKinds().count(NotificationType::Kind::uploadsFailed), 1);
+    EXPECT_EQ(notificationKinds().count(NotificationType::Kind::errorUploading), 0);
+    EXPECT_TRUE(alerts->errors.isEmpty()) << alerts->errors.join('\n').toStdString();
+    for (const auto& [type, file] : notifications->shown) {
+        if (type.kind() == NotificationType::Kind::uploadsFailed) {
+            EXPECT_TRUE(type.subtitle().value_or(QString()).contains(QString::number(sharedFiles)));
+        }
+    }
+    for (const auto& file : shared)
+        EXPECT_EQ(states->state(*file), ShareState::error);
 }
 
 // Signing out while a file goes up: the upload stops and is withdrawn with
