@@ -15,6 +15,9 @@ OCRToolbarWindowController::OCRToolbarWindowController()
     , m_contentViewController(new OCRToolbarViewController(m_window.get()))
 {
     m_window->setAttribute(Qt::WA_TranslucentBackground);
+    // Its button's tool tip shows although the scene's keyboard is elsewhere,
+    // as over the scene's other small windows.
+    m_window->setAttribute(Qt::WA_AlwaysShowToolTips);
     m_window->resize(kWindowSize);
     // Without a compositor a translucent window shows black: the window is
     // shaped to the round button instead.

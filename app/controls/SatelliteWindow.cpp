@@ -68,6 +68,9 @@ QWidget* floatingSatelliteWindow(QWidget* contentView)
 {
     QWidget* window = transparentWindow(QRect(), contentView);
     window->setWindowFlags(window->windowFlags() | Qt::Tool | Qt::WindowStaysOnTopHint);
+    // Qt shows a tool tip only over the active window; the scene's keyboard
+    // stays with its toolbar or overlay, never with these windows.
+    window->setAttribute(Qt::WA_AlwaysShowToolTips);
     return window;
 }
 

@@ -11,12 +11,14 @@
 
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
+#include "Platform/testing/XInput.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,8 @@ protected:
                                                    [] { return std::make_shared<Settings>(); });
         container.registerInstance<SelectionPresetService>(QStringLiteral("selectionPresetsService"), m_presets);
         m_settings = container.resolve<SettingsService>(QStringLiteral("settingsService"));
+        // The shortcuts' store logs through the log service.
+        container.registerInstance<LogService>(QStringLiteral("logService"), std::make_shared<testing::RecordingLog>());
     }
     void TearDown() override { ServiceContainer::shared().removeAll(); }
 
@@ -227,9 +231,6 @@ TEST_F(SatelliteWindowsTest, ADisabledSizeControlOpensNoMenu)
 TEST_F(SatelliteWindowsTest, TheRoundButtonsSayWhatTheyDoWithTheirKeysAsStored)
 {
     m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
-    // The shortcuts' store logs through the log service.
-    ServiceContainer::shared().registerInstance<LogService>(QStringLiteral("logService"),
-                                                            std::make_shared<testing::RecordingLog>());
     const std::shared_ptr<HotKeySettingsService> shortcuts = testing::registerHotKeySettingsWithDefaultShortcuts();
     const auto header = SelectionHeaderWindowController::make();
     const auto sizeControl = SizeControlWindowController::make();
@@ -246,6 +247,51 @@ TEST_F(SatelliteWindowsTest, TheRoundButtonsSayWhatTheyDoWithTheirKeysAsStored)
     shortcuts->setKeyCombo(std::nullopt, ShortcutKey::pinWindow);
     header->prepareForCapture();
     EXPECT_EQ(header->contentViewController()->pinButton()->toolTip(), QStringLiteral("Pin to screen"));
+}
+
+// During a capture the keyboard is with the scene's toolbar or overlay, never
+// with the round buttons' own windows: the buttons still show their tool
+// tips under the pointer.
+TEST_F(SatelliteWindowsTest, TheRoundButtonsShowTheirToolTipsUnderThePointerWhileTheSceneHasTheKeyboard)
+{
+    m_settings->setAfterSelectionAction(AfterSelectionAction::showSelectedArea);
+    const std::shared_ptr<HotKeySettingsService> shortcuts = testing::registerHotKeySettingsWithDefaultShortcuts();
+    testing::XInput::moveTo(QPoint(900, 900));
+    QWidget sceneToolbar;
+    sceneToolbar.setGeometry(600, 600, 200, 50);
+    sceneToolbar.show();
+    sceneToolbar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sceneToolbar));
+
+    const auto header = SelectionHeaderWindowController::make();
+    header->window()->setGeometry(QRect(100, 64, 400, 28));
+    const auto sizeControl = SizeControlWindowController::make();
+    sizeControl->window()->setGeometry(QRect(467, 105, 28, 28));
+    const auto ocrToolbar = OCRToolbarWindowController::make();
+    ocrToolbar->window()->move(300, 300);
+    struct Case {
+        const char* name;
+        QWidget* window;
+        QPushButton* button;
+        QString toolTip;
+    };
+    for (const Case& example : {
+             Case{"pin", header->window(), header->contentViewController()->pinButton(), QStringLiteral("Pin to screen  |  Tab")},
+             Case{"size presets", sizeControl->window(), sizeControl->contentViewController()->sizeControlButton(),
+                  QStringLiteral("Size presets")},
+             Case{"copy text", ocrToolbar->window(), ocrToolbar->contentViewController()->ocrTextButton(),
+                  QStringLiteral("Copy text  |  Ctrl+T")},
+         }) {
+        SCOPED_TRACE(example.name);
+        ASSERT_NE(example.button, nullptr);
+        example.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(example.window));
+        testing::XInput::moveTo(example.button->mapToGlobal(example.button->rect().center()));
+        EXPECT_TRUE(testing::processEventsUntil([&] { return QToolTip::isVisible() && QToolTip::text() == example.toolTip; }))
+            << "shown: " << (QToolTip::isVisible() ? QToolTip::text().toStdString() : "none");
+    }
+    EXPECT_TRUE(sceneToolbar.isActiveWindow()) << "the keyboard stayed with the scene";
+    QToolTip::hideText();
 }
 
 } // namespace
