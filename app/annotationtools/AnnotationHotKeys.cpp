@@ -94,6 +94,9 @@ std::vector<std::unique_ptr<WindowShortcut>> AnnotationHotKeys::makeHotKeys(QWid
     AnnotationViewController* layer = &m_layer;
     // A key's action may close the scene and with it these keys; the layer
     // outlives every key it owns, so the actions hold it directly.
+    if (const std::optional<KeyCombo> secondRedo =
+            ShortcutKeys::secondRedoKeyCombo(m_hotKeySettings->keyCombo(ShortcutKey::redoAnnotation)))
+        hotKeys.push_back(std::make_unique<WindowShortcut>(*secondRedo, owner, [layer] { layer->redo(); }));
     for (const ShortcutAction& entry : shortcutActions) {
         const std::optional<KeyCombo> combo = m_hotKeySettings->keyCombo(entry.shortcut);
         if (!combo)

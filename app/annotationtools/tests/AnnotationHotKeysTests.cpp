@@ -139,6 +139,22 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ControlTRecognisesTextNotTheTextTool", noChange, "ctrl+t", {QStringLiteral("recognise text")}},
         KeyCase{"ControlZUndoes", noChange, "ctrl+z", {QStringLiteral("undo")}},
         KeyCase{"ControlYRedoes", noChange, "ctrl+y", {QStringLiteral("redo")}},
+        KeyCase{"ControlShiftZRedoesToo", noChange, "ctrl+shift+z", {QStringLiteral("redo")}},
+        KeyCase{"ControlShiftZRedoesNothingWhileRedoIsUnset",
+                [](HotKeySettingsService& settings) { settings.setKeyCombo(std::nullopt, ShortcutKey::redoAnnotation); },
+                "ctrl+shift+z", {}},
+        KeyCase{"AShortcutSetToControlShiftZKeepsIt",
+                [](HotKeySettingsService& settings) {
+                    settings.setKeyCombo(KeyCombo(HotKeyChar::z, ModifierFlag::command | ModifierFlag::shift),
+                                         ShortcutKey::pinWindow);
+                },
+                "ctrl+shift+z", {QStringLiteral("pin")}},
+        KeyCase{"OtherControlShiftShortcutsKeepTheirActions",
+                [](HotKeySettingsService& settings) {
+                    settings.setKeyCombo(KeyCombo(HotKeyChar::c, ModifierFlag::command | ModifierFlag::shift),
+                                         ShortcutKey::copyToPasteboard);
+                },
+                "ctrl+shift+c", {QStringLiteral("copy")}},
         KeyCase{"ThirdColour", noChange, "3", {QStringLiteral("colour 2")}},
         KeyCase{"AShortcutWithoutCombinationIsLeftOut",
                 [](HotKeySettingsService& settings) { settings.setKeyCombo(std::nullopt, ShortcutKey::pinWindow); }, "Tab", {}},

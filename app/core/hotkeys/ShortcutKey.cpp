@@ -135,6 +135,14 @@ std::optional<KeyCombo> defaultKeyCombo(ShortcutKey key)
     return KeyCombo(HotKeyChars::carbonKeyCode(combo->key), combo->carbonModifiers);
 }
 
+std::optional<KeyCombo> secondRedoKeyCombo(const std::optional<KeyCombo>& redo)
+{
+    const KeyCombo shiftedUndo(HotKeyChars::carbonKeyCode(HotKeyChar::z), cmd | shift);
+    if (!redo || *redo == shiftedUndo)
+        return std::nullopt;
+    return shiftedUndo;
+}
+
 const std::vector<ShortcutKey>& globalKeys()
 {
     static const std::vector<ShortcutKey> keys {

@@ -69,6 +69,12 @@ QString title(ShortcutKey key);
 // that stay unset until people choose one.
 std::optional<KeyCombo> defaultKeyCombo(ShortcutKey key);
 
+// Ctrl+Shift+Z, with which most programs here redo, redoes beside the redo
+// shortcut as set (Ctrl+Y at first); none while redo is unset or is that
+// key. Tables register it before the shortcuts, so that a shortcut set to
+// it keeps it.
+std::optional<KeyCombo> secondRedoKeyCombo(const std::optional<KeyCombo>& redo);
+
 // The groups of shortcuts that can be active at the same time, in the order
 // the settings window lists them.
 const std::vector<ShortcutKey>& globalKeys();

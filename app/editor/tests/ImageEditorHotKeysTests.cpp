@@ -77,6 +77,7 @@ TEST_F(ImageEditorHotKeysTest, FirstStartKeysRunTheirActions)
         {Qt::Key_Backspace, {}, "delete"},
         {Qt::Key_Z, Qt::ControlModifier, "undo"},
         {Qt::Key_Y, Qt::ControlModifier, "redo"},
+        {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "redo"},
         {Qt::Key_C, Qt::ControlModifier, "copy"},
         {Qt::Key_T, Qt::ControlModifier, "copy text"},
         {Qt::Key_W, Qt::ControlModifier, "close"},
@@ -111,6 +112,39 @@ TEST_F(ImageEditorHotKeysTest, ToolOnADigitBeatsTheColourAndUnsetShortcutsAreOut
     EXPECT_TRUE(press(hotKeys, Qt::Key_2));
     EXPECT_FALSE(press(hotKeys, Qt::Key_E));
     EXPECT_EQ(delegate.calls, QStringList{QStringLiteral("tool 0")});
+}
+
+// Ctrl+Shift+Z redoes as it does in most programs here, unless redo is
+// unset or another shortcut was given that key.
+TEST_F(ImageEditorHotKeysTest, ControlShiftZRedoesOnlyWhereNoShortcutSaysOtherwise)
+{
+    const KeyCombo controlShiftZ(HotKeyChar::z, ModifierFlag::command | ModifierFlag::shift);
+    struct Case {
+        const char* name;
+        std::optional<KeyCombo> redo;
+        std::optional<ShortcutKey> heldBy;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"redo on another key", KeyCombo(HotKeyChar::r, ModifierFlag::command), std::nullopt, {QStringLiteral("redo")}},
+        {"redo unset", std::nullopt, std::nullopt, {}},
+        {"copy text on it", ShortcutKeys::defaultKeyCombo(ShortcutKey::redoAnnotation), ShortcutKey::copyText,
+         {QStringLiteral("copy text")}},
+        {"undo on it", ShortcutKeys::defaultKeyCombo(ShortcutKey::redoAnnotation), ShortcutKey::undoAnnotation,
+         {QStringLiteral("undo")}},
+    };
+    for (const Case& c : cases) {
+        testing::setDefaultShortcuts(*settings);
+        settings->setKeyCombo(c.redo, ShortcutKey::redoAnnotation);
+        if (c.heldBy)
+            settings->setKeyCombo(controlShiftZ, *c.heldBy);
+        ImageEditorHotKeys hotKeys(delegate);
+        hotKeys.registerHotKeys();
+        delegate.calls.clear();
+        EXPECT_EQ(press(hotKeys, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier), !c.calls.isEmpty()) << c.name;
+        EXPECT_EQ(delegate.calls, c.calls) << c.name;
+        EXPECT_FALSE(press(hotKeys, Qt::Key_Z, Qt::ShiftModifier)) << c.name;
+    }
 }
 
 TEST_F(ImageEditorHotKeysTest, ChangedShortcutsAreReadAnew)

@@ -78,6 +78,8 @@ std::vector<ImageEditorHotKeys::Entry> ImageEditorHotKeys::makeEntries() const
         if (const auto press = WindowShortcut::keyPress(*combo))
             entries.push_back({*press, std::move(action)});
     };
+    add(ShortcutKeys::secondRedoKeyCombo(m_hotKeySettings->keyCombo(ShortcutKey::redoAnnotation)),
+        [delegate] { delegate->redo(); });
     const std::vector<AnnotationColor>& colours = m_delegate.annotationColors();
     for (std::size_t position = 0; position < colours.size(); ++position)
         add(KeyCombo(colours[position].hotkey, ModifierFlags{}),
