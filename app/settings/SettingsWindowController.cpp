@@ -2,6 +2,7 @@
 
 #include "app/controls/FixedSizeWindow.h"
 #include "app/controls/WindowCloseKeys.h"
+#include "app/controls/WindowFrameRoom.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "app/settings/SettingsAdvancedViewController.h"
 #include "app/settings/SettingsGeneralViewController.h"
@@ -15,7 +16,6 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <algorithm>
 
@@ -115,8 +115,7 @@ SettingsWindowController::VerticalRoom SettingsWindowController::room() const
 
 QMargins SettingsWindowController::frameMargins() const
 {
-    const QMargins framed = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    return framed.isNull() ? QMargins(0, assumedTitleBarHeight, 0, 0) : framed;
+    return WindowFrameRoom::frameMargins(*this);
 }
 
 // The tallest tab as far as the room allows.

@@ -29,9 +29,6 @@ public:
     // A taller tab grows the window downwards but keeps its bottom this far
     // above the screen's bottom, growing it upwards instead.
     static constexpr int minimumBottomDistance = 50;
-    // The title bar the window is given room for until the window manager
-    // has framed it: higher than most window managers draw theirs.
-    static constexpr int assumedTitleBarHeight = 40;
 
     explicit SettingsWindowController(QList<SettingsTabPage> pages);
 

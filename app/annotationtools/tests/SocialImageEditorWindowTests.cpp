@@ -7,6 +7,9 @@
 #include "app/annotationtools/socialeditor/QuickImagePreviewController.h"
 #include "app/annotationtools/socialeditor/QuickImagePreviewWindowController.h"
 #include "app/annotationtools/tests/SocialEditorTestSupport.h"
+#include "app/testing/ChildTestExpectations.h"
+
+#include "Platform/testing/XInput.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -16,8 +19,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +226,63 @@ TEST_F(SocialImageEditorWindowTest, ATextFileNamedLikeAPictureIsRefusedWithAMess
     EXPECT_EQ(m_editor->findChild<QMessageBox*>()->text(), QStringLiteral("The file is not an image."));
     EXPECT_EQ(canvas().image().size(), QSize(300, 200));
     EXPECT_EQ(m_editor->imageSizeLabel()->text(), QStringLiteral("Image size: 300 x 200"));
+}
+
+// Escape closes the editor as it closes the other editor windows, Ctrl+W as
+// it closes a window on Linux desktops.
+TEST_F(SocialImageEditorWindowTest, EscapeAndControlWCloseTheEditor)
+{
+    delete m_window;
+    for (const char* key : {"Escape", "ctrl+w"}) {
+        SCOPED_TRACE(key);
+        m_window = ImageSocialEditorAssembler::assemble({});
+        m_window->showWindow(MiniaturizableWindowController::WindowLevel::normal, std::nullopt);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window));
+        const QPointer<ImageSocialEditorWindowController> shown = m_window;
+        testing::XInput::key(QString::fromLatin1(key));
+        EXPECT_TRUE(processEventsUntil([&] { return !shown; }));
+        if (shown)
+            delete m_window;
+        m_window = nullptr;
+    }
+}
+
+// Run on a laptop's screen under a window manager (below): opened as the
+// menu opens it, the window with its title bar lies on the screen's available
+// area, and its content keeps its size, scrolling where the room is lower.
+TEST_F(SocialImageEditorWindowTest, DISABLED_OnASmallScreenTheWholeWindowLiesOnTheScreen)
+{
+    const QWindow& shown = *m_window->windowHandle();
+    ASSERT_TRUE(processEventsUntil([&] { return shown.frameGeometry().top() < shown.geometry().top(); },
+                                   std::chrono::seconds(20)))
+        << "the window manager framed no title bar";
+    const QRect available = m_window->screen()->availableGeometry();
+    EXPECT_TRUE(processEventsUntil([&] { return available.contains(shown.frameGeometry()); }))
+        << "the frame lies at " << shown.frameGeometry().top() << ", " << shown.frameGeometry().height() << " high, in "
+        << available.top() << " to " << available.bottom() + 1;
+    EXPECT_EQ(m_editor->size(), ImageSocialEditorWindowController::contentSize) << "nothing of the content overlaps";
+    const auto* scroller = m_window->findChild<QScrollArea*>();
+    ASSERT_NE(scroller, nullptr);
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    QPushButton* save = m_editor->saveUpdatedImageButton();
+    EXPECT_TRUE(scroller->viewport()->rect().contains(QRect(save->mapTo(scroller->viewport(), QPoint()), save->size())))
+        << "the lowest button is reached";
+}
+
+TEST(SocialImageEditorOnALaptopTest, TheWholeWindowLiesOnTheScreenAtEachScale)
+{
+    for (const char* scale : {"1", "1.25"}) {
+        SCOPED_TRACE(scale);
+        testing::PrivateDesktop::Options options;
+        options.screenSize = QSize(1366, 768);
+        options.tray = true;
+        const testing::PrivateDesktop desktop(options);
+        ASSERT_TRUE(desktop.isRunning());
+        QProcessEnvironment environment = desktop.environment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(scale));
+        testing::expectChildTestPasses(
+            QStringLiteral("SocialImageEditorWindowTest.DISABLED_OnASmallScreenTheWholeWindowLiesOnTheScreen"), environment);
+    }
 }
 
 struct FitCase {
