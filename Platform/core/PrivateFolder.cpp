@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,9 +41,21 @@ Result<void, QString> PrivateFolder::make(const QString& path)
         return failure(cleanPath, errno);
     if (!S_ISDIR(status.st_mode))
         return failure(cleanPath, ENOTDIR);
-    if (status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0
-        && ::chmod(folder.constData(), S_IRWXU) != 0)
-        return failure(cleanPath, errno);
+    // A link in the folder's place is the user's own arrangement: the folder
+    // it leads to is the user's, and keeps its mode. The mode is changed
+    // through the folder opened, so that it is the one that was looked at.
+    const int opened = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // A link there is refused as one (as no folder, along with O_DIRECTORY).
+    if (opened < 0)
+        return errno == ELOOP || errno == ENOTDIR ? Result<void, QString>::success() : failure(cleanPath, errno);
+    int error = 0;
+    if (::fstat(opened, &status) != 0)
+        error = errno;
+    else if (status.st_uid == ::getuid() && (status.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(opened, S_IRWXU) != 0)
+        error = errno;
+    ::close(opened);
+    if (error != 0)
+        return failure(cleanPath, error);
     return Result<void, QString>::success();
 }
 

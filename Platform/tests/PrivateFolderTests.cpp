@@ -62,6 +62,22 @@ TEST_F(PrivateFolderTest, MakesOrClosesTheFolderForTheUserAlone)
     EXPECT_EQ(permissionBits(m_root.path()), 0705) << "a parent that was there is left alone";
 }
 
+// A user who keeps the folder elsewhere puts a link in its place: the
+// folder behind it is the user's and keeps its mode.
+TEST_F(PrivateFolderTest, AFolderBehindALinkKeepsItsMode)
+{
+    ASSERT_TRUE(QDir().mkpath(path("elsewhere/orvel")));
+    setMode(path("elsewhere/orvel"), 0755);
+    ASSERT_TRUE(QDir().mkpath(path("config")));
+    ASSERT_TRUE(QFile::link(path("elsewhere/orvel"), path("config/orvel")));
+
+    const Result<void, QString> made = PrivateFolder::make(path("config/orvel"));
+
+    ASSERT_TRUE(made) << made.error().toStdString();
+    EXPECT_EQ(permissionBits(path("elsewhere/orvel")), 0755);
+    EXPECT_TRUE(QFileInfo(path("config/orvel")).isSymLink());
+}
+
 TEST_F(PrivateFolderTest, AFileInTheWayIsAFailureThatLeavesTheFileAlone)
 {
     struct Case {

@@ -30,6 +30,7 @@ constexpr int documentBottomMargin = 10;
 constexpr int rowButtonsSpacing = 5;
 constexpr int footerSpacing = 11;
 constexpr int footerButtonsSpacing = 10;
+constexpr int refusalSpacing = 3;
 
 bool contains(const std::vector<ShortcutKey>& keys, ShortcutKey key)
 {
@@ -160,6 +161,7 @@ QWidget* SettingsShortcutsViewController::makeDocumentView()
 {
     auto* document = new QWidget;
     auto* layout = new QVBoxLayout(document);
+    m_document = layout;
     layout->setContentsMargins(0, 0, 0, documentBottomMargin);
     layout->setSpacing(0);
     for (const Section& section : sections()) {
@@ -211,6 +213,7 @@ void SettingsShortcutsViewController::addShortcutRow(QVBoxLayout* document, cons
     document->addSpacing(std::max(0, spacing));
     document->addLayout(row);
 
+    m_rows.append(row);
     m_labels.append(label);
     m_buttons.append(button);
     m_removeShortcutButtons.append(remove);
@@ -317,6 +320,7 @@ void SettingsShortcutsViewController::takeScreenshotEditHotKeyButtonTapped(int t
     // combination again.
     if (m_editingItemModel)
         refreshRow(*m_editingItemModel);
+    hideRefusal();
     m_editingItemModel = recorded;
     SettingsShortcutButton* button = m_buttons[tag];
     button->setText(localised("shortcuts_settings_press_combination"));
@@ -340,14 +344,17 @@ void SettingsShortcutsViewController::keyDown(const QKeyEvent& event)
         cancelEditing();
         return;
     }
+    const ShortcutItemModel edited = *m_editingItemModel;
     if (isForbiddenAlone(key) && combo->carbonModifiers() == 0) {
         m_logService->debug(QStringLiteral("Key %1 in forbidden codes").arg(HotKeyChars::rawValue(key)));
+        showRefusal(edited.tag, Strings::text(QStringLiteral("shortcuts_settings_key_alone_format")).arg(combo->displayText()));
         return;
     }
-    const ShortcutItemModel edited = *m_editingItemModel;
     for (ShortcutKey other : recordingConflictGroup(edited.shortcutKey)) {
         if (m_hotKeySettings->keyCombo(other) == combo) {
             m_logService->debug(QStringLiteral("The combination already exists = ") + combo->description());
+            showRefusal(edited.tag, Strings::text(QStringLiteral("shortcuts_settings_combination_taken_format"))
+                                        .arg(combo->displayText(), ShortcutKeys::title(other)));
             return;
         }
     }
@@ -383,6 +390,8 @@ void SettingsShortcutsViewController::storeDefault(int tag, ShortcutKey key)
         const std::optional<KeyCombo> otherCombo = m_hotKeySettings->keyCombo(other);
         if (otherCombo && otherCombo == defaultCombo) {
             m_logService->debug(QStringLiteral("The default hotkey already exists = ") + defaultCombo->description());
+            showRefusal(tag, Strings::text(QStringLiteral("shortcuts_settings_combination_taken_format"))
+                                 .arg(defaultCombo->displayText(), ShortcutKeys::title(other)));
             return;
         }
     }
@@ -411,6 +420,7 @@ void SettingsShortcutsViewController::deleteAllShortcuts()
 void SettingsShortcutsViewController::shortcutsReplaced()
 {
     m_editingItemModel.reset();
+    hideRefusal();
     updateControls();
     NotificationCenter::defaultCenter().post(NotificationNames::hotKeysSettingsWereUpdated);
 }
@@ -437,6 +447,7 @@ void SettingsShortcutsViewController::store(const std::optional<KeyCombo>& combo
 
 void SettingsShortcutsViewController::finishEditing(int tag, ShortcutKey key)
 {
+    hideRefusal();
     if (m_editingItemModel && m_editingItemModel->tag != tag)
         refreshRow(*m_editingItemModel);
     stopRecording();
@@ -448,6 +459,7 @@ void SettingsShortcutsViewController::cancelEditing()
 {
     if (!m_editingItemModel)
         return;
+    hideRefusal();
     refreshRow(*m_editingItemModel);
     stopRecording();
 }
@@ -459,6 +471,29 @@ void SettingsShortcutsViewController::stopRecording()
     const std::optional<ShortcutItemModel> recorded = std::exchange(m_editingItemModel, std::nullopt);
     if (recorded && hasFocus())
         m_buttons[recorded->tag]->setFocus(Qt::OtherFocusReason);
+}
+
+void SettingsShortcutsViewController::showRefusal(int tag, const QString& reason)
+{
+    if (!m_refusalLabel) {
+        m_refusalLabel = new QLabel;
+        m_refusalLabel->setWordWrap(true);
+        // Under the row's combination field, where the combination was given.
+        m_refusalLabel->setContentsMargins(defaultControlOffset, refusalSpacing, headlineInset, 0);
+    }
+    m_document->removeWidget(m_refusalLabel);
+    m_document->insertWidget(m_document->indexOf(m_rows[tag]) + 1, m_refusalLabel);
+    m_refusalLabel->setText(reason);
+    m_refusalLabel->show();
+    // Once the list has grown by the line.
+    QMetaObject::invokeMethod(
+        this, [this] { m_scrollView->ensureWidgetVisible(m_refusalLabel, 0, rowSpacing); }, Qt::QueuedConnection);
+}
+
+void SettingsShortcutsViewController::hideRefusal()
+{
+    if (m_refusalLabel)
+        m_refusalLabel->hide();
 }
 
 void SettingsShortcutsViewController::refreshRow(const ShortcutItemModel& item)

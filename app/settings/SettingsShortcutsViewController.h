@@ -57,6 +57,9 @@ public:
     QPushButton* deleteAllButton() const { return m_deleteAllButton; }
     // The row that records, if any.
     std::optional<ShortcutItemModel> editingItemModel() const { return m_editingItemModel; }
+    // Says under a row why the combination given there was refused; none
+    // until one was.
+    QLabel* refusalLabel() const { return m_refusalLabel; }
 
 protected:
     void setupLayout() override;
@@ -103,6 +106,10 @@ private:
     void stopRecording();
     // Shows the row as stored, announcing nothing.
     void refreshRow(const ShortcutItemModel& item);
+    // Tells under the row why what was given there was refused, until the
+    // next change of the shortcuts or of recording.
+    void showRefusal(int tag, const QString& reason);
+    void hideRefusal();
     void suspendGlobalHotKeys();
     void resumeGlobalHotKeys();
 
@@ -122,6 +129,9 @@ private:
     QList<SettingsShortcutButton*> m_buttons;
     QList<QToolButton*> m_removeShortcutButtons;
     QList<QToolButton*> m_resetDefaultsButtons;
+    QVBoxLayout* m_document = nullptr;
+    QList<QLayout*> m_rows;
+    QLabel* m_refusalLabel = nullptr;
     std::vector<ShortcutItemModel> m_items;
     bool m_globalHotKeysSuspended = false;
 };

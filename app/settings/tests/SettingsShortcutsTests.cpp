@@ -21,6 +21,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,26 @@ protected:
 
     int announcements() const { return m_announcements; }
 
+    // The reason the tab gives for a refusal, seen under the key's row, in
+    // the list's visible part.
+    void expectRefusalShownUnder(ShortcutKey key, const QString& reason)
+    {
+        QLabel* refusal = tab()->refusalLabel();
+        ASSERT_NE(refusal, nullptr) << "the refusal is not told";
+        EXPECT_TRUE(processEventsUntil([&] { return refusal->isVisible() && refusal->text() == reason; }))
+            << refusal->text().toStdString();
+        const QWidget* field = button(key);
+        const int fieldBottom = field->mapTo(tab(), QPoint(0, field->height())).y();
+        const QPoint refusalTop = refusal->mapTo(tab(), refusal->contentsRect().topLeft());
+        EXPECT_GE(refusalTop.y(), fieldBottom);
+        EXPECT_LT(refusalTop.y(), fieldBottom + field->height()) << "right under the row";
+        EXPECT_EQ(refusalTop.x(), field->mapTo(tab(), QPoint()).x());
+        EXPECT_TRUE(processEventsUntil([&] {
+            const QRect shown = refusal->geometry().translated(refusal->parentWidget()->mapTo(tab()->scrollView()->viewport(), QPoint()));
+            return tab()->scrollView()->viewport()->rect().contains(shown);
+        })) << "scrolled into view";
+    }
+
     // The General tab's services, which the window opens on.
     testing::SettingsServices m_services;
     std::shared_ptr<testing::RecordingLog> m_log = m_services.log;
@@ -222,6 +243,8 @@ TEST_F(ShortcutsTabTest, ARecordedKeyPressIsStoredAsItsCarbonCombinationAndAnnou
 struct ForbiddenKeyCase {
     std::string_view key;
     QString refusal;
+    // What the user reads.
+    QString told;
     KeyCombo withCtrl;
 };
 
@@ -240,15 +263,20 @@ TEST_P(ForbiddenKeyTest, AloneItIsRefusedAndRecordingGoesOnWithCtrlItIsStored)
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, ShortcutKey::captureWindow);
     EXPECT_EQ(button(ShortcutKey::captureWindow)->text(), QStringLiteral("Press a combination"));
     EXPECT_EQ(announcements(), 0);
+    expectRefusalShownUnder(ShortcutKey::captureWindow, GetParam().told);
 
     type({"Control_L"}, GetParam().key);
     ASSERT_TRUE(processEventsUntil([&] { return !tab()->editingItemModel(); }));
     EXPECT_EQ(storedJson(ShortcutKey::captureWindow), json(GetParam().withCtrl));
+    EXPECT_FALSE(tab()->refusalLabel()->isVisible()) << "a stored combination ends the refusal";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ShortcutsTab, ForbiddenKeyTest,
-    ::testing::Values(ForbiddenKeyCase{"1", QStringLiteral("Key 1 in forbidden codes"), KeyCombo(0x12, 0x100)}),
+    ::testing::Values(ForbiddenKeyCase{"1", QStringLiteral("Key 1 in forbidden codes"),
+                                       QStringLiteral("1 alone chooses a colour while you annotate: press it with Ctrl, "
+                                                      "Alt, Shift or Super."),
+                                       KeyCombo(0x12, 0x100)}),
     [](const auto& test) { return std::string(test.param.key); });
 
 // By the keyboard alone: Tab reaches a row's field, ringed in the highlight
@@ -298,6 +326,8 @@ struct ConflictCase {
     // What the pressed keys are, stored.
     KeyCombo combo;
     bool accepted;
+    // What the user reads of a refusal.
+    QString told;
 };
 
 void PrintTo(const ConflictCase& conflict, std::ostream* out)
@@ -324,21 +354,31 @@ TEST_P(ConflictTest, ACombinationHeldInTheKeysGroupIsRefused)
     EXPECT_EQ(storedJson(conflict.edited), before);
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, conflict.edited) << "recording goes on";
     EXPECT_TRUE(m_window->isVisible()) << "the row takes the keys, Ctrl+W among them, which would close the window";
+    expectRefusalShownUnder(conflict.edited, conflict.told);
+
+    // Escape leaves recording, and the refusal with it.
+    type({}, "Escape");
+    ASSERT_TRUE(processEventsUntil([&] { return !tab()->editingItemModel(); }));
+    EXPECT_FALSE(tab()->refusalLabel()->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ShortcutsTab, ConflictTest,
     ::testing::Values(
         // A list key may repeat an annotation key ("A" draws arrows)...
-        ConflictCase{"ListKeyRepeatsAnAnnotationKey", ShortcutKey::deleteHoveredItem, {}, "a", KeyCombo(0x00, 0), true},
+        ConflictCase{"ListKeyRepeatsAnAnnotationKey", ShortcutKey::deleteHoveredItem, {}, "a", KeyCombo(0x00, 0), true, QString()},
         // ...but never a global one (Ctrl+Shift+1 selects an area).
         ConflictCase{"ListKeyRepeatsAGlobalKey", ShortcutKey::deleteHoveredItem, {"Control_L", "Shift_L"}, "1",
-                     KeyCombo(0x12, 0x300), false},
-        ConflictCase{"PinnedEditorKeyRepeatsACaptureKey", ShortcutKey::copyText, {}, "s", KeyCombo(0x01, 0), true},
+                     KeyCombo(0x12, 0x300), false,
+                     QStringLiteral("Ctrl+Shift+1 is already the shortcut of “Select screen area”.")},
+        ConflictCase{"AnnotationKeyRepeatsAGlobalKey", ShortcutKey::annotationTypeText, {"Control_L", "Shift_L"}, "2",
+                     KeyCombo(0x13, 0x300), false, QStringLiteral("Ctrl+Shift+2 is already the shortcut of “Capture window”.")},
+        ConflictCase{"PinnedEditorKeyRepeatsACaptureKey", ShortcutKey::copyText, {}, "s", KeyCombo(0x01, 0), true, QString()},
         ConflictCase{"PinnedEditorKeyRepeatsAnother", ShortcutKey::copyText, {"Control_L"}, "w", KeyCombo(0x0D, 0x100),
-                     false},
+                     false, QStringLiteral("Ctrl+W is already the shortcut of “%1”.")
+                                .arg(ShortcutKeys::title(ShortcutKey::closeImageEditorWindow))},
         ConflictCase{"AnnotationKeyRepeatsACaptureKey", ShortcutKey::annotationTypeArrow, {}, "s", KeyCombo(0x01, 0),
-                     false}),
+                     false, QStringLiteral("S is already the shortcut of “%1”.").arg(ShortcutKeys::title(ShortcutKey::screenshotMode))}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ShortcutsTabTest, GlobalShortcutsLetTheirKeysGoWhileTheTabShowsAndComeBackAsStored)
@@ -448,6 +488,8 @@ TEST_F(ShortcutsTabTest, RestoringAListKeysDefaultHeldByAnAnnotationKeyIsRefused
     clickInList(tab()->resetDefaultsButtons().at(row(ShortcutKey::copyHoveredItem)));
     ASSERT_TRUE(processEventsUntil([&] { return m_log->contains(QStringLiteral("The default hotkey already exists = c")); }));
     EXPECT_FALSE(m_settings->keyCombo(ShortcutKey::copyHoveredItem));
+    expectRefusalShownUnder(ShortcutKey::copyHoveredItem,
+                            QStringLiteral("C is already the shortcut of “%1”.").arg(ShortcutKeys::title(ShortcutKey::annotationTypeRectangle)));
 
     startRecording(ShortcutKey::copyHoveredItem);
     type({}, "c");
