@@ -69,7 +69,7 @@ void AppDelegate::finishLaunching(const LaunchArguments& arguments)
         if (!weakSelf)
             return;
         tellOfSharesNotTakenIn(report.notTakenIn, *weakSelf->m_logService, *weakSelf->m_userNotifications);
-        tellOfShareItemsLeftAlone(report.leftAlone, *weakSelf->m_userNotifications);
+        tellOfShareItemsLeftAlone(report.leftAlone, UserDefaults::standard(), *weakSelf->m_userNotifications);
     });
     sharedFilesHandler().startWatching();
     if (arguments.url())
@@ -124,10 +124,8 @@ void AppDelegate::shareFiles(const QStringList& files)
 {
     const QPointer<AppDelegate> weakSelf(this);
     ShareIntake::share(files, [weakSelf](const ShareRequest::Outcome& outcome) {
-        if (!weakSelf || !outcome.failure)
-            return;
-        weakSelf->m_logService->error(ErrorValue(localizedDescription(*outcome.failure)), {}, true, false);
-        tellOfSharesNotTaken(outcome.notTaken, *weakSelf->m_userNotifications);
+        if (weakSelf)
+            tellOfShareOutcome(outcome, *weakSelf->m_logService, *weakSelf->m_userNotifications);
     });
 }
 

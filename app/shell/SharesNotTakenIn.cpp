@@ -1,5 +1,7 @@
 #include "app/shell/SharesNotTakenIn.h"
 
+#include "OrvelShared/foundation/defaults/ToldOnce.h"
+#include "OrvelShared/foundation/share/ShareExtensionError.h"
 #include "OrvelShared/foundation/strings/Strings.h"
 
 #include <QFileInfo>
@@ -21,7 +23,9 @@ QString firstFewAndHowManyMore(const QStringList& texts)
 {
     QString named = texts.first(std::min(texts.size(), namedInNotification)).join(QStringLiteral(", "));
     if (texts.size() > namedInNotification)
-        named += QStringLiteral(" and %1 more files").arg(texts.size() - namedInNotification);
+        named += texts.size() - namedInNotification == 1
+            ? QStringLiteral(" and 1 more file")
+            : QStringLiteral(" and %1 more files").arg(texts.size() - namedInNotification);
     return named;
 }
 
@@ -53,12 +57,22 @@ void tellOfSharesNotTaken(const QList<SharedFileNotTaken>& files, UserNotificati
         Strings::text(QStringLiteral("sharing_files_not_taken_format")).arg(firstFewAndHowManyMore(named))));
 }
 
-void tellOfShareItemsLeftAlone(const QStringList& items, UserNotificationsService& notifications)
+void tellOfShareOutcome(const ShareRequest::Outcome& outcome, LogService& log, UserNotificationsService& notifications)
 {
-    if (items.isEmpty())
+    if (!outcome.failure)
+        return;
+    if (outcome.notTaken.isEmpty())
+        log.error(ErrorValue(localizedDescription(*outcome.failure)), {}, true, false);
+    tellOfSharesNotTaken(outcome.notTaken, notifications);
+}
+
+void tellOfShareItemsLeftAlone(const QStringList& items, UserDefaults& settings, UserNotificationsService& notifications)
+{
+    const QStringList untold = ToldOnce(settings, QStringLiteral("shareItemsLeftAloneTold")).untold(items);
+    if (untold.isEmpty())
         return;
     notifications.showNotification(NotificationType::sharesNotTaken(
-        Strings::text(QStringLiteral("sharing_items_left_alone_format")).arg(firstFewAndHowManyMore(items))));
+        Strings::text(QStringLiteral("sharing_items_left_alone_format")).arg(firstFewAndHowManyMore(untold))));
 }
 
 } // namespace orvel

@@ -1,6 +1,7 @@
 #include "OrvelShared/foundation/files/FileTransfer.h"
 
 #include "OrvelShared/foundation/files/RegularFile.h"
+#include "Platform/core/HiddenFile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,7 +12,7 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,20 +46,24 @@ VoidResult failure(const QString& action, const QFileDevice& file)
     return VoidResult::failure(FileSystemError::fromFile(file, action));
 }
 
-// Renames the item unless something lies at the destination already; 0 or
-// the errno value of the failure.
-int renameWithoutReplacing(const QString& from, const QString& to)
+// Renames the item of the name in the one folder to the name in the other
+// unless something lies there already; 0 or the errno value of the failure.
+int renameWithoutReplacingAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to)
 {
-    const QByteArray fromPath = QFile::encodeName(from);
-    const QByteArray toPath = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, fromPath.constData(), AT_FDCWD, toPath.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // A file system without the no-replace flag: check, then rename.
-    if (itemExists(to))
+    struct stat status {};
+    if (::fstatat(toFolder, to.constData(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return std::rename(fromPath.constData(), toPath.constData()) == 0 ? 0 : errno;
+    return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
+}
+
+int renameWithoutReplacing(const QString& from, const QString& to)
+{
+    return renameWithoutReplacingAt(AT_FDCWD, QFile::encodeName(from), AT_FDCWD, QFile::encodeName(to));
 }
 
 VoidResult publish(const QString& finished, const QString& destination)
@@ -166,20 +171,104 @@ bool removeItem(const QString& path)
     return QFile::remove(path);
 }
 
-} // namespace
-
-Result<void, FileSystemError> copyFile(const QString& source, const QString& destination)
+// Why the source can't be copied: missing, a folder, or no regular file
+// (reading a pipe or a device could wait for ever or never end).
+std::optional<VoidResult> sourceRefusal(const QString& source)
 {
     const QFileInfo sourceInfo(source);
     if (!sourceInfo.exists())
         return failure(ENOENT, QStringLiteral("Can't copy %1").arg(quoted(source)));
     if (sourceInfo.isDir())
         return failure(EISDIR, QStringLiteral("Can't copy %1").arg(quoted(source)));
-    // Reading a pipe or a device could wait for ever or never end.
     if (!isRegularFile(source)) {
         const QString action = QStringLiteral("Can't copy %1").arg(quoted(source));
         return VoidResult::failure(FileSystemError{action + QStringLiteral(": it isn't a regular file"), FileSystemError::Kind::other, action});
     }
+    return std::nullopt;
+}
+
+// Copies the open regular file into the folder under the name, never over an
+// item there: written whole and flushed under a hidden name beside it, with
+// the source's permissions, then renamed into place through the folder.
+VoidResult copyOpenFileInto(QFile& input, const OwnFolder& folder, const QString& name)
+{
+    const QString destination = folder.pathOf(name);
+    const QByteArray encodedName = QFile::encodeName(name);
+    QByteArray hiddenName;
+    const int descriptor = makeHiddenFileAt(folder.descriptor(), encodedName, hiddenName);
+    if (descriptor < 0)
+        return failure(errno, QStringLiteral("Can't write in %1").arg(quoted(folder.path())));
+    QFile staging;
+    staging.open(descriptor, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    const auto removeStaging = [&] { ::unlinkat(folder.descriptor(), hiddenName.constData(), 0); };
+    const QString writing = QStringLiteral("Can't write %1").arg(quoted(destination));
+    VoidResult written = copyContents(input, staging, destination);
+    struct stat status {};
+    if (written && ::fstat(input.handle(), &status) == 0 && ::fchmod(descriptor, status.st_mode & 0777) != 0)
+        written = failure(errno, writing);
+    if (written && !staging.flush())
+        written = failure(writing, staging);
+    if (written && ::fdatasync(descriptor) != 0)
+        written = failure(errno, writing);
+    staging.close();
+    if (written) {
+        if (const int error = renameWithoutReplacingAt(folder.descriptor(), hiddenName, folder.descriptor(), encodedName))
+            written = failure(error, writing);
+    }
+    if (!written)
+        removeStaging();
+    return written;
+}
+
+} // namespace
+
+Result<void, FileSystemError> copyFileInto(const QString& source, const OwnFolder& folder, const QString& name)
+{
+    if (std::optional<VoidResult> refused = sourceRefusal(source))
+        return *refused;
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly))
+        return failure(QStringLiteral("Can't open %1").arg(quoted(source)), input);
+    return copyOpenFileInto(input, folder, name);
+}
+
+Result<void, FileSystemError> moveFileBetween(const OwnFolder& from, const QString& name, const OwnFolder& to,
+                                              const QString& destination)
+{
+    const QString source = from.pathOf(name);
+    const QString action = QStringLiteral("Can't move %1 to %2").arg(quoted(source), quoted(to.pathOf(destination)));
+    const auto refusal = [&](const QString& why) {
+        return VoidResult::failure(FileSystemError{action + QStringLiteral(": ") + why, FileSystemError::Kind::other, action});
+    };
+    if (std::optional<QString> refused = from.refusalOfFile(name))
+        return refusal(*refused);
+    const QByteArray encodedName = QFile::encodeName(name);
+    const int renameError = renameWithoutReplacingAt(from.descriptor(), encodedName, to.descriptor(), QFile::encodeName(destination));
+    if (renameError == 0)
+        return VoidResult::success();
+    if (renameError != EXDEV)
+        return failure(renameError, action);
+
+    // Another file system: the file as opened is looked at again, then copied and removed.
+    const int descriptor = ::openat(from.descriptor(), encodedName.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return failure(errno, action);
+    QFile input(source);
+    input.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1)
+        return refusal(QStringLiteral("it is no longer a file of Orvel's own"));
+    if (const VoidResult copied = copyOpenFileInto(input, to, destination); !copied)
+        return copied;
+    if (::unlinkat(from.descriptor(), encodedName.constData(), 0) != 0)
+        return VoidResult::failure(FileSystemError{QStringLiteral("Moved %1 to %2 but can't remove the original").arg(quoted(source), quoted(to.pathOf(destination)))});
+    return VoidResult::success();
+}
+
+Result<void, FileSystemError> copyFile(const QString& source, const QString& destination)
+{
+    if (std::optional<VoidResult> refused = sourceRefusal(source))
+        return *refused;
     if (itemExists(destination))
         return failure(EEXIST, QStringLiteral("Can't write %1").arg(quoted(destination)));
 

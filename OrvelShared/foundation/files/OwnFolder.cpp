@@ -193,6 +193,9 @@ std::optional<QString> OwnFolder::refusalOfFile(const QString& name) const
         return what;
     if (status->st_uid != ::getuid())
         return QStringLiteral("it is another user's file");
+    // The same file as one elsewhere, which may be the user's.
+    if (status->st_nlink > 1)
+        return QStringLiteral("it has other links, which may be files of the user's");
     return std::nullopt;
 }
 

@@ -19,10 +19,10 @@ namespace orvel {
 // nothing is ever made, read or removed where a link leads.
 class OwnFolder {
 public:
-    // Opens the folder `below` the user's base folder (which may itself be a
-    // link the user made, as for any XDG folder), each of its own components
-    // ("orvel/share") made private when missing and refused when it is a
-    // link or no folder. The failure names the path and the reason.
+    // Opens the folder `below` the base folder (Orvel's own in an XDG folder,
+    // which may itself be a link the user made, as may the XDG folder), each
+    // of its own components ("share") made private when missing and refused
+    // when it is a link or no folder. The failure names the path and the reason.
     static Result<OwnFolder, QString> make(const QString& base, const QString& below);
     // The folder at the path, itself made and refused as those components
     // are; its parents made as PrivateFolder makes them.
@@ -53,7 +53,8 @@ public:
     // The item's own status (a link is a link); none when it is missing.
     std::optional<struct stat> statusOf(const QString& name) const;
     // Why the item is no file of Orvel's own: missing, no regular file (a link
-    // included) or another user's; nothing when it is one.
+    // included), another user's, or one with other links (the same file as
+    // one elsewhere); nothing when it is one.
     std::optional<QString> refusalOfFile(const QString& name) const;
 
     // Removes the file of that name, or the link itself, never what it leads to.

@@ -33,7 +33,8 @@ public:
     // Takes in, in the background, what earlier runs staged but did not take
     // in before they ended, and reports on the main thread the files of
     // theirs that never reached the exchange folder and what was left alone
-    // there as no file of Orvel's own (not called when neither).
+    // there as no file of Orvel's own (also when neither, which says that
+    // what was left alone before is gone).
     static void takeInLeftovers(std::function<void(const ShareLeftovers::Report&)> told);
 };
 

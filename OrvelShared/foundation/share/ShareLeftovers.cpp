@@ -27,7 +27,7 @@ QString strayItem(mode_t mode)
 // A left-over staging folder being taken in, and what was found in it.
 class LeftOverIntake {
 public:
-    LeftOverIntake(ShareStaging& left, const QString& exchangeFolder, const UniqueNamesGenerator& names,
+    LeftOverIntake(ShareStaging& left, const OwnFolder& exchangeFolder, const UniqueNamesGenerator& names,
                    QStringList& leftAlone)
         : m_left(left), m_exchangeFolder(exchangeFolder), m_names(names), m_leftAlone(leftAlone)
     {
@@ -97,7 +97,7 @@ private:
                 continue;
             staged = true;
             const Result<void, FileSystemError> moved =
-                m_left.moveToExchangeFolder(position, itemFolder.pathOf(name), m_exchangeFolder, m_names);
+                m_left.moveToExchangeFolder(position, itemFolder, name, m_exchangeFolder, m_names);
             if (!moved) {
                 printLine(leftoversLinePrefix + moved.error().localizedDescription());
                 m_somethingStays = true;
@@ -114,7 +114,7 @@ private:
     }
 
     ShareStaging& m_left;
-    const QString& m_exchangeFolder;
+    const OwnFolder& m_exchangeFolder;
     const UniqueNamesGenerator& m_names;
     QStringList& m_leftAlone;
     bool m_somethingStays = false;
@@ -176,7 +176,7 @@ ShareLeftovers::Report ShareLeftovers::takeIn(const QString& exchangeFolder, con
         if (isLock)
             staging.remove();
         else
-            report.notTakenIn += LeftOverIntake(staging, exchangeFolder, names, report.leftAlone).takeIn();
+            report.notTakenIn += LeftOverIntake(staging, inbox.value(), names, report.leftAlone).takeIn();
     }
     return report;
 }

@@ -1,10 +1,11 @@
 #include "OrvelShared/foundation/share/ShareStaging.h"
 
-#include "OrvelShared/foundation/files/AtomicFile.h"
 #include "OrvelShared/foundation/files/FileTransfer.h"
+#include "Platform/core/FileReplacement.h"
 #include "Platform/core/StoreFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStandardPaths>
@@ -24,7 +25,11 @@ namespace {
 
 const QString requestFileName = QStringLiteral("request");
 const QString takenFileName = QStringLiteral("taken");
-const QString ownFolders = QStringLiteral("orvel/share");
+// Orvel's folder in the cache folder, which may be a link the user made (a
+// cache kept elsewhere) as the cache folder itself may; inside it nothing is
+// followed.
+const QString orvelFolder = QStringLiteral("/orvel");
+const QString ownFolders = QStringLiteral("share");
 // Far more than any request's lists.
 constexpr qint64 largestList = 64 * 1024 * 1024;
 
@@ -68,7 +73,7 @@ QString ShareStaging::root()
     const QString cache = cacheFolder();
     if (cache.isEmpty())
         return {};
-    return cache + QLatin1Char('/') + ownFolders;
+    return cache + orvelFolder + QLatin1Char('/') + ownFolders;
 }
 
 Result<std::optional<OwnFolder>, QString> ShareStaging::openRoot()
@@ -76,7 +81,7 @@ Result<std::optional<OwnFolder>, QString> ShareStaging::openRoot()
     const QString cache = cacheFolder();
     if (cache.isEmpty())
         return Result<std::optional<OwnFolder>, QString>::success(std::nullopt);
-    return OwnFolder::open(cache, ownFolders);
+    return OwnFolder::open(cache + orvelFolder, ownFolders);
 }
 
 ShareStaging::ShareStaging() : m_name(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -106,7 +111,7 @@ Result<void, QString> ShareStaging::begin(const QStringList& requestFiles)
     const QString cache = cacheFolder();
     if (cache.isEmpty())
         return Begun::failure(QStringLiteral("There is no cache folder"));
-    Result<OwnFolder, QString> root = OwnFolder::make(cache, ownFolders);
+    Result<OwnFolder, QString> root = OwnFolder::make(cache + orvelFolder, ownFolders);
     if (!root)
         return Begun::failure(root.error());
     m_root = std::make_shared<const OwnFolder>(std::move(root).value());
@@ -125,7 +130,8 @@ Result<void, QString> ShareStaging::begin(const QStringList& requestFiles)
     for (const QString& file : requestFiles)
         files.append(file);
     // Without it a later start still takes in what was staged; it only can't name the rest.
-    AtomicFile(m_folder->pathOf(requestFileName)).write(QJsonDocument(files).toJson(QJsonDocument::Compact));
+    replaceFileContentsAt(m_folder->descriptor(), m_folder->path(), requestFileName,
+                          QJsonDocument(files).toJson(QJsonDocument::Compact));
     return Begun::success();
 }
 
@@ -139,14 +145,18 @@ QString ShareStaging::itemFolder(int position) const
     return folder() + QLatin1Char('/') + QString::number(position);
 }
 
-Result<QString, QString> ShareStaging::makeItemFolder(int position) const
+Result<QString, FileSystemError> ShareStaging::stageCopy(int position, const QString& source) const
 {
+    using Staged = Result<QString, FileSystemError>;
     if (!m_folder)
-        return Result<QString, QString>::failure(QStringLiteral("The staging folder is not made"));
+        return Staged::failure(FileSystemError{QStringLiteral("The staging folder is not made")});
     const Result<OwnFolder, QString> made = m_folder->makeFolder(QString::number(position));
     if (!made)
-        return Result<QString, QString>::failure(made.error());
-    return Result<QString, QString>::success(made.value().path());
+        return Staged::failure(FileSystemError{made.error()});
+    const QString name = QFileInfo(source).fileName();
+    if (const Result<void, FileSystemError> copied = FileTransfer::copyFileInto(source, made.value(), name); !copied)
+        return Staged::failure(copied.error());
+    return Staged::success(made.value().pathOf(name));
 }
 
 Result<std::optional<OwnFolder>, QString> ShareStaging::openItemFolder(const QString& name) const
@@ -156,13 +166,12 @@ Result<std::optional<OwnFolder>, QString> ShareStaging::openItemFolder(const QSt
     return m_folder->openFolder(name);
 }
 
-Result<void, FileSystemError> ShareStaging::moveToExchangeFolder(int position, const QString& stagedFile,
-                                                                 const QString& exchangeFolder,
+Result<void, FileSystemError> ShareStaging::moveToExchangeFolder(int position, const OwnFolder& itemFolder,
+                                                                 const QString& name, const OwnFolder& exchangeFolder,
                                                                  const UniqueNamesGenerator& names) const
 {
-    const QString destination = exchangeFolder + QLatin1Char('/')
-        + fittingUniqueName(QUrl::fromLocalFile(stagedFile).fileName(), names);
-    const Result<void, FileSystemError> moved = FileTransfer::moveItem(stagedFile, destination);
+    const Result<void, FileSystemError> moved =
+        FileTransfer::moveFileBetween(itemFolder, name, exchangeFolder, fittingUniqueName(name, names));
     if (moved && m_folder) {
         const int taken = ::openat(m_folder->descriptor(), QFile::encodeName(takenFileName).constData(),
                                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);

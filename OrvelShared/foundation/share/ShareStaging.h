@@ -54,16 +54,19 @@ public:
 
     QString folder() const;
     QString itemFolder(int position) const;
-    // Makes the item's folder for its copy; its path, or why it can't be made.
-    Result<QString, QString> makeItemFolder(int position) const;
+    // Copies the user's file into the item's folder of the position, made
+    // for it, through the folder held open; the staged copy's path, or why
+    // there is none.
+    Result<QString, FileSystemError> stageCopy(int position, const QString& source) const;
     // The item's folder, open; none when missing; the reason when it is no own folder.
     Result<std::optional<OwnFolder>, QString> openItemFolder(const QString& name) const;
 
-    // Moves the staged file of the position into the exchange folder under a
-    // unique name that the file system can hold, never over a file there,
-    // and notes the position taken.
-    Result<void, FileSystemError> moveToExchangeFolder(int position, const QString& stagedFile,
-                                                       const QString& exchangeFolder,
+    // Moves the staged file of that name in the position's open item folder
+    // into the open exchange folder under a unique name that the file system
+    // can hold, never over a file there, through the folders' descriptors
+    // (see FileTransfer::moveFileBetween), and notes the position taken.
+    Result<void, FileSystemError> moveToExchangeFolder(int position, const OwnFolder& itemFolder, const QString& name,
+                                                       const OwnFolder& exchangeFolder,
                                                        const UniqueNamesGenerator& names) const;
 
     // What the folder says of its request: the files (none when it keeps no

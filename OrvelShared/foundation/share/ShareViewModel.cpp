@@ -1,7 +1,6 @@
 #include "OrvelShared/foundation/share/ShareViewModel.h"
 
 #include "OrvelShared/foundation/extensions/StandardOutput.h"
-#include "OrvelShared/foundation/files/FileTransfer.h"
 #include "OrvelShared/foundation/share/ShareLeftovers.h"
 #include "OrvelShared/foundation/files/OwnFolder.h"
 #include "Platform/dispatch/MainQueue.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 
 namespace orvel {
@@ -209,7 +209,8 @@ void ShareViewModel::takeInLeftovers(FileStorage fileStorage, std::function<void
         if (!exchangeFolder)
             return;
         const ShareLeftovers::Report report = ShareLeftovers::takeIn(exchangeFolder->toLocalFile());
-        if ((!report.notTakenIn.isEmpty() || !report.leftAlone.isEmpty()) && told)
+        // Told also when nothing is left: what was left alone before is gone.
+        if (told)
             MainQueue::async([told, report] { told(report); });
     });
 }
@@ -335,13 +336,10 @@ Result<ShareItemURL, ShareFailure> ShareViewModel::copyToStaging(const QUrl& sou
             return Staged::failure(FileSystemError{m_stagingBegun ? m_stagingBegun->error() : QString()});
     }
     // Copies of the user's files wait there: the user's alone.
-    const Result<QString, QString> itemFolder = m_staging.makeItemFolder(position);
-    if (!itemFolder)
-        return Staged::failure(FileSystemError{itemFolder.error()});
-    const QString destination = itemFolder.value() + QLatin1Char('/') + source.fileName();
-    if (const Result<void, FileSystemError> copied = FileTransfer::copyFile(source.toLocalFile(), destination); !copied)
-        return Staged::failure(copied.error());
-    return Staged::success(ShareItemURL{QUrl::fromLocalFile(destination)});
+    const Result<QString, FileSystemError> staged = m_staging.stageCopy(position, source.toLocalFile());
+    if (!staged)
+        return Staged::failure(staged.error());
+    return Staged::success(ShareItemURL{QUrl::fromLocalFile(staged.value())});
 }
 
 std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
@@ -359,7 +357,8 @@ std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
     const QString exchangeFolder = library->toLocalFile();
     // Inside the internal folder, and as private: the share may come first.
     // A link in its place is no inbox of Orvel's: nothing goes where it leads.
-    if (const Result<OwnFolder, QString> inbox = OwnFolder::make(exchangeFolder); !inbox) {
+    const Result<OwnFolder, QString> inbox = OwnFolder::make(exchangeFolder);
+    if (!inbox) {
         printLine(linePrefix + inbox.error());
         for (const int position : positions)
             noteNotTaken(position, inbox.error());
@@ -381,8 +380,7 @@ std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
         if (!file)
             continue;
         printDebugLine(QStringLiteral("Try to move to ") + QUrl::fromLocalFile(exchangeFolder).toString(QUrl::FullyEncoded));
-        const Result<void, FileSystemError> moved = m_staging.moveToExchangeFolder(
-            positions.at(at), file->url.toLocalFile(), exchangeFolder, m_uniqueNamesGenerator);
+        const Result<void, FileSystemError> moved = moveStagedFile(positions.at(at), *file, inbox.value());
         if (!moved) {
             printLine(QStringLiteral("Error = ") + moved.error().localizedDescription());
             noteNotTaken(positions.at(at), moved.error().localizedReason());
@@ -393,6 +391,17 @@ std::optional<ShareFailure> ShareViewModel::moveToExchangeFolder()
     if (std::optional<ShareFailure> refused = refusal())
         return refused;
     return firstFailure;
+}
+
+Result<void, FileSystemError> ShareViewModel::moveStagedFile(int position, const ShareItemURL& file, const OwnFolder& inbox) const
+{
+    // Through the item's folder as it is now, opened without following a link.
+    const Result<std::optional<OwnFolder>, QString> itemFolder = m_staging.openItemFolder(QString::number(position));
+    if (!itemFolder || !itemFolder.value())
+        return Result<void, FileSystemError>::failure(
+            itemFolder ? FileSystemError::fromErrno(ENOENT, QStringLiteral("Can't move \"%1\"").arg(file.url.toLocalFile()))
+                       : FileSystemError{itemFolder.error()});
+    return m_staging.moveToExchangeFolder(position, *itemFolder.value(), file.url.fileName(), inbox, m_uniqueNamesGenerator);
 }
 
 std::optional<ShareFailure> ShareViewModel::refusal() const

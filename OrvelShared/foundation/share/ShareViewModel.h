@@ -78,7 +78,8 @@ public:
 
     // On the background queue: takes in what earlier runs left staged (see
     // ShareLeftovers), then reports on the main thread the files of theirs
-    // that never reached the exchange folder (none: not called).
+    // that never reached the exchange folder and what it left alone there,
+    // also when neither: what was left alone before is gone then.
     static void takeInLeftovers(FileStorage fileStorage, std::function<void(const ShareLeftovers::Report&)> told);
 
 private:
@@ -102,6 +103,8 @@ private:
     Result<ShareItemURL, ShareFailure> copyToStaging(const QUrl& source, int position) const;
     // The staged files into the exchange folder; the first failure, if any.
     std::optional<ShareFailure> moveToExchangeFolder();
+    // Moves the staged copy of the position into the open inbox.
+    Result<void, FileSystemError> moveStagedFile(int position, const ShareItemURL& file, const OwnFolder& inbox) const;
     // The files that could not be staged, each with its reason, and those the
     // program's end left out; absent when every file was staged.
     std::optional<ShareFailure> refusal() const;

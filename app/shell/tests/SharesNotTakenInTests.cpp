@@ -3,6 +3,8 @@
 #include "app/testing/RecordingLog.h"
 #include "app/testing/RecordingNotifications.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -19,6 +21,9 @@ TEST(SharesNotTakenIn, TheLogNamesEveryFileAndTheNotificationTheFirstFewAndHowMa
     } cases[] = {
         {{}, nullptr},
         {{QStringLiteral("/home/ana/beach.png")}, "“beach.png”"},
+        {{QStringLiteral("/home/ana/a.png"), QStringLiteral("/home/ana/b.png"), QStringLiteral("/home/ana/c.png"),
+          QStringLiteral("/home/ana/d.png")},
+         "“a.png”, “b.png”, “c.png” and 1 more file"},
         {{QStringLiteral("/home/ana/a.png"), QStringLiteral("/home/ana/b.png"), QStringLiteral("/home/ana/c.png"),
           QStringLiteral("/home/ana/d.png"), QStringLiteral("/home/ana/e.png")},
          "“a.png”, “b.png”, “c.png” and 2 more files"},
@@ -77,13 +82,73 @@ TEST(SharesNotTakenIn, OneNotificationNamesEachFileWithItsReasonAndCountsTheRest
         EXPECT_EQ(notifications.shown.first().first.title(), QStringLiteral("Shared files not in the library"));
         EXPECT_EQ(notifications.shown.first().first.subtitle(), QString::fromUtf8(request.subtitle));
     }
+}
 
-    testing::RecordingNotifications notifications;
-    tellOfShareItemsLeftAlone({QStringLiteral("\"/home/ana/.cache/orvel/share\": it is a link, which Orvel does not follow")},
-                              notifications);
-    ASSERT_EQ(notifications.shown.size(), 1);
-    EXPECT_TRUE(notifications.shown.first().first.subtitle()->contains(
-        QStringLiteral("It left these as they are: \"/home/ana/.cache/orvel/share\": it is a link, which Orvel does not follow.")));
+// A share whose files were refused is told by the notification that names
+// them, after the intake's log lines that gave each reason: no error line of
+// its own ("Item's URL is absent"). A failure that names no file is the log's.
+TEST(SharesNotTakenIn, AShareThatNamesItsFilesNotTakenLogsNoErrorOfItsOwn)
+{
+    const SharedFileNotTaken pipe{QStringLiteral("/home/ana/pipe"), QStringLiteral("it isn't a regular file")};
+    const struct {
+        const char* what;
+        ShareRequest::Outcome outcome;
+        int errors;
+        int notifications;
+    } cases[] = {
+        {"taken", {std::nullopt, {}}, 0, 0},
+        {"each file refused", {ShareFailure(ShareExtensionError::urlToShareIsAbsent), {pipe}}, 0, 1},
+        {"one file refused", {ShareFailure(FileSystemError{QStringLiteral("Can't copy")}), {pipe}}, 0, 1},
+        {"no file named", {ShareFailure(FileSystemError{QStringLiteral("Orvel ended before it took in 2 staged files")}), {}}, 1, 0},
+    };
+    for (const auto& share : cases) {
+        SCOPED_TRACE(share.what);
+        testing::RecordingLog log;
+        testing::RecordingNotifications notifications;
+
+        tellOfShareOutcome(share.outcome, log, notifications);
+
+        EXPECT_EQ(log.errors().size(), share.errors) << log.errors().join(u'\n').toStdString();
+        EXPECT_EQ(notifications.shown.size(), share.notifications);
+    }
+}
+
+// What a start left alone in the share folders is told once: later starts
+// that find it still there say nothing of it, one that finds something new
+// names only that, and one gone and come back again is new.
+TEST(SharesNotTakenIn, WhatTheStartLeftAloneIsToldOnceWhileItStays)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    UserDefaults settings(folder.filePath(QStringLiteral("settings.json")));
+    const QString link = QStringLiteral("\"/home/ana/.cache/orvel/share/left\": it is a link, which Orvel does not follow");
+    const QString pipe = QStringLiteral("\"/home/ana/.cache/orvel/share/fifo\": it is a pipe, not a file");
+    const struct {
+        QStringList leftAlone;
+        const char* told;
+    } starts[] = {
+        {{link}, "It left these as they are: \"/home/ana/.cache/orvel/share/left\": it is a link, which Orvel does not follow."},
+        {{link}, nullptr},
+        {{link, pipe}, "It left these as they are: \"/home/ana/.cache/orvel/share/fifo\": it is a pipe, not a file."},
+        {{pipe, link}, nullptr},
+        {{}, nullptr},
+        {{link}, "It left these as they are: \"/home/ana/.cache/orvel/share/left\": it is a link, which Orvel does not follow."},
+    };
+    int start = 0;
+    for (const auto& found : starts) {
+        SCOPED_TRACE(++start);
+        testing::RecordingNotifications notifications;
+
+        tellOfShareItemsLeftAlone(found.leftAlone, settings, notifications);
+
+        if (!found.told) {
+            EXPECT_TRUE(notifications.shown.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(notifications.shown.size(), 1);
+        EXPECT_TRUE(notifications.shown.first().first.subtitle()->contains(QString::fromUtf8(found.told)))
+            << notifications.shown.first().first.subtitle()->toStdString();
+    }
 }
 
 } // namespace

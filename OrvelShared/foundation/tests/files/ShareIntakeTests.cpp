@@ -624,6 +624,84 @@ TEST_F(ShareLinksTest, AShareThroughALinkInItsFoldersFailsNamingEachFileAndTouch
     }
 }
 
+// A user who keeps caches elsewhere puts a link at Orvel's cache folder:
+// that is the user's arrangement, as the same link at the data folder is.
+// Shares are staged behind it as usual, the folder it leads to keeps its
+// mode, and a start finds nothing to tell.
+TEST_F(ShareLinksTest, OrvelsCacheFolderAsALinkIsTheUsersArrangementAndSharesGoThrough)
+{
+    const QString cacheFolder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/orvel");
+    QDir(cacheFolder).removeRecursively();
+    const QString elsewhere = testing::homePath() + QStringLiteral("/caches/orvel");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0755), 0);
+    link(elsewhere, cacheFolder);
+    std::optional<ShareRequest::Outcome> outcome;
+
+    ShareIntake::share({source("holiday.mov")}, [&](const ShareRequest::Outcome& finished) { outcome = finished; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_FALSE(outcome->failure.has_value()) << localizedDescription(*outcome->failure).toStdString();
+    EXPECT_EQ(inboxContents(), QByteArrayList{"movie bytes"});
+    const ShareLeftovers::Report report = ShareLeftovers::takeIn(inbox());
+    EXPECT_TRUE(report.leftAlone.isEmpty()) << report.leftAlone.join(u' ').toStdString();
+    EXPECT_TRUE(QFileInfo(cacheFolder).isSymLink());
+    EXPECT_EQ(testing::permissionBits(elsewhere), 0755);
+}
+
+// A staged file that is also a file of the user's elsewhere (a hard link
+// made to it) is left alone, start after start, and said: the user's file
+// never goes into the library.
+TEST_F(ShareLinksTest, AStagedFileWithOtherLinksIsLeftAloneAndSaid)
+{
+    leaveStaging(QStringLiteral("left"), QStringLiteral("/home/ana/photo.png"));
+    const QString staged = stagingRoot() + QStringLiteral("/left/0/photo.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(staged).path()));
+    ASSERT_EQ(::link(QFile::encodeName(scratch() + QStringLiteral("/photo.png")).constData(), QFile::encodeName(staged).constData()), 0);
+
+    for (int start = 0; start < 2; ++start) {
+        const ShareLeftovers::Report report = ShareLeftovers::takeIn(inbox());
+
+        ASSERT_EQ(report.leftAlone.size(), 1) << report.leftAlone.join(u' ').toStdString();
+        EXPECT_TRUE(report.leftAlone.first().startsWith(QStringLiteral("\"%1\": ").arg(staged))) << report.leftAlone.first().toStdString();
+        EXPECT_TRUE(report.leftAlone.first().contains(QStringLiteral("other links"))) << report.leftAlone.first().toStdString();
+        EXPECT_TRUE(FileStorage().sharedStorageFilesURLs().isEmpty());
+        EXPECT_EQ(untouchedTreeOf(scratch()), m_scratchBefore);
+    }
+}
+
+// While a start takes in 300 left-overs, another program exchanges each
+// one's item folder with a link to the user's folder, again and again: the
+// staged files are moved through the folders as they were opened, so the
+// user's files stay where they are and only staged copies reach the inbox.
+TEST_F(ShareLinksTest, ItemFoldersExchangedWithLinksWhileTakenInMoveNothingOfTheUsers)
+{
+    constexpr int leftOvers = 300;
+    QList<QPair<QByteArray, QByteArray>> exchanged;
+    for (int left = 0; left < leftOvers; ++left) {
+        const QString folder = stagingRoot() + QStringLiteral("/left-%1").arg(left);
+        leaveStaging(QStringLiteral("left-%1").arg(left), QStringLiteral("/home/ana/photo.png"));
+        writeFile(folder + QStringLiteral("/0/photo.png"), "staged copy");
+        link(scratch(), folder + QStringLiteral("/swap"));
+        exchanged.append({QFile::encodeName(folder + QStringLiteral("/0")), QFile::encodeName(folder + QStringLiteral("/swap"))});
+    }
+    std::atomic<bool> takingIn = true;
+    std::thread exchanger([&] {
+        while (takingIn) {
+            for (const auto& [item, swap] : std::as_const(exchanged))
+                ::renameat2(AT_FDCWD, item.constData(), AT_FDCWD, swap.constData(), RENAME_EXCHANGE);
+        }
+    });
+
+    ShareLeftovers::takeIn(inbox());
+    takingIn = false;
+    exchanger.join();
+
+    EXPECT_EQ(untouchedTreeOf(scratch()), m_scratchBefore);
+    const QByteArrayList arrived = inboxContents();
+    EXPECT_EQ(arrived.count("staged copy"), arrived.size());
+}
+
 // A left-over's list that is a pipe or a link to an endless device is left
 // alone at once: the whole copies are taken in, the list is said, and a later
 // share still arrives.
