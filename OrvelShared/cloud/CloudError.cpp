@@ -13,6 +13,13 @@ QString localizedDescription(const CloudError& error)
     }, error);
 }
 
+QString logDescription(const CloudError& error)
+{
+    if (const HTTPError* httpError = std::get_if<HTTPError>(&error))
+        return httpError->logDescription();
+    return localizedDescription(error);
+}
+
 bool isCancelledTask(const CloudError& error)
 {
     const HTTPError* httpError = std::get_if<HTTPError>(&error);

@@ -17,6 +17,9 @@ namespace orvel {
 using CloudError = std::variant<UserAccountStoreError, APIError, HTTPError, URLError, ShareServiceError, UploadTaskError>;
 
 QString localizedDescription(const CloudError& error);
+// What the log keeps of the error: more than the user reads where the
+// service's answer says more (its status and body).
+QString logDescription(const CloudError& error);
 
 // Whether the error is our own cancellation of the request.
 bool isCancelledTask(const CloudError& error);

@@ -34,9 +34,14 @@ struct HTTPError {
     static HTTPError cancelledTask() { return {Kind::cancelledTask, 0, std::nullopt}; }
     static HTTPError invalidResponse() { return {Kind::invalidResponse, 0, std::nullopt}; }
 
-    // What the user reads: the body's "error" text, else the body as indented
-    // JSON, else "Bad response"; never the status code.
+    // What the user reads: the message the service gave in its body (a JSON
+    // object's "error" or "message" text, or the "message" of its "error"
+    // object), else "Bad response"; never the status code, nor the body
+    // itself.
     QString localizedDescription() const;
+    // What the log keeps: the description with the status and the body as
+    // the service sent it.
+    QString logDescription() const;
 
     bool operator==(const HTTPError&) const = default;
 };

@@ -33,7 +33,7 @@ void ProfileUpdater::handle(const Result<ProfileResponse, CloudError>& result, c
             store->setEmail(result.value().email);
     } else {
         m_logService->error(result.error(),
-                            {{QStringLiteral("Error update profile"), localizedDescription(result.error())}});
+                            {{QStringLiteral("Error update profile"), logDescription(result.error())}});
     }
     if (completion)
         completion(result);

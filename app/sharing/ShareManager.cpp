@@ -604,7 +604,7 @@ void ShareManager::uploadTaskDidFail(UploadTask& task, qint64 fileSize, const Cl
     refreshProgress();
     // The link hashes the whole file: here, off the main thread.
     const std::optional<QUrl> link = m_shareURLHelper->generateLink(*screenCapture);
-    m_logService->error(ErrorValue(localizedDescription(error)),
+    m_logService->error(ErrorValue(logDescription(error)),
                         {{QStringLiteral("message"), QStringLiteral("Upload failed with error")},
                          {QStringLiteral("url"), link ? link->toString() : QString()}},
                         true, false);
@@ -639,7 +639,7 @@ void ShareManager::uploadTaskDidNotWithdraw(UploadTask& task, const QString& rem
     const auto* captureTask = dynamic_cast<const ScreenCaptureTask*>(&task);
     if (!captureTask)
         return;
-    m_logService->debug(QStringLiteral("The upload %1 was not withdrawn: %2").arg(remoteName, localizedDescription(error)), true);
+    m_logService->debug(QStringLiteral("The upload %1 was not withdrawn: %2").arg(remoteName, logDescription(error)), true);
     // The user heard that the link will not work: it may, until a later
     // start withdraws the file.
     const ScreenCapture& capture = captureTask->screenCapture();
@@ -910,7 +910,7 @@ void ShareManager::deleteTaskDidFail(DeleteTask& task, const CloudError& error)
         screenCapture = m_deletes.take(&task);
         shareStates = m_shareStates.lock();
     }
-    m_logService->debug(QStringLiteral("Delete task error = 0x%1. Error = %2").arg(quintptr(&task), 0, 16).arg(localizedDescription(error)),
+    m_logService->debug(QStringLiteral("Delete task error = 0x%1. Error = %2").arg(quintptr(&task), 0, 16).arg(logDescription(error)),
                         true);
     if (!screenCapture)
         return;

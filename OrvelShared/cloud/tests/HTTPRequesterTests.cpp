@@ -241,7 +241,7 @@ TEST(HTTPRequesterWithoutModuleTest, ARequestFailsOnTheRequestersThreadWithTheRe
     EXPECT_EQ(outcome.error(), CloudError(URLError{HttpReply::unknownNetworkError, reason}));
 }
 
-TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)
+TEST(HTTPErrorTest, DescriptionsGiveTheServicesMessageNeverTheStatusNorTheBody)
 {
     struct Case {
         HTTPError error;
@@ -255,15 +255,23 @@ TEST(HTTPErrorTest, DescriptionsNeverShowTheStatus)
              Case{HTTPError::badResponse(500, "[1]"), QStringLiteral("Bad response")},
              Case{HTTPError::badResponse(500, "plain text"), QStringLiteral("Bad response")},
              Case{HTTPError::badResponse(500, R"({"error":"Quota reached"})"), QStringLiteral("Quota reached")},
+             Case{HTTPError::badResponse(500, R"({"message":"Storage is full","code":3})"), QStringLiteral("Storage is full")},
+             Case{HTTPError::badResponse(500, R"({"error":{"message":"Too large","code":3}})"), QStringLiteral("Too large")},
+             Case{HTTPError::badResponse(500, R"({"error":"","message":"Try later"})"), QStringLiteral("Try later")},
+             Case{HTTPError::badResponse(403, R"({"error":7,"code":"E1"})"), QStringLiteral("Bad response")},
+             Case{HTTPError::badResponse(403, R"({"error":{"code":"E1"}})"), QStringLiteral("Bad response")},
          }) {
         EXPECT_EQ(example.error.localizedDescription(), example.description) << example.description.toStdString();
     }
 }
 
-TEST(HTTPErrorTest, AnObjectWithoutErrorTextDescribesItselfAsIndentedJson)
+TEST(HTTPErrorTest, TheLogKeepsTheStatusAndTheBodyAsSent)
 {
-    const QString description = HTTPError::badResponse(403, R"({"error":7,"code":"E1"})").localizedDescription();
-    EXPECT_TRUE(description.contains(QStringLiteral("\"code\": \"E1\""))) << description.toStdString();
-    EXPECT_TRUE(description.contains(QLatin1Char('\n'))) << description.toStdString();
-    EXPECT_FALSE(description.contains(QStringLiteral("403")));
+    const QByteArray body = R"({"error":7,"code":"E1"})";
+    EXPECT_EQ(logDescription(CloudError(HTTPError::badResponse(403, body))),
+              QStringLiteral("Bad response (status 403, body: ") + QString::fromUtf8(body) + QLatin1Char(')'));
+    EXPECT_EQ(logDescription(CloudError(HTTPError::badResponse(500, std::nullopt))),
+              QStringLiteral("Bad response (status 500, body: none)"));
+    EXPECT_EQ(logDescription(CloudError(HTTPError::cancelledTask())), QStringLiteral("Request is cancelled"));
+    EXPECT_EQ(logDescription(CloudError(URLError{99, QStringLiteral("Host not found")})), QStringLiteral("Host not found"));
 }

@@ -295,6 +295,40 @@ TEST_F(ShareManagerTest, AFailureShowsTheServersMessagesInOneAlertAndRecordsErro
     EXPECT_EQ(alerts->errors.size(), 1) << "one failure, one alert";
 }
 
+// A service that turns the file down says why in its own words, which the
+// alert shows; the rest of its answer is for the log, never for the user.
+TEST_F(ShareManagerTest, AFailedPutsAlertShowsTheServicesMessageAndTheLogKeepsItsAnswer)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        QString alert;
+    };
+    for (const Case& example : {
+             Case{"message", R"({"message":"Storage is full","code":17})", QStringLiteral("Storage is full")},
+             Case{"error object", R"({"error":{"code":17,"message":"Quota reached"}})", QStringLiteral("Quota reached")},
+             Case{"no text for people", R"({"code":17,"details":{"bucket":"b1"}})", QStringLiteral("Bad response")},
+             Case{"a page", "<html><body>Bad gateway</body></html>", QStringLiteral("Bad response")},
+         }) {
+        SCOPED_TRACE(example.name);
+        alerts->errors.clear();
+        serveUploads([&](const Request& request) -> std::optional<Answer> {
+            if (request.method == "PUT")
+                return Answer{500, example.body};
+            return std::nullopt;
+        });
+        const std::shared_ptr<ScreenCapture> screenshot = preparedScreenshot(testing::pngBytes(QSize(4, 4), Qt::blue));
+
+        manager->share(screenshot);
+
+        ASSERT_TRUE(waitFor([&] { return !alerts->errors.isEmpty(); }));
+        EXPECT_EQ(alerts->errors, QStringList{example.alert});
+        const QString logged = log->lines().join('\n');
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(example.body))) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QStringLiteral("status 500"))) << logged.toStdString();
+    }
+}
+
 // After an upload that failed, a link on the clipboard would answer 404: it
 // leaves the clipboard unless the user has copied something since, and the
 // notification says it will not work.
