@@ -352,7 +352,7 @@ void SettingsShortcutsViewController::keyDown(const QKeyEvent& event)
     }
     for (ShortcutKey other : recordingConflictGroup(edited.shortcutKey)) {
         if (m_hotKeySettings->keyCombo(other) == combo) {
-            m_logService->debug(QStringLiteral("The combination already exists = ") + combo->description());
+            m_logService->debug(QStringLiteral("The combination already exists = ") + combo->displayText());
             showRefusal(edited.tag, Strings::text(QStringLiteral("shortcuts_settings_combination_taken_format"))
                                         .arg(combo->displayText(), ShortcutKeys::title(other)));
             return;
@@ -389,7 +389,7 @@ void SettingsShortcutsViewController::storeDefault(int tag, ShortcutKey key)
     for (ShortcutKey other : restoringConflictGroup(key)) {
         const std::optional<KeyCombo> otherCombo = m_hotKeySettings->keyCombo(other);
         if (otherCombo && otherCombo == defaultCombo) {
-            m_logService->debug(QStringLiteral("The default hotkey already exists = ") + defaultCombo->description());
+            m_logService->debug(QStringLiteral("The default hotkey already exists = ") + defaultCombo->displayText());
             showRefusal(tag, Strings::text(QStringLiteral("shortcuts_settings_combination_taken_format"))
                                  .arg(defaultCombo->displayText(), ShortcutKeys::title(other)));
             return;

@@ -37,6 +37,20 @@ QString boundedLine(const QString& line)
     return line.first(kept) + QStringLiteral(" … (%1 more characters left out)").arg(line.size() - kept);
 }
 
+// Every line of the message begins with the time, the lines after its first
+// too, so that each line of the file says when it was written, whatever the
+// message holds. The message ends with a line feed.
+QByteArray withTimes(const QByteArray& message, const QByteArray& time)
+{
+    QByteArray timed;
+    for (qsizetype start = 0; start < message.size();) {
+        const qsizetype end = message.indexOf('\n', start) + 1;
+        timed += time + ' ' + message.mid(start, end - start);
+        start = end;
+    }
+    return timed;
+}
+
 } // namespace
 
 LogWriter::LogWriter(QString filePath, qint64 sizeLimit) : m_file(std::move(filePath), sizeLimit) {}
@@ -55,7 +69,7 @@ void LogWriter::write(const QString& line)
     std::lock_guard lock(linesMutex());
     writeAll(STDERR_FILENO, bytes);
     // Taken under the lock, so that the lines stand in the order of their times.
-    m_file.append(lineTime() + ' ' + bytes);
+    m_file.append(withTimes(bytes, lineTime()));
 }
 
 } // namespace orvel

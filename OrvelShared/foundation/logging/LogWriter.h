@@ -10,7 +10,8 @@ namespace orvel {
 
 // Writes finished log lines to standard error and appends them to a log file,
 // where each line begins with the local time it was written at (with the
-// milliseconds and the offset from UTC), so that a report made from the file
+// milliseconds and the offset from UTC; each line of a message of several
+// lines too), so that a report made from the file
 // says when things happened; standard error goes to a terminal or a system
 // log that has times of its own. Each line reaches each destination in one
 // write, under one lock shared by every writer of the process, so lines from

@@ -350,7 +350,7 @@ TEST_P(ConflictTest, ACombinationHeldInTheKeysGroupIsRefused)
         return;
     }
     typeRefused(conflict.modifiers, conflict.key,
-                QStringLiteral("The combination already exists = ") + conflict.combo.description());
+                QStringLiteral("The combination already exists = ") + conflict.combo.displayText());
     EXPECT_EQ(storedJson(conflict.edited), before);
     EXPECT_EQ(tab()->editingItemModel()->shortcutKey, conflict.edited) << "recording goes on";
     EXPECT_TRUE(m_window->isVisible()) << "the row takes the keys, Ctrl+W among them, which would close the window";
@@ -388,7 +388,7 @@ TEST_F(ShortcutsTabTest, GlobalShortcutsLetTheirKeysGoWhileTheTabShowsAndComeBac
 
     // Ctrl+Shift+1 reaches the tab, not the grab: it is the selection's.
     startRecording(ShortcutKey::selectScreenArea);
-    typeRefused({"Control_L", "Shift_L"}, "1", QStringLiteral("The combination already exists = ⌘⇧1"));
+    typeRefused({"Control_L", "Shift_L"}, "1", QStringLiteral("The combination already exists = Ctrl+Shift+1"));
     startRecording(ShortcutKey::selectShortcut);
     type({"Control_L", "Shift_L"}, "a");
     ASSERT_TRUE(processEventsUntil([&] { return !tab()->editingItemModel(); }));
@@ -486,7 +486,7 @@ TEST_F(ShortcutsTabTest, RestoringAListKeysDefaultHeldByAnAnnotationKeyIsRefused
     openShortcutsTab();
 
     clickInList(tab()->resetDefaultsButtons().at(row(ShortcutKey::copyHoveredItem)));
-    ASSERT_TRUE(processEventsUntil([&] { return m_log->contains(QStringLiteral("The default hotkey already exists = c")); }));
+    ASSERT_TRUE(processEventsUntil([&] { return m_log->contains(QStringLiteral("The default hotkey already exists = C")); }));
     EXPECT_FALSE(m_settings->keyCombo(ShortcutKey::copyHoveredItem));
     expectRefusalShownUnder(ShortcutKey::copyHoveredItem,
                             QStringLiteral("C is already the shortcut of “%1”.").arg(ShortcutKeys::title(ShortcutKey::annotationTypeRectangle)));

@@ -281,17 +281,17 @@ TEST_F(LogTest, EachLineOfTheFileBeginsWithTheLocalTimeItWasWrittenAt)
         before = QDateTime::currentDateTimeUtc().addMSecs(-1);
         LogWriter writer(path);
         writer.write(QStringLiteral("first"));
-        writer.write(QStringLiteral("second"));
+        writer.write(QStringLiteral("second\ncontinued\n\nafter a blank line"));
         after = QDateTime::currentDateTimeUtc().addMSecs(1);
         zoneOffset = QDateTime::currentDateTime().offsetFromUtc();
     }
     ::tzset();
     EXPECT_EQ(zoneOffset % 3600, -1800);
 
-    EXPECT_EQ(standardError.text(), QByteArray("first\nsecond\n"));
+    EXPECT_EQ(standardError.text(), QByteArray("first\nsecond\ncontinued\n\nafter a blank line\n"));
     QList<QByteArray> lines = fileContents(path).split('\n');
     ASSERT_EQ(lines.takeLast(), QByteArray());
-    ASSERT_EQ(lines.size(), 2);
+    ASSERT_EQ(lines.size(), 5);
     QDateTime previous = before;
     for (const QByteArray& line : lines) {
         const QRegularExpressionMatch time = logLineTime.match(QString::fromUtf8(line));
@@ -303,7 +303,8 @@ TEST_F(LogTest, EachLineOfTheFileBeginsWithTheLocalTimeItWasWrittenAt)
         EXPECT_LE(written, after) << line.toStdString();
         previous = written;
     }
-    EXPECT_EQ(loggedLines(path), QByteArray("first\nsecond\n"));
+    EXPECT_EQ(loggedLines(path), QByteArray("first\nsecond\ncontinued\n\nafter a blank line\n"));
+    EXPECT_EQ(lines[1].first(lines[1].indexOf(' ')), lines[4].first(lines[4].indexOf(' '))) << "one message, one time";
 }
 
 // One line naming thousands of files would otherwise fill the file by itself.
