@@ -16,6 +16,7 @@ const Kind allKinds[] = {
     Kind::savedScreencast, Kind::recoveredScreencast, Kind::savedGIF, Kind::textRecognized, Kind::textNotRecognized,
     Kind::settingsSetAside, Kind::settingsNotSaved, Kind::recordingSetAside, Kind::sharesNotTakenIn,
     Kind::recoveredScreencasts, Kind::recordingsSetAside, Kind::alreadySignedIn, Kind::signInNotStarted,
+    Kind::uploadsFailed, Kind::uploadWaitsForDelete, Kind::uploadNotDeleted, Kind::withdrawalsNotKept,
 };
 
 TEST(NotificationTypeTest, EveryTitleAndSubtitleHasAText)
