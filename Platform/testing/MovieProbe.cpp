@@ -80,6 +80,25 @@ std::vector<double> videoFrameTimes(const QString& path)
     return times;
 }
 
+std::vector<double> keyFrameTimes(const QString& path)
+{
+    const QByteArray output = runTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
+         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"), QStringLiteral("-of"),
+         QStringLiteral("csv=p=0"), path});
+    std::vector<double> times;
+    for (const QByteArray& line : output.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        bool number = false;
+        const double time = fields.value(0).toDouble(&number);
+        if (number && fields.value(1).startsWith('K'))
+            times.push_back(time);
+    }
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
 QImage movieFrameAt(const QString& path, double seconds)
 {
     const std::optional<ProbedMovie> movie = probeMovie(path);

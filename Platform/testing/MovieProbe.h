@@ -28,6 +28,9 @@ std::optional<ProbedMovie> probeMovie(const QString& path);
 // The presentation times of the video frames, in seconds, in order.
 std::vector<double> videoFrameTimes(const QString& path);
 
+// The presentation times of the video's key frames, in seconds, in order.
+std::vector<double> keyFrameTimes(const QString& path);
+
 // The video frame shown at the time, decoded by ffmpeg.
 QImage movieFrameAt(const QString& path, double seconds);
 

@@ -75,10 +75,29 @@ bool FFmpegMovieWriter::isReadyForMoreAudio() const
 
 void FFmpegMovieWriter::appendVideo(VideoFrame frame)
 {
-    const qsizetype bytes = m_appendedFrames->pictureBytes();
-    if (frame.image.isNull() || !m_videoBacklog.enter(m_frameInterval, bytes))
+    if (frame.image.isNull())
         return;
-    std::shared_ptr<AVFrame> picture = converted(frame);
+    std::shared_ptr<AVFrame> picture;
+    qsizetype bytes = 0;
+    {
+        const std::lock_guard lock(m_appendedFramesMutex);
+        // A screen read late hands its last picture over again for the ticks
+        // it missed: the picture converted once is encoded again, and holds no
+        // more memory for it. Counted as a new picture, the repeats of a
+        // stalled reading filled the backlog's memory with copies that are not
+        // there, and the frames after them were left out.
+        const bool handedOverAgain = m_lastPicture && frame.image.cacheKey() == m_lastPictureKey;
+        bytes = handedOverAgain ? 0 : m_appendedFrames->pictureBytes();
+        if (!m_videoBacklog.enter(m_frameInterval, bytes))
+            return;
+        if (!handedOverAgain) {
+            // Shared, as the work it goes with is copied; its own deleter
+            // keeps the module's symbols to itself.
+            m_lastPicture = std::shared_ptr<AVFrame>(convertedAnew(frame.image).release(), FFmpegFrameFreer{});
+            m_lastPictureKey = frame.image.cacheKey();
+        }
+        picture = m_lastPicture;
+    }
     m_thread.post([this, picture, time = frame.presentationTime, bytes] {
         m_videoBacklog.leave(m_frameInterval, bytes);
         if (picture)
@@ -96,20 +115,6 @@ void FFmpegMovieWriter::appendAudio(AudioBuffer buffer)
         m_audioBacklog.leave(length, bytes);
         encode(buffer);
     });
-}
-
-std::shared_ptr<AVFrame> FFmpegMovieWriter::converted(const VideoFrame& frame)
-{
-    const std::lock_guard lock(m_appendedFramesMutex);
-    // A screen read late hands its last picture over again for the ticks it
-    // missed: converted once, it costs the encoder alone.
-    if (m_lastPicture && frame.image.cacheKey() == m_lastPictureKey)
-        return m_lastPicture;
-    // Shared, as the work it goes with is copied; its own deleter keeps the
-    // module's symbols to itself.
-    m_lastPicture = std::shared_ptr<AVFrame>(convertedAnew(frame.image).release(), FFmpegFrameFreer{});
-    m_lastPictureKey = frame.image.cacheKey();
-    return m_lastPicture;
 }
 
 FFmpegFrame FFmpegMovieWriter::convertedAnew(QImage image)

@@ -33,9 +33,6 @@ public:
 
 private:
     FFmpegMovieWriter() = default;
-    // On the appending thread: the frame as the encoder's picture; the same
-    // one for the same picture handed over again.
-    std::shared_ptr<AVFrame> converted(const VideoFrame& frame);
     FFmpegFrame convertedAnew(QImage image);
     void encode(AVFrame& picture, HostTime presentationTime);
     void encode(const AudioBuffer& buffer);
@@ -52,7 +49,7 @@ private:
     std::unique_ptr<AudioTrackEncoder> m_audio;
     std::chrono::nanoseconds m_frameInterval{};
     // Converts the appended frames on the threads that append them, one at a
-    // time.
+    // time; the last picture converted, for the same picture handed over again.
     std::unique_ptr<PictureConverter> m_appendedFrames;
     std::shared_ptr<AVFrame> m_lastPicture;
     qint64 m_lastPictureKey = 0;

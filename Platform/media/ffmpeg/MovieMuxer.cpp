@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 
 namespace orvel {
@@ -153,6 +154,13 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
     if (m_frameHeldBack && next->dts != AV_NOPTS_VALUE && m_frameHeldBack->dts != AV_NOPTS_VALUE
         && next->dts <= m_frameHeldBack->dts)
         next->dts = m_frameHeldBack->dts + 1;
+    // The first frame of the encoder that took over after a frame written
+    // for its successor is decoded as that one ends: a fragment's times
+    // follow on from the last frame's end, and the finished movie, which
+    // keeps the successor alone, begins at the same decoding time.
+    if (const std::optional<std::int64_t> decodedAt = std::exchange(m_successorDecodedAt, std::nullopt);
+        decodedAt && next->dts != AV_NOPTS_VALUE)
+        next->dts = *decodedAt;
     // Until the next frame tells, a frame lasts as long as the encoder's
     // frame rate says: so lasts the movie's last one.
     if (next->duration <= 0 && encoder.framerate.num > 0 && encoder.framerate.den > 0)
@@ -163,6 +171,27 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
         writeFrame(*m_frameHeldBack);
     }
     m_frameHeldBack = std::move(next);
+}
+
+void MovieMuxer::writeHeldFrameForItsSuccessor(const AVCodecContext& encoder)
+{
+    if (!m_frameHeldBack || m_error)
+        return;
+    AVPacket& frame = *m_frameHeldBack;
+    // Decoded a tick before the usual lead of the encoder's reordering,
+    // where the successor, a key frame, then begins: the file's time line,
+    // which its first packet sets, and the finished movie's, which keeps the
+    // successor alone, are those of an encoder that began with the successor.
+    if (frame.pts != AV_NOPTS_VALUE && encoder.framerate.num > 0 && encoder.framerate.den > 0) {
+        const AVStream& stream = *m_context->streams[frame.stream_index];
+        const std::int64_t lead
+            = av_rescale_q(std::max(encoder.has_b_frames, 0), av_inv_q(encoder.framerate), stream.time_base);
+        frame.duration = 1;
+        frame.dts = frame.pts - lead - frame.duration;
+        m_successorDecodedAt = frame.pts - lead;
+    }
+    writeFrame(frame);
+    m_frameHeldBack.reset();
 }
 
 void MovieMuxer::shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream)

@@ -50,10 +50,13 @@ public:
     // Hands the frame to the encoder (none drains it) and writes every packet
     // the encoder gives back, through the packet given.
     void encode(const AVFrame* frame, AVCodecContext& encoder, AVStream& stream, AVPacket& packet);
+    // Writes the frame kept until the next at once, a tick long, so that
+    // its fragment can go: the next frame is the same picture again, the
+    // first key frame of another encoder, decoded as the first ends, and the
+    // finished movie keeps that one alone (see PlainMovieRewrite.h).
+    void writeHeldFrameForItsSuccessor(const AVCodecContext& encoder);
     // How many packets of the stream reached the file, or will at the finish.
     std::int64_t packetsWritten(const AVStream& stream) const;
-    // How many fragments of a recoverable file went to the disk so far.
-    int fragmentsCut() const { return m_fragmentsCut; }
 
     // Writes the trailer and closes the file; the first failure of the whole
     // file, if there was one. An unfinished file is removed, unless it is
@@ -117,6 +120,9 @@ private:
     // machine) it then moves the next fragment's first frame, and the
     // frames after it, past their times.
     FFmpegPacket m_frameHeldBack;
+    // Where the frame after one written for its successor is decoded, in
+    // the stream's time base, until it comes.
+    std::optional<std::int64_t> m_successorDecodedAt;
     // The first frame packet's decoding time, in AV_TIME_BASE units: where
     // the file's time line begins.
     std::optional<std::int64_t> m_firstFrameTime;

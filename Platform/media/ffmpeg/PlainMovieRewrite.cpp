@@ -6,6 +6,7 @@
 #include "Platform/media/ffmpeg/FFmpegOwners.h"
 #include "Platform/media/ffmpeg/LocalMovieInput.h"
 #include "Platform/media/ffmpeg/UnfinishedMovieBoxes.h"
+#include "Platform/recording/ScreenFrameSource.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -98,6 +99,17 @@ int openMovie(AVFormatContext** opened, const QString& path, const std::atomic<b
     return openLocalMovie(opened, QFile::encodeName(path).constData());
 }
 
+// How long the frame's packet shows its picture, in the stream's time base:
+// its duration, and no less than a frame of a recording's. The first picture
+// of a recording cut off before the encoder that took over gave its own (see
+// FirstPictureGivenAgain) lasts a tick in the file.
+std::int64_t shownFor(const AVPacket& frame, const AVStream& stream)
+{
+    const std::int64_t recordedFrame
+        = av_rescale_q(1, AVRational{1, ScreenFrameSource::framesPerSecond}, stream.time_base);
+    return std::max<std::int64_t>(frame.duration, recordedFrame);
+}
+
 // Where the movie's pictures end on its time line (in AV_TIME_BASE units),
 // from its packets' times alone; none for a movie without a picture.
 std::optional<std::int64_t> endOfPictures(const QString& path, const std::atomic<bool>* stop)
@@ -112,8 +124,7 @@ std::optional<std::int64_t> endOfPictures(const QString& path, const std::atomic
         const AVStream& stream = *input->streams[packet->stream_index];
         if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && packet->pts != AV_NOPTS_VALUE
             && (packet->flags & AV_PKT_FLAG_CORRUPT) == 0) {
-            const std::int64_t packetEnd
-                = av_rescale_q(packet->pts + std::max<std::int64_t>(packet->duration, 0), stream.time_base, AV_TIME_BASE_Q);
+            const std::int64_t packetEnd = av_rescale_q(packet->pts + shownFor(*packet, stream), stream.time_base, AV_TIME_BASE_Q);
             end = std::max(end.value_or(packetEnd), packetEnd);
         }
         av_packet_unref(packet.get());
@@ -152,6 +163,46 @@ private:
     std::int64_t m_shift = 0;
 };
 
+// A recording's first picture is encoded twice: by the quick start, whose
+// packet reaches the disk at once, and again as the first key frame of the
+// encoder that takes over (see VideoTrackEncoder). The movie keeps the
+// second alone, so that it holds one key frame where it starts, as any
+// encoder's movie does; a recording cut off before the second keeps the
+// first.
+class FirstPictureGivenAgain {
+public:
+    // Whether the video packet is the first picture given again: the first
+    // video packet is held for that until the second is read.
+    bool holdsBack(const AVPacket& packet)
+    {
+        ++m_videoPackets;
+        if (m_videoPackets == 1 && (packet.flags & AV_PKT_FLAG_KEY) != 0) {
+            m_first.reset(av_packet_clone(&packet));
+            return m_first != nullptr;
+        }
+        return false;
+    }
+
+    // The first packet held back, unless the video packet read after it
+    // takes its place; taken.
+    FFmpegPacket takeUnlessReplacedBy(const AVPacket& second)
+    {
+        if (!m_first)
+            return nullptr;
+        const bool samePicture = (second.flags & AV_PKT_FLAG_KEY) != 0 && second.pts != AV_NOPTS_VALUE
+            && second.pts == m_first->pts;
+        FFmpegPacket first = std::move(m_first);
+        return samePicture ? nullptr : std::move(first);
+    }
+
+    // The first packet, when no other followed it.
+    FFmpegPacket takeLeftAlone() { return std::move(m_first); }
+
+private:
+    std::int64_t m_videoPackets = 0;
+    FFmpegPacket m_first;
+};
+
 Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, std::optional<std::int64_t> soundEnd,
                       const std::atomic<bool>* stop)
 {
@@ -181,6 +232,25 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, st
         return rewriteFailed(AVERROR(ENOMEM), "copying the movie");
     std::vector<RisingTimes> times(copies.value().size());
     std::int64_t videoPackets = 0;
+    FirstPictureGivenAgain firstPicture;
+    const auto copyPacket = [&](AVPacket& copied) {
+        const auto index = static_cast<std::size_t>(copied.stream_index);
+        AVStream& copy = *copies.value()[index];
+        av_packet_rescale_ts(&copied, input.streams[index]->time_base, copy.time_base);
+        times[index].place(copied);
+        copied.stream_index = copy.index;
+        copied.pos = -1;
+        const int written = av_interleaved_write_frame(output.context, &copied);
+        if (written < 0 && !stopRequested(stop)) {
+            // The disk refused the movie, or the muxer what the left-over holds.
+            if (output.context->pb->error < 0)
+                return rewriteFailed(output.context->pb->error, "writing the movie");
+            return Rewritten::failure({MovieWriterError::Kind::unreadable,
+                                       QStringLiteral("writing the movie: %1").arg(ffmpegErrorText(written))});
+        }
+        videoPackets += copy.codecpar->codec_type == AVMEDIA_TYPE_VIDEO ? 1 : 0;
+        return Rewritten::success();
+    };
     // The reading ends at the end of the file, or where its writing was cut
     // off: what follows a damaged fragment cannot be found.
     while (av_read_frame(&input, packet.get()) >= 0) {
@@ -196,19 +266,23 @@ Rewritten copyPackets(AVFormatContext& input, const QString& destinationPath, st
             av_packet_unref(packet.get());
             continue;
         }
-        av_packet_rescale_ts(packet.get(), input.streams[index]->time_base, copy->time_base);
-        times[index].place(*packet);
-        packet->stream_index = copy->index;
-        packet->pos = -1;
-        status = av_interleaved_write_frame(output.context, packet.get());
-        if (status < 0 && !stopRequested(stop)) {
-            // The disk refused the movie, or the muxer what the left-over holds.
-            if (output.context->pb->error < 0)
-                return rewriteFailed(output.context->pb->error, "writing the movie");
-            return Rewritten::failure({MovieWriterError::Kind::unreadable,
-                                       QStringLiteral("writing the movie: %1").arg(ffmpegErrorText(status))});
+        if (isVideo && firstPicture.holdsBack(*packet)) {
+            av_packet_unref(packet.get());
+            continue;
         }
-        videoPackets += isVideo ? 1 : 0;
+        if (isVideo) {
+            if (const FFmpegPacket first = firstPicture.takeUnlessReplacedBy(*packet)) {
+                if (Rewritten copied = copyPacket(*first); copied.isFailure())
+                    return copied;
+            }
+        }
+        if (Rewritten copied = copyPacket(*packet); copied.isFailure())
+            return copied;
+    }
+    if (const FFmpegPacket alone = firstPicture.takeLeftAlone()) {
+        alone->duration = shownFor(*alone, *input.streams[alone->stream_index]);
+        if (Rewritten copied = copyPacket(*alone); copied.isFailure())
+            return copied;
     }
     // A read ended by the stop looks like the end of the file.
     if (stopRequested(stop))

@@ -13,7 +13,9 @@ enum class SoundEnd { asWritten, withThePictures };
 
 // Copies the packets of a movie's video and audio streams into a plain MP4
 // with its index ahead of the frames, unchanged but for decoding times that
-// repeat or step back, which move on just enough to rise. A movie whose
+// repeat or step back, which move on just enough to rise, and for a first
+// picture given twice, kept once: a first key frame followed by another of
+// the same picture time gives way to it (see VideoTrackEncoder). A movie whose
 // writing was cut off gives what it holds up to the cut. The failure
 // nothingRecorded when no video packet could be read, unreadable when the
 // muxer refuses what the source holds, stopped once the stop (null: none)

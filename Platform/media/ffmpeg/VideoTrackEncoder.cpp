@@ -7,7 +7,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
 #include <cstring>
+#include <sched.h>
+#include <utility>
 
 namespace orvel {
 
@@ -23,15 +26,27 @@ enum class EncoderTuning {
     // stays (a screen that is still, text): it holds about twenty frames
     // (its lookahead, its frame threads and theirs) before its first packet.
     lasting,
-    // Its first packet after three frames: slice threads and a lookahead as
-    // long as the B-frames. A busy machine's encoder that takes in a few
-    // frames a second gives its first packet at once, where the lasting
-    // settings take seconds; over a whole movie the picture would be 3 dB
-    // further from the screen (SSIM) at the same quality setting, or it
-    // would take 7 % more bytes for the same picture, and its encoding twice
-    // the time.
+    // For a recording's first frame alone, which it gives at once when
+    // drained: slice threads and a lookahead as long as the B-frames. Its
+    // packet is the recording's first fragment, on the disk with the first
+    // frame also where a busy machine's encoder takes in a few frames a
+    // second, and the lasting settings would hold twenty frames first.
     quickStart,
 };
+
+// x264's threads for a recording. Its own count, one and a half a
+// processor, each holding pictures of its own and of the lookahead (about
+// 25 MB a thread at 1920 x 1080), held half a gigabyte on eight processors
+// for a pace no recording needs: four keep up with the screen at a third of
+// the memory, and spend less of the processors' time on their hand-offs.
+// An export takes every thread x264 would.
+int recordingEncoderThreads()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    const int usable = sched_getaffinity(0, sizeof processors, &processors) == 0 ? CPU_COUNT(&processors) : 1;
+    return std::clamp(usable * 3 / 2, 1, 4);
+}
 
 // An opened encoder for the settings, or the error. Its headers are the
 // movie's: the two tunings give the same.
@@ -57,6 +72,8 @@ Result<AVCodecContext*, MovieWriterError> openEncoder(MovieMuxer& muxer, const V
     encoder->time_base = kTimeBase;
     encoder->framerate = AVRational{settings.framesPerSecond > 0 ? settings.framesPerSecond : 30, 1};
     encoder->color_range = AVCOL_RANGE_MPEG;
+    if (muxer.layout() == MovieMuxer::Layout::recoverable && tuning == EncoderTuning::lasting)
+        encoder->thread_count = recordingEncoderThreads();
     if (muxer.wantsGlobalHeaders())
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
@@ -87,9 +104,8 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
 {
     using Opened = Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError>;
     // A recording's fragments reach the disk as they are done, from the
-    // first frames on, so that a kill loses a second or two: it begins with
-    // the quick start, and the lasting encoder takes over at a key frame
-    // once the first second's fragments are on the disk.
+    // first frame on, so that a kill loses a second or two: its first frame
+    // goes through the quick start, and the lasting encoder takes over.
     const bool recording = muxer.layout() == MovieMuxer::Layout::recoverable;
     auto encoder = openEncoder(muxer, settings, recording ? EncoderTuning::quickStart : EncoderTuning::lasting);
     if (encoder.isFailure())
@@ -105,28 +121,38 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     return Opened::success(std::move(track));
 }
 
-void VideoTrackEncoder::takeTheLastingEncoder()
+void VideoTrackEncoder::takeTheLastingEncoder(AVFrame& firstPicture)
 {
-    m_quickStart = false;
-    auto lasting = openEncoder(m_muxer, m_settings, EncoderTuning::lasting);
+    // The quick start's one frame goes to the disk now, with the first
+    // fragment.
+    send(nullptr);
+    m_muxer.writeHeldFrameForItsSuccessor(*m_encoder);
     // The track's headers were written with the first encoder's: one whose
-    // own differ could not follow it, and the first goes on.
+    // own differ could not follow it, and another quick start does.
+    auto lasting = openEncoder(m_muxer, m_settings, EncoderTuning::lasting);
     if (lasting.isFailure() || !sameHeaders(*m_encoder, *lasting.value())) {
         LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.encoder"),
-                          QStringLiteral("The movie keeps the encoder it began with: %1")
+                          QStringLiteral("The movie keeps the quick start's settings: %1")
                               .arg(lasting.isFailure() ? lasting.error().detail
                                                        : QStringLiteral("the other's headers differ")));
         if (lasting.isSuccess()) {
             AVCodecContext* unused = lasting.value();
             avcodec_free_context(&unused);
         }
-        return;
+        lasting = openEncoder(m_muxer, m_settings, EncoderTuning::quickStart);
+        if (lasting.isFailure())
+            return;
     }
-    // What the first still holds is written before the other's first frame,
-    // a key frame.
-    send(nullptr);
     avcodec_free_context(&m_encoder);
     m_encoder = lasting.value();
+    // Its first key frame is the first picture again, which takes the quick
+    // start's place in the finished movie: a second key frame a moment on
+    // would cost a whole picture's bytes (a fifth of a megabyte for a page of
+    // text) for nothing. The quick start's stays in the unfinished file
+    // alone, for a recording cut off before the lasting encoder's first
+    // packet.
+    send(&firstPicture);
+    m_pictureGivenAgain = true;
 }
 
 VideoTrackEncoder::~VideoTrackEncoder()
@@ -174,14 +200,11 @@ void VideoTrackEncoder::encodeConverted(AVFrame& picture, std::chrono::nanosecon
     const std::int64_t time = trackTime(sinceStart);
     if (!risesPastTheLast(time))
         return;
-    // The first fragment holds the first frame alone; the quick start lasts
-    // until the next, about a second on, so that it also brings the frames
-    // after it to the disk while a busy machine takes them in slowly.
-    if (m_quickStart && m_muxer.fragmentsCut() > 1)
-        takeTheLastingEncoder();
     picture.pts = time;
     m_lastTime = time;
     send(&picture);
+    if (std::exchange(m_quickStart, false))
+        takeTheLastingEncoder(picture);
 }
 
 std::int64_t VideoTrackEncoder::trackTime(std::chrono::nanoseconds sinceStart) const

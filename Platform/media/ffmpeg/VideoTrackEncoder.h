@@ -40,12 +40,15 @@ public:
     void encodeConverted(AVFrame& picture, std::chrono::nanoseconds sinceStart);
     // Encodes what the encoder still holds; nothing can follow.
     void flush();
-    std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream); }
+    // The frames of the movie: the quick start's, which the lasting
+    // encoder's first takes the place of, is not one.
+    std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream) - (m_pictureGivenAgain ? 1 : 0); }
 
 private:
     VideoTrackEncoder(MovieMuxer& muxer, const VideoTrackSettings& settings) : m_muxer(muxer), m_settings(settings) {}
-    // Ends the quick start: the lasting encoder goes on from the next picture.
-    void takeTheLastingEncoder();
+    // Ends the quick start after the first picture: the lasting encoder
+    // begins again with that picture.
+    void takeTheLastingEncoder(AVFrame& firstPicture);
     void encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size, AVPixelFormat layout,
                       std::chrono::nanoseconds sinceStart);
     void send(const AVFrame* frame);
@@ -55,8 +58,10 @@ private:
     MovieMuxer& m_muxer;
     const VideoTrackSettings m_settings;
     AVCodecContext* m_encoder = nullptr;
-    // A recording's encoder until its first second's fragments are on the disk.
+    // A recording's encoder for its first picture.
     bool m_quickStart = false;
+    // The lasting encoder was given the first picture again.
+    bool m_pictureGivenAgain = false;
     AVStream* m_stream = nullptr;
     AVPacket* m_packet = nullptr;
     // For the pictures given to encode() on the encoding thread.

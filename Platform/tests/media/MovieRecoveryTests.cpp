@@ -156,6 +156,14 @@ void recordUntilKilled(const QString& moviePath, KilledSound sound)
 // padding add one each to the sound's length.
 const double kSoundFrameSeconds = 1024.0 / AudioTrackSettings{}.sampleRate;
 
+// The pictures a recovered movie holds of its unfinished file's frames: the
+// first picture, written twice (at once, and again as the first key frame of
+// the encoder that took over), once.
+int picturesOf(const testing::ProbedMovie& unfinished)
+{
+    return unfinished.videoFrames > 1 ? unfinished.videoFrames - 1 : unfinished.videoFrames;
+}
+
 class KilledWriterTest : public ::testing::TestWithParam<KilledSound> {};
 
 // Every picture that reached the file is in the movie; the sound, which
@@ -180,7 +188,7 @@ TEST_P(KilledWriterTest, LeavesEveryPictureItWroteAndSoundThatEndsFirst)
         EXPECT_EQ(movie->videoSize, kRecordingSize);
     else
         testing::expectRecordingTracks(*movie, kRecordingSize);
-    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    EXPECT_EQ(movie->videoFrames, picturesOf(*written));
     // What the encoder had not yet written when the kill came is lost, more
     // of it on a busy machine.
     EXPECT_GE(movie->videoSeconds, 2.0);
@@ -401,7 +409,7 @@ TEST(MovieRecovery, ARecordingCutOffByAFullDiskKeepsEveryPictureAndItsSoundEndsF
     ASSERT_TRUE(movie);
     EXPECT_GE(movie->videoSeconds, 1.0);
     // The full disk cut the last picture's bytes short.
-    EXPECT_GE(movie->videoFrames, written->videoFrames - 1);
+    EXPECT_GE(movie->videoFrames, picturesOf(*written) - 1);
     EXPECT_LE(movie->audioSeconds, movie->videoSeconds + 2 * kSoundFrameSeconds)
         << "picture " << movie->videoSeconds << " s, sound " << movie->audioSeconds << " s";
 }
@@ -442,7 +450,7 @@ TEST(MovieRecovery, AFragmentWhoseTimesRepeatThoseBeforeItIsRecoveredWithEveryPi
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
     ASSERT_TRUE(movie);
     testing::expectRecordingTracks(*movie, kRecordingSize);
-    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    EXPECT_EQ(movie->videoFrames, picturesOf(*written));
     EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});
 }
 
@@ -481,7 +489,7 @@ TEST(MovieRecovery, ALeftOverWithAHoleOfGigabytesIsRecoveredWithoutReadingTheHol
     ASSERT_TRUE(recovered.isSuccess()) << recovered.error().detail.toStdString();
     const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath);
     ASSERT_TRUE(movie);
-    EXPECT_EQ(movie->videoFrames, written->videoFrames);
+    EXPECT_EQ(movie->videoFrames, picturesOf(*written));
     EXPECT_GE(readBefore, 0);
     EXPECT_LT(read, kHoledSize / 256) << read << " bytes read for " << writtenSize << " written";
     EXPECT_EQ(testing::folderEntries(folder.path()), QStringList{QStringLiteral("Screen Cast.mp4")});

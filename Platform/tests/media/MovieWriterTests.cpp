@@ -16,6 +16,7 @@
 
 #include <sched.h>
 
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <mutex>
@@ -210,11 +211,12 @@ TEST_F(MovieWriterTest, FinishingWithoutAFrameIsNothingRecordedAndLeavesNoFile)
     EXPECT_FALSE(QFileInfo::exists(moviePath()));
 }
 
-// Before its first frame is encoded a movie let go leaves nothing; with frames
-// written it leaves them to a later recovery, and no movie of its own.
+// Without a frame a movie let go leaves nothing; from its first frame on,
+// which goes to the disk at once, it leaves what it wrote to a later
+// recovery, and no movie of its own.
 TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesOnlyWhatItWrote)
 {
-    for (const int frames : {1, 60}) {
+    for (const int frames : {0, 1, 60}) {
         SCOPED_TRACE(frames);
         std::unique_ptr<MovieWriter> writer = open({64, 48});
         ASSERT_TRUE(writer);
@@ -223,7 +225,18 @@ TEST_F(MovieWriterTest, AMovieLetGoUnfinishedLeavesOnlyWhatItWrote)
             appendVideoWhenReady(*writer, {filled({64, 48}, Qt::red), kStart + index * kFrameInterval});
         writer.reset();
         EXPECT_FALSE(QFileInfo::exists(moviePath()));
-        EXPECT_EQ(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath())), frames > 1);
+        EXPECT_EQ(QFileInfo::exists(UnfinishedMovie::pathOf(moviePath())), frames > 0);
+        if (frames == 1) {
+            // The first frame alone is recovered as a picture shown for a
+            // frame's time.
+            const std::atomic<bool> never = false;
+            ASSERT_TRUE(recoverUnfinishedMovie(moviePath(), never).isSuccess());
+            const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+            ASSERT_TRUE(movie);
+            EXPECT_EQ(movie->videoFrames, 1);
+            EXPECT_NEAR(movie->videoSeconds, 1.0 / 30, 0.005);
+            QFile::remove(moviePath());
+        }
         QFile::remove(UnfinishedMovie::pathOf(moviePath()));
     }
 }
@@ -552,11 +565,62 @@ TEST_F(MovieWriterTest, AFragmentReachesTheDiskEachSecondOfTheClockAndTheLasting
     QFile movie(moviePath());
     ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
     const QByteArray bytes = movie.readAll();
-    EXPECT_TRUE(bytes.contains("sliced_threads=1")) << "the movie began with the quick start";
     EXPECT_TRUE(bytes.contains("sliced_threads=0")) << "the lasting encoder took over";
+    EXPECT_FALSE(bytes.contains("sliced_threads=1")) << "the quick start's first frame gave way to the lasting one's";
     QStringList said = muxerLines.lines();
     said.removeIf([](const QString& line) { return line.contains(QStringLiteral("codec frame size is not set")); });
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
+}
+
+// A still page recorded: its first picture reaches the disk at once, through
+// the quick start, and again as the lasting encoder's first key frame, which
+// alone the movie keeps. A second key frame a moment on would cost the
+// page's whole picture again.
+TEST_F(MovieWriterTest, TheFirstPictureReachesTheDiskAtOnceAndTheMovieKeepsOneKeyFrameForIt)
+{
+    const QSize size(640, 360);
+    const std::unique_ptr<MovieWriter> writer = openStarted(size);
+    ASSERT_TRUE(writer);
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath());
+    const QImage page = noisePictures(size, 1).front();
+    writer->appendVideo({page, kStart});
+    for (int waited = 0; waited < 3000 && !holdsAFragment(unfinished); ++waited)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(holdsAFragment(unfinished)) << "the first frame alone never reached the disk";
+    EXPECT_EQ(testing::videoFrameTimes(unfinished).size(), 1u);
+    for (int index = 1; index < 90; ++index)
+        appendVideoWhenReady(*writer, {page, kStart + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + 90 * kFrameInterval).isSuccess());
+
+    const std::vector<double> frames = testing::videoFrameTimes(moviePath());
+    ASSERT_EQ(frames.size(), 90u);
+    const std::vector<double> keyFrames = testing::keyFrameTimes(moviePath());
+    ASSERT_EQ(keyFrames.size(), 1u);
+    EXPECT_DOUBLE_EQ(keyFrames.front(), frames.front());
+    EXPECT_NEAR(frames[1] - frames[0], 1.0 / 30, 0.002);
+}
+
+// A screen whose reading stalls hands its last picture over again for each
+// tick it missed, all at once, to an encoder that a busy machine holds back:
+// the copies hold no memory of their own, so what may wait is bounded by its
+// time, and every frame of three seconds' worth is kept.
+TEST_F(MovieWriterTest, PicturesHandedOverAgainWaitForABusyEncoderWithoutFillingItsMemory)
+{
+    const OneProcessor busyMachine;
+    const LogLinesWith log(kLeftOutLine);
+    const QSize size(1920, 1080);
+    const std::vector<QImage> pictures = noisePictures(size, 3);
+    const std::unique_ptr<MovieWriter> writer = openStarted(size);
+    ASSERT_TRUE(writer);
+    constexpr int frames = 81;
+    for (int index = 0; index < frames; ++index)
+        writer->appendVideo({pictures[index / 27], kStart + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + frames * kFrameInterval).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, frames);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // The encoder's pictures hold 1.5 bytes a pixel; three seconds of frames
