@@ -21,6 +21,9 @@ namespace {
 
 // As many connections as a burst of starts makes wait to be taken.
 constexpr int backlog = 50;
+// The connections taken at each turn of the event loop, so that those taken
+// at the turn before are read before any of them can be the stalest.
+constexpr int acceptedAtOnce = 4;
 
 bool peerIsSameUser(const UniqueSocket& socket)
 {
@@ -59,25 +62,18 @@ public:
         m_deadline.start(listener.m_limits.frameTime);
     }
 
-    // Hangs up, unanswered unless it answered already.
-    void end()
-    {
-        if (!m_socket.isValid())
-            return;
-        m_notifier.setEnabled(false);
-        m_deadline.stop();
-        m_socket = UniqueSocket();
-        deleteLater();
-        m_listener.connectionEnded();
-    }
+    bool isServing() const { return m_socket.isValid(); }
+    // When it last sent something, or was taken.
+    std::chrono::steady_clock::time_point lastHeard() const { return m_lastHeard; }
 
-private:
+    // Reads what came with the connection: a later start sends its frame at once.
     void readAvailable()
     {
         char block[16384];
         for (;;) {
             const ssize_t received = ::recv(m_socket.descriptor(), block, sizeof block, 0);
             if (received > 0) {
+                m_lastHeard = std::chrono::steady_clock::now();
                 m_received.append(block, received);
                 if (frameIsComplete())
                     return;
@@ -93,6 +89,19 @@ private:
         }
     }
 
+    // Hangs up, unanswered unless it answered already.
+    void end()
+    {
+        if (!m_socket.isValid())
+            return;
+        m_notifier.setEnabled(false);
+        m_deadline.stop();
+        m_socket = UniqueSocket();
+        deleteLater();
+        m_listener.connectionEnded();
+    }
+
+private:
     // Answers and ends a complete frame, or ends one that is not to be read;
     // whether it ended.
     bool frameIsComplete()
@@ -121,6 +130,7 @@ private:
     QSocketNotifier m_notifier;
     QTimer m_deadline;
     QByteArray m_received;
+    std::chrono::steady_clock::time_point m_lastHeard = std::chrono::steady_clock::now();
 };
 
 InstanceListener::InstanceListener(Limits limits, QObject* parent) : QObject(parent), m_limits(limits) {}
@@ -196,7 +206,7 @@ void InstanceListener::socketFileChanged()
 
 void InstanceListener::acceptConnections()
 {
-    while (m_connections < m_limits.connections) {
+    for (int taken = 0; taken < acceptedAtOnce && m_socket.isValid();) {
         UniqueSocket accepted(::accept4(m_socket.descriptor(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!accepted.isValid()) {
             if (errno == EINTR || errno == ECONNABORTED)
@@ -205,20 +215,30 @@ void InstanceListener::acceptConnections()
         }
         if (!peerIsSameUser(accepted))
             continue;
+        ++taken;
+        if (m_connections >= m_limits.connections)
+            endStalestConnection();
         ++m_connections;
-        new Connection(std::move(accepted), *this);
+        (new Connection(std::move(accepted), *this))->readAvailable();
     }
-    // All places are taken: the next connections wait in the backlog, and
-    // the socket is not watched until a place is free.
-    m_notifier->setEnabled(false);
+}
+
+void InstanceListener::endStalestConnection()
+{
+    Connection* stalest = nullptr;
+    for (QObject* child : children()) {
+        auto* connection = dynamic_cast<Connection*>(child);
+        // One hung up on already waits only for its deletion.
+        if (connection && connection->isServing() && (!stalest || connection->lastHeard() < stalest->lastHeard()))
+            stalest = connection;
+    }
+    if (stalest)
+        stalest->end();
 }
 
 void InstanceListener::connectionEnded()
 {
     --m_connections;
-    // None once closed.
-    if (m_notifier)
-        m_notifier->setEnabled(true);
 }
 
 } // namespace orvel

@@ -22,10 +22,12 @@ namespace orvel {
 // exactly one InstanceMessage, before anything reaches the application.
 // Only a few connections are served at once, and each one only for a few
 // seconds: a connection that has not sent its whole frame by then is hung up
-// on, and while all places are taken further connections wait in the
-// socket's backlog, beyond which the system refuses them. So a program of
-// the user's that opens connections by the thousand and sends nothing costs
-// the instance neither its descriptors nor its processor. A socket file
+// on. A new connection is always taken, and what it has sent is read at
+// once; when all places are taken, the connection that has sent nothing for
+// the longest is hung up on to make room. So a program of the user's that
+// opens connections by the thousand and sends nothing costs the instance
+// neither its descriptors nor its processor, and never keeps a later start,
+// which sends its frame as it connects, from being heard. A socket file
 // removed while it listens is made again at once, so that later starts still
 // find the instance.
 class InstanceListener final : public QObject {
@@ -38,7 +40,7 @@ public:
         // The connections served at once.
         int connections;
     };
-    static constexpr Limits defaultLimits{std::chrono::milliseconds(3000), 8};
+    static constexpr Limits defaultLimits{std::chrono::milliseconds(3000), 16};
 
     explicit InstanceListener(Limits limits = defaultLimits, QObject* parent = nullptr);
     // Removes the socket file it listened on.
@@ -58,6 +60,8 @@ private:
     class Connection;
 
     void acceptConnections();
+    // Hangs up on the connection that has sent nothing for the longest.
+    void endStalestConnection();
     void connectionEnded();
     // The socket file changed: when it is no longer this listener's, listens anew.
     void socketFileChanged();

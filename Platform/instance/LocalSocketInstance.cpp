@@ -130,10 +130,10 @@ Result<SingleInstance::Role, SingleInstanceError> LocalSocketInstance::start(con
                 break;
             case HandOverOutcome::tooLarge:
                 // Waiting would not make it smaller.
-                return runningInstanceUnreachable(
-                    QStringLiteral("the request is too large to hand over (%1 KiB, at most %2 KiB); share fewer files at a time")
-                        .arg((requestSize + 1023) / 1024)
-                        .arg(InstanceChannel::maximumArgumentsSize / 1024));
+                return StartOutcome::failure({SingleInstanceError::Kind::requestTooLarge,
+                                              QStringLiteral("the request is too large to hand over (%1 KiB, at most %2 KiB)")
+                                                  .arg((requestSize + 1023) / 1024)
+                                                  .arg(InstanceChannel::maximumArgumentsSize / 1024)});
             case HandOverOutcome::nobodyListens:
                 continue;
             }

@@ -13,6 +13,7 @@ QString SingleInstanceError::description() const
     case Kind::channelFailed:
         return QStringLiteral("The single-instance channel failed: %1").arg(detail);
     case Kind::instanceUnreachable:
+    case Kind::requestTooLarge:
         return QStringLiteral("Orvel is already running but did not take this start's request: %1").arg(detail);
     case Kind::instanceEnding:
         return QStringLiteral("Orvel is still ending: %1. Start it again once it has ended.").arg(detail);

@@ -25,10 +25,16 @@ struct SingleInstanceError {
         // time a start waits for it (it hangs or was stopped). It keeps its
         // place: this start ends without doing what it was asked.
         instanceEnding,
+        // Another instance runs, but this start was given more than a start
+        // may hand over: nothing of it was sent.
+        requestTooLarge,
     };
 
     // Whether another instance keeps its place, so that this start must not run.
-    bool anotherInstanceRuns() const { return kind == Kind::instanceUnreachable || kind == Kind::instanceEnding; }
+    bool anotherInstanceRuns() const
+    {
+        return kind == Kind::instanceUnreachable || kind == Kind::instanceEnding || kind == Kind::requestTooLarge;
+    }
 
     Kind kind = Kind::channelFailed;
     QString detail;

@@ -8,6 +8,25 @@
 
 namespace orvel {
 
+bool HandOverFailure::tellNotTaken(const SingleInstanceError& error, const LaunchArguments& arguments)
+{
+    if (error.kind == SingleInstanceError::Kind::requestTooLarge)
+        return tellTooLarge(error, arguments);
+    if (arguments.url())
+        return tellSignInLost(error.detail);
+    return tellStartFailed(error);
+}
+
+bool HandOverFailure::tellTooLarge(const SingleInstanceError& error, const LaunchArguments& arguments)
+{
+    const QString given = QCoreApplication::translate("HandOverFailure", "This start was given more than Orvel takes at once (%1), so nothing of it was handed over.")
+                              .arg(error.detail);
+    return tell(QCoreApplication::translate("HandOverFailure", "Orvel did not take this start's request"),
+                arguments.sharedFiles().isEmpty()
+                    ? given
+                    : given + QLatin1Char(' ') + QCoreApplication::translate("HandOverFailure", "Share fewer files at a time."));
+}
+
 bool HandOverFailure::tellSignInLost(const QString& reason)
 {
     return tell(QCoreApplication::translate("HandOverFailure", "The sign-in could not be completed"),

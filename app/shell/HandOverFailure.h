@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shell/LaunchArguments.h"
+
 #include "Platform/instance/SingleInstance.h"
 
 #include <QString>
@@ -20,13 +22,17 @@ public:
 
     HandOverFailure() = delete;
 
-    // A sign-in link: the sign-in will not complete. Whether the server took
-    // the notification.
-    static bool tellSignInLost(const QString& reason);
-    // Any other start: why it did not run. Whether the server took the notification.
-    static bool tellStartFailed(const SingleInstanceError& error);
+    // Why the start given the arguments did not run, worded for what it was
+    // given: a sign-in link that the instance did not take will not
+    // complete; a request too large to hand over names its size (and, for
+    // shared files, to share fewer at a time). Whether the server took the
+    // notification.
+    static bool tellNotTaken(const SingleInstanceError& error, const LaunchArguments& arguments);
 
 private:
+    static bool tellSignInLost(const QString& reason);
+    static bool tellStartFailed(const SingleInstanceError& error);
+    static bool tellTooLarge(const SingleInstanceError& error, const LaunchArguments& arguments);
     static bool tell(const QString& summary, const QString& body);
 };
 

@@ -64,10 +64,7 @@ int main(int argc, char** argv)
     // A start from a menu, a file manager or the browser has nobody reading
     // what it writes: a notification says it too.
     if (!role && role.error().anotherInstanceRuns()) {
-        if (arguments.url())
-            HandOverFailure::tellSignInLost(role.error().detail);
-        else
-            HandOverFailure::tellStartFailed(role.error());
+        HandOverFailure::tellNotTaken(role.error(), arguments);
         return 1;
     }
     // A start waits for the end of this whole process, not only of its

@@ -277,22 +277,45 @@ TEST(Program, ALaterStartThatCannotHandOverSaysSoAndFails)
 
 // The bound is on the arguments as the start was given them: a link given
 // many times is handed over once, but the start was still given more than
-// any start may hand over, and is refused at once, saying so.
+// any start may hand over, and is refused at once, saying so, on the desktop
+// too, in words for what it was given: no sign-in that failed, and no files
+// to share fewer of where it was given links.
 TEST(Program, ALaterStartGivenMoreThanTheBoundIsRefusedSayingSo)
 {
     testing::PrivateDesktop desktop({.windowManager = false});
     ASSERT_TRUE(desktop.isRunning());
     OrvelProcess orvel(desktop, {QStringLiteral("--autostart")});
     ASSERT_TRUE(orvel.waitForOutput(QStringLiteral("The app has been launched"))) << qPrintable(orvel.output());
+    testing::NotificationBusMonitor notifications(desktop.environment().value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")));
+    ASSERT_TRUE(notifications.isReady());
 
     // Ten links, each within the system's bound on one argument.
     const QString link = QStringLiteral("orvel://setup?key=") + QString(130000, u'k');
-    const QStringList links(10, link);
-    ASSERT_GT(InstanceChannel::argumentsSize(links), InstanceChannel::maximumArgumentsSize);
-    ASSERT_LT(InstanceChannel::argumentsSize({link}), InstanceChannel::maximumArgumentsSize);
-    const LaterStart refused = startLater(desktop, links);
-    EXPECT_NE(refused.exitCode, 0);
-    EXPECT_TRUE(refused.errors.contains(QStringLiteral("the request is too large to hand over"))) << qPrintable(refused.errors);
+    QStringList files{QStringLiteral("--share")};
+    for (int file = 0; file < 10; ++file)
+        files.append(QStringLiteral("/tmp") + QString(130000, u'/') + QString::number(file) + QStringLiteral(".png"));
+    const struct {
+        const char* what;
+        QStringList arguments;
+        bool advisesFewerFiles;
+    } starts[] = {
+        {"ten links", QStringList(10, link), false},
+        {"files to share", files, true},
+    };
+    for (int at = 0; at < int(std::size(starts)); ++at) {
+        SCOPED_TRACE(starts[at].what);
+        ASSERT_GT(InstanceChannel::argumentsSize(starts[at].arguments), InstanceChannel::maximumArgumentsSize);
+        ASSERT_LT(InstanceChannel::argumentsSize({starts[at].arguments.constLast()}), InstanceChannel::maximumArgumentsSize);
+        const LaterStart refused = startLater(desktop, starts[at].arguments);
+        EXPECT_NE(refused.exitCode, 0);
+        EXPECT_TRUE(refused.errors.contains(QStringLiteral("the request is too large to hand over"))) << qPrintable(refused.errors);
+        ASSERT_TRUE(notifications.waitForCalls(at + 1));
+        const testing::NotifyCall told = notifications.calls().at(at);
+        EXPECT_EQ(told.summary, QStringLiteral("Orvel did not take this start's request"));
+        EXPECT_TRUE(told.body.contains(QStringLiteral("too large to hand over"))) << qPrintable(told.body);
+        EXPECT_FALSE(told.body.contains(QStringLiteral("sign"))) << qPrintable(told.body);
+        EXPECT_EQ(told.body.contains(QStringLiteral("Share fewer files")), starts[at].advisesFewerFiles) << qPrintable(told.body);
+    }
 
     orvel.terminate();
     EXPECT_EQ(orvel.waitForExit(), 0) << qPrintable(orvel.output());

@@ -367,12 +367,12 @@ int descriptorsOfThisProcess()
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size());
 }
 
-// The connections that the instance and its backlog took of a few hundred
-// that a program of the user's opens and sends nothing on.
-std::vector<UniqueSocket> idleConnectionsByTheHundred(const QString& socketPath)
+// The connections that the instance and its backlog took of those that a
+// program of the user's opens and sends nothing on.
+std::vector<UniqueSocket> idleConnections(const QString& socketPath, int attempts)
 {
     std::vector<UniqueSocket> flood;
-    for (int attempt = 0; attempt < 400; ++attempt) {
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         UniqueSocket socket = InstanceChannel::makeSocket();
         EXPECT_TRUE(socket.isValid());
         if (InstanceChannel::connectTo(socket, socketPath) == 0)
@@ -393,7 +393,7 @@ TEST_F(SingleInstanceTest, ConnectionsByTheHundredTakeOnlyAFewDescriptorsOfTheIn
     ASSERT_TRUE(first.start({}));
     const int before = descriptorsOfThisProcess();
 
-    std::vector<UniqueSocket> flood = idleConnectionsByTheHundred(first.socketPath());
+    std::vector<UniqueSocket> flood = idleConnections(first.socketPath(), 400);
     testing::processEventsFor(std::chrono::milliseconds(300));
     // Its own sockets, the few the instance serves and nothing more.
     EXPECT_GT(flood.size(), 40u);
@@ -407,45 +407,28 @@ TEST_F(SingleInstanceTest, ConnectionsByTheHundredTakeOnlyAFewDescriptorsOfTheIn
     EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
 }
 
-// While a few connections that send nothing hold all the places, a later
-// start waits for one, and is taken once the instance hangs up on them.
-TEST_F(SingleInstanceTest, ALaterStartWaitsForAPlaceWhileIdleConnectionsHoldThemAll)
+// Idle connections that hold all the places, or that come by the dozen or
+// by the hundred, all held open while a later start comes, never keep its
+// request from being heard: the instance hangs up on the idlest to make
+// room, however many wait.
+TEST_F(SingleInstanceTest, IdleConnectionsHeldOpenNeverKeepALaterStartFromBeingHeard)
 {
-    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
-    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
-    ASSERT_TRUE(first.start({}));
-    std::vector<UniqueSocket> idle;
-    for (int connection = 0; connection < InstanceListener::defaultLimits.connections; ++connection) {
-        idle.push_back(InstanceChannel::makeSocket());
-        ASSERT_EQ(InstanceChannel::connectTo(idle.back(), first.socketPath()), 0);
+    for (const int idle : {InstanceListener::defaultLimits.connections, 40, 65, 400}) {
+        SCOPED_TRACE(idle);
+        LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
+        QSignalSpy received(&first, &SingleInstance::argumentsReceived);
+        ASSERT_TRUE(first.start({}));
+        const std::vector<UniqueSocket> flood = idleConnections(first.socketPath(), idle);
+        ASSERT_GE(int(flood.size()), std::min(idle, 50));
+
+        const QStringList arguments{QStringLiteral("orvel://setup?key=abc")};
+        const Outcome later = startLaterInstance(arguments);
+
+        ASSERT_TRUE(later) << qPrintable(later.error().description());
+        EXPECT_EQ(later.value(), Role::secondary);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
+        EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
     }
-    const int before = descriptorsOfThisProcess();
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return descriptorsOfThisProcess() >= before + InstanceListener::defaultLimits.connections; }));
-
-    const QStringList arguments{QStringLiteral("orvel://setup?key=abc")};
-    const Outcome later = startLaterInstance(arguments);
-    ASSERT_TRUE(later) << qPrintable(later.error().description());
-    EXPECT_EQ(later.value(), Role::secondary);
-    ASSERT_TRUE(testing::processEventsUntil([&] { return received.count() == 1; }));
-    EXPECT_EQ(received.at(0).at(0).toStringList(), arguments);
-}
-
-// When idle connections keep every place and the backlog taken for longer
-// than a start waits, the start fails saying so: its request is not lost
-// without a word.
-TEST_F(SingleInstanceTest, ALaterStartThatGetsNoPlaceInTimeFailsSayingSo)
-{
-    LocalSocketInstance first(QStringLiteral("orvel"), runtimeFolder());
-    QSignalSpy received(&first, &SingleInstance::argumentsReceived);
-    ASSERT_TRUE(first.start({}));
-    const std::vector<UniqueSocket> flood = idleConnectionsByTheHundred(first.socketPath());
-    ASSERT_GT(flood.size(), 40u);
-
-    const Outcome later = startLaterInstance({QStringLiteral("orvel://setup?key=abc")});
-    ASSERT_FALSE(later);
-    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
-    EXPECT_EQ(received.count(), 0);
 }
 
 // The running instance is found through its lock whatever runtime folder a
@@ -681,7 +664,7 @@ TEST_F(SingleInstanceTest, ARequestTooLargeToHandOverFailsSayingSo)
     }
     const Outcome later = startLaterInstance(manyFiles);
     ASSERT_FALSE(later);
-    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::instanceUnreachable);
+    EXPECT_EQ(later.error().kind, SingleInstanceError::Kind::requestTooLarge);
     EXPECT_TRUE(later.error().description().contains(QStringLiteral("too large"))) << qPrintable(later.error().description());
     EXPECT_FALSE(later.error().description().contains(QStringLiteral("within"))) << qPrintable(later.error().description());
 
