@@ -1,6 +1,7 @@
 #include "app/capture/LeftRecordingsRecovery.h"
 
 #include "OrvelShared/foundation/captures/Screencast.h"
+#include "OrvelShared/foundation/defaults/ToldOnce.h"
 #include "Platform/core/AsideFile.h"
 #include "Platform/dispatch/MainQueue.h"
 #include "Platform/dispatch/SerialQueue.h"
@@ -47,10 +48,17 @@ LeftRecordingsRecovery::Outcome LeftRecordingsRecovery::findMovies(const QString
                                                                    const std::atomic<bool>& stop)
 {
     // Listed once, before anything is done: a recording started meanwhile is no left one.
+    // A link named so is no recording's: Orvel never wrote it, and what it
+    // leads to is no file of Orvel's to move into the library.
     const QDir folder(internalFolder);
-    const QStringList unfinished = folder.entryList({kRecordingMovies + UnfinishedMovie::suffix}, QDir::Files);
+    const QStringList patterns{kRecordingMovies, kRecordingMovies + UnfinishedMovie::suffix};
+    const QStringList unfinished = folder.entryList({patterns.back()}, QDir::Files | QDir::NoSymLinks);
     Outcome outcome;
-    outcome.movies = folder.entryList({kRecordingMovies}, QDir::Files);
+    outcome.movies = folder.entryList({patterns.front()}, QDir::Files | QDir::NoSymLinks);
+    for (const QFileInfo& item : folder.entryInfoList(patterns, QDir::AllEntries | QDir::System | QDir::Hidden)) {
+        if (item.isSymLink())
+            outcome.linksLeftAlone.append(item.filePath());
+    }
     for (QString& movie : outcome.movies)
         movie = folder.filePath(movie);
     for (const QString& name : unfinished) {
@@ -137,6 +145,8 @@ void LeftRecordingsRecovery::report(const Outcome& outcome)
 {
     for (const QString& problem : outcome.problems)
         m_logService->error(ErrorValue(problem));
+    for (const QString& link : ToldOnce(UserDefaults::standard(), QStringLiteral("recordingLinksLeftAloneTold")).untold(outcome.linksLeftAlone))
+        m_logService->error(ErrorValue(QStringLiteral("A link named as a recording was left alone, not moved into the library: %1").arg(link)));
     for (const QUrl& movie : outcome.moved)
         m_logService->info(QStringLiteral("A recording left behind was moved into the library: %1").arg(movie.toLocalFile()));
     // One notification for each kind of news, however many recordings it is about.

@@ -25,7 +25,8 @@ namespace orvel {
 // that cannot be read at all is set aside under another name, with a
 // notification, and a movie the library still has no room for stays for the
 // next start. An unfinished movie that a running recording still writes (it
-// holds the file's lock) is left alone. The program's end stops the pass
+// holds the file's lock) is left alone, and so is a link named as a
+// recording, which the log names once. The program's end stops the pass
 // soon, leaving what it had not done to the next start. Only the one
 // instance of the program sure to be alone runs it: the finished movies of
 // another's recording could be taken for left ones.
@@ -37,6 +38,7 @@ public:
         QList<QUrl> moved;    // the movies now in the library
         QStringList problems; // what could not be done, for the log
         QStringList setAside; // where the unfinished movies that cannot be read are kept
+        QStringList linksLeftAlone; // links named as recordings, never followed; logged once
     };
 
     // Away from the main thread; the notifications and the log lines come on

@@ -75,9 +75,8 @@ void ImageEditorSharingServiceHandler::performOnDesktop(DesktopSharingService se
         DesktopFiles::show(fileURLs);
         return;
     case DesktopSharingService::email:
-        DesktopFiles::startMail(fileURLs, [] {
-            LazyInjected<AlertsPresenterService>{QStringLiteral("alertsPresenterService")}->showError(
-                Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
+        DesktopFiles::startMail(fileURLs, [](const QString& told) {
+            LazyInjected<AlertsPresenterService>{QStringLiteral("alertsPresenterService")}->showError(told);
         });
         return;
     }

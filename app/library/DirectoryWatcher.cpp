@@ -112,6 +112,7 @@ void DirectoryWatcher::run()
 
         if (!changes.added.isEmpty() || !changes.removed.isEmpty())
             m_onChanges(changes);
+        m_folderWentAway = !folderPresent;
         if (overflowed || !folderPresent)
             m_onRescanNeeded();
         if (!folderPresent)

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -39,6 +40,10 @@ public:
     DirectoryWatcher& operator=(const DirectoryWatcher&) = delete;
 
     const QUrl& folder() const { return m_folder; }
+    // Whether the folder went away (removed, or renamed away), which ended
+    // the watching: a folder at its path later is another one, to be
+    // watched anew.
+    bool folderWentAway() const { return m_folderWentAway; }
 
     // Starts watching; fails when the folder can't be watched.
     Result<void, FileSystemError> start();
@@ -56,6 +61,7 @@ private:
     int m_inotify = -1;
     int m_wakeUp = -1;
     std::thread m_thread;
+    std::atomic<bool> m_folderWentAway = false;
 };
 
 } // namespace orvel

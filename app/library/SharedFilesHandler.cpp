@@ -49,7 +49,14 @@ void SharedFilesHandler::startWatching()
             if (!changes.added.isEmpty())
                 importPendingFiles();
         },
-        [this] { importPendingFiles(); });
+        [this, alive = std::weak_ptr<const bool>(m_alive)] {
+            importPendingFiles();
+            // Whatever stands at the folder's path now is watched in its stead.
+            MainQueue::async([this, alive] {
+                if (alive.lock() && m_directoryWatcher && m_directoryWatcher->folderWentAway())
+                    startWatching();
+            });
+        });
     if (watcher->start())
         m_directoryWatcher = std::move(watcher);
     // Listed only once the folder is there: on a first start, a listing on

@@ -30,7 +30,9 @@ public:
     // handler's queue. Returns at once.
     virtual void importPendingFiles();
     // Watches the exchange folder (created when missing), takes in what waits
-    // there and then files as they arrive. Main thread.
+    // there and then files as they arrive. A folder renamed away or removed
+    // meanwhile is followed by the one at its path, watched anew (and made
+    // again when none is there): shares go on arriving there. Main thread.
     virtual void startWatching();
 
 private:
@@ -39,6 +41,8 @@ private:
     Injected<FileStorageService> m_fileStorageService{QStringLiteral("fileStorageService")};
     ScreenCapturesManager m_screenCapturesManager;
     std::unique_ptr<DirectoryWatcher> m_directoryWatcher;
+    // Lives as long as the handler, for the work it hands the main thread.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
     // Set as the handler goes: the intake stops after the file it is on.
     std::atomic<bool> m_ending = false;
     // Last, so that it finishes its work before the members above go.

@@ -119,9 +119,7 @@ bool MenuBarSharingServiceManager::perform(DesktopSharingService service, const 
         QList<QUrl> files;
         for (const std::shared_ptr<ScreenCapture>& capture : captures)
             files.append(capture->fileURL());
-        m_startMail(files, [alerts = m_alertsPresenter.get()] {
-            alerts->showError(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
-        });
+        m_startMail(files, [alerts = m_alertsPresenter.get()](const QString& told) { alerts->showError(told); });
         return true;
     }
     }

@@ -41,7 +41,7 @@ class MenuBarSharingServiceManager : public QObject, public SharingServiceHandle
 
 public:
     // Starts the e-mail program with the files attached; false when it can't.
-    using MailStarter = std::function<void(const QList<QUrl>& fileURLs, std::function<void()> failed)>;
+    using MailStarter = std::function<void(const QList<QUrl>& fileURLs, std::function<void(const QString& told)> failed)>;
 
     explicit MenuBarSharingServiceManager(MailStarter startMail = DesktopFiles::startMail);
 

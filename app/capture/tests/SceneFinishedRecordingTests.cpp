@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace orvel {
@@ -382,6 +383,31 @@ TEST_F(SceneFinishedRecordingTest, TheNextStartRecoversWhatAKilledRecordingLeftA
     EXPECT_GE(recovered->durationSeconds, 1.0);
     EXPECT_LT(recovered->durationSeconds, 4.0);
     EXPECT_TRUE(log->errors().join(QLatin1Char('\n')).contains(QStringLiteral("Screen Cast 3.mp4.part")));
+}
+
+// A link named as a recording, finished or cut off, is no recording of
+// Orvel's: what it leads to stays where it is, out of the library, and the
+// link stays too, named for the log.
+TEST_F(SceneFinishedRecordingTest, ALinkNamedAsARecordingIsLeftAlone)
+{
+    const QUrl movie = recordedMovie(QStringLiteral("Screen Cast 1.mp4"));
+    const QTemporaryDir outside;
+    const QString elsewhere = outside.filePath(QStringLiteral("movie.mp4"));
+    ASSERT_TRUE(QFile::rename(movie.toLocalFile(), elsewhere));
+    const QStringList links{QDir(internalFolder).filePath(QStringLiteral("Screen Cast 7.mp4")),
+                            QDir(internalFolder).filePath(QStringLiteral("Screen Cast 8.mp4.part"))};
+    for (const QString& link : links)
+        ASSERT_TRUE(QFile::link(elsewhere, link));
+    const std::atomic<bool> neverStopped = false;
+
+    const LeftRecordingsRecovery::Outcome found = LeftRecordingsRecovery::findMovies(internalFolder, neverStopped);
+
+    EXPECT_TRUE(found.movies.isEmpty()) << found.movies.join(u'\n').toStdString();
+    EXPECT_EQ(found.linksLeftAlone, links);
+    EXPECT_TRUE(found.problems.isEmpty()) << found.problems.join(u'\n').toStdString();
+    for (const QString& link : links)
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere));
 }
 
 // A left-over that holds no movie (a picture under a recording's name) is

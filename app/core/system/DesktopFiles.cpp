@@ -1,5 +1,8 @@
 #include "app/core/system/DesktopFiles.h"
 
+#include "OrvelShared/foundation/strings/Strings.h"
+
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -69,9 +72,36 @@ bool mailerRuns()
     return false;
 }
 
+// Tells why the message did not reach a mail program: the mail program the
+// desktop names for mailto links started but failed, or there was none to
+// start. Asked of xdg-mime off the main thread's way, once xdg-email failed.
+void tellMailFailure(int status, const std::function<void(const QString&)>& failed)
+{
+    auto* query = new QProcess;
+    const auto tell = [query, status, failed] {
+        query->deleteLater();
+        const QString handler = query->exitStatus() == QProcess::NormalExit && query->exitCode() == 0
+            ? QString::fromLocal8Bit(query->readAllStandardOutput()).trimmed()
+            : QString();
+        if (handler.isEmpty()) {
+            failed(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
+            return;
+        }
+        failed(QCoreApplication::translate("DesktopFiles", "The e-mail program (%1) started but failed: xdg-email ended with status %2.")
+                   .arg(handler)
+                   .arg(status));
+    };
+    QObject::connect(query, &QProcess::finished, query, tell);
+    QObject::connect(query, &QProcess::errorOccurred, query, [query, tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell();
+    });
+    query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
+}
+
 } // namespace
 
-void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> failed)
+void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void(const QString& told)> failed)
 {
     QStringList arguments;
     for (const QUrl& url : fileURLs)
@@ -86,7 +116,7 @@ void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> 
         if (error != QProcess::FailedToStart)
             return;
         mail->deleteLater();
-        failed();
+        failed(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
     });
     // Only a MAILER's program is run and waited for by xdg-email, which
     // passes on its failure; the desktops' openers (gio, exo-open, kde-open,
@@ -100,7 +130,7 @@ void DesktopFiles::startMail(const QList<QUrl>& fileURLs, std::function<void()> 
             && (status == xdgEmailFoundNoMailProgram || (status == xdgEmailOpenerFailed && !mailProgramRuns));
         if (handOverFailed) {
             qWarning("xdg-email could not hand the message to a mail program (status %d)", status);
-            failed();
+            tellMailFailure(status, failed);
             return;
         }
         // The MAILER's program ran, and the user met its failure.

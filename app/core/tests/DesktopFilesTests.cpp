@@ -82,17 +82,32 @@ private:
     const std::optional<QByteArray> m_old;
 };
 
+// Whether no process this one started is still running or unheard of: the
+// ends of all of them were taken in.
+bool noChildProcesses()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile children(tasks.filePath(task + QStringLiteral("/children")));
+        if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
 // Starts the mail and says whether the failure was told. Where the program
-// runs, the end of the process it named is waited for before the answer.
+// runs, the end of the process it named is waited for before the answer,
+// and so is the end of any question the failure asks the desktop.
 bool failureTold(const QString& attachment, const ScriptProgram& program, bool runs)
 {
     bool failed = false;
-    DesktopFiles::startMail({QUrl::fromLocalFile(attachment)}, [&] { failed = true; });
+    DesktopFiles::startMail({QUrl::fromLocalFile(attachment)}, [&](const QString&) { failed = true; });
     if (runs)
-        EXPECT_TRUE(orvel::testing::processEventsUntil([&] { return failed || program.ranAndEndWasHeard(); }, std::chrono::seconds(60)));
+        EXPECT_TRUE(orvel::testing::processEventsUntil(
+            [&] { return failed || (program.ranAndEndWasHeard() && noChildProcesses()); }, std::chrono::seconds(60)));
     else
         orvel::testing::processEventsUntil([&] { return failed; }, std::chrono::seconds(60));
-    // An alert would come on the same turn as the end.
+    // An alert would come on the same turn as the last end.
     orvel::testing::processEventsUntil([] { return false; }, std::chrono::milliseconds(0));
     return failed;
 }
@@ -135,6 +150,36 @@ INSTANTIATE_TEST_SUITE_P(Desktops, FakeXdgEmailTest,
                                            FakeMailCase{"NoWayToOpenAMessage", 3, QByteArray("true"), true},
                                            FakeMailCase{"NoXdgEmail", std::nullopt, std::nullopt, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// On a desktop without a mail hand-over of its own, xdg-email runs the mail
+// program the desktop names for mailto links and waits for it: its failure
+// once it started is told as such, with xdg-email's status, and only a
+// desktop that names none has no e-mail program to start.
+TEST(DesktopFilesMail, AMailProgramThatStartedAndFailedIsToldAsSuch)
+{
+    const struct {
+        const char* name;
+        const char* handlerQuery;
+        const char* told;
+    } cases[] = {
+        {"a mail program named", "echo thunderbird.desktop\n",
+         "The e-mail program (thunderbird.desktop) started but failed: xdg-email ended with status 3."},
+        {"none named", "exit 0\n", "No e-mail program could be started."},
+    };
+    for (const auto& desktop : cases) {
+        SCOPED_TRACE(desktop.name);
+        const ScriptProgram xdgEmail(QStringLiteral("xdg-email"), QStringLiteral("sleep 1\nexit 3\n"), false);
+        const ScriptProgram xdgMime(QStringLiteral("xdg-mime"), QString::fromLatin1(desktop.handlerQuery), false);
+        const Variable path("PATH", xdgEmail.folder().toUtf8() + ":" + xdgMime.folder().toUtf8() + ":" + qgetenv("PATH"));
+        const Variable mailer("MAILER", std::nullopt);
+        std::optional<QString> told;
+
+        DesktopFiles::startMail({QUrl::fromLocalFile(QStringLiteral("/tmp/Screen Shot.png"))}, [&](const QString& words) { told = words; });
+
+        ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return told.has_value(); }, std::chrono::seconds(60)));
+        EXPECT_EQ(*told, QString::fromLatin1(desktop.told));
+    }
+}
 
 // The real xdg-email on desktops that name themselves, or with a MAILER.
 struct RealMailCase {

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+
+#include <stdio.h>
 
 namespace orvel {
 namespace {
@@ -99,6 +102,42 @@ TEST_F(SharedFilesIntakeTest, FilesDroppedIntoTheWatchedExchangeFolderMoveToTheL
 
     ASSERT_TRUE(libraryHolds({QStringLiteral("a.png"), QStringLiteral("b.mp4"), QStringLiteral("c.gif")}));
     EXPECT_TRUE(processEventsUntil([&] { return entryNames(m_inbox).isEmpty(); }));
+}
+
+// The exchange folder renamed away and back, or removed, while it is
+// watched: what is shared into the folder at its path afterwards still
+// reaches the library, without a new start.
+TEST_F(SharedFilesIntakeTest, AnExchangeFolderRenamedAwayOrRemovedIsWatchedAgain)
+{
+    const QString aside = m_inbox + QStringLiteral(".aside");
+    const struct {
+        const char* what;
+        std::function<void()> take;
+    } cases[] = {
+        {"renamed away and back",
+         [&] {
+             ASSERT_EQ(::rename(QFile::encodeName(m_inbox).constData(), QFile::encodeName(aside).constData()), 0);
+             // Over the empty folder the handler may have made meanwhile.
+             ASSERT_EQ(::rename(QFile::encodeName(aside).constData(), QFile::encodeName(m_inbox).constData()), 0);
+         }},
+        {"removed", [&] { ASSERT_TRUE(QDir(m_inbox).removeRecursively()); }},
+    };
+    SharedFilesHandler handler;
+    handler.startWatching();
+    QStringList taken;
+    int sharedFile = 0;
+    for (const auto& away : cases) {
+        SCOPED_TRACE(away.what);
+        ASSERT_TRUE(QFileInfo(m_inbox).isDir());
+        away.take();
+
+        // The share's intake makes the folder when it is missing, as a share does.
+        const QString name = QStringLiteral("late %1.png").arg(++sharedFile);
+        ASSERT_TRUE(processEventsUntil([&] { return QFileInfo(m_inbox).isDir(); }));
+        share(name);
+        taken.append(name);
+        ASSERT_TRUE(libraryHolds(taken));
+    }
 }
 
 TEST_F(SharedFilesIntakeTest, AFileThatCantBeTakenInWaitsForTheNextIntakeAndItsRemovalStartsNone)
