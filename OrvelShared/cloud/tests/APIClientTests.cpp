@@ -291,6 +291,22 @@ TEST_F(APIClientTest, AnUnreachableServiceIsTheNetworkError)
     EXPECT_TRUE(std::holds_alternative<URLError>(outcome.first().error()));
 }
 
+// A service may hold a delete and carry it out as it answers: the delete
+// waits for that answer past the bound of the other requests, which tells
+// surely whether the file went, where a start held as long fails.
+TEST_F(APIClientTest, ADeleteWaitsForAHeldAnswerPastTheOtherRequestsBound)
+{
+    server.answerWith([](const Request&) { return Answer{200, "{}", 1200ms}; });
+    const auto api = std::make_shared<APIManager>(server.baseURL(), 400ms, 5s);
+    Outcomes<DeleteUploadResponse> deleted;
+    Outcomes<CompleteUploadResponse> completed;
+    api->post<DeleteUploadResponse>(DeleteUploadRequest{QStringLiteral("held.png")}, Endpoint::delete_(), deleted.completion());
+    api->post<CompleteUploadResponse>(CompleteUploadRequest{QStringLiteral("held.png")}, Endpoint::complete(), completed.completion());
+    ASSERT_TRUE(waitFor([&] { return deleted.count() == 1 && completed.count() == 1; }));
+    EXPECT_TRUE(deleted.first().isSuccess());
+    EXPECT_TRUE(completed.first().isFailure());
+}
+
 TEST_F(APIClientTest, AnAnswerAfterTheClientIsGoneIsDropped)
 {
     server.holdAnswers();
