@@ -16,12 +16,17 @@ public:
     virtual ~KeyboardFocus() = default;
 
     // The top-level window of another program that has the keyboard now;
-    // none while a window of this program has it, or no window does.
+    // none while a window of this program has it, or no window does (the
+    // window manager's own window holding it for none).
     virtual std::optional<quint32> otherProgramsWindow() const = 0;
     // Gives the keyboard to the top-level window of another program, through
     // the window manager where one runs. False when the window is no longer
     // on the screen.
     virtual bool giveTo(quint32 window) = 0;
+    // Takes the keyboard from every window, this program's among them, for
+    // a while when no other program's window should have it: what the user
+    // types then reaches no window, while the desktop-wide keys still act.
+    virtual void giveToNoWindow() = 0;
 };
 
 } // namespace orvel

@@ -10,6 +10,7 @@ class NullKeyboardFocus final : public KeyboardFocus {
 public:
     std::optional<quint32> otherProgramsWindow() const override { return std::nullopt; }
     bool giveTo(quint32) override { return false; }
+    void giveToNoWindow() override {}
 };
 
 } // namespace orvel

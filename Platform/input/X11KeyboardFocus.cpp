@@ -55,12 +55,18 @@ std::optional<quint32> X11KeyboardFocus::otherProgramsWindow() const
     if (windows.empty() || std::any_of(windows.begin(), windows.end(), isWindowOfThisProgram))
         return std::nullopt;
     // The client window that the window manager manages, inside its frame;
-    // without a window manager the top-level window itself.
+    // without a window manager the top-level window itself. Under one, a
+    // window it does not manage is none of a program's: its own, which it
+    // gives the keyboard while no window has it.
     const xcb_atom_t wmState = internAtom(m_connection, "WM_STATE", true);
     const auto client = std::find_if(windows.begin(), windows.end(), [&](xcb_window_t window) {
         return wmState != XCB_ATOM_NONE && hasProperty(window, wmState);
     });
-    return client != windows.end() ? *client : windows.back();
+    if (client != windows.end())
+        return *client;
+    if (windowManagerWindow())
+        return std::nullopt;
+    return windows.back();
 }
 
 bool X11KeyboardFocus::giveTo(quint32 window)
@@ -68,7 +74,7 @@ bool X11KeyboardFocus::giveTo(quint32 window)
     assertMainThread("X11KeyboardFocus::giveTo");
     if (!isViewable(window))
         return false;
-    if (windowManagerRuns()) {
+    if (windowManagerWindow()) {
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -107,7 +113,21 @@ bool X11KeyboardFocus::hasProperty(xcb_window_t window, xcb_atom_t property) con
     return reply && reply->type != XCB_ATOM_NONE;
 }
 
-bool X11KeyboardFocus::windowManagerRuns() const
+void X11KeyboardFocus::giveToNoWindow()
+{
+    assertMainThread("X11KeyboardFocus::giveToNoWindow");
+    // A window manager hands the keyboard that goes to no window, or to the
+    // root, to a window of its choice at once, this program's perhaps. It
+    // keeps it on a window of its own while no window has it: its check
+    // window, where it is left alone. Without one, the root's keys still
+    // reach the desktop-wide grabs, where no focus at all would not.
+    const std::optional<xcb_window_t> managers = windowManagerWindow();
+    const xcb_window_t target = managers && isViewable(*managers) ? *managers : XCB_INPUT_FOCUS_POINTER_ROOT;
+    xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, target, XCB_CURRENT_TIME);
+    xcb_flush(m_connection);
+}
+
+std::optional<xcb_window_t> X11KeyboardFocus::windowManagerWindow() const
 {
     // A window manager that went away may leave its check window's name on
     // the root; the check window then is gone or no longer names itself.
@@ -122,7 +142,9 @@ bool X11KeyboardFocus::windowManagerRuns() const
         return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     };
     const std::optional<xcb_window_t> named = checkWindowOf(m_root);
-    return named && checkWindowOf(*named) == named;
+    if (!named || checkWindowOf(*named) != named)
+        return std::nullopt;
+    return named;
 }
 
 bool X11KeyboardFocus::isViewable(xcb_window_t window) const

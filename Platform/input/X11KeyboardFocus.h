@@ -18,12 +18,14 @@ public:
 
     std::optional<quint32> otherProgramsWindow() const override;
     bool giveTo(quint32 window) override;
+    void giveToNoWindow() override;
 
 private:
     // The window and its ancestors up to the child of the root, in that order.
     std::vector<xcb_window_t> ancestry(xcb_window_t window) const;
     bool hasProperty(xcb_window_t window, xcb_atom_t property) const;
-    bool windowManagerRuns() const;
+    // The window manager's check window, which names it; none without one.
+    std::optional<xcb_window_t> windowManagerWindow() const;
     bool isViewable(xcb_window_t window) const;
 
     xcb_connection_t* m_connection;

@@ -1,7 +1,9 @@
 #include "Platform/PlatformLoader.h"
 #include "Platform/input/KeyboardFocus.h"
+#include "Platform/testing/ChildTest.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
+#include "Platform/testing/PrivateDesktop.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -36,6 +38,43 @@ TEST(KeyboardFocusTest, TheKeyboardGoesBackToTheOtherProgramsWindowThatHadIt)
 
     editor.reset();
     EXPECT_FALSE(focus->giveTo(editorWindow)) << "a window gone takes nothing";
+}
+
+// Under a window manager no window may have the keyboard: the manager keeps
+// it on a window of its own then, which is no program's. A window of this
+// program that had it gives it up to that, not to another window the
+// manager would choose. Inside a
+// desktop of its own with a window manager (see below).
+TEST(KeyboardFocusTest, DISABLED_TheKeyboardGoesToNoWindowUnderAWindowManager)
+{
+    const std::unique_ptr<KeyboardFocus> focus = PlatformLoader::forApplication().createKeyboardFocus();
+    EXPECT_EQ(focus->otherProgramsWindow(), std::nullopt) << "the manager's own window holds it at the start";
+    testing::OtherXClient otherProgram;
+    const quint32 otherWindow = otherProgram.takeFocus();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return focus->otherProgramsWindow() == otherWindow; }));
+
+    QWindow own;
+    own.setGeometry(100, 100, 200, 100);
+    own.show();
+    own.requestActivate();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return own.isActive(); }));
+
+    focus->giveToNoWindow();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !own.isActive(); })) << "this program heard it go";
+    EXPECT_EQ(focus->otherProgramsWindow(), std::nullopt) << "no program's window has it";
+    // The manager left it there rather than hand it to the other program's window.
+    testing::processEventsFor(std::chrono::milliseconds(300));
+    EXPECT_FALSE(own.isActive());
+    EXPECT_EQ(focus->otherProgramsWindow(), std::nullopt);
+}
+
+TEST(KeyboardFocusTest, TheKeyboardGoesToNoWindowUnderAWindowManagerOfAPrivateDesktop)
+{
+    const testing::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.isRunning());
+    const testing::ChildTest child = testing::ChildTest::run(
+        QStringLiteral("KeyboardFocusTest.DISABLED_TheKeyboardGoesToNoWindowUnderAWindowManager"), desktop.environment());
+    EXPECT_TRUE(child.passed) << child.output.toStdString();
 }
 
 } // namespace

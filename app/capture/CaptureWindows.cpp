@@ -31,10 +31,8 @@
 #include "Platform/display/Compositing.h"
 #include "Platform/input/KeyboardFocus.h"
 #include "Platform/input/KeyboardGrabber.h"
-#include "Platform/windows/WindowList.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
@@ -134,6 +132,7 @@ void CaptureWindows::showSelection(QScreen* screen, const std::optional<QImage>&
     if (!m_keyboardFocus)
         m_keyboardFocus = PlatformLoader::forApplication().createKeyboardFocus();
     m_focusBeforeScene = m_keyboardFocus->otherProgramsWindow();
+    m_recordedWindow.reset();
     m_selectionController = std::make_unique<SelectionWindowController>(m_overlayKeeper.take(*screen));
     m_shownScene = ++m_scenesOpened;
     m_selectionController->setSelectionDelegate(&m_scene.selectionChanges());
@@ -172,6 +171,7 @@ void CaptureWindows::putAlertsAsideForRecording()
     // come during the recording, until the scene ends.
     m_alertsAsideForRecording = OpenAlerts::putAside();
     m_alertsAsideForRecording->heldBy(overlayWindow());
+    m_alertsAsideForRecording->keepsTheRecordedScreen();
     if (m_alertsShown > 0)
         setFloating(true);
 }
@@ -223,15 +223,39 @@ void CaptureWindows::releaseKeyboard()
 void CaptureWindows::giveKeyboardToRecordedProgram()
 {
     releaseKeyboard();
-    if (!m_keyboardFocus || (m_focusBeforeScene && m_keyboardFocus->giveTo(*m_focusBeforeScene)))
+    if (!m_keyboardFocus)
         return;
-    const QPoint pointer = QCursor::pos();
-    for (const DesktopWindow& window : PlatformLoader::forApplication().createWindowList()->onScreenWindows()) {
-        if (window.level == DesktopWindow::Level::normal && window.frame.contains(pointer)) {
-            m_keyboardFocus->giveTo(window.id);
-            return;
-        }
+    handKeyboardOver();
+    // A window of the scene that the window manager focuses later (one it
+    // was still mapping as the record press came just after the scene, or
+    // whose button was clicked) would take the keys again: they go back.
+    QObject::disconnect(m_keyboardTakenBack);
+    m_keyboardTakenBack = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (isSceneWindow(focused))
+            handKeyboardOver();
+    });
+}
+
+bool CaptureWindows::isSceneWindow(const QWindow* window) const
+{
+    const QWindow* overlay = overlayWindow() ? overlayWindow()->windowHandle() : nullptr;
+    for (; window && overlay; window = window->transientParent()) {
+        if (window == overlay)
+            return true;
     }
+    return false;
+}
+
+void CaptureWindows::handKeyboardOver()
+{
+    for (const std::optional<quint32>& window : {m_recordedWindow, m_focusBeforeScene}) {
+        if (window && m_keyboardFocus->giveTo(*window))
+            return;
+    }
+    // Not to the window under the pointer, which the window manager raised
+    // and which heard keys typed for nobody, nor left with the scene's
+    // windows, where the scene's keys heard them.
+    m_keyboardFocus->giveToNoWindow();
 }
 
 // Every window is placed around the selection before it is shown: a kept
@@ -776,6 +800,7 @@ void CaptureWindows::closeAllWindows()
     giveToolbarsToManager();
     m_escHotKey.reset();
     releaseKeyboard();
+    QObject::disconnect(m_keyboardTakenBack);
     bringBackOpenAlerts();
     m_frozenPicture.reset();
     m_backdrop.reset();

@@ -22,6 +22,7 @@
 #include <vector>
 
 class QScreen;
+class QWindow;
 
 namespace orvel {
 
@@ -91,6 +92,9 @@ public:
     // asked for meanwhile (a key pressed twice, a key and a click) does
     // nothing, as does one asked for with no scene on screen.
     void finishAnnotation(std::function<void()> action);
+    // Whether the scene on screen has had its capture confirmed, the action
+    // for it on its way.
+    bool isCaptureConfirmed() const { return m_shownScene && m_finishedScene == m_shownScene; }
     // The action, to run later for the scene on screen now: it does nothing
     // once that scene has closed, also while a later one is open.
     std::function<void()> forThisScene(std::function<void()> action) const;
@@ -134,11 +138,15 @@ public:
     // their keys (a text being typed, a size).
     void holdKeyboard();
     void releaseKeyboard();
-    // Lets the keyboard go for a recording, to the window of another program
-    // that had it before the scene (or, gone, the one under the pointer), so
-    // that the recorded program hears what the user types; the recording's
-    // own keys are desktop-wide.
+    // Lets the keyboard go for a recording, so that the recorded program
+    // hears what the user types and no key reaches the scene: to the recorded
+    // window when the scene records one, else to the window of another
+    // program that had it before the scene, else, that one gone or none
+    // there, to no window. The recording's own keys are desktop-wide.
     void giveKeyboardToRecordedProgram();
+    // The scene on screen records this window of another program (picked for
+    // its recording); it gets the keyboard once the recording starts.
+    void setRecordedWindow(quint32 window) { m_recordedWindow = window; }
     // Whether the overlay holds the keyboard now.
     bool holdsKeyboard() const;
 
@@ -196,6 +204,11 @@ private:
     // selection's; else over the selection.
     QRectF frozenPictureArea(const QImage& image, InitialImageMode imageMode, const QScreen& screen,
                              const QRectF& rect) const;
+    // Gives the keyboard to the recorded window, else to the other program's
+    // window that had it before the scene, else to no window.
+    void handKeyboardOver();
+    // The overlay, or a window that belongs to it.
+    bool isSceneWindow(const QWindow* window) const;
     // The keyboard goes with the mouse: to the annotation layer while a tool
     // is in use, else to the overlay.
     void giveKeyboardToMouseTaker(bool annotating);
@@ -240,6 +253,11 @@ private:
     std::unique_ptr<KeyboardFocus> m_keyboardFocus;
     // The window of another program that had the keyboard as the scene came.
     std::optional<quint32> m_focusBeforeScene;
+    // The window of another program that the scene on screen records.
+    std::optional<quint32> m_recordedWindow;
+    // From the recording's start: a window of the scene that gets the
+    // keyboard hands it over again.
+    QMetaObject::Connection m_keyboardTakenBack;
     bool m_keyboardWanted = false;
     std::optional<FrozenPicture> m_frozenPicture;
     // The screen read as the overlay came without a picture to freeze (where

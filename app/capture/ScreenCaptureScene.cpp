@@ -108,20 +108,31 @@ void ScreenCaptureScene::stateDidChange(ScreenCaptureState previous)
 {
     switch (m_state) {
     case ScreenCaptureState::recording:
-        if (previous == ScreenCaptureState::paused)
-            m_screencastScene->resume();
-        else if (previous != ScreenCaptureState::recording)
+        // A pause or resume pressed while the recorder starts is the state
+        // it finds when it runs.
+        if (previous == ScreenCaptureState::paused) {
+            if (m_recorderRuns)
+                m_screencastScene->resume();
+        } else if (previous != ScreenCaptureState::recording)
             MainQueue::async([scene = QPointer(this)] {
                 if (scene)
                     scene->startRecording();
             });
         break;
     case ScreenCaptureState::paused:
-        m_screencastScene->pause();
+        if (m_recorderRuns)
+            m_screencastScene->pause();
         break;
     case ScreenCaptureState::hidden:
         // A countdown over a closed scene would start a recording of nothing.
         m_timerBeforeRecordingManager->cancel();
+        m_recorderRuns = false;
+        m_stopAwaitsRecorder = false;
+        // A recording that ends before its recorder was asked for (its
+        // microphone did not open) lets its keys go here; one on its way
+        // lets them go with its end.
+        if (!m_screencastScene->isUnderway())
+            m_screenRecorderHotKeys->unregisterHotKeys();
         m_settings->saveLatestSelection(m_framesManager->captureFrame());
         if (ToolbarWindowController* toolbar = m_windows->toolbarWindowController())
             toolbar->viewController()->unregisterHotKeys();
@@ -333,6 +344,10 @@ void ScreenCaptureScene::handleEscapeKey()
             annotationWindow->contentViewController()->deselectAnnotations();
         return;
     }
+    // An Escape that reaches the scene after its capture was confirmed, or
+    // its recording asked for (both keys sent together), takes nothing back.
+    if (m_windows->isCaptureConfirmed() || isRecordingOrPaused(m_state))
+        return;
     NotificationCenter::defaultCenter().post(NotificationNames::didSelectEscapeHotKey);
     setState(ScreenCaptureState::hidden);
 }

@@ -183,6 +183,7 @@ public:
 
     // ScreencastEventsHandler
     void screencastWillStart(const QRectF& rect) override;
+    void screencastDidStart() override;
     void screencastDidFailToStart(const ErrorValue& error) override;
     void screencastWillStop() override;
     void screencastDidStop(const std::optional<ErrorValue>& error) override;
@@ -207,6 +208,8 @@ private:
     bool isRecordingOnScreen() const;
     // A recording runs or is paused: a stop would end it.
     bool isRecordingRunning() const;
+    // The recording's desktop-wide keys act on this scene.
+    void registerRecordingKeys();
     // The scene closes and the user learns why nothing is recorded.
     void failToStartRecording(const ErrorValue& error);
     // Opens the microphone that the recording asked for records, if any.
@@ -268,6 +271,11 @@ private:
     bool m_isAnnotationModeEnabled = false;
     std::optional<AnalyticsProperties> m_anotateProperties;
     bool m_isEditingText = false;
+    // The recorder has told the scene that it runs; until then a stop or a
+    // pause waits for it.
+    bool m_recorderRuns = false;
+    // The stop was pressed while the recorder started.
+    bool m_stopAwaitsRecorder = false;
 };
 
 } // namespace orvel

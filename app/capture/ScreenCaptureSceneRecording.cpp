@@ -29,6 +29,8 @@
 #include <QPointer>
 #include <QScreen>
 
+#include <utility>
+
 namespace orvel {
 
 namespace {
@@ -77,7 +79,33 @@ void ScreenCaptureScene::beginRecording(const QString& source)
     AnalyticsProperties properties = m_analytics->annotationProperties();
     properties[ActionProperty::actionTrigger] = source;
     m_analyticsService->track(ActionType::startRecording, properties);
+    // Only this recording's own stop may ask for its trimming.
+    m_options.trimVideoAfterScreencast = false;
+    // From the record press on the keys are the recording's: the recorded
+    // program has the keyboard, and the recording's own keys are heard while
+    // the recorder starts, which takes a moment, and long on a busy machine.
+    m_windows->unregisterKeys();
+    m_windows->giveKeyboardToRecordedProgram();
+    registerRecordingKeys();
     setState(ScreenCaptureState::recording);
+}
+
+void ScreenCaptureScene::registerRecordingKeys()
+{
+    const QPointer<ScreenCaptureScene> scene(this);
+    m_screenRecorderHotKeys->setStopScreencastHandler([scene] {
+        if (scene)
+            scene->stopScreencast();
+    });
+    m_screenRecorderHotKeys->setStopAndTrimScreencastHandler([scene] {
+        if (scene)
+            scene->stopAndTrimScreencast();
+    });
+    m_screenRecorderHotKeys->setPauseScreencastHandler([scene] {
+        if (scene)
+            scene->togglePause();
+    });
+    m_screenRecorderHotKeys->registerHotKeys(m_windows->overlayWindow());
 }
 
 void ScreenCaptureScene::startCountdownBeforeRecording(int seconds, const QString& source)
@@ -170,7 +198,8 @@ void ScreenCaptureScene::openMicrophoneBeforeRecording()
 
 void ScreenCaptureScene::startRecording()
 {
-    if (m_state != ScreenCaptureState::recording)
+    // Paused already by a key pressed with the record press, it starts too.
+    if (!isRecordingRunning())
         return;
     const Result<RecordingOptions, ErrorValue> made = recordingOptions();
     if (made.isFailure()) {
@@ -188,7 +217,7 @@ void ScreenCaptureScene::startRecording()
             if (!scene)
                 return;
             scene->m_microphoneBeforeRecording.reset();
-            if (scene->m_state != ScreenCaptureState::recording)
+            if (!scene->isRecordingRunning())
                 return;
             if (opened.isFailure()) {
                 // Said before a silent movie is made of what the toolbar
@@ -203,23 +232,8 @@ void ScreenCaptureScene::startRecording()
 
 void ScreenCaptureScene::startRecording(RecordingOptions options)
 {
-    // Only this recording's own stop may ask for its trimming.
-    m_options.trimVideoAfterScreencast = false;
     m_finishedRecording->recordingWillWrite(options.destinationPath);
     m_recordingTimer = std::make_unique<ScreenRecordingTimer>(m_recordingTimerPresenter.get(), m_makeTimer);
-    const QPointer<ScreenCaptureScene> scene(this);
-    m_screenRecorderHotKeys->setStopScreencastHandler([scene] {
-        if (scene)
-            scene->stopScreencast();
-    });
-    m_screenRecorderHotKeys->setStopAndTrimScreencastHandler([scene] {
-        if (scene)
-            scene->stopAndTrimScreencast();
-    });
-    m_screenRecorderHotKeys->setPauseScreencastHandler([scene] {
-        if (scene)
-            scene->togglePause();
-    });
 
     using Handler = ScreencastScene::Handlers::Listener;
     SelectionWindowController* selection = m_windows->selectionController();
@@ -241,6 +255,11 @@ void ScreenCaptureScene::stopScreencast()
 {
     if (!isRecordingRunning())
         return;
+    // A stop pressed while the recorder starts ends the recording once it runs.
+    if (!m_recorderRuns) {
+        m_stopAwaitsRecorder = true;
+        return;
+    }
     const qint64 length = m_recordingTimer ? m_recordingTimer->elapsedSeconds() : 0;
     m_analyticsService->track(ActionType::stopRecording, m_analytics->screencastProperties(length));
     m_screencastScene->stop();
@@ -284,11 +303,19 @@ void ScreenCaptureScene::screencastWillStart(const QRectF&)
     // The recorders report their rectangle each in its own convention; the
     // selection says where the recorded area is on the desktop.
     m_windows->closeEmbeddedToolbarOver(m_framesManager->captureFrame());
-    m_windows->unregisterKeys();
     m_windows->putAlertsAsideForRecording();
-    m_windows->giveKeyboardToRecordedProgram();
     if (AnnotationWindowController* annotationWindow = m_windows->annotationWindowController())
         annotationWindow->prepareForScreencast();
+}
+
+void ScreenCaptureScene::screencastDidStart()
+{
+    // What was pressed while the recorder started is done now that it runs.
+    m_recorderRuns = true;
+    if (std::exchange(m_stopAwaitsRecorder, false))
+        return stopScreencast();
+    if (m_state == ScreenCaptureState::paused)
+        m_screencastScene->pause();
 }
 
 void ScreenCaptureScene::screencastDidFailToStart(const ErrorValue&)

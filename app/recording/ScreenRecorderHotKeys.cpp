@@ -2,12 +2,20 @@
 
 namespace orvel {
 
-void ScreenRecorderHotKeys::screencastDidStart()
+void ScreenRecorderHotKeys::registerHotKeys(QWidget* sceneWindow)
 {
-    registerHotKey(ShortcutKey::stopScreencast, m_hotKeys.stopScreencastHotkey, m_stopScreencastHandler);
+    m_sceneWindowKeys.clear();
+    registerHotKey(ShortcutKey::stopScreencast, m_hotKeys.stopScreencastHotkey, m_stopScreencastHandler, sceneWindow);
     registerHotKey(ShortcutKey::stopScreencastAndTrim, m_hotKeys.stopAndTrimScreencastHotKey,
-                   m_stopAndTrimScreencastHandler);
-    registerHotKey(ShortcutKey::pauseScreencast, m_hotKeys.pauseScreencastHotKey, m_pauseScreencastHandler);
+                   m_stopAndTrimScreencastHandler, sceneWindow);
+    registerHotKey(ShortcutKey::pauseScreencast, m_hotKeys.pauseScreencastHotKey, m_pauseScreencastHandler,
+                   sceneWindow);
+}
+
+void ScreenRecorderHotKeys::unregisterHotKeys()
+{
+    m_hotKeys = {};
+    m_sceneWindowKeys.clear();
 }
 
 void ScreenRecorderHotKeys::screencastDidFailToStart(const ErrorValue&)
@@ -26,7 +34,7 @@ void ScreenRecorderHotKeys::screencastDidStop(const std::optional<ErrorValue>&)
 }
 
 void ScreenRecorderHotKeys::registerHotKey(ShortcutKey shortcut, std::unique_ptr<HotKey>& field,
-                                           const Handler& handler)
+                                           const Handler& handler, QWidget* sceneWindow)
 {
     const std::optional<KeyCombo> combo = m_hotKeysSettings->keyCombo(shortcut);
     if (!combo)
@@ -35,6 +43,7 @@ void ScreenRecorderHotKeys::registerHotKey(ShortcutKey shortcut, std::unique_ptr
     // its combination.
     field.reset();
     field = std::make_unique<HotKey>(*combo, handler);
+    m_sceneWindowKeys.push_back(std::make_unique<WindowShortcut>(*combo, sceneWindow, handler));
 }
 
 } // namespace orvel

@@ -708,6 +708,8 @@ void AppDelegateService::recordPickedWindow(const std::optional<SystemWindow>& w
         ? std::optional(CaptureModeType::screencast)
         : std::nullopt;
     screenshotController().startSelection(QGuiApplication::primaryScreen(), std::nullopt, mode, window->frame);
+    // What the user types during the recording goes to the window recorded.
+    screenshotController().windows().setRecordedWindow(window->windowNumber);
 }
 
 void AppDelegateService::capturePreviousSelection(bool viaShortcut)

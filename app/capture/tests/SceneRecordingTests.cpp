@@ -16,11 +16,14 @@
 #include "app/recording/ScreencastScene.h"
 #include "app/recording/TimerView.h"
 #include "app/recording/WebcamPicture.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "app/testing/FakeShareStates.h"
 #include "app/testing/ManualTimers.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/PlatformLoader.h"
 #include "Platform/dispatch/MainQueue.h"
+#include "Platform/input/KeyboardFocus.h"
 #include "Platform/notifications/NotificationCenter.h"
 #include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/MovieProbe.h"
@@ -28,6 +31,7 @@
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 #include "Platform/testing/ServerPaintedWindow.h"
+#include "Platform/testing/WindowStack.h"
 #include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
 
@@ -73,6 +77,13 @@ protected:
         scene->screenshotTaker().captureRect(&screen(), 1, std::nullopt, std::nullopt, QRectF(0, 0, 8, 8),
                                              [grabbed](const ScreenshotTaker::ScreenshotResult&) { *grabbed = true; });
         return waitFor([grabbed] { return *grabbed; });
+    }
+
+    // The recorder runs, and the scene has heard it: the recording's frame shows.
+    bool recorderRuns() const
+    {
+        const SelectionWindowController* overlay = scene->windows().selectionController();
+        return overlay && !overlay->selectionView()->isBorderHidden();
     }
 
     // A recording that runs: paused and resumed, so that no start of the
@@ -189,14 +200,22 @@ protected:
 
     const ScreenCaptureSceneHotKeys& keys() const { return scene->screenRecorderHotKeys().hotKeys(); }
 
-    // The recorder runs once its keys are there.
     bool startRecording()
     {
         showSelection(selection);
         posted.clear();
         scene->actions().recordButtonPressed();
-        return testing::processEventsUntil([&] { return keys().stopScreencastHotkey != nullptr; },
-                                           std::chrono::seconds(20));
+        return testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20));
+    }
+
+    // Return typed into a scene that holds the whole keyboard. A key typed
+    // at once after it reaches the scene too, before it has heard the Return.
+    void pressRecord()
+    {
+        showSelection(selection);
+        posted.clear();
+        ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard(); }));
+        keyboard.tap("Return");
     }
 
     bool waitForTheEnd()
@@ -277,13 +296,78 @@ TEST_F(RecordingKeysTest, ThePauseKeyTogglesOnceWhenHeldAndTheTrimKeyStopsForTri
     EXPECT_FALSE(scene->options().trimVideoAfterScreencast);
 }
 
+// A stop, a stop for trimming or a pause pressed just after Return, before
+// the recorder runs (which takes a moment, and long on a busy machine), is
+// carried out once it runs: pressed with Return, while the scene still holds
+// the whole keyboard, or once the scene has let it go.
+TEST_F(RecordingKeysTest, AStopPressedBeforeTheRecorderRunsEndsTheRecordingOnceItRuns)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> modifiers;
+        bool withReturn;
+        bool trims;
+    };
+    const Case cases[] = {
+        {"stop with Return", {"Control_L"}, true, false},
+        {"stop while the recorder starts", {"Control_L"}, false, false},
+        {"stop for trimming while the recorder starts", {"Control_L", "Shift_L"}, false, true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const qsizetype moviesBefore = movies().size();
+        ASSERT_NO_FATAL_FAILURE(pressRecord());
+        if (!row.withReturn) {
+            keyboard.sync();
+            ASSERT_TRUE(waitFor([&] { return !scene->windows().holdsKeyboard(); }));
+            ASSERT_FALSE(recorderRuns());
+        }
+        type(row.modifiers, "period");
+
+        ASSERT_TRUE(waitForTheEnd()) << "the recording stopped";
+        if (row.trims) {
+            EXPECT_TRUE(testing::processEventsUntil(
+                [&] { return scene->finishedRecording().videoEditorWindowController() != nullptr; },
+                std::chrono::seconds(10)));
+        } else {
+            EXPECT_TRUE(testing::processEventsUntil([&] { return movies().size() == moviesBefore + 1; },
+                                                    std::chrono::seconds(10)));
+        }
+        EXPECT_TRUE(alerts->errors.isEmpty()) << qPrintable(alerts->errors.join(u'\n'));
+    }
+    EXPECT_EQ(analytics->count(ActionType::stopRecording), 3);
+}
+
+// A pause pressed with Return holds the recording from its start: the time
+// until the resume is not in the movie.
+TEST_F(RecordingKeysTest, APausePressedWithTheRecordPressHoldsTheRecordingFromItsStart)
+{
+    ASSERT_NO_FATAL_FAILURE(pressRecord());
+    type({"Control_L"}, "p");
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(scene->state(), ScreenCaptureState::paused);
+    constexpr std::chrono::milliseconds held(2500);
+    testing::processEventsFor(held);
+    type({"Control_L"}, "p");
+    ASSERT_TRUE(waitFor([&] { return scene->state() == ScreenCaptureState::recording; }));
+    testing::processEventsFor(std::chrono::milliseconds(1000));
+    type({"Control_L"}, "period");
+
+    ASSERT_TRUE(waitForTheEnd());
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !movies().isEmpty(); }, std::chrono::seconds(10)));
+    const std::optional<testing::ProbedMovie> probed
+        = testing::probeMovie(QDir(directories->library).filePath(movies().front()));
+    ASSERT_TRUE(probed);
+    EXPECT_LT(probed->durationSeconds, 2.0) << "the second after the resume, not the pause before it";
+}
+
 // Before a recording, by its countdown or its start, the header and the size
-// control leave and the frozen picture gives way to the live screen; only the
-// start takes Escape away.
+// control leave and the frozen picture gives way to the live screen. Escape
+// stays for the countdown, which it stops; the record press takes the keys
+// (below).
 struct RecordingPreludeCase {
     const char* name;
     void (*begin)(ScreenCaptureScene&);
-    bool keepsEscape;
 };
 
 class RecordingPreludeTest : public SceneRecordingTest, public ::testing::WithParamInterface<RecordingPreludeCase> {};
@@ -303,7 +387,6 @@ TEST_P(RecordingPreludeTest, ClearsTheSelectionForTheLiveScreen)
     EXPECT_FALSE(scene->windows().selectionController()->selectionView()->showsInitialImage());
     EXPECT_NE(scene->windows().toolbarWindowController(), nullptr);
     EXPECT_NE(scene->windows().annotationWindowController(), nullptr);
-    EXPECT_EQ(scene->windows().hasEscapeKey(), GetParam().keepsEscape);
     EXPECT_FALSE(scene->windows().annotationWindowController()->contentViewController()->hasHotKeys())
         << "the annotation keys go before the recording";
     EXPECT_EQ(scene->state(), ScreenCaptureState::selection);
@@ -316,10 +399,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecordingPreludeCase{"countdown",
                              [](ScreenCaptureScene& scene) {
                                  scene.startCountdownBeforeRecording(3, QStringLiteral("Button Click"));
-                             },
-                             true},
+                             }},
         RecordingPreludeCase{"recordingStart",
-                             [](ScreenCaptureScene& scene) { scene.screencastWillStart(selection); }, false}),
+                             [](ScreenCaptureScene& scene) { scene.screencastWillStart(selection); }}),
     [](const ::testing::TestParamInfo<RecordingPreludeCase>& testCase) { return std::string(testCase.param.name); });
 
 // The movies handed on to become GIFs.
@@ -589,8 +671,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "for 5 seconds"}),
     [](const ::testing::TestParamInfo<LostInputCase>& testCase) { return std::string(testCase.param.name); });
 
-// The scene holds the keyboard until the recording is on its way; then the
-// recorded programs hear their keys again.
+// The scene holds the keyboard until the record press; then the recorded
+// programs hear their keys again, and the scene's keys are gone.
 TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingStarts)
 {
     inputSettings->setCaptureMode(CaptureModeType::screencast);
@@ -602,13 +684,112 @@ TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingSt
     testing::XInput::key(QStringLiteral("x"));
     ASSERT_TRUE(waitFor([&] { return counter.presses > 0; })) << "the scene hears the keys of the desktop";
 
-    scene->screencastWillStart(selection);
+    scene->actions().recordButtonPressed();
+    EXPECT_FALSE(scene->windows().hasEscapeKey());
     counter.presses = 0;
     otherProgram.takeFocus();
     testing::XInput::key(QStringLiteral("x"));
     testing::processEventsFor(std::chrono::milliseconds(200));
     EXPECT_EQ(counter.presses, 0);
     EXPECT_NE(scene->windows().overlayWindow(), nullptr) << "the overlay stays for the recording";
+
+    scene->stopScreencast();
+    EXPECT_TRUE(testing::processEventsUntil([&] { return !scene->isRecordingUnderway(); }, std::chrono::seconds(20)));
+}
+
+// During a recording the keyboard is the recorded program's: the window the
+// recording is of, else the other program's window that had it before the
+// scene; with neither (none had it, it went during the scene, or a window of
+// this program had it) no window has it, and no key typed reaches the scene
+// (S or Space would act as its keys) nor any other window of this program.
+// Inside a desktop of its own with a window manager (see below).
+TEST_F(SceneRecordingTest, DISABLED_DuringARecordingTheKeyboardIsTheRecordedProgramsOrNoWindows)
+{
+    inputSettings->setCaptureMode(CaptureModeType::screencast);
+    const std::unique_ptr<KeyboardFocus> focus = PlatformLoader::forApplication().createKeyboardFocus();
+    testing::OtherXClient keyboard;
+    QWidget settingsWindow;
+    settingsWindow.setGeometry(QRect(selection.bottomRight().toPoint() + QPoint(40, 40), QSize(300, 200)));
+    struct Programs {
+        std::unique_ptr<testing::OtherXClient> focused;
+        quint32 focusedWindow = 0;
+        std::unique_ptr<testing::OtherXClient> recorded;
+        quint32 recordedWindow = 0;
+    };
+    const auto focusedProgram = [&](Programs& programs) {
+        programs.focused = std::make_unique<testing::OtherXClient>();
+        programs.focusedWindow = programs.focused->takeFocus();
+        EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == programs.focusedWindow; }));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Programs&)> beforeTheScene;
+        std::function<void(Programs&)> duringTheScene;
+        bool recordsAWindow;
+        bool backToTheFocusedProgram;
+    };
+    const Case cases[] = {
+        {"another program had it", focusedProgram, {}, false, true},
+        {"none had it", [&](Programs& programs) {
+             focusedProgram(programs);
+             programs.focused.reset();
+         }, {}, false, false},
+        {"its window went during the scene", focusedProgram,
+         [](Programs& programs) { programs.focused.reset(); }, false, false},
+        {"a window of this program had it", [&](Programs&) {
+             settingsWindow.show();
+             settingsWindow.activateWindow();
+             EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &settingsWindow; }));
+         }, {}, false, false},
+        {"a window is recorded", [&](Programs& programs) {
+             programs.recorded = std::make_unique<testing::OtherXClient>();
+             programs.recordedWindow = programs.recorded->takeFocus();
+             EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == programs.recordedWindow; }));
+             focusedProgram(programs);
+         }, {}, true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Programs programs;
+        row.beforeTheScene(programs);
+        showSelection(selection);
+        ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard(); }));
+        std::optional<quint32> expected;
+        if (row.recordsAWindow) {
+            expected = programs.recordedWindow;
+            scene->windows().setRecordedWindow(programs.recordedWindow);
+        }
+        if (row.backToTheFocusedProgram)
+            expected = programs.focusedWindow;
+        if (row.duringTheScene)
+            row.duringTheScene(programs);
+        tests::KeyPressCounter counter;
+
+        scene->actions().recordButtonPressed();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
+        ASSERT_TRUE(testing::waitForWindowManager());
+        EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == expected; }));
+        EXPECT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }))
+            << "no window of this program has the keyboard";
+        for (const std::string_view key : {"s", "space", "v"})
+            keyboard.tap(key);
+        keyboard.sync();
+        testing::processEventsFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(counter.presses, 0);
+        EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
+
+        scene->stopScreencast();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !scene->isRecordingUnderway(); },
+                                                std::chrono::seconds(20)));
+        EXPECT_TRUE(alerts->errors.isEmpty()) << qPrintable(alerts->errors.join(u'\n'));
+        settingsWindow.hide();
+    }
+}
+
+TEST(SceneRecording, DuringARecordingTheKeyboardIsTheRecordedProgramsOrNoWindowsUnderAWindowManager)
+{
+    testing::expectChildTestPassesOnAPrivateDesktop(
+        QStringLiteral("SceneRecordingTest.DISABLED_DuringARecordingTheKeyboardIsTheRecordedProgramsOrNoWindows"));
 }
 
 // The scene's own alert that comes once the recording runs (the camera the
@@ -673,10 +854,6 @@ protected:
         return scene->windows().toolbarWindowController()->viewController()->timerView();
     }
 
-    bool recorderRuns() const
-    {
-        return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr;
-    }
 
     ManualTimers timers;
 };
@@ -1003,8 +1180,7 @@ TEST_P(SceneFirstFrameTest, RealTimeTheFirstFrameShowsOnlyTheScreenUnderTheSelec
     showSelection(area);
 
     scene->actions().recordButtonPressed();
-    const auto recorderRuns = [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; };
-    ASSERT_TRUE(testing::processEventsUntil(recorderRuns, std::chrono::seconds(20)));
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
     testing::processEventsFor(std::chrono::milliseconds(300));
     scene->stopScreencast();
     const auto movies = [&] { return tests::libraryFiles(*directories).filter(QStringLiteral(".mp4")); };

@@ -16,9 +16,6 @@
 #include "app/onboarding/Onboarding.h"
 #include "app/capture/toolbars/ToolbarWindowController.h"
 
-#include "Platform/PlatformLoader.h"
-#include "Platform/input/KeyboardFocus.h"
-#include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateDesktop.h"
 #include "Platform/testing/WindowStack.h"
 #include "Platform/testing/XInput.h"
@@ -460,32 +457,49 @@ TEST(SceneStacking, APinOpensInFrontOfAnEditorWhoseQuestionWaitsUnderAWindowMana
         QStringLiteral("SceneStackingTest.DISABLED_APinOpensInFrontOfAnEditorWhoseQuestionWaits"));
 }
 
-// A person records what they do in another program: the program that had
-// the keyboard before the scene came has it again once the recording starts,
-// without a click, and no window of the scene keeps it. Inside a desktop of
-// its own with a window manager (see below).
-TEST_F(SceneStackingTest, DISABLED_TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStarts)
+// An alert is an alert of the whole program: it comes above the program's
+// windows that stay on top of others (an editor over the middle of the
+// screen), with the keyboard, whether it opens now or comes back once what
+// had put it aside (a capture scene, a recording) is over; under the editor,
+// Escape would close it unseen. Inside a desktop of its own with a window
+// manager (see below).
+TEST_F(SceneStackingTest, DISABLED_AnAlertComesAboveAnEditorKeptOnTop)
 {
-    inputSettings->setCaptureMode(CaptureModeType::screencast);
-    const std::unique_ptr<KeyboardFocus> focus = PlatformLoader::forApplication().createKeyboardFocus();
-    testing::OtherXClient recordedProgram;
-    const quint32 editorWindow = recordedProgram.takeFocus();
-    ASSERT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == editorWindow; }));
+    QWidget editorWindow(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    editorWindow.setGeometry(screen().geometry().adjusted(100, 100, -100, -100));
+    editorWindow.show();
+    editorWindow.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &editorWindow; }));
 
-    scene->startSelection(&screen(), std::nullopt, std::nullopt, selection);
-    ASSERT_TRUE(waitFor([&] { return scene->windows().holdsKeyboard() && QApplication::activeWindow(); }))
-        << "the scene has the keyboard";
-
-    scene->screencastWillStart(selection);
-    EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == editorWindow; }));
-    EXPECT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }));
-    EXPECT_FALSE(scene->windows().holdsKeyboard());
+    for (const bool putAside : {false, true}) {
+        SCOPED_TRACE(putAside ? "back from aside" : "opened now");
+        AlertsPresenter().showError(QStringLiteral("The upload failed."));
+        QMessageBox* alert = testing::shownAlert();
+        ASSERT_NE(alert, nullptr);
+        if (putAside) {
+            std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+            ASSERT_TRUE(waitFor([&] { return placeOf(stacking(), alert) < 0; })) << "aside, it left the screen";
+        }
+        ASSERT_TRUE(alert->isVisible());
+        ASSERT_TRUE(waitFor([&] {
+            const std::vector<WId> windows = stacking();
+            return placeOf(windows, alert) >= 0 && placeOf(windows, &editorWindow) >= 0;
+        }));
+        ASSERT_TRUE(testing::waitForWindowManager());
+        const std::vector<WId> windows = stacking();
+        EXPECT_GT(placeOf(windows, alert), placeOf(windows, &editorWindow)) << "the alert shows above the editor";
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == alert; })) << "with the keyboard";
+        alert->reject();
+        ASSERT_TRUE(waitFor([] { return testing::shownAlert() == nullptr; }));
+        editorWindow.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &editorWindow; }));
+    }
 }
 
-TEST(SceneStacking, TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStartsUnderAWindowManager)
+TEST(SceneStacking, AnAlertComesAboveAnEditorKeptOnTopUnderAWindowManager)
 {
     testing::expectChildTestPassesOnAPrivateDesktop(
-        QStringLiteral("SceneStackingTest.DISABLED_TheProgramThatHadTheKeyboardHasItBackAsTheRecordingStarts"));
+        QStringLiteral("SceneStackingTest.DISABLED_AnAlertComesAboveAnEditorKeptOnTop"));
 }
 
 } // namespace

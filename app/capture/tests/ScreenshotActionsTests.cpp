@@ -217,10 +217,12 @@ TEST_F(ScreenshotActionsTest, TheShutterWaitsUntilTheControlsAreOffTheScreen)
 
 // A confirmation waits for the scene's controls to leave the screen. One
 // asked for meanwhile (a key pressed twice, a key and a click) asks for what
-// is under way already, and Escape meanwhile leaves the scene with nothing to
-// do: none takes a second picture, acts on the scene opened next, or logs an
-// error. Each row ends with a scene confirmed once the first confirmation's
-// time has passed, whose picture comes last.
+// is under way already, and Escape meanwhile (sent with Return) takes nothing
+// back: none takes a second picture or loses the first. A scene closed
+// meanwhile leaves its confirmation nothing to do: it never acts on the
+// scene opened next. None logs an error. Each row ends with a scene
+// confirmed once the first confirmation's time has passed, whose picture
+// comes last.
 TEST_F(ScreenshotActionsTest, WhatComesWhileAConfirmationWaitsTakesNoSecondPictureNorActsOnTheNextScene)
 {
     struct Case {
@@ -233,9 +235,9 @@ TEST_F(ScreenshotActionsTest, WhatComesWhileAConfirmationWaitsTakesNoSecondPictu
     const Case cases[] = {
         {"the shutter pressed again", [&] { scene->actions().recordButtonPressed(); }, 1, false},
         {"copied by its key as well", [&] { scene->actions().copyScreenshotByShortcut(); }, 1, false},
-        {"left with Escape", [&] { scene->handleEscapeKey(); }, 0, false},
-        {"left and opened again", [&] {
-             scene->handleEscapeKey();
+        {"Escape sent with it", [&] { scene->handleEscapeKey(); }, 1, false},
+        {"closed and opened again", [&] {
+             scene->setState(ScreenCaptureState::hidden);
              showSelection(selection);
          }, 0, true},
     };

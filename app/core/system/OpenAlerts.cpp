@@ -67,12 +67,12 @@ void OpenAlerts::showOpen(QDialog* alert, std::function<void()> answered)
             alert->deleteLater();
         },
         Qt::SingleShotConnection);
-    if (Aside* aside = asideForNewAlert())
+    if (Aside* aside = asideForNewAlert(*alert))
         return aside->m_alerts.append(alert);
     alert->show();
 }
 
-OpenAlerts::Aside* OpenAlerts::asideForNewAlert()
+OpenAlerts::Aside* OpenAlerts::asideForNewAlert(const QDialog& alert)
 {
     if (standingAsides().isEmpty() || shownAtOnceScopes() > 0)
         return nullptr;
@@ -80,6 +80,8 @@ OpenAlerts::Aside* OpenAlerts::asideForNewAlert()
     const QWidget* active = QApplication::activeWindow();
     if (!active)
         return latest;
+    if (latest->m_screenRecorded)
+        return alert.parentWidget() && alert.parentWidget()->window() == active ? nullptr : latest;
     const QWindow* holder = latest->m_holder ? latest->m_holder->windowHandle() : nullptr;
     for (const QWindow* window = active->windowHandle(); window; window = window->transientParent()) {
         if (window == holder)
@@ -117,6 +119,10 @@ void OpenAlerts::open(QDialog* alert, std::function<void()> answered)
 {
     assertMainThread("OpenAlerts::open");
     alert->setWindowModality(Qt::NonModal);
+    // Opened as an ordinary window, the window manager would map it under
+    // an editor kept on top, and give it the keys there: unseen, Escape
+    // closed it.
+    alert->setWindowFlag(Qt::WindowStaysOnTopHint);
     showOpen(alert, std::move(answered));
 }
 

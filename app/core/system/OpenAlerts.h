@@ -40,12 +40,18 @@ public:
         // they answer in the tray's popover or an editor) is theirs and shows
         // at once.
         void heldBy(QWidget* holder) { m_holder = holder; }
+        // The screen is being recorded while it stands: an alert that comes
+        // meanwhile waits, wherever the user works, so that it is never in
+        // the movie; only a question of the window they work in (the tray's
+        // popover, an editor), asked there, shows at once.
+        void keepsTheRecordedScreen() { m_screenRecorded = true; }
 
     private:
         friend class OpenAlerts;
 
         QList<QPointer<QDialog>> m_alerts;
         QPointer<QWidget> m_holder;
+        bool m_screenRecorded = false;
     };
 
     // While it lives, the alerts opened show at once, though others are put
@@ -60,7 +66,8 @@ public:
     };
 
     // Shows the alert and returns at once (while alerts are put aside, it
-    // waits with them). Once it is answered, however often
+    // waits with them), above the application's windows that stay on top of
+    // others (an editor, a pin), as an alert of the whole application. Once it is answered, however often
     // it was put aside meanwhile, calls `answered` (the alert still readable
     // then) and lets the alert go. Takes the alert.
     static void open(QDialog* alert, std::function<void()> answered = {});
@@ -82,7 +89,7 @@ public:
 private:
     static void showOpen(QDialog* alert, std::function<void()> answered);
     // The aside that an alert opened now waits in; none when it shows.
-    static Aside* asideForNewAlert();
+    static Aside* asideForNewAlert(const QDialog& alert);
 };
 
 } // namespace orvel

@@ -428,6 +428,59 @@ TEST(AlertsPresenterTest, AnAlertComingWhileAlertsAreAsideWaitsWithThemUnlessOpe
     }
 }
 
+// While the screen is recorded, an alert that comes by itself (an upload's
+// failure) waits for the recording's end even while the user works in
+// another window of the program (the tray's popover): shown, it would be in
+// the movie. A question that window asks, where the user works, shows.
+TEST(AlertsPresenterTest, WhileTheScreenIsRecordedOnlyTheQuestionOfTheWindowInFrontShows)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QWidget popover(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    popover.setGeometry(QRect(screen.topLeft() + QPoint(500, 10), QSize(200, 150)));
+    popover.show();
+    popover.activateWindow();
+    ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &popover; }));
+    QWidget overlay(nullptr, Qt::Window | Qt::FramelessWindowHint);
+
+    struct Case {
+        const char* name;
+        std::function<QPointer<QMessageBox>()> open;
+        bool showsAtOnce;
+    };
+    const Case cases[] = {
+        {"a failure that comes by itself",
+         [] {
+             AlertsPresenter().showError(QStringLiteral("The upload failed."));
+             return QPointer<QMessageBox>(errorAlertOfText(QStringLiteral("The upload failed.")));
+         },
+         false},
+        {"the question of the window in front",
+         [&] {
+             auto* question = new QMessageBox(QMessageBox::Question, QStringLiteral("Orvel"),
+                                              QStringLiteral("Delete the capture?"),
+                                              QMessageBox::Ok | QMessageBox::Cancel, &popover);
+             OpenAlerts::open(question);
+             return QPointer<QMessageBox>(question);
+         },
+         true},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<OpenAlerts::Aside> aside = OpenAlerts::putAside();
+        aside->heldBy(&overlay);
+        aside->keepsTheRecordedScreen();
+        const QPointer<QMessageBox> alert = row.open();
+        ASSERT_FALSE(alert.isNull());
+        EXPECT_EQ(alert->isVisible(), row.showsAtOnce);
+        aside.reset();
+        EXPECT_TRUE(alert->isVisible()) << "on the screen once the recording is over";
+        alert->reject();
+        EXPECT_TRUE(processEventsUntil([&] { return alert.isNull() || !alert->isVisible(); }));
+        popover.activateWindow();
+        ASSERT_TRUE(processEventsUntil([&] { return QApplication::activeWindow() == &popover; }));
+    }
+}
+
 // A window's own question opened with QDialog::open() (a message, a file
 // chooser), not as an alert, is put aside all the same and comes back
 // unanswered; one answered meanwhile stays gone. A dialog that holds no
