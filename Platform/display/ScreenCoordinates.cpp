@@ -1,5 +1,7 @@
 #include "Platform/display/ScreenCoordinates.h"
 
+#include "Platform/display/ScreenScaling.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -11,9 +13,7 @@ namespace {
 
 QRect nativeGeometry(const QScreen& screen)
 {
-    const QRect logical = screen.geometry();
-    const qreal ratio = screen.devicePixelRatio();
-    return QRect(logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+    return toNative(screen.geometry(), screen);
 }
 
 } // namespace
@@ -38,25 +38,17 @@ QPoint toLogical(const QPoint& nativePoint)
     return origin + QPoint(static_cast<int>(std::floor(offset.x())), static_cast<int>(std::floor(offset.y())));
 }
 
-QRect toLogical(const QRect& nativeRect)
+QRectF toLogical(const QRect& nativeRect)
 {
     const QScreen* screen = screenAtNative(nativeRect.topLeft());
     if (!screen)
         return nativeRect;
-    const qreal ratio = screen->devicePixelRatio();
-    const QPoint topLeft = toLogical(nativeRect.topLeft());
-    const QSize size(static_cast<int>(std::ceil(nativeRect.width() / ratio)),
-                     static_cast<int>(std::ceil(nativeRect.height() / ratio)));
-    return QRect(topLeft, size);
+    return ScreenScaling::of(*screen).toLogical(nativeRect);
 }
 
-QRect toNative(const QRect& logicalRect, const QScreen& screen)
+QRect toNative(const QRectF& logicalRect, const QScreen& screen)
 {
-    const QPoint origin = screen.geometry().topLeft();
-    const qreal ratio = screen.devicePixelRatio();
-    const QPoint topLeft = origin + QPoint(qRound((logicalRect.x() - origin.x()) * ratio),
-                                           qRound((logicalRect.y() - origin.y()) * ratio));
-    return QRect(topLeft, QSize(qRound(logicalRect.width() * ratio), qRound(logicalRect.height() * ratio)));
+    return ScreenScaling::of(screen).toNative(logicalRect);
 }
 
 } // namespace orvel::ScreenCoordinates

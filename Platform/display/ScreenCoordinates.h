@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 
 class QScreen;
 
@@ -15,9 +16,9 @@ namespace orvel::ScreenCoordinates {
 QScreen* screenAtNative(const QPoint& nativePoint);
 
 QPoint toLogical(const QPoint& nativePoint);
-// By the screen of its top left corner; sizes round outwards.
-QRect toLogical(const QRect& nativeRect);
-// The device pixels of a rectangle of the screen.
-QRect toNative(const QRect& logicalRect, const QScreen& screen);
+// By the screen of its top left corner, fractions kept (ScreenScaling).
+QRectF toLogical(const QRect& nativeRect);
+// The device pixels of a rectangle of the screen (ScreenScaling).
+QRect toNative(const QRectF& logicalRect, const QScreen& screen);
 
 } // namespace orvel::ScreenCoordinates

@@ -22,6 +22,11 @@ ColouredScene::ColouredScene()
 {
 }
 
+ServerPaintedScene::ServerPaintedScene()
+    : surround(kRecorded.adjusted(-40, -40, 40, 40), kGreen, kGreen), halves(kRecorded, kRed, kBlue)
+{
+}
+
 void expectTheSceneIn(const QImage& frame)
 {
     ASSERT_EQ(frame.size(), kRecorded.size());

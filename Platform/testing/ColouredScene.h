@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/testing/ServerPaintedWindow.h"
+
 #include <QColor>
 #include <QImage>
 #include <QRect>
@@ -20,6 +22,17 @@ struct ColouredScene {
     std::unique_ptr<QWidget> surround;
     std::unique_ptr<QWidget> left;
     std::unique_ptr<QWidget> right;
+};
+
+// The same scene painted by the X server, so that the rectangle is the
+// screen's device pixels also where Qt scales the desktop.
+struct ServerPaintedScene {
+    ServerPaintedScene();
+
+    bool isShown() const { return surround.isShown() && halves.isShown(); }
+
+    ServerPaintedWindow surround;
+    ServerPaintedWindow halves;
 };
 
 // Checks a frame recorded of the rectangle: red on the left, blue on the

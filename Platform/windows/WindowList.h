@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -20,8 +20,9 @@ struct DesktopWindow {
     QString ownerName;
     Level level = Level::normal;
     // Where the window is on screen with its window-manager frame, in Qt's
-    // global coordinates.
-    QRect frame;
+    // global coordinates: exactly its device pixels, which on a scaled
+    // desktop lie between whole points.
+    QRectF frame;
 
     bool operator==(const DesktopWindow&) const = default;
 };

@@ -39,9 +39,11 @@ HighlightWindowController::~HighlightWindowController()
     close();
 }
 
-void HighlightWindowController::showWindow(const QRect& frame)
+void HighlightWindowController::showWindow(const QRectF& frame)
 {
-    m_window->setGeometry(frame);
+    // Whole points around the window's pixels, which on a scaled desktop
+    // may lie between them.
+    m_window->setGeometry(frame.toAlignedRect());
     m_window->show();
     m_window->raise();
 }

@@ -34,7 +34,7 @@ public:
 
     QWidget* window() const { return m_window; }
     // Places the window over the frame and shows it.
-    void showWindow(const QRect& frame);
+    void showWindow(const QRectF& frame);
     void close();
 
 private:

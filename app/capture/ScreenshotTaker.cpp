@@ -242,7 +242,7 @@ void ScreenshotTaker::grabAndFinish(QScreen& screen, WriteRequest request, Compl
 
 void ScreenshotTaker::grab(QScreen& screen, const QRectF& rect, std::function<void(PixelsResult)> completion)
 {
-    const QRect native = ScreenCoordinates::toNative(rect.toAlignedRect(), screen);
+    const QRect native = ScreenCoordinates::toNative(rect, screen);
     // A desktop that asks the person first answers on a later turn, perhaps
     // after the taker is gone.
     m_grabber->grab(native, [completion = std::move(completion),

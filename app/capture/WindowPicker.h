@@ -4,7 +4,7 @@
 #include "Platform/windows/WindowList.h"
 
 #include <QPoint>
-#include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include <memory>
@@ -15,8 +15,9 @@ namespace orvel {
 
 // A window of another program on screen.
 struct SystemWindow {
-    // With the window manager's frame, in Qt's global coordinates.
-    QRect frame;
+    // With the window manager's frame, in Qt's global coordinates, exactly
+    // its device pixels (fractions kept on a scaled desktop).
+    QRectF frame;
     std::optional<QString> windowName = std::nullopt;
     std::optional<QString> windowOwnerName = std::nullopt;
     quint32 windowNumber = 0;

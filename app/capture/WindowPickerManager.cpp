@@ -15,7 +15,7 @@ constexpr std::uint32_t escapeKeyCode = 53;
 // one round trip to the display server each.
 constexpr std::chrono::milliseconds pointerWatchInterval{33};
 
-QString describe(const QRect& frame)
+QString describe(const QRectF& frame)
 {
     return QStringLiteral("(%1, %2, %3, %4)").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
 }

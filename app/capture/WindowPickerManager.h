@@ -76,7 +76,7 @@ private:
     std::unique_ptr<PointerGrabber> m_pointerGrabber;
     std::unique_ptr<HotKey> m_escHotKey;
     std::unique_ptr<HighlightWindowController> m_highlightWindowController;
-    std::optional<QRect> m_highlightedFrame;
+    std::optional<QRectF> m_highlightedFrame;
     QTimer m_pointerWatch;
     std::optional<QPoint> m_pointer;
     ListeningState m_listeningState = ListeningState::notListening;

@@ -54,6 +54,13 @@ VideoTrackSettings videoSettings(int scale, VideoQuality quality, double width, 
         ScreenFrameSource::framesPerSecond};
 }
 
+VideoTrackSettings videoSettings(const RecordedArea& area, VideoQuality quality)
+{
+    const int scale = area.display.scale();
+    return videoSettings(scale, quality, area.nativeRect.width() / double(scale),
+                         area.nativeRect.height() / double(scale));
+}
+
 AudioTrackSettings audioSettings()
 {
     return {1, 16000};

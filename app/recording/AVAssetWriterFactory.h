@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/settings/CaptureInputTypes.h"
+#include "app/recording/ShareableContent.h"
 
 #include "Platform/media/MovieWriter.h"
 
@@ -19,6 +20,11 @@ QSize outputSize(int scale, VideoQuality quality, double width, double height);
 
 // H.264 of that size; a better quality costs a lower rate factor.
 VideoTrackSettings videoSettings(int scale, VideoQuality quality, double width, double height);
+// The movie of an area's device pixels, counted in points of the display's
+// whole scale: on a screen scaled by a fraction (1.25) medium keeps every
+// pixel, as the screenshot of the same selection does, and a 2x screen's
+// are halved.
+VideoTrackSettings videoSettings(const RecordedArea& area, VideoQuality quality);
 
 // AAC, mono, 16 kHz, whatever the microphone gives.
 AudioTrackSettings audioSettings();

@@ -24,16 +24,14 @@ Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScr
         if (setUp.isFailure())
             return Prepared::failure(setUp.error());
     }
-    const QRectF& rectangle = input.selectionRectangle;
-    auto writer = openMovieWriter(input.destination,
-        AVAssetWriterFactory::videoSettings(area.display.scale, input.quality, rectangle.width(), rectangle.height()),
+    auto writer = openMovieWriter(input.destination, AVAssetWriterFactory::videoSettings(area, input.quality),
         AVAssetWriterFactory::audioSettings());
     if (writer.isFailure())
         return Prepared::failure(RecordingError::fromMovieWriter(writer.error()));
     parts.writer = std::move(writer).value();
     parts.streamOutput = std::make_unique<StreamOutput>(*parts.writer);
     parts.stream = PlatformLoader::forApplication().createScreenFrameSource(area.nativeRect);
-    parts.scale = area.display.scale;
+    parts.area = area;
     return Prepared::success(std::move(parts));
 }
 
@@ -131,8 +129,8 @@ void ModernScreenRecorder::startFrames()
 {
     StreamOutput& output = *m_parts.streamOutput;
     const Result<void, ScreenRecordingError> started = m_parts.stream->start(
-        [&output, area = m_input.selectionRectangle, scale = m_parts.scale](VideoFrame frame) {
-            WebcamPicture::shared().drawInto(frame.image, area, scale);
+        [&output, area = m_parts.area](VideoFrame frame) {
+            WebcamPicture::shared().drawInto(frame.image, area);
             output.appendVideo(StreamFrame {std::move(frame), StreamFrame::Status::complete});
         },
         [this, queue = m_mainQueue.handle()](ScreenRecordingError error) {

@@ -27,8 +27,8 @@ public:
         std::unique_ptr<StreamOutput> streamOutput;
         std::shared_ptr<AudioRecorder> audioRecorder;
         std::unique_ptr<ScreenFrameSource> stream;
-        // The frames' pixels per point of the selection.
-        int scale = 1;
+        // What the frames show.
+        RecordedArea area;
     };
 
     // Opens the microphone (when one is chosen), the movie and the frame

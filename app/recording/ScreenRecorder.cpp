@@ -15,8 +15,8 @@ ScreenRecorder::~ScreenRecorder() = default;
 
 void ScreenRecorder::start(StartCompletion completion)
 {
-    const QRectF& rectangle = m_options.selectionRectangle.topLeftOrigin;
-    const Result<RecordedArea, RecordingError> area = recordedArea(ScreenListContent(), m_options.screen, rectangle);
+    const Result<RecordedArea, RecordingError> area
+        = recordedArea(ScreenListContent(), m_options.screen, m_options.selectionRectangle.topLeftOrigin);
     if (area.isFailure()) {
         completion(area.error());
         return;
@@ -34,13 +34,11 @@ void ScreenRecorder::start(StartCompletion completion)
         settings.microphone = m_options.audioDevice->uniqueID;
         settings.microphoneName = m_options.audioDevice->name;
     }
-    settings.video = AVAssetWriterFactory::videoSettings(area.value().display.scale, m_options.quality,
-        rectangle.width(), rectangle.height());
+    settings.video = AVAssetWriterFactory::videoSettings(area.value(), m_options.quality);
     settings.audio = AVAssetWriterFactory::audioSettings();
-    settings.drawOverFrame = [rectangle, scale = area.value().display.scale](std::uint8_t* pixels, int bytesPerLine,
-                                                                            QSize size) {
+    settings.drawOverFrame = [area = area.value()](std::uint8_t* pixels, int bytesPerLine, QSize size) {
         QImage frame(pixels, size.width(), size.height(), bytesPerLine, QImage::Format_RGB32);
-        WebcamPicture::shared().drawInto(frame, rectangle, scale);
+        WebcamPicture::shared().drawInto(frame, area);
     };
     recorderPreparationQueue().async([this, settings, before, completion, queue = m_mainQueue.handle()] {
         auto opened = std::make_shared<Result<std::unique_ptr<DevicePipeline>, DevicePipelineError>>(

@@ -1,6 +1,7 @@
 #include "app/recording/ShareableContent.h"
 
 #include "Platform/display/ScreenCoordinates.h"
+#include "Platform/display/ScreenScaling.h"
 
 #include <QGuiApplication>
 
@@ -16,10 +17,31 @@ std::vector<ShareableDisplay> ScreenListContent::displays() const
     for (qsizetype index = 0; index < screens.size(); ++index) {
         const QScreen& screen = *screens[index];
         displays.push_back({std::uint32_t(index + 1), screen.name(),
-            ScreenCoordinates::toNative(screen.geometry(), screen),
-            std::max(1, int(std::floor(screen.devicePixelRatio())))});
+            ScreenCoordinates::toNative(screen.geometry(), screen), screen.devicePixelRatio()});
     }
     return displays;
+}
+
+namespace {
+
+// A rectangle of the display's screen (points, relative to the screen) in
+// the display's device pixels.
+QRect nativeRectOn(const ShareableDisplay& display, const QRectF& topLeftRectangle)
+{
+    return ScreenScaling{QPoint(), display.devicePixelRatio}.toNative(topLeftRectangle)
+        .translated(display.nativeGeometry.topLeft());
+}
+
+} // namespace
+
+int ShareableDisplay::scale() const
+{
+    return std::max(1, int(std::floor(devicePixelRatio)));
+}
+
+QRect RecordedArea::framePixels(const QRectF& topLeftRectangle) const
+{
+    return nativeRectOn(display, topLeftRectangle).translated(-nativeRect.topLeft());
 }
 
 std::optional<std::uint32_t> ScreenListContent::displayId(const QScreen* screen) const
@@ -59,11 +81,7 @@ Result<RecordedArea, RecordingError> recordedArea(const ShareableContent& conten
     const Result<ShareableDisplay, RecordingError> display = shareableDisplay(content, id.value());
     if (display.isFailure())
         return Area::failure(display.error());
-    const int scale = display.value().scale;
-    const QPoint origin = display.value().nativeGeometry.topLeft()
-        + QPoint(int(topLeftRectangle.x()), int(topLeftRectangle.y())) * scale;
-    const QSize size(int(topLeftRectangle.width()) * scale, int(topLeftRectangle.height()) * scale);
-    return Area::success({display.value(), QRect(origin, size)});
+    return Area::success({display.value(), nativeRectOn(display.value(), topLeftRectangle)});
 }
 
 } // namespace orvel

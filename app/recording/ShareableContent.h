@@ -19,7 +19,11 @@ struct ShareableDisplay {
     std::uint32_t displayId = 0;
     QString name;        // the output's name, as the display server gives it
     QRect nativeGeometry; // device pixels of the virtual desktop
-    int scale = 1;        // device pixels per point, whole
+    qreal devicePixelRatio = 1; // device pixels per point; fractional on a scaled desktop
+
+    // The whole device pixels per point, by which a movie's quality counts
+    // its pixels as a screenshot's size does.
+    int scale() const;
 
     bool operator==(const ShareableDisplay&) const = default;
 };
@@ -50,11 +54,18 @@ Result<ShareableDisplay, RecordingError> shareableDisplay(const ShareableContent
 struct RecordedArea {
     ShareableDisplay display;
     QRect nativeRect; // device pixels of the virtual desktop
+
+    // The pixels of a frame of the area that show a rectangle of the screen
+    // (points with the top-left origin, relative to the screen), found as
+    // the area's own are.
+    QRect framePixels(const QRectF& topLeftRectangle) const;
 };
 
 // The screen's display and the rectangle on it: a rectangle in points with the
-// top-left origin, relative to the screen, whose whole points are taken times
-// the display's scale. Fails as displayIdOf and shareableDisplay do.
+// top-left origin, relative to the screen, whose edges go to the nearest
+// device pixels of the display (ScreenScaling), as a screenshot's do, so that
+// a recording reads exactly the pixels the screenshot of the same selection
+// holds. Fails as displayIdOf and shareableDisplay do.
 Result<RecordedArea, RecordingError> recordedArea(const ShareableContent& content, const QScreen* screen,
     const QRectF& topLeftRectangle);
 

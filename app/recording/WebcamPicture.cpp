@@ -78,23 +78,28 @@ std::optional<WebcamPlacement> WebcamPicture::placement() const
     return m_placement;
 }
 
-void WebcamPicture::drawInto(QImage& frame, const QRectF& area, qreal scale)
+void WebcamPicture::drawInto(QImage& frame, const RecordedArea& area)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_placement || m_frame.isNull() || !area.intersects(m_placement->rect))
+    if (!m_placement || m_frame.isNull())
         return;
-    if (m_cutOut.frameNumber != m_frameNumber || m_cutOut.placement != *m_placement || m_cutOut.scale != scale) {
-        const QSize size = (m_placement->rect.size() * scale).toSize();
-        m_cutOut.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const QRect pixels = area.framePixels(m_placement->rect);
+    if (pixels.isEmpty() || !pixels.intersects(QRect(QPoint(), area.nativeRect.size())))
+        return;
+    if (m_cutOut.frameNumber != m_frameNumber || m_cutOut.placement != *m_placement || m_cutOut.size != pixels.size()) {
+        m_cutOut.image = QImage(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         m_cutOut.image.fill(Qt::transparent);
         QPainter painter(&m_cutOut.image);
-        paintWebcamFrame(painter, QRectF(QPointF(), QSizeF(size)), m_placement->layoutType, m_frame);
+        // Drawn in the overlay's points, so that its corners are as round.
+        const QSizeF points = m_placement->rect.size();
+        painter.scale(pixels.width() / points.width(), pixels.height() / points.height());
+        paintWebcamFrame(painter, QRectF(QPointF(), points), m_placement->layoutType, m_frame);
         m_cutOut.frameNumber = m_frameNumber;
         m_cutOut.placement = *m_placement;
-        m_cutOut.scale = scale;
+        m_cutOut.size = pixels.size();
     }
     QPainter painter(&frame);
-    painter.drawImage(((m_placement->rect.topLeft() - area.topLeft()) * scale).toPoint(), m_cutOut.image);
+    painter.drawImage(pixels.topLeft(), m_cutOut.image);
 }
 
 } // namespace orvel

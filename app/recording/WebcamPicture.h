@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/recording/ShareableContent.h"
+
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -48,12 +50,11 @@ public:
     void setPlacement(const std::optional<WebcamPlacement>& placement);
     std::optional<WebcamPlacement> placement() const;
 
-    // Draws the latest picture, cut to its shape, into a frame of the area
-    // (points relative to the screen, top-left origin) whose pixels are scale
-    // times its points; nothing without a picture or a placement. The cut-out
-    // is made once for each camera frame and drawn as is into every screen
-    // frame until the next.
-    void drawInto(QImage& frame, const QRectF& area, qreal scale);
+    // Draws the latest picture, cut to its shape, into a frame of the
+    // recorded area, over the device pixels that show the overlay; nothing
+    // without a picture or a placement. The cut-out is made once for each
+    // camera frame and drawn as is into every screen frame until the next.
+    void drawInto(QImage& frame, const RecordedArea& area);
 
 Q_SIGNALS:
     // A new picture came, on the thread that gave it.
@@ -64,7 +65,7 @@ private:
         QImage image;
         std::uint64_t frameNumber = 0;
         WebcamPlacement placement;
-        qreal scale = 0;
+        QSize size;
     };
 
     mutable std::mutex m_mutex;

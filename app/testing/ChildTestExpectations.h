@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 namespace orvel::testing {
 
@@ -41,6 +43,15 @@ inline void expectChildTestPassesAtScale(const QString& fullTestName, const QStr
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), scaleFactor);
     expectChildTestPasses(fullTestName, environment);
+}
+
+// The name of a test run at each scale factor of its parameters ("1.25" is
+// "Scale1_25").
+inline std::string scaleParameterName(const ::testing::TestParamInfo<const char*>& scale)
+{
+    std::string name = std::string("Scale") + scale.param;
+    std::replace(name.begin(), name.end(), '.', '_');
+    return name;
 }
 
 } // namespace orvel::testing

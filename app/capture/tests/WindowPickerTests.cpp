@@ -5,6 +5,7 @@
 
 #include "Screenshots/ScreenshotCLI.h"
 
+#include "Platform/display/ScreenScaling.h"
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/OtherXClient.h"
@@ -12,9 +13,11 @@
 #include "Platform/testing/XInput.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 
 
@@ -125,19 +128,19 @@ TEST(WindowPickerManager, OutlinesTheWindowUnderThePointerFromTheStartAndWhereve
     const WindowPicker picker;
     const SystemWindow front = *named(picker.onScreenWindows(), QStringLiteral("PickerFront"));
     const SystemWindow back = *named(picker.onScreenWindows(), QStringLiteral("PickerBack"));
-    testing::XInput::warpTo(QPoint(back.frame.left() + 20, back.frame.top() + 20));
+    testing::XInput::warpTo(back.frame.toRect().topLeft() + QPoint(20, 20));
 
     WindowPickerManager manager;
     manager.startListening([](const std::optional<SystemWindow>&) {});
-    const auto outlined = [&](const QRect& frame) {
+    const auto outlined = [&](const QRectF& frame) {
         return testing::processEventsUntil([&] {
             const HighlightWindowController* highlight = manager.highlightWindowController();
-            return highlight && testing::viewableFrameOf(highlight->window()->winId()) == frame;
+            return highlight && testing::viewableFrameOf(highlight->window()->winId()) == frame.toAlignedRect();
         });
     };
     EXPECT_TRUE(outlined(back.frame)) << "no outline before the pointer moves";
 
-    testing::XInput::warpTo(front.frame.center());
+    testing::XInput::warpTo(front.frame.center().toPoint());
     EXPECT_TRUE(outlined(front.frame)) << "the outline stays behind a warped pointer";
     testing::XInput::warpTo(QPoint(200, 1000));
     EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
@@ -192,6 +195,52 @@ TEST(WindowPickerManager, TheOutlinedWindowIsTheOneTheClickCaptures)
     EXPECT_TRUE(testing::isFilledWith(image, QColor(0, 0x64, 0))) << "the outline or another window is in the picture";
 }
 
+// On a scaled desktop a window's device pixels lie between whole points: the
+// frame picked keeps them, so that recording the window reads all of it and
+// nothing beside it.
+TEST(WindowPicker, DISABLED_OnAScaledDesktopAWindowsFrameIsExactlyItsDevicePixels)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const ScreenScaling scaling = ScreenScaling::of(*screen);
+    ASSERT_GT(scaling.ratio, 1) << "run at a scale";
+    const QRect pixels(901, 301, 241, 161);
+    QProcess painted;
+    painted.start(QStringLiteral("display"),
+                  {QStringLiteral("-geometry"), QStringLiteral("+901+301"), QStringLiteral("-title"),
+                   QStringLiteral("PickerPainted"), QStringLiteral("-borderwidth"), QStringLiteral("0"),
+                   QStringLiteral("-size"), QStringLiteral("241x161"), QStringLiteral("xc:#006400")});
+    const auto stopPainted = qScopeGuard([&] {
+        painted.kill();
+        painted.waitForFinished(3000);
+    });
+    const QPoint inside = scaling.toLogical(pixels).center().toPoint();
+    // The program may still size its window once shown: the frame listed is
+    // compared with what the server shows at the same moment.
+    std::optional<QRect> listed;
+    std::optional<QRect> server;
+    EXPECT_TRUE(testing::processEventsUntil([&] {
+        const std::optional<SystemWindow> shown = WindowPicker().window(inside);
+        if (!shown || shown->windowName != QStringLiteral("PickerPainted"))
+            return false;
+        listed = scaling.toNative(shown->frame);
+        server = testing::viewableFrameOf(shown->windowNumber);
+        return listed == server;
+    }));
+    EXPECT_EQ(listed, server);
+}
+
+class PickingOnAScaledDesktop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PickingOnAScaledDesktop, AWindowsFrameIsExactlyItsDevicePixels)
+{
+    testing::expectChildTestPassesAtScale(
+        QStringLiteral("WindowPicker.DISABLED_OnAScaledDesktopAWindowsFrameIsExactlyItsDevicePixels"),
+        QLatin1String(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PickingOnAScaledDesktop, ::testing::Values("1.25", "1.5"),
+                         testing::scaleParameterName);
+
 // A window of another program that tells of every button pressed in it.
 class ClickRecordingWindow {
 public:
@@ -242,7 +291,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     EXPECT_GT(front.frame.height(), 200);
     EXPECT_GT(front.frame.width(), 300);
     // The recording window hears a click while nobody picks.
-    testing::XInput::click(front.frame.center());
+    testing::XInput::click(front.frame.center().toPoint());
     ASSERT_TRUE(testing::processEventsUntil([&] { return recording.buttonPresses() == 1; }));
 
     WindowPickerManager manager;
@@ -250,24 +299,25 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     manager.startListening([&](const std::optional<SystemWindow>& window) { picked.push_back(window); });
     EXPECT_EQ(manager.listeningState(), WindowPickerManager::ListeningState::listening);
     EXPECT_TRUE(testing::XInput::pointerHeldByAnotherProgram()) << "the picker holds the pointer";
-    const auto outlined = [&](const QRect& frame) {
+    const auto outlined = [&](const QRectF& frame) {
         return testing::processEventsUntil([&] {
             const HighlightWindowController* highlight = manager.highlightWindowController();
-            return highlight && highlight->window()->isVisible() && highlight->window()->geometry() == frame;
+            return highlight && highlight->window()->isVisible()
+                   && highlight->window()->geometry() == frame.toAlignedRect();
         });
     };
 
     // The outline follows the pointer before any click.
-    testing::XInput::moveTo(front.frame.center());
+    testing::XInput::moveTo(front.frame.center().toPoint());
     EXPECT_TRUE(outlined(front.frame));
-    testing::XInput::moveTo(QPoint(back.frame.left() + 10, back.frame.top() + 10));
+    testing::XInput::moveTo(back.frame.toRect().topLeft() + QPoint(10, 10));
     EXPECT_TRUE(outlined(back.frame));
     testing::XInput::moveTo(QPoint(1200, 750));
     EXPECT_TRUE(testing::processEventsUntil([&] { return manager.highlightWindowController() == nullptr; }));
-    testing::XInput::moveTo(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
+    testing::XInput::moveTo(front.frame.toRect().bottomRight() - QPoint(10, 10));
     EXPECT_TRUE(outlined(front.frame));
 
-    testing::XInput::click(QPoint(front.frame.right() - 10, front.frame.bottom() - 10));
+    testing::XInput::click(front.frame.toRect().bottomRight() - QPoint(10, 10));
     ASSERT_TRUE(testing::processEventsUntil([&] { return picked.size() == 1; }));
     ASSERT_TRUE(picked.front());
     EXPECT_EQ(picked.front()->frame, front.frame);
@@ -285,7 +335,7 @@ TEST(WindowPickerManager, DISABLED_OutlinesPicksAndStopsOnEscape)
     EXPECT_EQ(picked.size(), 1u);
     EXPECT_EQ(cancellations, 1);
     EXPECT_FALSE(testing::XInput::pointerHeldByAnotherProgram()) << "the pointer is free again";
-    testing::XInput::click(front.frame.center());
+    testing::XInput::click(front.frame.center().toPoint());
     ASSERT_TRUE(testing::processEventsUntil([&] { return recording.buttonPresses() == 2; }))
         << "clicks reach the windows again";
     EXPECT_EQ(picked.size(), 1u);

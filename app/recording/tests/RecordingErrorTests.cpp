@@ -109,13 +109,15 @@ TEST(RecordingErrorTest, GivesTheSourcesFailuresTheCodesOfTheirCauses)
     EXPECT_TRUE(cases[4].alert.contains(QStringLiteral("mic-7")));
 }
 
-// Two monitors side by side, the first one twice as dense.
-class TwoMonitors final : public ShareableContent {
+// Three monitors side by side: the first one twice as dense, the last one
+// scaled by a quarter.
+class SideBySideMonitors final : public ShareableContent {
 public:
     std::vector<ShareableDisplay> displays() const override
     {
         return {{3, QStringLiteral("DP-1"), QRect(0, 0, 2880, 1800), 2},
-            {5, QStringLiteral("HDMI-1"), QRect(2880, 0, 1920, 1080), 1}};
+            {5, QStringLiteral("HDMI-1"), QRect(2880, 0, 1920, 1080), 1},
+            {6, QStringLiteral("DP-2"), QRect(4800, 0, 1920, 1080), 1.25}};
     }
     std::optional<std::uint32_t> displayId(const QScreen* screen) const override
     {
@@ -125,7 +127,7 @@ public:
 
 TEST(ShareableContentTest, FindsTheRecordedDisplayOrSaysWhyNot)
 {
-    const TwoMonitors monitors;
+    const SideBySideMonitors monitors;
     EXPECT_EQ(displayIdOf(monitors, nullptr).error().description, QStringLiteral("Can't get screen id"));
     EXPECT_EQ(shareableDisplay(monitors, 7).error().description,
         QStringLiteral("Can't find display with ID 7 in sharable content"));
@@ -157,14 +159,17 @@ class ScreenOnMonitor final : public ShareableContent {
 public:
     explicit ScreenOnMonitor(std::uint32_t id) : m_id(id) {}
 
-    std::vector<ShareableDisplay> displays() const override { return TwoMonitors().displays(); }
+    std::vector<ShareableDisplay> displays() const override { return SideBySideMonitors().displays(); }
     std::optional<std::uint32_t> displayId(const QScreen*) const override { return m_id; }
 
 private:
     std::uint32_t m_id;
 };
 
-TEST(ShareableContentTest, RecordsTheWholePointsOfTheRectangleInTheDevicePixelsOfItsMonitor)
+// The recording reads the device pixels the screenshot of the same selection
+// holds, also where the desktop is scaled by a fraction and the selection's
+// edges lie between whole points.
+TEST(ShareableContentTest, RecordsTheDevicePixelsTheRectanglesEdgesLieOnInItsMonitor)
 {
     const struct {
         const char* name;
@@ -172,8 +177,11 @@ TEST(ShareableContentTest, RecordsTheWholePointsOfTheRectangleInTheDevicePixelsO
         QRectF points;
         QRect nativeRect;
     } cases[] = {
-        {"twice as dense, fractions dropped", 3, QRectF(10.7, 20.2, 100.9, 50.5), QRect(20, 40, 200, 100)},
+        {"twice as dense, edges to the nearest pixel", 3, QRectF(10.7, 20.2, 100.9, 50.5), QRect(21, 40, 202, 101)},
+        {"twice as dense, half points", 3, QRectF(10.5, 20, 100.5, 50), QRect(21, 40, 201, 100)},
         {"right of it, plain", 5, QRectF(10, 20, 100, 50), QRect(2890, 20, 100, 50)},
+        {"scaled by a quarter, whole points", 6, QRectF(100, 100, 500, 200), QRect(4925, 125, 625, 250)},
+        {"scaled by a quarter, odd pixels", 6, QRectF(40, 183.2, 640.8, 431.2), QRect(4850, 229, 801, 539)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -182,6 +190,8 @@ TEST(ShareableContentTest, RecordsTheWholePointsOfTheRectangleInTheDevicePixelsO
         ASSERT_TRUE(area);
         EXPECT_EQ(area.value().display.displayId, row.displayId);
         EXPECT_EQ(area.value().nativeRect, row.nativeRect);
+        EXPECT_EQ(area.value().framePixels(row.points), QRect(QPoint(), row.nativeRect.size()))
+            << "the area is the whole of its frames";
     }
     EXPECT_EQ(recordedArea(ScreenOnMonitor(7), QGuiApplication::primaryScreen(), QRectF(0, 0, 10, 10)).error(),
         RecordingError::displayNotShareable(7));

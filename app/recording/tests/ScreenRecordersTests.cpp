@@ -1,8 +1,10 @@
 #include "app/recording/ModernScreenRecorder.h"
 #include "app/recording/SystemRecorders.h"
 #include "app/recording/WebcamPicture.h"
+#include "app/testing/ChildTestExpectations.h"
 #include "app/testing/TestPatternWebcam.h"
 
+#include "Platform/display/ScreenScaling.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/HeldProcess.h"
@@ -552,6 +554,63 @@ TEST_F(ScreenRecordersTest, RealTimeTheCameraPictureIsInTheMovieWhereTheOverlayS
         QFile::remove(moviePath());
     }
 }
+
+// On a scaled desktop the selection's points lie on other device pixels:
+// both recorders read exactly those, the picture the screenshot of the
+// selection holds at its size, with the camera where the overlay shows it.
+TEST_F(ScreenRecordersTest, DISABLED_RealTimeOnAScaledDesktopRecordsTheDevicePixelsOfTheSelection)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const ScreenScaling scaling = ScreenScaling::of(*screen);
+    ASSERT_GT(scaling.ratio, 1) << "run at a scale";
+    const testing::ServerPaintedScene scene;
+    ASSERT_TRUE(scene.isShown());
+    const QRectF selection = scaling.toLogical(kRecorded).translated(-QPointF(scaling.origin));
+    const qreal screenHeight = screen->geometry().height();
+    RecordingOptions chosen = options(std::nullopt);
+    chosen.selectionRectangle = RecordingRect::fromBottomLeft(
+        QRectF(selection.x(), screenHeight - selection.bottom(), selection.width(), selection.height()), screenHeight);
+    chosen.quality = VideoQuality::high; // every device pixel at any scale
+    // In the blue right half, clear of the scene's probes, in device pixels.
+    const QRect overlay(kRecorded.x() + 500, kRecorded.y() + 20, 120, 120);
+    WebcamPicture::shared().setFrame(testing::TestPatternFrameSource::frame(0));
+    WebcamPicture::shared().setPlacement(WebcamPlacement {scaling.toLogical(overlay), WebcamViewLayoutType::circular});
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, chosen);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(1500ms);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const QImage frame = testing::movieFrameAt(moviePath(), 1.0);
+        testing::expectTheSceneIn(frame);
+        const QPoint overlayOrigin = overlay.topLeft() - kRecorded.topLeft();
+        const QColor blue(30, 50, 210);
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(60, 60)),
+                                       testing::TestPatternFrameSource::fieldColor()))
+            << "the camera in the circle's middle";
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(5, 5)), blue))
+            << "the square's corner is cut off";
+        EXPECT_TRUE(testing::isCloseTo(frame.pixelColor(overlayOrigin + QPoint(-10, 60)), blue))
+            << "the camera is not drawn larger than the overlay";
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
+class RecordingOnAScaledDesktop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RecordingOnAScaledDesktop, RealTimeRecordsTheDevicePixelsOfTheSelection)
+{
+    testing::expectChildTestPassesAtScale(
+        QStringLiteral("ScreenRecordersTest.DISABLED_RealTimeOnAScaledDesktopRecordsTheDevicePixelsOfTheSelection"),
+        QLatin1String(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, RecordingOnAScaledDesktop, ::testing::Values("1.25", "2"),
+                         testing::scaleParameterName);
 
 } // namespace
 } // namespace orvel

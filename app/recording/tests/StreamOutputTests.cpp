@@ -348,6 +348,35 @@ TEST(AVAssetWriterFactoryTest, GivesEachQualityItsPixelsPerPointAndFitsItInto409
     }
 }
 
+// A recorded area's device pixels are counted in points of the screen's whole
+// scale, as a screenshot's are: a desktop scaled by a fraction keeps every
+// pixel at medium, the same size as the screenshot of the selection.
+TEST(AVAssetWriterFactoryTest, CountsAnAreasDevicePixelsByTheScreensWholeScale)
+{
+    const struct {
+        qreal ratio;
+        QSize pixels;
+        VideoQuality quality;
+        QSize encoded;
+    } cases[] = {
+        {1, {801, 539}, VideoQuality::medium, {801, 539}},
+        {1.25, {625, 250}, VideoQuality::medium, {625, 250}},
+        {1.25, {801, 539}, VideoQuality::high, {801, 539}},
+        {1.25, {801, 539}, VideoQuality::low, {400, 269}},
+        {1.5, {903, 327}, VideoQuality::medium, {903, 327}},
+        {2, {1000, 400}, VideoQuality::medium, {500, 200}},
+        {2, {1000, 400}, VideoQuality::high, {1000, 400}},
+        {2.5, {1250, 500}, VideoQuality::medium, {625, 250}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::Message() << row.ratio << ": " << row.pixels.width() << " x " << row.pixels.height()
+                                          << " at " << int(row.quality));
+        const RecordedArea area{{1, QStringLiteral("screen"), QRect(0, 0, 3840, 2160), row.ratio},
+                                QRect(QPoint(7, 9), row.pixels)};
+        EXPECT_EQ(AVAssetWriterFactory::videoSettings(area, row.quality).encodedSize, row.encoded);
+    }
+}
+
 TEST(AVAssetWriterFactoryTest, EncodesABetterQualityAtALowerRateFactorAndSoundAsMono16kHz)
 {
     const std::pair<VideoQuality, int> rateFactors[] = {
