@@ -17,6 +17,7 @@
 #include "app/core/system/DesktopHideIconsService.h"
 #include "app/core/system/UserNotificationsService.h"
 #include "app/core/utilities/LatencyMarks.h"
+#include "app/editor/ImageEditorOpening.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/core/AppScreenCaptureHelperService.h"
 #include "app/library/ScreenCapturesManager.h"
@@ -212,7 +213,8 @@ void ScreenCaptureScene::didTakeScreenshot(const CapturedScreenshot& capture)
                               && m_inputSettings->captureModeType() == CaptureModeType::screenshot)
         || recordingUnderway;
     if (opensEditor && capture.image) {
-        m_imageEditorService->openEditor(ImageEditorInputImageSource::image(*capture.image), rect->toAlignedRect(),
+        m_imageEditorService->openEditor(ImageEditorInputImageSource::image(*capture.image),
+                                         ImageEditorOpening::frameOver(*rect),
                                          screen, ImageEditorMode::captureScreenshot,
                                          ImageEditorOptions{std::nullopt, std::nullopt, properties});
         if (!recordingUnderway)

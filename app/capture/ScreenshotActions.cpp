@@ -13,6 +13,7 @@
 #include "app/core/system/UserNotificationsService.h"
 #include "app/core/utilities/LatencyMarks.h"
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "app/editor/ImageEditorOpening.h"
 #include "app/editor/ImageEditorService.h"
 #include "app/library/ocr/TextRecognitionFlowManager.h"
 #include "app/recording/ScreencastScene.h"
@@ -213,7 +214,8 @@ void ScreenshotActions::pinScreenshot(QScreen* screen)
             actions->m_scene.setState(ScreenCaptureState::hidden);
         // The pinned window covers the selection exactly.
         actions->m_imageEditorService->openEditor(ImageEditorInputImageSource::image(picture.value()),
-                                                  rect.toAlignedRect(), screen, ImageEditorMode::pinnedWindow, {});
+                                                  ImageEditorOpening::frameOver(rect), screen,
+                                                  ImageEditorMode::pinnedWindow, {});
     });
 }
 

@@ -1,5 +1,7 @@
 #include "app/editor/ImageEditorOpening.h"
 
+#include "app/editor/ImageEditorWindowSizeCalculator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,6 +32,11 @@ std::optional<QRect> ImageEditorOpening::frameToApply(const std::optional<QRect>
     // The picture stands in the middle of the window, whole points from its left and top edges.
     const QSize room = contentSize - pictureWindowSize;
     return QRect(windowFrame->topLeft() - QPoint(room.width() / 2, room.height() / 2), contentSize);
+}
+
+QRect ImageEditorOpening::frameOver(const QRectF& rect)
+{
+    return QRect(rect.topLeft().toPoint(), ImageEditorWindowSizeCalculator::wholePoints(rect.size()));
 }
 
 QRect ImageEditorOpening::frameCentredOn(const QRect& editorFrame, const QSize& size)

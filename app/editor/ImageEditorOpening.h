@@ -6,6 +6,7 @@
 #include "app/core/settings/CaptureInputTypes.h"
 
 #include <QRect>
+#include <QRectF>
 #include <QSize>
 
 #include <optional>
@@ -27,6 +28,12 @@ ImageEditorOptions options(const ImageEditorOptions& callers, const std::optiona
 // so that the picture still covers the frame.
 std::optional<QRect> frameToApply(const std::optional<QRect>& windowFrame, const QSize& pictureWindowSize,
                                   const QSize& contentSize);
+
+// The frame for a window that shows the picture of a rectangle of the screen
+// over it: at the rectangle's nearest whole points, as large as the editor
+// makes the picture's window, so that frameToApply takes it also where the
+// rectangle's device pixels lie between points (a desktop scaled by 1.25).
+QRect frameOver(const QRectF& rect);
 
 // An editor opened from another one (its crop or resize) is centred where
 // that one is.

@@ -29,9 +29,8 @@ QSizeF ImageEditorWindowSizeCalculator::imageSize(const QImage& image, const Ima
                                                   const std::optional<ImageDPI>& imageDPI,
                                                   const ImageEditorScreenDPIHelper* screenDPIHelper)
 {
-    // A fractional pixel ratio still shows whole image pixels per point.
-    const int backingScale = std::max(1, static_cast<int>(screen.metrics.devicePixelRatio));
-    QSizeF points = QSizeF(image.size()) / backingScale;
+    const qreal ratio = screen.metrics.devicePixelRatio > 0 ? screen.metrics.devicePixelRatio : 1;
+    QSizeF points = QSizeF(image.size()) / ratio;
     if (imageDPI && screenDPIHelper && imageDPI->width > 0 && imageDPI->height > 0) {
         const ImageDPI screenDPI = screenDPIHelper->dpi(screen.metrics);
         points.rwidth() *= screenDPI.width / imageDPI->width;
@@ -66,7 +65,12 @@ Result<QSize, ImageEditorWindowSizeError> ImageEditorWindowSizeCalculator::windo
         width /= factor;
         height /= factor;
     }
-    return Size::success(QSize(wholePointsUp(width), wholePointsUp(height)));
+    return Size::success(wholePoints(QSizeF(width, height)));
+}
+
+QSize ImageEditorWindowSizeCalculator::wholePoints(const QSizeF& points)
+{
+    return QSize(wholePointsUp(points.width()), wholePointsUp(points.height()));
 }
 
 QSize ImageEditorWindowSizeCalculator::withRoomFor(QSize controls, QSize windowSize, const ImageEditorScreen& screen)

@@ -32,7 +32,8 @@ public:
     static constexpr qreal screenFraction = 0.9;
 
     // The image's size in points on the screen: its pixels over the screen's
-    // whole pixel ratio, at its own resolution against the screen's where
+    // pixel ratio, so that each shows on one device pixel also on a desktop
+    // scaled by a fraction, at its own resolution against the screen's where
     // both are known.
     static QSizeF imageSize(const QImage& image, const ImageEditorScreen& screen,
                             const std::optional<ImageDPI>& imageDPI, const ImageEditorScreenDPIHelper* screenDPIHelper);
@@ -41,6 +42,9 @@ public:
                                                                 const std::optional<ImageEditorScreen>& screen,
                                                                 const std::optional<ImageDPI>& imageDPI,
                                                                 const ImageEditorScreenDPIHelper* screenDPIHelper);
+
+    // A size in points rounded up to whole points, as a picture's window is.
+    static QSize wholePoints(const QSizeF& points);
 
     // The content size of a window for a picture shown at the window size:
     // at least the room the controls need, the picture in the middle of it,

@@ -1,9 +1,11 @@
 #include "app/editor/ImageEditorDPI.h"
 #include "app/editor/ImageEditorImageSourceHandler.h"
+#include "app/editor/ImageEditorOpening.h"
 #include "app/editor/ImageEditorWindowSizeCalculator.h"
 
 #include "OrvelShared/foundation/strings/Strings.h"
 #include "OrvelUI/images/PictureMemory.h"
+#include "Platform/display/ScreenScaling.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -73,8 +75,12 @@ TEST(ImageEditorWindowSize, FitsTheImageAtTheScreensDensityIntoNineTenthsOfItsFr
          {1000, 600}},
         {"shrunk exactly to the limit stays whole", {1500, 1000}, screen(1, {1440, 2000}), std::nullopt, &screenDPI,
          {1296, 864}},
-        {"a fractional ratio counts whole", {900, 600}, screen(1.5, {1920, 1080}), std::nullopt, &screenDPI,
-         {900, 600}},
+        {"a fractional ratio shows each pixel on one device pixel", {900, 600}, screen(1.5, {1920, 1080}),
+         std::nullopt, &screenDPI, {600, 400}},
+        {"a window's capture at a quarter more", {900, 300}, screen(1.25, {1536, 864}), std::nullopt, &screenDPI,
+         {720, 240}},
+        {"odd pixels at a quarter more, whole points up", {903, 325}, screen(1.25, {1536, 864}), std::nullopt,
+         &screenDPI, {723, 260}},
         {"an image DPI without a screen helper is not used", {1000, 800}, screen(2, {1440, 875}, 144),
          ImageDPI{72, 72}, nullptr, {500, 400}},
         {"each axis by its own DPI", {400, 400}, screen(1, {1920, 1080}, 96), ImageDPI{96, 48}, &screenDPI,
@@ -86,6 +92,36 @@ TEST(ImageEditorWindowSize, FitsTheImageAtTheScreensDensityIntoNineTenthsOfItsFr
                                                           c.imageDPI, c.screenDPIHelper);
         ASSERT_TRUE(size) << c.what;
         EXPECT_EQ(size.value(), c.expected) << c.what;
+    }
+}
+
+// A pin or an editor opened over the selection it shows covers it: the
+// picture of the selection's device pixels takes the selection's size, and
+// the window stays where the selection is, also where its edges lie between
+// whole points.
+TEST(ImageEditorWindowSize, APictureOfASelectionOpensOverTheSelection)
+{
+    const ImageEditorScreenshotDPIHelper screenDPI;
+    const struct {
+        qreal ratio;
+        QRectF selection;
+    } cases[] = {
+        {1, QRectF(60, 60, 903, 325)},       {1.25, QRectF(48, 48, 722.4, 260)},
+        {1.25, QRectF(48.8, 48.8, 722.4, 260.8)}, {1.5, QRectF(40, 40.666667, 602, 216.666667)},
+        {2, QRectF(30.5, 30, 451.5, 162.5)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(::testing::Message() << row.ratio << ": " << row.selection.x() << "," << row.selection.y());
+        const QSize pixels = ScreenScaling{{0, 0}, row.ratio}.toNative(row.selection).size();
+        const auto window = ImageEditorWindowSizeCalculator::windowSize(
+            picture(pixels.width(), pixels.height()), screen(row.ratio, {1536, 864}), std::nullopt, &screenDPI);
+        ASSERT_TRUE(window);
+        const std::optional<QRect> frame = ImageEditorOpening::frameToApply(
+            ImageEditorOpening::frameOver(row.selection), window.value(), window.value());
+        ASSERT_TRUE(frame) << "opened in the screen's middle instead";
+        EXPECT_EQ(frame->topLeft(), row.selection.topLeft().toPoint());
+        EXPECT_LT(frame->width() - row.selection.width(), 1);
+        EXPECT_LT(frame->height() - row.selection.height(), 1);
     }
 }
 
