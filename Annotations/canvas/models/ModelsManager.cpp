@@ -29,23 +29,42 @@ bool hasArea(const QSizeF& size)
     return size.width() > 0 && size.height() > 0;
 }
 
+// A text on a canvas grown or shrunk by the factor: its font scaled by it,
+// its box from its scaled top-left corner fitting the text at the new size. A
+// text that wrapped keeps wrapping at the same words, its lines at the scaled
+// width: the picture under it is only shown larger or smaller. Refitted
+// unwrapped, its lines would run on past the picture's edge.
+void scaleText(Text& text, const AnnotationPoint& topLeft, double fx)
+{
+    const std::optional<qreal> lineWidth =
+        TextLayoutHelper::lineWidth(text.text, text.style.attributes(), text.frame().width());
+    if (text.style.fontSize)
+        text.style.fontSize = *text.style.fontSize * fx;
+    const TextAttributes attributes = text.style.attributes();
+    QSizeF size;
+    if (lineWidth) {
+        const qreal width = *lineWidth * fx + 2 * TextLayoutHelper::lineFragmentPadding;
+        size = {width, TextLayoutHelper::textHeight(text.text, attributes, width)};
+    } else {
+        size = TextLayoutHelper::textFrame(text.text, attributes, true);
+    }
+    text.origin = topLeft;
+    text.to = {topLeft.x + size.width(), topLeft.y + size.height()};
+}
+
 AnnotationModel scaledModel(AnnotationModel model, double fx, double fy)
 {
+    if (Text* text = model.as<Text>()) {
+        const QRectF box = text->frame();
+        scaleText(*text, {box.left() * fx, box.top() * fy}, fx);
+        return model;
+    }
     std::vector<AnnotationPoint> points = model.points();
     for (AnnotationPoint& point : points)
         point = {point.x * fx, point.y * fy};
     model.setPoints(points);
     if (const std::optional<double> lineWidth = model.lineWidth())
         model.setLineWidth(*lineWidth * fx);
-    if (Text* text = model.as<Text>()) {
-        if (text->style.fontSize)
-            text->style.fontSize = *text->style.fontSize * fx;
-        // The box keeps its top-left corner and fits the text at its new size.
-        const QSizeF size = TextLayoutHelper::textFrame(text->text, text->style.attributes(), true);
-        const QRectF box = text->frame();
-        text->origin = {box.left(), box.top()};
-        text->to = {box.left() + size.width(), box.top() + size.height()};
-    }
     return model;
 }
 
@@ -144,8 +163,12 @@ void ModelsManager::redrawAll(const std::vector<AnnotationModel>& models)
         m_renderer->removeAll();
         return;
     }
-    for (const AnnotationModel& model : models)
-        m_renderer->render(RenderedModel{model, std::nullopt});
+    // A text being typed is drawn as typed, with its selection, not as stored.
+    const std::optional<Text>& edited = m_mouseInteractionHandler->textAnnotationsManager().editingText();
+    for (const AnnotationModel& model : models) {
+        if (!edited || model.id() != edited->id)
+            m_renderer->render(RenderedModel{model, std::nullopt});
+    }
     refreshSelection(models);
 }
 
@@ -154,6 +177,13 @@ void ModelsManager::refreshSelection(const std::vector<AnnotationModel>& models)
     const std::optional<AnnotationModel> selected = selectedAnnotation();
     if (!selected)
         return;
+    // The text being typed shows what was typed; its view takes the frame and
+    // the font, and keeps the typed string.
+    const std::optional<Text> edited = m_mouseInteractionHandler->textAnnotationsManager().editingText();
+    if (edited && edited->id == selected->id()) {
+        select(*edited, TextRenderingType::scale, false);
+        return;
+    }
     const auto stored = std::ranges::find(models, selected->id(), &AnnotationModel::id);
     if (stored != models.end())
         select(*stored);
@@ -174,8 +204,18 @@ void ModelsManager::drawSelectionChange(const std::optional<RenderedModel>& prev
 
 void ModelsManager::rescale(const QSizeF& from, const QSizeF& to)
 {
-    // No undo step: the models only keep their places on the canvas.
-    m_models.send(AnnotationModelsSet(scaleModels(allModels(), from, to)));
+    // The text being typed is stored only when its edit ends: it is scaled
+    // with the others, and the typing goes on in it.
+    m_mouseInteractionHandler->textAnnotationsManager().rescaleEditing([&](const Text& text) {
+        return *scaleModels({AnnotationModel(text)}, from, to).front().as<Text>();
+    });
+    // No undo step: the models only keep their places on the canvas. An empty
+    // store stays as it is, since drawing no models clears the canvas, the
+    // text being typed with it.
+    if (m_models.value().isEmpty())
+        refreshSelection({});
+    else
+        m_models.send(AnnotationModelsSet(scaleModels(allModels(), from, to)));
 }
 
 void ModelsManager::setObfuscationFill(const ObfuscateType& type)

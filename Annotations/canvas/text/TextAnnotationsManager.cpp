@@ -52,6 +52,15 @@ void TextAnnotationsManager::replaceEditingText(const Text& text)
     m_editingText = text;
 }
 
+void TextAnnotationsManager::rescaleEditing(const std::function<Text(const Text&)>& scaled)
+{
+    if (!m_editingText)
+        return;
+    m_editingText = scaled(*m_editingText);
+    if (m_initialTextModel)
+        m_initialTextModel = scaled(*m_initialTextModel);
+}
+
 void TextAnnotationsManager::updateEditingTextColor(const ModelColor& color)
 {
     if (m_editingText)

@@ -71,6 +71,10 @@ public:
     // The text in editing was moved, resized or restyled; the edit goes on
     // from that version.
     void replaceEditingText(const Text& text);
+    // The text in editing, and the one the edit started from, as `scaled`
+    // makes them: the canvas they lie on grew or shrank, and the edit goes on
+    // at the new size. Nothing when no edit runs.
+    void rescaleEditing(const std::function<Text(const Text&)>& scaled);
     // The text in editing takes the colour; it is not drawn nor stored here.
     void updateEditingTextColor(const ModelColor& color);
     // Ends the edit; nothing and no change when none runs.

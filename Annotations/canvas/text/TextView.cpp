@@ -40,6 +40,12 @@ bool isCtrlY(const QKeyEvent& event)
         && (event.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
+// A key held with Ctrl: a command, where an unmodified or shifted key types.
+bool isCommand(const QKeyEvent& event)
+{
+    return event.modifiers().testFlag(Qt::ControlModifier);
+}
+
 } // namespace
 
 TextView::TextView(QWidget* parent) : QTextEdit(parent)
@@ -141,7 +147,10 @@ void TextView::keyPressEvent(QKeyEvent* event)
         emit redoRequested();
     else
         QTextEdit::keyPressEvent(event);
-    // Keys the text has no use for still end here, not in the window's key table.
+    // A command the text has no use for (Ctrl+W) goes on to the window's key
+    // table; every other key ends here, typed or not.
+    if (!event->isAccepted() && isCommand(*event))
+        return;
     event->accept();
 }
 

@@ -16,8 +16,9 @@ namespace orvel {
 // text in its full style underneath; what it shows is the insertion point,
 // `cursorWidth` points wide in the text's colour (steady, while it has the
 // focus), and the selected range. While editable it keeps every key typed
-// into it: none runs a shortcut or reaches the windows around it, and
-// Escape asks for the edit to end. Undo and redo are the canvas's: the
+// into it from the shortcuts, and from the windows around it all but the
+// commands (Ctrl and a key) it has no use for, so that Ctrl+W still closes
+// the window; Escape asks for the edit to end. Undo and redo are the canvas's: the
 // typing of an edit is one step of its history, which the view asks for.
 class TextView : public QTextEdit {
     Q_OBJECT

@@ -94,6 +94,51 @@ TEST_F(ModelsPipelinesTest, TheFirstSizeNeverRescalesAndSizesWithoutAreaArePasse
     }
 }
 
+// A text wrapped in its box keeps its lines, whatever size the canvas takes
+// with its window: they wrap at the scaled width, at the same words, and the
+// box stays inside the canvas. Refitted unwrapped, its one long line ran past
+// the canvas's edge, and the picture made from the canvas lost it.
+TEST_F(ModelsPipelinesTest, AWrappedTextKeepsItsLinesAndStaysInsideWhenTheCanvasIsResized)
+{
+    TextParams style;
+    style.fontName = fontName;
+    style.fontSize = 30;
+    const QString line = QStringLiteral("abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij");
+    Text text{.id = "T", .style = style, .text = line, .origin = {100, 20}};
+    text.to = {390, 20 + TextLayoutHelper::textHeight(line, style.attributes(), 290)};
+    const auto linesOf = [](const Text& laidOut) {
+        const TextAttributes attributes = laidOut.style.attributes();
+        const std::optional<qreal> width = TextLayoutHelper::lineWidth(laidOut.text, attributes, laidOut.frame().width());
+        QStringList strings;
+        for (const TextLayoutHelper::Line& each : TextLayoutHelper::lines(laidOut.text, attributes.font, width))
+            strings << each.text.trimmed();
+        return strings;
+    };
+    const QStringList lines = linesOf(text);
+    ASSERT_GT(lines.size(), 1) << "wrapped on the 400-point canvas";
+
+    const SizesCase cases[] = {
+        {"narrowed", {{400, 300}, {300, 225}}, 0.75},
+        {"narrowed step by step", {{400, 300}, {380, 285}, {343, 257.25}, {300, 225}}, 0.75},
+        {"widened", {{400, 300}, {800, 600}}, 2},
+        {"narrowed and back", {{400, 300}, {240, 180}, {400, 300}}, 1},
+    };
+    for (const SizesCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        buildCanvas();
+        manager->add({text});
+        for (const QSizeF& size : row.reports)
+            reportSize(size);
+        const Text scaled = *stored()[0].as<Text>();
+        EXPECT_DOUBLE_EQ(*scaled.style.fontSize, 30 * row.scale);
+        EXPECT_EQ(linesOf(scaled), lines);
+        const QRectF box = scaled.frame();
+        EXPECT_NEAR(box.left(), 100 * row.scale, 1e-9);
+        EXPECT_LE(box.right(), 400 * row.scale) << "inside the canvas";
+        EXPECT_NEAR(box.height(), TextLayoutHelper::textHeight(line, scaled.style.attributes(), box.width()), 1e-9);
+    }
+}
+
 TEST_F(ModelsPipelinesTest, TheObfuscationFillIsSetAtTheFirstSizeWithAreaAndOnEveryChangeOfKind)
 {
     QImage first(4, 4, QImage::Format_RGB32);

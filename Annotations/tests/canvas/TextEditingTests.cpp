@@ -185,6 +185,68 @@ TEST_F(TextEditingTest, ClearingTheCanvasEndsTheTextBeingTypedForGood)
     }
 }
 
+// The canvas grows or shrinks with its window while a text is typed: the
+// text is scaled with the stored annotations and stays open, its typing view
+// keeps what was typed (it is only given the new frame and font), and the
+// keys that follow go on from there. Clearing the canvas, or drawing the
+// stored version over the typed one, lost the typing.
+TEST_F(TextEditingTest, ATextBeingTypedIsScaledWithTheCanvasAndTheTypingGoesOn)
+{
+    const struct Case {
+        const char* what;
+        bool reopened;
+        bool besideAShape;
+    } cases[] = {
+        {"new text on an empty canvas", false, false},
+        {"new text beside a shape", false, true},
+        {"stored text opened again", true, false},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        buildCanvas();
+        reportSize({400, 300});
+        if (row.besideAShape)
+            manager->add({Arrow{"A", ModelColors::orange, 1, 5, {300, 200}, {380, 280}}});
+        QString typed = QStringLiteral("Typed");
+        if (row.reopened) {
+            storedText(QStringLiteral("Hello"));
+            click({110, 110});
+            click({110, 110});
+            typed.prepend(QStringLiteral("Hello "));
+        } else {
+            placeText({100, 100});
+        }
+        ASSERT_TRUE(handler().isTextEditing());
+        type(typed);
+        const QString id = handler().textAnnotationsManager().editingText()->id;
+
+        canvas->calls.clear();
+        reportSize({200, 150});
+        ASSERT_TRUE(handler().isTextEditing());
+        EXPECT_FALSE(canvas->calls.contains(QStringLiteral("removeAllDrawables()")));
+        EXPECT_FALSE(canvas->calls.contains(QStringLiteral("endTextEditing(%1)").arg(id)));
+        const QStringList drawn = canvas->calls.filter(QStringLiteral("renderText(%1,").arg(id));
+        ASSERT_FALSE(drawn.isEmpty());
+        for (const QString& call : drawn)
+            EXPECT_EQ(call, QStringLiteral("renderText(%1, scale)").arg(id)) << "the typing view keeps its string";
+        const Text scaled = *handler().textAnnotationsManager().editingText();
+        EXPECT_EQ(scaled.text, typed);
+        EXPECT_EQ(scaled.style.fontSize, 15);
+        EXPECT_EQ(scaled.origin, (AnnotationPoint{50, 50}));
+
+        type(typed + QStringLiteral(" on"));
+        click({190, 10});
+        EXPECT_FALSE(handler().isTextEditing());
+        const std::vector<Text> texts = storedOf<Text>();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].text, typed + QStringLiteral(" on"));
+        EXPECT_EQ(texts[0].style.fontSize, 15);
+        EXPECT_EQ(texts[0].origin, (AnnotationPoint{50, 50}));
+        EXPECT_EQ(storedOf<Arrow>().size(), row.besideAShape ? 1u : 0u);
+        manager->removeAll();
+    }
+}
+
 TEST_F(TextEditingTest, ADragOfATextKnobIsPublishedWithItsHintAndStoredOnceAtTheRelease)
 {
     const struct Case {

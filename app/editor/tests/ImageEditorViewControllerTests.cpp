@@ -521,7 +521,7 @@ TEST_F(ImageEditorTypingTest, KeysStayInATextBeingTyped)
     type(QStringLiteral("t"));
     XInput::click(onImage(150, 150));
     ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
-    for (const char* key : {"2", "a", "r", "n", "BackSpace", "ctrl+w", "ctrl+t"}) {
+    for (const char* key : {"2", "a", "r", "n", "BackSpace", "Return"}) {
         type(QString::fromLatin1(key));
         EXPECT_TRUE(isTextEditing()) << key;
     }
@@ -622,35 +622,101 @@ TEST_F(ImageEditorTypingTest, ALongTextNearTheRightEdgeWrapsInItsBoxOnScreenAndI
             ASSERT_FALSE(isText(x, y)) << "text painted right of its box at " << x << ", " << y;
 }
 
+// Narrowing the editor's window only shows the picture smaller: a long text
+// typed near the picture's right edge, wrapped there, is saved whole and on
+// its lines at the picture's full size, stored or still being typed. The
+// narrowing used to refit it to one long line that ran past the picture's
+// edge, and to drop a text still being typed.
+TEST_F(ImageEditorTypingTest, NarrowingTheWindowLeavesTheTextsOfTheSavedPictureWhole)
+{
+    const QString line = QStringLiteral("abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij");
+    for (const bool stillTyped : {false, true}) {
+        SCOPED_TRACE(stillTyped ? "still being typed" : "stored");
+        results.clear();
+        openEditorWithModel();
+        type(QStringLiteral("t"));
+        XInput::click(onImage(frame.width() - 300, 60));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return isTextEditing(); }));
+        for (const QChar letter : line)
+            XInput::key(letter == QLatin1Char(' ') ? QStringLiteral("space") : QString(letter));
+        auto& handler = controller_->annotationsParts().modelsManager->mouseInteractionHandler();
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return handler.isTextEditing() && handler.textAnnotationsManager().editingText()->text == line; }));
+        const QRectF box = handler.textAnnotationsManager().editingText()->frame();
+        const double lineHeight =
+            TextLayoutHelper::textFrame(QStringLiteral("a"), handler.textAnnotationsManager().editingText()->style.attributes(), true)
+                .height();
+        ASSERT_GT(box.height(), 2 * lineHeight) << "wrapped near the right edge";
+        if (!stillTyped) {
+            XInput::click(onImage(40, frame.height() / 2));
+            ASSERT_TRUE(testing::processEventsUntil([&] { return !isTextEditing(); }));
+        }
+
+        QWidget* canvas = controller_->mainView()->canvasView();
+        editor->window()->resize(frame.width() * 3 / 5, frame.height() * 3 / 5);
+        ASSERT_TRUE(testing::processEventsUntil([&] { return canvas->width() == frame.width() * 3 / 5; }))
+            << canvas->width();
+        type(QStringLiteral("ctrl+w"));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); }));
+        ASSERT_TRUE(results.front().output);
+        EXPECT_EQ(storedTexts(), std::vector<QString>{line});
+
+        const QImage saved(results.front().output->imageFileURL.toLocalFile());
+        ASSERT_EQ(saved.size(), frame.size());
+        QRect ink;
+        for (int y = 0; y < saved.height(); ++y) {
+            for (int x = 0; x < saved.width(); ++x) {
+                const QColor colour = saved.pixelColor(x, y);
+                if (colour.red() > 200 && colour.green() < 140 && colour.blue() < 90)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_GT(ink.bottom(), box.bottom() - lineHeight) << "the last line is painted";
+        EXPECT_LT(ink.right(), box.right() + 10) << "no line runs past the text's box";
+        EXPECT_GE(ink.left(), box.left());
+        editor.reset();
+    }
+}
+
 // A text still being typed when the picture is made (the context menu's
-// Close Window, or Ctrl+W once another tool was chosen, which leaves the text
-// open) is ended as a click beside it would end it: it is kept among the
-// annotations, which is what tells an edited capture that it changed (else
-// its picture is thrown away as unchanged), and it is in the saved picture.
+// Close Window, or Ctrl+W typed into the text or once another tool was
+// chosen, which leaves the text open) is ended as a click beside it would end
+// it: it is kept among the annotations, which is what tells an edited capture
+// that it changed (else its picture is thrown away as unchanged), and it is
+// in the saved picture.
 TEST_F(ImageEditorTypingTest, ATextStillBeingTypedIsInThePictureTheEditorSaves)
 {
-    openEditorWithModel();
-    ASSERT_TRUE(typeNewText(onImage(100, 100), {"w", "w", "w"}));
-    const QRectF box = controller_->annotationsParts()
-                           .modelsManager->mouseInteractionHandler()
-                           .textAnnotationsManager()
-                           .editingText()
-                           ->frame();
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+W typed into the text" : "the context menu's close");
+        results.clear();
+        openEditorWithModel();
+        ASSERT_TRUE(typeNewText(onImage(100, 100), {"w", "w", "w"}));
+        const QRectF box = controller_->annotationsParts()
+                               .modelsManager->mouseInteractionHandler()
+                               .textAnnotationsManager()
+                               .editingText()
+                               ->frame();
 
-    controller_->viewModel()->closeFromContextMenu();
-    ASSERT_EQ(results.size(), 1u);
-    ASSERT_TRUE(results.front().output);
-    EXPECT_EQ(storedTexts(), std::vector<QString>{QStringLiteral("www")});
-    const QImage saved(results.front().output->imageFileURL.toLocalFile());
-    ASSERT_EQ(saved.size(), frame.size());
-    int inked = 0;
-    for (int y = int(box.top()); y < int(box.bottom()); ++y) {
-        for (int x = int(box.left()); x < int(box.right()); ++x) {
-            const QColor colour = saved.pixelColor(x, y);
-            inked += colour.red() > 200 && colour.green() < 140 && colour.blue() < 90;
+        if (byKey)
+            type(QStringLiteral("ctrl+w"));
+        else
+            controller_->viewModel()->closeFromContextMenu();
+        ASSERT_TRUE(testing::processEventsUntil([&] { return !results.empty(); }));
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_TRUE(results.front().output);
+        EXPECT_EQ(storedTexts(), std::vector<QString>{QStringLiteral("www")});
+        const QImage saved(results.front().output->imageFileURL.toLocalFile());
+        ASSERT_EQ(saved.size(), frame.size());
+        int inked = 0;
+        for (int y = int(box.top()); y < int(box.bottom()); ++y) {
+            for (int x = int(box.left()); x < int(box.right()); ++x) {
+                const QColor colour = saved.pixelColor(x, y);
+                inked += colour.red() > 200 && colour.green() < 140 && colour.blue() < 90;
+            }
         }
+        EXPECT_GT(inked, 20) << "the typed text is painted in the saved picture";
+        editor.reset();
     }
-    EXPECT_GT(inked, 20) << "the typed text is painted in the saved picture";
 }
 
 TEST_F(ImageEditorTypingTest, AClickWithTheTextToolAfterAShapeStartsATextThatTakesTheLetters)

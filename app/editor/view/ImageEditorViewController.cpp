@@ -304,9 +304,12 @@ void ImageEditorViewController::annotateMenuIsPressed()
 namespace {
 
 // A text being typed or a field being filled keeps its keys, even those it
-// lets through unused.
-bool isTypingInto(const QWidget* focus)
+// lets through unused, all but the commands (Ctrl and a key): Ctrl+W closes
+// the editor with what was typed.
+bool keepsKeyFromEditor(const QWidget* focus, const QKeyEvent& event)
 {
+    if (event.modifiers().testFlag(Qt::ControlModifier))
+        return false;
     if (const auto* field = qobject_cast<const QLineEdit*>(focus))
         return !field->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(focus))
@@ -321,7 +324,7 @@ void ImageEditorViewController::keyDown(QKeyEvent* event)
     // While a crop runs every key is the crop's.
     if (m_cropScene && m_cropScene->handleKeyPress(*event))
         return;
-    if (isTypingInto(QApplication::focusWidget()))
+    if (keepsKeyFromEditor(QApplication::focusWidget(), *event))
         return;
     m_hotKeysManager.handle(*event);
 }
