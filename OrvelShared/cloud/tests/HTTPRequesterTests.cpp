@@ -147,9 +147,11 @@ TEST_F(HTTPRequesterTest, ARedirectLoopIsFollowedAFewHopsAndEndsUnfollowed)
     for (const HTTPRequester::HeaderFields& headers : {HTTPRequester::HeaderFields{}, HTTPRequester::HeaderFields{{"Authorization", "ApiKey k"}}}) {
         const qsizetype before = server.requests().size();
         const auto outcome = send(QUrl(server.baseURL() + QStringLiteral("/file.png")), HTTPMethod::head, headers);
+        // Each hop once, or twice where Qt sends a request again on a
+        // connection the server had closed: far from fifty either way.
         const qsizetype sent = server.requests().size() - before;
         EXPECT_GT(sent, 1);
-        EXPECT_LE(sent, HttpRequest::mostRedirects + 2);
+        EXPECT_LE(sent, 2 * (HttpRequest::mostRedirects + 1));
         EXPECT_EQ(outcome.error(), CloudError(HTTPError::badResponse(302, std::nullopt)));
     }
 }
