@@ -2,7 +2,6 @@
 
 #include <QPaintDevice>
 #include <QPainter>
-#include <QtMath>
 
 #include <algorithm>
 #include <optional>
@@ -167,20 +166,23 @@ void Layer::paintThroughMask(QPainter& painter, const QRect& deviceRect)
     if (deviceRect.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QImage composed = composedThroughMask(painter.combinedTransform(), ratio, deviceRect);
+    drawOverDevicePixels(painter, deviceRect.topLeft(),
+                         composedThroughMask(painter.combinedTransform(), ratio, deviceRect));
+}
+
+void Layer::drawOverDevicePixels(QPainter& painter, const QPoint& devicePoint, const QImage& composed)
+{
     painter.save();
     painter.resetTransform();
-    painter.drawImage(deviceRect.topLeft(), composed);
+    painter.drawImage(painter.combinedTransform().inverted().map(QPointF(devicePoint)), composed);
     painter.restore();
 }
 
 QImage Layer::composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect)
 {
-    const QSize pixels(qCeil(deviceRect.width() * ratio), qCeil(deviceRect.height() * ratio));
     const QTransform toImage = transform * QTransform::fromTranslate(-deviceRect.left(), -deviceRect.top());
     const auto offscreen = [&](const std::function<void(QPainter&)>& draw) {
-        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+        QImage image(deviceRect.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter imagePainter(&image);
         // Sublayers that miss the image are passed over.
@@ -190,12 +192,14 @@ QImage Layer::composedThroughMask(const QTransform& transform, qreal ratio, cons
         return image;
     };
     const QImage coverage = offscreen([this](QPainter& imagePainter) { m_mask->paint(imagePainter); });
-    return offscreen([&](QPainter& imagePainter) {
+    QImage composed = offscreen([&](QPainter& imagePainter) {
         paintUnmasked(imagePainter);
         imagePainter.resetTransform();
         imagePainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         imagePainter.drawImage(QPointF(0, 0), coverage);
     });
+    composed.setDevicePixelRatio(ratio);
+    return composed;
 }
 
 QPainterPath Layer::boundsPath() const

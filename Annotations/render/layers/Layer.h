@@ -105,8 +105,13 @@ protected:
     // The same composition for the device pixels of `deviceRect` alone.
     void paintThroughMask(QPainter& painter, const QRect& deviceRect);
     // That composition as an image of `deviceRect`, for a painter mapping the
-    // layer's points by `transform` onto a device of that pixel ratio.
+    // layer's points by `transform` onto the pixels of a device of that pixel
+    // ratio (a painter's transform holds the ratio): made one image pixel per
+    // device pixel, and shown at the ratio.
     QImage composedThroughMask(const QTransform& transform, qreal ratio, const QRect& deviceRect);
+    // Draws such an image over its device pixels, from the painter's own
+    // transform: on a scaled screen the ratio still maps points to pixels.
+    static void drawOverDevicePixels(QPainter& painter, const QPoint& devicePoint, const QImage& composed);
     // Paints the layer as if it had no mask.
     void paintUnmasked(QPainter& painter);
 

@@ -79,13 +79,10 @@ void ObfuscateLayer::paintThroughMask(QPainter& painter)
             m_groups.push_back({pixels, composedThroughMask(transform, ratio, pixels)});
         m_composed = std::move(now);
     }
-    painter.save();
-    painter.resetTransform();
     for (const Group& group : m_groups) {
         if (group.pixels.intersects(visible))
-            painter.drawImage(group.pixels.topLeft(), group.composed);
+            drawOverDevicePixels(painter, group.pixels.topLeft(), group.composed);
     }
-    painter.restore();
 }
 
 std::optional<ObfuscateLayer::Composition> ObfuscateLayer::composition(const QPainter& painter) const

@@ -338,6 +338,42 @@ TEST(ObfuscateLayerTest, ShowsItsContentsAsFarAsItsShapesPaintTheMask)
     EXPECT_EQ(clipped, expected);
 }
 
+// A painter's transform holds the device's pixel ratio: on a desktop scaled
+// by a quarter, or a screen twice as dense, the pattern shows where the
+// shapes are, as far as they reach and no further right nor lower, whether
+// the layer composes its shapes' groups or paints the whole of itself.
+TEST(ObfuscateLayerTest, AtAnyPixelRatioThePatternShowsJustWhereItsShapesAre)
+{
+    const QSize size(200, 150);
+    for (const bool withSublayer : {false, true}) {
+        for (const qreal ratio : {1.0, 1.25, 2.0}) {
+            SCOPED_TRACE(::testing::Message() << ratio << (withSublayer ? " painted whole" : " by groups"));
+            ObfuscateLayer obfuscation;
+            obfuscation.setFrame(QRectF(QPointF(0, 0), size));
+            obfuscation.setContents(blankImage(size, Qt::red));
+            if (withSublayer)
+                obfuscation.addSublayer(std::make_unique<Layer>());
+            auto shape = std::make_unique<ShapeLayer>();
+            QPainterPath box;
+            box.addRect(40, 30, 80, 40);
+            shape->setPath(box);
+            shape->setLineWidth(0);
+            shape->setFillColor(Qt::black);
+            obfuscation.maskLayer()->addSublayer(std::move(shape));
+
+            QImage shown = blankImage((QSizeF(size) * ratio).toSize());
+            shown.setDevicePixelRatio(ratio);
+            paintLayer(obfuscation, shown);
+            const auto colourAt = [&](qreal x, qreal y) { return shown.pixelColor((QPointF(x, y) * ratio).toPoint()); };
+            for (const QPointF inside : {QPointF(41, 31), QPointF(80, 50), QPointF(119, 69)})
+                EXPECT_EQ(colourAt(inside.x(), inside.y()), QColor(Qt::red)) << inside.x() << "," << inside.y();
+            for (const QPointF outside : {QPointF(38, 50), QPointF(80, 28), QPointF(122, 50), QPointF(80, 72),
+                                          QPointF(140, 85)})
+                EXPECT_EQ(colourAt(outside.x(), outside.y()), QColor(Qt::white)) << outside.x() << "," << outside.y();
+        }
+    }
+}
+
 TEST(ObfuscationPatternTest, TilesTheImageWithFivePointSquaresOfTheGivenColours)
 {
     const std::vector<QColor> colors{QColor(200, 30, 30), QColor(30, 200, 30), QColor(30, 30, 200)};
