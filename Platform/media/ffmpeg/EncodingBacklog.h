@@ -56,6 +56,13 @@ public:
         m_bytes -= bytes;
     }
 
+    // The time the appends waiting now span.
+    std::chrono::nanoseconds span() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_span;
+    }
+
     int offered() const
     {
         const std::lock_guard lock(m_mutex);

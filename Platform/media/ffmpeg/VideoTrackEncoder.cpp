@@ -19,21 +19,6 @@ namespace {
 // Fine enough for any frame rate, and what MP4 players expect.
 constexpr AVRational kTimeBase{1, 90000};
 
-// x264's settings for one encoder of the track.
-enum class EncoderTuning {
-    // As good a picture as the bytes allow: frame threads and a lookahead of
-    // ten frames, over which x264 also spends its bits where the picture
-    // stays (a screen that is still, text): it holds about twenty frames
-    // (its lookahead, its frame threads and theirs) before its first packet.
-    lasting,
-    // For a recording's first frame alone, which it gives at once when
-    // drained: slice threads and a lookahead as long as the B-frames. Its
-    // packet is the recording's first fragment, on the disk with the first
-    // frame also where a busy machine's encoder takes in a few frames a
-    // second, and the lasting settings would hold twenty frames first.
-    quickStart,
-};
-
 // x264's threads for a recording. Its own count, one and a half a
 // processor, each holding pictures of its own and of the lookahead (about
 // 25 MB a thread at 1920 x 1080), held half a gigabyte on eight processors
@@ -72,12 +57,12 @@ Result<AVCodecContext*, MovieWriterError> openEncoder(MovieMuxer& muxer, const V
     encoder->time_base = kTimeBase;
     encoder->framerate = AVRational{settings.framesPerSecond > 0 ? settings.framesPerSecond : 30, 1};
     encoder->color_range = AVCOL_RANGE_MPEG;
-    if (muxer.layout() == MovieMuxer::Layout::recoverable && tuning == EncoderTuning::lasting)
+    if (muxer.layout() == MovieMuxer::Layout::recoverable && tuning != EncoderTuning::quickStart)
         encoder->thread_count = recordingEncoderThreads();
     if (muxer.wantsGlobalHeaders())
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "veryfast", 0);
+    av_dict_set(&options, "preset", tuning == EncoderTuning::hurried ? "superfast" : "veryfast", 0);
     av_dict_set(&options, "profile", "high", 0);
     av_dict_set_int(&options, "crf", settings.constantRateFactor, 0);
     if (tuning == EncoderTuning::quickStart)
@@ -113,6 +98,7 @@ Result<std::unique_ptr<VideoTrackEncoder>, MovieWriterError> VideoTrackEncoder::
     std::unique_ptr<VideoTrackEncoder> track(new VideoTrackEncoder(muxer, settings));
     track->m_encoder = encoder.value();
     track->m_quickStart = recording;
+    track->m_tuning = recording ? EncoderTuning::quickStart : EncoderTuning::lasting;
     track->m_stream = muxer.addStream(*track->m_encoder);
     track->m_packet = av_packet_alloc();
     if (!track->m_stream || !track->m_packet)
@@ -127,24 +113,9 @@ void VideoTrackEncoder::takeTheLastingEncoder(AVFrame& firstPicture)
     // fragment.
     send(nullptr);
     m_muxer.writeHeldFrameForItsSuccessor(*m_encoder);
-    // The track's headers were written with the first encoder's: one whose
-    // own differ could not follow it, and another quick start does.
-    auto lasting = openEncoder(m_muxer, m_settings, EncoderTuning::lasting);
-    if (lasting.isFailure() || !sameHeaders(*m_encoder, *lasting.value())) {
-        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.encoder"),
-                          QStringLiteral("The movie keeps the quick start's settings: %1")
-                              .arg(lasting.isFailure() ? lasting.error().detail
-                                                       : QStringLiteral("the other's headers differ")));
-        if (lasting.isSuccess()) {
-            AVCodecContext* unused = lasting.value();
-            avcodec_free_context(&unused);
-        }
-        lasting = openEncoder(m_muxer, m_settings, EncoderTuning::quickStart);
-        if (lasting.isFailure())
-            return;
-    }
-    avcodec_free_context(&m_encoder);
-    m_encoder = lasting.value();
+    // Another quick start follows it when the lasting encoder cannot.
+    if (!takeOver(EncoderTuning::lasting) && !takeOver(EncoderTuning::quickStart))
+        return;
     // Its first key frame is the first picture again, which takes the quick
     // start's place in the finished movie: a second key frame a moment on
     // would cost a whole picture's bytes (a fifth of a megabyte for a page of
@@ -153,6 +124,54 @@ void VideoTrackEncoder::takeTheLastingEncoder(AVFrame& firstPicture)
     // packet.
     send(&firstPicture);
     m_pictureGivenAgain = true;
+}
+
+bool VideoTrackEncoder::takeOver(EncoderTuning tuning)
+{
+    // The track's headers were written with the first encoder's: one whose
+    // own differ could not follow it.
+    auto next = openEncoder(m_muxer, m_settings, tuning);
+    if (next.isFailure() || !sameHeaders(*m_encoder, *next.value())) {
+        LibraryLog::write(LibraryLog::Level::warning, QStringLiteral("movie.encoder"),
+                          QStringLiteral("The movie's encoder keeps its settings: %1")
+                              .arg(next.isFailure() ? next.error().detail : QStringLiteral("the other's headers differ")));
+        if (next.isSuccess()) {
+            AVCodecContext* unused = next.value();
+            avcodec_free_context(&unused);
+        }
+        return false;
+    }
+    // What the one before still holds is written before the next one's first
+    // frame, a key frame.
+    send(nullptr);
+    avcodec_free_context(&m_encoder);
+    m_encoder = next.value();
+    m_tuning = tuning;
+    return true;
+}
+
+void VideoTrackEncoder::keepUpWith(std::chrono::nanoseconds behind, std::chrono::nanoseconds sinceStart)
+{
+    // Three seconds of frames may wait (see EncodingBacklog.h): past one,
+    // the quicker settings take over, well before a frame is left out; the
+    // lasting ones come back once the encoder has kept up for a while, each
+    // change at the cost of a key frame.
+    constexpr std::chrono::seconds kBehind{1};
+    constexpr std::chrono::seconds kKeptUp{5};
+    if (m_quickStart)
+        return;
+    if (behind >= kBehind) {
+        m_keptUpSince.reset();
+        if (m_tuning == EncoderTuning::lasting)
+            takeOver(EncoderTuning::hurried);
+        return;
+    }
+    if (m_tuning != EncoderTuning::hurried || behind > std::chrono::milliseconds(100))
+        return;
+    if (!m_keptUpSince)
+        m_keptUpSince = sinceStart;
+    else if (sinceStart - *m_keptUpSince >= kKeptUp && takeOver(EncoderTuning::lasting))
+        m_keptUpSince.reset();
 }
 
 VideoTrackEncoder::~VideoTrackEncoder()

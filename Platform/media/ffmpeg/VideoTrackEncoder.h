@@ -11,8 +11,29 @@ extern "C" {
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace orvel {
+
+// x264's settings for one encoder of the track.
+enum class EncoderTuning {
+    // As good a picture as the bytes allow: frame threads and a lookahead of
+    // ten frames, over which x264 also spends its bits where the picture
+    // stays (a screen that is still, text): it holds about twenty frames
+    // (its lookahead, its frame threads and theirs) before its first packet.
+    lasting,
+    // For a recording's first frame alone, which it gives at once when
+    // drained: slice threads and a lookahead as long as the B-frames. Its
+    // packet is the recording's first fragment, on the disk with the first
+    // frame also where a busy machine's encoder takes in a few frames a
+    // second, and the lasting settings would hold twenty frames first.
+    quickStart,
+    // For a recording whose encoder falls behind (a busy machine): x264's
+    // superfast preset, with the same headers, takes about half the time
+    // for a frame at some more bytes, where frames left out would leave the
+    // movie still.
+    hurried,
+};
 
 // The H.264 track of a movie: pictures of any size and 32-bit pixel layout
 // are scaled to the encoded size, converted to yuv420p and encoded with x264.
@@ -40,6 +61,10 @@ public:
     void encodeConverted(AVFrame& picture, std::chrono::nanoseconds sinceStart);
     // Encodes what the encoder still holds; nothing can follow.
     void flush();
+    // A recording's encoder is told, before a frame, how much of the movie
+    // waits for it (sinceStart: the frame's time): one that falls behind
+    // takes quicker settings until it has kept up for a while.
+    void keepUpWith(std::chrono::nanoseconds behind, std::chrono::nanoseconds sinceStart);
     // The frames of the movie: the quick start's, which the lasting
     // encoder's first takes the place of, is not one.
     std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream) - (m_pictureGivenAgain ? 1 : 0); }
@@ -49,6 +74,9 @@ private:
     // Ends the quick start after the first picture: the lasting encoder
     // begins again with that picture.
     void takeTheLastingEncoder(AVFrame& firstPicture);
+    // Drains the encoder into the movie and goes on with one of the tuning
+    // given; false, and the encoder stays, when that one cannot follow it.
+    bool takeOver(EncoderTuning tuning);
     void encodePlanes(const std::uint8_t* const* planes, const int* bytesPerLine, QSize size, AVPixelFormat layout,
                       std::chrono::nanoseconds sinceStart);
     void send(const AVFrame* frame);
@@ -58,8 +86,11 @@ private:
     MovieMuxer& m_muxer;
     const VideoTrackSettings m_settings;
     AVCodecContext* m_encoder = nullptr;
+    EncoderTuning m_tuning = EncoderTuning::lasting;
     // A recording's encoder for its first picture.
     bool m_quickStart = false;
+    // Since when, on the movie's time line, a hurried encoder has kept up.
+    std::optional<std::chrono::nanoseconds> m_keptUpSince;
     // The lasting encoder was given the first picture again.
     bool m_pictureGivenAgain = false;
     AVStream* m_stream = nullptr;

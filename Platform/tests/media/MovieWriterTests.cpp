@@ -588,12 +588,13 @@ TEST_F(MovieWriterTest, TheFirstPictureReachesTheDiskAtOnceAndTheMovieKeepsOneKe
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(holdsAFragment(unfinished)) << "the first frame alone never reached the disk";
     EXPECT_EQ(testing::videoFrameTimes(unfinished).size(), 1u);
-    for (int index = 1; index < 90; ++index)
+    // Less than a second at once, which the encoder is not told to hurry for.
+    for (int index = 1; index < 30; ++index)
         appendVideoWhenReady(*writer, {page, kStart + index * kFrameInterval});
-    ASSERT_TRUE(finished(*writer, kStart + 90 * kFrameInterval).isSuccess());
+    ASSERT_TRUE(finished(*writer, kStart + 30 * kFrameInterval).isSuccess());
 
     const std::vector<double> frames = testing::videoFrameTimes(moviePath());
-    ASSERT_EQ(frames.size(), 90u);
+    ASSERT_EQ(frames.size(), 30u);
     const std::vector<double> keyFrames = testing::keyFrameTimes(moviePath());
     ASSERT_EQ(keyFrames.size(), 1u);
     EXPECT_DOUBLE_EQ(keyFrames.front(), frames.front());
@@ -621,6 +622,42 @@ TEST_F(MovieWriterTest, PicturesHandedOverAgainWaitForABusyEncoderWithoutFilling
     ASSERT_TRUE(movie);
     EXPECT_EQ(movie->videoFrames, frames);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A second and a third of frames at once to an encoder on one processor,
+// pictures it has to work at: past a second behind, it takes x264's quicker
+// settings and keeps every frame, and once it has kept up for five seconds
+// of the movie the lasting settings come back.
+TEST_F(MovieWriterTest, AnEncoderFarBehindHurriesInsteadOfLeavingFramesOut)
+{
+    const OneProcessor busyMachine;
+    const LogLinesWith log(kLeftOutLine);
+    const std::vector<QImage> pictures = noisePictures(kBusySize, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(kBusySize);
+    ASSERT_TRUE(writer);
+    constexpr int burst = 40;
+    for (int index = 0; index < burst; ++index)
+        writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
+    // Then a still picture, each frame soon taken in.
+    constexpr int frames = burst + 10 * 30;
+    for (int index = burst; index < frames; ++index) {
+        appendVideoWhenReady(*writer, {pictures[0], kStart + index * kFrameInterval});
+        std::this_thread::sleep_for(35ms);
+    }
+    ASSERT_TRUE(finished(*writer, kStart + frames * kFrameInterval).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, frames);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    QFile file(moviePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // x264 writes its settings with each encoder's first key frame: superfast
+    // estimates motion at sub-pixel level 1, veryfast at 2.
+    const qsizetype hurried = bytes.indexOf("subme=1");
+    ASSERT_GE(hurried, 0) << "the encoder never hurried";
+    EXPECT_GT(bytes.lastIndexOf("subme=2"), hurried) << "the lasting settings never came back";
 }
 
 // The encoder's pictures hold 1.5 bytes a pixel; three seconds of frames
