@@ -24,8 +24,11 @@ Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScr
         if (setUp.isFailure())
             return Prepared::failure(setUp.error());
     }
-    auto writer = openMovieWriter(input.destination, AVAssetWriterFactory::videoSettings(area, input.quality),
-        AVAssetWriterFactory::audioSettings());
+    // Without a microphone the movie has no sound track: a track never given
+    // a sample would be silence from end to end.
+    const std::optional<AudioTrackSettings> sound
+        = input.audioDevice ? std::optional(AVAssetWriterFactory::audioSettings()) : std::nullopt;
+    auto writer = openMovieWriter(input.destination, AVAssetWriterFactory::videoSettings(area, input.quality), sound);
     if (writer.isFailure())
         return Prepared::failure(RecordingError::fromMovieWriter(writer.error()));
     parts.writer = std::move(writer).value();

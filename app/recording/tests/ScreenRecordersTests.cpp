@@ -520,6 +520,29 @@ TEST_F(ScreenRecordersTest, TheStreamRecorderRefusesToStopBeforeItStarts)
     EXPECT_EQ(recorder->state(), ScreenRecorderState::notRecording);
 }
 
+// Without a microphone a movie has pictures alone: no sound track, which
+// would be silence from end to end, on either recorder.
+TEST_F(ScreenRecordersTest, RealTimeARecordingWithoutAMicrophoneHasNoSoundTrack)
+{
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(std::nullopt));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        testing::processEventsFor(1s);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        EXPECT_EQ(movie->videoCodec, QStringLiteral("h264"));
+        EXPECT_TRUE(movie->audioCodec.isEmpty()) << movie->audioCodec.toStdString();
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
 // The camera's latest picture is drawn into every frame where the overlay
 // shows it, cut to the overlay's circle.
 TEST_F(ScreenRecordersTest, RealTimeTheCameraPictureIsInTheMovieWhereTheOverlayShows)
