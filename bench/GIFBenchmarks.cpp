@@ -1,6 +1,7 @@
-// The conversion of a 10 s 1440 × 900 H.264 movie of moving colours into a
-// GIF through Orvel's GIF converter (its task queue, generator and in-process
-// FFmpeg run) beside the `ffmpeg` command given the generator's own arguments
+// The conversion of a 10 s full-screen (1920 × 1080) H.264 movie of moving
+// colours into a GIF through Orvel's GIF converter (its task queue, generator
+// and in-process FFmpeg run), in a process whose allocator is set up as the
+// program's, beside the `ffmpeg` command given the generator's own arguments
 // (`-i movie -vf <graph> -y gif`), in turns, at 16 frames a second at the
 // movie's size and at half of it. Prints each conversion's time, the medians,
 // Orvel's ratio to ffmpeg and whether both GIFs have the same size and frame
@@ -11,6 +12,8 @@
 
 #include "app/gif/GIFConverter.h"
 #include "app/gif/GIFGenerator.h"
+
+#include "Platform/memory/AllocatorSettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +28,7 @@ using orvel::bench::median;
 
 namespace {
 
-constexpr QSize kMovieSize(1440, 900);
+constexpr QSize kMovieSize(1920, 1080);
 constexpr int kFPS = GIFGeneratorOptions::defaultFPS;
 
 // Runs a program to its end; its error output when it fails, empty otherwise.
@@ -113,6 +116,8 @@ double convertWithFFmpeg(const QString& movie, const QString& gif, int scale)
 
 int main(int argc, char** argv)
 {
+    // As the program is, whose allocator maps large blocks of its own.
+    applyAllocatorSettings();
     QCoreApplication application(argc, argv);
     const int runs = application.arguments().value(1, QStringLiteral("3")).toInt();
     if (runs <= 0) {

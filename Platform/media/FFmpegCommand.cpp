@@ -2,6 +2,9 @@
 
 #include "Platform/media/MediaEncodingModule.h"
 #include "Platform/media/MediaModuleTexts.h"
+#include "Platform/memory/AllocatorSettings.h"
+
+#include <memory>
 
 namespace orvel {
 
@@ -28,6 +31,14 @@ std::shared_ptr<FFmpegExecution> executeFFmpegAsync(const QStringList& arguments
             callbacks.completion(FFmpegExecutionResult{FFmpegReturnCode{1}, line});
         return std::make_shared<EndedExecution>();
     }
+    // A run's pictures are megabytes each, allocated and freed frame after frame.
+    auto largeBlocks = std::make_shared<LargeBlocksFromTheHeaps>();
+    callbacks.completion = [completion = std::move(callbacks.completion),
+                            largeBlocks = std::move(largeBlocks)](const FFmpegExecutionResult& result) mutable {
+        if (completion)
+            completion(result);
+        largeBlocks.reset();
+    };
     return execute.value()(arguments, MediaModuleTexts::owning(std::move(callbacks)));
 }
 

@@ -1,6 +1,7 @@
 #include "Platform/memory/AllocatorSettings.h"
 
 #include <cstdlib>
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -20,6 +21,12 @@ constexpr int kOwnMappingFrom = 1024 * 1024;
 // dozens, each keeping the pages of its free top and of the few blocks still
 // alive in it: the pages of such a top are never given back by a trim.
 constexpr int kHeaps = 4;
+// The largest size the C library maps blocks from when left to itself.
+constexpr int kLibraryMappingFrom = 32 * 1024 * 1024;
+
+std::mutex settingsMutex;
+bool settingsApplied = false;
+int heapsForLargeBlocks = 0;
 
 } // namespace
 
@@ -35,6 +42,28 @@ void applyAllocatorSettings()
     // take their small blocks from caches of their own: with four heaps they
     // measured no slower than with one each, and one or two kept no less.
     mallopt(M_ARENA_MAX, kHeaps);
+    const std::lock_guard lock(settingsMutex);
+    settingsApplied = true;
+#endif
+}
+
+LargeBlocksFromTheHeaps::LargeBlocksFromTheHeaps()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(settingsMutex);
+    if (settingsApplied && heapsForLargeBlocks++ == 0)
+        mallopt(M_MMAP_THRESHOLD, kLibraryMappingFrom);
+#endif
+}
+
+LargeBlocksFromTheHeaps::~LargeBlocksFromTheHeaps()
+{
+#if defined(__GLIBC__)
+    const std::lock_guard lock(settingsMutex);
+    if (!settingsApplied || --heapsForLargeBlocks > 0)
+        return;
+    mallopt(M_MMAP_THRESHOLD, kOwnMappingFrom);
+    malloc_trim(0);
 #endif
 }
 

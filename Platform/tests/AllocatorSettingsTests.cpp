@@ -50,6 +50,26 @@ TEST(AllocatorSettingsTest, APictureAfterALargerOneFreedStillGoesBackToTheSystem
     EXPECT_EQ(ownMappedBytes(), before);
 }
 
+// While a GIF conversion asks for it, a picture freed serves the next one
+// from the heap instead of being mapped anew; once it is done, pictures are
+// mapped on their own again and freed pages go back.
+TEST(AllocatorSettingsTest, PicturesComeFromTheHeapsOnlyWhileAskedFor)
+{
+    applyAllocatorSettings();
+    const size_t before = ownMappedBytes();
+    {
+        const LargeBlocksFromTheHeaps heaps;
+        const LargeBlocksFromTheHeaps anotherRun;
+        void* picture = writtenBlock(kScreenPicture);
+        EXPECT_EQ(ownMappedBytes(), before);
+        std::free(picture);
+    }
+    void* picture = writtenBlock(kScreenPicture);
+    EXPECT_GE(ownMappedBytes(), before + kScreenPicture);
+    std::free(picture);
+    EXPECT_EQ(ownMappedBytes(), before);
+}
+
 // How many heaps the allocator keeps, as it reports them.
 int heapCount()
 {
