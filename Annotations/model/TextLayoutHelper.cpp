@@ -24,23 +24,27 @@ namespace {
 // or stored; that much still counts as fitting unwrapped.
 constexpr qreal fittingTolerance = 0.5;
 
-// The size of the text set in the font, sized in canvas points; lines wrap at
-// `lineWidth` when one is given.
-QSizeF laidOutSize(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+// A text laid out as the canvas sets it, and what the same shaping tells of
+// it unwrapped: its size, and whether any line wraps (when none does, the
+// layout is the text's unwrapped layout too).
+struct LaidOutText {
+    std::shared_ptr<QTextLayout> layout;
+    QSizeF unwrappedSize{0, 0};
+    bool wraps = false;
+};
+
+bool startsParagraph(const QString& text, int position)
 {
-    qreal usedWidth = 0.0;
-    qreal height = 0.0;
-    for (const TextLayoutHelper::Line& line : TextLayoutHelper::lines(text, font, lineWidth)) {
-        usedWidth = std::max(usedWidth, line.naturalWidth);
-        height = line.topLeft.y() + line.height;
-    }
-    return {usedWidth, height};
+    return position == 0 || text.at(position - 1) == QChar::LineSeparator;
 }
 
 // Lays the text out as the canvas sets it: one line per line break, wrapped at
 // `lineWidth` when one is given, the lines stacked from the top left. The
-// layout keeps its shaped glyphs, so that its glyph runs need no second shaping.
-std::shared_ptr<QTextLayout> laidOutText(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+// layout keeps its shaped glyphs, so that its glyph runs need no second
+// shaping. Each paragraph is first laid out on one line of unbounded width,
+// then at the line width: the second pass reuses the first one's shaping, so
+// that one shaping measures the text both unwrapped and wrapped.
+LaidOutText laidOutText(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
 {
     QString laidOut = text;
     laidOut.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -50,32 +54,50 @@ std::shared_ptr<QTextLayout> laidOutText(const QString& text, const QFont& font,
     option.setWrapMode(lineWidth ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
 
-    const qreal width = lineWidth ? std::max<qreal>(*lineWidth, 0) : std::numeric_limits<qreal>::max() / 4;
+    const qreal unbounded = std::numeric_limits<qreal>::max() / 4;
+    const qreal width = lineWidth ? std::max<qreal>(*lineWidth, 0) : unbounded;
+    LaidOutText result{layout, QSizeF(0, 0), false};
     qreal top = 0.0;
     layout->beginLayout();
     for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-        line.setLineWidth(width);
+        if (startsParagraph(laidOut, line.textStart())) {
+            line.setLineWidth(unbounded);
+            result.unwrappedSize.rwidth() = std::max(result.unwrappedSize.width(), line.naturalTextWidth());
+            result.unwrappedSize.rheight() += line.height();
+            if (lineWidth)
+                line.setLineWidth(width);
+        } else {
+            result.wraps = true;
+            line.setLineWidth(width);
+        }
         line.setPosition({0.0, top});
         top += line.height();
     }
     layout->endLayout();
-    return layout;
+    return result;
 }
 
 // The last few layouts made on the main thread. Shaping a text is slow where
 // it holds colour emoji (their pictures are decoded again for each glyph
 // every time), and a text being typed is measured and drawn several times
 // over: as its box grows, where it wraps, as its glyphs; each of these finds
-// the layout made first. Other threads lay out anew each time. The layouts
-// hold fonts, so they go when the application object does.
+// the layout made first, and its size unwrapped in any layout of the same
+// text. Other threads lay out anew each time. The layouts hold fonts, so they
+// go when the application object does.
 class RecentLayouts {
 public:
     static std::shared_ptr<QTextLayout> layout(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
     {
-        const QCoreApplication* application = QCoreApplication::instance();
-        if (!application || QThread::currentThread() != application->thread())
-            return laidOutText(text, font, lineWidth);
-        return mainThreads().find(text, font, lineWidth);
+        if (!onMainThread())
+            return laidOutText(text, font, lineWidth).layout;
+        return mainThreads().find(text, font, lineWidth).layout;
+    }
+
+    static QSizeF unwrappedSize(const QString& text, const QFont& font)
+    {
+        if (!onMainThread())
+            return laidOutText(text, font, std::nullopt).unwrappedSize;
+        return mainThreads().findUnwrappedSize(text, font);
     }
 
 private:
@@ -83,9 +105,15 @@ private:
         QString text;
         QString font;
         std::optional<qreal> lineWidth;
-        std::shared_ptr<QTextLayout> layout;
+        LaidOutText laidOut;
     };
     static constexpr std::size_t kept = 8;
+
+    static bool onMainThread()
+    {
+        const QCoreApplication* application = QCoreApplication::instance();
+        return application && QThread::currentThread() == application->thread();
+    }
 
     // Never destroyed: emptied with the application object instead.
     static RecentLayouts& mainThreads()
@@ -100,15 +128,27 @@ private:
         mainThreads().m_forgetsWithApplication = false;
     }
 
-    std::shared_ptr<QTextLayout> find(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+    static QString fontKey(const QFont& font)
     {
-        const QString fontKey = font.toString() + QLatin1Char('|') + font.families().join(QLatin1Char(','));
-        const auto found = std::ranges::find_if(m_entries, [&](const Entry& entry) {
-            return entry.lineWidth == lineWidth && entry.text == text && entry.font == fontKey;
+        return font.toString() + QLatin1Char('|') + font.families().join(QLatin1Char(','));
+    }
+
+    // The text laid out at the line width; for none, a layout that wraps no
+    // line does as well, its lines being those of the unwrapped layout.
+    const LaidOutText& find(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+    {
+        const QString key = fontKey(font);
+        auto found = std::ranges::find_if(m_entries, [&](const Entry& entry) {
+            return entry.lineWidth == lineWidth && entry.text == text && entry.font == key;
         });
+        if (found == m_entries.end() && !lineWidth) {
+            found = std::ranges::find_if(m_entries, [&](const Entry& entry) {
+                return !entry.laidOut.wraps && entry.text == text && entry.font == key;
+            });
+        }
         if (found != m_entries.end()) {
             std::rotate(m_entries.begin(), found, found + 1);
-            return m_entries.front().layout;
+            return m_entries.front().laidOut;
         }
         if (!m_forgetsWithApplication) {
             qAddPostRoutine(&RecentLayouts::forgetAll);
@@ -116,13 +156,38 @@ private:
         }
         if (m_entries.size() == kept)
             m_entries.pop_back();
-        m_entries.push_front({text, fontKey, lineWidth, laidOutText(text, font, lineWidth)});
-        return m_entries.front().layout;
+        m_entries.push_front({text, key, lineWidth, laidOutText(text, font, lineWidth)});
+        return m_entries.front().laidOut;
+    }
+
+    QSizeF findUnwrappedSize(const QString& text, const QFont& font)
+    {
+        const QString key = fontKey(font);
+        const auto found =
+            std::ranges::find_if(m_entries, [&](const Entry& entry) { return entry.text == text && entry.font == key; });
+        if (found != m_entries.end())
+            return found->laidOut.unwrappedSize;
+        return find(text, font, std::nullopt).unwrappedSize;
     }
 
     std::deque<Entry> m_entries;
     bool m_forgetsWithApplication = false;
 };
+
+// The size of the text set in the font, sized in canvas points; lines wrap at
+// `lineWidth` when one is given.
+QSizeF laidOutSize(const QString& text, const QFont& font, std::optional<qreal> lineWidth)
+{
+    if (!lineWidth)
+        return RecentLayouts::unwrappedSize(text, font);
+    qreal usedWidth = 0.0;
+    qreal height = 0.0;
+    for (const TextLayoutHelper::Line& line : TextLayoutHelper::lines(text, font, lineWidth)) {
+        usedWidth = std::max(usedWidth, line.naturalWidth);
+        height = line.topLeft.y() + line.height;
+    }
+    return {usedWidth, height};
+}
 
 // Hands over each line of the text laid out as the canvas sets it.
 void layOut(const QString& text, const QFont& font, std::optional<qreal> lineWidth,

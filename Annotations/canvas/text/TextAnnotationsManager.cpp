@@ -114,19 +114,24 @@ Text TextAnnotationsManager::updatedText(const Text& text, const QString& string
     if (!source)
         qFatal("Text annotations source is absent");
     const TextAttributes attributes = text.style.attributes();
-    const QSizeF natural = TextLayoutHelper::textFrame(string, attributes, true);
     const QRectF box = text.frame();
+    const std::optional<QRectF> bounds = source->canvasBounds();
+    const std::optional<qreal> room =
+        bounds ? std::optional<qreal>(bounds->right() - rightMargin - box.left()) : std::nullopt;
+    // A box that wraps its text keeps its width. One that holds its text
+    // unwrapped (new, or typed up to the margin) wraps at the margin: so a
+    // string pasted at once is set as the same letters typed would be.
+    const bool wraps = TextLayoutHelper::lineWidth(text.text, attributes, box.width()).has_value();
+    const double wrappedWidth = wraps || !room ? box.width() : std::max(box.width(), *room);
+    // Set where it would wrap first: that one layout measures it unwrapped
+    // too, as shaping a text with many emoji is slow.
+    const double wrappedHeight = TextLayoutHelper::textHeight(string, attributes, wrappedWidth);
+    const QSizeF natural = TextLayoutHelper::textFrame(string, attributes, true);
     double width = natural.width();
     double height = natural.height();
-    const std::optional<QRectF> bounds = source->canvasBounds();
-    if (bounds && bounds->right() - rightMargin < box.left() + width) {
-        // A box that wraps its text keeps its width. One that holds its text
-        // unwrapped (new, or typed up to the margin) wraps at the margin: so
-        // a string pasted at once is set as the same letters typed would be.
-        const qreal room = bounds->right() - rightMargin - box.left();
-        const bool wraps = TextLayoutHelper::lineWidth(text.text, attributes, box.width()).has_value();
-        width = wraps ? box.width() : std::max(box.width(), room);
-        height = TextLayoutHelper::textHeight(string, attributes, width);
+    if (room && *room < width) {
+        width = wrappedWidth;
+        height = wrappedHeight;
     }
     Text updated = text;
     updated.text = string;

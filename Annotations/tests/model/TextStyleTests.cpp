@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -321,6 +323,50 @@ TEST_F(TextLayoutTest, WrappedTextBreaksAtWordsWithinItsWidthLessThePaddingOnEit
     const QSizeF narrow = TextLayoutHelper::wrappedSize(text, attributes.font, 25);
     EXPECT_LE(narrow.width(), 25);
     EXPECT_GT(narrow.height(), 2.5 * oneLine.height());
+}
+
+// A text is shaped once for its box: its layout where it wraps measures it
+// unwrapped too, and a layout that wraps no line stands for the unwrapped one.
+// Either way the text measures and lies as a layout of its own would have it,
+// which a thread other than the main one always makes anew.
+TEST_F(TextLayoutTest, ATextMeasuresUnwrappedAsItsOwnLayoutWouldHoweverItWasLaidOutBefore)
+{
+    const TextAttributes attributes = attributesOf("DejaVuSans-Bold", 24);
+    const QString emoji = QString::fromUtf8("ab \U0001F642\U0001F44D cd \U0001F600 ");
+    const QString texts[] = {
+        QStringLiteral("Hello world"),
+        emoji.repeated(6),
+        QStringLiteral("one\ntwo words here\n\nthree  "),
+        QStringLiteral("   "),
+    };
+    const auto described = [](const std::vector<TextLayoutHelper::Line>& lines) {
+        QStringList parts;
+        for (const TextLayoutHelper::Line& line : lines)
+            parts << QStringLiteral("%1 @%2,%3 a%4 w%5 h%6")
+                         .arg(line.text)
+                         .arg(line.topLeft.x())
+                         .arg(line.topLeft.y())
+                         .arg(line.ascent)
+                         .arg(line.naturalWidth)
+                         .arg(line.height);
+        return parts;
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        std::vector<TextLayoutHelper::Line> lines;
+        std::thread worker([&] { lines = TextLayoutHelper::lines(text, attributes.font, std::nullopt); });
+        worker.join();
+        const QStringList aloneLines = described(lines);
+        QSizeF alone(0, 0);
+        for (const TextLayoutHelper::Line& line : lines)
+            alone = {std::max(alone.width(), line.naturalWidth), line.topLeft.y() + line.height};
+        for (const qreal lineWidth : {40.0, 150.0, 5000.0}) {
+            SCOPED_TRACE(lineWidth);
+            TextLayoutHelper::wrappedSize(text, attributes.font, lineWidth);
+            EXPECT_EQ(TextLayoutHelper::textFrame(text, attributes, false), alone);
+            EXPECT_EQ(described(TextLayoutHelper::lines(text, attributes.font, std::nullopt)), aloneLines);
+        }
+    }
 }
 
 TEST_F(TextLayoutTest, TheFittingHeightIsTheWrappedHeightRoundedUpToAWholePoint)
