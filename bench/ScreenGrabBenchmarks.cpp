@@ -14,10 +14,10 @@
 //   DISPLAY=:5 build/release/bench/orvel-bench-screen-grabs
 
 #include "app/capture/ScreenshotTaker.h"
-#include "app/core/settings/InputSettings.h"
-#include "app/library/AppScreenCaptureHelper.h"
+#include "app/core/CoreServices.h"
+#include "app/menubar/MenuBarServices.h"
 
-#include "OrvelShared/foundation/files/DirectoriesManager.h"
+#include "OrvelShared/foundation/SharedServices.h"
 #include "OrvelShared/foundation/logging/LogService.h"
 #include "Platform/PlatformLoader.h"
 #include "Platform/container/ServiceContainer.h"
@@ -237,13 +237,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    using orvel::ServiceContainer;
-    ServiceContainer& container = ServiceContainer::shared();
-    container.registerInstance<orvel::LogService>(QStringLiteral("logService"), std::make_shared<SilentLog>());
-    container.registerType<orvel::DirectoriesService, orvel::DirectoriesManager>(QStringLiteral("directoriesService"));
-    container.registerType<orvel::InputSettingsService, orvel::InputSettings>(QStringLiteral("inputSettingsService"));
-    container.registerType<orvel::AppScreenCaptureHelperService, orvel::AppScreenCaptureHelper>(
-        QStringLiteral("screenCaptureHelperService"));
+    // The program's own services, as the screenshot taker resolves them in
+    // it (a list of the bench's own fell behind what the taker comes to ask
+    // for, and the run aborted), with a log that keeps quiet.
+    orvel::registerSharedServices();
+    orvel::replaceSharedServices();
+    orvel::registerServicesBelowTheShell();
+    orvel::ServiceContainer::shared().registerInstance<orvel::LogService>(QStringLiteral("logService"),
+                                                                        std::make_shared<SilentLog>());
 
     QWidget desktop(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     desktop.setGeometry(QRect(QPoint(0, 0), desktopSize));
