@@ -190,6 +190,17 @@ Written replaceIn(int folder, const QString& folderPath, const QString& name, co
     return Written::success();
 }
 
+// Replaces the file at the path through its folder, opened.
+Written replaceInFolderAt(const QFileInfo& info, const QByteArray& content)
+{
+    // The folder's own path may lead through the user's links, as any XDG folder may.
+    const int folder = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return writeFailure(info.filePath(), systemReason(errno));
+    const HeldFolder held(folder);
+    return replaceIn(folder, info.path(), info.fileName(), content, Links::followedOnce);
+}
+
 } // namespace
 
 Written replaceFileContentsAt(int folder, const QString& folderPath, const QString& name, const QByteArray& content)
@@ -202,12 +213,17 @@ Written replaceFileContents(const QString& path, const QByteArray& content)
     const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
     if (const Written folder = PrivateFolder::make(info.path()); !folder)
         return folder;
-    // The folder's own path may lead through the user's links, as any XDG folder may.
-    const int folder = ::open(QFile::encodeName(info.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return writeFailure(info.filePath(), systemReason(errno));
-    const HeldFolder held(folder);
-    return replaceIn(folder, info.path(), info.fileName(), content, Links::followedOnce);
+    return replaceInFolderAt(info, content);
+}
+
+Written replaceFileContentsInUsersFolder(const QString& path, const QByteArray& content)
+{
+    const QFileInfo info(QDir::cleanPath(QDir::current().absoluteFilePath(path)));
+    if (!QFileInfo(info.path()).isDir()) {
+        if (const Written folder = PrivateFolder::make(info.path()); !folder)
+            return folder;
+    }
+    return replaceInFolderAt(info, content);
 }
 
 } // namespace orvel

@@ -25,6 +25,11 @@ namespace orvel {
 // file and the reason.
 Result<void, QString> replaceFileContents(const QString& path, const QByteArray& content);
 
+// The same for a file that Orvel keeps in a folder of the user's (the
+// desktop's autostart folder): a missing folder is made as above, but one
+// that is there keeps its mode.
+Result<void, QString> replaceFileContentsInUsersFolder(const QString& path, const QByteArray& content);
+
 // The same for the file of that name in a folder of Orvel's own held open,
 // where nothing is followed: a link there is refused as a pipe is, and stays.
 // folderPath names the folder in failures.

@@ -2,14 +2,12 @@
 
 #include "OrvelShared/foundation/account/AccountKey.h"
 #include "OrvelShared/foundation/account/SecretServiceModule.h"
-#include "Platform/core/PrivateFolder.h"
+#include "Platform/core/FileReplacement.h"
 #include "Platform/core/StoreFile.h"
 #include "Platform/dispatch/SerialQueue.h"
 #include "Platform/modules/LoadableModule.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace orvel {
 
@@ -134,16 +132,8 @@ std::optional<QString> AccountKeyVault::readFallbackFile() const
 
 bool AccountKeyVault::writeFallbackFile(const QString& key)
 {
-    if (!PrivateFolder::make(QFileInfo(m_fallbackFilePath).absolutePath()))
-        return false;
-    QSaveFile file(m_fallbackFilePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Before the key is written, so it is never readable by others.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        return false;
-    file.write(key.toUtf8());
-    return file.commit();
+    // Made readable by the user alone before the key is written.
+    return bool(replaceFileContents(m_fallbackFilePath, key.toUtf8()));
 }
 
 void AccountKeyVault::reportFallback()

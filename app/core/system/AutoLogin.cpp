@@ -1,13 +1,11 @@
 #include "app/core/system/AutoLogin.h"
 
+#include "Platform/core/FileReplacement.h"
 #include "Platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace orvel {
@@ -62,13 +60,10 @@ Result<void, AutoLoginError> AutoLogin::writeEntry() const
     QString entry = QString::fromUtf8(templateFile.readAll());
     entry.replace(QStringLiteral("@EXEC@"), execValue(m_executablePath));
 
-    const QString folder = QFileInfo(m_entryPath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return Outcome::failure({QStringLiteral("Can't create the autostart folder %1").arg(folder)});
-    QSaveFile file(m_entryPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.toUtf8()) < 0 || !file.commit())
-        return Outcome::failure(
-            {QStringLiteral("Can't write the autostart entry %1: %2").arg(m_entryPath, file.errorString())});
+    // The autostart folder is the desktop's: only the entry is Orvel's, and a
+    // link in its place (a user's dotfiles) is followed only to a file of the user's.
+    if (const Result<void, QString> written = replaceFileContentsInUsersFolder(m_entryPath, entry.toUtf8()); !written)
+        return Outcome::failure({QStringLiteral("The autostart entry was not written: %1").arg(written.error())});
     return Outcome::success();
 }
 

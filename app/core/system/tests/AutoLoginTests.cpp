@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace orvel {
 namespace {
@@ -72,6 +75,32 @@ TEST_F(AutoLoginTest, AFailedChangeIsReportedAndLeavesTheStoredChoiceAlone)
     ASSERT_FALSE(enabled);
     EXPECT_EQ(storedChoice(), false);
     EXPECT_TRUE(m_log->contains(QStringLiteral("autostart")));
+}
+
+// The autostart folder is the desktop's, made by the user or another
+// program: it keeps its mode when the entry is written. An entry that is a
+// link to anything but a file of the user's is left as it is, and the
+// change is refused.
+TEST_F(AutoLoginTest, TheEntryLeavesTheAutostartFolderAndWhatALinkLeadsToAlone)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/desktop-config/autostart");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    const QString entryPath = folder + QStringLiteral("/orvel.desktop");
+    AutoLogin autoLogin(entryPath, QStringLiteral("/usr/bin/orvel"));
+
+    ASSERT_TRUE(autoLogin.setEnabled(true));
+    EXPECT_EQ(QFileInfo(folder).permissions() & QFileDevice::ReadOther, QFileDevice::ReadOther);
+
+    ASSERT_TRUE(QFile::remove(entryPath));
+    const QString pipe = QDir::homePath() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, entryPath));
+    EXPECT_FALSE(autoLogin.setEnabled(true));
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_TRUE(QFileInfo(entryPath).isSymLink());
 }
 
 struct ExecCase {
