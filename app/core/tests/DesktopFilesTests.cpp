@@ -181,6 +181,43 @@ TEST(DesktopFilesMail, AMailProgramThatStartedAndFailedIsToldAsSuch)
     }
 }
 
+// The real xdg-email on a desktop without a hand-over of its own, whose mail
+// program for mailto links starts, then fails a second later.
+TEST(DesktopFilesMail, TheDesktopsMailProgramThatFailsOnceStartedIsToldAsSuch)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
+        GTEST_SKIP() << "xdg-email is not installed";
+    const ScriptProgram mailProgram(QStringLiteral("failing-mail"), QStringLiteral("sleep 1\nexit 1\n"), false);
+    const QTemporaryDir settings;
+    const QString applications = settings.filePath(QStringLiteral("data/applications"));
+    ASSERT_TRUE(QDir().mkpath(applications));
+    ASSERT_TRUE(QDir().mkpath(settings.filePath(QStringLiteral("config"))));
+    QFile entry(applications + QStringLiteral("/failing-mail.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Failing Mail\nExec=%1 %u\nMimeType=x-scheme-handler/mailto;\n")
+                    .arg(mailProgram.path(QStringLiteral("failing-mail")))
+                    .toUtf8());
+    entry.close();
+    QFile choice(settings.filePath(QStringLiteral("config/mimeapps.list")));
+    ASSERT_TRUE(choice.open(QIODevice::WriteOnly));
+    choice.write("[Default Applications]\nx-scheme-handler/mailto=failing-mail.desktop\n");
+    choice.close();
+    const Variable dataHome("XDG_DATA_HOME", QFile::encodeName(settings.filePath(QStringLiteral("data"))));
+    const Variable configHome("XDG_CONFIG_HOME", QFile::encodeName(settings.filePath(QStringLiteral("config"))));
+    const Variable desktop("XDG_CURRENT_DESKTOP", std::nullopt);
+    const Variable mailer("MAILER", std::nullopt);
+    const Variable path("PATH", QByteArrayLiteral("/usr/bin:/bin"));
+    const QString attachment = settings.filePath(QStringLiteral("Screen Shot.png"));
+    QFile(attachment).open(QIODevice::WriteOnly);
+    std::optional<QString> told;
+
+    DesktopFiles::startMail({QUrl::fromLocalFile(attachment)}, [&](const QString& words) { told = words; });
+
+    ASSERT_TRUE(orvel::testing::processEventsUntil([&] { return told.has_value(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(QFile::exists(mailProgram.ranMarker()));
+    EXPECT_EQ(*told, QStringLiteral("The e-mail program (failing-mail.desktop) started but failed: xdg-email ended with status 4."));
+}
+
 // The real xdg-email on desktops that name themselves, or with a MAILER.
 struct RealMailCase {
     const char* name;
