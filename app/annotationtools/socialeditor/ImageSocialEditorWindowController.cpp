@@ -20,10 +20,12 @@ ImageSocialEditorWindowController::ImageSocialEditorWindowController(ImageSocial
     setAttribute(Qt::WA_DeleteOnClose);
     WindowCloseKeys::closeOnKeys(*this);
     setWindowTitle(QStringLiteral("Pictures decorator"));
-    // The content is laid out for its size at least; a larger window gives
-    // it the room, a smaller screen lets it scroll.
-    contentViewController->setMinimumSize(contentSize);
+    // The content is laid out for its height at least; a larger window gives
+    // it the room, a lower screen lets it scroll. Its width is the window's:
+    // the canvas fits beside a scroll bar.
+    contentViewController->setMinimumHeight(contentSize.height());
     m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setWidget(contentViewController);
     setMinimumSize(contentSize);

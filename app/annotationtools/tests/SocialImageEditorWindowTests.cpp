@@ -260,7 +260,8 @@ TEST_F(SocialImageEditorWindowTest, DISABLED_OnASmallScreenTheWholeWindowLiesOnT
     EXPECT_TRUE(processEventsUntil([&] { return available.contains(shown.frameGeometry()); }))
         << "the frame lies at " << shown.frameGeometry().top() << ", " << shown.frameGeometry().height() << " high, in "
         << available.top() << " to " << available.bottom() + 1;
-    EXPECT_EQ(m_editor->size(), ImageSocialEditorWindowController::contentSize) << "nothing of the content overlaps";
+    EXPECT_EQ(m_editor->height(), ImageSocialEditorWindowController::contentSize.height()) << "nothing of the content overlaps";
+    EXPECT_TRUE(m_editor->rect().contains(canvas().geometry())) << "the canvas is whole beside the scroll bar";
     const auto* scroller = m_window->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
