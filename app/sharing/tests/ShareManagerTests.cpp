@@ -252,6 +252,11 @@ TEST_F(ShareManagerTest, SharingAPngPutsItsLinkOnTheClipboardBeforeThePutAndEnds
     manager->share(screenshot);
 
     ASSERT_TRUE(waitFor([&] { return states->state(*screenshot) == ShareState::uploaded; })) << stateLog->states().join(' ').toStdString();
+    // The state is set where the upload ended; the notification and the
+    // record follow on the main thread.
+    ASSERT_TRUE(waitFor([&] {
+        return notificationKinds().contains(NotificationType::Kind::uploaded) && analytics->count(ActionType::uploadedItem) > 0;
+    }));
     EXPECT_EQ(clipboardAtPut, shareLink(bytes));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), shareLink(bytes));
     EXPECT_EQ(protocol(), QStringList({QStringLiteral("POST start ") + md5(bytes) + QStringLiteral(".png"),
@@ -859,6 +864,8 @@ TEST_F(ShareManagerTest, LinksCopiedTogetherUploadOnlyWhatTheServiceLacksAndLose
     }
 
     ASSERT_TRUE(waitFor([&] { return allEnded(shared); })) << stateLog->states().join(' ').toStdString();
+    // What is told follows on the main thread; then nothing more comes.
+    ASSERT_TRUE(waitFor([&] { return notificationKinds().size() >= 3; }));
     testing::processEventsFor(std::chrono::milliseconds(200));
     for (qsizetype index = 0; index < shared.size(); ++index)
         EXPECT_EQ(states->state(*shared[index]), captures[index].end) << captures[index].name;
@@ -1009,6 +1016,8 @@ TEST_F(ShareManagerTest, ParallelUploadsReachTheUserOnTheMainThreadAndSendEachFi
         manager->share(capture);
 
     ASSERT_TRUE(waitFor([&] { return allEnded(captures); })) << stateLog->states().join(' ').toStdString();
+    // What is told follows on the main thread; then nothing more comes.
+    ASSERT_TRUE(waitFor([&] { return analytics->count(ActionType::uploadedItem) >= 4 && !notingAlerts->errors.isEmpty(); }));
     testing::processEventsFor(std::chrono::milliseconds(200));
 
     for (int index = 0; index < captures.size(); ++index)
