@@ -439,8 +439,10 @@ TEST_P(RecordingTriggerTest, StartsARecordingNamedAfterItsTrigger)
     EXPECT_EQ(scene->state(), ScreenCaptureState::recording);
     EXPECT_TRUE(shareEvents().empty());
 
+    // Pressed before the recorder runs, the stop is carried out once it does.
     scene->actions().recordButtonPressed();
-    EXPECT_EQ(analytics->events.back().event, ActionType::stopRecording);
+    EXPECT_TRUE(testing::processEventsUntil(
+        [&] { return analytics->events.back().event == ActionType::stopRecording; }, std::chrono::seconds(20)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
