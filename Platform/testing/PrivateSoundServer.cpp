@@ -91,6 +91,15 @@ QProcessEnvironment PrivateSoundServer::environment() const
     return environment;
 }
 
+bool PrivateSoundServer::suspendSource(const QString& source, bool suspended) const
+{
+    QProcess pactl;
+    pactl.setProcessEnvironment(environment());
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("suspend-source"), source, suspended ? QStringLiteral("1") : QStringLiteral("0")});
+    return pactl.waitForFinished(10000) && pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0;
+}
+
 QProcessEnvironment PrivateSoundServer::daemonEnvironment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

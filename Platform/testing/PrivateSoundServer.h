@@ -48,6 +48,10 @@ public:
     // The environment of a child process that should use this server.
     QProcessEnvironment environment() const;
 
+    // Suspends the source, as the server does with a device that drops out,
+    // or resumes it; whether the server did.
+    bool suspendSource(const QString& source, bool suspended) const;
+
 private:
     QProcessEnvironment daemonEnvironment() const;
     QString writeScript(std::optional<int> toneHertz, std::optional<int> blockSourceHertz,

@@ -38,6 +38,13 @@ HostTime samplesLength(qsizetype samples)
     return HostTime(std::int64_t(samples) * 1'000'000'000 / kSampleRate);
 }
 
+// The samples of silence lasting that long; none for a length below zero.
+QByteArray silenceLasting(HostTime length)
+{
+    const qsizetype samples = qsizetype(length.count() * kSampleRate / 1'000'000'000);
+    return QByteArray(std::max<qsizetype>(samples, 0) * kBytesPerSample, '\0');
+}
+
 // Wakes the reader waiting on the main loop for a change of state or for sound.
 void wakeReader(pa_threaded_mainloop* loop)
 {
@@ -164,6 +171,7 @@ bool PulseSoundInput::connectStream()
         return false;
     pa_stream_set_state_callback(m_stream, streamChanged, m_loop);
     pa_stream_set_read_callback(m_stream, soundArrived, m_loop);
+    pa_stream_set_suspended_callback(m_stream, sourceSuspended, this);
     const auto fragment = static_cast<std::uint32_t>(kSamplesPerFragment * kBytesPerSample);
     const pa_buffer_attr buffering{std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), std::uint32_t(-1), fragment};
     const QByteArray device = m_sourceName.toUtf8();
@@ -182,6 +190,27 @@ bool PulseSoundInput::connectStream()
     m_sourceIndex = pa_stream_get_device_index(m_stream);
     m_lastSoundAt = m_lastAnswerAt = pa_rtclock_now();
     m_readyAt = hostClockNow();
+    return true;
+}
+
+void PulseSoundInput::sourceSuspended(pa_stream* stream, void* input)
+{
+    auto* self = static_cast<PulseSoundInput*>(input);
+    self->m_sourceSuspended = pa_stream_is_suspended(stream) == 1;
+    if (self->m_sourceSuspended && !self->m_suspendedAt)
+        self->m_suspendedAt = hostClockNow();
+}
+
+bool PulseSoundInput::resumedAfterSuspension()
+{
+    if (!m_suspendedAt)
+        return false;
+    // Sound still on its way as the source was suspended comes after it and
+    // follows the sound before: the silence begins once it ends.
+    if (m_sourceSuspended) {
+        m_suspendedAt = hostClockNow();
+        return false;
+    }
     return true;
 }
 
@@ -238,6 +267,9 @@ PulseSoundInput::Quiet PulseSoundInput::whileQuiet()
     // A source that gives nothing while its server answers (a pipe whose
     // writer says nothing) is silent; the recording goes on with that silence.
     const bool silent = now >= m_lastSoundAt + kAnswerBound;
+    // From then on the sound that comes again was heard as it comes, after
+    // the silence, whether or not any of that silence was given yet.
+    m_givingSilence = m_givingSilence || silent;
     if (silent && hostClockNow() - m_heldBack.silenceBehind() - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
         return Quiet::giveSilence;
     if (!m_question && now >= std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter) {
@@ -309,11 +341,15 @@ QByteArray PulseSoundInput::silenceBefore(const QByteArray& sound) const
     return silenceUpTo(hostClockNow() - samplesLength(samples));
 }
 
+QByteArray PulseSoundInput::silenceSinceSuspended(const QByteArray& sound) const
+{
+    const qsizetype samples = sound.size() / kBytesPerSample;
+    return silenceLasting(hostClockNow() - samplesLength(samples) - *m_suspendedAt);
+}
+
 QByteArray PulseSoundInput::silenceUpTo(HostTime end) const
 {
-    const HostTime silent = end - m_timeLine.end().value_or(m_readyAt);
-    const qsizetype samples = qsizetype(silent.count() * kSampleRate / 1'000'000'000);
-    return QByteArray(std::max<qsizetype>(samples, 0) * kBytesPerSample, '\0');
+    return silenceLasting(end - m_timeLine.end().value_or(m_readyAt));
 }
 
 Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
@@ -336,6 +372,10 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             if (m_reading == Reading::asHandedOver) {
                 if (!buffer.samples.isEmpty()) {
                     takeTheBlocksOtherPieces(buffer.samples);
+                    if (resumedAfterSuspension())
+                        buffer.samples = silenceSinceSuspended(buffer.samples) + buffer.samples;
+                    if (!m_sourceSuspended)
+                        m_suspendedAt.reset();
                     break;
                 }
                 pa_threaded_mainloop_wait(m_loop);
@@ -345,9 +385,15 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
                 takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();
                 const qsizetype sound = buffer.samples.size() / kBytesPerSample;
-                // The silence given runs on up to the sound the source gives again.
-                if (std::exchange(m_givingSilence, false))
+                // The silence given, or the silence of a source that the
+                // server suspended, runs on up to the sound the source gives
+                // again: that sound comes at the pace it is heard, and only a
+                // source that is silent, not one that holds a block back,
+                // gives nothing that long.
+                if (std::exchange(m_givingSilence, false) || resumedAfterSuspension())
                     buffer.samples = silenceBefore(buffer.samples) + buffer.samples;
+                if (!m_sourceSuspended)
+                    m_suspendedAt.reset();
                 soundBegins = buffer.samples.size() / kBytesPerSample - sound;
                 break;
             }
@@ -360,7 +406,6 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
             }
             if (quiet == Quiet::giveSilence) {
                 buffer.samples = silenceSoFar();
-                m_givingSilence = true;
                 break;
             }
             pa_threaded_mainloop_wait(m_loop);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 struct pa_context;
 struct pa_operation;
@@ -34,7 +35,10 @@ namespace orvel {
 // nothing that long while its server answers is silent, which the reads
 // then give as silence until its sound comes again: behind the moment by as
 // long as the source may still be holding sound back, so that sound handed
-// over late lands at its time, not under the silence.
+// over late lands at its time, not under the silence. A source that the
+// server suspends (a headset that drops out) gives nothing until it resumes,
+// as does one that went silent: the sound that comes then was heard as it
+// comes, so the reads give the silence before it, and it keeps its place.
 class PulseSoundInput final : public SoundInput {
 public:
     // What the reads give.
@@ -45,7 +49,8 @@ public:
         // Only the sound as the server hands it over, a block with the
         // pieces that follow it closely, each read waiting for the next or
         // for the source's end: for a reader that places the sound and
-        // watches the server itself.
+        // watches the server itself; the first sound after the source was
+        // suspended comes with the silence of the suspension before it.
         asHandedOver,
     };
 
@@ -72,6 +77,10 @@ private:
     // ends the reads.
     static void sourceChanged(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index,
                               void* input);
+    // On the main loop's thread: the server suspended the stream's source,
+    // or resumed it. A suspended source gives nothing, and its sound comes
+    // again at the pace it is heard.
+    static void sourceSuspended(pa_stream* stream, void* input);
     MicrophoneError error(MicrophoneError::Kind kind) const;
     // With the main loop locked: whether the stream or the server went away.
     bool hasFailed() const;
@@ -100,6 +109,12 @@ private:
     QByteArray silenceSoFar() const;
     QByteArray silenceBefore(const QByteArray& sound) const;
     QByteArray silenceUpTo(HostTime end) const;
+    // With the main loop locked: whether sound read now is the first since
+    // the source was resumed after a suspension.
+    bool resumedAfterSuspension();
+    // Silence from the moment the source was suspended up to where sound
+    // just read began.
+    QByteArray silenceSinceSuspended(const QByteArray& sound) const;
 
     ModuleObject m_counted;
     QString m_sourceName;
@@ -126,6 +141,11 @@ private:
     // Whether the reads give a silent source's silence, and how far behind
     // the moment.
     bool m_givingSilence = false;
+    // Whether the server holds the source suspended; when it suspended it,
+    // or when the last sound on its way then came, until its sound comes
+    // again after the resume.
+    bool m_sourceSuspended = false;
+    std::optional<HostTime> m_suspendedAt;
     SoundHeldBack m_heldBack{std::chrono::seconds(2)};
     SampleTimeLine m_timeLine;
 };

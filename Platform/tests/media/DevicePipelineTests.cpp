@@ -419,6 +419,39 @@ TEST_F(DevicePipelineTest, RealTimeBlocksOfSecondsLandWhereTheyWereHeard)
     EXPECT_GT(heard->soundingSeconds, 2 * std::chrono::duration<double>(kBlock).count() - 0.6);
 }
 
+// A microphone that the sound server suspends for seconds (a headset that
+// drops out) and resumes: the silence of the suspension lies where it was,
+// and the sound after it where it was heard, up to the last picture, not
+// early by the suspension's length.
+TEST_F(DevicePipelineTest, RealTimeASuspendedSourceKeepsItsSilenceWhereItWas)
+{
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    testing::SoundListener desktop(sound, testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(desktop.hears());
+    const testing::ColouredScene scene;
+    auto pipeline = PlatformLoader::forApplication().openDevicePipeline(
+        settings(testing::PrivateSoundServer::microphoneName()));
+    ASSERT_TRUE(pipeline.isSuccess()) << pipeline.error().description().toStdString();
+    const auto suspend = [&](bool suspended) {
+        EXPECT_TRUE(sound.suspendSource(testing::PrivateSoundServer::microphoneName(), suspended));
+    };
+
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(
+        *pipeline.value(), {{nullptr, 2s}, {[&] { suspend(true); }, 3s}, {[&] { suspend(false); }, 2s}}, &timeline);
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    const double suspended = Timeline::seconds(timeline.steps.at(1), timeline.steps.at(2));
+    EXPECT_NEAR(heard->longestSilence, suspended, 0.4) << "the suspension's silence was closed up";
+    EXPECT_GT(heard->soundingSeconds, movie->videoSeconds - heard->firstSound - heard->longestSilence - 0.4)
+        << "the sound after the suspension lies early";
+}
+
 // A source that gives nothing while its sound server answers (a pipe whose
 // writer is silent) is silent, not gone: the recording goes on past the bound
 // that gives a hung server up, and the sound that comes then lies where it

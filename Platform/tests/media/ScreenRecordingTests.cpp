@@ -9,6 +9,7 @@
 #include "Platform/testing/ColouredWindows.h"
 #include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/PrivateSoundServer.h"
+#include "Platform/testing/SoundListener.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
 #include "Platform/tests/media/PipeSource.h"
@@ -453,6 +454,50 @@ TEST(MicrophoneSourceTest, RealTimeBlocksOfSecondsLieWhereTheyWereHeardWithoutSi
     EXPECT_EQ(std::count_if(heard.buffers.begin(), heard.buffers.end(), isSilent), 0) << "silence under a block";
     heard.expectBackToBack();
     EXPECT_LE(std::chrono::abs(heard.buffers.front().presentationTime - (written.front() - kBlock)), 300ms);
+}
+
+// A source that the sound server suspends for seconds (a headset that drops
+// out) gives nothing meanwhile, and its sound comes again at the pace it is
+// heard: it lies where it was heard, after the silence of the suspension,
+// not right after the sound before it, which would place all that follows
+// early by the suspension's length.
+TEST(MicrophoneSourceTest, RealTimeASuspendedSourceKeepsTheSilenceOfItsSuspension)
+{
+    constexpr auto kSuspended = 3s;
+    testing::PrivateSoundServer sound(440);
+    ASSERT_TRUE(sound.isRunning());
+    testing::SoundListener desktop(sound, testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(desktop.hears());
+    auto microphone = MicrophoneSource::open(testing::PrivateSoundServer::microphoneName());
+    ASSERT_TRUE(microphone.isSuccess()) << microphone.error().description().toStdString();
+    HeardBuffers heard;
+    heard.start(*microphone.value());
+    ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.heard() >= 1s; })) << "no sound came";
+    ASSERT_TRUE(sound.suspendSource(testing::PrivateSoundServer::microphoneName(), true));
+    std::this_thread::sleep_for(kSuspended);
+    ASSERT_TRUE(sound.suspendSource(testing::PrivateSoundServer::microphoneName(), false));
+    const HostTime resumed = hostClockNow();
+    ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.deliveredAt.back() >= resumed + 1s; }))
+        << "no sound came after the suspension";
+    microphone.value()->stop();
+
+    const std::lock_guard lock(heard.mutex);
+    EXPECT_FALSE(heard.stopped);
+    heard.expectBackToBack();
+    // The last sound was heard by the time it came, a moment before.
+    const AudioBuffer& last = heard.buffers.back();
+    EXPECT_LE(std::chrono::abs(last.presentationTime + last.length() - heard.deliveredAt.back()), 400ms)
+        << "the sound after the suspension lies early";
+    // The silence from the first sound on is the suspension's.
+    std::vector<float> samples;
+    for (const AudioBuffer& buffer : heard.buffers) {
+        const auto* first = reinterpret_cast<const float*>(buffer.samples.constData());
+        samples.insert(samples.end(), first, first + buffer.samples.size() / qsizetype(sizeof(float)));
+    }
+    const auto firstSound = std::ranges::find_if(samples, [](float sample) { return sample != 0.0f; });
+    const auto silentSamples = std::count(firstSound, samples.end(), 0.0f);
+    EXPECT_NEAR(double(silentSamples) / 48000, std::chrono::duration<double>(kSuspended).count(), 0.5)
+        << "the suspension's silence was closed up";
 }
 
 TEST(ScreenFrameSourceTest, RealTimeStopsByItselfWhenTheXServerGoesAway)
