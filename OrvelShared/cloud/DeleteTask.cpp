@@ -119,7 +119,7 @@ void DeleteMultipleFilesTask::main()
         deleteFile(components, [&answer](Result<DeleteUploadResponse, CloudError> result) { answer.set_value(std::move(result)); });
         const Result<DeleteUploadResponse, CloudError> result = answer.get_future().get();
         m_logService->debug(QStringLiteral("Delete task result = ")
-                            + (result.isSuccess() ? QStringLiteral("success") : localizedDescription(result.error())));
+                            + (result.isSuccess() ? QStringLiteral("success") : logDescription(result.error())));
         anyFailed = anyFailed || result.isFailure();
         if (result.isFailure() && !unanswered && !UnansweredDeleteWatch::answered(result.error()))
             unanswered = result.error();

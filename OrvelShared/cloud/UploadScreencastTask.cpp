@@ -101,7 +101,7 @@ bool UploadScreencastTask::shouldStop(const UploadTaskResult& result)
     }
     if (result.error || !result.isCompleted) {
         m_uploadError = result.error.value_or(ShareServiceError::failedUpload);
-        m_logService->debug(QStringLiteral("Can't continue. Error = ") + localizedDescription(*m_uploadError));
+        m_logService->debug(QStringLiteral("Can't continue. Error = ") + logDescription(*m_uploadError));
         return true;
     }
     return false;

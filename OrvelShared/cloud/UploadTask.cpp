@@ -469,7 +469,7 @@ void UploadTask::handlePutOutcome(const Result<HTTPResponse, CloudError>& outcom
         // A cancel the user asked for is no error.
         const bool cancelled = isCancelledTask(outcome.error());
         if (!cancelled)
-            printLine(QStringLiteral("Error multipart upload = ") + localizedDescription(outcome.error()));
+            printLine(QStringLiteral("Error multipart upload = ") + logDescription(outcome.error()));
         endFile({outcome.error(), cancelled, false}, file);
         return;
     }

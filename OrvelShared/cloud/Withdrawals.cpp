@@ -243,7 +243,7 @@ void Withdrawals::sendNow(const QString& remoteName, const Sending& sending, Hel
                                         ? QStringLiteral("a later signed-in start asks again")
                                         : QStringLiteral("it could not be kept for a later start to ask again, since the list of "
                                                          "unwithdrawn uploads cannot be written");
-                                    log->error(ErrorValue(localizedDescription(*error)),
+                                    log->error(ErrorValue(logDescription(*error)),
                                                {{QStringLiteral("message"), QStringLiteral("An unfinished upload could not be withdrawn; ") + later},
                                                 {QStringLiteral("key"), remoteName}},
                                                true, false);
