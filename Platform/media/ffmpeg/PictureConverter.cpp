@@ -15,13 +15,56 @@ namespace {
 // the scaler and the encoder use.
 constexpr int kPictureLineAlignment = 64;
 
+// A picture's memory goes back to its shelf, which the picture keeps alive.
+void giveBackToShelf(void* shelf, std::uint8_t* memory)
+{
+    auto* owner = static_cast<std::shared_ptr<PictureMemoryShelf>*>(shelf);
+    (*owner)->giveBack(memory);
+    delete owner;
+}
+
 } // namespace
+
+PictureMemoryShelf::~PictureMemoryShelf()
+{
+    for (std::uint8_t* memory : m_kept)
+        av_free(memory);
+}
+
+std::uint8_t* PictureMemoryShelf::take()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_kept.empty()) {
+            std::uint8_t* memory = m_kept.back();
+            m_kept.pop_back();
+            return memory;
+        }
+    }
+    return static_cast<std::uint8_t*>(av_malloc(m_bytes));
+}
+
+void PictureMemoryShelf::giveBack(std::uint8_t* memory)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_kept.size() < kKeptPictures) {
+            m_kept.push_back(memory);
+            return;
+        }
+    }
+    av_free(memory);
+}
+
+std::size_t PictureMemoryShelf::kept() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_kept.size();
+}
 
 PictureConverter::~PictureConverter()
 {
     sws_freeContext(m_scaler);
-    // Pictures still held give their memory back to nothing when they go.
-    av_buffer_pool_uninit(&m_pictureMemory);
 }
 
 qsizetype PictureConverter::pictureBytes() const
@@ -56,11 +99,17 @@ bool PictureConverter::takePictureMemory(AVFrame& picture)
         const int bytes = av_image_get_buffer_size(m_format, m_size.width(), m_size.height(), kPictureLineAlignment);
         if (bytes < 0)
             return false;
-        m_pictureMemory = av_buffer_pool_init(static_cast<std::size_t>(bytes), nullptr);
-        if (!m_pictureMemory)
-            return false;
+        m_pictureMemory = std::make_shared<PictureMemoryShelf>(static_cast<std::size_t>(bytes));
     }
-    picture.buf[0] = av_buffer_pool_get(m_pictureMemory);
+    std::uint8_t* memory = m_pictureMemory->take();
+    if (!memory)
+        return false;
+    auto* shelf = new std::shared_ptr<PictureMemoryShelf>(m_pictureMemory);
+    picture.buf[0] = av_buffer_create(memory, m_pictureMemory->pictureBytes(), &giveBackToShelf, shelf, 0);
+    if (!picture.buf[0]) {
+        giveBackToShelf(shelf, memory);
+        return false;
+    }
     return picture.buf[0]
         && av_image_fill_arrays(picture.data, picture.linesize, picture.buf[0]->data, m_format, m_size.width(),
                                 m_size.height(), kPictureLineAlignment) >= 0;

@@ -10,12 +10,44 @@ extern "C" {
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
-struct AVBufferPool;
 struct AVFrame;
 struct SwsContext;
 
 namespace orvel {
+
+// The memory of converted pictures, back here once the encoder is done with
+// a picture: fresh memory for every frame would cost a page fault per page
+// at its first touch, a good part of a conversion. A few pictures' worth is
+// kept, the pace of frames that keep coming; what a moment's backlog took
+// beyond that goes back as it comes back (FFmpeg's own pool kept all of it,
+// 80 MB of 1920 x 1080 pictures, for the rest of the recording). Any thread.
+class PictureMemoryShelf {
+public:
+    explicit PictureMemoryShelf(std::size_t bytes) : m_bytes(bytes) {}
+    ~PictureMemoryShelf();
+
+    PictureMemoryShelf(const PictureMemoryShelf&) = delete;
+    PictureMemoryShelf& operator=(const PictureMemoryShelf&) = delete;
+
+    std::size_t pictureBytes() const { return m_bytes; }
+    // Memory for a picture, kept or fresh; null when none is left.
+    std::uint8_t* take();
+    // Memory taken from here that the picture no longer needs.
+    void giveBack(std::uint8_t* memory);
+    std::size_t kept() const;
+
+    // The pictures' memory kept at most.
+    static constexpr std::size_t kKeptPictures = 4;
+
+private:
+    const std::size_t m_bytes;
+    mutable std::mutex m_mutex;
+    std::vector<std::uint8_t*> m_kept;
+};
 
 // Scales and converts pictures of any size and pixel layout to one size and
 // pixel format, each into a picture of its own that an encoder may keep: so
@@ -41,10 +73,8 @@ private:
     const QSize m_size;
     const AVPixelFormat m_format;
     SwsContext* m_scaler = nullptr;
-    // The converted pictures' memory, back here once the encoder is done
-    // with a picture: fresh memory for every frame would cost a page fault
-    // per page at its first touch, a good part of a conversion.
-    AVBufferPool* m_pictureMemory = nullptr;
+    // Shared with the pictures, which may outlive the converter.
+    std::shared_ptr<PictureMemoryShelf> m_pictureMemory;
 };
 
 } // namespace orvel
