@@ -30,6 +30,17 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
     return process.readAllStandardOutput();
 }
 
+// The fields of the movie's video packets, one line of comma-separated
+// values a packet, as ffprobe lists them.
+QList<QByteArray> videoPacketLines(const QString& path, const QString& fields)
+{
+    return runTool(QStringLiteral("ffprobe"),
+                   {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                    QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=") + fields,
+                    QStringLiteral("-of"), QStringLiteral("csv=p=0"), path})
+        .split('\n');
+}
+
 } // namespace
 
 std::optional<ProbedMovie> probeMovie(const QString& path)
@@ -64,13 +75,8 @@ std::optional<ProbedMovie> probeMovie(const QString& path)
 
 std::vector<double> videoFrameTimes(const QString& path)
 {
-    const QByteArray output = runTool(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"), QStringLiteral("-of"),
-         QStringLiteral("csv=p=0"), path});
     std::vector<double> times;
-    for (const QByteArray& line : output.split('\n')) {
+    for (const QByteArray& line : videoPacketLines(path, QStringLiteral("pts_time"))) {
         bool number = false;
         const double time = line.trimmed().toDouble(&number);
         if (number)
@@ -82,13 +88,8 @@ std::vector<double> videoFrameTimes(const QString& path)
 
 std::vector<double> keyFrameTimes(const QString& path)
 {
-    const QByteArray output = runTool(
-        QStringLiteral("ffprobe"),
-        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QStringLiteral("v:0"),
-         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,flags"), QStringLiteral("-of"),
-         QStringLiteral("csv=p=0"), path});
     std::vector<double> times;
-    for (const QByteArray& line : output.split('\n')) {
+    for (const QByteArray& line : videoPacketLines(path, QStringLiteral("pts_time,flags"))) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         bool number = false;
         const double time = fields.value(0).toDouble(&number);
