@@ -16,8 +16,8 @@
 # Then the same with a microphone: a sound server of the script's own gives a
 # 440 Hz tone from a sine source, as a microphone gives its sound, which the
 # stream recorder and ffmpeg (-f pulse, AAC mono at 16 kHz as Orvel writes
-# it, each input with a queue of 1,024 packets) record beside the screen,
-# interleaved in the same run; same goal. A null sink's monitor is no fair
+# it, each input with a queue of 1,024 packets, the sound's given first)
+# record beside the screen, interleaved in the same run; same goal. A null sink's monitor is no fair
 # input for ffmpeg: reading one beside the screen, it lost about half its
 # pictures also on a quiet machine, where with a source it keeps them.
 #
@@ -96,11 +96,16 @@ microphone=bench-sine
 
 # Each input with a queue of 1,024 packets, as ffmpeg asks for in its warning:
 # with its default of 8 the screen's reading waits whenever the sound's
-# thread is behind, and the movie held under a third of the pictures.
+# thread is behind, and the movie held under a third of the pictures. The
+# sound's input comes first, as users are told to give it: with the screen's
+# first, this ffmpeg (5.1) still held a picture for two seconds at a time and
+# kept a third to three quarters of its pictures, at up to twice the processor
+# time, on a quiet machine too (2026-12-18: 91 and 170 of about 300, against
+# 294 and 229 with the sound first).
 ffmpeg_sound() {
-    ffmpeg -v error -y -thread_queue_size 1024 -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY+0,0" \
-        -thread_queue_size 1024 -f pulse -i "$microphone" -t "$1" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p \
-        -c:a aac -ac 1 -ar 16000 "$2"
+    ffmpeg -v error -y -thread_queue_size 1024 -f pulse -i "$microphone" \
+        -thread_queue_size 1024 -f x11grab -framerate 30 -video_size 1920x1080 -i "$DISPLAY+0,0" \
+        -t "$1" -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -c:a aac -ac 1 -ar 16000 "$2"
 }
 ffmpeg_sound_cpu=$(cpu_seconds ffmpeg-sound ffmpeg_sound "$seconds" "$work/ffmpeg-sound.mp4")
 sound_cpu=$(cpu_seconds stream-sound "$driver" --microphone "$microphone" stream "$seconds" 1920x1080 \

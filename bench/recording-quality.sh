@@ -44,8 +44,15 @@ closeness() {
 "$driver" x11grab "$seconds" 1920x1080 "$work/x11grab.mp4" >"$work/x11grab.out" 2>"$work/x11grab.err"
 ffmpeg_x11grab "$seconds" 1920x1080 0 0 "$work/ffmpeg.mp4"
 echo "load average: $(load_average)"
+peer_bytes=$(stat -c %s "$work/ffmpeg.mp4")
+peer_ssim=$(closeness "$work/ffmpeg.mp4" 0 | awk '{ print $2 }')
 for name in stream x11grab ffmpeg; do
     movie="$work/$name.mp4"
-    printf '%-8s %8d bytes  whole: %s  from 1 s: %s\n' "$name" "$(stat -c %s "$movie")" \
-        "$(closeness "$movie" 0)" "$(closeness "$movie" 1)"
+    bytes=$(stat -c %s "$movie")
+    whole=$(closeness "$movie" 0)
+    printf '%-8s %8d bytes  whole: %s  from 1 s: %s\n' "$name" "$bytes" "$whole" "$(closeness "$movie" 1)"
+    # The goal's figures: the bytes against ffmpeg's, and how much closer
+    # to the screen (SSIM over the whole movie) in dB.
+    [ "$name" = ffmpeg ] || printf '         %.2f x ffmpeg'"'"'s bytes, SSIM %+.2f dB against it\n' \
+        "$(echo "$bytes / $peer_bytes" | bc -l)" "$(echo "$whole" | awk -v peer="$peer_ssim" '{ print $2 - peer }')"
 done
