@@ -43,6 +43,10 @@ public:
     std::optional<MicrophoneError> take(std::deque<AVPacket*>& packets);
     // Ends the reads, waiting for the one under way at most the bound.
     void stop(std::chrono::milliseconds bound);
+    // How many packets were read, and how many of them were left out, as
+    // they came while the encoding thread was too far behind.
+    int packetsRead() const { return m_waiting.offered(); }
+    int packetsLeftOut() const { return m_waiting.refused(); }
 
 private:
     explicit PulseDeviceReader(std::unique_ptr<SoundInput> microphone) : m_microphone(std::move(microphone)) {}

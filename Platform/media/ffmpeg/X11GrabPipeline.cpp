@@ -1,5 +1,6 @@
 #include "Platform/media/ffmpeg/X11GrabPipeline.h"
 
+#include "Platform/logging/LibraryLog.h"
 #include "Platform/media/ffmpeg/EncodingErrors.h"
 #include "Platform/recording/MicrophoneError.h"
 #include "Platform/recording/SampleTimeLine.h"
@@ -221,10 +222,22 @@ void X11GrabPipeline::run()
     }
     encodeSoundTaken();
     encodeSoundKeptBack(true);
+    logSoundLeftOut();
     // The sound track's finish gives silence up to the end where no sound came.
     Result<void, DevicePipelineError> finished = finishMovie();
     if (m_events.finished)
         m_events.finished(std::move(finished));
+}
+
+void X11GrabPipeline::logSoundLeftOut() const
+{
+    if (!m_soundReader || m_soundReader->packetsLeftOut() == 0)
+        return;
+    LibraryLog::write(LibraryLog::Level::warning, QString::fromLatin1("movie.leftOut"),
+        QStringLiteral("The movie left out %1 of %2 sound buffers, which came while the encoder was behind, as a "
+                       "busy machine makes it")
+            .arg(m_soundReader->packetsLeftOut())
+            .arg(m_soundReader->packetsRead()));
 }
 
 std::optional<DevicePipelineError> X11GrabPipeline::readOnce()
@@ -263,9 +276,13 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     // A server that answered since the last sound vouches for the silence
     // of a source that has given nothing as long as a hung server is given:
     // a reader that a busy machine held up for a moment is not silent.
+    // From then on the sound that comes again was heard as it comes, after
+    // the silence, whether or not any of that silence was given yet.
     if (m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt
-        && std::chrono::steady_clock::now() - m_lastSoundAt >= MicrophoneError::answerBound)
+        && std::chrono::steady_clock::now() - m_lastSoundAt >= MicrophoneError::answerBound) {
+        m_givingSilence = true;
         giveSilence(stampNow() - m_heldBack.silenceBehind(), kSilenceStep);
+    }
     return std::nullopt;
 }
 
@@ -374,7 +391,6 @@ void X11GrabPipeline::giveSilence(PausedSpans::Time upTo, std::chrono::milliseco
         m_soundTimeLine.emplace(m_soundFormat.rate);
     encodeSound(*silence, m_soundTimeLine->place(upTo, samples));
     av_packet_free(&silence);
-    m_givingSilence = true;
 }
 
 void X11GrabPipeline::encodeSound(const AVPacket& packet, PausedSpans::Time captured)

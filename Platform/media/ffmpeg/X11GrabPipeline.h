@@ -51,6 +51,8 @@ private:
     // While the microphone gives nothing: whether the sound server has
     // neither given sound nor answered for the bound; asks it again meanwhile.
     bool soundServerStoppedAnswering();
+    // One line for the movie when sound was left out.
+    void logSoundLeftOut() const;
     void encodeFrame(AVPacket& packet);
     // Encodes the sound kept back, once no piece of its block may follow
     // any more, or at once when asked.
@@ -85,8 +87,9 @@ private:
     std::optional<SampleTimeLine> m_soundTimeLine;
     // Where the sound begins while none has been placed, on the inputs' clock.
     PausedSpans::Time m_startedAt{};
-    // Whether the source's silence is being given, and how far behind the
-    // moment; how long the stop waits for the block under way.
+    // Whether the source went silent, its silence given or not yet, so that
+    // the sound it gives again lies after the silence; how far behind the
+    // moment the silence is given, and how long the stop waits for a block.
     bool m_givingSilence = false;
     SoundHeldBack m_heldBack{std::chrono::milliseconds(2500)};
     // Whether the sound server still answers while the microphone gives

@@ -452,6 +452,36 @@ TEST_F(DevicePipelineTest, RealTimeASuspendedSourceKeepsItsSilenceWhereItWas)
         << "the sound after the suspension lies early";
 }
 
+// A program that hands its sound over as it comes falls silent for longer
+// than a hung server is given, then speaks again: its silence lies where it
+// was, and the sound after it where it was heard, not right after the sound
+// before the silence, although none of the silence was given yet when the
+// sound came again.
+TEST_F(DevicePipelineTest, RealTimeASourceThatFallsSilentKeepsItsSilenceWhereItWas)
+{
+    PipeRecording rig;
+    ASSERT_NO_FATAL_FAILURE(open(rig));
+    constexpr auto kSpeaking = 1500ms;
+    const auto speak = [&] {
+        const auto end = Clock::now() + kSpeaking;
+        for (auto next = Clock::now() + 20ms; next <= end; next += 20ms) {
+            std::this_thread::sleep_until(next);
+            rig.pipe.writeTone(20ms);
+        }
+    };
+
+    Timeline timeline;
+    const Result<void, DevicePipelineError> finished = record(
+        *rig.pipeline, {{speak, MicrophoneError::answerBound + 1500ms}, {speak, 0ms}}, &timeline);
+    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+
+    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+    ASSERT_TRUE(heard) << "no sound at all";
+    const double silent = Timeline::seconds(timeline.steps.at(0), timeline.steps.at(1))
+        - std::chrono::duration<double>(kSpeaking).count();
+    EXPECT_NEAR(heard->longestSilence, silent, 0.4) << "the silence was closed up";
+}
+
 // A source that gives nothing while its sound server answers (a pipe whose
 // writer is silent) is silent, not gone: the recording goes on past the bound
 // that gives a hung server up, and the sound that comes then lies where it
