@@ -56,7 +56,15 @@ Loaded loadPicture(const QImage& picture, ImageEditorMode mode, int scale, const
 {
     if (picture.isNull())
         return Loaded::failure(ImageEditorError::from(ImageInputResultError::cantCreateCGImageFromImage()));
-    if (!takenAtScreenDensity(mode) || scale <= 1)
+    if (scale <= 1)
+        return Loaded::success({picture, imageDPI});
+    // A window's capture keeps the screen's device pixels, where the given
+    // resolution is that of a capture brought down to one pixel per point:
+    // it would show the window scale times as large as it was. Without one,
+    // the picture is shown one pixel per device pixel, at the window's size.
+    if (mode == ImageEditorMode::capturedWindow)
+        return Loaded::success({picture, std::nullopt});
+    if (!takenAtScreenDensity(mode))
         return Loaded::success({picture, imageDPI});
     const auto reduced = ResizeProcessor().resize(picture, picture.width() / scale, picture.height() / scale);
     if (!reduced)

@@ -12,7 +12,8 @@
 
 namespace orvel {
 
-// The picture an editor shows, with the resolution it was made at, if known.
+// The picture an editor shows, with the resolution it is shown at, if known;
+// without one it is shown one image pixel per device pixel.
 struct ImageEditorLoadedInput {
     QImage image;
     std::optional<ImageDPI> dpi;
@@ -21,7 +22,8 @@ struct ImageEditorLoadedInput {
 // Loads what an editor opens. A file is read whole; its resolution is the
 // given one, else the one it is tagged with. A fresh capture or a pin taken
 // at more than one pixel per point is brought down to one pixel per point,
-// and keeps the given resolution.
+// and keeps the given resolution; a window's capture keeps its pixels and
+// is shown at the screen's.
 class ImageEditorImageSourceHandler {
 public:
     static Result<ImageEditorLoadedInput, ImageEditorError> loadImage(const ImageEditorInputImageSource& source,

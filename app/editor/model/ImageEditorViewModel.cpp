@@ -67,11 +67,11 @@ QImage imageFromPNG(const QByteArray& data)
 } // namespace
 
 ImageEditorViewModel::ImageEditorViewModel(const QImage& image, ImageEditorMode mode,
-                                           const ImageEditorOptions& options, std::optional<ImageDPI> storedImageDPI,
+                                           const ImageEditorOptions& options, std::optional<ImageDPI> loadedDPI,
                                            EmailRecognizer recognizeEmails)
     : m_mode(mode)
     , m_options(options)
-    , m_storedImageDPI(storedImageDPI)
+    , m_loadedDPI(loadedDPI)
     , m_recognizeEmails(std::move(recognizeEmails))
     , m_textRecognizerManager(std::make_unique<TextRecognitionFlowManager>())
     , m_dragManager(std::make_unique<ImageEditorDragManager>())
@@ -97,7 +97,7 @@ std::optional<ImageDPI> ImageEditorViewModel::imageDPI() const
 {
     if (m_options.dpi)
         return ImageDPI{*m_options.dpi, *m_options.dpi};
-    return m_storedImageDPI;
+    return m_loadedDPI;
 }
 
 QImage ImageEditorViewModel::imageForFiltering() const

@@ -73,10 +73,11 @@ public:
     // Receives the end of the editor.
     using ResultCallback = std::function<void(const ImageEditorOutputResult&)>;
 
-    // `storedImageDPI` is the DPI the loaded image's own data carries, used when
-    // the options give none.
+    // `loadedDPI` is the resolution the loaded image is shown at (Loaded
+    // input, ImageEditorImageSourceHandler), which a saved picture is tagged
+    // with when the options give none.
     ImageEditorViewModel(const QImage& image, ImageEditorMode mode, const ImageEditorOptions& options,
-                         std::optional<ImageDPI> storedImageDPI = std::nullopt,
+                         std::optional<ImageDPI> loadedDPI = std::nullopt,
                          EmailRecognizer recognizeEmails = &RecognizedEmail::recognize);
     ~ImageEditorViewModel() override;
 
@@ -94,8 +95,11 @@ public:
     ImageEditorMode mode() const { return m_mode; }
     const ImageEditorOptions& options() const { return m_options; }
     // The options' DPI, else the image's own, each axis on its own; none when
-    // neither has one.
+    // neither has one. A saved picture is tagged with it.
     std::optional<ImageDPI> imageDPI() const;
+    // The resolution the picture is shown at, which differs from the saved
+    // one for a window's capture kept at the screen's device pixels.
+    std::optional<ImageDPI> shownDPI() const { return m_loadedDPI; }
     const ImageEditorParts::ImagesStorage& imagesStorage() const { return m_imagesStorage; }
     FiltersManager& filtersManager() { return m_filtersManager; }
 
@@ -192,7 +196,7 @@ private:
 
     const ImageEditorMode m_mode;
     const ImageEditorOptions m_options;
-    const std::optional<ImageDPI> m_storedImageDPI;
+    const std::optional<ImageDPI> m_loadedDPI;
     const EmailRecognizer m_recognizeEmails;
     ImageEditorParts::ImagesStorage m_imagesStorage;
 

@@ -191,24 +191,29 @@ TEST(ImageEditorImageSource, ACaptureAtTwoPixelsPerPointIsEditedAtOnePixelPerPoi
 {
     const ImageDPIHelper dpiHelper;
     const QImage capture = picture(2880, 1800);
+    const std::optional<ImageDPI> given = ImageDPI{72, 72};
     const struct {
         ImageEditorMode mode;
         int scale;
         QSize expected;
+        // A window's capture kept at two pixels per point is shown one pixel
+        // per device pixel, not at the DPI given for one pixel per point.
+        std::optional<ImageDPI> shownDPI;
     } cases[] = {
-        {ImageEditorMode::captureScreenshot, 2, {1440, 900}},
-        {ImageEditorMode::pinnedWindow, 2, {1440, 900}},
-        {ImageEditorMode::captureScreenshot, 1, {2880, 1800}},
-        {ImageEditorMode::capturedWindow, 2, {2880, 1800}},
-        {ImageEditorMode::editExistingImage, 2, {2880, 1800}},
-        {ImageEditorMode::croppedImage, 2, {2880, 1800}},
+        {ImageEditorMode::captureScreenshot, 2, {1440, 900}, given},
+        {ImageEditorMode::pinnedWindow, 2, {1440, 900}, given},
+        {ImageEditorMode::captureScreenshot, 1, {2880, 1800}, given},
+        {ImageEditorMode::capturedWindow, 2, {2880, 1800}, std::nullopt},
+        {ImageEditorMode::capturedWindow, 1, {2880, 1800}, given},
+        {ImageEditorMode::editExistingImage, 2, {2880, 1800}, given},
+        {ImageEditorMode::croppedImage, 2, {2880, 1800}, given},
     };
     for (const auto& c : cases) {
         const auto loaded = ImageEditorImageSourceHandler::loadImage(ImageEditorInputImageSource::image(capture),
-                                                                     c.mode, c.scale, dpiHelper, ImageDPI{72, 72});
+                                                                     c.mode, c.scale, dpiHelper, given);
         ASSERT_TRUE(loaded) << int(c.mode);
         EXPECT_EQ(loaded.value().image.size(), c.expected) << int(c.mode) << " at " << c.scale;
-        EXPECT_EQ(loaded.value().dpi, (ImageDPI{72, 72})) << "a picture keeps the DPI it came with";
+        EXPECT_EQ(loaded.value().dpi, c.shownDPI) << int(c.mode) << " at " << c.scale;
     }
 
     const auto empty = ImageEditorImageSourceHandler::loadImage(ImageEditorInputImageSource::image(QImage()),

@@ -26,6 +26,7 @@
 #include "Annotations/model/Number.h"
 #include "OrvelShared/foundation/files/TempFilesManager.h"
 #include "OrvelShared/foundation/strings/Strings.h"
+#include "Platform/display/ScreenScaling.h"
 #include "Platform/testing/DropReceiverProgram.h"
 #include "Platform/testing/SmallFileSystem.h"
 #include "Platform/testing/XInput.h"
@@ -321,6 +322,54 @@ TEST(ImageEditorManagerQuit, TheDraggedImageGoesWhenTheProgramQuitsThroughItsEve
         QStringLiteral("ImageEditorManagerTest.DISABLED_TheDraggedImageGoesWhenTheProgramQuitsThroughItsEventLoop"),
         QProcessEnvironment::systemEnvironment());
 }
+
+// Run at each scale of the desktop (below). A window's capture holds the
+// screen's device pixels, as an area's does before the screenshot size brings
+// it down: whatever the scale and the size, each opens as large as it was on
+// screen, the window's keeps every pixel, and turned by a quarter it keeps
+// its size too.
+TEST_F(ImageEditorManagerTest, DISABLED_ACaptureOpensAsLargeAsItWasOnScreen)
+{
+    // Its edges lie on device pixels at 1.25 and at 2.
+    const QSize windowPoints(400, 224);
+    const QSize devicePixels = ScreenScaling::of(*screen()).toNative(QRectF(QPointF(96, 80), windowPoints)).size();
+    auto settings = ServiceContainer::shared().resolve<InputSettingsService>(QStringLiteral("inputSettingsService"));
+    const ImageEditorMode modes[] = {ImageEditorMode::capturedWindow, ImageEditorMode::captureScreenshot};
+    // Medium, the first start's, last, for the tests after it.
+    for (const ScreenshotSize size : {ScreenshotSize::large, ScreenshotSize::medium}) {
+        settings->setScreenshotQuality(size);
+        for (const ImageEditorMode mode : modes) {
+            SCOPED_TRACE(::testing::Message() << "screenshot size " << rawValue(size).toStdString() << ", mode "
+                                              << int(mode) << ", " << devicePixels.width() << "x"
+                                              << devicePixels.height() << " pixels");
+            manager->openEditor(ImageEditorInputImageSource::image(filledImage(devicePixels, Qt::darkCyan)),
+                                std::nullopt, screen(), mode, {});
+            ASSERT_FALSE(editors().empty());
+            ImageEditorWindowController& opened = *editors().back();
+            const ImageEditorMainView& view = *viewController(opened).mainView();
+            EXPECT_EQ(view.canvasView()->size(), windowPoints);
+            if (mode != ImageEditorMode::capturedWindow)
+                continue;
+            EXPECT_EQ(viewModel(opened).imagesStorage().originalImage.size(), devicePixels) << "every pixel kept";
+            viewModel(opened).rotateImage(90);
+            ASSERT_TRUE(testing::processEventsUntil(
+                [&] { return view.canvasView()->size() == windowPoints.transposed(); }))
+                << "turned, it shows " << view.canvasView()->width() << "x" << view.canvasView()->height();
+        }
+    }
+}
+
+class EditorOnAScaledDesktop : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EditorOnAScaledDesktop, ACaptureOpensAsLargeAsItWasOnScreen)
+{
+    testing::expectChildTestPassesAtScale(
+        QStringLiteral("ImageEditorManagerTest.DISABLED_ACaptureOpensAsLargeAsItWasOnScreen"),
+        QLatin1String(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditorOnAScaledDesktop, ::testing::Values("1", "1.25", "2"),
+                         testing::scaleParameterName);
 
 TEST_F(ImageEditorManagerTest, ACaptureTakenAtTwoPixelsAPointIsEditedAtOne)
 {

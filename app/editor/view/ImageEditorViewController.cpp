@@ -654,8 +654,8 @@ void ImageEditorViewController::updateImage(const QImage& image)
         m_alertsPresenter->showError(tr("The image has no pixels."));
         return;
     }
-    const std::optional<ImageDPI> imageDPI = m_viewModel ? m_viewModel->imageDPI() : std::nullopt;
-    const auto size = ImageEditorWindowSizeCalculator::windowSize(image, ImageEditorScreen::of(*screen), imageDPI,
+    const std::optional<ImageDPI> shownDPI = m_viewModel ? m_viewModel->shownDPI() : std::nullopt;
+    const auto size = ImageEditorWindowSizeCalculator::windowSize(image, ImageEditorScreen::of(*screen), shownDPI,
                                                                   m_screenDPIHelper.get());
     if (!size) {
         m_alertsPresenter->showError(localizedDescription(size.error()));
