@@ -158,7 +158,7 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
     // for its successor is decoded as that one ends: a fragment's times
     // follow on from the last frame's end, and the finished movie, which
     // keeps the successor alone, begins at the same decoding time.
-    if (const std::optional<std::int64_t> decodedAt = std::exchange(m_successorDecodedAt, std::nullopt);
+    if (const std::optional<std::int64_t> decodedAt = std::exchange(m_successorDecodedAt, {});
         decodedAt && next->dts != AV_NOPTS_VALUE)
         next->dts = *decodedAt;
     // Until the next frame tells, a frame lasts as long as the encoder's
