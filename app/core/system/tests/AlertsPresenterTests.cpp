@@ -450,8 +450,10 @@ TEST(AlertsPresenterTest, WhileTheScreenIsRecordedOnlyTheQuestionOfTheWindowInFr
     const Case cases[] = {
         {"a failure that comes by itself",
          [] {
-             AlertsPresenter().showError(QStringLiteral("The upload failed."));
-             return QPointer<QMessageBox>(errorAlertOfText(QStringLiteral("The upload failed.")));
+             // A text of its own: an alert of an earlier test, closed but
+             // not yet deleted, may still hold a text as common as this.
+             AlertsPresenter().showError(QStringLiteral("The upload failed during the recording."));
+             return QPointer<QMessageBox>(errorAlertOfText(QStringLiteral("The upload failed during the recording.")));
          },
          false},
         {"the question of the window in front",
