@@ -444,8 +444,7 @@ TEST_P(ChosenMicrophoneTest, IsRecordedOrSaidToBeMissing)
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
     if (row.records) {
-        ASSERT_TRUE(testing::processEventsUntil(
-            [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+        ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, busyMachine))
             << qPrintable(alerts->errors.join(u'\n'));
         scene->stopScreencast();
         ASSERT_TRUE(testing::processEventsUntil([&] { return !gifs->movies.isEmpty(); }, busyMachine));
@@ -481,8 +480,7 @@ TEST_F(SceneRecordingTest, ADiskThatFillsStopsTheRecordingAndSaysWhereItsMovieIs
     posted.clear();
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, busyMachine))
         << qPrintable(alerts->errors.join(u'\n'));
     // Once the first second of movie is on the disk.
     const QDir internal(directories->internal);
@@ -536,8 +534,7 @@ TEST_P(CameraFailureWhileRecordingTest, IsToldInItsOwnWordsAndTheRecordingGoesOn
     ASSERT_TRUE(waitFor([] { return !WebcamPicture::shared().latestFrame().isNull(); }));
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, busyMachine))
         << qPrintable(alerts->errors.join(u'\n'));
 
     cameras->unplugged = true;
@@ -633,8 +630,7 @@ TEST_P(LostInputTest, EndsTheRecordingWithItsMovieInTheLibraryAndSaysWhy)
     showSelection(selection);
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, busyMachine))
         << qPrintable(alerts->errors.join(u'\n'));
     testing::processEventsFor(std::chrono::milliseconds(1500));
 
@@ -1034,8 +1030,7 @@ TEST_F(SceneRecordingTest, ACaptureWhileTheStoppedRecordingsMovieIsFinishedLeave
     showSelection(selection);
     scene->actions().recordButtonPressed();
     const std::chrono::seconds busyMachine(20);
-    ASSERT_TRUE(testing::processEventsUntil(
-        [&] { return scene->screenRecorderHotKeys().hotKeys().stopScreencastHotkey != nullptr; }, busyMachine))
+    ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, busyMachine))
         << qPrintable(alerts->errors.join(u'\n'));
     testing::processEventsFor(std::chrono::milliseconds(500));
 
