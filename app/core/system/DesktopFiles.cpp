@@ -2,7 +2,6 @@
 
 #include "OrvelShared/foundation/strings/Strings.h"
 
-#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
@@ -87,9 +86,7 @@ void tellMailFailure(int status, const std::function<void(const QString&)>& fail
             failed(Strings::text(QStringLiteral("sharingpicker_email_unavailable")));
             return;
         }
-        failed(QCoreApplication::translate("DesktopFiles", "The e-mail program (%1) started but failed: xdg-email ended with status %2.")
-                   .arg(handler)
-                   .arg(status));
+        failed(Strings::text(QStringLiteral("sharingpicker_email_program_failed")).arg(handler).arg(status));
     };
     QObject::connect(query, &QProcess::finished, query, tell);
     QObject::connect(query, &QProcess::errorOccurred, query, [query, tell](QProcess::ProcessError error) {
