@@ -2,6 +2,7 @@
 
 #include "Platform/media/HostClock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -14,6 +15,13 @@ namespace orvel {
 // (the monitor of a sink that worked seconds ahead reports those seconds,
 // then lets them go while not one sample is missing). So the count of samples
 // keeps the time, pinned where a buffer came the soonest after its sound.
+// Only a source that gave nothing for a while breaks that count: a headset
+// that drops out for a few seconds, or a program that stops writing, gives
+// its sound again at the pace it is heard, and that sound lies after the
+// silence, not right after the sound before it. A buffer that holds less
+// sound than the quiet before it lasted came at that pace and was just
+// heard, so the time line is pinned anew there; a block that comes in a
+// burst, holding more, however late, belongs to the time behind it.
 // Header only: the media module uses it too.
 class SampleTimeLine {
 public:
@@ -25,7 +33,7 @@ public:
     {
         const std::int64_t end = m_samplesPlaced + samples;
         const HostTime startIfJustHeard = readAt - duration(end);
-        if (!m_start || startIfJustHeard < *m_start)
+        if (!m_start || startIfJustHeard < *m_start || cameAfterAQuietSpell(startIfJustHeard, samples))
             m_start = startIfJustHeard;
         const HostTime at = *m_start + duration(m_samplesPlaced);
         m_samplesPlaced = end;
@@ -42,6 +50,18 @@ public:
     }
 
 private:
+    // A gap shorter than this is a reader's or a writer's hiccup under load,
+    // and the sound goes on by its count.
+    static constexpr HostTime kQuietSpell = std::chrono::milliseconds(250);
+
+    // Whether a buffer of the count, which just heard would make the time
+    // line start then, comes after a quiet spell longer than itself.
+    bool cameAfterAQuietSpell(HostTime startIfJustHeard, std::int64_t samples) const
+    {
+        const HostTime quiet = startIfJustHeard - *m_start;
+        return quiet >= kQuietSpell && quiet > duration(samples);
+    }
+
     HostTime duration(std::int64_t samples) const { return HostTime(samples * 1'000'000'000 / m_sampleRate); }
 
     const int m_sampleRate;

@@ -224,7 +224,12 @@ std::optional<MovieSound> movieSound(const QString& path)
     int quietSteps = 0;
     for (auto step = first; last - step >= samplesPerStep; step += samplesPerStep) {
         quietSteps = std::none_of(step, step + samplesPerStep, isLoud) ? quietSteps + 1 : 0;
-        sound.longestSilence = std::max(sound.longestSilence, double(quietSteps) * samplesPerStep / sampleRate);
+        const double quiet = double(quietSteps) * samplesPerStep / sampleRate;
+        if (quiet > sound.longestSilence) {
+            sound.longestSilence = quiet;
+            sound.longestSilenceBegins = *audioStart - videoStart
+                + double(step + samplesPerStep - samples.begin()) / sampleRate - quiet;
+        }
     }
     for (auto step = samples.begin(); samples.end() - step >= samplesPerStep; step += samplesPerStep) {
         if (std::any_of(step, step + samplesPerStep, isLoud))

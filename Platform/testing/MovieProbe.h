@@ -46,6 +46,8 @@ struct MovieSound {
     // The longest stretch below that level between the first loud sample
     // and the last, in steps of 10 ms.
     double longestSilence = 0;
+    // Where it begins, as firstSound is counted.
+    double longestSilenceBegins = 0;
     // How much of the whole track sounds at that level, in steps of 10 ms.
     double soundingSeconds = 0;
 };

@@ -350,10 +350,26 @@ void X11GrabPipeline::encodeSoundKeptBack(bool whatMayFollow)
     if (!whatMayFollow && now - m_soundKeptBack.back()->pts < kPiecesApartMicroseconds
         && now - m_soundKeptBack.front()->pts < kLongestWaitMicroseconds)
         return;
+    // A thread held up takes the reads of seconds at once: each run of
+    // pieces read together is placed by itself, so that sound read after a
+    // quiet spell is placed by when it came, not right after the sound
+    // before the spell.
+    while (!m_soundKeptBack.empty()) {
+        auto runEnd = std::next(m_soundKeptBack.begin());
+        while (runEnd != m_soundKeptBack.end() && (*runEnd)->pts - (*std::prev(runEnd))->pts < kPiecesApartMicroseconds)
+            ++runEnd;
+        encodeSoundRun(m_soundKeptBack.begin(), runEnd, bytesPerFrame);
+        m_soundKeptBack.erase(m_soundKeptBack.begin(), runEnd);
+    }
+}
+
+void X11GrabPipeline::encodeSoundRun(std::deque<AVPacket*>::iterator first, std::deque<AVPacket*>::iterator last,
+                                     int bytesPerFrame)
+{
     std::int64_t samples = 0;
-    for (const AVPacket* packet : m_soundKeptBack)
-        samples += packet->size / bytesPerFrame;
-    const PausedSpans::Time readAt = std::chrono::microseconds(m_soundKeptBack.back()->pts);
+    for (auto packet = first; packet != last; ++packet)
+        samples += (*packet)->size / bytesPerFrame;
+    const PausedSpans::Time readAt = std::chrono::microseconds((*std::prev(last))->pts);
     // The silence given runs on up to the sound the source gives again.
     if (std::exchange(m_givingSilence, false))
         giveSilence(readAt - PausedSpans::Time(samples * 1'000'000'000 / m_soundFormat.rate), std::chrono::milliseconds(0));
@@ -363,12 +379,11 @@ void X11GrabPipeline::encodeSoundKeptBack(bool whatMayFollow)
     // whole at the time the last came.
     PausedSpans::Time time = m_soundTimeLine->place(readAt, samples);
     m_heldBack.handedOver(readAt - time);
-    for (AVPacket* packet : m_soundKeptBack) {
-        encodeSound(*packet, time);
-        time += PausedSpans::Time(std::int64_t(packet->size / bytesPerFrame) * 1'000'000'000 / m_soundFormat.rate);
-        av_packet_free(&packet);
+    for (auto packet = first; packet != last; ++packet) {
+        encodeSound(**packet, time);
+        time += PausedSpans::Time(std::int64_t((*packet)->size / bytesPerFrame) * 1'000'000'000 / m_soundFormat.rate);
+        av_packet_free(&*packet);
     }
-    m_soundKeptBack.clear();
 }
 
 void X11GrabPipeline::giveSilence(PausedSpans::Time upTo, std::chrono::milliseconds atLeast)

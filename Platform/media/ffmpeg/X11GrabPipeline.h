@@ -57,6 +57,10 @@ private:
     // Encodes the sound kept back, once no piece of its block may follow
     // any more, or at once when asked.
     void encodeSoundKeptBack(bool whatMayFollow);
+    // Encodes a run of the packets kept back, read together, where their
+    // whole count places them; frees them.
+    void encodeSoundRun(std::deque<AVPacket*>::iterator first, std::deque<AVPacket*>::iterator last,
+                        int bytesPerFrame);
     // Silence from where the sound placed so far ends up to the time, on the
     // inputs' clock, when it is more than atLeast.
     void giveSilence(PausedSpans::Time upTo, std::chrono::milliseconds atLeast);

@@ -412,8 +412,12 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
         }
     }
     if (!buffer.samples.isEmpty()) {
-        const HostTime readAt = hostClockNow();
-        buffer.presentationTime = m_timeLine.place(readAt, buffer.samples.size() / kBytesPerSample);
+        const qsizetype samples = buffer.samples.size() / kBytesPerSample;
+        // Silence is given for a time already past, up to where it ends:
+        // read now, it would look as if it came after a quiet spell.
+        const HostTime readAt =
+            soundBegins ? hostClockNow() : m_timeLine.end().value_or(m_readyAt) + samplesLength(samples);
+        buffer.presentationTime = m_timeLine.place(readAt, samples);
         if (soundBegins)
             m_heldBack.handedOver(readAt - buffer.presentationTime - samplesLength(*soundBegins));
     }

@@ -20,6 +20,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <thread>
@@ -52,11 +53,13 @@ protected:
         const testing::ColouredScene scene;
         std::unique_ptr<DevicePipeline> pipeline;
     };
-    void open(PipeRecording& rig) const
+    void open(PipeRecording& rig, std::function<void(std::uint8_t*, int, QSize)> drawOverFrame = {}) const
     {
         ASSERT_TRUE(rig.sound.isRunning());
         ASSERT_TRUE(rig.pipe.isReady());
-        auto opened = PlatformLoader::forApplication().openDevicePipeline(settings(testing::PipeSource::name()));
+        DevicePipelineSettings chosen = settings(testing::PipeSource::name());
+        chosen.drawOverFrame = std::move(drawOverFrame);
+        auto opened = PlatformLoader::forApplication().openDevicePipeline(chosen);
         ASSERT_TRUE(opened.isSuccess()) << opened.error().description().toStdString();
         rig.pipeline = std::move(opened).value();
     }
@@ -452,34 +455,52 @@ TEST_F(DevicePipelineTest, RealTimeASuspendedSourceKeepsItsSilenceWhereItWas)
         << "the sound after the suspension lies early";
 }
 
-// A program that hands its sound over as it comes falls silent for longer
-// than a hung server is given, then speaks again: its silence lies where it
-// was, and the sound after it where it was heard, not right after the sound
-// before the silence, although none of the silence was given yet when the
-// sound came again.
+// A program that hands its sound over as it comes falls silent, then speaks
+// again (a headset that drops out for a few seconds, with its server never
+// told): its silence lies where it was, and the sound after it where it was
+// heard, not right after the sound before the silence, which played all
+// that follows early by the silence's length. The same for a silence longer
+// than a hung server is given, none of which was given yet when the sound
+// came again, and for one that the encoding thread, held up meanwhile, takes
+// at once with more of the sound after it than it lasted.
 TEST_F(DevicePipelineTest, RealTimeASourceThatFallsSilentKeepsItsSilenceWhereItWas)
 {
-    PipeRecording rig;
-    ASSERT_NO_FATAL_FAILURE(open(rig));
-    constexpr auto kSpeaking = 1500ms;
-    const auto speak = [&] {
-        const auto end = Clock::now() + kSpeaking;
-        for (auto next = Clock::now() + 20ms; next <= end; next += 20ms) {
-            std::this_thread::sleep_until(next);
-            rig.pipe.writeTone(20ms);
-        }
+    struct Silence {
+        std::chrono::milliseconds length;
+        std::chrono::milliseconds encodingHeld;
     };
+    for (const Silence silence : {Silence {3000ms, 0ms}, Silence {MicrophoneError::answerBound + 1500ms, 0ms},
+                                  Silence {1000ms, 2200ms}}) {
+        SCOPED_TRACE(std::to_string(silence.length.count()) + " ms of silence, the encoding held "
+                     + std::to_string(silence.encodingHeld.count()) + " ms");
+        std::atomic<bool> holdTheEncoding = false;
+        PipeRecording rig;
+        ASSERT_NO_FATAL_FAILURE(open(rig, [&](std::uint8_t*, int, QSize) {
+            if (holdTheEncoding.exchange(false))
+                std::this_thread::sleep_for(silence.encodingHeld);
+        }));
+        constexpr auto kSpeaking = 1500ms;
+        const auto speakThenFallSilent = [&] {
+            rig.pipe.speak(kSpeaking);
+            holdTheEncoding = silence.encodingHeld > 0ms;
+        };
 
-    Timeline timeline;
-    const Result<void, DevicePipelineError> finished = record(
-        *rig.pipeline, {{speak, MicrophoneError::answerBound + 1500ms}, {speak, 0ms}}, &timeline);
-    ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
+        Timeline timeline;
+        const Result<void, DevicePipelineError> finished = record(
+            *rig.pipeline, {{speakThenFallSilent, silence.length}, {[&] { rig.pipe.speak(kSpeaking); }, 1s}}, &timeline);
+        ASSERT_TRUE(finished.isSuccess()) << finished.error().description().toStdString();
 
-    const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
-    ASSERT_TRUE(heard) << "no sound at all";
-    const double silent = Timeline::seconds(timeline.steps.at(0), timeline.steps.at(1))
-        - std::chrono::duration<double>(kSpeaking).count();
-    EXPECT_NEAR(heard->longestSilence, silent, 0.4) << "the silence was closed up";
+        const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+        ASSERT_TRUE(heard) << "no sound at all";
+        const double speaking = std::chrono::duration<double>(kSpeaking).count();
+        const double silent = Timeline::seconds(timeline.steps.at(0), timeline.steps.at(1)) - speaking;
+        EXPECT_NEAR(heard->longestSilence, silent, 0.25) << "the silence was closed up";
+        // It follows the first words, and the second words begin where they
+        // were spoken.
+        EXPECT_NEAR(heard->longestSilenceBegins, heard->firstSound + speaking, 0.25);
+        EXPECT_NEAR(heard->longestSilenceBegins + heard->longestSilence,
+                    Timeline::seconds(timeline.started, timeline.steps.at(1)), 0.25);
+    }
 }
 
 // A source that gives nothing while its sound server answers (a pipe whose

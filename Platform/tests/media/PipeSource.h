@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -60,6 +61,18 @@ public:
                 return;
             bytes += done;
             left -= std::size_t(done);
+        }
+    }
+
+    // A tone at the pace it is heard, as a microphone gives it: 20 ms of it
+    // every 20 ms, for that long.
+    void speak(std::chrono::milliseconds length)
+    {
+        constexpr std::chrono::milliseconds kPiece{20};
+        const auto end = std::chrono::steady_clock::now() + length;
+        for (auto next = std::chrono::steady_clock::now() + kPiece; next <= end; next += kPiece) {
+            std::this_thread::sleep_until(next);
+            writeTone(kPiece);
         }
     }
 

@@ -456,6 +456,42 @@ TEST(MicrophoneSourceTest, RealTimeBlocksOfSecondsLieWhereTheyWereHeardWithoutSi
     EXPECT_LE(std::chrono::abs(heard.buffers.front().presentationTime - (written.front() - kBlock)), 300ms);
 }
 
+// A program that hands its sound over as it comes stops for a few seconds,
+// less than a hung server is given, and speaks again at the pace it is
+// heard (a headset that drops out without its server being told): the
+// sound after the silence lies where it was heard, not right after the
+// sound before it, which would place all that follows early by the
+// silence's length.
+TEST(MicrophoneSourceTest, RealTimeSoundAfterAShortSilenceLiesWhereItWasHeard)
+{
+    constexpr auto kSpeaking = 1s;
+    constexpr auto kSilence = 3s;
+    HeardPipe rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    HeardBuffers& heard = rig.heard;
+    rig.pipe.speak(kSpeaking);
+    const HostTime fellSilent = hostClockNow();
+    std::this_thread::sleep_for(kSilence);
+    const HostTime spokeAgain = hostClockNow();
+    rig.pipe.speak(kSpeaking);
+    ASSERT_TRUE(heard.waitUntil(30s, [&] { return heard.heard() >= 2 * kSpeaking - 50ms; })) << "the words never came";
+    rig.microphone->stop();
+
+    const std::lock_guard lock(heard.mutex);
+    EXPECT_FALSE(heard.stopped);
+    const auto afterTheSilence = std::adjacent_find(heard.buffers.begin(), heard.buffers.end(),
+        [](const AudioBuffer& before, const AudioBuffer& after) {
+            return after.presentationTime - (before.presentationTime + before.length()) > 500ms;
+        });
+    ASSERT_NE(afterTheSilence, heard.buffers.end()) << "the silence was closed up";
+    const AudioBuffer& first = *std::next(afterTheSilence);
+    EXPECT_LE(std::chrono::abs(first.presentationTime - spokeAgain), 150ms) << "the words after the silence lie elsewhere";
+    EXPECT_NEAR(std::chrono::duration<double>(first.presentationTime
+                                              - (afterTheSilence->presentationTime + afterTheSilence->length()))
+                    .count(),
+                std::chrono::duration<double>(spokeAgain - fellSilent).count(), 0.15);
+}
+
 // A source that the sound server suspends for seconds (a headset that drops
 // out) gives nothing meanwhile, and its sound comes again at the pace it is
 // heard: it lies where it was heard, after the silence of the suspension,
