@@ -32,11 +32,12 @@ QByteArray runTool(const QString& program, const QStringList& arguments)
 
 // The fields of the movie's video packets, one line of comma-separated
 // values a packet, as ffprobe lists them.
-QList<QByteArray> videoPacketLines(const QString& path, const QString& fields)
+// The fields of each packet of the stream ("v:0", "a:0"), a line each.
+QList<QByteArray> packetLines(const QString& path, const QString& stream, const QString& fields)
 {
     return runTool(QStringLiteral("ffprobe"),
                    {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
-                    QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=") + fields,
+                    stream, QStringLiteral("-show_entries"), QStringLiteral("packet=") + fields,
                     QStringLiteral("-of"), QStringLiteral("csv=p=0"), path})
         .split('\n');
 }
@@ -76,7 +77,7 @@ std::optional<ProbedMovie> probeMovie(const QString& path)
 std::vector<double> videoFrameTimes(const QString& path)
 {
     std::vector<double> times;
-    for (const QByteArray& line : videoPacketLines(path, QStringLiteral("pts_time"))) {
+    for (const QByteArray& line : packetLines(path, QStringLiteral("v:0"), QStringLiteral("pts_time"))) {
         bool number = false;
         const double time = line.trimmed().toDouble(&number);
         if (number)
@@ -86,10 +87,25 @@ std::vector<double> videoFrameTimes(const QString& path)
     return times;
 }
 
+double soundEnd(const QString& path)
+{
+    double end = 0;
+    for (const QByteArray& line : packetLines(path, QStringLiteral("a:0"), QStringLiteral("pts_time,duration_time"))) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        bool timed = false;
+        bool lasting = false;
+        const double time = fields.value(0).toDouble(&timed);
+        const double duration = fields.value(1).toDouble(&lasting);
+        if (timed && lasting)
+            end = std::max(end, time + duration);
+    }
+    return end;
+}
+
 std::vector<double> keyFrameTimes(const QString& path)
 {
     std::vector<double> times;
-    for (const QByteArray& line : videoPacketLines(path, QStringLiteral("pts_time,flags"))) {
+    for (const QByteArray& line : packetLines(path, QStringLiteral("v:0"), QStringLiteral("pts_time,flags"))) {
         const QList<QByteArray> fields = line.trimmed().split(',');
         bool number = false;
         const double time = fields.value(0).toDouble(&number);

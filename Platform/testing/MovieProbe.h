@@ -28,6 +28,9 @@ std::optional<ProbedMovie> probeMovie(const QString& path);
 // The presentation times of the video frames, in seconds, in order.
 std::vector<double> videoFrameTimes(const QString& path);
 
+// Where the last sound packet ends, in seconds; 0 without sound.
+double soundEnd(const QString& path);
+
 // The presentation times of the video's key frames, in seconds, in order.
 std::vector<double> keyFrameTimes(const QString& path);
 

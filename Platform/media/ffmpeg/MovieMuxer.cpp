@@ -16,6 +16,13 @@ namespace orvel {
 
 namespace {
 
+// The longest a frame waits for its sound, in AV_TIME_BASE units of the
+// movie: longer than a microphone that works in blocks of two seconds takes
+// to hand a block's sound over, or than one opened with the recording takes
+// to give its first, and short enough that a recording cut off while its
+// microphone gives nothing keeps its pictures up to a few seconds before.
+constexpr std::int64_t kLongestWaitForSound = 3 * AV_TIME_BASE;
+
 // Removes a file of our own making, never a device the path names.
 void removeWrittenFile(const QString& path)
 {
@@ -115,6 +122,7 @@ void MovieMuxer::write(AVPacket& packet, const AVCodecContext& encoder, AVStream
         return;
     }
     writeSound(packet, stream);
+    writeFramesWithTheirSound(false);
 }
 
 void MovieMuxer::writeSound(AVPacket& sound, const AVStream& stream)
@@ -136,7 +144,13 @@ void MovieMuxer::writeSound(AVPacket& sound, const AVStream& stream)
         if (sound.pts != AV_NOPTS_VALUE)
             sound.pts = std::max(sound.pts, start);
     }
+    // The interleaving takes the packet's contents.
+    const std::optional<std::int64_t> end = sound.dts == AV_NOPTS_VALUE
+        ? std::nullopt
+        : std::optional(av_rescale_q(sound.dts + std::max<std::int64_t>(sound.duration, 0), stream.time_base, AV_TIME_BASE_Q));
     interleave(sound, stream);
+    if (end && !m_error)
+        m_soundWrittenUpTo = std::max(m_soundWrittenUpTo.value_or(*end), *end);
 }
 
 void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder, const AVStream& stream)
@@ -168,7 +182,7 @@ void MovieMuxer::holdFrame(const AVPacket& packet, const AVCodecContext& encoder
     if (m_frameHeldBack) {
         if (next->dts != AV_NOPTS_VALUE && m_frameHeldBack->dts != AV_NOPTS_VALUE && next->dts > m_frameHeldBack->dts)
             m_frameHeldBack->duration = next->dts - m_frameHeldBack->dts;
-        writeFrame(*m_frameHeldBack);
+        writeFrame(std::move(m_frameHeldBack));
     }
     m_frameHeldBack = std::move(next);
 }
@@ -190,8 +204,7 @@ void MovieMuxer::writeHeldFrameForItsSuccessor(const AVCodecContext& encoder)
         frame.dts = frame.pts - lead - frame.duration;
         m_successorDecodedAt = frame.pts - lead;
     }
-    writeFrame(frame);
-    m_frameHeldBack.reset();
+    writeFrame(std::move(m_frameHeldBack));
 }
 
 void MovieMuxer::shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream)
@@ -217,7 +230,47 @@ void MovieMuxer::shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& e
         frame.dts = std::max(frame.dts, m_frameHeldBack->dts + 1);
 }
 
-void MovieMuxer::writeFrame(AVPacket& frame)
+void MovieMuxer::writeFrame(FFmpegPacket frame)
+{
+    // The first goes at once, whatever the sound: a recording cut off from
+    // then on leaves a movie.
+    if (m_layout != Layout::recoverable || !holdsVideo() || !holdsSound()) {
+        writeFrameNow(*frame);
+        return;
+    }
+    m_framesAwaitingTheirSound.push_back(std::move(frame));
+    writeFramesWithTheirSound(false);
+}
+
+void MovieMuxer::writeFramesWithTheirSound(bool all)
+{
+    while (!m_framesAwaitingTheirSound.empty() && !m_error) {
+        if (!all && !soundIsWrittenFor(*m_framesAwaitingTheirSound.front()))
+            return;
+        const FFmpegPacket frame = std::move(m_framesAwaitingTheirSound.front());
+        m_framesAwaitingTheirSound.pop_front();
+        writeFrameNow(*frame);
+    }
+}
+
+bool MovieMuxer::soundIsWrittenFor(const AVPacket& frame) const
+{
+    const std::optional<std::int64_t> time = timeOf(frame);
+    const std::optional<std::int64_t> latest = timeOf(*m_framesAwaitingTheirSound.back());
+    if (!time || !latest)
+        return true;
+    return (m_soundWrittenUpTo && *m_soundWrittenUpTo >= *time) || *latest - *time > kLongestWaitForSound;
+}
+
+std::optional<std::int64_t> MovieMuxer::timeOf(const AVPacket& packet) const
+{
+    const std::int64_t time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (time == AV_NOPTS_VALUE)
+        return std::nullopt;
+    return av_rescale_q(time, m_context->streams[packet.stream_index]->time_base, AV_TIME_BASE_Q);
+}
+
+void MovieMuxer::writeFrameNow(AVPacket& frame)
 {
     const bool first = !holdsVideo();
     const AVStream& stream = *m_context->streams[frame.stream_index];
@@ -242,8 +295,9 @@ void MovieMuxer::cutFragmentWhenDue(std::int64_t frameTime)
     // The first fragment goes with the first frame written, so that a
     // recording cut off from then on leaves a movie; then a fragment a
     // second, of the movie or of the clock, whichever comes first: a
-    // recording cut off loses its last second or two also while a busy
-    // machine's encoder takes a second of the movie over several.
+    // recording cut off loses its last second or two, and the time its
+    // sound came late, also while a busy machine's encoder takes a second of
+    // the movie over several.
     constexpr std::int64_t fragmentLength = AV_TIME_BASE;
     const auto now = std::chrono::steady_clock::now();
     if (!m_fragmentFirstFrameTime)
@@ -288,14 +342,18 @@ void MovieMuxer::encode(const AVFrame* frame, AVCodecContext& encoder, AVStream&
 std::int64_t MovieMuxer::packetsWritten(const AVStream& stream) const
 {
     const bool heldBack = m_frameHeldBack && m_frameHeldBack->stream_index == stream.index;
-    return (stream.index < 2 ? m_packets[stream.index] : 0) + (heldBack ? 1 : 0);
+    const auto awaiting = std::ranges::count_if(m_framesAwaitingTheirSound, [&](const FFmpegPacket& frame) {
+        return frame->stream_index == stream.index;
+    });
+    return (stream.index < 2 ? m_packets[stream.index] : 0) + (heldBack ? 1 : 0) + awaiting;
 }
 
 Result<void, MovieWriterError> MovieMuxer::finish()
 {
     if (m_frameHeldBack && !m_error && m_headerWritten)
-        writeFrame(*m_frameHeldBack);
+        writeFrame(std::move(m_frameHeldBack));
     m_frameHeldBack.reset();
+    writeFramesWithTheirSound(true);
     if (!m_error && m_headerWritten) {
         const int status = av_write_trailer(m_context);
         if (status < 0)
@@ -347,6 +405,15 @@ void MovieMuxer::abandon()
         close();
     else
         discard();
+}
+
+bool MovieMuxer::holdsSound() const
+{
+    for (unsigned index = 0; index < m_context->nb_streams; ++index) {
+        if (m_context->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+            return true;
+    }
+    return false;
 }
 
 bool MovieMuxer::holdsVideo() const

@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -82,14 +83,24 @@ private:
     // Brings the decoding times of the frames that the encoder decodes
     // before the first picture's time up to the lead its frame rate gives.
     void shortenTheDecodingLead(AVPacket& frame, const AVCodecContext& encoder, const AVStream& stream);
+    // Writes a frame's packet, or keeps it until its sound is written.
+    void writeFrame(FFmpegPacket frame);
+    // Writes the frames kept whose sound is written, or that waited the
+    // longest a frame waits for its sound; all of them when asked.
+    void writeFramesWithTheirSound(bool all);
+    bool soundIsWrittenFor(const AVPacket& frame) const;
     // Writes a frame's packet, and after the first one the sound that came
     // before it; cuts a recoverable file's fragment when one is due.
-    void writeFrame(AVPacket& frame);
+    void writeFrameNow(AVPacket& frame);
     // After a frame of that decoding time, in AV_TIME_BASE units.
     void cutFragmentWhenDue(std::int64_t frameTime);
     // Writes a sound packet once the first frame's is written, from that
     // frame's time on.
     void writeSound(AVPacket& sound, const AVStream& stream);
+    bool holdsSound() const;
+    // A packet's presentation time, else its decoding time, in AV_TIME_BASE
+    // units; none when it has neither.
+    std::optional<std::int64_t> timeOf(const AVPacket& packet) const;
     void fail(int averror, const char* doing);
     void close();
     bool holdsVideo() const;
@@ -120,6 +131,16 @@ private:
     // machine) it then moves the next fragment's first frame, and the
     // frames after it, past their times.
     FFmpegPacket m_frameHeldBack;
+    // The frames of a recoverable file with sound, after the first, until
+    // the sound of their time is written too: a fragment holds the sound of
+    // its pictures, and a recording cut off keeps them together, also from a
+    // microphone that hands its sound over seconds late (one that works in
+    // blocks, or whose first sound comes a second after the first picture).
+    // A frame waits three seconds of the movie at most, so that a microphone
+    // that gives nothing holds no picture back for longer.
+    std::deque<FFmpegPacket> m_framesAwaitingTheirSound;
+    // How far the sound written reaches, in AV_TIME_BASE units.
+    std::optional<std::int64_t> m_soundWrittenUpTo;
     // Where the frame after one written for its successor is decoded, in
     // the stream's time base, until it comes.
     std::optional<std::int64_t> m_successorDecodedAt;

@@ -108,7 +108,8 @@ enum class KilledSound {
 };
 
 // Run by the tests below in a process of its own, which they kill. Without a
-// microphone the sound track stays empty, and must not hold the frames back.
+// microphone the sound track stays empty, and holds the frames back three
+// seconds at most.
 TEST(MovieRecovery, DISABLED_RecordsUntilKilled)
 {
     const std::unique_ptr<MovieWriter> writer = openRecording(qEnvironmentVariable("ORVEL_TEST_MOVIE"));

@@ -572,6 +572,50 @@ TEST_F(MovieWriterTest, AFragmentReachesTheDiskEachSecondOfTheClockAndTheLasting
     EXPECT_TRUE(said.isEmpty()) << said.join(QLatin1Char('\n')).toStdString();
 }
 
+// A microphone whose sound comes a second or more after the pictures, as one
+// that works in blocks hands it over: the pictures reach the disk with their
+// sound, so that a recording cut off keeps the two together, and go without
+// it once they have waited a few seconds of the movie, as for a microphone
+// that gives nothing at all.
+TEST_F(MovieWriterTest, PicturesReachTheDiskWithTheirSoundOrOnceTheyWaitedSecondsForIt)
+{
+    const QSize size(320, 240);
+    const std::unique_ptr<MovieWriter> writer = openStarted(size);
+    ASSERT_TRUE(writer);
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath());
+    const std::vector<QImage> pictures = noisePictures(size, 2);
+    int appended = 0;
+    const auto appendFramesUpTo = [&](std::chrono::seconds end) {
+        for (; appended * kFrameInterval < end; ++appended)
+            appendVideoWhenReady(*writer, {pictures[appended % 2], kStart + appended * kFrameInterval});
+    };
+    const auto appendSound = [&](std::chrono::seconds from, std::chrono::seconds to) {
+        appendAudioWhenReady(*writer, tone(kStart + from, int((to - from).count() * 48000), int(from.count() * 48000)));
+    };
+    const auto lastFrameOnDisk = [&] {
+        const std::vector<double> times = testing::videoFrameTimes(unfinished);
+        return times.empty() ? 0.0 : times.back();
+    };
+    const auto waitForFramesOnDisk = [&](double upTo) {
+        for (int waited = 0; waited < 200 && lastFrameOnDisk() < upTo; ++waited)
+            std::this_thread::sleep_for(100ms);
+        return lastFrameOnDisk();
+    };
+
+    appendSound(0s, 1s);
+    appendFramesUpTo(3s);
+    appendSound(1s, 2s);
+    const double written = waitForFramesOnDisk(0.9);
+    ASSERT_GE(written, 0.9) << "the frames with their sound never reached the disk";
+    EXPECT_LE(written, testing::soundEnd(unfinished) + 0.001) << "a picture reached the disk before its sound";
+
+    // No more sound: the frames after it wait three seconds of the movie.
+    appendFramesUpTo(10s);
+    EXPECT_GE(waitForFramesOnDisk(2.5), 2.5) << "the pictures waited on for sound that never came";
+    ASSERT_TRUE(finished(*writer, kStart + appended * kFrameInterval).isSuccess());
+    EXPECT_EQ(testing::videoFrameTimes(moviePath()).size(), std::size_t(appended));
+}
+
 // A still page recorded: its first picture reaches the disk at once, through
 // the quick start, and again as the lasting encoder's first key frame, which
 // alone the movie keeps. A second key frame a moment on would cost the
