@@ -12,7 +12,7 @@
 #include "Platform/testing/SoundListener.h"
 #include "Platform/testing/ColouredScene.h"
 #include "Platform/testing/MovieProbe.h"
-#include "Platform/tests/media/PipeSource.h"
+#include "Platform/testing/PipeSource.h"
 #include "Platform/tests/media/PrivateXServer.h"
 #include "Platform/tests/media/RecordingSession.h"
 

@@ -9,6 +9,7 @@
 #include "Platform/testing/EventLoop.h"
 #include "Platform/testing/HeldProcess.h"
 #include "Platform/testing/MovieProbe.h"
+#include "Platform/testing/PipeSource.h"
 #include "Platform/testing/PrivateSoundServer.h"
 #include "Platform/testing/ScopedEnvironmentVariable.h"
 #include "Platform/testing/SoundListener.h"
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -280,6 +284,49 @@ TEST_F(ScreenRecordersTest, RealTimeTheSoundLateToComeKeepsItsTimeAndTheEnd)
         // Less the picture's last frame and the sound encoder's last block.
         EXPECT_GE(heard->soundingSeconds, movie->durationSeconds - heard->firstSound - 0.2)
             << "the sound does not reach the end";
+        manager.reset();
+        QFile::remove(moviePath());
+    }
+}
+
+// A microphone that gives nothing for a few seconds, without its sound
+// server saying so, and then speaks again at the pace it is heard (a headset
+// that drops out): the silence lies in the movie where it was, right after
+// the first words, and as long as it lasted, so that the words after it
+// play where they were spoken instead of early by the silence's length.
+TEST_F(ScreenRecordersTest, RealTimeAMicrophoneThatFallsSilentForAFewSecondsKeepsItsSilenceWhereItWas)
+{
+    constexpr auto kSpeaking = 1500ms;
+    constexpr auto kSilence = 3s;
+    testing::PrivateSoundServer sound;
+    ASSERT_TRUE(sound.isRunning());
+    testing::PipeSource pipe;
+    ASSERT_TRUE(pipe.isReady());
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        events = {};
+        start(recorder, options(testing::PipeSource::name()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        auto spoken = std::async(std::launch::async, [&] {
+            pipe.speak(kSpeaking);
+            const Clock::time_point fellSilent = Clock::now();
+            std::this_thread::sleep_for(kSilence);
+            const Clock::time_point spokeAgain = Clock::now();
+            pipe.speak(kSpeaking);
+            return secondsOf(spokeAgain - fellSilent);
+        });
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] { return spoken.wait_for(0s) == std::future_status::ready; }, 30s));
+        const double silent = spoken.get();
+        testing::processEventsFor(1s);
+        stopAndFinish();
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+        ASSERT_TRUE(heard) << "no sound at all";
+        EXPECT_NEAR(heard->longestSilence, silent, 0.25) << "the silence was closed up";
+        EXPECT_NEAR(heard->longestSilenceBegins, heard->firstSound + secondsOf(kSpeaking), 0.25);
         manager.reset();
         QFile::remove(moviePath());
     }
