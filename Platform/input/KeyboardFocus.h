@@ -2,7 +2,10 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
+
+class QWindow;
 
 namespace orvel {
 
@@ -27,6 +30,14 @@ public:
     // a while when no other program's window should have it: what the user
     // types then reaches no window, while the desktop-wide keys still act.
     virtual void giveToNoWindow() = 0;
+    // Tells `given` of each window of this program that the keyboard comes
+    // to from now on, as the display server hands it over, until called
+    // again (an empty function tells nothing more). Qt's own focus window
+    // does not tell every such hand-over: a window that gets the keyboard
+    // back a moment after losing it (a window manager's late answer to an
+    // earlier activation) stays Qt's focus window without a change. Told on
+    // a later turn of the event loop.
+    virtual void tellWhenGivenToThisProgram(std::function<void(QWindow& window)> given) = 0;
 };
 
 } // namespace orvel

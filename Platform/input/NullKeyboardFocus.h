@@ -11,6 +11,7 @@ public:
     std::optional<quint32> otherProgramsWindow() const override { return std::nullopt; }
     bool giveTo(quint32) override { return false; }
     void giveToNoWindow() override {}
+    void tellWhenGivenToThisProgram(std::function<void(QWindow&)>) override {}
 };
 
 } // namespace orvel

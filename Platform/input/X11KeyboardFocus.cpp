@@ -3,7 +3,10 @@
 #include "Platform/display/X11Atoms.h"
 #include "Platform/dispatch/MainQueue.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -24,12 +27,18 @@ using FocusReply = std::unique_ptr<Reply, FreeFocusReply>;
 // behalf, as a pager or task bar does: no focus-stealing rule holds it back.
 constexpr std::uint32_t activationByPager = 2;
 
-bool isWindowOfThisProgram(xcb_window_t window)
+QWindow* windowOfThisProgram(xcb_window_t window)
 {
     const QWindowList windows = QGuiApplication::allWindows();
-    return std::any_of(windows.begin(), windows.end(), [window](const QWindow* own) {
+    const auto own = std::find_if(windows.begin(), windows.end(), [window](const QWindow* own) {
         return own->handle() && static_cast<xcb_window_t>(own->winId()) == window;
     });
+    return own != windows.end() ? *own : nullptr;
+}
+
+bool isWindowOfThisProgram(xcb_window_t window)
+{
+    return windowOfThisProgram(window) != nullptr;
 }
 
 } // namespace
@@ -127,13 +136,48 @@ void X11KeyboardFocus::giveToNoWindow()
     xcb_flush(m_connection);
 }
 
+void X11KeyboardFocus::tellWhenGivenToThisProgram(std::function<void(QWindow&)> given)
+{
+    assertMainThread("X11KeyboardFocus::tellWhenGivenToThisProgram");
+    m_given = std::move(given);
+    // Installed again, the filter is still called once.
+    if (m_given)
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    else
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool X11KeyboardFocus::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!m_given || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_FOCUS_IN)
+        return false;
+    const auto* focusIn = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+    // The pointer's being over a window while the keyboard goes to whatever
+    // window is under it gives that window nothing for good; a grab of the
+    // keyboard lends it to the grabbing window only while it lasts.
+    if (focusIn->detail == XCB_NOTIFY_DETAIL_POINTER || focusIn->mode == XCB_NOTIFY_MODE_GRAB)
+        return false;
+    if (QWindow* window = windowOfThisProgram(focusIn->event)) {
+        // After Qt has heard of it itself, outside its reading of events;
+        // not once nothing more is to be told.
+        QTimer::singleShot(0, &m_laterTurns, [this, window = QPointer(window)] {
+            if (window && m_given)
+                m_given(*window);
+        });
+    }
+    return false;
+}
+
 std::optional<xcb_window_t> X11KeyboardFocus::windowManagerWindow() const
 {
     // A window manager that went away may leave its check window's name on
     // the root; the check window then is gone or no longer names itself.
     const xcb_atom_t check = internAtom(m_connection, "_NET_SUPPORTING_WM_CHECK", true);
     if (check == XCB_ATOM_NONE)
-        return false;
+        return std::nullopt;
     const auto checkWindowOf = [&](xcb_window_t window) -> std::optional<xcb_window_t> {
         const FocusReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             m_connection, xcb_get_property(m_connection, 0, window, check, XCB_ATOM_WINDOW, 0, 1), nullptr));

@@ -194,9 +194,20 @@ quint32 OtherXClient::takeFocus()
         // Only a window on screen can take the focus.
         sync();
     }
-    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, m_x->focusWindow, XCB_CURRENT_TIME);
-    sync();
+    giveFocusTo(m_x->focusWindow);
     return m_x->focusWindow;
+}
+
+void OtherXClient::giveFocusTo(quint32 window)
+{
+    xcb_set_input_focus(m_x->connection, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    sync();
+}
+
+quint32 OtherXClient::focusedWindow()
+{
+    const auto focus = own(xcb_get_input_focus_reply(m_x->connection, xcb_get_input_focus(m_x->connection), nullptr));
+    return focus ? focus->focus : XCB_WINDOW_NONE;
 }
 
 bool OtherXClient::holdKeyboard()

@@ -67,6 +67,10 @@ public:
     // another program's window that was clicked. Repeated, it takes the focus
     // again; the window goes with the client. Gives the window's id.
     quint32 takeFocus();
+    // Gives the keyboard focus to any window on screen, another client's
+    // too, as a window manager does; and the window that has it now.
+    void giveFocusTo(quint32 window);
+    quint32 focusedWindow();
 
     // Takes the whole keyboard, as a virtual machine's or a remote desktop's
     // window does while it has the focus: every key comes to this client and

@@ -5,7 +5,9 @@
 #include "Platform/testing/OtherXClient.h"
 #include "Platform/testing/PrivateDesktop.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QList>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,43 @@ TEST(KeyboardFocusTest, TheKeyboardGoesBackToTheOtherProgramsWindowThatHadIt)
 
     editor.reset();
     EXPECT_FALSE(focus->giveTo(editorWindow)) << "a window gone takes nothing";
+}
+
+// Each time the keyboard comes to a window of this program it is told, also
+// when it comes back at once to the window that had it, as a window
+// manager's late answer to an earlier activation brings it: Qt waits a
+// moment before it tells that a window lost the keyboard, and one that has
+// it again by then shows no change at all. Nothing is told once asked not to.
+TEST(KeyboardFocusTest, TellsOfEachTimeTheKeyboardComesToAWindowOfThisProgram)
+{
+    ASSERT_NE(qGuiApp->nativeInterface<QNativeInterface::QX11Application>(), nullptr) << "needs an X server";
+    const std::unique_ptr<KeyboardFocus> focus = PlatformLoader::forApplication().createKeyboardFocus();
+    testing::OtherXClient otherProgram;
+    const quint32 otherWindow = otherProgram.takeFocus();
+    QWindow own;
+    own.setGeometry(100, 100, 200, 100);
+    own.show();
+    own.requestActivate();
+    ASSERT_TRUE(testing::processEventsUntil([&] { return own.isActive(); }));
+    const auto ownWindow = static_cast<quint32>(own.winId());
+    QList<QWindow*> told;
+    focus->tellWhenGivenToThisProgram([&](QWindow& window) { told.append(&window); });
+
+    for (int time = 1; time <= 2; ++time) {
+        otherProgram.giveFocusTo(otherWindow);
+        otherProgram.giveFocusTo(ownWindow);
+        EXPECT_TRUE(testing::processEventsUntil([&] { return told.size() == time; })) << "time " << time;
+    }
+    EXPECT_EQ(told, (QList<QWindow*>{&own, &own}));
+
+    focus->tellWhenGivenToThisProgram({});
+    otherProgram.giveFocusTo(otherWindow);
+    otherProgram.giveFocusTo(ownWindow);
+    otherProgram.giveFocusTo(otherWindow);
+    // Qt hears the last loss after the coming before it, which is not told.
+    ASSERT_TRUE(testing::processEventsUntil([&] { return !own.isActive(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 2);
 }
 
 // Under a window manager no window may have the keyboard: the manager keeps

@@ -228,10 +228,10 @@ void CaptureWindows::giveKeyboardToRecordedProgram()
     handKeyboardOver();
     // A window of the scene that the window manager focuses later (one it
     // was still mapping as the record press came just after the scene, or
-    // whose button was clicked) would take the keys again: they go back.
-    QObject::disconnect(m_keyboardTakenBack);
-    m_keyboardTakenBack = connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
-        if (isSceneWindow(focused))
+    // whose button was clicked) would take the keys again: they go back,
+    // each time, also when it is the window that had them just before.
+    m_keyboardFocus->tellWhenGivenToThisProgram([this](QWindow& window) {
+        if (isSceneWindow(&window))
             handKeyboardOver();
     });
 }
@@ -800,7 +800,8 @@ void CaptureWindows::closeAllWindows()
     giveToolbarsToManager();
     m_escHotKey.reset();
     releaseKeyboard();
-    QObject::disconnect(m_keyboardTakenBack);
+    if (m_keyboardFocus)
+        m_keyboardFocus->tellWhenGivenToThisProgram({});
     bringBackOpenAlerts();
     m_frozenPicture.reset();
     m_backdrop.reset();

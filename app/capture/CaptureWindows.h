@@ -255,9 +255,6 @@ private:
     std::optional<quint32> m_focusBeforeScene;
     // The window of another program that the scene on screen records.
     std::optional<quint32> m_recordedWindow;
-    // From the recording's start: a window of the scene that gets the
-    // keyboard hands it over again.
-    QMetaObject::Connection m_keyboardTakenBack;
     bool m_keyboardWanted = false;
     std::optional<FrozenPicture> m_frozenPicture;
     // The screen read as the overlay came without a picture to freeze (where

@@ -698,6 +698,10 @@ TEST_F(SceneRecordingTest, TheKeyboardGoesBackToTheOtherProgramsAsTheRecordingSt
 // scene; with neither (none had it, it went during the scene, or a window of
 // this program had it) no window has it, and no key typed reaches the scene
 // (S or Space would act as its keys) nor any other window of this program.
+// So also when the window manager gives a window of the scene the keyboard
+// during the recording (its late answer to the scene's activation of its
+// toolbar), twice, the second time at once after it went: Qt takes that
+// window for the focus window all along and tells no change.
 // Inside a desktop of its own with a window manager (see below).
 TEST_F(SceneRecordingTest, DISABLED_DuringARecordingTheKeyboardIsTheRecordedProgramsOrNoWindows)
 {
@@ -721,28 +725,35 @@ TEST_F(SceneRecordingTest, DISABLED_DuringARecordingTheKeyboardIsTheRecordedProg
         const char* name;
         std::function<void(Programs&)> beforeTheScene;
         std::function<void(Programs&)> duringTheScene;
+        std::function<void()> duringTheRecording;
         bool recordsAWindow;
         bool backToTheFocusedProgram;
     };
     const Case cases[] = {
-        {"another program had it", focusedProgram, {}, false, true},
+        {"another program had it", focusedProgram, {}, {}, false, true},
         {"none had it", [&](Programs& programs) {
              focusedProgram(programs);
              programs.focused.reset();
-         }, {}, false, false},
+         }, {}, {}, false, false},
         {"its window went during the scene", focusedProgram,
-         [](Programs& programs) { programs.focused.reset(); }, false, false},
+         [](Programs& programs) { programs.focused.reset(); }, {}, false, false},
+        {"the window manager gives it back to the scene's toolbar", focusedProgram, {}, [&] {
+             const auto toolbar = static_cast<quint32>(scene->windows().toolbarWindowController()->window()->winId());
+             keyboard.giveFocusTo(toolbar);
+             ASSERT_TRUE(waitFor([&] { return keyboard.focusedWindow() != toolbar; })) << "handed over again";
+             keyboard.giveFocusTo(toolbar);
+         }, false, true},
         {"a window of this program had it", [&](Programs&) {
              settingsWindow.show();
              settingsWindow.activateWindow();
              EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &settingsWindow; }));
-         }, {}, false, false},
+         }, {}, {}, false, false},
         {"a window is recorded", [&](Programs& programs) {
              programs.recorded = std::make_unique<testing::OtherXClient>();
              programs.recordedWindow = programs.recorded->takeFocus();
              EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == programs.recordedWindow; }));
              focusedProgram(programs);
-         }, {}, true, false},
+         }, {}, {}, true, false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -764,6 +775,8 @@ TEST_F(SceneRecordingTest, DISABLED_DuringARecordingTheKeyboardIsTheRecordedProg
         scene->actions().recordButtonPressed();
         ASSERT_TRUE(testing::processEventsUntil([&] { return recorderRuns(); }, std::chrono::seconds(20)));
         ASSERT_TRUE(testing::waitForWindowManager());
+        if (row.duringTheRecording)
+            row.duringTheRecording();
         EXPECT_TRUE(waitFor([&] { return focus->otherProgramsWindow() == expected; }));
         EXPECT_TRUE(waitFor([] { return QApplication::activeWindow() == nullptr; }))
             << "no window of this program has the keyboard";
