@@ -2,6 +2,7 @@
 
 #include "Platform/media/HostClock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -21,7 +22,11 @@ namespace orvel {
 // silence, not right after the sound before it. A buffer that holds less
 // sound than the quiet before it lasted came at that pace and was just
 // heard, so the time line is pinned anew there; a block that comes in a
-// burst, holding more, however late, belongs to the time behind it.
+// burst, holding more, however late, belongs to the time behind it. The
+// first piece of a block that the server hands over slowly looks like sound
+// just heard too, until the rest fills the quiet spell up, faster than real
+// time: the time line then goes back to the count, and the pieces lie where
+// it places them.
 // Header only: the media module uses it too.
 class SampleTimeLine {
 public:
@@ -33,8 +38,15 @@ public:
     {
         const std::int64_t end = m_samplesPlaced + samples;
         const HostTime startIfJustHeard = readAt - duration(end);
-        if (!m_start || startIfJustHeard < *m_start || cameAfterAQuietSpell(startIfJustHeard, samples))
+        if (m_startBeforeTheQuiet && startIfJustHeard < *m_startBeforeTheQuiet + kQuietSpell) {
+            m_start = std::min(*m_startBeforeTheQuiet, startIfJustHeard);
+            m_startBeforeTheQuiet.reset();
+        } else if (!m_start || startIfJustHeard < *m_start) {
             m_start = startIfJustHeard;
+        } else if (cameAfterAQuietSpell(startIfJustHeard, samples)) {
+            m_startBeforeTheQuiet = m_start;
+            m_start = startIfJustHeard;
+        }
         const HostTime at = *m_start + duration(m_samplesPlaced);
         m_samplesPlaced = end;
         return at;
@@ -67,6 +79,8 @@ private:
     const int m_sampleRate;
     std::int64_t m_samplesPlaced = 0;
     std::optional<HostTime> m_start; // of the first sample
+    // Where the count placed the first sample before the last quiet spell.
+    std::optional<HostTime> m_startBeforeTheQuiet;
 };
 
 } // namespace orvel

@@ -276,13 +276,9 @@ std::optional<DevicePipelineError> X11GrabPipeline::encodeSoundTaken()
     // A server that answered since the last sound vouches for the silence
     // of a source that has given nothing as long as a hung server is given:
     // a reader that a busy machine held up for a moment is not silent.
-    // From then on the sound that comes again was heard as it comes, after
-    // the silence, whether or not any of that silence was given yet.
     if (m_soundKeptBack.empty() && m_lastAnswerAt > m_lastSoundAt
-        && std::chrono::steady_clock::now() - m_lastSoundAt >= MicrophoneError::answerBound) {
-        m_givingSilence = true;
+        && std::chrono::steady_clock::now() - m_lastSoundAt >= MicrophoneError::answerBound)
         giveSilence(stampNow() - m_heldBack.silenceBehind(), kSilenceStep);
-    }
     return std::nullopt;
 }
 
@@ -370,9 +366,6 @@ void X11GrabPipeline::encodeSoundRun(std::deque<AVPacket*>::iterator first, std:
     for (auto packet = first; packet != last; ++packet)
         samples += (*packet)->size / bytesPerFrame;
     const PausedSpans::Time readAt = std::chrono::microseconds((*std::prev(last))->pts);
-    // The silence given runs on up to the sound the source gives again.
-    if (std::exchange(m_givingSilence, false))
-        giveSilence(readAt - PausedSpans::Time(samples * 1'000'000'000 / m_soundFormat.rate), std::chrono::milliseconds(0));
     if (!m_soundTimeLine)
         m_soundTimeLine.emplace(m_soundFormat.rate);
     // The pieces lie back to back where their whole count places them, read

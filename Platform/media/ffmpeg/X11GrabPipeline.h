@@ -91,10 +91,8 @@ private:
     std::optional<SampleTimeLine> m_soundTimeLine;
     // Where the sound begins while none has been placed, on the inputs' clock.
     PausedSpans::Time m_startedAt{};
-    // Whether the source went silent, its silence given or not yet, so that
-    // the sound it gives again lies after the silence; how far behind the
-    // moment the silence is given, and how long the stop waits for a block.
-    bool m_givingSilence = false;
+    // How far behind the moment a silent source's silence is given, and how
+    // long the stop waits for a block.
     SoundHeldBack m_heldBack{std::chrono::milliseconds(2500)};
     // Whether the sound server still answers while the microphone gives
     // nothing, asked on a thread of its own (the screen is read meanwhile),

@@ -267,9 +267,6 @@ PulseSoundInput::Quiet PulseSoundInput::whileQuiet()
     // A source that gives nothing while its server answers (a pipe whose
     // writer says nothing) is silent; the recording goes on with that silence.
     const bool silent = now >= m_lastSoundAt + kAnswerBound;
-    // From then on the sound that comes again was heard as it comes, after
-    // the silence, whether or not any of that silence was given yet.
-    m_givingSilence = m_givingSilence || silent;
     if (silent && hostClockNow() - m_heldBack.silenceBehind() - m_timeLine.end().value_or(m_readyAt) >= HostTime(kSilenceStep * 1000))
         return Quiet::giveSilence;
     if (!m_question && now >= std::max(m_lastSoundAt, m_lastAnswerAt) + kAskAfter) {
@@ -385,12 +382,11 @@ Result<AudioBuffer, MicrophoneError> PulseSoundInput::read()
                 takeTheBlocksOtherPieces(buffer.samples);
                 m_lastSoundAt = pa_rtclock_now();
                 const qsizetype sound = buffer.samples.size() / kBytesPerSample;
-                // The silence given, or the silence of a source that the
-                // server suspended, runs on up to the sound the source gives
-                // again: that sound comes at the pace it is heard, and only a
-                // source that is silent, not one that holds a block back,
-                // gives nothing that long.
-                if (std::exchange(m_givingSilence, false) || resumedAfterSuspension())
+                // The silence of a source that the server suspended runs on
+                // up to the sound the source gives again, which comes at the
+                // pace it is heard. After a source's own silence, given or
+                // not, the time line tells that pace from a block's burst.
+                if (resumedAfterSuspension())
                     buffer.samples = silenceBefore(buffer.samples) + buffer.samples;
                 if (!m_sourceSuspended)
                     m_suspendedAt.reset();

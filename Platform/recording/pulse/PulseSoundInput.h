@@ -36,9 +36,11 @@ namespace orvel {
 // then give as silence until its sound comes again: behind the moment by as
 // long as the source may still be holding sound back, so that sound handed
 // over late lands at its time, not under the silence. A source that the
-// server suspends (a headset that drops out) gives nothing until it resumes,
-// as does one that went silent: the sound that comes then was heard as it
-// comes, so the reads give the silence before it, and it keeps its place.
+// server suspends (a headset that drops out) gives nothing until it resumes:
+// the sound that comes then was heard as it comes, so the reads give the
+// silence before it, and it keeps its place. After a source's own silence,
+// given or not, the samples' time line tells the sound that comes at the
+// pace it is heard from a block that comes in a burst.
 class PulseSoundInput final : public SoundInput {
 public:
     // What the reads give.
@@ -138,9 +140,7 @@ private:
     pa_time_event* m_quietTimer = nullptr;
     // Where the samples begin while none has been placed: the stream's start.
     HostTime m_readyAt {};
-    // Whether the reads give a silent source's silence, and how far behind
-    // the moment.
-    bool m_givingSilence = false;
+    // How far behind the moment a silent source's silence is given.
     // Whether the server holds the source suspended; when it suspended it,
     // or when the last sound on its way then came, until its sound comes
     // again after the resume.

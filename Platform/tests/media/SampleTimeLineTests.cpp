@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(SampleTimeLine, SampleTimeLineTest,
         // Blocks of a second, one of them 900 ms late, and then a block of
         // 3 s that came in a burst after nothing for 3 s: each belongs to the
         // time behind it, right after the one before.
-        TimeLineCase {"lateBlocks", {1000, 2000, 3900, 6900}, {0, 1000, 2000, 3000}, {1000, 1000, 1000, 3000}}),
+        TimeLineCase {"lateBlocks", {1000, 2000, 3900, 6900}, {0, 1000, 2000, 3000}, {1000, 1000, 1000, 3000}},
+        // A block of a second handed over slowly: its first piece looks as
+        // if just heard, until the rest fills the quiet spell up; from then
+        // on the count places the block right after the one before (the
+        // stream's output moves the first piece back before the rest).
+        TimeLineCase {"blockInSlowPieces", {1000, 2000, 2100, 3000}, {0, 1800, 1200, 2000}, {1000, 200, 800, 1000}}),
     [](const ::testing::TestParamInfo<TimeLineCase>& row) { return std::string(row.param.name); });
 
 } // namespace

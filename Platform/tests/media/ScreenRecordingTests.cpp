@@ -417,10 +417,11 @@ TEST(MicrophoneSourceTest, RealTimeASourceThatGivesNothingWhileTheServerAnswersI
     ASSERT_NE(tone, heard.buffers.end());
     ASSERT_NE(tone, heard.buffers.begin());
     EXPECT_GE(heard.buffers.front().presentationTime, opening) << "silence from before the opening";
-    // The silence runs on up to the tone, which was heard over the half
-    // second before it was written, at the latest when it came.
+    // The tone lies after the silence given, not over it, where it was
+    // heard: over the half second before it was written, at the latest when
+    // it came.
     const AudioBuffer& silence = *std::prev(tone);
-    EXPECT_LE(std::chrono::abs(tone->presentationTime - (silence.presentationTime + silence.length())), 20ms);
+    EXPECT_GE(tone->presentationTime, silence.presentationTime + silence.length() - 1ms);
     const HostTime toneBegins =
         tone->presentationTime + HostTime(std::int64_t(firstSoundingSample(*tone)) * 1'000'000'000 / tone->sampleRate);
     EXPECT_GE(toneBegins, toneWritten - 500ms - 100ms);
