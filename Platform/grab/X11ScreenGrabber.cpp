@@ -14,10 +14,6 @@ namespace orvel {
 
 namespace {
 
-// A stream's segment that no grab took for this many grabs, about a second
-// of a recording, lay free since its backlog of images went.
-constexpr std::uint64_t kIdleGrabs = 30;
-
 using GrabResult = Result<QImage, ScreenGrabError>;
 
 GrabResult failure(ScreenGrabError::Kind kind)
@@ -254,7 +250,7 @@ void X11ScreenGrabber::letGoOfIdleSegments()
     // The grabs take the first free segments: those a backlog of images made
     // lie idle once it is gone, and nothing needs them until the next one.
     std::erase_if(m_keptSegments, [&](const std::shared_ptr<SharedSegment>& kept) {
-        if (m_grabs - kept->lastGrab <= kIdleGrabs || kept->lent.exchange(true))
+        if (m_grabs - kept->lastGrab <= streamIdleGrabs || kept->lent.exchange(true))
             return false;
         xcb_shm_detach(m_connection.get(), kept->serverName);
         return true;

@@ -39,8 +39,17 @@ public:
     // a copy of the pixels nor fresh memory is needed for a grab. With more
     // images held, the oldest kept segment is let go for a new one. From
     // then on each segment is the size of its grab, not the screen's, and
-    // one that lay free for a second's grabs is let go.
+    // one that lay free for streamIdleGrabs grabs is let go.
     void keepSegments(int count);
+    // Thirty seconds of a recording's grabs. A new segment's pages are fresh
+    // to the server, which waits for each of them as it first writes the
+    // pixels: on a busy machine that grab takes half a second, where one into
+    // a segment used before takes a few milliseconds. A busy machine holds
+    // the frames back now and then, every second or two, and needs the
+    // segments of such a backlog again soon: let go a second after it, they
+    // were made anew for the next one, and a third of the recording's ticks
+    // waited on them. A machine quiet for that long gives their memory back.
+    static constexpr std::uint64_t streamIdleGrabs = 900;
     // The memory each image of such a stream pins while it lives, for
     // images of this one's size: a segment of its own, in whole pages.
     static std::size_t streamSegmentBytes(const QImage& image);

@@ -199,8 +199,10 @@ TEST_F(ScreenGrabberTest, AStreamOfGrabsReusesItsKeptSegmentsOnceThePicturesGo)
 }
 
 // A recording's frames held back, as by a stalled encoder, each pin the
-// memory of their own pixels, not a whole screen's; once they are handled,
-// the segments they needed go within a second of grabs.
+// memory of their own pixels, not a whole screen's. Once they are handled,
+// the segments they needed stay for the next backlog, which a busy machine
+// brings a second or two later, and go once no grab needed them for the
+// stream's idle length.
 TEST_F(ScreenGrabberTest, AStreamsSegmentsAreTheSizeOfItsGrabsAndThoseLeftIdleGo)
 {
     const QRect area(320, 330, 40, 30);
@@ -232,10 +234,16 @@ TEST_F(ScreenGrabberTest, AStreamsSegmentsAreTheSizeOfItsGrabsAndThoseLeftIdleGo
         ASSERT_EQ(size, areaBytes);
 
     held.clear();
-    for (int index = 0; index < 2 * backlog; ++index) {
-        const Result<QImage, ScreenGrabError> grabbed = streamGrabber.grabNow(area);
-        ASSERT_TRUE(grabbed.isSuccess());
-    }
+    const auto grabAndLetGo = [&](std::uint64_t count) {
+        for (std::uint64_t index = 0; index < count; ++index) {
+            const Result<QImage, ScreenGrabError> grabbed = streamGrabber.grabNow(area);
+            ASSERT_TRUE(grabbed.isSuccess());
+        }
+    };
+    grabAndLetGo(2 * backlog);
+    EXPECT_EQ(segmentsSinceTheStart().size(), std::size_t(backlog))
+        << "the segments of a backlog two seconds ago are there for the next";
+    grabAndLetGo(X11ScreenGrabber::streamIdleGrabs);
     EXPECT_LE(segmentsSinceTheStart().size(), 2u) << "the segments the backlog needed are let go";
 }
 
