@@ -84,7 +84,10 @@ ModernScreenRecorder::ModernScreenRecorder(const ModernScreenRecorderInput& inpu
         return;
     // Buffers before the first frame are dropped by the output.
     m_parts.audioRecorder->setSamplesListener(
-        [output = m_parts.streamOutput.get()](const AudioBuffer& buffer) { output->appendAudio(buffer); });
+        [output = m_parts.streamOutput.get(), soundWait = &m_soundWait](const AudioBuffer& buffer) {
+            soundWait->arrived(buffer, hostClockNow());
+            output->appendAudio(buffer);
+        });
     m_parts.audioRecorder->setStopListener([this, queue = m_mainQueue.handle()](const RecordingError& error) {
         queue.async([this, error] {
             // Gone while the movie closes (the stop waits for the sound of
@@ -207,14 +210,14 @@ void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError
     }
     // The sound ends with the picture, but the sound of its last moments may
     // still be on its way: a sound server hands some sources' sound over in
-    // blocks of seconds.
+    // blocks of seconds, and so does a program that feeds a pipe source.
     auto closeOnce = [closeMovie = std::move(closeMovie), closed = std::make_shared<bool>(false)] {
         if (!std::exchange(*closed, true))
             closeMovie();
     };
     const GuardedMainQueue::Handle queue = m_mainQueue.handle();
     m_parts.streamOutput->endSoundAt(end, [queue, closeOnce] { queue.async(closeOnce); });
-    MainQueue::asyncAfter(longestWaitForTheSoundAtTheEnd, [queue, closeOnce] { queue.async(closeOnce); });
+    MainQueue::asyncAfter(m_soundWait.longest(), [queue, closeOnce] { queue.async(closeOnce); });
 }
 
 void ModernScreenRecorder::closeMovieAt(HostTime end)

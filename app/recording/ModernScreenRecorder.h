@@ -5,6 +5,7 @@
 #include "app/recording/RecorderQueues.h"
 #include "app/recording/ScreenRecordingManagerAssembler.h"
 #include "app/recording/ShareableContent.h"
+#include "app/recording/SoundWaitAtTheStop.h"
 #include "app/recording/StreamOutput.h"
 
 #include "Platform/recording/ScreenFrameSource.h"
@@ -57,9 +58,9 @@ public:
     int droppedFrames() const { return m_parts.stream->droppedFrames(); }
 
     // How long a stop waits at most for the sound of the picture's last
-    // moments: longer than the two seconds a sound server may hold a
-    // source's sound back for.
-    static constexpr std::chrono::milliseconds longestWaitForTheSoundAtTheEnd{3000};
+    // moments: as long as the microphone has held its sound back (see
+    // SoundWaitAtTheStop), up to the bound a sound server is given to answer.
+    static constexpr std::chrono::milliseconds longestWaitForTheSoundAtTheEnd{MicrophoneError::answerBound};
 
 private:
     // Reads the screen from now on, the first frame starting the movie.
@@ -79,6 +80,7 @@ private:
     // Who hears the movie's verdict once it is closed, and the verdict then.
     std::function<void(Result<void, RecordingError>)> m_whenMovieClosed;
     std::optional<Result<void, RecordingError>> m_closedMovie;
+    SoundWaitAtTheStop m_soundWait;
     GuardedMainQueue m_mainQueue;
 };
 

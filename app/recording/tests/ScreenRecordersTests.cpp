@@ -96,6 +96,15 @@ double framesApartTwice(const testing::ProbedMovie& movie)
     return movie.videoFrames > 1 ? 2 * movie.videoSeconds / (movie.videoFrames - 1) : movie.videoSeconds;
 }
 
+// A sound server of the test's own with a pipe source, which the test feeds
+// as a program that makes sound does.
+struct PipedMicrophone {
+    bool isReady() const { return sound.isRunning() && pipe.isReady(); }
+
+    testing::PrivateSoundServer sound;
+    testing::PipeSource pipe; // of that server
+};
+
 class ScreenRecordersTest : public ::testing::Test {
 protected:
     RecordingOptions options(std::optional<QString> microphone) const
@@ -138,6 +147,14 @@ protected:
         if (beforeStart)
             beforeStart(*manager);
         manager->start();
+    }
+
+    // Starts the recorder on the test's pipe source, and waits for its news.
+    void startOnThePipe(const Recorder& recorder)
+    {
+        events = {};
+        start(recorder, options(testing::PipeSource::name()));
+        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
     }
 
     // Stops the recording and waits for the movie's verdict.
@@ -298,16 +315,13 @@ TEST_F(ScreenRecordersTest, RealTimeAMicrophoneThatFallsSilentForAFewSecondsKeep
 {
     constexpr auto kSpeaking = 1500ms;
     constexpr auto kSilence = 3s;
-    testing::PrivateSoundServer sound;
-    ASSERT_TRUE(sound.isRunning());
-    testing::PipeSource pipe;
-    ASSERT_TRUE(pipe.isReady());
+    PipedMicrophone microphone;
+    ASSERT_TRUE(microphone.isReady());
+    testing::PipeSource& pipe = microphone.pipe;
     const testing::ColouredScene scene;
     for (const Recorder& recorder : kRecorders) {
         SCOPED_TRACE(recorder.variable);
-        events = {};
-        start(recorder, options(testing::PipeSource::name()));
-        ASSERT_TRUE(testing::processEventsUntil([&] { return events.started; }, 10s)) << "never started";
+        ASSERT_NO_FATAL_FAILURE(startOnThePipe(recorder));
         auto spoken = std::async(std::launch::async, [&] {
             pipe.speak(kSpeaking);
             const Clock::time_point fellSilent = Clock::now();
@@ -372,6 +386,52 @@ TEST_F(ScreenRecordersTest, RealTimeASourceThatGivesItsSoundInBlocksIsHeardThrou
     ASSERT_TRUE(heard) << "no sound at all";
     EXPECT_GE(heard->soundingSeconds, 0.95 * movie->durationSeconds)
         << "longest silence " << heard->longestSilence << " s";
+}
+
+// A program that feeds a pipe source its sound five seconds at a time hands
+// the sound heard before the stop over with its next block, seconds after the
+// stop, later than a sound server holds a source's sound back: the stop waits
+// for it as long as the source has shown it holds its sound back, and the
+// movie's sound reaches its end.
+TEST_F(ScreenRecordersTest, RealTimeTheBlockAfterTheStopBringsTheSoundOfTheLastMoments)
+{
+    constexpr auto kBlock = 5s;
+    constexpr auto kStopAfterTheBlock = 1s;
+    PipedMicrophone microphone;
+    ASSERT_TRUE(microphone.isReady());
+    testing::PipeSource& pipe = microphone.pipe;
+    const testing::ColouredScene scene;
+    for (const Recorder& recorder : kRecorders) {
+        SCOPED_TRACE(recorder.variable);
+        ASSERT_NO_FATAL_FAILURE(startOnThePipe(recorder));
+        testing::processEventsFor(kBlock);
+        pipe.writeTone(kBlock);
+        const Clock::time_point firstBlock = Clock::now();
+        testing::processEventsFor(kStopAfterTheBlock);
+        manager->stop();
+        bool secondBlock = false;
+        ASSERT_TRUE(testing::processEventsUntil(
+            [&] {
+                if (!secondBlock && Clock::now() >= firstBlock + kBlock) {
+                    pipe.writeTone(kBlock);
+                    secondBlock = true;
+                }
+                return events.finished.has_value();
+            },
+            30s)) << "the recording never finished";
+        ASSERT_TRUE(events.finished->isSuccess()) << events.finished->error().description.toStdString();
+
+        const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+        ASSERT_TRUE(movie);
+        const std::optional<testing::MovieSound> heard = testing::movieSound(moviePath());
+        ASSERT_TRUE(heard) << "no sound at all";
+        EXPECT_LT(heard->longestSilence, 0.2);
+        // Less the picture's last frame and the sound encoder's last block.
+        EXPECT_GE(heard->soundingSeconds, movie->durationSeconds - heard->firstSound - kMovieEdges)
+            << "the sound does not reach the end";
+        manager.reset();
+        QFile::remove(moviePath());
+    }
 }
 
 // A source of a fixed latency that another program reads already hands a new
