@@ -29,6 +29,10 @@ void markFirstFrameInMovie()
 // is on its way through a queue of its own, a few frames' time at most.
 constexpr std::chrono::seconds kSoundKeptBeforeTheFirstFrame{1};
 
+// How long after a block's last piece no more of it comes: the sound server
+// hands a block over in pieces milliseconds apart.
+constexpr std::chrono::milliseconds kBlockWhole{500};
+
 // How far a buffer may begin before the end of the one before it and still
 // count as following it: the nanoseconds each buffer's length rounds away.
 constexpr std::chrono::milliseconds kBufferJoin{1};
@@ -73,12 +77,26 @@ std::optional<AudioBuffer> soundBefore(const AudioBuffer& buffer, HostTime end)
 
 } // namespace
 
-StreamOutput::StreamOutput(MovieWriter& writer) : m_writer(writer) {}
+StreamOutput::StreamOutput(MovieWriter& writer, std::function<HostTime()> clock)
+    : m_writer(writer), m_clock(std::move(clock))
+{
+}
 
 void StreamOutput::appendVideo(const StreamFrame& frame)
 {
+    std::function<void()> reached;
+    {
+        const std::lock_guard lock(m_mutex);
+        appendFrame(frame);
+        reached = takeAllSettled(settledByTheirAge());
+    }
+    if (reached)
+        reached();
+}
+
+void StreamOutput::appendFrame(const StreamFrame& frame)
+{
     const HostTime captured = frame.frame.presentationTime;
-    const std::lock_guard lock(m_mutex);
     if (frame.status != StreamFrame::Status::complete || capturedWhilePaused(captured))
         return;
     const HostTime written = movieTime(captured);
@@ -103,12 +121,27 @@ void StreamOutput::appendAudio(const AudioBuffer& buffer)
     std::function<void()> reached;
     {
         const std::lock_guard lock(m_mutex);
-        for (const AudioBuffer& settled : settledBy(buffer))
-            takeSettled(settled);
-        reached = takeSoundEndReached();
+        std::vector<AudioBuffer> settled = settledByTheirAge();
+        const std::vector<AudioBuffer> followed = settledBy(buffer);
+        settled.insert(settled.end(), followed.begin(), followed.end());
+        reached = takeAllSettled(settled);
     }
     if (reached)
         reached();
+}
+
+std::function<void()> StreamOutput::takeAllSettled(const std::vector<AudioBuffer>& settled)
+{
+    for (const AudioBuffer& buffer : settled)
+        takeSettled(buffer);
+    return takeSoundEndReached();
+}
+
+std::vector<AudioBuffer> StreamOutput::settledByTheirAge()
+{
+    if (!m_timeLineHolds || m_unsettledAudio.empty() || m_clock() - m_lastBufferArrived < kBlockWhole)
+        return {};
+    return std::exchange(m_unsettledAudio, {});
 }
 
 void StreamOutput::settleSound()
@@ -120,9 +153,11 @@ void StreamOutput::settleSound()
 
 std::vector<AudioBuffer> StreamOutput::settledBy(const AudioBuffer& buffer)
 {
+    m_lastBufferArrived = m_clock();
     const bool movesThoseKeptBack = !m_unsettledAudio.empty()
         && buffer.presentationTime + kBufferJoin < m_unsettledAudio.back().presentationTime + m_unsettledAudio.back().length();
     if (!movesThoseKeptBack) {
+        m_timeLineHolds = m_timeLineHolds || !m_unsettledAudio.empty();
         return std::exchange(m_unsettledAudio, {buffer});
     }
     HostTime end = buffer.presentationTime;
@@ -189,7 +224,7 @@ void StreamOutput::endSoundAt(HostTime movieTime, std::function<void()> reached)
         const std::lock_guard lock(m_mutex);
         m_soundEndsAt = movieTime;
         m_soundEndReached = std::move(reached);
-        reached = takeSoundEndReached();
+        reached = takeAllSettled(settledByTheirAge());
     }
     if (reached)
         reached();

@@ -28,8 +28,9 @@ struct StreamFrame {
 // behind on for a while and counts what it has to leave out.
 class StreamOutput {
 public:
-    // The writer outlives the output.
-    explicit StreamOutput(MovieWriter& writer);
+    // The writer outlives the output; the clock tells when the microphone's
+    // buffers arrive.
+    explicit StreamOutput(MovieWriter& writer, std::function<HostTime()> clock = hostClockNow);
 
     void appendVideo(const StreamFrame& frame);
     // A buffer's time is where its samples' count places it, which a burst
@@ -38,6 +39,10 @@ public:
     // the rest shows how much came at once. So the last buffers stay back
     // until one follows them without moving them, and a piece that lies
     // before the end of those kept back puts them back to back before it.
+    // Once a buffer has followed those before it, the time line holds: the
+    // buffers kept back are taken also when no piece of their block came for
+    // half a second, so that the sound of a source that works in blocks
+    // reaches the movie as it comes, not a block later.
     void appendAudio(const AudioBuffer& buffer);
     // Takes the sound kept back as it lies now: the movie closes.
     void settleSound();
@@ -67,9 +72,17 @@ private:
         std::optional<HostTime> end; // none while paused
     };
 
+    // Under the lock: the frame on the time line, the first starting it.
+    void appendFrame(const StreamFrame& frame);
     // Under the lock: the buffers kept back that a new one leaves where they
     // are, taken; none while the new one moves them.
     std::vector<AudioBuffer> settledBy(const AudioBuffer& buffer);
+    // Under the lock: the buffers kept back once the time line holds and no
+    // piece of their block came for long, taken; none else.
+    std::vector<AudioBuffer> settledByTheirAge();
+    // Under the lock: takes those settled; the waiter for the sound's end,
+    // when the sound now reaches it.
+    std::function<void()> takeAllSettled(const std::vector<AudioBuffer>& settled);
     // Under the lock: a buffer whose time stays, before or after the first frame.
     void takeSettled(const AudioBuffer& buffer);
     // Under the lock: the buffer on the time line from the first frame on.
@@ -99,6 +112,10 @@ private:
     std::function<void()> m_soundEndReached;
     std::deque<AudioBuffer> m_audioBeforeTheFirstFrame;
     std::vector<AudioBuffer> m_unsettledAudio; // back to back, as captured
+    std::function<HostTime()> m_clock;
+    HostTime m_lastBufferArrived{};
+    // Whether a buffer followed those kept back without moving them.
+    bool m_timeLineHolds = false;
 };
 
 } // namespace orvel

@@ -244,13 +244,13 @@ void MovieMuxer::writeFrame(FFmpegPacket frame)
 
 void MovieMuxer::writeFramesWithTheirSound(bool all)
 {
-    while (!m_framesAwaitingTheirSound.empty() && !m_error) {
-        if (!all && !soundIsWrittenFor(*m_framesAwaitingTheirSound.front()))
-            return;
-        const FFmpegPacket frame = std::move(m_framesAwaitingTheirSound.front());
+    std::vector<FFmpegPacket> ready;
+    while (!m_framesAwaitingTheirSound.empty() && (all || soundIsWrittenFor(*m_framesAwaitingTheirSound.front()))) {
+        ready.push_back(std::move(m_framesAwaitingTheirSound.front()));
         m_framesAwaitingTheirSound.pop_front();
-        writeFrameNow(*frame);
     }
+    for (std::size_t index = 0; index < ready.size() && !m_error; ++index)
+        writeFrameNow(*ready[index], index + 1 < ready.size());
 }
 
 bool MovieMuxer::soundIsWrittenFor(const AVPacket& frame) const
@@ -270,7 +270,7 @@ std::optional<std::int64_t> MovieMuxer::timeOf(const AVPacket& packet) const
     return av_rescale_q(time, m_context->streams[packet.stream_index]->time_base, AV_TIME_BASE_Q);
 }
 
-void MovieMuxer::writeFrameNow(AVPacket& frame)
+void MovieMuxer::writeFrameNow(AVPacket& frame, bool moreAtHand)
 {
     const bool first = !holdsVideo();
     const AVStream& stream = *m_context->streams[frame.stream_index];
@@ -287,23 +287,26 @@ void MovieMuxer::writeFrameNow(AVPacket& frame)
         m_soundBeforeTheFirstFrame.clear();
     }
     if (m_layout == Layout::recoverable && frameTime)
-        cutFragmentWhenDue(*frameTime);
+        cutFragmentWhenDue(*frameTime, moreAtHand);
 }
 
-void MovieMuxer::cutFragmentWhenDue(std::int64_t frameTime)
+void MovieMuxer::cutFragmentWhenDue(std::int64_t frameTime, bool moreAtHand)
 {
     // The first fragment goes with the first frame written, so that a
     // recording cut off from then on leaves a movie; then a fragment a
     // second, of the movie or of the clock, whichever comes first: a
     // recording cut off loses its last second or two, and the time its
     // sound came late, also while a busy machine's encoder takes a second of
-    // the movie over several.
+    // the movie over several. The frames that their sound lets go at once
+    // go in one fragment.
     constexpr std::int64_t fragmentLength = AV_TIME_BASE;
     const auto now = std::chrono::steady_clock::now();
     if (!m_fragmentFirstFrameTime)
         m_fragmentFirstFrameTime = frameTime;
-    if (m_fragmentsCut > 0 && frameTime - *m_fragmentFirstFrameTime < fragmentLength
-        && now - m_fragmentBegan < std::chrono::seconds(1))
+    if (m_fragmentsCut > 0
+        && (moreAtHand
+            || (frameTime - *m_fragmentFirstFrameTime < fragmentLength
+                && now - m_fragmentBegan < std::chrono::seconds(1))))
         return;
     // The packets the interleaving still holds go with it.
     int status = av_interleaved_write_frame(m_context, nullptr);

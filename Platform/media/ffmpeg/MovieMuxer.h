@@ -90,10 +90,11 @@ private:
     void writeFramesWithTheirSound(bool all);
     bool soundIsWrittenFor(const AVPacket& frame) const;
     // Writes a frame's packet, and after the first one the sound that came
-    // before it; cuts a recoverable file's fragment when one is due.
-    void writeFrameNow(AVPacket& frame);
+    // before it; cuts a recoverable file's fragment when one is due, after
+    // the last of the frames written at once.
+    void writeFrameNow(AVPacket& frame, bool moreAtHand = false);
     // After a frame of that decoding time, in AV_TIME_BASE units.
-    void cutFragmentWhenDue(std::int64_t frameTime);
+    void cutFragmentWhenDue(std::int64_t frameTime, bool moreAtHand);
     // Writes a sound packet once the first frame's is written, from that
     // frame's time on.
     void writeSound(AVPacket& sound, const AVStream& stream);

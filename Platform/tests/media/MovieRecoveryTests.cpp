@@ -139,9 +139,18 @@ void recordUntilKilled(const QString& moviePath, KilledSound sound)
     while (!output.contains("recorded") && child.state() != QProcess::NotRunning && child.waitForReadyRead(60000))
         output += child.readAllStandardOutput();
     ASSERT_TRUE(output.contains("recorded")) << output.toStdString() << child.readAllStandardError().toStdString();
+    // The encoder of a busy machine may still be seconds behind, and frames
+    // without their sound wait a few seconds more: the kill comes once two
+    // seconds of pictures are in the file.
+    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
+    const auto picturesWritten = [&] {
+        const std::vector<double> times = testing::videoFrameTimes(unfinished);
+        return times.empty() ? 0.0 : times.back() - times.front();
+    };
+    for (int waited = 0; waited < 300 && picturesWritten() < 2.0; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     // While the recording runs, a recovery (another instance's, at its start)
     // leaves its unfinished movie alone.
-    const QString unfinished = UnfinishedMovie::pathOf(moviePath);
     const QByteArray writtenBefore = testing::readFile(unfinished);
     const Result<void, MovieWriterError> whileWritten = recoverUnfinishedMovie(moviePath, kNeverStopped);
     ASSERT_TRUE(whileWritten.isFailure());

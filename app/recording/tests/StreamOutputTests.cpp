@@ -246,6 +246,36 @@ TEST_F(StreamOutputTest, ABlockReadInPiecesLiesWhereItsWholeCountPlacesIt)
     }
 }
 
+// Once a block has followed the one before it without moving it, the time
+// line holds: a block whose pieces stopped coming half a second ago reaches
+// the writer then, with the frames of its time, not two seconds later with
+// the next block. The first block waits for the next, which may still move it.
+TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItCameOnceTheTimeLineHolds)
+{
+    RecordingMovieWriter writer;
+    HostTime now = seconds(101.5);
+    StreamOutput output {writer, [&] { return now; }};
+    const auto soundsWritten = [&] { return std::ranges::count(writer.appends, 'a', &Append::track); };
+    const auto twoSecondsFrom = [](double captured) {
+        return AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(captured)};
+    };
+    output.appendVideo(frameAt(100.0));
+    output.appendAudio(twoSecondsFrom(99.5));
+    now = seconds(102.5);
+    output.appendVideo(frameAt(101.0));
+    EXPECT_EQ(soundsWritten(), 0) << "the first block may still be moved by the next";
+
+    now = seconds(103.5);
+    output.appendAudio(twoSecondsFrom(101.5));
+    EXPECT_EQ(soundsWritten(), 1) << "the next block followed the first";
+    now = seconds(103.9);
+    output.appendVideo(frameAt(102.4));
+    EXPECT_EQ(soundsWritten(), 1) << "more pieces of the block may still come";
+    now = seconds(104.0);
+    output.appendVideo(frameAt(102.5));
+    EXPECT_EQ(soundsWritten(), 2) << "no piece of the block came for half a second";
+}
+
 TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
 {
     output.appendVideo(frameAt(100.0));
