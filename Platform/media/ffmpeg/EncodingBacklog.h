@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -56,11 +57,14 @@ public:
         m_bytes -= bytes;
     }
 
-    // The time the appends waiting now span.
-    std::chrono::nanoseconds span() const
+    // How much of the bound the appends waiting now take, by the time they
+    // span or the memory they hold, whichever is the nearer to its bound: 1
+    // when full.
+    double fullness() const
     {
         const std::lock_guard lock(m_mutex);
-        return m_span;
+        return std::max(double(m_span.count()) / double(m_bound.span.count()),
+                        double(m_bytes) / double(m_bound.bytes));
     }
 
     int offered() const

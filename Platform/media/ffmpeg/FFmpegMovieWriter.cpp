@@ -135,7 +135,7 @@ void FFmpegMovieWriter::encode(AVFrame& picture, HostTime presentationTime)
 {
     if (m_finished || !m_sessionStart || presentationTime < *m_sessionStart)
         return;
-    m_video->keepUpWith(m_videoBacklog.span(), presentationTime - *m_sessionStart);
+    m_video->keepUpWith(m_videoBacklog.fullness(), presentationTime - *m_sessionStart);
     m_video->encodeConverted(picture, presentationTime - *m_sessionStart);
     tellWritingFailure();
 }

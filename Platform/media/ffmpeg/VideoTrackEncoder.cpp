@@ -150,23 +150,30 @@ bool VideoTrackEncoder::takeOver(EncoderTuning tuning)
     return true;
 }
 
-void VideoTrackEncoder::keepUpWith(std::chrono::nanoseconds behind, std::chrono::nanoseconds sinceStart)
+void VideoTrackEncoder::keepUpWith(double backlogFullness, std::chrono::nanoseconds sinceStart)
 {
-    // Three seconds of frames may wait (see EncodingBacklog.h): past one,
-    // the quicker settings take over, well before a frame is left out; the
-    // lasting ones come back once the encoder has kept up for a while, each
-    // change at the cost of a key frame.
-    constexpr std::chrono::seconds kBehind{1};
+    // Past a third of what may wait (see EncodingBacklog.h), the quicker
+    // settings take over, well before a frame is left out: the change itself
+    // holds the encoder while it drains the one before and opens the next,
+    // a second or more on a busy machine, and the frames of that time must
+    // still find room. Counted in time alone, a second of three, a full
+    // screen's frames, whose memory fills the bound in about a second, found
+    // it full as the change began, and what came during it was left out.
+    // The lasting settings come back once the encoder has kept up for a
+    // while, each change at the cost of a key frame.
+    constexpr double kBehind = 1.0 / 3;
+    // A frame or two waiting, as an encoder that keeps up has.
+    constexpr double kKeptUpWith = 1.0 / 30;
     constexpr std::chrono::seconds kKeptUp{5};
     if (m_quickStart)
         return;
-    if (behind >= kBehind) {
+    if (backlogFullness >= kBehind) {
         m_keptUpSince.reset();
         if (m_tuning == EncoderTuning::lasting)
             takeOver(EncoderTuning::hurried);
         return;
     }
-    if (m_tuning != EncoderTuning::hurried || behind > std::chrono::milliseconds(100))
+    if (m_tuning != EncoderTuning::hurried || backlogFullness > kKeptUpWith)
         return;
     if (!m_keptUpSince)
         m_keptUpSince = sinceStart;

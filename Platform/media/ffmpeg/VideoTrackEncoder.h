@@ -61,10 +61,11 @@ public:
     void encodeConverted(AVFrame& picture, std::chrono::nanoseconds sinceStart);
     // Encodes what the encoder still holds; nothing can follow.
     void flush();
-    // A recording's encoder is told, before a frame, how much of the movie
-    // waits for it (sinceStart: the frame's time): one that falls behind
-    // takes quicker settings until it has kept up for a while.
-    void keepUpWith(std::chrono::nanoseconds behind, std::chrono::nanoseconds sinceStart);
+    // A recording's encoder is told, before a frame, how full the frames
+    // that wait for it make their bound (0 to 1; sinceStart: the frame's
+    // time): one that falls behind takes quicker settings until it has kept
+    // up for a while.
+    void keepUpWith(double backlogFullness, std::chrono::nanoseconds sinceStart);
     // The frames of the movie: the quick start's, which the lasting
     // encoder's first takes the place of, is not one.
     std::int64_t framesWritten() const { return m_muxer.packetsWritten(*m_stream) - (m_pictureGivenAgain ? 1 : 0); }

@@ -704,6 +704,37 @@ TEST_F(MovieWriterTest, AnEncoderFarBehindHurriesInsteadOfLeavingFramesOut)
     EXPECT_GT(bytes.lastIndexOf("subme=2"), hurried) << "the lasting settings never came back";
 }
 
+// The largest movie's frames fill what may wait by their memory, seven of
+// them, long before they span a second of the movie: an encoder behind by a
+// third of that bound hurries. Counted in time alone, one of three seconds,
+// such an encoder never hurried, and a full screen's, whose frames fill the
+// bound in about a second, hurried only as the bound was full: what came
+// while it drained the lasting encoder and opened the quicker one, a second
+// or more on a busy machine, was left out.
+TEST_F(MovieWriterTest, AnEncoderHurriesWhileTheFramesThatMayWaitStillHaveRoom)
+{
+    const OneProcessor busyMachine;
+    const LogLinesWith log(kLeftOutLine);
+    constexpr QSize largest(4096, 2304);
+    const std::vector<QImage> pictures = noisePictures(largest, 2);
+    const std::unique_ptr<MovieWriter> writer = openStarted(largest);
+    ASSERT_TRUE(writer);
+    constexpr int burst = 6;
+    for (int index = 0; index < burst; ++index)
+        writer->appendVideo({pictures[index % 2], kStart + index * kFrameInterval});
+    ASSERT_TRUE(finished(*writer, kStart + burst * kFrameInterval).isSuccess());
+
+    const std::optional<testing::ProbedMovie> movie = testing::probeMovie(moviePath());
+    ASSERT_TRUE(movie);
+    EXPECT_EQ(movie->videoFrames, burst);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
+    QFile file(moviePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // superfast's sub-pixel level, in the settings x264 writes with each
+    // encoder's first key frame.
+    EXPECT_TRUE(file.readAll().contains("subme=1")) << "the encoder never hurried";
+}
+
 // The encoder's pictures hold 1.5 bytes a pixel; three seconds of frames
 // wait unless that is more than the memory bound, and a frame larger than
 // the whole bound still goes through alone.
