@@ -48,6 +48,19 @@ protected:
 
     static QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
 
+    // Saves of the tests before, in the same process, may still wait with
+    // their pictures on the background queue of saved captures' thumbnails,
+    // and a picture kept beyond the few that may wait there is made from its
+    // file instead: the queue works through them first, in its order.
+    bool savedCapturesQueueCaughtUp()
+    {
+        const QString marker = picture(QStringLiteral("caught up.png"), QSize(320, 240), Qt::gray);
+        SavedCaptureThumbnails::keep(QUrl::fromLocalFile(marker));
+        return testing::processEventsUntil(
+            [&] { return FreedesktopThumbnailCache::load(marker, FreedesktopThumbnailCache::Flavor::large).has_value(); },
+            testing::backgroundWorkLimit);
+    }
+
     ThumbnailsCreator m_creator;
     QTemporaryDir m_folder;
 };
@@ -163,6 +176,7 @@ TEST_F(ThumbnailsTest, ANewThumbnailIsHandedOverBeforeTheDesktopsCacheIsWritten)
 TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheListToShow)
 {
     using Flavor = FreedesktopThumbnailCache::Flavor;
+    ASSERT_TRUE(savedCapturesQueueCaughtUp());
     // The picture in memory stands apart from the file's, so that what the
     // list shows tells where its thumbnail came from.
     const QString screenshot = picture(QStringLiteral("Screen Shot saved.png"), QSize(1920, 1080), Qt::red);
@@ -210,6 +224,7 @@ TEST_F(ThumbnailsTest, ASavedCapturesThumbnailIsKeptInTheDesktopsCacheForTheList
 TEST_F(ThumbnailsTest, EveryCaptureOfABurstOfSavesGetsItsThumbnail)
 {
     using Flavor = FreedesktopThumbnailCache::Flavor;
+    ASSERT_TRUE(savedCapturesQueueCaughtUp());
     QStringList paths;
     for (int index = 0; index < 6; ++index)
         paths.append(picture(QStringLiteral("Burst %1.png").arg(index), QSize(1920, 1080), Qt::red));
