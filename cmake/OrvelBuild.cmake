@@ -127,6 +127,13 @@ function(orvel_module name)
     add_library(${name} MODULE ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${ORVEL_WARNINGS})
+    # A module is unloaded once unused, which glibc never does for one that
+    # binds a GNU unique symbol: the standard library's inline statics and
+    # range objects (std::ranges::count_if, make_shared's tag) would be such
+    # symbols, and the module's memory would stay for the rest of the process.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${name} PRIVATE -fno-gnu-unique)
+    endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_link_options(${name} PRIVATE "LINKER:-z,defs")
     set_target_properties(${name} PROPERTIES
