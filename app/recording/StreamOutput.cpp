@@ -139,7 +139,7 @@ std::function<void()> StreamOutput::takeAllSettled(const std::vector<AudioBuffer
 
 std::vector<AudioBuffer> StreamOutput::settledByTheirAge()
 {
-    if (!m_timeLineHolds || m_unsettledAudio.empty() || m_clock() - m_lastBufferArrived < kBlockWhole)
+    if (m_unsettledAudio.empty() || m_clock() - m_lastBufferArrived < kBlockWhole)
         return {};
     return std::exchange(m_unsettledAudio, {});
 }
@@ -156,10 +156,8 @@ std::vector<AudioBuffer> StreamOutput::settledBy(const AudioBuffer& buffer)
     m_lastBufferArrived = m_clock();
     const bool movesThoseKeptBack = !m_unsettledAudio.empty()
         && buffer.presentationTime + kBufferJoin < m_unsettledAudio.back().presentationTime + m_unsettledAudio.back().length();
-    if (!movesThoseKeptBack) {
-        m_timeLineHolds = m_timeLineHolds || !m_unsettledAudio.empty();
+    if (!movesThoseKeptBack)
         return std::exchange(m_unsettledAudio, {buffer});
-    }
     HostTime end = buffer.presentationTime;
     for (auto kept = m_unsettledAudio.rbegin(); kept != m_unsettledAudio.rend(); ++kept) {
         kept->presentationTime = end - kept->length();

@@ -39,10 +39,11 @@ public:
     // the rest shows how much came at once. So the last buffers stay back
     // until one follows them without moving them, and a piece that lies
     // before the end of those kept back puts them back to back before it.
-    // Once a buffer has followed those before it, the time line holds: the
-    // buffers kept back are taken also when no piece of their block came for
-    // half a second, so that the sound of a source that works in blocks
-    // reaches the movie as it comes, not a block later.
+    // The buffers kept back are also taken when no piece of their block came
+    // for half a second, so that the sound of a source that works in blocks
+    // reaches the movie as it comes, not a block later: such a source's
+    // blocks come a few milliseconds early or late, so one following the
+    // ones before exactly may never come.
     void appendAudio(const AudioBuffer& buffer);
     // Takes the sound kept back as it lies now: the movie closes.
     void settleSound();
@@ -77,8 +78,8 @@ private:
     // Under the lock: the buffers kept back that a new one leaves where they
     // are, taken; none while the new one moves them.
     std::vector<AudioBuffer> settledBy(const AudioBuffer& buffer);
-    // Under the lock: the buffers kept back once the time line holds and no
-    // piece of their block came for long, taken; none else.
+    // Under the lock: the buffers kept back once no piece of their block
+    // came for long, taken; none else.
     std::vector<AudioBuffer> settledByTheirAge();
     // Under the lock: takes those settled; the waiter for the sound's end,
     // when the sound now reaches it.
@@ -114,8 +115,6 @@ private:
     std::vector<AudioBuffer> m_unsettledAudio; // back to back, as captured
     std::function<HostTime()> m_clock;
     HostTime m_lastBufferArrived{};
-    // Whether a buffer followed those kept back without moving them.
-    bool m_timeLineHolds = false;
 };
 
 } // namespace orvel

@@ -250,7 +250,10 @@ TEST_F(StreamOutputTest, ABlockReadInPiecesLiesWhereItsWholeCountPlacesIt)
 // line holds: a block whose pieces stopped coming half a second ago reaches
 // the writer then, with the frames of its time, not two seconds later with
 // the next block. The first block waits for the next, which may still move it.
-TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItCameOnceTheTimeLineHolds)
+// A source that hands its sound over in blocks brings each a few
+// milliseconds early or late: one that follows the block before exactly may
+// never come, and a kill before it came left a movie without sound.
+TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
 {
     RecordingMovieWriter writer;
     HostTime now = seconds(101.5);
@@ -261,19 +264,20 @@ TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItCameOnceTheTime
     };
     output.appendVideo(frameAt(100.0));
     output.appendAudio(twoSecondsFrom(99.5));
-    now = seconds(102.5);
-    output.appendVideo(frameAt(101.0));
-    EXPECT_EQ(soundsWritten(), 0) << "the first block may still be moved by the next";
+    now = seconds(101.9);
+    output.appendVideo(frameAt(100.4));
+    EXPECT_EQ(soundsWritten(), 0) << "more pieces of the block may still come";
+    now = seconds(102.0);
+    output.appendVideo(frameAt(100.5));
+    EXPECT_EQ(soundsWritten(), 1) << "no piece of the first block came for half a second";
 
-    now = seconds(103.5);
-    output.appendAudio(twoSecondsFrom(101.5));
-    EXPECT_EQ(soundsWritten(), 1) << "the next block followed the first";
-    now = seconds(103.9);
+    // 30 ms early: it begins before the end of the block before.
+    now = seconds(103.47);
+    output.appendAudio(twoSecondsFrom(101.47));
+    EXPECT_EQ(soundsWritten(), 1);
+    now = seconds(103.97);
     output.appendVideo(frameAt(102.4));
-    EXPECT_EQ(soundsWritten(), 1) << "more pieces of the block may still come";
-    now = seconds(104.0);
-    output.appendVideo(frameAt(102.5));
-    EXPECT_EQ(soundsWritten(), 2) << "no piece of the block came for half a second";
+    EXPECT_EQ(soundsWritten(), 2) << "no piece of the early block came for half a second";
 }
 
 TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
