@@ -186,18 +186,27 @@ void StreamOutput::appendAudioInSession(const AudioBuffer& buffer)
     const HostTime reaches = movieTime(inSession->presentationTime + inSession->length());
     m_soundEnd = std::max(m_soundEnd.value_or(reaches), reaches);
     for (const AudioBuffer& part : soundOutsideThePauses(*inSession)) {
-        const HostTime written = movieTime(part.presentationTime);
-        if (m_latestAudioSampleTime && written <= *m_latestAudioSampleTime)
+        const std::optional<AudioBuffer> unwritten = soundNotWrittenYet(part);
+        if (!unwritten)
             continue;
+        const HostTime written = movieTime(unwritten->presentationTime);
         if (m_soundEndsAt && written >= *m_soundEndsAt)
             return;
-        AudioBuffer retimed = part;
+        AudioBuffer retimed = *unwritten;
         retimed.presentationTime = written;
         if (m_soundEndsAt)
             retimed.samples.truncate(soundBytesBefore(retimed, *m_soundEndsAt));
+        m_latestAudioSample = {written, written + retimed.length()};
         m_writer.appendAudio(std::move(retimed));
-        m_latestAudioSampleTime = written;
     }
+}
+
+std::optional<AudioBuffer> StreamOutput::soundNotWrittenYet(const AudioBuffer& part) const
+{
+    const HostTime written = movieTime(part.presentationTime);
+    if (!m_latestAudioSample || written > m_latestAudioSample->begin)
+        return part;
+    return soundFrom(part, part.presentationTime + (m_latestAudioSample->end - written));
 }
 
 std::vector<AudioBuffer> StreamOutput::soundOutsideThePauses(const AudioBuffer& buffer) const

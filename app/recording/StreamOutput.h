@@ -88,6 +88,11 @@ private:
     void takeSettled(const AudioBuffer& buffer);
     // Under the lock: the buffer on the time line from the first frame on.
     void appendAudioInSession(const AudioBuffer& buffer);
+    // Under the lock: the part outside the pauses, or of it what lies after
+    // the last buffer written when it begins no later than that one: a
+    // block a few milliseconds early after one cut at the first frame or at
+    // a resume. Left out whole, it was seconds of silence.
+    std::optional<AudioBuffer> soundNotWrittenYet(const AudioBuffer& part) const;
     // Under the lock: the parts of the buffer captured outside the pauses.
     std::vector<AudioBuffer> soundOutsideThePauses(const AudioBuffer& buffer) const;
     // Under the lock: the waiter for the sound's end, once the sound has
@@ -107,7 +112,11 @@ private:
     std::vector<PausedSpan> m_pausedSpans; // the last one open while paused
     std::optional<HostTime> m_firstVideoSampleTime; // as captured
     std::optional<HostTime> m_latestVideoSampleTime; // movie time
-    std::optional<HostTime> m_latestAudioSampleTime; // movie time
+    struct WrittenSound {
+        HostTime begin;
+        HostTime end;
+    };
+    std::optional<WrittenSound> m_latestAudioSample; // movie time
     std::optional<HostTime> m_soundEnd; // movie time the sound taken reaches
     std::optional<HostTime> m_soundEndsAt; // movie time
     std::function<void()> m_soundEndReached;

@@ -280,6 +280,36 @@ TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
     EXPECT_EQ(soundsWritten(), 2) << "no piece of the early block came for half a second";
 }
 
+// The first block is cut at the first frame; the next, a few milliseconds
+// early, begins before it and so before what was written of the first. It
+// keeps what follows that: left out whole, it was two seconds of silence.
+TEST(StreamOutputBlocks, AnEarlyBlockKeepsTheSoundAfterWhatWasWrittenOfTheOneBefore)
+{
+    RecordingMovieWriter writer;
+    HostTime now = seconds(100.02);
+    StreamOutput output {writer, [&] { return now; }};
+    const auto twoSecondsFrom = [](double captured) {
+        return AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(captured)};
+    };
+    output.appendVideo(frameAt(100.0));
+    output.appendAudio(twoSecondsFrom(98.02));
+    now = seconds(100.6);
+    output.appendVideo(frameAt(100.5));
+    now = seconds(101.99);
+    output.appendAudio(twoSecondsFrom(99.99));
+    now = seconds(102.6);
+    output.appendVideo(frameAt(102.5));
+
+    std::vector<HostTime> soundTimes;
+    for (const Append& append : writer.appends) {
+        if (append.track == 'a')
+            soundTimes.push_back(append.at);
+    }
+    ASSERT_EQ(soundTimes.size(), 2u) << "the early block was left out";
+    EXPECT_NEAR(std::chrono::duration<double>(soundTimes[1]).count(), 100.02, 0.001);
+    EXPECT_NEAR(double(writer.soundBytes[1]) / sizeof(float) / 48000, 1.97, 0.001);
+}
+
 TEST_F(StreamOutputTest, AddsUpSeveralPausesAndKeepsTheFirstTimeOfARepeatedPause)
 {
     output.appendVideo(frameAt(100.0));
