@@ -12,6 +12,10 @@ namespace orvel {
 
 namespace {
 
+// How often a stop that waits for the last sound looks whether the block
+// that brought it is whole.
+constexpr std::chrono::milliseconds kWholeBlockCheck{100};
+
 // The microphone first: a microphone that cannot be had must leave no movie.
 Result<ModernScreenRecorder::Parts, RecordingError> prepareParts(const ModernScreenRecorderInput& input,
     const RecordedArea& area)
@@ -218,10 +222,25 @@ void ModernScreenRecorder::finish(std::function<void(Result<void, RecordingError
     const GuardedMainQueue::Handle queue = m_mainQueue.handle();
     m_parts.streamOutput->endSoundAt(end, [queue, closeOnce] { queue.async(closeOnce); });
     MainQueue::asyncAfter(m_soundWait.longest(), [queue, closeOnce] { queue.async(closeOnce); });
+    settleWholeBlocksUntilTheMovieCloses();
+}
+
+// No frame comes after the stop, and the microphone's next buffer may be a
+// block of seconds away: the block that brought the last moments is taken
+// once whole, not with the next one or at the end of the wait.
+void ModernScreenRecorder::settleWholeBlocksUntilTheMovieCloses()
+{
+    if (m_movieClosing)
+        return;
+    m_parts.streamOutput->settleWholeBlocks();
+    MainQueue::asyncAfter(kWholeBlockCheck, [queue = m_mainQueue.handle(), this] {
+        queue.async([this] { settleWholeBlocksUntilTheMovieCloses(); });
+    });
 }
 
 void ModernScreenRecorder::closeMovieAt(HostTime end)
 {
+    m_movieClosing = true;
     m_parts.audioRecorder->stop();
     m_parts.streamOutput->settleSound();
     m_parts.writer->finish(end, [this, queue = m_mainQueue.handle()](Result<void, MovieWriterError> finished) {

@@ -69,6 +69,7 @@ private:
     // them, the microphone and the movie; the movie's verdict comes on the
     // main thread, to the last caller.
     void finish(std::function<void(Result<void, RecordingError>)> completion);
+    void settleWholeBlocksUntilTheMovieCloses();
     void closeMovieAt(HostTime end);
     void report(std::function<void(ScreenRecorderDelegate&)> event);
 
@@ -77,6 +78,7 @@ private:
     ScreenRecorderDelegate* m_delegate = nullptr;
     ScreenRecorderState m_state = ScreenRecorderState::notRecording;
     bool m_finishing = false;
+    bool m_movieClosing = false;
     // Who hears the movie's verdict once it is closed, and the verdict then.
     std::function<void(Result<void, RecordingError>)> m_whenMovieClosed;
     std::optional<Result<void, RecordingError>> m_closedMovie;

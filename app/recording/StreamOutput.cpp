@@ -144,6 +144,17 @@ std::vector<AudioBuffer> StreamOutput::settledByTheirAge()
     return std::exchange(m_unsettledAudio, {});
 }
 
+void StreamOutput::settleWholeBlocks()
+{
+    std::function<void()> reached;
+    {
+        const std::lock_guard lock(m_mutex);
+        reached = takeAllSettled(settledByTheirAge());
+    }
+    if (reached)
+        reached();
+}
+
 void StreamOutput::settleSound()
 {
     const std::lock_guard lock(m_mutex);
@@ -231,10 +242,8 @@ void StreamOutput::endSoundAt(HostTime movieTime, std::function<void()> reached)
         const std::lock_guard lock(m_mutex);
         m_soundEndsAt = movieTime;
         m_soundEndReached = std::move(reached);
-        reached = takeAllSettled(settledByTheirAge());
     }
-    if (reached)
-        reached();
+    settleWholeBlocks();
 }
 
 std::function<void()> StreamOutput::takeSoundEndReached()

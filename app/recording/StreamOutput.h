@@ -47,6 +47,11 @@ public:
     void appendAudio(const AudioBuffer& buffer);
     // Takes the sound kept back as it lies now: the movie closes.
     void settleSound();
+    // Takes the sound kept back once no piece of its block came for half a
+    // second, as frames and buffers do when they come: a stop asks while it
+    // waits for the last sound, as no frame comes any more and the next
+    // buffer may be a block away.
+    void settleWholeBlocks();
 
     // Everything captured from the pause to the resume is dropped, sample by
     // sample, whenever it arrives: the sound captured before the pause is

@@ -280,6 +280,27 @@ TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
     EXPECT_EQ(soundsWritten(), 2) << "no piece of the early block came for half a second";
 }
 
+// After the stop no frame comes to take the block that brought the last
+// moments once it is whole, and the next block is seconds away.
+TEST(StreamOutputBlocks, AStopTakesTheLastBlockOnceWholeThoughNothingElseComes)
+{
+    RecordingMovieWriter writer;
+    HostTime now = seconds(100.0);
+    StreamOutput output {writer, [&] { return now; }};
+    output.appendVideo(frameAt(100.0));
+    output.appendVideo(frameAt(101.9));
+    int reached = 0;
+    output.endSoundAt(seconds(101.9), [&] { ++reached; });
+    now = seconds(102.0);
+    output.appendAudio(AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(100.0)});
+    now = seconds(102.4);
+    output.settleWholeBlocks();
+    EXPECT_EQ(reached, 0) << "more pieces of the block may still come";
+    now = seconds(102.5);
+    output.settleWholeBlocks();
+    EXPECT_EQ(reached, 1) << "no piece of the block came for half a second";
+}
+
 // The first block is cut at the first frame; the next, a few milliseconds
 // early, begins before it and so before what was written of the first. It
 // keeps what follows that: left out whole, it was two seconds of silence.
