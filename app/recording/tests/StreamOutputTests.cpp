@@ -246,22 +246,29 @@ TEST_F(StreamOutputTest, ABlockReadInPiecesLiesWhereItsWholeCountPlacesIt)
     }
 }
 
-// Once a block has followed the one before it without moving it, the time
-// line holds: a block whose pieces stopped coming half a second ago reaches
-// the writer then, with the frames of its time, not two seconds later with
-// the next block. The first block waits for the next, which may still move it.
-// A source that hands its sound over in blocks brings each a few
-// milliseconds early or late: one that follows the block before exactly may
-// never come, and a kill before it came left a movie without sound.
-TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
-{
-    RecordingMovieWriter writer;
-    HostTime now = seconds(101.5);
-    StreamOutput output {writer, [&] { return now; }};
-    const auto soundsWritten = [&] { return std::ranges::count(writer.appends, 'a', &Append::track); };
-    const auto twoSecondsFrom = [](double captured) {
+// The sound of a source that hands it over in two-second blocks, and a clock
+// that the test moves on by hand.
+class StreamOutputBlocks : public ::testing::Test {
+protected:
+    static AudioBuffer twoSecondsFrom(double captured)
+    {
         return AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(captured)};
-    };
+    }
+
+    RecordingMovieWriter writer;
+    HostTime now = seconds(100.0);
+    StreamOutput output {writer, [this] { return now; }};
+};
+
+// A block whose pieces stopped coming half a second ago reaches the writer
+// then, with the frames of its time, not two seconds later with the next
+// block. Such a source brings each block a few milliseconds early or late:
+// one that follows the block before exactly may never come, and a kill
+// before it came left a movie without sound.
+TEST_F(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
+{
+    now = seconds(101.5);
+    const auto soundsWritten = [&] { return std::ranges::count(writer.appends, 'a', &Append::track); };
     output.appendVideo(frameAt(100.0));
     output.appendAudio(twoSecondsFrom(99.5));
     now = seconds(101.9);
@@ -282,17 +289,14 @@ TEST(StreamOutputBlocks, ABlockReachesTheWriterHalfASecondAfterItsLastPieceCame)
 
 // After the stop no frame comes to take the block that brought the last
 // moments once it is whole, and the next block is seconds away.
-TEST(StreamOutputBlocks, AStopTakesTheLastBlockOnceWholeThoughNothingElseComes)
+TEST_F(StreamOutputBlocks, AStopTakesTheLastBlockOnceWholeThoughNothingElseComes)
 {
-    RecordingMovieWriter writer;
-    HostTime now = seconds(100.0);
-    StreamOutput output {writer, [&] { return now; }};
     output.appendVideo(frameAt(100.0));
     output.appendVideo(frameAt(101.9));
     int reached = 0;
     output.endSoundAt(seconds(101.9), [&] { ++reached; });
     now = seconds(102.0);
-    output.appendAudio(AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(100.0)});
+    output.appendAudio(twoSecondsFrom(100.0));
     now = seconds(102.4);
     output.settleWholeBlocks();
     EXPECT_EQ(reached, 0) << "more pieces of the block may still come";
@@ -304,14 +308,9 @@ TEST(StreamOutputBlocks, AStopTakesTheLastBlockOnceWholeThoughNothingElseComes)
 // The first block is cut at the first frame; the next, a few milliseconds
 // early, begins before it and so before what was written of the first. It
 // keeps what follows that: left out whole, it was two seconds of silence.
-TEST(StreamOutputBlocks, AnEarlyBlockKeepsTheSoundAfterWhatWasWrittenOfTheOneBefore)
+TEST_F(StreamOutputBlocks, AnEarlyBlockKeepsTheSoundAfterWhatWasWrittenOfTheOneBefore)
 {
-    RecordingMovieWriter writer;
-    HostTime now = seconds(100.02);
-    StreamOutput output {writer, [&] { return now; }};
-    const auto twoSecondsFrom = [](double captured) {
-        return AudioBuffer {QByteArray(96000 * qsizetype(sizeof(float)), '\0'), 48000, 1, seconds(captured)};
-    };
+    now = seconds(100.02);
     output.appendVideo(frameAt(100.0));
     output.appendAudio(twoSecondsFrom(98.02));
     now = seconds(100.6);
